@@ -33,6 +33,12 @@ using testsupport::waitUntil;
 
 namespace {
 
+PageContext withComposer(PageContext context, FloatingComposerSession *composer)
+{
+    context.composer = composer;
+    return context;
+}
+
 class ConversationMessagesPageTest : public FakeServiceTest
 {
 protected:
@@ -111,8 +117,12 @@ protected:
     FloatingComposerSession session;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {}, &session };
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .navigator = &navigator,
+        .notices = &notices,
+        .composer = &session };
     QWidget window;
     FloatingComposerHost *host = nullptr;
 };

@@ -31,6 +31,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
+#include "routes/rules_routes.h"
 #include "routes/saga_review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/settings_routes.h"
@@ -69,12 +70,13 @@ void installDemoRoutes(FakeService &service)
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
-    installContactsRoutes(service);
+    installContactsRoutes(service, 3000);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
+    installRulesRoutes(service);
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
