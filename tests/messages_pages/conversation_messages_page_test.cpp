@@ -33,12 +33,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-PageContext withComposer(PageContext context, FloatingComposerSession *composer)
-{
-    context.composer = composer;
-    return context;
-}
-
 class ConversationMessagesPageTest : public FakeServiceTest
 {
 protected:
