@@ -70,6 +70,7 @@ protected:
         m.operatorId = QStringLiteral("L1");
         m.leaderName = QStringLiteral("Lena");
         m.permissions.mandatesView = mayView;
+        m.permissions.goalsView = mayView;
         return m;
     }
 
@@ -83,7 +84,8 @@ protected:
 TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied)
 {
     for (const bool allowed : { false, true }) {
-        for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit" }) {
+        for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit",
+                 "/strategies", "/strategies/strat-lunch" }) {
             SCOPED_TRACE(std::string(location) + (allowed ? " allowed" : " refused"));
             notices.toasts.clear();
             service->clearRequests();
@@ -99,7 +101,7 @@ TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied
                 EXPECT_EQ(router->currentLocation(), "/dashboard");
                 ASSERT_EQ(notices.toasts.size(), 1);
                 EXPECT_EQ(notices.toasts.first().title, "Access denied");
-                EXPECT_EQ(sent("GET", "/decisions").size() + sent("GET", "/decisions/rule-price").size(), 0);
+                EXPECT_EQ(service->requests().size(), 0) << "nothing is asked for a refused page";
                 continue;
             }
             EXPECT_EQ(router->currentLocation(), QString::fromLatin1(location));

@@ -3,6 +3,8 @@
 #include "pages/rules/decision_detail_page.h"
 #include "pages/rules/decision_edit_page.h"
 #include "pages/rules/decisions_page.h"
+#include "pages/rules/strategies_page.h"
+#include "pages/rules/strategy_detail_page.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "utils/path_segment.h"
@@ -84,6 +86,18 @@ void addStandingRuleRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &state) -> QWidget * {
             const std::optional<QString> id = idOf(state);
             return id ? new DecisionEditPage(*pages, holders(), *id) : nullptr;
+        }));
+    // The strategy routes are guarded as the goals they serve.
+    const QString goals = QStringLiteral("/goals");
+    tree.add(gated(
+        QStringLiteral("/strategies"), goals, PageTransition::Fade, [pages](const RouteState &state) -> QWidget * {
+            const std::optional<QString> goalId = state.location.queryValue(QStringLiteral("goalId"));
+            return new StrategiesPage(*pages, holders(), goalId && !goalId->isEmpty() ? goalId : std::nullopt);
+        }));
+    tree.add(gated(QStringLiteral("/strategies/:id"), goals, PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            const std::optional<QString> id = idOf(state);
+            return id ? new StrategyDetailPage(*pages, holders(), *id) : nullptr;
         }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/goals/planning_requests.h"
 #include "services/http/dio_client.h"
+#include "utils/json_reader.h"
 
 #include <QUrlQuery>
 
@@ -109,6 +110,42 @@ QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
         co_return isSuccessStatus(response.statusCode) || saysSuccess(response);
     } catch (const std::exception &error) {
         strategyFailure(QStringLiteral("deleteStrategy(%1)").arg(id), error);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams params, QString status, QString goalId)
+{
+    try {
+        QUrlQuery query = params.toQueryParams();
+        if (!status.isEmpty())
+            query.addQueryItem(QStringLiteral("status"), status);
+        if (!goalId.isEmpty())
+            query.addQueryItem(QStringLiteral("goalId"), goalId);
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        const HttpResponse response = co_await std::move(sending);
+        co_return response.json();
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("listStrategiesPaginated"), error);
+        throw;
+    }
+}
+
+QCoro::Task<Strategy> StrategyService::fetchStrategy(QString id)
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(itemUrl(QStringLiteral("/strategies"), id), query);
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<Strategy> strategy = strategyUnderData(response);
+        if (!strategy)
+            throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
+        co_return *strategy;
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("getStrategy(%1)").arg(id), error);
         throw;
     }
 }
