@@ -88,12 +88,15 @@ QWidget *FormPage::buildForm()
         options.maxLines = field.lines;
         options.minLines = field.lines;
         options.autofocus = field.autofocus;
+        options.validator = field.validator;
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
         input->setText(m_loaded && field.read ? field.read(*m_loaded) : QString());
         m_fields.insert(field.key, input);
         column->addWidget(input);
     }
+    if (m_spec.extra && m_loaded)
+        column->addWidget(m_spec.extra(*m_loaded));
     for (const FormPageChoice &choice : m_spec.choices) {
         column->addWidget(kit::text(TextRole::BodyMedium, choice.label, {}, 700));
         if (!choice.subtitle.isEmpty())
@@ -143,6 +146,8 @@ void FormPage::setBaseline(const Values &values)
 
 bool FormPage::isDirty() const
 {
+    if (m_spec.extraDirty && m_spec.extraDirty())
+        return true;
     const Values now = values();
     for (auto it = now.begin(); it != now.end(); ++it)
         if (it.value().trimmed() != m_baseline.value(it.key()).trimmed())
@@ -169,6 +174,14 @@ QCoro::Task<bool> FormPage::submit()
     if (m_submitting || !m_loaded || !m_spec.submit)
         co_return false;
     const Values sent = values();
+    bool fieldsPass = true;
+    for (const FormPageField &field : m_spec.fields) {
+        const QPointer<ElegantTextField> input = m_fields.value(field.key);
+        if (field.validator && input)
+            fieldsPass = input->validate() && fieldsPass;
+    }
+    if (!fieldsPass)
+        co_return false;
     if (m_spec.validate) {
         if (const std::optional<QString> refusal = m_spec.validate(sent)) {
             m_banner = refusal;

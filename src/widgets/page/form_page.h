@@ -27,6 +27,9 @@ struct FormPageField
     bool autofocus = false;
     // The record's value; a new record starts empty.
     std::function<QString(const QJsonObject &record)> read;
+    // The field's own check, shown under it; every field is checked before
+    // a submit, and one that fails stops it.
+    std::function<std::optional<QString>(const QString &)> validator;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -81,6 +84,11 @@ public:
         QString leaveQuestion = QStringLiteral("Do you want to save your changes before leaving?");
         QString leaveTitle = QStringLiteral("Unsaved Changes");
         std::function<void()> onBack;
+        // What the form edits beyond its text fields (a switch, a list of
+        // dates), built under the fields over the loaded record; the form
+        // counts as changed when extraDirty says so.
+        std::function<QWidget *(const QJsonObject &record)> extra;
+        std::function<bool()> extraDirty;
     };
 
     FormPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
