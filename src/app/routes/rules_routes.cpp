@@ -6,6 +6,7 @@
 #include "pages/rules/input_streams_page.h"
 #include "pages/rules/strategies_page.h"
 #include "pages/rules/strategy_detail_page.h"
+#include "pages/rules/subjects_page.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/page_search_field.h"
@@ -121,4 +122,7 @@ void addWatchListRoutes(RouteTree &tree, const PageContext &context)
         installed().sources = page;
         return page;
     }));
+    const QString subjects = QStringLiteral("/subjects");
+    tree.add(gated(subjects, subjects, PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new SubjectsPage(*pages, holders()); }));
 }
