@@ -65,14 +65,22 @@ TEST_F(WatchListPagesTest, SourcesAreAskedForOnceByProviderAndSearchedByHeadingP
     ASSERT_TRUE(told);
     EXPECT_EQ(told->modules.first().summary, "4 active, 1 paused, 1 failing");
 
-    // A handle typed with its "@" finds the bare source through the heading.
+    // A handle typed with its "@" finds the bare source through the heading;
+    // the search asks for nothing again.
+    const auto showing = [page] {
+        QStringList ids;
+        for (const InputStreamRow &row : page->items())
+            if (shown<ElegantCard>(page, QStringLiteral("stream:") + row.id))
+                ids.append(row.id);
+        return ids;
+    };
     QTest::keyClicks(page->searchField()->lineEdit(), "@marina");
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
-    EXPECT_EQ(page->items().first().id, "src-x");
+    ASSERT_TRUE(waitUntil([&] { return showing() == QStringList { "src-x" }; })) << showing().join(u',').toStdString();
     page->searchField()->lineEdit()->setText("NEWS");
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1 && page->items().first().id == "src-news"; }));
+    ASSERT_TRUE(waitUntil([&] { return showing() == QStringList { "src-news" }; }));
+    EXPECT_EQ(sent("GET", "/bios/input-streams").size(), 1);
 
     auto *meta = open(new InputStreamsPage(context, holders, QStringLiteral("meta_ads"), QStringLiteral("kept")));
     EXPECT_EQ(meta->title(), "Meta Ads — what I'm watching");

@@ -67,8 +67,8 @@ bool matches(const InputStreamRow &row, const QString &search)
 }
 
 // The service answers {"status": "ok", "data": {items, total}}, one page of
-// at most 100 and never more: read item by item, the search applied here.
-QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider, QString search)
+// at most 100 and never more: read item by item.
+QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider)
 {
     InputStreamRepository streams;
     QJsonValue reply = co_await streams.listStreamsReply(provider);
@@ -83,8 +83,7 @@ QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider, QS
     PaginatedResponse<InputStreamRow> page
         = readListReply<InputStreamRow>(reply, &InputStreamRow::fromJson, QStringLiteral("Sources"));
     // A source without an id could be neither paused nor stopped.
-    page.items.removeIf(
-        [&search](const InputStreamRow &row) { return row.id.trimmed().isEmpty() || !matches(row, search); });
+    page.items.removeIf([](const InputStreamRow &row) { return row.id.trimmed().isEmpty(); });
     page.pagination.hasNext = false;
     co_return page;
 }
@@ -182,8 +181,9 @@ ListPage<InputStreamRow>::Rows InputStreamsPage::rows(InputStreamsPage *page, co
 {
     Rows rows;
     rows.pageSize = 100;
-    rows.fetch = [wanted = provider.value_or(QString())](
-                     PaginationParams, ListQuery query) { return fetchStreams(wanted, query.search); };
+    rows.fetch = [wanted = provider.value_or(QString())](PaginationParams, ListQuery) { return fetchStreams(wanted); };
+    // The search filters what was read; it asks for nothing again.
+    rows.matches = [](const InputStreamRow &row, const ListQuery &query) { return matches(row, query.search); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const InputStreamRow &row) { return row.id; };
