@@ -2,6 +2,7 @@
 // dark, wide and narrow, under build/screenshots.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "page_screenshots.h"
 #include "pages/rules/decision_detail_page.h"
 #include "pages/rules/decision_edit_page.h"
 #include "pages/rules/decisions_page.h"
@@ -11,11 +12,8 @@
 #include "pages/rules/subjects_page.h"
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
-#include "screenshots.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
-#include "theme/theme_controller.h"
-#include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
@@ -44,27 +42,8 @@ protected:
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
             &navigator, nullptr, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
-        ThemeProvider provider;
-        ThemeController controller(&provider);
-        for (const bool dark : { false, true }) {
-            controller.apply(dark);
-            for (const int width : { 1280, 600 }) {
-                QWidget window;
-                window.resize(width, 860);
-                QWidget *page = build(context, holders);
-                page->setParent(&window);
-                page->resize(window.size());
-                window.show();
-                EXPECT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                QCoreApplication::processEvents();
-                const QString file = screenshotPath(
-                    QStringLiteral("rules_%1_%2_%3")
-                        .arg(name, QString::number(width), dark ? QStringLiteral("dark") : QStringLiteral("light")));
-                EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
-            }
-        }
-        controller.apply(false);
+        shootPageLightDarkWideNarrow(
+            QStringLiteral("rules_") + name, [&] { return build(context, holders); }, ready);
     }
 
     template<typename Page> static bool listed(QWidget *page) { return !static_cast<Page *>(page)->items().isEmpty(); }

@@ -19,6 +19,17 @@ std::optional<Strategy> strategyUnderData(const HttpResponse &response)
     const std::optional<QJsonObject> data = objectData(response);
     return data ? std::optional<Strategy>(Strategy::fromJson(*data)) : std::nullopt;
 }
+
+// One page of strategies, narrowed by status and goal when named.
+QUrlQuery strategyListQuery(const PaginationParams &params, const QString &status, const QString &goalId)
+{
+    QUrlQuery query = params.toQueryParams();
+    if (!status.isEmpty())
+        query.addQueryItem(QStringLiteral("status"), status);
+    if (!goalId.isEmpty())
+        query.addQueryItem(QStringLiteral("goalId"), goalId);
+    return query;
+}
 } // namespace
 
 QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
@@ -117,13 +128,8 @@ QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
 QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams params, QString status, QString goalId)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (!status.isEmpty())
-            query.addQueryItem(QStringLiteral("status"), status);
-        if (!goalId.isEmpty())
-            query.addQueryItem(QStringLiteral("goalId"), goalId);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {
@@ -154,13 +160,8 @@ QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginate
     PaginationParams params, QString status, QString goalId)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (!status.isEmpty())
-            query.addQueryItem(QStringLiteral("status"), status);
-        if (!goalId.isEmpty())
-            query.addQueryItem(QStringLiteral("goalId"), goalId);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
         const HttpResponse response = co_await std::move(sending);
         co_return PaginatedResponse<Strategy>::fromJson(
             PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);
