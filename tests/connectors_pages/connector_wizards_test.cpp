@@ -4,6 +4,7 @@
 #include "app/client_services.h"
 #include "app/routes/settings_routes.h"
 #include "connectors_fixture.h"
+#include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/connector_wizards.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
@@ -335,4 +336,46 @@ TEST_F(ConnectorsPagesTest, OnboardingOpensTheWizardAndCountsOnlyAnExactTrue)
     // A slug that cannot be one segment opens nothing.
     EXPECT_FALSE(testsupport::await(launch(&window, QStringLiteral(".."))));
     EXPECT_EQ(navigator.pushed.size(), 4);
+}
+
+TEST_F(ConnectorsPagesTest, ApiKeyWizardsSaveTheTrimmedKeyAsAUserConnection)
+{
+    // Azure needs both fields; the endpoint goes under "config", trimmed,
+    // whatever its form.
+    auto *azure = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("azure_openai")));
+    press(continueButton(azure));
+    typeInto(azure, "apiKeyField", "  az-key-1234 ");
+    EXPECT_FALSE(continueButton(azure)->isEnabled());
+    typeInto(azure, "extraField", " myresource ");
+    ASSERT_TRUE(continueButton(azure)->isEnabled());
+    EXPECT_EQ(static_cast<PrimaryButton *>(continueButton(azure))->text(), "Save credentials");
+    press(continueButton(azure));
+    ASSERT_TRUE(waitUntil([azure] { return azure->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Api, "/user-connections").last().json().toObject(),
+        (QJsonObject { { "provider", "azure_openai" }, { "purpose", "IMAGE_GEN" }, { "authType", "API_KEY" },
+            { "credentials", QJsonObject { { "apiKey", "az-key-1234" } } },
+            { "config", QJsonObject { { "baseUrl", "myresource" } } } }));
+    EXPECT_TRUE(logText().contains("credentials: <present>"));
+    EXPECT_FALSE(logText().contains("az-key-1234"));
+
+    // A refusal without words shows the connector's fallback code, and
+    // stays across Back and Continue.
+    service->fault(fake::Host::Api, "POST", "/user-connections", { 200, R"({"status":"error"})" });
+    auto *heygen = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("heygen")));
+    press(continueButton(heygen));
+    typeInto(heygen, "apiKeyField", "   ");
+    EXPECT_FALSE(continueButton(heygen)->isEnabled());
+    typeInto(heygen, "apiKeyField", "hg-token");
+    press(continueButton(heygen));
+    ASSERT_TRUE(waitUntil([heygen] { return heygen->error().has_value(); }));
+    EXPECT_EQ(*heygen->error(), "heygen_save_failed");
+    heygen->flow()->back();
+    press(continueButton(heygen));
+    ASSERT_TRUE(shown<ElegantLabel>(heygen, "wizardErrorText"));
+    EXPECT_EQ(shown<ElegantLabel>(heygen, "wizardErrorText")->text(), "heygen_save_failed");
+
+    // OpenAI numbers five instructions, the others four.
+    auto *openai = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
+    EXPECT_TRUE(openai->findChild<QWidget *>("numberedStep:5"));
+    EXPECT_FALSE(azure->findChild<QWidget *>("numberedStep:5"));
 }
