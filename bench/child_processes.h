@@ -275,6 +275,41 @@ public:
         return std::nullopt;
     }
 
+    // The rest of the first line starting with each prefix, whatever order
+    // the lines come in; "[BENCH] failed" lines end the wait.
+    std::optional<std::vector<QByteArray>> waitForEach(const std::vector<QByteArray> &prefixes)
+    {
+        std::vector<std::optional<QByteArray>> found(prefixes.size());
+        const auto all
+            = [&found] { return std::all_of(found.begin(), found.end(), [](const auto &f) { return f.has_value(); }); };
+        QDeadlineTimer deadline(m_lineTimeoutMs);
+        while (!all()) {
+            while (m_process.canReadLine() && !all()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith("[BENCH] failed")) {
+                    m_failure = line;
+                    return std::nullopt;
+                }
+                for (size_t i = 0; i < prefixes.size(); ++i)
+                    if (!found[i] && line.startsWith(prefixes[i]))
+                        found[i] = line.mid(prefixes[i].size()).trimmed();
+            }
+            if (all())
+                break;
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+                m_failure = "not every line of " + QByteArray::number(qsizetype(prefixes.size())) + " came (exit "
+                    + QByteArray::number(m_process.exitCode()) + "): " + errors().right(1500);
+                return std::nullopt;
+            }
+            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        }
+        std::vector<QByteArray> rests;
+        rests.reserve(found.size());
+        for (const std::optional<QByteArray> &f : found)
+            rests.push_back(*f);
+        return rests;
+    }
+
     void send(const QByteArray &line)
     {
         m_process.write(line + '\n');
@@ -299,8 +334,9 @@ private:
     QByteArray m_failure;
 };
 
-// An X server of its own for the runs, at a user's screen size; start()
-// fails when there is no Xvfb.
+// An X server of its own for the runs, at a user's screen size, with a black
+// root window (a window not yet drawn shows black); start() fails when there
+// is no Xvfb.
 class XServer
 {
 public:
@@ -315,7 +351,8 @@ public:
             return false;
         m_process.start(xvfb,
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+                QStringLiteral("1440x900x24"), QStringLiteral("-br"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp") });
         if (!m_process.waitForStarted(10'000))
             return false;
         QDeadlineTimer deadline(20'000);

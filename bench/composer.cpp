@@ -1,9 +1,10 @@
 // Typing and dictation costs of the floating composer, measured on the
 // widgets as the shell shows them: a keystroke into a 5,000-character draft,
 // from the key press until the window has painted it, and the dictation
-// waveform redrawn at 60 frames a second, beside a bare QPlainTextEdit in the
-// composer's own font. The program fails when a keystroke did not reach the
-// screen or a budget is missed.
+// waveform redrawn at 60 frames a second. The keystroke is timed in turn with
+// the same keystroke into a bare QPlainTextEdit in the composer's own font.
+// The program fails when a keystroke did not reach the screen or a goal is
+// missed.
 #include "bench_support.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
@@ -22,13 +23,16 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 bool g_failed = false;
 bool g_missed = false; // a budget, not the work
-double g_oursMeanMs = 0;
-double g_bareMeanMs = 0;
+// The composer's keystroke against the bare edit's: what it adds over
+// Qt's own layout and paint of the same text.
+constexpr double kKeystrokeGoal = 1.3;
+benchsupport::MedianRatio g_keystrokes; // milliseconds, the composer's over the bare edit's
 
 // Counts the paints a widget receives, so a run can prove the text reached
 // the screen and not only the document.
@@ -65,7 +69,35 @@ QWidget *busyPage(QWidget *parent)
     return page;
 }
 
-void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
+QString longDraft()
+{
+    QString draft;
+    while (draft.size() < 5000)
+        draft += QStringLiteral("Please remind the venue about the deposit and the seating plan. ");
+    draft.truncate(5000);
+    return draft;
+}
+
+// One "a" typed into the widget with the focus, until the paint it asked for
+// (made in the next pass of the loop) is done; the nanoseconds it took.
+qint64 typeAndPaint(QWidget *target)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(target, &release);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed();
+}
+
+// A keystroke into a 5,000-character draft in the composer over a busy page,
+// and in turn the same keystroke into a bare QPlainTextEdit of the same size,
+// text and font (the composer's): the floor Qt's own layout and paint set on
+// this machine. Taken in turn, a busy moment of the machine hits both alike.
+void BM_KeystrokeComposerAndBareInTurn(benchmark::State &state)
 {
     FloatingComposerSession session;
     QWidget window;
@@ -79,11 +111,7 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
     host->setPath(QStringLiteral("/dashboard"));
     window.show();
     host->place(window.rect());
-    QString draft;
-    while (draft.size() < 5000)
-        draft += QStringLiteral("Please remind the venue about the deposit and the seating plan. ");
-    draft.truncate(5000);
-    session.setDraft(draft);
+    session.setDraft(longDraft());
     QCoreApplication::processEvents();
     ComposerField *field = host->field();
     field->setFocus();
@@ -92,33 +120,37 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
     PaintCounter pagePaints;
     field->viewport()->installEventFilter(&fieldPaints);
     page->installEventFilter(&pagePaints);
+
+    QWidget bareWindow;
+    bareWindow.resize(1280, 900);
+    auto *edit = new QPlainTextEdit(&bareWindow);
+    edit->setGeometry(280, 700, 720, 150);
+    edit->setFont(ComposerField().font());
+    PaintCounter barePaints;
+    edit->viewport()->installEventFilter(&barePaints);
+    edit->setPlainText(longDraft());
+    bareWindow.show();
+    // Each window's focus on its editor; the keys are sent to the editors
+    // themselves, so neither window is activated between them.
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     fieldPaints.paints = 0;
     pagePaints.paints = 0;
+    barePaints.paints = 0;
 
-    qint64 worstNs = 0;
-    qint64 totalNs = 0;
-    int keys = 0;
+    std::vector<double> oursMs;
+    std::vector<double> bareMs;
     for (auto _ : state) {
         const int before = fieldPaints.paints;
-        QElapsedTimer clock;
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(field, &release);
-        // The paint the key asked for happens in the next pass of the loop.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const qint64 took = clock.nsecsElapsed();
-        worstNs = std::max(worstNs, took);
-        totalNs += took;
-        ++keys;
+        oursMs.push_back(double(typeAndPaint(field)) / 1e6);
         if (fieldPaints.paints == before) {
             std::fprintf(stderr, "a keystroke was not painted\n");
             g_failed = true;
         }
+        bareMs.push_back(double(typeAndPaint(edit)) / 1e6);
     }
+    const int keys = int(oursMs.size());
 
     if (session.draft().size() != 5000 + keys || !session.draft().endsWith(QLatin1Char('a'))) {
         std::fprintf(stderr, "the typed text did not reach the draft\n");
@@ -128,62 +160,16 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
         std::fprintf(stderr, "the page repainted %d times while typing\n", pagePaints.paints);
         g_failed = true;
     }
-    const double meanMs = keys ? static_cast<double>(totalNs) / keys / 1e6 : 0;
-    state.counters["mean_ms"] = meanMs;
-    state.counters["worst_ms"] = static_cast<double>(worstNs) / 1e6;
-    g_oursMeanMs = meanMs;
-    if (meanMs > 2.0) {
-        std::fprintf(stderr, "a keystroke took %.2f ms to paint\n", meanMs);
-        g_missed = true;
-    }
-    state.counters["page_paints"] = pagePaints.paints;
-}
-BENCHMARK(BM_KeystrokeIntoLongDraftToPainted)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(400));
-
-// The same keystroke into a bare QPlainTextEdit of the same size, text and
-// font (the composer's): the floor Qt's own
-// layout and paint set on this machine.
-void BM_KeystrokeIntoBarePlainTextEdit(benchmark::State &state)
-{
-    QWidget window;
-    window.resize(1280, 900);
-    auto *edit = new QPlainTextEdit(&window);
-    edit->setGeometry(280, 700, 720, 150);
-    edit->setFont(ComposerField().font());
-    PaintCounter paints;
-    edit->viewport()->installEventFilter(&paints);
-    QString draft;
-    while (draft.size() < 5000)
-        draft += QStringLiteral("Please remind the venue about the deposit and the seating plan. ");
-    draft.truncate(5000);
-    edit->setPlainText(draft);
-    window.show();
-    edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-    paints.paints = 0;
-    qint64 totalNs = 0;
-    int keys = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(edit, &release);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        totalNs += clock.nsecsElapsed();
-        ++keys;
-    }
-    if (edit->toPlainText().size() != 5000 + keys || paints.paints < keys) {
+    if (edit->toPlainText().size() != 5000 + keys || barePaints.paints < keys) {
         std::fprintf(stderr, "the bare edit did not take or paint every keystroke\n");
         g_failed = true;
     }
-    g_bareMeanMs = keys ? static_cast<double>(totalNs) / keys / 1e6 : 0;
-    state.counters["mean_ms"] = g_bareMeanMs;
+    g_keystrokes = benchsupport::medianRatio(oursMs, bareMs);
+    state.counters["ours_ms"] = g_keystrokes.first;
+    state.counters["bare_ms"] = g_keystrokes.second;
+    state.counters["page_paints"] = pagePaints.paints;
 }
-BENCHMARK(BM_KeystrokeIntoBarePlainTextEdit)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(400));
+BENCHMARK(BM_KeystrokeComposerAndBareInTurn)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(400));
 
 // One second of the waveform at 60 frames a second, with a new level list
 // each frame: the time spent against one core's second.
@@ -237,10 +223,11 @@ int main(int argc, char **argv)
     benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     benchsupport::runBenchmarks(&argc, argv);
     benchsupport::Verdicts verdicts;
-    if (g_oursMeanMs > 0 && g_bareMeanMs > 0)
-        std::printf("\nkeystroke to painted: composer %.2f ms, bare QPlainTextEdit in the same font %.2f ms: %.2fx\n",
-            g_oursMeanMs, g_bareMeanMs, g_oursMeanMs / g_bareMeanMs);
+    std::printf("\nkeystroke to painted, in turn, medians: composer %.2f ms, bare QPlainTextEdit in the same font "
+                "%.2f ms: %.2fx\n",
+        g_keystrokes.first, g_keystrokes.second, g_keystrokes.ratio);
     verdicts.check("every keystroke reached the draft and the screen; the waveform drew every frame", !g_failed);
-    verdicts.goal("keystroke <= 2 ms; waveform <= 5 % of one core", !g_missed);
+    verdicts.goal("keystroke <= 1.3x the bare edit's in the same run", g_keystrokes.ratio <= kKeystrokeGoal);
+    verdicts.goal("waveform <= 5 % of one core", !g_missed);
     return verdicts.exitCode();
 }

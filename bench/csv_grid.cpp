@@ -1,5 +1,5 @@
 // The first frame of a large CSV in the grid against a bare QTableView over
-// a model already in memory, in one run, best of three each. The goal is a
+// a model already in memory, in turn, the median of five each. The goal is a
 // frame within 1.2x of the bare table. The grid must have painted rows of
 // the document, or the run fails.
 #include "bench_support.h"
@@ -16,12 +16,12 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <vector>
 
 namespace {
 
 const qsizetype kTargetBytes = benchsupport::smoke() ? 2'000'000 : 50'000'000;
-const int kRounds = benchsupport::smoke() ? 1 : 3;
+const int kRounds = benchsupport::smoke() ? 1 : 5;
 const QSize kWindow(1000, 700);
 
 QByteArray sampleCsv(qsizetype &rows)
@@ -91,6 +91,7 @@ bool paintedText(const QImage &image, const QRect &area)
 
 int main(int argc, char **argv)
 {
+    benchsupport::defaultToOffscreen();
     QApplication app(argc, argv);
     benchsupport::Verdicts verdicts;
     qsizetype rows = 0;
@@ -103,8 +104,8 @@ int main(int argc, char **argv)
     InMemoryTable peerModel(buffer->headers(), std::move(copied));
     std::printf("csv_grid: %.1f MB, %lld rows\n", double(bytes.size()) / 1e6, qlonglong(rows));
 
-    qint64 gridNs = std::numeric_limits<qint64>::max();
-    qint64 peerNs = std::numeric_limits<qint64>::max();
+    std::vector<double> gridMs;
+    std::vector<double> peerMs;
     bool gridPainted = false;
     bool gridRows = false;
     bool peerPainted = false;
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
             grid.resize(kWindow);
             const QImage frame = grid.grab().toImage();
             if (round > 0)
-                gridNs = std::min(gridNs, timer.nsecsElapsed());
+                gridMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             const QRect viewport(
                 grid.table()->viewport()->mapTo(&grid, QPoint(0, 0)), grid.table()->viewport()->size());
             gridPainted = paintedText(frame, viewport.adjusted(0, 0, 0, -viewport.height() / 2));
@@ -132,13 +133,14 @@ int main(int argc, char **argv)
             bare.resize(kWindow);
             const QImage frame = bare.grab().toImage();
             if (round > 0)
-                peerNs = std::min(peerNs, timer.nsecsElapsed());
+                peerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             peerPainted = paintedText(frame, QRect(QPoint(0, 0), kWindow / 2));
         }
     }
-    const double ratio = double(gridNs) / double(std::max<qint64>(peerNs, 1));
-    std::printf("  bare QTableView first frame: %8.2f ms\n", double(peerNs) / 1e6);
-    std::printf("  CSV grid first frame:        %8.2f ms\n", double(gridNs) / 1e6);
+    const benchsupport::MedianRatio times = benchsupport::medianRatio(gridMs, peerMs);
+    const double ratio = times.ratio;
+    std::printf("  bare QTableView first frame: %8.2f ms\n", times.second);
+    std::printf("  CSV grid first frame:        %8.2f ms\n", times.first);
     std::printf("  ratio:                       %8.2fx\n", ratio);
     verdicts.check("the grid shows every row of the document", gridRows);
     verdicts.check("the grid painted its rows", gridPainted);

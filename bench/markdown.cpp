@@ -4,9 +4,10 @@
 // (the same reply again) and cold (every pass a reply whose code blocks it
 // has not seen). The view lays Latin text out without shaping; Qt's layout
 // is timed both shaped (its default) and unshaped, the like-for-like figure.
-// Each run checks the laid-out result and the program fails when a document
-// came out wrong, so a fast but broken renderer cannot pass, or when a goal
-// is missed.
+// The goal is the like-for-like figure, the view cold and Qt unshaped timed
+// in turn over replies new to both. Each run checks the laid-out result and
+// the program fails when a document came out wrong, so a fast but broken
+// renderer cannot pass, or when a goal is missed.
 #include "bench_support.h"
 #include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -228,6 +230,43 @@ BENCHMARK(BM_Parse)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Relayout)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamingAppend)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The like-for-like figure, each reply new to both sides as each new answer
+// is: the view cold and Qt's unshaped document in the same font, in turn,
+// so a busy moment of the machine hits both alike. Medians in microseconds.
+benchsupport::MedianRatio interleavedLikeForLike(int chunks)
+{
+    const int passes = benchsupport::iterations(kColdPasses);
+    QFont font = TextStyle { 16, 400, 0.15, 1.65, {} }.font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    std::vector<double> ours;
+    std::vector<double> qt;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const QString text = reply(chunks, 500'000 + 1000 * chunks + pass);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            MarkdownDocument doc;
+            doc.setText(text);
+            benchmark::DoNotOptimize(doc.layout(kWidth));
+            if (doc.blockCount() != chunks * kBlocksPerChunk)
+                g_failed = true;
+        }
+        ours.push_back(double(clock.nsecsElapsed()) / 1e3);
+        clock.restart();
+        {
+            QTextDocument doc;
+            doc.setDefaultFont(font);
+            doc.setMarkdown(text);
+            doc.setTextWidth(kWidth);
+            benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+            if (doc.blockCount() < chunks * kBlocksPerChunk)
+                g_failed = true;
+        }
+        qt.push_back(double(clock.nsecsElapsed()) / 1e3);
+    }
+    return benchsupport::medianRatio(std::move(ours), std::move(qt));
+}
+
 // Remembers each run's real time so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -274,11 +313,17 @@ int main(int argc, char **argv)
     std::printf("%-6s %8.0fus %8.0fus %12.0fus %12.0fus %11.2fx %11.2fx\n", "20 KB", cold20, warm20, flat20, shaped20,
         cold20 > 0 ? flat20 / cold20 : 0, cold20 > 0 ? shaped20 / cold20 : 0);
     std::printf("(like/like: Qt's unshaped layout over the view's cold figure; above 1 the view is faster)\n");
+    const benchsupport::MedianRatio like2 = interleavedLikeForLike(1);
+    const benchsupport::MedianRatio like20 = interleavedLikeForLike(10);
+    std::printf("\nin turn, every reply new to both (medians of %d):\n", benchsupport::iterations(kColdPasses));
+    std::printf("  2 KB:  view %7.0f us, Qt setMarkdown + layout unshaped %7.0f us: %.2fx Qt's time\n", like2.first,
+        like2.second, like2.ratio);
+    std::printf("  20 KB: view %7.0f us, Qt setMarkdown + layout unshaped %7.0f us: %.2fx Qt's time\n", like20.first,
+        like20.second, like20.ratio);
     benchsupport::Verdicts verdicts;
     verdicts.check("every document laid out as written", !g_failed);
-    if (cold2 > 0 && cold20 > 0) {
-        verdicts.goal("2 KB reply parsed and laid out, colouring cold, <= 300 us", cold2 <= 300);
+    verdicts.goal("2 KB reply, new to both, <= 0.3x Qt's unshaped setMarkdown + layout", like2.ratio <= 0.3);
+    if (cold2 > 0 && cold20 > 0)
         verdicts.goal("20 KB reply <= 10x the 2 KB one, colouring cold", cold20 <= 10 * cold2);
-    }
     return verdicts.exitCode();
 }

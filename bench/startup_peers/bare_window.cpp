@@ -1,5 +1,6 @@
 // The yardstick of the start-up bench: a bare Qt Widgets window of the
-// client's size, built in the same tree with the same flags. It speaks the
+// client's size (its first argument, WIDTHxHEIGHT; 1280x800 without one),
+// built in the same tree with the same flags. It speaks the
 // client's probe lines: the monotonic clock at entry and at its first
 // frame, then it stays up until stdin closes.
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QPainter>
+#include <QRect>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -48,7 +50,13 @@ int main(int argc, char *argv[])
     emitLine("process_start_ns", monotonicNs());
     QApplication app(argc, argv);
     BareWindow window;
-    window.resize(1280, 800);
+    QSize size(1280, 800);
+    if (argc > 1) {
+        const QList<QByteArray> sides = QByteArray(argv[1]).split('x');
+        if (sides.size() == 2 && sides[0].toInt() > 0 && sides[1].toInt() > 0)
+            size = QSize(sides[0].toInt(), sides[1].toInt());
+    }
+    window.setGeometry(QRect(QPoint(0, 0), size));
     window.show();
     QThread *reader = QThread::create([] {
         QFile input;

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace {
 std::unique_ptr<MainWindow> g_window;
@@ -48,6 +49,16 @@ QCoro::Task<void> timedTask(const char *step, std::function<QCoro::Task<void>()>
 std::function<QCoro::Task<void>()> timed(const char *step, std::function<QCoro::Task<void>()> run)
 {
     return [step, run = std::move(run)] { return timedTask(step, run); };
+}
+
+// A keyring read of the start-up, timed until its answer comes.
+QCoro::Task<std::optional<QString>> timedRead(
+    std::function<QCoro::Task<std::optional<QString>>(QString)> read, QString key)
+{
+    const qint64 started = StartupProbe::monotonicNs();
+    std::optional<QString> value = co_await read(std::move(key));
+    StartupProbe::markStep("keyring_read", started);
+    co_return value;
 }
 
 std::function<void()> timed(const char *step, std::function<void()> run)
@@ -75,6 +86,7 @@ StartupHooks withProbe(StartupHooks h)
     h.dioInit = timed("http_client", std::move(h.dioInit));
     h.notificationInitCritical = timed("notifications", std::move(h.notificationInitCritical));
     h.authInitialize = timed("auth", std::move(h.authInitialize));
+    h.readSecure = [read = std::move(h.readSecure)](QString key) { return timedRead(read, std::move(key)); };
     h.runApp = timed("app_view", std::move(h.runApp));
     return h;
 }
@@ -99,8 +111,12 @@ StartupHooks StartupHooks::production(const ClientServices &services)
         return ready();
     };
     h.initWindow = createWindow;
-    // The window is ready once the event loop runs.
-    h.whenWindowReady = [](std::function<void()> onReady) { QTimer::singleShot(0, g_window.get(), onReady); };
+    // The window is ready once it holds its first page. Shown earlier, it
+    // would map while the keyring is read and paint an empty frame before
+    // the login screen or the shell; the fallback still shows it should the
+    // steps before the view never end.
+    auto showWhenReady = std::make_shared<std::function<void()>>();
+    h.whenWindowReady = [showWhenReady](std::function<void()> onReady) { *showWhenReady = std::move(onReady); };
     h.schedule = [](std::chrono::milliseconds delay, std::function<void()> run) {
         QTimer::singleShot(delay, qApp, std::move(run));
     };
@@ -133,11 +149,13 @@ StartupHooks StartupHooks::production(const ClientServices &services)
     };
     h.authHasUser = [auth] { return auth->user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
-    h.runApp = [&services] {
+    h.runApp = [&services, showWhenReady] {
         if (!g_window)
             createWindow();
         g_view = std::make_unique<AppView>(g_window.get(), services);
         g_view->start();
+        if (std::function<void()> show = std::exchange(*showWhenReady, {}))
+            show();
     };
     return h;
 }

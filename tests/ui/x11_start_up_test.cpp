@@ -57,12 +57,17 @@ TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
     ASSERT_TRUE(client.waitForStarted(10'000));
 
     QByteArray output;
-    // The first frame comes before the start-up decides on the login screen.
+    // The probe says whether the start-up found a user and when the window's
+    // first frame came.
     while (!(output.contains("first_frame_ns=") && output.contains("signed_in=")) && client.state() == QProcess::Running
         && client.waitForReadyRead(30'000))
         output += client.readAllStandardOutput();
     ASSERT_TRUE(output.contains("first_frame_ns=")) << "no first frame: " << output.toStdString();
     ASSERT_TRUE(output.contains("signed_in=false")) << output.toStdString();
+    // The window maps once it holds its first page, so its first frame shows
+    // the login screen: the start-up has decided on it by then. Shown while
+    // the keyring was still being read, it painted an empty frame first.
+    EXPECT_LT(output.indexOf("signed_in="), output.indexOf("first_frame_ns=")) << output.toStdString();
 
     const QStringList files = mappedFiles(client.processId());
     client.closeWriteChannel();

@@ -6,7 +6,9 @@
 #include <functional>
 
 class AuthService;
+class Clipboard;
 class EntityRefreshBus;
+class FloatingComposerSession;
 class ModalHost;
 class Navigator;
 
@@ -30,6 +32,11 @@ struct PageContext
     NoticeSink *notices = nullptr;
     // The page's "now"; the system clock when unset.
     std::function<QDateTime()> clock;
+    // Where a page's "Copy" goes; set with the navigator.
+    Clipboard *clipboard = nullptr;
+    // The shell's floating composer, which a page may bind to what it shows;
+    // none in a window without one.
+    FloatingComposerSession *composer = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
