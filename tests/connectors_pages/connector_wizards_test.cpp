@@ -6,6 +6,7 @@
 #include "connectors_fixture.h"
 #include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/connector_wizards.h"
+#include "pages/settings/connectors/credential_check_wizards.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
 
@@ -378,4 +379,69 @@ TEST_F(ConnectorsPagesTest, ApiKeyWizardsSaveTheTrimmedKeyAsAUserConnection)
     auto *openai = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
     EXPECT_TRUE(openai->findChild<QWidget *>("numberedStep:5"));
     EXPECT_FALSE(azure->findChild<QWidget *>("numberedStep:5"));
+}
+
+TEST(CredentialCheckRules, CodesAndChecksOfTheVendorWizards)
+{
+    const CredentialCheckSpec jira = *CredentialCheckSpec::forKey("jira");
+    const CredentialCheckSpec mailgun = *CredentialCheckSpec::forKey("mailgun");
+    EXPECT_TRUE(jira.errorText("jira_unreachable_timeout").startsWith("I couldn't reach your Jira site"));
+    EXPECT_TRUE(jira.errorText("jira_invalid_site_url").startsWith("That doesn't look like a valid Jira site"));
+    EXPECT_EQ(jira.errorText(std::nullopt), jira.fallbackText);
+    EXPECT_EQ(jira.errorText("mailgun_unreachable"), jira.fallbackText);
+    EXPECT_EQ(mailgun.errorText("mailgun_persist_failed"), mailgun.persistText);
+
+    struct Case
+    {
+        const char *site;
+        const char *email;
+        const char *token;
+        bool ok;
+    };
+    for (const Case &c :
+        { Case { "acme.atlassian.net", "ada@acme.com", "12345678", true },
+            Case { "acme", "ada@acme.com", "12345678", false }, Case { "acme .net", "ada@acme.com", "12345678", false },
+            Case { "acme.net", "ada.acme.com", "12345678", false },
+            Case { "acme.net", "ada@acme.com", "1234567", false } })
+        EXPECT_EQ(jira.canSubmit({ { "siteUrl", c.site }, { "email", c.email }, { "apiToken", c.token } }), c.ok)
+            << c.site << " " << c.email << " " << c.token;
+}
+
+TEST_F(ConnectorsPagesTest, CredentialChecksSendTheTrimmedFieldsAndReadTheCodeFromTheBody)
+{
+    // Mailgun: "us" unless EU was picked; a persist failure named only in
+    // "error" of the error reply shows the persist text.
+    service->fault(fake::Host::Auth, "POST", "/oauth/mailgun-key-setup",
+        { 502, R"({"message":null,"error":"mailgun_persist_failed"})" });
+    auto *mailgun = open(new CredentialCheckSetupPage(context, *CredentialCheckSpec::forKey("mailgun")));
+    press(continueButton(mailgun));
+    typeInto(mailgun, "field:domain", " mail.harbour.test ");
+    typeInto(mailgun, "field:apiKey", "key-abc");
+    EXPECT_FALSE(continueButton(mailgun)->isEnabled());
+    typeInto(mailgun, "field:webhookSigningKey", "sign-xyz");
+    press(continueButton(mailgun));
+    ASSERT_TRUE(waitUntil([mailgun] { return mailgun->error().has_value(); }));
+    EXPECT_EQ(*mailgun->error(), "Mailgun checked out, but I couldn't save your details. Try again in a minute.");
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/mailgun-key-setup").first().json().toObject(),
+        (QJsonObject { { "domain", "mail.harbour.test" }, { "apiKey", "key-abc" }, { "webhookSigningKey", "sign-xyz" },
+            { "region", "us" } }));
+    EXPECT_TRUE(logText().contains("webhookSigningKey: <present>"));
+    EXPECT_FALSE(logText().contains("sign-xyz"));
+
+    // Telegram: stored, but the vendor's delivery was not set up.
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-key-setup",
+        { 200, R"({"status":"success","webhookRegistered":false})" });
+    navigator.current = "/settings/accounts/setup/telegram";
+    navigator.stack = { "/settings/accounts" };
+    auto *telegram = open(new CredentialCheckSetupPage(context, *CredentialCheckSpec::forKey("telegram")));
+    press(continueButton(telegram));
+    typeInto(telegram, "field:botToken", "123456789AAbbb");
+    EXPECT_FALSE(continueButton(telegram)->isEnabled());
+    typeInto(telegram, "field:botToken", "123456789:AAbbb");
+    press(continueButton(telegram));
+    ASSERT_TRUE(waitUntil([telegram] { return telegram->flow()->currentIndex() == 2; }));
+    EXPECT_TRUE(telegram->webhookProblem());
+    press(shown<KitButtonBase>(telegram, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_TRUE(logText().contains("botToken: <present>"));
 }
