@@ -5,7 +5,6 @@
 #include "app/routes/conversation_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
-#include "app/routes/office_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
@@ -105,6 +104,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_pageContext = std::make_unique<PageContext>(
         PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
+    m_pageContext->screenContext = &activeScreenContext();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
@@ -146,7 +146,6 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
-    setOfficeRouteScreenContext(&activeScreenContext());
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });

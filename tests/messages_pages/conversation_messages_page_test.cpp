@@ -111,8 +111,12 @@ protected:
     FloatingComposerSession session;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {}, &session };
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .navigator = &navigator,
+        .notices = &notices,
+        .composer = &session };
     QWidget window;
     FloatingComposerHost *host = nullptr;
 };

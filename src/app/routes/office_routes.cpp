@@ -9,12 +9,6 @@
 
 namespace {
 
-QPointer<ActiveScreenContext> &screenContext()
-{
-    static QPointer<ActiveScreenContext> holder;
-    return holder;
-}
-
 // One office route: its page, transition and the permission family the
 // router checks before building it. The group's routes are a table of
 // these, so a further office page is one more entry.
@@ -31,7 +25,7 @@ QList<OfficeRoute> officeRoutes()
     return {
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
-                return new TasksPage(context, &PreferenceStore::instance(), screenContext());
+                return new TasksPage(context, &PreferenceStore::instance(), context.screenContext);
             } },
         // The id arrives as one encoded segment; one that cannot be a
         // task's id ("", "." or "..") opens nothing.
@@ -40,17 +34,12 @@ QList<OfficeRoute> officeRoutes()
                 const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
                 if (!pathsegment::usable(id))
                     return nullptr;
-                return new TaskDetailPage(context, id, screenContext());
+                return new TaskDetailPage(context, id, context.screenContext);
             } },
     };
 }
 
 } // namespace
-
-void setOfficeRouteScreenContext(QPointer<ActiveScreenContext> holder)
-{
-    screenContext() = std::move(holder);
-}
 
 void addOfficeRoutes(RouteTree &tree, const PageContext &context)
 {

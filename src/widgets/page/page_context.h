@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <functional>
 
+class ActiveScreenContext;
 class AuthService;
 class Clipboard;
 class EntityRefreshBus;
@@ -37,6 +38,9 @@ struct PageContext
     // The shell's floating composer, which a page may bind to what it shows;
     // none in a window without one.
     FloatingComposerSession *composer = nullptr;
+    // What the assistant is told the user is looking at; none in a window
+    // without a chat.
+    ActiveScreenContext *screenContext = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
