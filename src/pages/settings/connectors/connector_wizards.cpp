@@ -339,6 +339,7 @@ QCoro::Task<void> StoreConsoleSetupPage::pickKeyFile()
     }
     if (!self || paths.isEmpty())
         co_return;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     auto fail = [this](const QString &why) {
         m_keyError = QStringLiteral("Could not read the file: ") + why;
         redrawStep();
