@@ -21,9 +21,9 @@ ApiKeyConnectorSpec fourSteps(const char *title, const char *provider, const cha
     return spec;
 }
 
-QList<ApiKeySetupStep> stepRows(std::initializer_list<std::pair<const char *, const char *>> rows)
+QList<wizardparts::Instruction> stepRows(std::initializer_list<std::pair<const char *, const char *>> rows)
 {
-    QList<ApiKeySetupStep> out;
+    QList<wizardparts::Instruction> out;
     for (const auto &[title, detail] : rows)
         out.append({ QString::fromUtf8(title), QString::fromUtf8(detail) });
     return out;
@@ -179,18 +179,8 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     , m_spec(std::move(spec))
 {
     setObjectName(QStringLiteral("apiKeySetupPage:") + m_spec.provider);
-    WizardStep instructions;
-    instructions.id = QStringLiteral("instructions");
-    instructions.title = m_spec.instructionsTitle;
-    instructions.body = [this] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(m_spec.instructionsSubtitle, &layout);
-        for (qsizetype i = 0; i < m_spec.steps.size(); ++i)
-            layout->addWidget(numberedStep(
-                int(i) + 1, m_spec.steps.at(i).title, m_spec.steps.at(i).detail, i + 1 == m_spec.steps.size()));
-        layout->addWidget(infoCard(m_spec.securityNote));
-        return box;
-    };
+    const WizardStep instructions
+        = instructionsStep(m_spec.instructionsTitle, m_spec.instructionsSubtitle, m_spec.steps, m_spec.securityNote);
 
     WizardStep key;
     key.id = QStringLiteral("key");

@@ -5,13 +5,6 @@
 #include <QList>
 #include <optional>
 
-// One numbered instruction.
-struct ApiKeySetupStep
-{
-    QString title;
-    QString detail;
-};
-
 // A connector whose key the user pastes: its words for the service, the
 // texts of its three steps and, for a connector that needs an address as
 // well, a second plain field sent under "config".
@@ -22,7 +15,7 @@ struct ApiKeyConnectorSpec
     QString purpose;
     QString instructionsTitle;
     QString instructionsSubtitle;
-    QList<ApiKeySetupStep> steps;
+    QList<wizardparts::Instruction> steps;
     QString keyStepTitle;
     QString keyStepSubtitle;
     QString keyLabel;

@@ -214,6 +214,23 @@ QWidget *doneStep(bool problem, const QString &title, const QString &body, std::
     return box;
 }
 
+WizardStep instructionsStep(
+    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note)
+{
+    WizardStep step;
+    step.id = QStringLiteral("instructions");
+    step.title = title;
+    step.body = [intro, lines, note] {
+        QVBoxLayout *layout = nullptr;
+        QWidget *box = column(intro, &layout);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            layout->addWidget(numberedStep(int(i) + 1, lines.at(i).title, lines.at(i).detail, i + 1 == lines.size()));
+        layout->addWidget(infoCard(note));
+        return box;
+    };
+    return step;
+}
+
 } // namespace wizardparts
 
 ConnectorWizardPage::ConnectorWizardPage(const PageContext &context, QWidget *parent)

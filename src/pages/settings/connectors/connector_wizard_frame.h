@@ -3,6 +3,7 @@
 #include "widgets/page/page_context.h"
 #include "widgets/page/wizard_flow.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,13 @@ class QVBoxLayout;
 // masked and plain fields, the busy line and error box, the Done step.
 namespace wizardparts {
 
+// One numbered instruction.
+struct Instruction
+{
+    QString title;
+    QString detail;
+};
+
 // A scrolling-free column with the step's intro under the flow's heading.
 QWidget *column(const QString &intro, QVBoxLayout **layout);
 QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast);
@@ -29,6 +37,10 @@ QLineEdit *plainField(const QString &hint, const QString &text, std::function<vo
 // The busy line (a spinner's words) or the error box, or nothing.
 QWidget *status(bool busy, const QString &busyText, const std::optional<QString> &error);
 QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack);
+// The first step of a pasted-credential wizard: its intro, the numbered
+// instructions and the information card under them.
+WizardStep instructionsStep(
+    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note);
 
 } // namespace wizardparts
 

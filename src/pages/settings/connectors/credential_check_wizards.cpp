@@ -12,9 +12,9 @@ using namespace wizardparts;
 
 namespace {
 
-QList<ApiKeySetupStep> rows(std::initializer_list<std::pair<const char *, const char *>> list)
+QList<wizardparts::Instruction> rows(std::initializer_list<std::pair<const char *, const char *>> list)
 {
-    QList<ApiKeySetupStep> out;
+    QList<wizardparts::Instruction> out;
     for (const auto &[title, detail] : list)
         out.append({ QString::fromUtf8(title), QString::fromUtf8(detail) });
     return out;
@@ -185,18 +185,8 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
     , m_spec(std::move(spec))
 {
     setObjectName(QStringLiteral("credentialCheckPage:") + m_spec.vendor);
-    WizardStep instructions;
-    instructions.id = QStringLiteral("instructions");
-    instructions.title = m_spec.instructionsTitle;
-    instructions.body = [this] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(m_spec.instructionsSubtitle, &layout);
-        for (qsizetype i = 0; i < m_spec.steps.size(); ++i)
-            layout->addWidget(numberedStep(
-                int(i) + 1, m_spec.steps.at(i).title, m_spec.steps.at(i).detail, i + 1 == m_spec.steps.size()));
-        layout->addWidget(infoCard(m_spec.infoNote));
-        return box;
-    };
+    const WizardStep instructions
+        = instructionsStep(m_spec.instructionsTitle, m_spec.instructionsSubtitle, m_spec.steps, m_spec.infoNote);
     WizardStep fields;
     fields.id = QStringLiteral("credentials");
     fields.title = m_spec.fieldsTitle;

@@ -24,7 +24,7 @@ struct CredentialCheckSpec
     QString vendor; // "jira": the prefix of its codes
     QString instructionsTitle;
     QString instructionsSubtitle;
-    QList<ApiKeySetupStep> steps;
+    QList<wizardparts::Instruction> steps;
     QString infoNote;
     QString fieldsTitle;
     QString fieldsSubtitle;
