@@ -7,6 +7,7 @@
 #include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/connector_wizards.h"
 #include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
 
@@ -444,4 +445,82 @@ TEST_F(ConnectorsPagesTest, CredentialChecksSendTheTrimmedFieldsAndReadTheCodeFr
     press(shown<KitButtonBase>(telegram, "backToSettings"));
     EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
     EXPECT_TRUE(logText().contains("botToken: <present>"));
+}
+
+TEST(TwilioRules, TheAccountSidAndTheCodesAreReadAsTheyCome)
+{
+    const QString sid = QStringLiteral("AC") + QString(32, u'a');
+    EXPECT_TRUE(TwilioSetupPage::accountSidValid(sid));
+    EXPECT_TRUE(TwilioSetupPage::accountSidValid("  " + sid + " "));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid(sid.chopped(1)));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid(sid + u'a'));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid("ac" + sid.mid(2)));
+    EXPECT_EQ(TwilioSetupPage::errorText(QStringLiteral("twilio_upstream_error")),
+        "I couldn't reach Twilio right now. Try again in a minute.");
+    EXPECT_EQ(TwilioSetupPage::errorText(QStringLiteral("twilio_invalid_credentials_x")),
+        "Something went wrong saving your credentials. Try again in a minute.");
+    EXPECT_EQ(TwilioSetupPage::errorText(std::nullopt),
+        "Something went wrong saving your credentials. Try again in a minute.");
+}
+
+TEST_F(ConnectorsPagesTest, TwilioWarnsOfAShortSidThenHandsOverTheAddressToCopy)
+{
+    RecordingClipboard clipboard;
+    context.clipboard = &clipboard;
+    const QString sid = QStringLiteral("AC") + QString(32, u'7');
+    const QString token = QString(32, u't');
+    navigator.current = "/settings/accounts/setup/twilio";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TwilioSetupPage(context));
+    press(continueButton(page));
+    auto *warning = page->findChild<QWidget *>("accountSidWarning");
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isHidden());
+    typeInto(page, "field:accountSid", sid.chopped(1));
+    EXPECT_FALSE(warning->isHidden());
+    typeInto(page, "field:accountSid", " " + sid + " ");
+    EXPECT_TRUE(warning->isHidden());
+    typeInto(page, "field:authToken", token.chopped(1));
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    typeInto(page, "field:authToken", token);
+    ASSERT_TRUE(continueButton(page)->isEnabled());
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/twilio-key-setup").first().json().toObject(),
+        (QJsonObject { { "accountSid", sid }, { "authToken", token } }));
+    EXPECT_TRUE(logText().contains("authToken: <present>"));
+    EXPECT_FALSE(logText().contains(token));
+    ASSERT_TRUE(page->webhookUrl().has_value());
+    shown<QWidget>(page, "warningCritical");
+    shown<QWidget>(page, "warningInfo");
+    QTest::mouseClick(shown<QAbstractButton>(page, "copyWebhookUrl"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.copied, QStringList { *page->webhookUrl() });
+    EXPECT_TRUE(notices.titles().contains("Copied — paste it into Twilio"));
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TwilioWithoutAnAddressStillSavesAndAnOddAddressFails)
+{
+    const QString sid = QStringLiteral("AC") + QString(32, u'7');
+    navigator.current = "/settings/accounts/setup/twilio";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TwilioSetupPage(context));
+    press(continueButton(page));
+    typeInto(page, "field:accountSid", sid);
+    typeInto(page, "field:authToken", QString(32, u't'));
+    service->fault(
+        fake::Host::Auth, "POST", "/oauth/twilio-key-setup", { 200, R"({"status":"success","webhookUrl":7})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(*page->error(), "Something went wrong saving your credentials. Try again in a minute.");
+    EXPECT_EQ(page->flow()->currentIndex(), 1);
+    service->fault(
+        fake::Host::Auth, "POST", "/oauth/twilio-key-setup", { 200, R"({"status":"success","webhookUrl":null})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_FALSE(page->webhookUrl().has_value());
+    EXPECT_EQ(page->findChild<QWidget *>("webhookUrlCard"), nullptr);
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
 }

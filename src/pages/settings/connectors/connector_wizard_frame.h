@@ -36,7 +36,12 @@ QLineEdit *secretField(const QString &hint, const QString &text, std::function<v
 QLineEdit *plainField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited);
 // The busy line (a spinner's words) or the error box, or nothing.
 QWidget *status(bool busy, const QString &busyText, const std::optional<QString> &error);
-QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack);
+// The Done step; its details, when given, go between the text and "Back to settings".
+QWidget *doneStep(
+    bool problem, const QString &title, const QString &body, std::function<void()> onBack, QWidget *details = nullptr);
+enum class WarningTone { critical, info };
+// A tinted box of the alert glyph and the text in the tone's colour.
+QWidget *warningBox(const QString &text, WarningTone tone = WarningTone::critical);
 // The first step of a pasted-credential wizard: its intro, the numbered
 // instructions and the information card under them.
 WizardStep instructionsStep(

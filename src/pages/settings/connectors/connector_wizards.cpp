@@ -2,6 +2,7 @@
 
 #include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -126,6 +127,8 @@ QWidget *create(const PageContext &context, const QString &key, KeySources sourc
         return new AppStoreConnectSetupPage(context, std::move(sources));
     if (key == QLatin1String("google_play_console"))
         return new GooglePlayConsoleSetupPage(context, std::move(sources));
+    if (key == QLatin1String("twilio"))
+        return new TwilioSetupPage(context);
     if (std::optional<CredentialCheckSpec> spec = CredentialCheckSpec::forKey(key))
         return new CredentialCheckSetupPage(context, std::move(*spec));
     if (std::optional<ApiKeyConnectorSpec> spec = ApiKeyConnectorSpec::forKey(key))
