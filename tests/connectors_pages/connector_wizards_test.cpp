@@ -7,6 +7,7 @@
 #include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/connector_wizards.h"
 #include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
 #include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
@@ -523,4 +524,67 @@ TEST_F(ConnectorsPagesTest, TwilioWithoutAnAddressStillSavesAndAnOddAddressFails
     EXPECT_EQ(page->findChild<QWidget *>("webhookUrlCard"), nullptr);
     press(shown<KitButtonBase>(page, "backToSettings"));
     EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TelegramUserSignsInWithTheCodeThenThePasswordAndLogsNoneOfThem)
+{
+    navigator.current = "/settings/accounts/setup/telegram_user";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TelegramUserSetupPage(context));
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    // A refusal's code picks the text; a success without a token is the fallback.
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-user/send-code",
+        { 429, R"({"message":"telegram_user_flood_wait"})" });
+    typeInto(page, "field:phone", " +44 7700 900123 ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(
+        *page->error(), "Telegram is rate-limiting new logins for this number. Wait a little while, then try again.");
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-user/send-code", { 200, R"({"status":"success"})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value() && page->error()->startsWith("I couldn't"); }));
+    EXPECT_EQ(page->flow()->currentIndex(), 0);
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 1; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/send-code").last().json().toObject(),
+        (QJsonObject { { "phone", "+44 7700 900123" } }));
+
+    typeInto(page, "field:code", "00000");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(*page->error(), "That code didn't match, or it expired. Double-check it, or go back and resend.");
+    typeInto(page, "field:code", " 22222 ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/sign-in").last().json().toObject(),
+        (QJsonObject { { "loginToken", "lt-demo-1" }, { "code", "22222" } }));
+
+    typeInto(page, "field:password", " pass phrase ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 3; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/verify-password").last().json().toObject(),
+        (QJsonObject { { "loginToken", "lt-demo-1" }, { "password", " pass phrase " } }));
+    const QString log = logText();
+    EXPECT_FALSE(log.contains("lt-demo-1"));
+    EXPECT_FALSE(log.contains("22222"));
+    EXPECT_FALSE(log.contains("pass phrase"));
+    EXPECT_TRUE(log.contains("password: <present>"));
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TelegramUserWithoutTwoStepGoesFromTheCodeStraightToDone)
+{
+    auto *page = open(new TelegramUserSetupPage(context));
+    typeInto(page, "field:phone", "+44 7700 900123");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 1; }));
+    typeInto(page, "field:code", "12345");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 3; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/verify-password").size(), 0);
+    EXPECT_EQ(
+        TelegramUserSetupPage::friendlyText(QStringLiteral("telegram_user_phone_banned_x"), "fallback"), "fallback");
+    EXPECT_EQ(TelegramUserSetupPage::friendlyText(QStringLiteral("invalid_login_token"), "fallback"),
+        "This login timed out. Go back and start again from your phone number.");
 }

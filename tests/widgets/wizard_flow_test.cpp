@@ -89,4 +89,33 @@ TEST(WizardFlow, ContinueCommitsOnceBackAndSkipSendNothing)
     EXPECT_EQ(gate.asked, 3);
 }
 
+// A step may lead past the next one once its commit went through; without
+// a place to go it moves on as usual.
+TEST(WizardFlow, ACommitThatWentThroughLeadsWhereItsStepSays)
+{
+    KitMotion::setAnimationsEnabled(false);
+    RecordingNavigator navigator;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        nullptr, {} };
+    std::optional<int> to = 2;
+    WizardFlow::Spec spec;
+    spec.title = QStringLiteral("Sign in");
+    WizardStep code;
+    code.id = QStringLiteral("code");
+    code.nextIndex = [&to] { return to; };
+    WizardStep password;
+    password.id = QStringLiteral("password");
+    WizardStep done;
+    done.id = QStringLiteral("done");
+    spec.steps = { code, password, done };
+    WizardFlow flow(context, spec);
+    const auto press = [&flow] { detachTask(flow.advance(), &flow, "wizard", [](bool) {}); };
+    press();
+    EXPECT_EQ(flow.currentId(), "done");
+    flow.go(0);
+    to.reset();
+    press();
+    EXPECT_EQ(flow.currentId(), "password");
+}
+
 #include "wizard_flow_test.moc"

@@ -2,6 +2,7 @@
 
 #include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
 #include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "theme/app_theme.h"
@@ -127,6 +128,8 @@ QWidget *create(const PageContext &context, const QString &key, KeySources sourc
         return new AppStoreConnectSetupPage(context, std::move(sources));
     if (key == QLatin1String("google_play_console"))
         return new GooglePlayConsoleSetupPage(context, std::move(sources));
+    if (key == QLatin1String("telegram_user"))
+        return new TelegramUserSetupPage(context);
     if (key == QLatin1String("twilio"))
         return new TwilioSetupPage(context);
     if (std::optional<CredentialCheckSpec> spec = CredentialCheckSpec::forKey(key))
