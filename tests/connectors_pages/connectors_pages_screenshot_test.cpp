@@ -3,6 +3,7 @@
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
 #include "pages/settings/connectors/connector_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
 #include "pages/settings/connectors/twilio_wizard.h"
 #include "recording_ui_seams.h"
 #include "routes/connections_routes.h"
@@ -144,6 +145,9 @@ TEST_F(ConnectorsPagesScreenshots, Wizards)
             return page;
         },
         [](QWidget *page) { return static_cast<TwilioSetupPage *>(page)->flow()->currentIndex() == 2; });
+    shoot(
+        "telegram_user_phone", [](const PageContext &c) { return new TelegramUserSetupPage(c); },
+        [](QWidget *) { return true; });
     shoot(
         "razorpay_intro", [](const PageContext &c) { return new RazorpayByokSetupPage(c); },
         [](QWidget *) { return true; });
