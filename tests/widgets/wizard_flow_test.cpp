@@ -94,6 +94,34 @@ TEST(WizardFlow, ContinueCommitsOnceBackAndSkipSendNothing)
     EXPECT_EQ(gate.asked, 3);
 }
 
+// A step may lead past the next one once its commit went through; without
+// a place to go it moves on as usual.
+TEST(WizardFlow, ACommitThatWentThroughLeadsWhereItsStepSays)
+{
+    KitMotion::setAnimationsEnabled(false);
+    RecordingNavigator navigator;
+    PageContext context = testPageContext(&navigator);
+    std::optional<int> to = 2;
+    WizardFlow::Spec spec;
+    spec.title = QStringLiteral("Sign in");
+    WizardStep code;
+    code.id = QStringLiteral("code");
+    code.nextIndex = [&to] { return to; };
+    WizardStep password;
+    password.id = QStringLiteral("password");
+    WizardStep done;
+    done.id = QStringLiteral("done");
+    spec.steps = { code, password, done };
+    WizardFlow flow(context, spec);
+    const auto press = [&flow] { detachTask(flow.advance(), &flow, "wizard", [](bool) {}); };
+    press();
+    EXPECT_EQ(flow.currentId(), "done");
+    flow.go(0);
+    to.reset();
+    press();
+    EXPECT_EQ(flow.currentId(), "password");
+}
+
 // A walker substep card is a step: Continue waits for the card's own
 // answer; the card's submit sends it once through the step and moves on
 // only when it went through; coming back shows a fresh card, unanswered.
