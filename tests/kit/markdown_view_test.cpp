@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "kit_test_support.h"
 #include "recording_ui_seams.h"
 #include "recording_url_opener.h"
@@ -314,7 +315,8 @@ TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
     doc.setText(text);
     const qreal height = doc.layout(600);
     EXPECT_EQ(keywordPixels(doc), 0) << "coloured inside the layout";
-    QTRY_COMPARE(recoloured, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&recoloured] { return recoloured > 0; }));
+    EXPECT_EQ(recoloured, 1);
     EXPECT_GT(keywordPixels(doc), 0);
     EXPECT_EQ(doc.layout(600), height);
 
