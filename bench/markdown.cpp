@@ -85,6 +85,25 @@ constexpr int kColdPasses = 200;
 // Blocks per chunk: heading, paragraph, 3 items + 2 nested, table, code, paragraph.
 constexpr int kBlocksPerChunk = 10;
 
+// Whether the highlighter has answered for every code block of the text.
+bool coloursKnown(const QString &text)
+{
+    for (const MarkdownBlock &block : parseMarkdownBlocks(text))
+        if (block.kind == MarkdownBlockKind::Code
+            && !CodeHighlighter::instance().cached(block.language, block.content.text))
+            return false;
+    return true;
+}
+
+// Turns the event loop until the highlighter's answers for the text are in.
+bool waitForColours(const QString &text)
+{
+    QDeadlineTimer deadline(10'000);
+    while (!coloursKnown(text) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return coloursKnown(text);
+}
+
 void check(bool ok, benchmark::State &state, const char *what)
 {
     if (!ok) {
@@ -99,20 +118,10 @@ void BM_MarkdownView(benchmark::State &state)
     const QString text = reply(chunks);
     {
         // Warm: the highlighter has answered for these code blocks.
-        const auto coloured = [&text] {
-            for (const MarkdownBlock &block : parseMarkdownBlocks(text))
-                if (block.kind == MarkdownBlockKind::Code
-                    && !CodeHighlighter::instance().cached(block.language, block.content.text))
-                    return false;
-            return true;
-        };
         MarkdownDocument first;
         first.setText(text);
         first.layout(kWidth);
-        QDeadlineTimer deadline(10'000);
-        while (!coloured() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        check(coloured(), state, "the code blocks were never coloured");
+        check(waitForColours(text), state, "the code blocks were never coloured");
     }
     for (auto _ : state) {
         MarkdownDocument doc;
@@ -270,6 +279,10 @@ benchsupport::MedianRatio interleavedLikeForLike(int chunks)
                 g_failed = true;
         }
         ours.push_back(double(clock.nsecsElapsed()) / 1e3);
+        // The colours come from the highlighter's thread; waited for off the
+        // clock, so that work neither counts for the layout nor slows Qt's.
+        if (!waitForColours(text))
+            g_failed = true;
         clock.restart();
         {
             QTextDocument doc;
