@@ -5,9 +5,12 @@
 #include "app/routes/conversation_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/theme_provider_control.h"
 #include "pages/fallback/not_found_page.h"
+#include "pages/reports/reports_hub_page.h"
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
 #include "platform/ui/device_media_playback.h"
@@ -18,6 +21,7 @@
 #include "services/connectivity_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/storage/secure_store.h"
@@ -99,6 +103,8 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The one context every page is handed; the navigator joins it below.
     m_pageContext = std::make_unique<PageContext>(
         PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
+    m_pageContext->composer = &composerSession();
+    m_pageContext->screenContext = &activeScreenContext();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
@@ -140,6 +146,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
+    setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
+        [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
+        &teamContext() });
+    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();
@@ -155,6 +165,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // this seam, so without it nothing would reach the system clipboard.
     m_clipboard = std::make_unique<SystemClipboard>();
     Clipboard::install(m_clipboard.get());
+    m_pageContext->clipboard = m_clipboard.get();
     // Pictures from web addresses (the dashboard's stream posters among them).
     m_imageLoader = std::make_unique<NetworkImageLoader>();
     ImageLoader::install(m_imageLoader.get());
@@ -228,6 +239,8 @@ AppView::~AppView()
     m_imageLoader.reset();
     if (Clipboard::current() == m_clipboard.get())
         Clipboard::install(nullptr);
+    if (m_pageContext)
+        m_pageContext->clipboard = nullptr;
     m_clipboard.reset();
     m_router.reset();
     // The dashboard's data layer and its cache database, once no page uses them.

@@ -2,14 +2,20 @@
 
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
+#include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
+#include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
+#include "app/routes/settings_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -52,14 +58,24 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
-    addConversationRoutes(tree);
-    addDocumentRoutes(tree);
+    addConversationRoutes(tree, services.pages);
+    addDocumentRoutes(tree, services.pages);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
+    if (services.pages)
+        addOfficeRoutes(tree, *services.pages);
+    if (services.pages)
+        addContactsRoutes(tree, *services.pages);
+    if (services.pages)
+        addMessagesRoutes(tree, *services.pages);
+    if (services.pages)
+        addRulesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
         QStringLiteral("/reports")));
+    if (services.pages)
+        addReportsRoutes(tree, *services.pages);
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.
@@ -72,6 +88,7 @@ RouteTree buildRouteTable(const ClientServices &services)
         tree.add(std::move(pending));
     }
     addReviewRoutes(tree, services.auth);
+    addSettingsRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);

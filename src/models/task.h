@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
@@ -111,3 +112,7 @@ struct Task
     // text parsed, anything else none.
     static std::optional<qint64> readInt(const QJsonValue &value);
 };
+
+// A task travels as a page result (the detail page hands back the task it
+// showed).
+Q_DECLARE_METATYPE(Task)

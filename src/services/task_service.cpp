@@ -7,6 +7,7 @@
 #include "services/http/http_types.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/paged_resource.h"
 
 #include <QDebug>
 #include <QFile>
@@ -96,9 +97,16 @@ QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
         const QJsonValue list = co_await std::move(reading);
         if (!list.isArray())
             throw JsonShapeError(QStringLiteral("the cached task list is not a list"));
+        // One malformed task is left out with a line; the others still show.
         QList<Task> tasks;
-        for (const QJsonValue &item : list.toArray())
-            tasks.append(taskFrom(item));
+        const QJsonArray items = list.toArray();
+        for (qsizetype index = 0; index < items.size(); ++index) {
+            try {
+                tasks.append(taskFrom(items.at(index)));
+            } catch (const JsonShapeError &fault) {
+                listreply::logSkipped(QStringLiteral("tasks"), index, fault.message());
+            }
+        }
         co_return tasks;
     } catch (const std::exception &error) {
         logTaskFailure(QStringLiteral("Failed to fetch all user tasks"), error);
@@ -194,10 +202,10 @@ QCoro::Task<std::optional<TaskHistoryEntry>> TaskService::addTaskUpdate(QString 
     }
 }
 
-QCoro::Task<std::optional<Task>> TaskService::removeDependency(QString id, QString dependsOnTaskId)
+QCoro::Task<std::optional<Task>> TaskService::removeDependency(QString id, QString dependencyId)
 {
     return changeDependency(QStringLiteral("Failed to remove dependency"), "DELETE",
-        { id, QStringLiteral("dependencies"), dependsOnTaskId }, RequestBody(), id);
+        { id, QStringLiteral("dependencies"), dependencyId }, RequestBody(), id);
 }
 
 QCoro::Task<QList<Task>> TaskService::fetchChildren(QString parentTaskId)

@@ -59,7 +59,9 @@ public:
     // True only for an HTTP 200 (a 204 is false and keeps the caches).
     static QCoro::Task<bool> deleteTask(QString id);
     static QCoro::Task<std::optional<TaskHistoryEntry>> addTaskUpdate(QString id, QString note);
-    static QCoro::Task<std::optional<Task>> removeDependency(QString id, QString dependsOnTaskId);
+    // dependencyId: the link's own id (TaskRef::dependencyId), not the
+    // awaited task's.
+    static QCoro::Task<std::optional<Task>> removeDependency(QString id, QString dependencyId);
     // The steps of a task in the server's order; empty on failure.
     static QCoro::Task<QList<Task>> fetchChildren(QString parentTaskId);
     // Uploads the file, then links it to the task. Catches nothing: a missing

@@ -88,8 +88,10 @@ protected:
     void startPage(quint64 sequence, qint64 page) override
     {
         QPointer<PagedResource> self(this);
-        detachTask(
-            run(m_loader, PaginationParams { page, m_pageSize }, self, sequence), this, "loading a page of a list");
+        // Page 1 asks for our size; a further page for the size the server
+        // said it pages by (a service that caps what it was asked for).
+        const qint64 limit = page > 1 && m_reportedLimit > 0 ? m_reportedLimit : m_pageSize;
+        detachTask(run(m_loader, PaginationParams { page, limit }, self, sequence), this, "loading a page of a list");
     }
     int rowCount() const override { return int(m_items.size()); }
     void dropValue() override
@@ -117,6 +119,7 @@ private:
             co_return;
         }
         const bool serverHasMore = answer->pagination.hasNext && !answer->items.isEmpty();
+        self->m_reportedLimit = answer->pagination.limit;
         if (params.page <= 1) {
             bool same = false;
             if constexpr (resource_detail::HasEquality<T>::value)
@@ -135,6 +138,7 @@ private:
 
     Loader m_loader;
     qint64 m_pageSize;
+    qint64 m_reportedLimit = 0;
     QList<T> m_items;
 };
 

@@ -13,6 +13,7 @@
 #include "services/auth/auth_service.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
+#include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -25,12 +26,16 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/lazy_widget_list.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
 #include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -86,7 +91,9 @@ protected:
 
     std::unique_ptr<ContentPage> showList(QSize size = QSize(700, 600))
     {
-        auto page = std::make_unique<ContentPage>();
+        // The page pushes through the navigator the test installed, if any.
+        context.navigator = Navigator::current();
+        auto page = std::make_unique<ContentPage>(context);
         page->resize(size);
         page->show();
         return page;
@@ -94,33 +101,35 @@ protected:
     static bool waitForItems(const ContentPage &page, int count)
     {
         return testsupport::waitUntil([&] {
-            return page.list()->state() == PaginationState::Loaded && !page.list()->isLoadingMore()
-                && page.list()->items().size() == count;
+            return page.resource()->state() == ResourceState::Ready && !page.resource()->isLoadingMore()
+                && page.items().size() == count;
         });
     }
     static void scrollToEnd(const ContentPage &page)
     {
-        QScrollBar *bar = page.list()->list()->verticalScrollBar();
+        QScrollBar *bar = page.findChild<QScrollArea *>()->verticalScrollBar();
         bar->setValue(0);
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
     }
 
     FloatingComposerSession composer;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
+        nullptr, {} };
 };
 
 TEST_F(ConversationPagesTest, AFailedFirstPageShowsTheKitErrorAndItsRetryLoadsTheList)
 {
     service->fault(fake::Host::Api, "GET", QStringLiteral("/conversations"), fake::Fault { 500, {}, 0, false, 1 });
     auto page = showList();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page->list()->state() == PaginationState::Error; }));
-    auto *error = qobject_cast<FriendlyErrorView *>(page->list()->currentView());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->resource()->state() == ResourceState::Error; }));
+    auto *error = page->findChild<FriendlyErrorView *>();
     ASSERT_NE(error, nullptr) << "the kit's error view, not a line of text";
     auto *retry = error->findChild<PrimaryButton *>();
     ASSERT_NE(retry, nullptr);
     retry->press();
     ASSERT_TRUE(waitForItems(*page, kPageItems));
-    EXPECT_EQ(page->list()->currentView(), page->list()->list());
+    EXPECT_TRUE(page->frame()->shownKeys().first().startsWith("row:"));
     EXPECT_EQ(listRequests(), QStringList({ "1/20", "1/20" }));
 }
 
@@ -133,15 +142,16 @@ TEST_F(ConversationPagesTest, LaterPagesAskPagePlusOneWithTheReportedLimitAndAFa
 
     service->fault(fake::Host::Api, "GET", QStringLiteral("/conversations"), fake::Fault { 500, {}, 0, false, 1 });
     scrollToEnd(*page);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return listRequests().size() == 3 && !page->list()->isLoadingMore(); }));
-    EXPECT_EQ(page->list()->items().size(), 2 * kPageItems) << "the loaded rows stay";
-    EXPECT_EQ(page->list()->currentView(), page->list()->list()) << "a later page fails quietly";
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return listRequests().size() == 3 && !page->resource()->isLoadingMore(); }));
+    EXPECT_EQ(page->items().size(), 2 * kPageItems) << "the loaded rows stay";
+    EXPECT_EQ(page->resource()->state(), ResourceState::Ready) << "a later page fails quietly";
 
     // One failed page does not end the paging: the next scroll asks for it again.
     scrollToEnd(*page);
     ASSERT_TRUE(waitForItems(*page, 3 * kPageItems));
     EXPECT_EQ(listRequests(), QStringList({ "1/20", "2/25", "3/25", "3/25" }));
-    EXPECT_EQ(page->list()->items().at(2 * kPageItems).id, "conv-3-0");
+    EXPECT_EQ(page->items().at(2 * kPageItems).id, "conv-3-0");
 }
 
 TEST_F(ConversationPagesTest, PullingDownPastTheTopReloadsTheFirstPage)
@@ -150,8 +160,8 @@ TEST_F(ConversationPagesTest, PullingDownPastTheTopReloadsTheFirstPage)
     ASSERT_TRUE(waitForItems(*page, kPageItems));
     scrollToEnd(*page);
     ASSERT_TRUE(waitForItems(*page, 2 * kPageItems));
-    page->list()->list()->verticalScrollBar()->setValue(0);
-    QWidget *viewport = page->list()->list()->viewport();
+    page->findChild<QScrollArea *>()->verticalScrollBar()->setValue(0);
+    QWidget *viewport = page->findChild<QScrollArea *>()->viewport();
     for (int i = 0; i < 2; ++i) {
         QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -172,9 +182,11 @@ TEST_F(ConversationPagesTest, NoConversationsShowTheEmptyTextsWithoutPlaceholder
                             { "hasMore", false } } } } } });
     });
     auto page = showList();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page->list()->state() == PaginationState::Loaded; }));
-    QWidget *shown = page->list()->currentView();
-    ASSERT_EQ(shown, page->list()->emptyWidget());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->resource()->state() == ResourceState::Empty; }));
+    QWidget *shown = page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty"));
+    ASSERT_NE(shown, nullptr);
+    for (const ShimmerListItem *placeholder : page->findChildren<ShimmerListItem *>())
+        EXPECT_FALSE(placeholder->isVisibleTo(page.get()));
     QStringList texts;
     for (const QLabel *label : shown->findChildren<QLabel *>())
         texts << label->text();
@@ -188,7 +200,7 @@ TEST_F(ConversationPagesTest, ATapOpensTheConversationAboveTheList)
     auto page = showList();
     ASSERT_TRUE(waitForItems(*page, kPageItems));
     QCoreApplication::processEvents();
-    QWidget *row = page->list()->list()->rowWidget(1);
+    QWidget *row = page->findChild<QWidget *>(QStringLiteral("listRow:conv-1-1"))->findChild<CleanChatListItem *>();
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     EXPECT_EQ(navigator.pushed, QStringList({ "/conversation/conv-1-1" }));
@@ -207,9 +219,9 @@ TEST_F(ConversationPagesTest, OnAWideWindowTheRowsStandInACentredColumn)
         auto page = showList(QSize(c.width, 600));
         ASSERT_TRUE(waitForItems(*page, kPageItems));
         QCoreApplication::processEvents();
-        const QWidget *row = page->list()->list()->rowWidget(0);
+        const QWidget *row = page->findChild<QWidget *>(QStringLiteral("listRow:conv-1-0"));
         ASSERT_NE(row, nullptr);
-        const QWidget *viewport = page->list()->list()->viewport();
+        const QWidget *viewport = page->findChild<QScrollArea *>()->viewport();
         const QRect inView(row->mapTo(viewport, QPoint(0, 0)), row->size());
         if (c.column) {
             EXPECT_LE(inView.width(), c.width - 192);
@@ -378,7 +390,9 @@ protected:
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel &team)
     {
         AppRouter::Setup setup;
-        setup.routes = buildRouteTable(ClientServices::production());
+        ClientServices services = ClientServices::production();
+        services.pages = &context;
+        setup.routes = buildRouteTable(services);
         setup.rootHost = &host;
         setup.access = &access;
         setup.shellFactory = []() -> ShellFrame * { return new BareShell; };

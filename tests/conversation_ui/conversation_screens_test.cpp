@@ -9,12 +9,15 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "routes/chat_routes.h"
 #include "screenshots.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/chat/painted_accordion_row.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/message_row_widget.h"
@@ -79,6 +82,8 @@ protected:
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
+        nullptr, {} };
 };
 
 TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
@@ -91,10 +96,10 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
 
             // The conversation list.
             {
-                ContentPage page;
+                ContentPage page(context);
                 page.resize(size.size);
                 page.show();
-                ASSERT_TRUE(testsupport::waitUntil([&] { return page.list()->items().size() >= 20; }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.items().size() >= 20; }));
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01_content_") + suffix)));
             }
 
@@ -102,10 +107,10 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
             {
                 service->fault(
                     fake::Host::Api, "GET", QStringLiteral("/conversations"), fake::Fault { 500, {}, 0, false, 1 });
-                ContentPage page;
+                ContentPage page(context);
                 page.resize(size.size);
                 page.show();
-                ASSERT_TRUE(testsupport::waitUntil([&] { return page.list()->state() == PaginationState::Error; }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.resource()->state() == ResourceState::Error; }));
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01a_content_error_") + suffix)));
             }

@@ -5,12 +5,18 @@
 #include "recording_ui_seams.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
+#include "services/auth/auth_service.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/storage/preference_store.h"
 #include "signal_wait.h"
+#include "state/entity_refresh_bus.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/skeletons.h"
 
@@ -125,7 +131,7 @@ protected:
     }
     std::unique_ptr<DocumentsPage> openPage()
     {
-        auto page = std::make_unique<DocumentsPage>();
+        auto page = std::make_unique<DocumentsPage>(context);
         page->resize(1000, 700);
         page->show();
         QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
@@ -140,6 +146,9 @@ protected:
             out.append(r.query);
         return out;
     }
+
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
+        nullptr, {} };
 };
 
 TEST_F(DocumentsPageTest, ListsTheFirstPageAndSendsTheFormatsInTheOrderPicked)
@@ -188,24 +197,24 @@ TEST_F(DocumentsPageTest, SkeletonWhileLoadingThenTheListOrTheEmptyState)
     {
         const char *name;
         std::optional<int> status;
-        int shownArea; // 1 the empty state, 2 the list
+        const char *shown; // the first key the frame shows after the answer
     } cases[] = {
-        { "a library", std::nullopt, 2 },
-        { "a failed load", 500, 1 },
+        { "a library", std::nullopt, "row:" },
+        { "a failed load", 500, "state:error" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // Slow enough to see the skeleton before the answer.
         service->fault(
             fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { c.status, {}, 300 });
-        auto page = std::make_unique<DocumentsPage>();
+        auto page = std::make_unique<DocumentsPage>(context);
         page->resize(1000, 700);
         page->show();
         QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
         ASSERT_TRUE(page->isLoading());
         QCoreApplication::processEvents();
-        QWidget *skeleton = page->listArea()->currentWidget();
-        ASSERT_EQ(skeleton->objectName(), "documentsSkeleton");
+        QWidget *skeleton = page->findChild<QWidget *>(QStringLiteral("pageFrameSkeleton"));
+        ASSERT_TRUE(skeleton);
         const QList<DocumentCardSkeleton *> cards = skeleton->findChildren<DocumentCardSkeleton *>();
         ASSERT_EQ(cards.size(), 6);
         // Title and first text bar take the card's width; the second text
@@ -219,7 +228,8 @@ TEST_F(DocumentsPageTest, SkeletonWhileLoadingThenTheListOrTheEmptyState)
         EXPECT_LT(cards.first()->chipBar()->geometry().center().x(), cards.first()->dateBar()->geometry().center().x());
         ASSERT_TRUE(testsupport::nextSignal(loaded));
         EXPECT_FALSE(page->isLoading());
-        EXPECT_EQ(page->listArea()->currentIndex(), c.shownArea);
+        ASSERT_FALSE(page->frame()->shownKeys().isEmpty());
+        EXPECT_TRUE(page->frame()->shownKeys().first().startsWith(QLatin1String(c.shown)));
     }
 }
 
@@ -246,12 +256,22 @@ TEST_F(DocumentsPageTest, TheIntroductionSaysWhatThePageHolds)
     PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
 }
 
-TEST_F(DocumentsPageTest, AFailedLoadShowsTheEmptyLibrary)
+// A failed load is the failure with Retry, never an empty library; Retry
+// loads the library.
+TEST_F(DocumentsPageTest, AFailedLoadShowsTheFailureWithRetryNotAnEmptyLibrary)
 {
-    service->fault(fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { 500 });
+    service->fault(
+        fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { 500, {}, 0, false, 1 });
     auto page = openPage();
     EXPECT_TRUE(page->shownDocuments().isEmpty());
-    EXPECT_EQ(page->emptyTitle(), "No documents yet");
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" });
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")));
+    auto *error = page->findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(error);
+    QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
+    error->button()->press();
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
+    EXPECT_TRUE(names(page->shownDocuments()).contains("volunteers.csv"));
 }
 
 TEST_F(DocumentsPageTest, OpeningADocument)
@@ -275,7 +295,7 @@ TEST_F(DocumentsPageTest, OpeningADocument)
         SCOPED_TRACE(c.name);
         InstalledArtifactPanel panel;
         RecordingNoticeSink notices;
-        auto page = std::make_unique<DocumentsPage>();
+        auto page = std::make_unique<DocumentsPage>(context);
         Document d = doc(c.fileName);
         d.id = c.id;
         testsupport::await(page->openDocument(d));

@@ -9,11 +9,14 @@
 #include "routes/entity_routes.h"
 #include "routes/work_routes.h"
 #include "screenshots.h"
+#include "services/auth/auth_service.h"
 #include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
 #include "signal_wait.h"
+#include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
@@ -75,7 +78,9 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             // The skeleton while the list is on its way.
             service->fault(
                 fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { std::nullopt, {}, 1500 });
-            DocumentsPage page;
+            const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+                nullptr, nullptr, {} };
+            DocumentsPage page(context);
             page.resize(shot.width, 800);
             save(page, QStringLiteral("documents_page_loading_") + shot.suffix);
             QSignalSpy loaded(&page, &DocumentsPage::loaded);

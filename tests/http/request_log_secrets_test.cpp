@@ -89,6 +89,14 @@ TEST_F(RequestLogSecretsTest, SecretsInAddressesAndBodiesAreLoggedOnlyAsPresent)
             { "whsec-1", "json-1", "ks-1", "bot-1", "lt-1", "cp-1", "nested-1" }, "/keys/bots",
             "{botToken: <present>, credentials: <present>, currentPassword: <present>, jsonKey: <present>, "
             "keySecret: <present>, loginToken: <present>, webhookSigningKey: <present>}" },
+        { "every credential a connector set-up sends", {}, "/keys/connectors",
+            { { "password", "pw-2" }, { "newPassword", "np-2" }, { "code", "cd-2" }, { "apiKey", "ak-2" },
+                { "apiToken", "at-2" }, { "authToken", "au-2" }, { "keyId", "rzp_test_1" },
+                { "privateKeyPem",
+                    "-----BEGIN PRIVATE KEY-----\nMIGHAgEAMBMGByqGSM49AgEG\n-----END PRIVATE KEY-----" } },
+            { "pw-2", "np-2", "cd-2", "ak-2", "at-2", "au-2", "MIGHAgEAMBMGByqGSM49AgEG" }, "/keys/connectors",
+            "{apiKey: <present>, apiToken: <present>, authToken: <present>, code: <present>, keyId: rzp_test_1, "
+            "newPassword: <present>, password: <present>, privateKeyPem: <present>}" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

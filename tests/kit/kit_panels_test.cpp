@@ -21,37 +21,16 @@ namespace {
 // The overlays a page opens through the modal host and the toast column:
 // the destructive confirm, the side panel, the time and titled date
 // pickers, and the snack bar.
-class KitPanels : public KitTest
+class KitPanels : public KitOverlayTest
 {
 protected:
     void SetUp() override
     {
-        KitTest::SetUp();
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1000, 700);
-        window.show();
+        KitOverlayTest::SetUp();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ToastQueue::instance().setHost(&window);
-        ModalHost::instance().setWindow(&window);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        KitTest::TearDown();
-    }
-    template<typename T> T *find(const QString &name) const
-    {
-        for (T *w : window.findChildren<T *>(name)) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
     }
     static QWidget *focused() { return QApplication::focusWidget(); }
-
-    QWidget window;
 };
 
 TEST_F(KitPanels, DestructiveConfirmStartsOnCancelAndAnswersByKeys)

@@ -3,8 +3,12 @@
 #include "services/storage/preference_store.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/toast.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // Every kit test starts from an empty preference file and the light theme.
@@ -17,6 +21,45 @@ protected:
         PreferenceStore::instance().setFileForTesting(m_dir.filePath(QStringLiteral("prefs.ini")));
     }
     QTemporaryDir m_dir;
+};
+
+// A shown window that hosts the modal overlays and the toast column, motion
+// off: for the dialogs, sheets, panels and toasts a page opens.
+class KitOverlayTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1000, 700);
+        window.show();
+        ToastQueue::instance().setHost(&window);
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        ToastQueue::instance().resetForTesting();
+        KitTest::TearDown();
+    }
+    // The visible one: closed overlays linger hidden until deleted.
+    template<typename T> T *find(const QString &name) const
+    {
+        for (T *w : window.findChildren<T *>(name)) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+    void click(const QString &name)
+    {
+        auto *w = find<QWidget>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    QWidget window;
 };
 
 inline QRgb rgba(const QColor &c)

@@ -72,37 +72,7 @@ struct ManualTimers
     QList<Timer *> timers;
 };
 
-class KitOverlays : public KitTest
-{
-protected:
-    void SetUp() override
-    {
-        KitTest::SetUp();
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1000, 700);
-        window.show();
-        ToastQueue::instance().setHost(&window);
-        ModalHost::instance().setWindow(&window);
-    }
-    void TearDown() override { KitTest::TearDown(); }
-    // The visible one: closed overlays linger hidden until deleted.
-    template<typename T> T *find(const QString &name) const
-    {
-        for (T *w : window.findChildren<T *>(name)) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-    void click(const QString &name)
-    {
-        auto *w = find<QWidget>(name);
-        ASSERT_NE(w, nullptr) << name.toStdString();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-
-    QWidget window;
-};
+using KitOverlays = KitOverlayTest;
 
 TEST_F(KitOverlays, ToastsStackNewestLowestAndKeepTheirTimers)
 {

@@ -2,13 +2,13 @@
 // dates as calendar days, the outcome picks, and the automatic skip that
 // only the walk's own step may send.
 #include "confirm_steps_support.h"
+#include "local_zone.h"
 #include "pages/onboarding_v2/onboarding_achievement_page.h"
 #include "pages/onboarding_v2/onboarding_important_dates_page.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 
 #include <QLocale>
-#include <ctime>
 
 namespace {
 
@@ -30,28 +30,7 @@ QStringList ids(const QList<Dates::Proposal> &proposals)
     return out;
 }
 
-// Runs the body with the process's local zone set to `zone`.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char *zone)
-        : m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_saved.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-};
+using testsupport::LocalZone;
 
 const char *kDates = R"({"importantDateProposals": [
     {"id": "d-other", "title": "Street fair", "date": "2026-06-23", "priority": "festival"},

@@ -39,11 +39,11 @@ TEST_F(ReportServicesTest, TheDemoRoutesFillEveryRead)
     fake::installReportsRoutes(*service);
     ReportsService reports;
     const ReportsListResponse hub = await(reports.list());
-    EXPECT_EQ(hub.subjects.size(), 2);
-    EXPECT_EQ(hub.goals.size(), 1);
+    EXPECT_EQ(hub.subjects.size(), 4);
+    EXPECT_EQ(hub.goals.size(), 2);
     EXPECT_EQ(hub.groups().size(), 2);
     const SpecialReportsListResponse audits = await(reports.listSpecial(QStringLiteral("sm_audit")));
-    ASSERT_EQ(audits.rows.size(), 1);
+    ASSERT_EQ(audits.rows.size(), 2);
     EXPECT_EQ(audits.rows[0].status, SpecialReportStatus::processing);
     EXPECT_EQ(only("/reports/special").query.toString(), "capability=sm_audit");
     const ReportDetail detail = await(reports.getReport(QStringLiteral("rep-h-w1")));

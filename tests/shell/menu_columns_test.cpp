@@ -84,8 +84,8 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
         bool digests;
     };
     const QStringList allReports { "Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
-        "Your Social Media" };
-    const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns" };
+        "Your Social Media", "Mentions of you" };
+    const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns", "SM Audit" };
     const Case cases[] = {
         { "own workspace", std::nullopt, allReports, allAnalytics, true },
         { "member with every permission", QStringList {}, allReports, allAnalytics, true },

@@ -73,6 +73,7 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
         QJsonValue reply;
         int status;
         std::optional<QStringList> ids; // none: the read fails
+        int skipped = -1; // the index of the item left out, if one is
     };
     const Case cases[] = {
         { "list", QJsonObject { { "status", "odd" }, { "data", QJsonArray { taskJson("a"), taskJson("b") } } }, 200,
@@ -80,8 +81,10 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
         { "empty list", success(QJsonArray()), 200, QStringList() },
         { "no data", QJsonObject { { "status", "success" } }, 200, QStringList() },
         { "data is an object", success(QJsonObject()), 200, std::nullopt },
-        { "an item is no object", success(QJsonArray { taskJson("a"), 3 }), 200, std::nullopt },
-        { "a task that does not parse", success(QJsonArray { QJsonObject { { "title", 5 } } }), 200, std::nullopt },
+        // One bad item is left out with a line; the rest of the list stays.
+        { "an item is no object", success(QJsonArray { taskJson("a"), 3 }), 200, QStringList { "a" }, 1 },
+        { "a task that does not parse", success(QJsonArray { QJsonObject { { "title", 5 } }, taskJson("b") }), 200,
+            QStringList { "b" }, 0 },
         { "server error", QJsonObject(), 500, std::nullopt },
     };
     for (const Case &c : cases) {
@@ -96,6 +99,9 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
             for (const Task &task : *tasks)
                 ids.append(task.id);
             EXPECT_EQ(ids, *c.ids) << c.name;
+            if (c.skipped >= 0)
+                EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[tasks] Skipped item %1 of the list: ").arg(c.skipped)))
+                    << c.name;
         } else {
             EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to fetch all user tasks: "))) << c.name;
         }
@@ -491,7 +497,7 @@ TEST_F(TaskServiceTest, TheStandInBoardKeepsWhatChanges)
     fake::installTaskRoutes(*service);
     const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
     ASSERT_TRUE(tasks.has_value());
-    ASSERT_EQ(tasks->size(), 3) << "top-level tasks only";
+    ASSERT_EQ(tasks->size(), 10) << "top-level tasks only";
     const Task &blocked = *std::find_if(tasks->begin(), tasks->end(), [](const Task &t) { return t.id == "task-2"; });
     ASSERT_EQ(blocked.dependsOn.size(), 1);
     EXPECT_EQ(blocked.dependsOn[0].id, "task-1");
@@ -513,6 +519,10 @@ TEST_F(TaskServiceTest, TheStandInBoardKeepsWhatChanges)
         = await(TaskService::addDependency(QStringLiteral("task-3"), QStringLiteral("task-2")));
     ASSERT_TRUE(waits.has_value());
     ASSERT_EQ(waits->dependsOn.size(), 1);
-    EXPECT_TRUE(
-        await(TaskService::removeDependency(QStringLiteral("task-3"), QStringLiteral("task-2")))->dependsOn.isEmpty());
+    // The link is removed by its own id; the awaited task's id names no link.
+    EXPECT_FALSE(await(TaskService::removeDependency(QStringLiteral("task-3"), QStringLiteral("task-2"))).has_value());
+    const std::optional<Task> freed
+        = await(TaskService::removeDependency(QStringLiteral("task-3"), waits->dependsOn[0].dependencyId));
+    ASSERT_TRUE(freed.has_value());
+    EXPECT_TRUE(freed->dependsOn.isEmpty());
 }

@@ -277,11 +277,12 @@ public:
         co_return *mine->value;
     }
 
-    void give(int index, QStringList items, bool hasNext)
+    void give(int index, QStringList items, bool hasNext, qint64 reportedLimit = 0)
     {
         PaginatedResponse<QString> page;
         page.items = items;
         page.pagination.page = pending[index]->params.page;
+        page.pagination.limit = reportedLimit;
         page.pagination.hasNext = hasNext;
         pending[index]->value = page;
         emit answered();
@@ -347,6 +348,27 @@ TEST(PagedResource, PagesAppendAndOnlyTheNewestLoadApplies)
     EXPECT_FALSE(list.hasMore());
     list.loadMore();
     EXPECT_EQ(pages.pending.size(), 5u);
+}
+
+// A further page asks for the size the server said it pages by (one that
+// caps what it was asked for); page 1 of every load asks for ours, and a
+// reply without a size keeps ours.
+TEST(PagedResource, FurtherPagesFollowTheReportedLimit)
+{
+    Pages pages;
+    PagedResource<QString> list([&pages](PaginationParams p) { return pages.next(p); }, { {}, 20 });
+    list.load();
+    pages.give(0, { QStringLiteral("a") }, true, 25);
+    list.loadMore();
+    ASSERT_EQ(pages.pending.size(), 2u);
+    EXPECT_EQ(pages.pending[1]->params, (PaginationParams { 2, 25 }));
+    pages.give(1, { QStringLiteral("b") }, true, 0);
+    list.loadMore();
+    EXPECT_EQ(pages.pending[2]->params, (PaginationParams { 3, 20 }));
+    pages.give(2, { QStringLiteral("c") }, true, 25);
+    list.reload();
+    EXPECT_EQ(pages.pending[3]->params, (PaginationParams { 1, 20 }));
+    pages.give(3, { QStringLiteral("a") }, false, 25);
 }
 
 namespace {

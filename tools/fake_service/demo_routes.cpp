@@ -21,6 +21,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/notification_inbox_routes.h"
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_connections_routes.h"
 #include "routes/onboarding_plan_rows_routes.h"
@@ -30,6 +31,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
+#include "routes/rules_routes.h"
 #include "routes/saga_review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/settings_routes.h"
@@ -54,6 +56,7 @@ void installDemoRoutes(FakeService &service)
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
     installReviewRoutes(service);
+    installNotificationInboxRoutes(service);
     installConversationServicesRoutes(service);
     installEntityRoutes(service);
     installUpdateRoutes(service);
@@ -67,12 +70,13 @@ void installDemoRoutes(FakeService &service)
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
-    installContactsRoutes(service);
+    installContactsRoutes(service, 3000);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
+    installRulesRoutes(service);
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);

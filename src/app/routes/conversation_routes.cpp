@@ -55,14 +55,16 @@ QWidget *makeConversationPage(const QString &conversationId, const std::optional
     return new ConversationDetailPage(std::move(params), chatDeps());
 }
 
-void addConversationRoutes(RouteTree &tree)
+void addConversationRoutes(RouteTree &tree, const PageContext *pages)
 {
-    RouteDef content;
-    content.pattern = QStringLiteral("/content");
-    content.transition = PageTransition::Fade;
-    content.permissionFamily = QStringLiteral("/content");
-    content.page = [](const RouteState &) -> QWidget * { return new ContentPage; };
-    tree.add(std::move(content));
+    if (pages) {
+        RouteDef content;
+        content.pattern = QStringLiteral("/content");
+        content.transition = PageTransition::Fade;
+        content.permissionFamily = QStringLiteral("/content");
+        content.page = [pages](const RouteState &) -> QWidget * { return new ContentPage(*pages); };
+        tree.add(std::move(content));
+    }
 
     RouteDef conversation;
     conversation.pattern = QStringLiteral("/conversation/:id");

@@ -9,16 +9,17 @@
 class ActiveScreenContext;
 class FloatingComposerSession;
 class QWidget;
+struct PageContext;
 
 // The composer the conversation pages bind their chats to; the application
 // view installs it once.
 void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
 
-// "/content" (the conversation list, for those who may manage content),
-// "/conversation/:id" ("new" starts a new chat; the extra may carry a
+// "/content" (the conversation list, for those who may manage content; only
+// with the pages' context), "/conversation/:id" ("new" starts a new chat; the extra may carry a
 // ConversationHandoff), "/chat" (a new chat) and "/speech" (the voice
 // conversation, full-window, pushed above the page that opens it).
-void addConversationRoutes(RouteTree &tree);
+void addConversationRoutes(RouteTree &tree, const PageContext *pages);
 
 // The page of one conversation, as the wide home page embeds it.
 QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from);

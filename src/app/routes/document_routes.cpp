@@ -23,7 +23,7 @@ void setDocumentRouteComposer(QPointer<FloatingComposerSession> session)
     studioComposer() = std::move(session);
 }
 
-void addDocumentRoutes(RouteTree &tree)
+void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
 {
     RouteDef studio;
     studio.pattern = QString::fromLatin1(ManuscriptEditorSession::kRoutePattern);
@@ -60,12 +60,14 @@ void addDocumentRoutes(RouteTree &tree)
     };
     tree.add(std::move(imageEditor));
 
+    if (!pages)
+        return;
     RouteDef library;
     library.pattern = QStringLiteral("/documents");
     library.transition = PageTransition::Fade;
     library.permissionFamily = QStringLiteral("/documents");
-    library.page = [](const RouteState &state) -> QWidget * {
-        return new DocumentsPage(state.query(QStringLiteral("filter")) == QLatin1String("recent"));
+    library.page = [pages](const RouteState &state) -> QWidget * {
+        return new DocumentsPage(*pages, state.query(QStringLiteral("filter")) == QLatin1String("recent"));
     };
     tree.add(std::move(library));
 }

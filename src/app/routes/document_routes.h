@@ -5,10 +5,12 @@
 #include <QPointer>
 
 class FloatingComposerSession;
+struct PageContext;
 
-// "/documents" (the library; "?filter=recent" for the last seven days) and
-// the studio of one document, "/documents/manuscript/:fileId/editor".
-void addDocumentRoutes(RouteTree &tree);
+// "/documents" (the library, only with the pages' context; "?filter=recent"
+// for the last seven days) and the studio of one document,
+// "/documents/manuscript/:fileId/editor".
+void addDocumentRoutes(RouteTree &tree, const PageContext *pages);
 
 // The composer whose chat the studio's ask dock, Convert and Publish use.
 void setDocumentRouteComposer(QPointer<FloatingComposerSession> session);

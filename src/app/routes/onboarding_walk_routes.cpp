@@ -1,6 +1,7 @@
 #include "app/routes/onboarding_walk_routes.h"
 
 #include "app/client_services.h"
+#include "app/routes/settings_routes.h"
 
 // The walk's spine: entry, walker, completion and the confirm-list steps.
 #include "pages/onboarding_v2/flow_choice_page.h"
@@ -138,11 +139,9 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
         [](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(); });
 
     // Subjects and connections.
-    addFadePage(tree, QStringLiteral("/onboarding/subjects"), [](const RouteState &) -> QWidget * {
-        // No credential wizard in this client: those connectors are set up
-        // on the web.
-        return new OnboardingSubjectsPage(showConnectorSetupOnWeb);
-    });
+    addFadePage(tree, QStringLiteral("/onboarding/subjects"),
+        [launch = connectorWizardLauncher(services)](
+            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(launch); });
     addFadePage(tree, QStringLiteral("/onboarding/connect"),
         [](const RouteState &) -> QWidget * { return new OnboardingConnectPage; });
     addFadePage(tree, QStringLiteral("/onboarding/conditional-connect"),
@@ -151,17 +150,15 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(services);
-
     // Brand kit, connection plan and review plan.
     for (const QString &path : { QStringLiteral("/onboarding/brand-kit"), QStringLiteral("/_dev/brand-kit") })
         addFadePage(tree, path,
             [](const RouteState &state) -> QWidget * { return new OnboardingBrandKitPage(state.location.path); });
     for (const QString &path :
         { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
-        addFadePage(tree, path, [](const RouteState &state) -> QWidget * {
+        addFadePage(tree, path, [launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
             auto *page = new OnboardingConnectionPlanPage(state.location.path);
-            page->setConnectorSetup(showConnectorSetupOnWeb);
+            page->setConnectorSetup(launch);
             return page;
         });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })

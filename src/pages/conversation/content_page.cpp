@@ -2,20 +2,17 @@
 
 #include "pages/conversation/conversation_card.h"
 #include "services/conversation_service.h"
-#include "services/navigator.h"
 #include "theme/app_theme.h"
-#include "theme/ui/centered_layouts.h"
-#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/skeletons.h"
+#include "utils/path_segment.h"
 
+#include <QJsonDocument>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kConversationPageSize = 20;
 constexpr double kConversationLoadMoreAt = 0.8;
 constexpr int kConversationSkeletonRows = 5;
 constexpr char16_t kNoConversationsGlyph = 0xE116;
@@ -46,54 +43,50 @@ QWidget *makeNoConversationsView()
 
 } // namespace
 
-ContentPage::ContentPage(QWidget *parent)
-    : QWidget(parent)
-    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { QStringLiteral("Content"), {}, true, {}, false }))
+ContentPage::ContentPage(const PageContext &context, QWidget *parent)
+    : ListPage<Conversation>(context, spec(), rows(this), parent)
 {
     setObjectName(QStringLiteral("contentPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+}
 
-    PaginatedListView<Conversation>::Options options;
+ListPageBase::Spec ContentPage::spec()
+{
+    Spec spec;
+    spec.title = QStringLiteral("Content");
+    spec.empty = [](const ListQuery &) { return makeNoConversationsView(); };
+    spec.loadMoreAt = kConversationLoadMoreAt;
+    spec.skeletonRows = kConversationSkeletonRows;
+    spec.skeletonRow = [] { return new ShimmerListItem(2); };
+    spec.pullToRefresh = true;
+    spec.composerRoom = true;
+    spec.padding = QMargins(16, 8, 16, 16);
+    return spec;
+}
+
+ListPage<Conversation>::Rows ContentPage::rows(ContentPage *page)
+{
+    Rows rows;
+    rows.pageSize = kPageSize;
     // Only the page and its size: the list asks for no source or search.
-    options.fetchPage = [](PaginationParams params) { return ConversationService::getConversations(params); };
-    options.itemBuilder = [](QWidget *parent, const Conversation &conversation, int) -> QWidget * {
-        const QString id = conversation.id;
-        return makeConversationCard(
-            conversation,
-            [id] {
-                if (Navigator *navigator = Navigator::current())
-                    navigator->push(QStringLiteral("/conversation/") + ConversationService::segment(id));
-            },
-            parent);
+    rows.fetch = [](PaginationParams params, ListQuery) { return ConversationService::getConversations(params); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const Conversation &conversation) { return conversation.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint = [](const Conversation &conversation) {
+        return QJsonDocument(conversation.toJson()).toJson(QJsonDocument::Compact);
     };
-    options.emptyWidget = makeNoConversationsView();
-    options.skeletonBuilder = [] { return new ShimmerListItem(2); };
-    options.skeletonCount = kConversationSkeletonRows;
-    options.padding = QMargins(16, 8, 16, 16);
-    options.loadMoreThreshold = kConversationLoadMoreAt;
-    options.pageSize = kConversationPageSize;
-    m_list = new PaginatedListView<Conversation>(std::move(options), this);
-    m_list->setObjectName(QStringLiteral("contentList"));
-    column->addWidget(m_list, 1);
-}
-
-ContentPage::~ContentPage() = default;
-
-void ContentPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_list->setBottomClearance(ComposerClearance::current(this));
-}
-
-void ContentPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // The layout (and with it the composer's room) follows the width.
-    m_list->setBottomClearance(ComposerClearance::current(this));
-}
-
-void ContentPage::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), AppTheme::bg());
+    // The card takes its own taps; they open the row as the list would.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [page](const Conversation &conversation, ListRowState) -> QWidget * {
+        return makeConversationCard(conversation, [page, id = conversation.id] { page->openRow(id); });
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.detailLocation = [](const Conversation &conversation) {
+        return pathsegment::location(QStringLiteral("/conversation"), conversation.id);
+    };
+    return rows;
 }

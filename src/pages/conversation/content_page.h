@@ -1,31 +1,21 @@
 #pragma once
 
 #include "models/conversation.h"
-#include "theme/ui/pagination/paginated_list_view.h"
+#include "widgets/page/list_page.h"
 
-#include <QWidget>
-#include <memory>
-
-class PageScaffold;
-
-// "/content": the user's conversations on the kit's paged list, 20 a page,
-// the next page past 80 % of the list; a tap opens one.
-class ContentPage : public QWidget
+// "/content": the user's conversations, 20 a page, the next page past 80 %
+// of the list, five row placeholders while the first loads; F5, Ctrl+R or a
+// pull past the top loads page 1 again; a tap opens the conversation.
+class ContentPage : public ListPage<Conversation>
 {
     Q_OBJECT
 
 public:
-    explicit ContentPage(QWidget *parent = nullptr);
-    ~ContentPage() override;
+    explicit ContentPage(const PageContext &context, QWidget *parent = nullptr);
 
-    PaginatedListView<Conversation> *list() const { return m_list; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    static constexpr int kPageSize = 20;
 
 private:
-    std::unique_ptr<PageScaffold> m_scaffold;
-    PaginatedListView<Conversation> *m_list = nullptr;
+    static Spec spec();
+    static Rows rows(ContentPage *page);
 };

@@ -1,23 +1,22 @@
 #include "pages/documents/documents_page.h"
 
+#include "repositories/document_repository.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/documents/document_service.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
-#include "theme/ui/app_drawer.h"
-#include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -107,70 +106,131 @@ QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
     return label;
 }
 
+QWidget *statusBadge(DocumentStatus status)
+{
+    const StatusLook &look = lookOf(status);
+    const QColor colour = QColor::fromRgba(look.colour);
+    auto *badge = plainLabel(QString::fromLatin1(look.label).toUpper(),
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 8px;"
+                       " font-size: 11px; font-weight: 600;")
+            .arg(badgeBackground(status).name(), colour.name(),
+                AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb)),
+        nullptr);
+    return badge;
+}
+
+// What a card is drawn from; a change builds the card again.
+QByteArray cardPrint(const Document &document)
+{
+    QStringList parts { document.id, document.fileName, QString::number(int(document.status)),
+        document.description.value_or(QString()), document.summary.value_or(QString()), document.tags.join(u','),
+        document.formattedSize(), document.formattedCreatedAt(), document.error.value_or(QString()),
+        document.mimeType.value_or(QString()) };
+    return parts.join(u'\n').toUtf8();
+}
+
 } // namespace
 
-DocumentsPage::DocumentsPage(bool recent, QWidget *parent)
-    : QWidget(parent)
+struct DocumentsPage::Filters
 {
-    m_filter.recent = recent;
+    bool recent = false;
+    std::optional<DocumentStatus> status;
+    QStringList formats;
+};
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(buildFilterBar());
+DocumentsPage::DocumentsPage(const PageContext &context, bool recent, QWidget *parent)
+    : DocumentsPage(context, std::make_shared<Filters>(Filters { recent, std::nullopt, {} }), parent)
+{ }
 
-    m_area = new QStackedWidget(body);
-    auto *loading = new QWidget(m_area);
-    loading->setObjectName(QStringLiteral("documentsSkeleton"));
-    auto *skeletons = new QVBoxLayout(loading);
-    skeletons->setContentsMargins(0, 0, 0, 0);
-    skeletons->setSpacing(0);
-    for (int i = 0; i < kSkeletonCards; ++i)
-        skeletons->addWidget(new DocumentCardSkeleton(loading));
-    skeletons->addStretch(1);
-    m_area->addWidget(loading);
+DocumentsPage::DocumentsPage(const PageContext &context, std::shared_ptr<Filters> filters, QWidget *parent)
+    : ListPage<Document>(context, spec(this, filters->recent), rows(this, filters), parent)
+    , m_filters(std::move(filters))
+{
+    setObjectName(QStringLiteral("documentsPage"));
+    // The spec built these before the page was one; its members start now.
+    m_intro = findChild<PageIntroCard *>();
+    m_formatButton = findChild<QToolButton *>(QStringLiteral("documentsFormatFilter"));
+    m_statusButton = findChild<QToolButton *>(QStringLiteral("documentsStatusFilter"));
+    connect(m_formatButton, &QToolButton::clicked, this, &DocumentsPage::openFormatMenu);
+    connect(m_statusButton, &QToolButton::clicked, this, &DocumentsPage::openStatusMenu);
+    // Every load that settles (answered or failed) is told once.
+    m_lastState = resource()->state();
+    connect(resource(), &ResourceBase::changed, this, [this] {
+        const ResourceState now = resource()->state();
+        const bool settled = m_lastState == ResourceState::Loading && now != ResourceState::Loading;
+        m_lastState = now;
+        if (settled)
+            emit loaded();
+    });
+}
 
-    auto *empty = new QWidget(m_area);
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    m_emptyTitle = plainLabel(QString(),
-        QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppTheme::txtPrimary().name()), empty);
-    m_emptyMessage = plainLabel(
-        QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppTheme::txtSecondary().name()), empty);
-    m_emptyTitle->setAlignment(Qt::AlignCenter);
-    m_emptyMessage->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(m_emptyTitle);
-    emptyColumn->addWidget(m_emptyMessage);
-    emptyColumn->addStretch(1);
-    m_area->addWidget(empty);
-
-    auto *scroll = new QScrollArea(m_area);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *listHost = new QWidget;
-    m_list = new QVBoxLayout(listHost);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(10);
-    scroll->setWidget(listHost);
-    m_area->addWidget(scroll);
-    column->addWidget(m_area, 1);
-
-    AppScaffoldOptions options;
-    options.title = recent ? QStringLiteral("New Documents") : QStringLiteral("Documents");
-    options.child = body;
-    m_intro = new PageIntroCard(QStringLiteral("documents"), QStringLiteral("Documents"),
+ListPageBase::Spec DocumentsPage::spec(DocumentsPage *page, bool recent)
+{
+    Spec spec;
+    spec.title = recent ? QStringLiteral("New Documents") : QStringLiteral("Documents");
+    spec.searchHint = QStringLiteral("Search documents...");
+    // The search filters the loaded rows: nothing to wait for.
+    spec.debounce = std::chrono::milliseconds(0);
+    spec.searchTrailing = filterButtons();
+    spec.introCard = new PageIntroCard(QStringLiteral("documents"), QStringLiteral("Documents"),
         QStringLiteral("Files you've uploaded or I've drafted for you. Search the contents from here."),
         QStringLiteral("What are your"),
         QStringLiteral("the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV."));
-    options.introCard = m_intro;
-    auto *scaffold = new AppScaffold(std::move(options), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    spec.skeletonRows = kSkeletonCards;
+    spec.skeletonRow = [] { return new DocumentCardSkeleton; };
+    spec.empty = [page](const ListQuery &) {
+        auto *empty = new QWidget;
+        auto *column = new QVBoxLayout(empty);
+        column->addStretch(1);
+        auto *title = kit::text(TextRole::HeadlineSmall, page->emptyTitle());
+        auto *message = kit::text(TextRole::BodyMedium, page->emptyMessage(), [] { return AppTheme::txtSecondary(); });
+        title->setObjectName(QStringLiteral("documentsEmptyTitle"));
+        message->setObjectName(QStringLiteral("documentsEmptyMessage"));
+        column->addWidget(title, 0, Qt::AlignHCenter);
+        column->addWidget(message, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        return empty;
+    };
+    spec.pullToRefresh = true;
+    return spec;
+}
 
-    render();
-    detachTask(load(), this, "DocumentsPage load");
+DocumentsPage::~DocumentsPage() = default;
+
+QStringList DocumentsPage::formatFilter() const
+{
+    return m_filters->formats;
+}
+
+ListPage<Document>::Rows DocumentsPage::rows(DocumentsPage *page, const std::shared_ptr<Filters> &filters)
+{
+    Rows rows;
+    rows.pageSize = kPageSize;
+    // The repository, not the service: a failure must not read as an empty library.
+    rows.fetch = [filters](PaginationParams params, ListQuery) {
+        return DocumentRepository().getAvailableDocuments(filters->formats, params);
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const Document &document) { return document.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint = &cardPrint;
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    // Built once the page is one: the card opens its document through it.
+    rows.row = [page](const Document &document, ListRowState) { return page->buildCard(document); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.matches = [filters](const Document &document, const ListQuery &query) {
+        return !applyFilters({ document }, { filters->recent, query.search.toLower(), filters->status }).isEmpty();
+    };
+    return rows;
+}
+
+DocumentsFilter DocumentsPage::filter() const
+{
+    return { m_filters->recent, query().search.toLower(), m_filters->status };
 }
 
 const QStringList &DocumentsPage::formatFamilies()
@@ -250,40 +310,31 @@ std::optional<DocumentFormat> DocumentsPage::formatFor(const Document &document)
 
 QString DocumentsPage::emptyTitle() const
 {
-    return m_searchActive ? QStringLiteral("No documents found") : QStringLiteral("No documents yet");
+    return query().search.isEmpty() ? QStringLiteral("No documents yet") : QStringLiteral("No documents found");
 }
 
 QString DocumentsPage::emptyMessage() const
 {
-    return m_searchActive ? QStringLiteral("Try adjusting your search terms or filters")
-                          : QStringLiteral("Upload documents to get started");
+    return query().search.isEmpty() ? QStringLiteral("Upload documents to get started")
+                                    : QStringLiteral("Try adjusting your search terms or filters");
 }
 
-QWidget *DocumentsPage::buildFilterBar()
+QWidget *DocumentsPage::filterButtons()
 {
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_search = new QLineEdit(bar);
-    m_search->setPlaceholderText(QStringLiteral("Search documents..."));
-    m_search->setClearButtonEnabled(true);
-    m_search->setMinimumHeight(36);
-    connect(m_search, &QLineEdit::textChanged, this, &DocumentsPage::setSearchText);
-    row->addWidget(m_search, 1);
-    const auto dropdown = [bar](const QString &label) {
+    const auto dropdown = [bar](const QString &label, const char *name) {
         auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(name));
         button->setText(label + QStringLiteral("  ▾"));
         button->setMinimumHeight(36);
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
-    m_formatButton = dropdown(formatButtonLabel({}));
-    m_statusButton = dropdown(statusButtonLabel(std::nullopt));
-    connect(m_formatButton, &QToolButton::clicked, this, &DocumentsPage::openFormatMenu);
-    connect(m_statusButton, &QToolButton::clicked, this, &DocumentsPage::openStatusMenu);
-    row->addWidget(m_formatButton);
-    row->addWidget(m_statusButton);
+    row->addWidget(dropdown(formatButtonLabel({}), "documentsFormatFilter"));
+    row->addWidget(dropdown(statusButtonLabel(std::nullopt), "documentsStatusFilter"));
     return bar;
 }
 
@@ -291,7 +342,7 @@ void DocumentsPage::openFormatMenu()
 {
     QList<ElegantPopupItem<QString>> items;
     for (const QString &key : formatFamilies())
-        items.append({ .value = key, .label = formatFamilyLabel(key), .selected = m_formats.contains(key) });
+        items.append({ .value = key, .label = formatFamilyLabel(key), .selected = m_filters->formats.contains(key) });
     // Several families can be toggled in a row: the menu stays open.
     showElegantPopup<QString>(m_formatButton, items, [this](const QString &key) { toggleFormat(key); },
         { .align = PopupAlign::end, .menuWidth = 200, .multiSelect = true });
@@ -300,11 +351,11 @@ void DocumentsPage::openFormatMenu()
 void DocumentsPage::openStatusMenu()
 {
     QList<ElegantPopupItem<std::optional<DocumentStatus>>> items;
-    items.append({ .value = std::nullopt, .label = QStringLiteral("All statuses"), .selected = !m_filter.status });
+    items.append({ .value = std::nullopt, .label = QStringLiteral("All statuses"), .selected = !m_filters->status });
     for (const StatusLook &look : kStatusLooks) {
         items.append({ .value = look.status,
             .label = QString::fromLatin1(look.label),
-            .selected = m_filter.status == look.status });
+            .selected = m_filters->status == look.status });
     }
     showElegantPopup<std::optional<DocumentStatus>>(m_statusButton, items,
         [this](const std::optional<DocumentStatus> &status) { setStatusFilter(status); },
@@ -313,90 +364,25 @@ void DocumentsPage::openStatusMenu()
 
 void DocumentsPage::setSearchText(const QString &text)
 {
-    if (m_search->text() != text)
-        m_search->setText(text); // comes back here through textChanged
-    m_filter.query = text.toLower();
-    applyFilters();
+    setSearch(text);
 }
 
 void DocumentsPage::setStatusFilter(std::optional<DocumentStatus> status)
 {
-    m_filter.status = status;
+    m_filters->status = status;
     m_statusButton->setText(statusButtonLabel(status) + QStringLiteral("  ▾"));
-    applyFilters();
+    refilter();
 }
 
 void DocumentsPage::toggleFormat(const QString &key)
 {
-    if (m_formats.contains(key))
-        m_formats.removeAll(key);
+    QStringList &formats = m_filters->formats;
+    if (formats.contains(key))
+        formats.removeAll(key);
     else
-        m_formats.append(key);
-    m_formatButton->setText(formatButtonLabel(m_formats) + QStringLiteral("  ▾"));
-    detachTask(load(), this, "DocumentsPage load");
-}
-
-QCoro::Task<void> DocumentsPage::refresh()
-{
-    co_await load();
-}
-
-QCoro::Task<void> DocumentsPage::load()
-{
-    QPointer<DocumentsPage> self = this;
-    m_loading = true;
-    render();
-    // The service's default page: the first 20 documents.
-    auto request = m_service.getAvailableDocuments(m_formats);
-    const QList<Document> documents = co_await std::move(request);
-    if (!self)
-        co_return;
-    m_loaded = documents;
-    m_loading = false;
-    applyFilters();
-    emit loaded();
-}
-
-void DocumentsPage::applyFilters()
-{
-    m_searchActive = !m_filter.query.isEmpty();
-    m_shown = applyFilters(m_loaded, m_filter);
-    render();
-}
-
-void DocumentsPage::render()
-{
-    if (m_loading) {
-        m_area->setCurrentIndex(0);
-        return;
-    }
-    if (m_shown.isEmpty()) {
-        m_emptyTitle->setText(emptyTitle());
-        m_emptyMessage->setText(emptyMessage());
-        m_area->setCurrentIndex(1);
-        return;
-    }
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const Document &document : m_shown)
-        m_list->addWidget(buildCard(document));
-    m_list->addStretch(1);
-    m_area->setCurrentIndex(2);
-}
-
-QWidget *DocumentsPage::buildStatusBadge(DocumentStatus status)
-{
-    const StatusLook &look = lookOf(status);
-    const QColor colour = QColor::fromRgba(look.colour);
-    auto *badge = plainLabel(QString::fromLatin1(look.label).toUpper(),
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 8px;"
-                       " font-size: 11px; font-weight: 600;")
-            .arg(badgeBackground(status).name(), colour.name(),
-                AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb)),
-        nullptr);
-    return badge;
+        formats.append(key);
+    m_formatButton->setText(formatButtonLabel(formats) + QStringLiteral("  ▾"));
+    reload();
 }
 
 QWidget *DocumentsPage::buildCard(const Document &document)
@@ -422,7 +408,7 @@ QWidget *DocumentsPage::buildCard(const Document &document)
         panel->setToolTip(QStringLiteral("Open in panel"));
         first->addWidget(panel);
     }
-    first->addWidget(buildStatusBadge(document.status));
+    first->addWidget(statusBadge(document.status));
     column->addLayout(first);
     if (document.description || document.summary) {
         auto *preview = plainLabel(document.descriptionPreview(),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/document.h"
-#include "services/documents/document_service.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "utils/document_format_detector.h"
+#include "widgets/page/list_page.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -11,14 +11,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
-class ArtifactPanelController;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 // What narrows the loaded list on the client; the format families are
 // filtered by the service.
@@ -30,15 +26,17 @@ struct DocumentsFilter
     std::optional<DocumentStatus> status;
 };
 
-// The documents library ("/documents"): the user's files and drafts,
-// searchable and filtered by status and format family; a card opens its
-// document in the side panel.
-class DocumentsPage : public QWidget
+// The documents library ("/documents"): the user's files and drafts, a page
+// of 20 at a time, searched and filtered by status on the loaded rows and by
+// format family on the service; a card opens its document in the side
+// panel. A failed load shows the failure with Retry, never an empty library.
+class DocumentsPage : public ListPage<Document>
 {
     Q_OBJECT
 
 public:
-    explicit DocumentsPage(bool recent = false, QWidget *parent = nullptr);
+    explicit DocumentsPage(const PageContext &context, bool recent = false, QWidget *parent = nullptr);
+    ~DocumentsPage() override;
 
     // Keys on the wire, in menu order.
     static const QStringList &formatFamilies();
@@ -50,48 +48,41 @@ public:
     // The panel format, or none when the panel cannot show it.
     static std::optional<DocumentFormat> formatFor(const Document &document);
 
-    bool isLoading() const { return m_loading; }
-    const QList<Document> &shownDocuments() const { return m_shown; }
+    static constexpr int kPageSize = 20;
+
+    bool isLoading() const { return resource()->state() == ResourceState::Loading; }
+    QList<Document> shownDocuments() const { return applyFilters(items(), filter()); }
     QString emptyTitle() const;
     QString emptyMessage() const;
-    QStringList formatFilter() const { return m_formats; }
+    QStringList formatFilter() const;
     PageIntroCard *introCard() const { return m_intro; }
-    // The list area: the skeleton while loading, the empty state or the list.
-    QStackedWidget *listArea() const { return m_area; }
 
     void setSearchText(const QString &text);
     void setStatusFilter(std::optional<DocumentStatus> status);
     // Adds the family, or removes it when present, then loads again.
     void toggleFormat(const QString &key);
-    QCoro::Task<void> refresh();
     QCoro::Task<void> openDocument(Document document);
 
 signals:
+    // A load answered (or failed).
     void loaded();
 
 private:
-    QCoro::Task<void> load();
-    void applyFilters();
-    void render();
-    QWidget *buildFilterBar();
+    // What the rows are asked and filtered by; made before the list, which
+    // starts loading while it is built.
+    struct Filters;
+    DocumentsPage(const PageContext &context, std::shared_ptr<Filters> filters, QWidget *parent);
+    static Spec spec(DocumentsPage *page, bool recent);
+    static Rows rows(DocumentsPage *page, const std::shared_ptr<Filters> &filters);
+    DocumentsFilter filter() const;
+    static QWidget *filterButtons();
     QWidget *buildCard(const Document &document);
-    QWidget *buildStatusBadge(DocumentStatus status);
     void openFormatMenu();
     void openStatusMenu();
 
-    DocumentService m_service;
-    QList<Document> m_loaded;
-    QList<Document> m_shown;
-    bool m_loading = true;
-    bool m_searchActive = false;
-    DocumentsFilter m_filter;
-    QStringList m_formats;
-    QLineEdit *m_search = nullptr;
+    std::shared_ptr<Filters> m_filters;
+    ResourceState m_lastState = ResourceState::Idle;
     QToolButton *m_formatButton = nullptr;
     QToolButton *m_statusButton = nullptr;
-    QStackedWidget *m_area = nullptr;
     QPointer<PageIntroCard> m_intro;
-    QLabel *m_emptyTitle = nullptr;
-    QLabel *m_emptyMessage = nullptr;
-    QVBoxLayout *m_list = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "models/dashboard/home_widget.h"
 #include "providers/dashboard/module_reading.h"
 #include "providers/dashboard/typed_widget_providers.h"
+#include "utils/string_extension.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,11 +44,6 @@ HomeWidget withCountLook(HomeWidget card, const CountLook &look)
     return card;
 }
 
-QString capitalized(const QString &text)
-{
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
-}
-
 // The lines of the first three map entries of a required list.
 template<typename Line> QString firstThreeLines(const QJsonArray &entries, const char *what, Line line)
 {
@@ -72,7 +68,7 @@ QString socialPlatformName(const QString &platform)
         return QStringLiteral("YouTube");
     if (lower.isEmpty())
         return QStringLiteral("Platform");
-    return capitalized(lower);
+    return StringExtension::capitalize(lower);
 }
 
 // The counts a data-less card is built from: every key absent.
@@ -134,7 +130,8 @@ std::optional<HomeWidget> typedcards::analyticsCard(
               const QString marker = lower == QLatin1String("twitter") ? QStringLiteral("🐦")
                   : lower == QLatin1String("facebook")                 ? QStringLiteral("📘")
                                                                        : QStringLiteral("📱");
-              return marker + QLatin1Char(' ') + (name.isEmpty() ? QStringLiteral("Platform") : capitalized(name))
+              return marker + QLatin1Char(' ')
+                  + (name.isEmpty() ? QStringLiteral("Platform") : StringExtension::capitalize(name))
                   + QStringLiteral(": ") + formatThousands(engagement);
           });
     HomeWidget card = withCountLook(self.baseCard(data),

@@ -318,7 +318,15 @@ bool OAuthConnectionService::isProviderKey(const QString &provider)
     static const QStringList keys { QStringLiteral("twitter"), QStringLiteral("google"), QStringLiteral("facebook"),
         QStringLiteral("linkedin"), QStringLiteral("linkedinCommunity"), QStringLiteral("whatsapp"),
         QStringLiteral("tiktok"), QStringLiteral("snapchat"), QStringLiteral("reddit"), QStringLiteral("zoho"),
-        QStringLiteral("microsoft"), QStringLiteral("google_workspace"), QStringLiteral("google_business_profile") };
+        QStringLiteral("microsoft"), QStringLiteral("google_workspace"), QStringLiteral("google_business_profile"),
+        // The connectors of the accounts page, through the web sign-in or a
+        // set-up wizard; a disconnect names them by these keys too.
+        QStringLiteral("hubspot"), QStringLiteral("mailchimp"), QStringLiteral("salesforce"), QStringLiteral("slack"),
+        QStringLiteral("razorpay"), QStringLiteral("twilio"), QStringLiteral("mailgun"), QStringLiteral("jira"),
+        QStringLiteral("telegram"), QStringLiteral("telegram_user"), QStringLiteral("alohaa"),
+        QStringLiteral("alohaa_stream"), QStringLiteral("bolna"), QStringLiteral("gnani"),
+        QStringLiteral("azure_openai"), QStringLiteral("openai"), QStringLiteral("heygen"),
+        QStringLiteral("app_store_connect"), QStringLiteral("google_play_console") };
     return keys.contains(provider);
 }
 
@@ -326,7 +334,10 @@ bool OAuthConnectionService::isProductWord(const QString &product)
 {
     static const QStringList words { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
         QStringLiteral("google_youtube"), QStringLiteral("google_workspace_gmail"), QStringLiteral("google_ads"),
-        QStringLiteral("google_business_profile") };
+        QStringLiteral("google_business_profile"), QStringLiteral("meta_ads"), QStringLiteral("meta_instagram"),
+        QStringLiteral("meta_pages_messaging"), QStringLiteral("meta_ig_messaging"), QStringLiteral("meta_messenger"),
+        QStringLiteral("google_calendar"), QStringLiteral("google_gmail"), QStringLiteral("app_store_connect"),
+        QStringLiteral("google_play_console") };
     if (words.contains(product))
         return true;
     // The per-app products of the office suites come as families

@@ -54,6 +54,37 @@ QCoro::Task<PaginatedResponse<Decision>> DecisionRepository::getDecisions(
     }
 }
 
+QCoro::Task<QJsonValue> DecisionRepository::getDecisionsReply(PaginationParams params, std::optional<QString> status)
+{
+    try {
+        QUrlQuery query = params.toQueryParams();
+        if (status)
+            query.addQueryItem(QStringLiteral("status"), *status);
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/decisions")), query);
+        const HttpResponse response = co_await std::move(sending);
+        co_return response.json();
+    } catch (const std::exception &error) {
+        decisionFailure(QStringLiteral("fetch decisions"), error);
+        throw;
+    }
+}
+
+QCoro::Task<Decision> DecisionRepository::fetchDecision(QString id)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(decisionUrl(id));
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<Decision> decision = decisionUnderSuccess(response);
+        if (!decision)
+            throw JsonShapeError(QStringLiteral("The decision reply is not a success"));
+        co_return *decision;
+    } catch (const std::exception &error) {
+        decisionFailure(QStringLiteral("fetch decision %1").arg(id), error);
+        throw;
+    }
+}
+
 QCoro::Task<std::optional<Decision>> DecisionRepository::getDecision(QString id)
 {
     try {

@@ -5,6 +5,7 @@
 #include "models/pagination/pagination_params.h"
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -19,7 +20,14 @@ public:
     // "page" and "limit", then "status" when given, sent as given.
     QCoro::Task<PaginatedResponse<Decision>> getDecisions(
         PaginationParams params, std::optional<QString> status = std::nullopt);
+    // The same page's body as it came, for a list that reads it item by
+    // item; a failed request throws.
+    QCoro::Task<QJsonValue> getDecisionsReply(PaginationParams params, std::optional<QString> status = std::nullopt);
     QCoro::Task<std::optional<Decision>> getDecision(QString id);
+    // The decision, or the failure thrown (the request's error, a body that
+    // is not a success): a page that could not read the rule says why and
+    // offers Retry, never an editor over defaults.
+    QCoro::Task<Decision> fetchDecision(QString id);
     // PUT {"actions": [...]} with the whole list in its order.
     QCoro::Task<std::optional<Decision>> updateDecisionActions(QList<DecisionAction> actions, QString id);
 

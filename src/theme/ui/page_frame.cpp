@@ -38,16 +38,17 @@ QVBoxLayout *makeRows()
     return rows;
 }
 
-QWidget *makeBody(QWidget *header, QVBoxLayout *rows)
+QWidget *makeBody(QWidget *header, bool headerFills, QVBoxLayout *rows, const QMargins &padding, bool fill)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(padding);
     column->setSpacing(16);
     if (header)
-        column->addWidget(header);
-    column->addLayout(rows);
-    column->addStretch(1);
+        column->addWidget(header, headerFills ? 1 : 0);
+    column->addLayout(rows, fill ? 1 : 0);
+    if (!fill && !headerFills)
+        column->addStretch(1);
     return body;
 }
 
@@ -61,6 +62,7 @@ AppScaffoldOptions scaffoldOptions(const PageFrameSpec &spec, QWidget *body)
     options.maxWidth = spec.maxWidth;
     options.scrollable = spec.scrollable;
     options.child = body;
+    options.introCard = spec.introCard;
     return options;
 }
 
@@ -71,7 +73,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_spec(std::move(spec))
     , m_resource(resource)
     , m_rows(makeRows())
-    , m_body(makeBody(m_spec.header, m_rows))
+    , m_body(makeBody(m_spec.header, m_spec.headerFills, m_rows, m_spec.padding, m_spec.fillHeight))
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));
@@ -115,7 +117,11 @@ void PageFrame::watchScrolling()
     if (!bar || bar == m_watched)
         return;
     m_watched = bar;
-    connect(bar, &QScrollBar::valueChanged, this, &PageFrame::checkNearEnd);
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        m_byScroll = true;
+        checkNearEnd();
+        m_byScroll = false;
+    });
     connect(bar, &QScrollBar::rangeChanged, this, &PageFrame::checkNearEnd);
 }
 

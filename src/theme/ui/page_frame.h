@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -24,8 +25,18 @@ struct PageFrameSpec
     std::optional<double> maxWidth;
     // Lists that scroll themselves say false.
     bool scrollable = true;
+    // Around the header and the rows, inside the scrolled column.
+    QMargins padding;
+    // The content rows take the height the header leaves (a list that
+    // scrolls itself), instead of sitting at the top.
+    bool fillHeight = false;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
+    // A dismissible introduction above the page that does not scroll.
+    QWidget *introCard = nullptr;
+    // The header takes the height left (a page whose body scrolls by itself,
+    // with `scrollable` false).
+    bool headerFills = false;
     // While the first answer is on its way; placeholder bars when unset.
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
@@ -63,6 +74,9 @@ public:
     // rows the last refresh built or updated.
     QStringList shownKeys() const { return m_column.keys(); }
     int lastRebuilt() const { return m_lastRebuilt; }
+    // Whether the near-end call running now came from the user scrolling
+    // (not from a redraw), so a failed further page is asked again only then.
+    bool nearEndByScroll() const { return m_byScroll; }
 
 private:
     QList<KeyedColumn::Entry> entries() const;
@@ -78,4 +92,5 @@ private:
     KeyedColumn m_column;
     int m_lastRebuilt = 0;
     QPointer<QScrollBar> m_watched;
+    bool m_byScroll = false;
 };

@@ -20,6 +20,7 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.title = m_spec.title();
     spec.onBack = m_spec.onBack;
     spec.content = m_spec.sections;
+    spec.maxWidth = m_spec.maxWidth;
     m_frame = new PageFrame(spec, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

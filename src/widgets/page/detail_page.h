@@ -32,6 +32,7 @@ protected:
         std::function<QList<KeyedColumn::Entry>()> sections;
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
+        std::optional<double> maxWidth;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
@@ -65,6 +66,8 @@ public:
         std::function<QList<KeyedColumn::Entry>(const T &)> sections;
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
+        // The column's width on wide windows, centred; none: the frame's own.
+        std::optional<double> maxWidth;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -84,6 +87,7 @@ public:
         };
         frame.onBack = m_detail.onBack;
         frame.refreshCounter = m_detail.refreshCounter;
+        frame.maxWidth = m_detail.maxWidth;
         attach(m_resource, std::move(frame));
     }
 

@@ -7,8 +7,10 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
+#include "widgets/proposals/proposal_field_components.h"
 
 #include <QVBoxLayout>
+#include <memory>
 
 FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     : QWidget(parent)
@@ -32,6 +34,8 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
                 Values baseline;
                 for (const FormPageField &field : m_spec.fields)
                     baseline.insert(field.key, field.read ? field.read(*m_loaded) : QString());
+                for (const FormPageChoice &choice : m_spec.choices)
+                    baseline.insert(choice.key, choice.read ? choice.read(*m_loaded) : QString());
                 m_baseline = baseline;
             }
             redraw();
@@ -40,6 +44,8 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
         m_loaded = m_spec.initial.value_or(QJsonObject {});
         for (const FormPageField &field : m_spec.fields)
             m_baseline.insert(field.key, field.read && m_spec.initial ? field.read(*m_loaded) : QString());
+        for (const FormPageChoice &choice : m_spec.choices)
+            m_baseline.insert(choice.key, choice.read ? choice.read(*m_loaded) : QString());
     }
     PageFrameSpec frame;
     frame.title = m_spec.title;
@@ -82,11 +88,41 @@ QWidget *FormPage::buildForm()
         options.maxLines = field.lines;
         options.minLines = field.lines;
         options.autofocus = field.autofocus;
+        options.validator = field.validator;
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
         input->setText(m_loaded && field.read ? field.read(*m_loaded) : QString());
         m_fields.insert(field.key, input);
         column->addWidget(input);
+    }
+    if (m_spec.extra && m_loaded)
+        column->addWidget(m_spec.extra(*m_loaded));
+    for (const FormPageChoice &choice : m_spec.choices) {
+        column->addWidget(kit::text(TextRole::BodyMedium, choice.label, {}, 700));
+        if (!choice.subtitle.isEmpty())
+            column->addWidget(kit::text(TextRole::BodySmall, choice.subtitle, [] { return AppTheme::txtSecondary(); }));
+        QStringList labels;
+        for (const auto &option : choice.options)
+            labels.append(option.second);
+        const QString key = choice.key;
+        const QList<QPair<QString, QString>> options = choice.options;
+        // The row reports taps; the form keeps the value.
+        auto row = std::make_shared<QPointer<proposal_fields::ChoiceChips>>();
+        auto *chips = new proposal_fields::ChoiceChips(labels, [this, key, options, row](int index) {
+            if (index < 0 || index >= options.size())
+                return;
+            m_chosen.insert(key, options.at(index).first);
+            if (*row)
+                (*row)->setChosen(index);
+        });
+        *row = chips;
+        chips->setObjectName(QStringLiteral("formChoice:") + key);
+        int chosen = -1;
+        for (qsizetype i = 0; i < options.size(); ++i)
+            if (options.at(i).first == values().value(key))
+                chosen = int(i);
+        chips->setChosen(chosen);
+        column->addWidget(chips);
     }
     redraw();
     return form;
@@ -95,6 +131,8 @@ QWidget *FormPage::buildForm()
 FormPage::Values FormPage::values() const
 {
     Values values = m_baseline;
+    for (auto it = m_chosen.begin(); it != m_chosen.end(); ++it)
+        values.insert(it.key(), it.value());
     for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
         if (it.value())
             values.insert(it.key(), it.value()->text());
@@ -108,6 +146,8 @@ void FormPage::setBaseline(const Values &values)
 
 bool FormPage::isDirty() const
 {
+    if (m_spec.extraDirty && m_spec.extraDirty())
+        return true;
     const Values now = values();
     for (auto it = now.begin(); it != now.end(); ++it)
         if (it.value().trimmed() != m_baseline.value(it.key()).trimmed())
@@ -134,6 +174,14 @@ QCoro::Task<bool> FormPage::submit()
     if (m_submitting || !m_loaded || !m_spec.submit)
         co_return false;
     const Values sent = values();
+    bool fieldsPass = true;
+    for (const FormPageField &field : m_spec.fields) {
+        const QPointer<ElegantTextField> input = m_fields.value(field.key);
+        if (field.validator && input)
+            fieldsPass = input->validate() && fieldsPass;
+    }
+    if (!fieldsPass)
+        co_return false;
     if (m_spec.validate) {
         if (const std::optional<QString> refusal = m_spec.validate(sent)) {
             m_banner = refusal;

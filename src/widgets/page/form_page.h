@@ -27,6 +27,22 @@ struct FormPageField
     bool autofocus = false;
     // The record's value; a new record starts empty.
     std::function<QString(const QJsonObject &record)> read;
+    // The field's own check, shown under it; every field is checked before
+    // a submit, and one that fails stops it.
+    std::function<std::optional<QString>(const QString &)> validator;
+};
+
+// A choice of the form drawn as a row of chips, one chosen: its key, the
+// heading and sentence above it, the options (the value the submit is
+// handed, the chip's label), and how its value is read from the record. A
+// record's value that is no option shows no chip chosen and is kept.
+struct FormPageChoice
+{
+    QString key;
+    QString label;
+    QString subtitle;
+    QList<QPair<QString, QString>> options;
+    std::function<QString(const QJsonObject &record)> read;
 };
 
 // What a submit came to: saved, or not with the banner's sentence (none:
@@ -54,6 +70,8 @@ public:
     {
         QString title;
         QList<FormPageField> fields;
+        // Below the fields, in this order.
+        QList<FormPageChoice> choices;
         // The record, loaded by the form; or already at hand (initial); with
         // neither, a new record whose fields start empty.
         std::function<QCoro::Task<QJsonObject>()> load;
@@ -66,6 +84,11 @@ public:
         QString leaveQuestion = QStringLiteral("Do you want to save your changes before leaving?");
         QString leaveTitle = QStringLiteral("Unsaved Changes");
         std::function<void()> onBack;
+        // What the form edits beyond its text fields (a switch, a list of
+        // dates), built under the fields over the loaded record; the form
+        // counts as changed when extraDirty says so.
+        std::function<QWidget *(const QJsonObject &record)> extra;
+        std::function<bool()> extraDirty;
     };
 
     FormPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
@@ -100,6 +123,7 @@ private:
     QPointer<ElegantLabel> m_bannerLabel;
     QAction *m_submitAction = nullptr;
     Values m_baseline;
+    Values m_chosen;
     std::optional<QString> m_banner;
     bool m_submitting = false;
     bool m_saved = false;

@@ -1,20 +1,55 @@
 #include "widgets/page/list_page.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/centered_layouts.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/question_card/question_pill.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The pull's own wait: the rows show the reload's progress instead.
+QCoro::Task<void> nothingToWait()
+{
+    co_return;
+}
+
+QWidget *skeletonRows(int count, const std::function<QWidget *()> &row)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (int i = 0; i < count; ++i)
+        layout->addWidget(row ? row() : new ShimmerListItem);
+    return column;
+}
+
+QWidget *composerRoom(int height)
+{
+    auto *room = new QWidget;
+    room->setObjectName(QStringLiteral("listComposerRoom"));
+    room->setFixedHeight(height);
+    return room;
+}
+
+} // namespace
 
 // Holds one row: a tap opens it (or toggles it while selecting), a press
 // held for half a second starts selecting with it. Both go through the
@@ -91,25 +126,21 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (!m_spec.searchHint.isEmpty()) {
         m_search = new PageSearchField(m_spec.searchHint);
         connect(m_search, &PageSearchField::textChanged, this, &ListPageBase::searchEdited);
-        column->addWidget(m_search);
+        if (m_spec.searchTrailing) {
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(m_search, 1);
+            row->addWidget(m_spec.searchTrailing);
+            column->addLayout(row);
+        } else {
+            column->addWidget(m_search);
+        }
+    } else if (m_spec.searchTrailing) {
+        column->addWidget(m_spec.searchTrailing);
     }
-    if (!m_spec.filters.isEmpty()) {
-        m_chips = new ElegantSegmentedControlBase;
-        QStringList labels;
-        for (const ListFilter &filter : m_spec.filters)
-            labels.append(filter.label);
-        m_chips->setLabels(labels);
-        m_query.filter = m_spec.filters.first().id;
-        connect(m_chips, &ElegantSegmentedControlBase::segmentTapped, this, [this](int index) {
-            const QString id = m_spec.filters.value(index).id;
-            m_chips->setSelectedIndex(index);
-            if (id == m_query.filter)
-                return;
-            m_query.filter = id;
-            reload();
-        });
-        column->addWidget(m_chips, 0, Qt::AlignLeft);
-    }
+    if (!m_spec.filters.isEmpty())
+        column->addWidget(buildChips(), 0, Qt::AlignLeft);
     if (m_spec.bulk) {
         m_bulkAction = new QAction(m_spec.bulk->label, this);
         connect(m_bulkAction, &QAction::triggered, this,
@@ -120,32 +151,159 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.title = m_spec.title;
     frame.actions = m_spec.actions;
     frame.header = header;
+    frame.introCard = m_spec.introCard;
     frame.onBack = [this] { back(); };
     frame.empty = [this]() -> QWidget * {
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
     };
-    frame.content = [this] {
-        QList<KeyedColumn::Entry> entries = rowEntries();
-        if (m_resource->isLoadingMore())
-            entries.append({ QStringLiteral("more:loading"), {}, [](QWidget *) { return new LoadingIndicator; }, {} });
-        else if (m_resource->moreError())
-            entries.append({ QStringLiteral("more:error"), {},
-                [message = m_resource->moreError()->message](QWidget *) {
-                    return kit::text(TextRole::BodySmall, message, [] { return AppTheme::txtSecondary(); });
-                },
-                {} });
-        return entries;
-    };
+    frame.content = [this] { return contentEntries(); };
+    if (m_spec.skeletonRows > 0)
+        frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
+    frame.maxWidth = m_spec.maxWidth;
+    frame.padding = m_spec.padding;
+    if (m_spec.composerRoom)
+        m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
-    frame.onNearEnd = [this] { m_resource->loadMore(); };
+    frame.onNearEnd = [this] {
+        // A further page that failed is asked again when the user scrolls
+        // again, not on every redraw while the list stays at its end.
+        if (m_resource->moreError() && !m_frame->nearEndByScroll())
+            return;
+        m_resource->loadMore();
+    };
     frame.scrollable = true;
     m_frame = new PageFrame(frame, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
+    if (m_spec.pullToRefresh) {
+        if (auto *area = m_frame->findChild<QScrollArea *>())
+            m_pull = new PullToRefresh(
+                area,
+                [this] {
+                    refreshRows();
+                    return nothingToWait();
+                },
+                this);
+    }
     connect(resource, &PagedResourceBase::rowsAppended, this, &ListPageBase::itemsChanged);
     connect(resource, &PagedResourceBase::rowsReset, this, &ListPageBase::itemsChanged);
     resource->load();
+}
+
+QWidget *ListPageBase::buildChips()
+{
+    if (m_spec.multiPick) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("listFilterPills"));
+        auto *flow = new FlowLayout(row);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ListFilter &filter : m_spec.filters) {
+            auto *pill = new QuestionPill(
+                QuestionPill::Style::Option, filter.label, [this, id = filter.id] { toggleFilter(id); });
+            pill->setObjectName(QStringLiteral("listFilter:") + filter.id);
+            flow->addWidget(pill);
+            m_pills.append(pill);
+        }
+        return row;
+    }
+    m_chips = new ElegantSegmentedControlBase;
+    QStringList labels;
+    for (const ListFilter &filter : m_spec.filters)
+        labels.append(filter.label);
+    m_chips->setLabels(labels);
+    m_query.filter = m_spec.filters.first().id;
+    m_query.filters = { m_query.filter };
+    connect(m_chips, &ElegantSegmentedControlBase::segmentTapped, this,
+        [this](int index) { toggleFilter(m_spec.filters.value(index).id); });
+    return m_chips;
+}
+
+void ListPageBase::toggleFilter(const QString &id)
+{
+    const auto at = std::find_if(
+        m_spec.filters.cbegin(), m_spec.filters.cend(), [&id](const ListFilter &filter) { return filter.id == id; });
+    if (at == m_spec.filters.cend())
+        return;
+    if (!m_spec.multiPick) {
+        m_chips->setSelectedIndex(int(at - m_spec.filters.cbegin()));
+        if (id == m_query.filter)
+            return;
+        m_query.filter = id;
+        m_query.filters = { id };
+        refilter();
+        return;
+    }
+    const bool on = !m_query.filters.contains(id);
+    if (on)
+        m_query.filters.append(id);
+    else
+        m_query.filters.removeAll(id);
+    m_pills[at - m_spec.filters.cbegin()]->setPicked(on);
+    m_query.filter = m_query.filters.value(0);
+    refilter();
+}
+
+QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
+{
+    QList<KeyedColumn::Entry> entries = rowEntries();
+    if (entries.isEmpty() && filtersLocally() && !m_resource->isLoadingMore()) {
+        // Loaded rows, none of which the query keeps: the empty card, told the query.
+        const QByteArray print = (m_query.search + u'\n' + m_query.filters.join(u'\n')).toUtf8();
+        entries.append({ QStringLiteral("state:noMatch"), print,
+            [this](QWidget *) -> QWidget * {
+                QWidget *card = m_spec.empty ? m_spec.empty(m_query)
+                                             : new ElegantEmptyState(U'○', QStringLiteral("Nothing matches"));
+                card->setObjectName(QStringLiteral("listNoMatch"));
+                return card;
+            },
+            {} });
+    }
+    if (m_pull && m_resource->isRefreshing())
+        entries.prepend({ QStringLiteral("refresh:loading"), {},
+            [](QWidget *) {
+                auto *spinner = new LoadingIndicator;
+                spinner->setObjectName(QStringLiteral("listRefreshing"));
+                return spinner;
+            },
+            {} });
+    if (m_resource->isLoadingMore())
+        entries.append({ QStringLiteral("more:loading"), {}, [](QWidget *) { return new LoadingIndicator; }, {} });
+    else if (m_resource->moreError())
+        entries.append({ QStringLiteral("more:error"), {},
+            [message = m_resource->moreError()->message](
+                QWidget *) { return kit::text(TextRole::BodySmall, message, [] { return AppTheme::txtSecondary(); }); },
+            {} });
+    if (m_spec.composerRoom) {
+        const int room = m_composerRoom;
+        if (room > 0)
+            entries.append({ QStringLiteral("end:composerRoom"), QByteArray::number(room),
+                [room](QWidget *) { return composerRoom(room); }, {} });
+    }
+    return entries;
+}
+
+void ListPageBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followComposer();
+}
+
+void ListPageBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followComposer();
+}
+
+void ListPageBase::followComposer()
+{
+    if (!m_spec.composerRoom || !m_frame)
+        return;
+    const int room = ComposerClearance::current(this);
+    if (room == m_composerRoom)
+        return;
+    m_composerRoom = room;
+    m_frame->refresh();
 }
 
 void ListPageBase::setActions(QList<QAction *> actions)
@@ -158,6 +316,35 @@ void ListPageBase::reload()
 {
     if (m_resource)
         m_resource->load();
+}
+
+void ListPageBase::refreshRows()
+{
+    if (m_resource)
+        m_resource->reload();
+}
+
+void ListPageBase::setSearch(const QString &text)
+{
+    if (m_debounce)
+        m_debounce->stop();
+    if (m_search && m_search->text() != text) {
+        const QSignalBlocker quiet(m_search);
+        m_search->setText(text);
+    }
+    applySearch(text);
+}
+
+void ListPageBase::refilter()
+{
+    if (!filtersLocally()) {
+        reload();
+        return;
+    }
+    // The server does not filter: the loaded rows are filtered again, and a
+    // picked row the query hides leaves the selection.
+    itemsChanged();
+    redraw();
 }
 
 void ListPageBase::searchEdited(const QString &text)
@@ -173,7 +360,7 @@ void ListPageBase::applySearch(const QString &text)
     if (trimmed == m_query.search)
         return;
     m_query.search = trimmed;
-    reload();
+    refilter();
 }
 
 void ListPageBase::itemsChanged()

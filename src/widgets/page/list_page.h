@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/navigator.h"
+#include "theme/ui/elegant_sheets.h"
 #include "theme/ui/keyed_column.h"
 #include "utils/kit_timer.h"
 #include "utils/paged_resource.h"
@@ -17,14 +18,19 @@
 
 class PageFrame;
 class PageSearchField;
+class PullToRefresh;
+class QuestionPill;
 class ElegantSegmentedControlBase;
 
-// What a list asks the server for beyond the page: the applied search (trimmed)
-// and the picked filter chip's id.
+// What a list asks the server for beyond the page: the applied search
+// (trimmed) and the picked filter chips' ids. `filters` holds every picked
+// id in the order they were picked; `filter` the one pick of single-pick
+// chips (with several, the first picked).
 struct ListQuery
 {
     QString search;
     QString filter;
+    QStringList filters;
 
     bool operator==(const ListQuery &) const = default;
 };
@@ -48,6 +54,13 @@ struct ListBulkAction
     QString failureTitle;
 };
 
+// What a row opens in the right-side panel in place of a detail location.
+struct ListRowPanel
+{
+    QWidget *content = nullptr;
+    ElegantSidePanelOptions options;
+};
+
 struct ListRowState
 {
     bool selecting = false;
@@ -68,14 +81,34 @@ public:
         QString searchHint;
         std::chrono::milliseconds debounce { 300 };
         QList<ListFilter> filters;
+        // Chips that each toggle on their own (none picked: no filter), in
+        // place of the one pick (the first chip to start with).
+        bool multiPick = false;
         QList<QAction *> actions;
         // Above the search field (an introduction card).
         QWidget *intro = nullptr;
+        // A dismissible introduction above the page that does not scroll.
+        QWidget *introCard = nullptr;
+        // On the search field's row, at its right (a page's own filter buttons).
+        QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
         std::function<QWidget *(const ListQuery &)> empty;
         // The share of the scroll range past which the next page loads.
         double loadMoreAt = 0.85;
         std::optional<ListBulkAction> bulk;
+        // Row-shaped placeholders while the first page loads (zero: the
+        // frame's plain bars); each built by skeletonRow, else a list row's.
+        int skeletonRows = 0;
+        std::function<QWidget *()> skeletonRow;
+        // F5, Ctrl+R or a wheel pull past the top reloads page 1 while the
+        // rows stay shown until it answers.
+        bool pullToRefresh = false;
+        // The centred column's widest (the scaffold's default when unset).
+        std::optional<double> maxWidth;
+        // Around the search, the chips and the rows.
+        QMargins padding;
+        // Keeps room under the last row for the floating composer.
+        bool composerRoom = false;
     };
 
     ~ListPageBase() override;
@@ -87,11 +120,22 @@ public:
     bool isSelecting() const { return m_selecting; }
     QStringList selectedIds() const { return m_selected; }
     bool isRunningBulk() const { return m_bulkRunning; }
+    QList<QuestionPill *> filterPills() const { return m_pills; }
 
     // The top bar's actions outside selection mode.
     void setActions(QList<QAction *> actions);
     // Starts again at page 1 with the query as it is.
     void reload();
+    // Asks for page 1 again while the rows shown stay until it answers; the
+    // newest of several applies.
+    void refreshRows();
+    // Picks or unpicks a filter chip by id (multi-pick), or picks it (single).
+    void toggleFilter(const QString &id);
+    // Puts the text in the search field and applies it at once.
+    void setSearch(const QString &text);
+    // The page's own filter state changed: the loaded rows are filtered
+    // again where the list filters them, else page 1 is asked again.
+    void refilter();
     void enterSelection(const QString &id);
     void toggleSelected(const QString &id);
     void endSelection();
@@ -105,6 +149,10 @@ protected:
     virtual QList<KeyedColumn::Entry> rowEntries() const = 0;
     virtual QStringList loadedIds() const = 0;
     virtual void openRow(const QString &id) = 0;
+    // Whether the rows are filtered here by the query (the server ignores it).
+    virtual bool filtersLocally() const { return false; }
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // A row host: a tap opens or toggles, a long press starts selecting.
     QWidget *hostRow(const QString &id, QWidget *row) const;
     ListRowState rowState(const QString &id) const;
@@ -115,6 +163,10 @@ private:
     friend class ListRowHost;
     void searchEdited(const QString &text);
     void applySearch(const QString &text);
+    // The composer's room follows the window's layout.
+    void followComposer();
+    QWidget *buildChips();
+    QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
     void redraw();
     void back();
@@ -124,6 +176,9 @@ private:
     PageFrame *m_frame = nullptr;
     PageSearchField *m_search = nullptr;
     ElegantSegmentedControlBase *m_chips = nullptr;
+    QList<QuestionPill *> m_pills;
+    PullToRefresh *m_pull = nullptr;
+    int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;
     ListQuery m_query;
@@ -151,6 +206,13 @@ public:
         std::function<QWidget *(const T &, ListRowState)> row;
         // Where a tap on the row goes (none: nowhere).
         std::function<std::optional<QString>(const T &)> detailLocation;
+        // Or what it opens in the right-side panel (none: nothing); asked
+        // before detailLocation.
+        std::function<std::optional<ListRowPanel>(const T &)> detailPanel;
+        // Whether a loaded row is shown for the query, for lists the server
+        // does not filter: a changed query then filters the loaded rows
+        // instead of asking again.
+        std::function<bool(const T &, const ListQuery &)> matches;
     };
 
     ListPage(const PageContext &context, Spec spec, Rows rows, QWidget *parent = nullptr)
@@ -174,6 +236,8 @@ protected:
     {
         QList<KeyedColumn::Entry> entries;
         for (const T &item : m_resource->items()) {
+            if (m_rows.matches && !m_rows.matches(item, query()))
+                continue;
             const QString id = m_rows.id(item);
             const ListRowState state = rowState(id);
             QByteArray print = m_rows.fingerprint ? m_rows.fingerprint(item) : QByteArray();
@@ -187,14 +251,21 @@ protected:
     {
         QStringList ids;
         for (const T &item : m_resource->items())
-            ids.append(m_rows.id(item));
+            if (!m_rows.matches || m_rows.matches(item, query()))
+                ids.append(m_rows.id(item));
         return ids;
     }
+    bool filtersLocally() const override { return bool(m_rows.matches); }
     void openRow(const QString &id) override
     {
         for (const T &item : m_resource->items()) {
             if (m_rows.id(item) != id)
                 continue;
+            if (m_rows.detailPanel) {
+                if (std::optional<ListRowPanel> panel = m_rows.detailPanel(item); panel && panel->content)
+                    openElegantSidePanel(this, panel->content, std::move(panel->options));
+                return;
+            }
             const std::optional<QString> location = m_rows.detailLocation ? m_rows.detailLocation(item) : std::nullopt;
             if (location && m_context.navigator)
                 m_context.navigator->push(*location);

@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <functional>
 
+class ActiveScreenContext;
 class AuthService;
+class Clipboard;
 class EntityRefreshBus;
+class FloatingComposerSession;
 class ModalHost;
 class Navigator;
 
@@ -30,6 +33,14 @@ struct PageContext
     NoticeSink *notices = nullptr;
     // The page's "now"; the system clock when unset.
     std::function<QDateTime()> clock;
+    // Where a page's "Copy" goes; set with the navigator.
+    Clipboard *clipboard = nullptr;
+    // The shell's floating composer, which a page may bind to what it shows;
+    // none in a window without one.
+    FloatingComposerSession *composer = nullptr;
+    // What the assistant is told the user is looking at; none in a window
+    // without a chat.
+    ActiveScreenContext *screenContext = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.

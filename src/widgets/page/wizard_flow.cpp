@@ -64,9 +64,17 @@ WizardFlow::WizardFlow(const PageContext &context, Spec spec, QWidget *parent)
             { QStringLiteral("progress"), at, [this](QWidget *) { return progress(); }, {} },
             { QStringLiteral("title:") + step.id, {},
                 [title = step.title](QWidget *) { return kit::text(TextRole::HeadlineSmall, title); }, {} },
-            { QStringLiteral("step:") + step.id, {},
+            { QStringLiteral("step:") + step.id, step.version ? step.version() : QByteArray(),
                 [body = step.body](QWidget *) { return body ? body() : new QWidget; }, {} },
-            { QStringLiteral("buttons:") + step.id, {}, [this](QWidget *) { return buttons(); }, {} },
+            { QStringLiteral("buttons:") + step.id, {},
+                [this, hide = step.hideButtons](QWidget *) -> QWidget * {
+                    if (!hide)
+                        return buttons();
+                    m_continue = nullptr;
+                    m_back = nullptr;
+                    return nullptr;
+                },
+                {} },
         };
     };
     m_frame = new PageFrame(frame, nullptr);
@@ -78,6 +86,11 @@ WizardFlow::WizardFlow(const PageContext &context, Spec spec, QWidget *parent)
 
 WizardFlow::~WizardFlow() = default;
 
+KitButtonBase *WizardFlow::continueButton() const
+{
+    return m_continue;
+}
+
 QWidget *WizardFlow::progress() const
 {
     return new ProgressStrip(m_index, int(m_spec.steps.size()));
@@ -88,9 +101,12 @@ QWidget *WizardFlow::buttons()
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *backButton = new TextActionButton(QStringLiteral("Back"), [this] { back(); });
-    backButton->setObjectName(QStringLiteral("wizardBack"));
-    layout->addWidget(backButton);
+    if (m_index > 0 || m_spec.backOnFirstStep) {
+        auto *backButton = new TextActionButton(QStringLiteral("Back"), [this] { back(); });
+        backButton->setObjectName(QStringLiteral("wizardBack"));
+        m_back = backButton;
+        layout->addWidget(backButton);
+    }
     layout->addStretch(1);
     if (m_spec.steps.value(m_index).skippable) {
         auto *skipButton = new TextActionButton(QStringLiteral("Skip"), [this] { skip(); });
@@ -111,6 +127,23 @@ void WizardFlow::refreshButtons()
         return;
     const WizardStep &step = m_spec.steps.at(m_index);
     m_continue->setEnabled(!m_committing && (!step.canContinue || step.canContinue()));
+    if (step.continueLabel || step.busyLabel) {
+        const bool last = m_index + 1 == m_spec.steps.size();
+        const QString idle = step.continueLabel ? step.continueLabel()
+            : last                              ? m_spec.finishLabel
+                                                : m_spec.continueLabel;
+        if (auto *primary = qobject_cast<PrimaryButton *>(m_continue.data()))
+            primary->setText(m_committing && step.busyLabel ? *step.busyLabel : idle);
+    }
+    if (m_back)
+        m_back->setEnabled(!m_committing);
+}
+
+void WizardFlow::go(int index)
+{
+    if (index < 0 || index >= m_spec.steps.size() || m_committing)
+        return;
+    show(index);
 }
 
 QCoro::Task<bool> WizardFlow::advance()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class KitButtonBase;
 class PageFrame;
@@ -24,6 +25,15 @@ struct WizardStep
     // send when unset.
     std::function<QCoro::Task<bool>()> commit;
     bool skippable = false;
+    // The main button's label on this step, and while its commit runs;
+    // the flow's Continue (or Finish) when unset.
+    std::function<QString()> continueLabel;
+    std::optional<QString> busyLabel;
+    // What the body shows of the page's state; a new answer builds the body
+    // again (the same one keeps it, and the focus in its fields).
+    std::function<QByteArray()> version;
+    // A step that brings its own way out (a Done step) shows no buttons.
+    bool hideButtons = false;
 };
 
 // A flow of steps in one frame: a progress strip, the step's body, Back,
@@ -43,6 +53,8 @@ public:
         QString finishLabel = QStringLiteral("Finish");
         // Back on the first step: leaving the flow.
         std::function<void()> onLeave;
+        // Back on the first step; off, the first step has none.
+        bool backOnFirstStep = true;
     };
 
     WizardFlow(const PageContext &context, Spec spec, QWidget *parent = nullptr);
@@ -53,11 +65,15 @@ public:
     bool isCommitting() const { return m_committing; }
     bool isFinished() const { return m_finished; }
     PageFrame *frame() const { return m_frame; }
+    // The main button of the step shown; none on a step without buttons.
+    KitButtonBase *continueButton() const;
 
     // Continue: the commit, then the next step (or the end).
     QCoro::Task<bool> advance();
     void back();
     void skip();
+    // Moves to a step (0 ≤ index < the number of steps; others do nothing).
+    void go(int index);
     // Asks the step's canContinue again (its answers changed).
     void refreshButtons();
 
@@ -74,6 +90,7 @@ private:
     Spec m_spec;
     PageFrame *m_frame = nullptr;
     QPointer<KitButtonBase> m_continue;
+    QPointer<KitButtonBase> m_back;
     int m_index = 0;
     bool m_committing = false;
     bool m_finished = false;

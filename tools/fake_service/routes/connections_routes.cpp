@@ -15,7 +15,14 @@ namespace fake {
 
 namespace {
 const QStringList kProviders { "twitter", "google", "facebook", "linkedin", "linkedinCommunity", "whatsapp", "tiktok",
-    "snapchat", "reddit", "zoho", "microsoft", "google_workspace", "google_business_profile" };
+    "snapchat", "reddit", "zoho", "microsoft", "google_workspace", "google_business_profile", "hubspot", "mailchimp",
+    "salesforce", "slack", "razorpay", "telegram", "twilio", "mailgun", "jira", "telegram_user", "alohaa",
+    "alohaa_stream", "bolna", "gnani", "azure_openai", "openai", "heygen", "app_store_connect", "google_play_console" };
+
+// The products the product list reports, connected or not.
+const QStringList kProducts { "meta_whatsapp", "meta_facebook", "meta_instagram", "google_youtube", "google_ads",
+    "meta_ads", "zoho_books", "zoho_crm", "microsoft_outlook", "google_workspace_gmail", "google_business_profile",
+    "app_store_connect", "google_play_console" };
 
 bool hasPages(const QString &provider)
 {
@@ -80,6 +87,125 @@ QString displayName(const QString &provider)
         return QStringLiteral("X");
     return provider.left(1).toUpper() + provider.mid(1);
 }
+QString trimmed(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+Response refused(const char *code, int status = 400)
+{
+    return Response::json(QJsonObject { { "status", "error" }, { "message", code } }, status);
+}
+
+// The set-up wizards' checks: each accepts the credentials of the demo
+// owner's vendor accounts and stores the connection; a few recognisable
+// values are refused with the vendor's code, as the service does.
+void installConnectorSetupRoutes(FakeService &service, const std::shared_ptr<ConnectionsState> &state)
+{
+    auto connectProvider = [state](const QString &provider) { state->connected.insert(provider); };
+
+    service.route(Host::Api, "POST", QStringLiteral("/user-connections"), [connectProvider](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const QString key = body.value("credentials").toObject().value("apiKey").toString();
+        if (body.value("authType").toString() != QLatin1String("API_KEY") || key.isEmpty())
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "missing_api_key" } }, 400);
+        if (key == QLatin1String("bad-key"))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "That key was not accepted." } });
+        connectProvider(body.value("provider").toString());
+        return Response::json(QJsonObject { { "status", "success" } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/razorpay/byok"), [connectProvider](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (trimmed(body, "keyId").isEmpty() || trimmed(body, "keySecret").isEmpty())
+            return refused("missing_credentials");
+        if (trimmed(body, "keySecret").startsWith(QLatin1String("wrong")))
+            return refused("razorpay_invalid_keys");
+        connectProvider(QStringLiteral("razorpay"));
+        return Response::json(QJsonObject { { "status", "success" } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/jira-key-setup"), [connectProvider](const Request &r) {
+        if (trimmed(r.json().toObject(), "apiToken").startsWith(QLatin1String("wrong")))
+            return refused("jira_invalid_credentials");
+        connectProvider(QStringLiteral("jira"));
+        return Response::json(QJsonObject { { "status", "success" } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/mailgun-key-setup"), [connectProvider](const Request &r) {
+        if (trimmed(r.json().toObject(), "apiKey").startsWith(QLatin1String("wrong")))
+            return refused("mailgun_invalid_credentials");
+        connectProvider(QStringLiteral("mailgun"));
+        return Response::json(QJsonObject { { "status", "success" }, { "webhookRegistered", true } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/telegram-key-setup"), [connectProvider](const Request &r) {
+        if (!trimmed(r.json().toObject(), "botToken").contains(u':'))
+            return refused("telegram_invalid_token");
+        connectProvider(QStringLiteral("telegram"));
+        return Response::json(QJsonObject { { "status", "success" }, { "webhookRegistered", true } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/twilio-key-setup"), [connectProvider](const Request &r) {
+        if (!trimmed(r.json().toObject(), "accountSid").startsWith(QLatin1String("AC")))
+            return refused("twilio_invalid_credentials");
+        connectProvider(QStringLiteral("twilio"));
+        return Response::json(QJsonObject {
+            { "status", "success" }, { "webhookUrl", "https://hooks.velmorin.app/twilio/inbound/tn-4821" } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/telegram-user/send-code"), [](const Request &r) {
+        if (trimmed(r.json().toObject(), "phone").isEmpty())
+            return refused("telegram_user_phone_invalid");
+        return Response::json(QJsonObject { { "status", "success" }, { "loginToken", "lt-demo-1" } });
+    });
+    service.route(
+        Host::Auth, "POST", QStringLiteral("/oauth/telegram-user/sign-in"), [connectProvider](const Request &r) {
+            const QJsonObject body = r.json().toObject();
+            if (trimmed(body, "loginToken") != QLatin1String("lt-demo-1"))
+                return refused("invalid_login_token");
+            if (trimmed(body, "code") == QLatin1String("00000"))
+                return refused("telegram_user_code_invalid");
+            if (trimmed(body, "code") == QLatin1String("22222"))
+                return Response::json(QJsonObject { { "status", "password_needed" } });
+            connectProvider(QStringLiteral("telegram_user"));
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
+    service.route(
+        Host::Auth, "POST", QStringLiteral("/oauth/telegram-user/verify-password"), [connectProvider](const Request &) {
+            connectProvider(QStringLiteral("telegram_user"));
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/asc-key-setup"), [](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (!trimmed(body, "privateKeyPem").contains(QLatin1String("-----BEGIN PRIVATE KEY-----")))
+            return Response::json(QJsonObject { { "ok", false }, { "error", "The key is not a PKCS #8 key." } });
+        if (trimmed(body, "keyId") == QLatin1String("REVOKED000"))
+            return Response::json(QJsonObject { { "ok", false }, { "error", "Apple refused the key (revoked)." } });
+        QJsonArray apps;
+        const char *const names[][3] = { { "1457712001", "Harbour Bakery", "app.harbourbakery.ios" },
+            { "1457712002", "Harbour Rewards", "app.harbourbakery.rewards" },
+            { "1457712003", "Night Market Guide", "app.nightmarket.guide" } };
+        for (const auto &app : names)
+            apps.append(QJsonObject { { "id", app[0] }, { "name", app[1] }, { "bundleId", app[2] } });
+        return Response::json(QJsonObject { { "ok", true }, { "connectionId", "conn-asc-1" }, { "apps", apps } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/asc-provision"), [state](const Request &r) {
+        if (r.json().toObject().value("appIds").toArray().isEmpty())
+            return refused("no_apps_selected");
+        state->connected.insert(QStringLiteral("app_store_connect"));
+        state->products.insert(QStringLiteral("app_store_connect"));
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/play-key-setup"), [](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const QString package = trimmed(body, "packageName");
+        if (package.endsWith(QLatin1String(".denied")))
+            return Response::json(QJsonObject { { "ok", false }, { "error", "permission_denied" } }, 403);
+        return Response::json(QJsonObject { { "ok", true }, { "connectionId", "conn-play-1" },
+            { "app", QJsonObject { { "name", " Harbour Bakery " } } } });
+    });
+    service.route(Host::Auth, "POST", QStringLiteral("/oauth/play-provision"), [state](const Request &) {
+        state->connected.insert(QStringLiteral("google_play_console"));
+        state->products.insert(QStringLiteral("google_play_console"));
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+}
+
 } // namespace
 
 void installConnectionsRoutes(FakeService &service)
@@ -100,10 +226,15 @@ void installConnectionsRoutes(FakeService &service)
 
     service.route(Host::Auth, "GET", QStringLiteral("/oauth/product-connections"), [state](const Request &) {
         QJsonArray items;
-        for (const QString &product : { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
-                 QStringLiteral("meta_instagram"), QStringLiteral("google_youtube") }) {
+        for (const QString &product : kProducts) {
             const bool on = state->products.contains(product);
-            items.append(QJsonObject { { "product", product }, { "connected", on }, { "accountCount", on ? 1 : 0 } });
+            QJsonObject item { { "product", product }, { "connected", on }, { "accountCount", on ? 1 : 0 } };
+            if (on)
+                item.insert("connections",
+                    QJsonArray { QJsonObject { { "id", "conn-" + product }, { "providerAccountId", "acct-" + product },
+                        { "accountLabel",
+                            product == QLatin1String("meta_facebook") ? "Harbour Bakery" : "Main account" } } });
+            items.append(item);
         }
         return Response::json(QJsonObject { { "status", "success" }, { "data", items } });
     });
@@ -236,6 +367,7 @@ void installConnectionsRoutes(FakeService &service)
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/disconnect-connection/:id"), [](const Request &) {
         return Response::json(QJsonObject { { "status", "success" } });
     });
+    installConnectorSetupRoutes(service, state);
 }
 
 } // namespace fake

@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <tuple>
 
 namespace fake {
 
@@ -72,7 +74,59 @@ QJsonObject demoContact(const char *id, const char *name, const char *type, cons
         { "specialDays", QJsonArray { QJsonObject { { "label", "Birthday" }, { "date", "1988-06-14" } } } } };
 }
 
-std::shared_ptr<AddressBook> demoBook()
+// A few thousand more, made the same way every run: the demo owner's
+// address book pages like a real one and the search has something to narrow.
+QList<QJsonObject> generatedContacts(int count)
+{
+    static const std::array<const char *, 24> kFirst { "Ada", "Bilal", "Carmen", "Dmitri", "Esther", "Farid", "Grace",
+        "Hiro", "Ines", "Jonas", "Keira", "Luis", "Maya", "Nikolai", "Olu", "Paula", "Quinn", "Rosa", "Samir", "Tara",
+        "Umar", "Vera", "Wen", "Yusuf" };
+    static const std::array<const char *, 20> kLast { "Abara", "Brennan", "Costa", "Dube", "Eriksen", "Fischer",
+        "Garcia", "Haddad", "Ivanova", "Jansen", "Kowalski", "Lindqvist", "Mensah", "Nakamura", "Okoye", "Patel",
+        "Quintero", "Rossi", "Sato", "Tanaka" };
+    static const std::array<const char *, 12> kOrganizations { "Ward 4 Committee", "Harbour Traders",
+        "Northgate Clinic", "City Library", "Riverside School", "Market Board", "Tenants Union", "Youth League",
+        "Press Office", "Chamber of Commerce", "Transit Authority", "Food Bank" };
+    static const std::array<const char *, 8> kTitles { "Chair", "Secretary", "Volunteer", "Organizer", "Treasurer",
+        "Director", "Reporter", "Coordinator" };
+    QList<QJsonObject> out;
+    for (int i = 0; i < count; ++i) {
+        const QString first = QLatin1String(kFirst[i % kFirst.size()]);
+        const QString last = QLatin1String(kLast[(i / kFirst.size()) % kLast.size()]);
+        const QString name
+            = first + QLatin1Char(' ') + last + (i >= 480 ? QStringLiteral(" ") + QString::number(i / 480) : QString());
+        const QString id = QStringLiteral("c-g%1").arg(i);
+        QJsonObject contact { { "id", id }, { "ownerId", "demo-user" }, { "createdBy", "demo-user" },
+            { "type", i % 3 == 0 ? "PRIVATE" : "PUBLIC" }, { "name", name },
+            { "description", QStringLiteral("Met at the %1 meeting").arg(QLatin1String(kOrganizations[i % 12])) },
+            { "email", QStringLiteral("%1.%2%3@example.test").arg(first.toLower(), last.toLower()).arg(i) },
+            { "phone", QStringLiteral("7700 %1").arg(100000 + i) },
+            { "organization", QLatin1String(kOrganizations[(i * 7) % 12]) }, { "title", QLatin1String(kTitles[i % 8]) },
+            { "tags", i % 5 == 0 ? QJsonArray { "ward-4", "volunteer" } : QJsonArray {} }, { "recordStatus", "active" },
+            { "createdAt", "2026-01-12T10:00:00.000Z" }, { "updatedAt", "2026-02-20T16:45:00.000Z" },
+            { "specialDays",
+                i % 4 == 0 ? QJsonArray { QJsonObject { { "label", "Birthday" },
+                    { "date",
+                        QStringLiteral("19%1-%2-%3")
+                            .arg(60 + i % 40)
+                            .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                            .arg(1 + i % 28, 2, 10, QLatin1Char('0')) } } }
+                           : QJsonArray {} } };
+        if (i % 6 == 0)
+            contact.insert("metadata",
+                QJsonObject { { "addresses",
+                                  QJsonArray { QJsonObject { { "label", "Home" },
+                                      { "street", QStringLiteral("%1 Harbour Street").arg(1 + i % 90) },
+                                      { "city", "Port Aven" }, { "country", "Velmora" } } } },
+                    { "socialProfiles",
+                        QJsonArray { QJsonObject {
+                            { "label", "LinkedIn" }, { "userName", first.toLower() + last.toLower() } } } } });
+        out.append(contact);
+    }
+    return out;
+}
+
+std::shared_ptr<AddressBook> demoBook(int generated)
 {
     auto book = std::make_shared<AddressBook>();
     book->contacts = {
@@ -96,6 +150,26 @@ std::shared_ptr<AddressBook> demoBook()
             { "recordStatus", "active" }, { "createdAt", "2026-01-09T08:00:00.000Z" } },
     };
     book->members = { { "l-1", { "c-1", "c-5" } }, { "l-2", { "c-4" } } };
+    if (generated <= 0)
+        return book;
+    book->contacts += generatedContacts(generated);
+    static const std::array<const char *, 6> kAreas { "North ward", "South ward", "Harbour ward", "Old town",
+        "Riverside", "Hill district" };
+    for (int area = 0; area < 6; ++area) {
+        const QString id = QStringLiteral("l-a%1").arg(area);
+        QStringList members;
+        for (int i = area; i < generated; i += 37)
+            members.append(QStringLiteral("c-g%1").arg(i));
+        book->lists.append(
+            QJsonObject { { "id", id }, { "ownerId", "demo-user" }, { "type", area % 2 ? "PUBLIC" : "PRIVATE" },
+                { "name", QStringLiteral("%1 presidents").arg(QLatin1String(kAreas[area])) },
+                { "description",
+                    QStringLiteral("Ward presidents of the %1, organized by street")
+                        .arg(QString::fromLatin1(kAreas[area]).toLower()) },
+                { "tags", QJsonArray { "ward" } }, { "memberCount", members.size() }, { "recordStatus", "active" },
+                { "createdAt", "2026-01-15T08:00:00.000Z" } });
+        book->members.insert(id, members);
+    }
     return book;
 }
 
@@ -138,8 +212,18 @@ QList<QJsonObject> matching(const QList<QJsonObject> &all, const Request &r, con
 void installContactRecordRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
 {
     service.route(Host::Api, "GET", QStringLiteral("/contacts/:id"), [book](const Request &r) {
-        const int index = book->contactIndex(r.params.value("id"));
-        return index < 0 ? contactsNotFound() : Response::json(contactsSuccess(book->contacts[index]));
+        const QString id = r.params.value("id");
+        const int index = book->contactIndex(id);
+        if (index < 0)
+            return contactsNotFound();
+        // The lists that hold the contact, as a read of one contact names them.
+        QJsonArray lists;
+        for (const QJsonObject &list : book->lists)
+            if (book->members.value(list.value("id").toString()).contains(id))
+                lists.append(QJsonObject { { "id", list.value("id") }, { "name", list.value("name") } });
+        QJsonObject contact = book->contacts[index];
+        contact.insert("lists", lists);
+        return Response::json(contactsSuccess(contact));
     });
     service.route(Host::Api, "PUT", QStringLiteral("/contacts/:id"), [book](const Request &r) {
         const int index = book->contactIndex(r.params.value("id"));
@@ -286,16 +370,38 @@ void installSupporterRoutes(FakeService &service)
                                                                : contactsNotFound();
     });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/by-slug/:slug"), [](const Request &r) {
-        return r.params.value("slug") == QLatin1String("harbour-street") ? Response::json(contactsSuccess(demoCard()))
-                                                                         : contactsNotFound();
+        // The demo card's own slug, and the short one people type.
+        const QString slug = r.params.value("slug");
+        return slug == QLatin1String("harbour-street") || slug == QLatin1String("abc")
+            ? Response::json(contactsSuccess(demoCard()))
+            : contactsNotFound();
     });
     service.route(Host::Api, "POST", QStringLiteral("/supporters/generate-card"),
         [](const Request &) { return Response::json(contactsSuccess(demoCard()), 201); });
-    service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [](const Request &) {
-        return Response::json(contactsSuccess(QJsonObject { { "leaders",
-            QJsonArray { QJsonObject { { "relationshipId", "s-9" }, { "category", "General Supporter" },
-                { "createdAt", "2026-01-20T10:00:00.000Z" },
-                { "leader", QJsonObject { { "id", "l-7" }, { "name", "Jordan Ellis" } } } } } } }));
+    // The leaders the demo owner backs; a withdrawal takes one off.
+    auto leaders = std::make_shared<QList<QJsonObject>>();
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> backed {
+        { "l-7", "Jordan Ellis", "Running for the harbour ward", "II" },
+        { "l-8", "Amara Obi", "Chair of the riverside tenants' union", "I" },
+        { "l-9", "Kenji Watanabe", "Councillor for the old town", "SENSITIVE" },
+    };
+    for (const auto &[id, name, introduction, category] : backed)
+        leaders->append(QJsonObject { { "relationshipId", QStringLiteral("r-") + QLatin1String(id) },
+            { "category", category }, { "createdAt", "2026-01-20T10:00:00.000Z" },
+            { "leader", QJsonObject { { "id", id }, { "name", name }, { "introduction", introduction } } } });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [leaders](const Request &) {
+        QJsonArray list;
+        for (const QJsonObject &leader : *leaders)
+            list.append(leader);
+        return Response::json(contactsSuccess(QJsonObject { { "leaders", list } }));
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/supporters/:id/relationship"), [leaders](const Request &r) {
+        const QString id = r.params.value("id");
+        leaders->removeIf(
+            [&id](const QJsonObject &l) { return l.value("leader").toObject().value("id").toString() == id; });
+        QJsonObject changed = demoRelationship("s-1", "TERMINATED", "REGULAR", "Dana Whitfield");
+        changed.insert("leaderId", id);
+        return Response::json(contactsSuccess(changed));
     });
     service.route(Host::Api, "PUT", QStringLiteral("/supporters/:id/status"), [supporters](const Request &r) {
         QJsonObject changed = demoRelationship("s-1", "TERMINATED", "REGULAR", "Dana Whitfield");
@@ -303,7 +409,7 @@ void installSupporterRoutes(FakeService &service)
         changed.insert("status", r.json().toObject().value("status"));
         return Response::json(contactsSuccess(changed));
     });
-    for (const QByteArray &method : { QByteArray("PUT"), QByteArray("DELETE") }) {
+    for (const QByteArray &method : { QByteArray("PUT") }) {
         service.route(Host::Api, method, QStringLiteral("/supporters/:id/relationship"), [method](const Request &r) {
             QJsonObject changed
                 = demoRelationship("s-1", method == "DELETE" ? "TERMINATED" : "CONFIRMED", "REGULAR", "Dana Whitfield");
@@ -352,9 +458,9 @@ void installListingRoutes(FakeService &service, const std::shared_ptr<AddressBoo
 
 } // namespace
 
-void installContactsRoutes(FakeService &service)
+void installContactsRoutes(FakeService &service, int generatedContacts)
 {
-    const std::shared_ptr<AddressBook> book = demoBook();
+    const std::shared_ptr<AddressBook> book = demoBook(generatedContacts);
     installContactRecordRoutes(service, book);
     installContactListRoutes(service, book);
     installSupporterRoutes(service);

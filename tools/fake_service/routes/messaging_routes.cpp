@@ -77,7 +77,7 @@ void installMessagingRoutes(FakeService &service)
             return Response::json(thread(request.query.queryItemValue(QStringLiteral("pageId"))));
         });
     service.route(Host::Api, "GET", QStringLiteral("/whatsapp/messaging/conversations/:id/messages"),
-        [](const Request &) { return Response::json(thread(QStringLiteral("wa-business"))); });
+        [](const Request &) { return Response::json(thread(QStringLiteral("self"))); });
     service.route(Host::Api, "GET", QStringLiteral("/social-messaging/conversations"), [](const Request &request) {
         const QString igAccount = request.query.queryItemValue(QStringLiteral("igAccountId"));
         return Response::json(

@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
 
 namespace fake {
 
@@ -29,12 +32,28 @@ QJsonObject reportsHub()
             { "region", QJsonObject { { "state", "Lisbon" }, { "district", "Baixa" } } },
             { "lastWeek", reportSlot("rep-q-w1", "Price list changed for fish and greens.", "Last week") },
             { "olderCount", 2 } },
+        QJsonObject { { "subjectId", "subj-dockside" }, { "subjectName", "Dockside Grill" },
+            { "subjectCategory", "ORGANIZATION" },
+            { "region", QJsonObject { { "state", "Algarve" }, { "district", "Faro" } } },
+            { "yesterday", reportSlot("rep-d-d1", "Opened a second terrace; queue at 20:00.", "Yesterday") },
+            { "lastMonth", reportSlot("rep-d-m1", "Prices up 8% across the menu.", "Last month") },
+            { "olderCount", 1 } },
+        QJsonObject { { "subjectId", "subj-self" }, { "subjectName", "Casa Velha" }, { "subjectCategory", "self" },
+            { "yesterday", reportSlot("rep-s-d1", "Full house on Friday; three new reviews.", "Yesterday") },
+            { "lastWeek", reportSlot("rep-s-w1", "Covers up 6% on the week before.", "Last week") },
+            { "lastMonth", reportSlot("rep-s-m1", "Best March since opening.", "Last month") }, { "olderCount", 11 } },
     };
-    const QJsonArray goals { QJsonObject { { "goalId", "goal-covers" }, { "goalName", "120 covers a night" },
-        { "anchorSubjectId", "subj-harbour" }, { "anchorSubjectName", "Harbour Bistro" },
-        { "lastWeek", reportSlot("rep-g-w1", "On pace: 108 covers on average.", "Last week") },
-        { "lastMonth", reportSlot("rep-g-m1", "Up from 92 covers in February.", "Last month") },
-        { "olderCount", 1 } } };
+    const QJsonArray goals {
+        QJsonObject { { "goalId", "goal-covers" }, { "goalName", "120 covers a night" },
+            { "anchorSubjectId", "subj-harbour" }, { "anchorSubjectName", "Harbour Bistro" },
+            { "lastWeek", reportSlot("rep-g-w1", "On pace: 108 covers on average.", "Last week") },
+            { "lastMonth", reportSlot("rep-g-m1", "Up from 92 covers in February.", "Last month") },
+            { "olderCount", 1 } },
+        QJsonObject { { "goalId", "goal-reviews" }, { "goalName", "4.7 stars on every platform" },
+            { "anchorSubjectName", "" },
+            { "yesterday", reportSlot("rep-g2-d1", "One three-star review on the wait time.", "Yesterday") },
+            { "olderCount", 0 } }
+    };
     const QJsonArray groups {
         QJsonObject { { "subjectId", "subj-harbour" }, { "subjectName", "Harbour Bistro" },
             { "reports",
@@ -55,10 +74,18 @@ QJsonArray specialRows()
         QJsonObject { { "id", "dossier-7" }, { "capability", "mentions_dossier" },
             { "capabilityLabel", "Press mentions" }, { "title", "March press coverage" },
             { "subtitle", "14 mentions across 5 outlets" }, { "status", "COMPLETED" },
-            { "generatedAt", "2026-03-26T09:12:00.000Z" }, { "detailRoute", "/intelligence/mentions/dossier-7" } },
+            { "generatedAt", "2026-03-26T09:12:00.000Z" }, { "detailRoute", "/mentions/reports/dossier-7" } },
         QJsonObject { { "id", "audit-3" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
             { "title", "Instagram and Facebook audit" }, { "status", "RUNNING" },
-            { "generatedAt", "2026-03-28T07:45:00.000Z" }, { "detailRoute", "/intelligence/audits/audit-3" } },
+            { "generatedAt", "2026-03-28T07:45:00.000Z" }, { "detailRoute", "/audit/audit-3" } },
+        QJsonObject { { "id", "dossier-6" }, { "capability", "mentions_dossier" },
+            { "capabilityLabel", "Press mentions" }, { "title", "February press coverage" },
+            { "subtitle", "9 mentions across 4 outlets" }, { "status", "COMPLETED" },
+            { "generatedAt", "2026-02-27T09:00:00.000Z" }, { "detailRoute", "/mentions/reports/dossier-6" } },
+        QJsonObject { { "id", "audit-1" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
+            { "title", "March audit against Harbour Bistro" }, { "subtitle", "Reels reach twice as far" },
+            { "status", "COMPLETED" }, { "generatedAt", "2026-03-28T08:02:00.000Z" },
+            { "detailRoute", "/audit/audit-1" } },
     };
 }
 
@@ -103,6 +130,70 @@ QJsonObject reportDetail(const QString &id)
         { "generatedAt", "2026-03-27T06:00:00.000Z" }, { "report", body } };
 }
 
+// What a finished audit found, per audited account holder.
+QJsonObject auditAnalysis()
+{
+    const QJsonObject narratives {
+        { "acct-own",
+            QJsonArray { QJsonObject { { "narrative", "Terrace brunch" }, { "engagementTrend", "rising" },
+                             { "description",
+                                 "Reels of the terrace draw three times the saves "
+                                 "of plated-food photos." },
+                             { "recommendation", "Post one terrace reel every weekend." } },
+                QJsonObject { { "narrative", "Chef's specials" }, { "engagementTrend", "declining" },
+                    { "description", "Weekday specials reach fewer people each week." } } } },
+        { "acct-harbour",
+            QJsonArray { QJsonObject { { "narrative", "Live music nights" }, { "engagementTrend", "steady" },
+                { "description", "Thursday gigs carry most of their comments." } } } }
+    };
+    const QJsonObject opportunities { { "acct-own",
+        QJsonObject { { "captured",
+                          QJsonArray { QJsonObject {
+                              { "topic", "Mother's Day menu" }, { "details", "Booked out two days ahead." } } } },
+            { "missed",
+                QJsonArray { QJsonObject {
+                    { "topic", "Lisbon food week" }, { "reason", "No post during the festival week." } } } },
+            { "upcoming",
+                QJsonArray { QJsonObject { { "topic", "Santo António" },
+                    { "suggestedAction", "Announce the sardine night by June 1." } } } } } } };
+    const QJsonObject effectiveness { { "acct-own",
+        QJsonObject {
+            { "bestPerformingPosts",
+                QJsonArray { QJsonObject { { "content", "Sunday on the terrace: pastéis, sun and the river." },
+                    { "whyItWorked", "Golden-hour light and a clear place." } } } },
+            { "underperformingPosts",
+                QJsonArray { QJsonObject { { "content", "New opening hours from Monday." },
+                    { "whyItFailed", "Text on a plain background; no people." } } } },
+            { "contentMix", QJsonObject { { "recommendation", "Move two photo posts a week to short reels." } } } } } };
+    const QJsonObject audience { { "acct-own",
+        QJsonObject { { "audienceProfile", "Mostly locals aged 25-44; one in five are visitors from Spain." },
+            { "sentimentBreakdown", QJsonObject { { "positive", 64 }, { "neutral", 28 }, { "negative", 8 } } },
+            { "riskSignals", QJsonArray { "Two comments about slow service on Saturdays." } } } } };
+    const QJsonObject recommendations {
+        { "acct-own",
+            QJsonArray { QJsonObject { { "priority", "critical" }, { "action", "Answer the Saturday service comments" },
+                             { "rationale", "They are the top comments on your best reel." } },
+                QJsonObject { { "priority", "high" }, { "action", "Start a YouTube channel" },
+                    { "rationale", "Harbour Bistro's videos reach 4,000 people a week." } },
+                QJsonObject { { "priority", "medium" }, { "action", "Tag the suppliers" },
+                    { "rationale", "Fresh Fields shares every tag." } } } },
+        { "acct-harbour",
+            QJsonArray { QJsonObject { { "priority", "high" }, { "action", "Watch their Thursday gigs" },
+                { "rationale", "Their comments double on music nights." } } } }
+    };
+    return QJsonObject { { "dashboardTeaser", "Your reels reach twice as far as Harbour Bistro's." },
+        { "executiveBriefing",
+            "Engagement is up 18% over the month. Reels outperform photos three to one; posting after 19:00 doubles "
+            "saves." },
+        { "competitiveAnalysis",
+            QJsonObject { { "headToHeadVerdict", "You lead on reach; Harbour Bistro leads on comments." },
+                { "narrativeOverlap",
+                    QJsonArray { QJsonObject { { "topic", "Brunch" },
+                        { "insight", "Both of you post brunch on Sundays; yours get more saves." } } } } } },
+        { "narratives", narratives }, { "opportunities", opportunities }, { "contentEffectiveness", effectiveness },
+        { "audienceIntelligence", audience }, { "recommendations", recommendations } };
+}
+
 QJsonObject auditAt(int index)
 {
     static const char *kStatuses[] = { "COMPLETED", "PROCESSING", "FAILED", "PENDING" };
@@ -118,7 +209,7 @@ QJsonObject auditAt(int index)
         audit.insert("executiveBriefing",
             "Engagement is up 18% over the month. Reels outperform photos three to one; posting after 19:00 "
             "doubles saves.");
-        audit.insert("aiAnalysis", QJsonObject { { "topFormat", "reels" }, { "bestHour", 19 } });
+        audit.insert("aiAnalysis", auditAnalysis());
         audit.insert("completedAt", "2026-03-28T08:02:00.000Z");
     }
     if (QLatin1String(status) == QLatin1String("FAILED"))
@@ -137,25 +228,43 @@ QJsonObject liveMentions()
         QJsonObject { { "id", "m-2" }, { "platform", "instagram" }, { "title", "Weekend brunch" },
             { "snippet", "Best pastel de nata in the quarter." }, { "sentiment", "positive" },
             { "createdAt", "2026-03-28T11:05:00Z" } },
+        QJsonObject { { "id", "m-3" }, { "platform", "x" }, { "title", "Queue outside Casa Velha again" },
+            { "snippet", "Forty minutes for a table on a Saturday. Worth it?" }, { "sentiment", "negative" },
+            { "sourceUrl", "https://x.example.test/status/8841" }, { "createdAt", "2026-03-28T10:20:00Z" } },
+        QJsonObject { { "id", "m-4" }, { "platform", "facebook" }, { "title", "Alfama neighbourhood group" },
+            { "snippet", "Does anyone know if Casa Velha takes large groups?" }, { "sentiment", "neutral" },
+            { "createdAt", "2026-03-28T08:45:00Z" } },
     };
     const QJsonObject synthesis { { "executiveSummary", "Coverage is warm: two features on the new terrace." },
         { "composedAt", "2026-03-28T12:00:00Z" },
         { "aiAnalysis",
             QJsonObject { { "counters",
                 QJsonObject { { "byType", QJsonObject { { "featured", 1 }, { "casual", 1 } } },
-                    { "bySentiment", QJsonObject { { "positive", 2 } } }, { "urgent", 0 } } } } } };
-    return QJsonObject { { "mentions", mentions }, { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } },
-        { "totalMentions", 2 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
+                    { "bySentiment", QJsonObject { { "positive", 2 }, { "negative", 1 } } }, { "urgent", 1 } } } } } };
+    return QJsonObject { { "mentions", mentions },
+        { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 }, { "x", 1 }, { "facebook", 1 } } },
+        { "totalMentions", 4 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
         { "windowStart", "2026-03-21T00:00:00Z" } };
 }
 
 QJsonObject storedDossier(const QString &id)
 {
+    // The newest dossier is still being compiled.
+    if (id == QLatin1String("dossier-8"))
+        return QJsonObject { { "id", id }, { "status", "PROCESSING" }, { "subjectName", "Casa Velha" } };
     const QJsonArray enriched { QJsonObject { { "platform", "news" }, { "author", "Lisbon Eats" },
-        { "content", "A terrace worth the walk up the hill." }, { "url", "https://news.example.test/terrace" },
-        { "mentionCharacter",
-            QJsonObject { { "type", "featured" }, { "relevanceScore", 9 }, { "rationale", "A full review." },
-                { "sentiment", "Positive" } } } } };
+                                    { "content", "A terrace worth the walk up the hill." },
+                                    { "url", "https://news.example.test/terrace" },
+                                    { "mentionCharacter",
+                                        QJsonObject { { "type", "featured" }, { "relevanceScore", 9 },
+                                            { "rationale", "A full review." }, { "sentiment", "Positive" } } } },
+        QJsonObject { { "platform", "x" }, { "author", "@alfama_eats" },
+            { "content", "Service at Casa Velha was slow tonight, food still great." },
+            { "mentionCharacter",
+                QJsonObject { { "type", "casual" }, { "relevanceScore", 6 }, { "sentiment", "negative" } } } },
+        QJsonObject { { "platform", "instagram" }, { "author", "Rita M." },
+            { "content", "Sunday lunch with the family on the terrace." },
+            { "mentionCharacter", QJsonObject { { "sentiment", "neutral" } } } } };
     return QJsonObject { { "id", id }, { "status", "COMPLETED" }, { "pdfFileName", "march-press.pdf" },
         { "totalMentions", 14 }, { "byPlatform", QJsonObject { { "news", 9 }, { "instagram", 5 } } },
         { "subjectName", "Casa Velha" }, { "completedAt", "2026-03-26T09:12:00Z" },
@@ -215,10 +324,25 @@ Response signedPdf(const QString &id, const char *folder)
                 { "expiresInSeconds", 900 } } } });
 }
 
+// An audit started here reads as pending once and is finished at the next read.
+QJsonObject startedAudit(int reads)
+{
+    QJsonObject audit = auditAt(1);
+    audit.insert("id", QStringLiteral("audit-%1").arg(kAuditCount + 1));
+    if (reads == 0) {
+        audit.insert("status", "PENDING");
+        for (const char *key : { "aiAnalysis", "dashboardTeaser", "executiveBriefing", "completedAt" })
+            audit.remove(QLatin1String(key));
+    }
+    return audit;
+}
+
 } // namespace
 
 void installReportsRoutes(FakeService &service)
 {
+    // Reads of the started audit so far; none before one is started.
+    auto started = std::make_shared<std::optional<int>>();
     service.route(Host::Api, "GET", QStringLiteral("/reports"), [](const Request &) {
         return Response::json(QJsonObject { { "status", "success" }, { "data", reportsHub() } });
     });
@@ -238,14 +362,18 @@ void installReportsRoutes(FakeService &service)
         }
         return Response::json(QJsonObject { { "rows", rows } });
     });
-    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [](const Request &) {
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [started](const Request &) {
         QJsonArray audits;
+        if (*started)
+            audits.append(startedAudit(**started));
         for (int i = 1; i <= kAuditCount; ++i)
             audits.append(auditAt(i));
         return Response::json(QJsonObject { { "status", "success" }, { "data", audits } });
     });
-    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id"), [](const Request &request) {
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id"), [started](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
+        if (*started && id == QStringLiteral("audit-%1").arg(kAuditCount + 1))
+            return Response::json(QJsonObject { { "status", "success" }, { "data", startedAudit((**started)++) } });
         const int index = id.startsWith(QLatin1String("audit-")) ? id.mid(6).toInt() : 0;
         if (index < 1 || index > kAuditCount)
             return Response::json(QJsonObject { { "status", "error" }, { "message", "Audit not found" } }, 404);
@@ -255,7 +383,7 @@ void installReportsRoutes(FakeService &service)
         return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(1) } });
     });
     // Starting an audit: the accounts to audit and a period are required.
-    service.route(Host::Api, "POST", QStringLiteral("/sm-audit"), [](const Request &request) {
+    service.route(Host::Api, "POST", QStringLiteral("/sm-audit"), [started](const Request &request) {
         const QJsonObject body = request.json().toObject();
         if (bodyList(body, "userIds").isEmpty())
             return Response::json(
@@ -263,6 +391,7 @@ void installReportsRoutes(FakeService &service)
         if (body.value(QStringLiteral("startDate")).toString().isEmpty()
             || body.value(QStringLiteral("endDate")).toString().isEmpty())
             return rejected("Pick a start and an end date.");
+        *started = 0;
         return Response::json(QJsonObject { { "status", "success" },
             { "data",
                 QJsonObject { { "id", QStringLiteral("audit-%1").arg(kAuditCount + 1) }, { "status", "PENDING" } } } });
@@ -276,7 +405,8 @@ void installReportsRoutes(FakeService &service)
     });
     service.route(Host::Api, "POST", QStringLiteral("/dossier/mentions/self"), [](const Request &request) {
         const QString period = request.json().toObject().value(QStringLiteral("period")).toString();
-        if (period != QLatin1String("week") && period != QLatin1String("month") && period != QLatin1String("quarter"))
+        static const QStringList kPeriods { "1d", "7d", "30d", "1y", "week", "month", "quarter" };
+        if (!kPeriods.contains(period))
             return rejected("That period isn't one I can cover. Pick a week, a month or a quarter.");
         return Response::json(QJsonObject { { "status", "success" },
             { "message", "I'm gathering your mentions. The dossier lands in your inbox within the hour." },

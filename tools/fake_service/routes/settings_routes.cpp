@@ -29,7 +29,14 @@ struct SettingsState
         { "conn-fb-1", settingsStream("is-fb-1", "WEBHOOK", "facebook", "meta_pages", { "comments", "mentions" }) },
         { "conn-ig-1", settingsStream("is-ig-1", "WEBHOOK", "instagram", "instagram_dm", { "direct" }, true) },
         { "conn-gg-1", settingsStream("is-gg-1", "POLL", "google", "google_business", { "reviews" }) },
+        // The connectors the set-up wizards and the web sign-in bring in.
+        { "conn-rzp-1", settingsStream("is-rzp-1", "POLL", "razorpay", "razorpay_payments", { "payments" }) },
+        { "conn-zoho-1", settingsStream("is-zoho-1", "WEBHOOK", "zoho", "zoho_books", { "invoices", "bills" }) },
+        { "conn-tg-1", settingsStream("is-tg-1", "WEBHOOK", "telegram", "telegram_bot", { "messages" }, true) },
+        { "conn-mg-1", settingsStream("is-mg-1", "WEBHOOK", "mailgun", "mailgun_inbound", { "inbound" }) },
+        { "conn-hs-1", settingsStream("is-hs-1", "WEBHOOK", "hubspot", "hubspot_crm", { "contacts", "deals" }) },
     };
+    int syncs = 0;
     QJsonObject prefs { { "version", 1 },
         { "categories",
             QJsonObject { { "reviews", QJsonObject { { "push", true }, { "email", true }, { "inApp", true } } } } },
@@ -89,6 +96,26 @@ void installSettingsRoutes(FakeService &service)
         return Response::json(QJsonObject { { "outcome", "created" }, { "subjectId", "subj-" + subject.toLower() },
             { "subjectName", subject }, { "widgetInstanceId", "wi-" + r.params.value(QStringLiteral("id")) },
             { "shapeId", "stream_activity" }, { "subjectCreated", true } });
+    });
+
+    // Saves the watch settings into the stream and answers the whole stream.
+    service.route(Host::Api, "PATCH", QStringLiteral("/bios/input-streams/:id"), [state](const Request &r) {
+        const QString id = r.params.value(QStringLiteral("id"));
+        for (auto it = state->streams.begin(); it != state->streams.end(); ++it) {
+            if (it->value(QStringLiteral("id")).toString() != id)
+                continue;
+            const QJsonObject fields = r.json().toObject();
+            for (auto f = fields.begin(); f != fields.end(); ++f)
+                it->insert(f.key(), f.value());
+            return Response::json(*it);
+        }
+        return Response::json(QJsonObject { { "message", "No such input stream" } }, 404);
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/connections/:id/sync-now"), [state](const Request &r) {
+        if (!state->streams.contains(r.params.value(QStringLiteral("id"))))
+            return Response::json(QJsonObject { { "message", "Unknown connection" } }, 404);
+        ++state->syncs;
+        return Response::json(QJsonObject { { "status", "queued" } });
     });
 
     service.route(Host::Api, "GET", QStringLiteral("/user/notification-preferences"), [state](const Request &) {

@@ -114,7 +114,7 @@ QJsonArray demoSocialAccounts(const QString &category)
     return {
         QJsonObject { { "id", "sm-ig-1" }, { "platform", "INSTAGRAM" }, { "platformUserId", "ig-17841400" },
             { "username", "harbourkitchen" }, { "displayName", "Harbour Kitchen" }, { "accountStatus", "ACTIVE" },
-            { "metadata", QJsonObject { { "facebookPageId", "fb-10442" } } } },
+            { "metadata", QJsonObject { { "facebookPageId", "fb-10442" }, { "linkedFacebookPageId", "fb-10442" } } } },
         QJsonObject { { "id", "sm-fb-1" }, { "platform", "FACEBOOK" }, { "platform_user_id", "fb-10442" },
             { "display_name", "Harbour Kitchen & Bar" }, { "account_status", "ACTIVE" } },
         QJsonObject { { "id", "sm-li-1" }, { "platform", "LINKEDIN" }, { "platformUserId", "li-88120" },

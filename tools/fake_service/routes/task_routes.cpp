@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <memory>
+#include <optional>
 
 namespace fake {
 
@@ -36,45 +37,91 @@ Response taskRouteMissing()
 }
 
 QJsonObject demoTask(const QString &id, const QString &title, const QString &status, const QString &priority,
-    qint64 dueInHours, const QString &parent = {})
+    std::optional<qint64> dueInHours, const QString &parent = {},
+    const QString &assignee = QStringLiteral("user-member"), const QStringList &tags = { QStringLiteral("launch") })
 {
+    static const QMap<QString, QString> names { { "user-member", "Ben Member" }, { "user-viewer", "Vera Viewer" },
+        { "user-me", "You" } };
+    const QJsonArray tagList = QJsonArray::fromStringList(tags);
     QJsonObject task { { "id", id }, { "title", title }, { "status", status }, { "priority", priority },
-        { "dueDate", taskRouteNow(dueInHours) }, { "assignedTo", "user-ana" }, { "assignedToName", "Ana Ortiz" },
+        { "dueDate", dueInHours ? QJsonValue(taskRouteNow(*dueInHours)) : QJsonValue() },
+        { "assignedTo", assignee.isEmpty() ? QJsonValue() : QJsonValue(assignee) },
+        { "assignedToName", assignee.isEmpty() ? QJsonValue() : QJsonValue(names.value(assignee, assignee)) },
         { "assignedBy", "user-me" }, { "assignedByName", "You" }, { "ownerId", "user-me" }, { "ownerName", "You" },
         { "recordStatus", "ACTIVE" }, { "createdAt", taskRouteNow(-72) }, { "updatedAt", taskRouteNow(-2) },
         { "depth", parent.isEmpty() ? 0 : 1 }, { "completionPercent", status == "COMPLETED" ? 100 : 40 },
-        { "childCount", 0 }, { "tags", QJsonArray { "launch" } }, { "effectiveTags", QJsonArray { "launch" } },
-        { "attachments", QJsonArray() }, { "dependsOn", QJsonArray() }, { "blocking", QJsonArray() },
+        { "childCount", 0 }, { "tags", tagList }, { "effectiveTags", tagList }, { "attachments", QJsonArray() },
+        { "dependsOn", QJsonArray() }, { "blocking", QJsonArray() },
         { "history",
-            QJsonArray { QJsonObject { { "id", "h-" + id }, { "taskId", id }, { "userName", "Ana Ortiz" },
-                { "changeType", "STATUS_CHANGED" }, { "oldValue", "PENDING" }, { "newValue", status },
-                { "createdAt", taskRouteNow(-24) } } } },
+            QJsonArray { QJsonObject { { "id", "h-" + id }, { "taskId", id }, { "userName", "Ben Member" },
+                             { "changeType", "STATUS_CHANGED" }, { "oldValue", "PENDING" }, { "newValue", status },
+                             { "createdAt", taskRouteNow(-24) } },
+                QJsonObject { { "id", "n-" + id }, { "taskId", id }, { "userName", "Ben Member" },
+                    { "changeType", "PROGRESS_NOTE" }, { "comment", "Menu copy is with the printer" },
+                    { "createdAt", taskRouteNow(-3) } } } },
         { "lastProgressNote",
-            QJsonObject { { "comment", "Menu copy is with the printer" }, { "authorName", "Ana Ortiz" },
+            QJsonObject { { "comment", "Menu copy is with the printer" }, { "authorName", "Ben Member" },
                 { "createdAt", taskRouteNow(-3) } } } };
     if (!parent.isEmpty())
         task.insert("parentTaskId", parent);
     return task;
 }
 
+QJsonObject withoutNote(QJsonObject task)
+{
+    task.remove("lastProgressNote");
+    return task;
+}
+
+QJsonObject withDescription(QJsonObject task, const QString &description)
+{
+    task.insert("description", description);
+    return task;
+}
+
+QJsonObject taskRef(const QString &dependencyId, const QJsonObject &task)
+{
+    return QJsonObject { { "dependencyId", dependencyId }, { "id", task.value("id") }, { "title", task.value("title") },
+        { "status", task.value("status") }, { "dueDate", task.value("dueDate") } };
+}
+
+// The demo owner's week: a launch under way with its steps, a blocked
+// licence waiting on it, an overdue call, done and cancelled work.
 std::shared_ptr<TaskBoard> seededBoard()
 {
     auto board = std::make_shared<TaskBoard>();
     for (const QJsonObject &task : {
-             demoTask("task-1", "Ship the spring menu", "IN_PROGRESS", "HIGH", 48),
+             withDescription(demoTask("task-1", "Ship the spring menu", "IN_PROGRESS", "HIGH", 48),
+                 "New dishes, prices and the printed card for the terrace."),
              demoTask("task-1a", "Proofread the menu copy", "COMPLETED", "MEDIUM", -24, "task-1"),
              demoTask("task-1b", "Book the photographer", "PENDING", "MEDIUM", 24, "task-1"),
-             demoTask("task-2", "Renew the liquor licence", "BLOCKED", "URGENT", 6),
-             demoTask("task-3", "Plan the volunteer rota", "PENDING", "LOW", 240),
+             withoutNote(
+                 demoTask("task-2", "Renew the liquor licence", "BLOCKED", "URGENT", 6, {}, "user-me", { "legal" })),
+             withoutNote(demoTask(
+                 "task-3", "Plan the volunteer rota", "PENDING", "LOW", 240, {}, "user-viewer", { "volunteers" })),
+             withoutNote(demoTask("task-4", "Call the printing vendor about the Friday hoardings", "PENDING", "HIGH",
+                 -30, {}, "user-member", { "print", "campaign" })),
+             demoTask("task-5", "Draft 5 tweet variants for the budget announcement", "IN_PROGRESS", "MEDIUM", 20, {},
+                 "user-me", { "social", "budget", "campaign" }),
+             withoutNote(demoTask("task-6", "Book the town hall for the March meeting", "COMPLETED", "MEDIUM", -48, {},
+                 "user-viewer", {})),
+             withoutNote(demoTask("task-7", "Reply to the harbour association letter", "PENDING", "MEDIUM",
+                 std::nullopt, {}, QString(), {})),
+             withoutNote(demoTask(
+                 "task-8", "Order name badges", "CANCELLED", "LOW", std::nullopt, {}, "user-member", { "events" })),
+             withoutNote(demoTask("task-9", "Collect receipts for the expense report", "COMPLETED", "LOW", -72, {},
+                 "user-me", { "finance" })),
+             withoutNote(demoTask(
+                 "task-10", "Update the donor spreadsheet", "PENDING", "NORMAL", 96, {}, "user-viewer", { "finance" })),
          })
         board->tasks.insert(task.value("id").toString(), task);
     QJsonObject parent = board->tasks.value("task-1");
     parent.insert("childCount", 2);
+    parent.insert("completionPercent", 50);
+    parent.insert("blocking", QJsonArray { taskRef("dep-1", board->tasks.value("task-2")) });
     board->tasks.insert("task-1", parent);
     QJsonObject blocked = board->tasks.value("task-2");
-    blocked.insert("dependsOn",
-        QJsonArray { QJsonObject { { "dependencyId", "dep-1" }, { "id", "task-1" }, { "title", "Ship the spring menu" },
-            { "status", "IN_PROGRESS" }, { "completionPercent", 40 } } });
+    blocked.insert("dependsOn", QJsonArray { taskRef("dep-1", board->tasks.value("task-1")) });
     board->tasks.insert("task-2", blocked);
     return board;
 }
@@ -103,6 +150,17 @@ void installTaskRoutes(FakeService &service)
         const QString id = request.params.value(QStringLiteral("id"));
         if (id == QLatin1String("missing"))
             return taskRouteMissing();
+        // A task's steps come with it.
+        if (board->tasks.contains(id)) {
+            QJsonObject task = board->tasks.value(id);
+            QJsonArray steps;
+            for (const QJsonObject &step : board->tasks) {
+                if (step.value("parentTaskId").toString() == id)
+                    steps.append(step);
+            }
+            task.insert("childTasks", steps);
+            return Response::json(taskRouteSuccess(task));
+        }
         // The chat links to tasks the demo board does not hold; they read as a plain task.
         return Response::json(taskRouteSuccess(
             board->tasks.value(id, demoTask(id, QStringLiteral("Ship the spring menu"), "IN_PROGRESS", "HIGH", 48))));
@@ -144,6 +202,7 @@ void installTaskRoutes(FakeService &service)
             return Response::json(
                 QJsonObject { { "status", "error" }, { "message", "Close the steps of this task first" } }, 409);
         task.insert("status", status);
+        task.insert("updatedAt", taskRouteNow());
         board->tasks.insert(id, task);
         return Response::json(taskRouteSuccess(task));
     });
@@ -189,10 +248,18 @@ void installTaskRoutes(FakeService &service)
                 return taskRouteMissing();
             QJsonObject task = board->tasks.value(id);
             QJsonArray kept;
+            // The path names the link, not the awaited task.
+            const QString link = request.params.value(QStringLiteral("other"));
+            bool found = false;
             for (const QJsonValue &ref : task.value("dependsOn").toArray()) {
-                if (ref.toObject().value("id").toString() != request.params.value(QStringLiteral("other")))
+                if (ref.toObject().value("dependencyId").toString() != link)
                     kept.append(ref);
+                else
+                    found = true;
             }
+            if (!found)
+                return Response::json(
+                    QJsonObject { { "status", "error" }, { "message", "Dependency not found" } }, 404);
             task.insert("dependsOn", kept);
             board->tasks.insert(id, task);
             return Response::json(QJsonObject { { "status", "success" } });

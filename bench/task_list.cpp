@@ -1,0 +1,268 @@
+// Opens "/tasks" with 10,000 tasks from a stand-in on loopback, against a
+// bare QListView that shows the same tasks' titles read from the same reply
+// bytes. Each side runs in a fresh child process (so neither inherits the
+// other's heap), twice, in turns:
+//
+//   first frame   from the request to the first frame painted with rows;
+//                 goal: the page within 1.5 times the bare list;
+//   scroll pass   the page's list scrolled from top to bottom, a frame per
+//                 step; goal: no frame over 16.7 ms (60 Hz);
+//   memory        the growth of the process's PSS from before the request
+//                 to after the first frame; goal: the page within 2 times
+//                 the bare list.
+//
+// Checks (a failed one fails every run): the page listed every task under
+// its status group, painted its rows without building a widget per row,
+// and the bare list held every title.
+#include "bench_service.h"
+#include "bench_support.h"
+#include "child_processes.h"
+#include "pages/office/task_list_model.h"
+#include "pages/office/task_list_view.h"
+#include "pages/office/tasks_page.h"
+#include "services/auth/auth_service.h"
+#include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
+#include "services/storage/preference_store.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/modal_host.h"
+#include "widget_bench.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListView>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const int kTasks = benchsupport::smoke() ? 1000 : 10000;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr int kWidth = 800;
+constexpr int kHeight = 900;
+
+QByteArray taskListBytes(int count)
+{
+    static const char *const statuses[] = { "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED", "CANCELLED" };
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("t%1").arg(i);
+        QJsonObject task { { "id", id }, { "title", QStringLiteral("Prepare the ward newsletter, issue %1").arg(i) },
+            { "status", statuses[i % 5] }, { "priority", i % 3 == 0 ? "HIGH" : "MEDIUM" },
+            { "dueDate", QDateTime(QDate(2026, 1, 1).addDays(i % 400), QTime(17, 0), Qt::UTC).toString(Qt::ISODate) },
+            { "assignedTo", "user-member" }, { "assignedToName", "Ben Member" }, { "ownerId", "user-me" },
+            { "createdAt", "2026-01-01T09:00:00Z" }, { "updatedAt", "2026-01-02T09:00:00Z" },
+            { "tags", QJsonArray { "print" } }, { "effectiveTags", QJsonArray { "print", "ward" } } };
+        if (i % 4 == 0)
+            task.insert("description", "Collect the stories, lay out the pages and send it to the printer.");
+        items.append(task);
+    }
+    return QJsonDocument(QJsonObject { { "status", "success" }, { "data", items } }).toJson(QJsonDocument::Compact);
+}
+
+qint64 pssKb()
+{
+    const auto memory = benchprocess::memoryOf(QCoreApplication::applicationPid());
+    return memory ? memory->pssKb : 0;
+}
+
+// Runs the event loop until done() holds or the time is up.
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QCoro::Task<void> fetchBytes(QByteArray *into, bool *done)
+{
+    const HttpResponse response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/tasks")));
+    *into = response.body;
+    *done = true;
+}
+
+// One side in this process: prints "RESULT <json>" and returns the exit code.
+int runSide(const QString &side)
+{
+    benchsupport::signIn();
+    QTemporaryDir dir;
+    PreferenceStore::instance().setFileForTesting(dir.filePath(QStringLiteral("prefs.ini")));
+    QWidget window;
+    window.resize(kWidth, kHeight);
+    window.show();
+    ModalHost::instance().setWindow(&window);
+    QCoreApplication::processEvents();
+    const qint64 before = pssKb();
+    QJsonObject result;
+    QElapsedTimer clock;
+    clock.start();
+    if (side == QLatin1String("bare")) {
+        QByteArray bytes;
+        bool done = false;
+        auto fetching = fetchBytes(&bytes, &done);
+        if (!spinUntil([&] { return done; }))
+            return 2;
+        QStringList titles;
+        for (const QJsonValue &item : QJsonDocument::fromJson(bytes).object().value("data").toArray())
+            titles.append(item.toObject().value("title").toString());
+        auto *model = new QStringListModel(titles, &window);
+        auto *view = new QListView(&window);
+        view->setModel(model);
+        view->resize(window.size());
+        view->show();
+        view->repaint();
+        result.insert("firstFrameMs", double(clock.nsecsElapsed()) / 1e6);
+        result.insert("rows", model->rowCount());
+    } else {
+        const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+            nullptr, nullptr, {} };
+        auto *page = new TasksPage(context, nullptr, nullptr, &window);
+        page->resize(window.size());
+        page->show();
+        if (!spinUntil([&] { return page->list() && page->list()->taskModel()->rowCount() > 0; }))
+            return 2;
+        TaskListView *list = page->list();
+        window.repaint();
+        result.insert("firstFrameMs", double(clock.nsecsElapsed()) / 1e6);
+        int tasks = 0;
+        int headers = 0;
+        for (const TaskRow &row : list->taskModel()->rows()) {
+            tasks += row.kind == TaskRow::Kind::task ? 1 : 0;
+            headers += row.kind == TaskRow::Kind::header ? 1 : 0;
+        }
+        // Done and Cancelled start folded: their tasks are counted by their headers.
+        int folded = 0;
+        for (const TaskRow &row : list->taskModel()->rows())
+            folded += row.kind == TaskRow::Kind::header && !row.open ? row.count : 0;
+        result.insert("rows", tasks + folded);
+        result.insert("headers", headers);
+        result.insert("rowWidgets", int(list->viewport()->findChildren<QWidget *>().size()));
+        // The scroll pass: a frame per third of a screen, top to bottom.
+        const qint64 after = pssKb();
+        result.insert("pssGrowthKb", double(after - before));
+        QScrollBar *bar = list->verticalScrollBar();
+        const int step = std::max(1, list->viewport()->height() / 3);
+        double worst = 0;
+        int over = 0;
+        int frames = 0;
+        for (int y = 0; y < bar->maximum() + step; y += step) {
+            QElapsedTimer frame;
+            frame.start();
+            bar->setValue(std::min(y, bar->maximum()));
+            list->viewport()->repaint();
+            const double ms = double(frame.nsecsElapsed()) / 1e6;
+            worst = std::max(worst, ms);
+            over += ms > kBudgetMs ? 1 : 0;
+            ++frames;
+        }
+        result.insert("frames", frames);
+        result.insert("framesOver", over);
+        result.insert("worstFrameMs", worst);
+        result.insert("reachedEnd", bar->value() == bar->maximum());
+        std::printf("RESULT %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+        return 0;
+    }
+    QCoreApplication::processEvents();
+    result.insert("pssGrowthKb", double(pssKb() - before));
+    std::printf("RESULT %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+std::optional<QJsonObject> runChild(const QString &program, const QString &side, const QStringList &hosts)
+{
+    QProcess child;
+    QStringList args { QStringLiteral("--side"), side };
+    args += hosts;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, args);
+    if (!child.waitForFinished(240000) || child.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("RESULT "))
+            return QJsonDocument::fromJson(line.mid(7)).object();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--side")); at > 0 && at + 5 < args.size() + 1) {
+        EnvConfig::overrideHostsForTesting(
+            { args.value(at + 2), args.value(at + 3), args.value(at + 4), args.value(at + 5) });
+        return runSide(args.value(at + 1));
+    }
+
+    const QByteArray bytes = taskListBytes(kTasks);
+    benchsupport::StandInThread standIn([bytes](fake::FakeService &service) {
+        service.route(fake::Host::Api, "GET", QStringLiteral("/tasks"),
+            [bytes](const fake::Request &) { return fake::Response::text(bytes, 200, "application/json"); });
+        service.route(fake::Host::Api, "GET", QStringLiteral("/teams/members"), [](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "status", "success" }, { "data", QJsonArray() } });
+        });
+    });
+    benchsupport::Verdicts verdicts;
+    if (!verdicts.check("the stand-in started", standIn.started()))
+        return verdicts.exitCode();
+    const fake::FakeService &service = standIn.service();
+    const QStringList hosts { service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
+        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) };
+
+    std::vector<double> pageFirst;
+    std::vector<double> bareFirst;
+    std::vector<double> pageGrowth;
+    std::vector<double> bareGrowth;
+    std::optional<QJsonObject> lastPage;
+    std::optional<QJsonObject> lastBare;
+    const int rounds = benchsupport::smoke() ? 1 : 2;
+    for (int round = 0; round < rounds; ++round) {
+        lastBare = runChild(app.applicationFilePath(), QStringLiteral("bare"), hosts);
+        lastPage = runChild(app.applicationFilePath(), QStringLiteral("page"), hosts);
+        if (!lastBare || !lastPage)
+            break;
+        bareFirst.push_back(lastBare->value("firstFrameMs").toDouble());
+        pageFirst.push_back(lastPage->value("firstFrameMs").toDouble());
+        bareGrowth.push_back(lastBare->value("pssGrowthKb").toDouble());
+        pageGrowth.push_back(lastPage->value("pssGrowthKb").toDouble());
+    }
+    if (!verdicts.check("both sides ran to their first frame", lastBare && lastPage))
+        return verdicts.exitCode();
+
+    const benchsupport::MedianRatio first = benchsupport::medianRatio(pageFirst, bareFirst);
+    const benchsupport::MedianRatio memory = benchsupport::medianRatio(pageGrowth, bareGrowth);
+    std::printf("tasks: %d\n", kTasks);
+    std::printf("first frame with rows: page %.1f ms, bare QListView %.1f ms, ratio %.2f (goal <= 1.5)\n", first.first,
+        first.second, first.ratio);
+    std::printf("PSS growth: page %.0f kB, bare QListView %.0f kB, ratio %.2f (goal <= 2.0)\n", memory.first,
+        memory.second, memory.ratio);
+    std::printf("scroll pass: %d frames, %d over %.1f ms, worst %.2f ms\n", lastPage->value("frames").toInt(),
+        lastPage->value("framesOver").toInt(), kBudgetMs, lastPage->value("worstFrameMs").toDouble());
+
+    verdicts.check("the page listed every task", lastPage->value("rows").toInt() == kTasks);
+    verdicts.check("the page grouped the tasks by status", lastPage->value("headers").toInt() == 5);
+    verdicts.check("the page painted its rows without a widget per row", lastPage->value("rowWidgets").toInt() < 50);
+    verdicts.check("the scroll pass reached the end", lastPage->value("reachedEnd").toBool());
+    verdicts.check("the bare list held every title", lastBare->value("rows").toInt() == kTasks);
+    verdicts.goal("first frame within 1.5x the bare list", first.ratio <= 1.5);
+    verdicts.goal("no scroll frame over 16.7 ms", lastPage->value("framesOver").toInt() == 0);
+    verdicts.goal("PSS growth within 2x the bare list", memory.ratio <= 2.0);
+    return verdicts.exitCode();
+}

@@ -1,0 +1,61 @@
+#include "app/routes/messages_routes.h"
+
+#include "pages/messages/conversation_messages_page.h"
+#include "pages/messages/messaging_page.h"
+#include "pages/messages/notifications_page.h"
+#include "services/messaging/direct_message_inbox.h"
+#include "services/notification_service.h"
+#include "utils/path_segment.h"
+
+namespace {
+
+NotificationsPage::Actions notificationActions()
+{
+    NotificationsPage::Actions actions;
+    actions.markRead = [](QString id) { return NotificationService::instance().markNotificationAsRead(std::move(id)); };
+    actions.markAllRead = [] { return NotificationService::instance().markAllAsRead(); };
+    actions.open = [](const QJsonObject &data) { NotificationService::instance().navigateBasedOnNotification(data); };
+    return actions;
+}
+
+} // namespace
+
+void addMessagesRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    RouteDef notifications;
+    notifications.pattern = QStringLiteral("/notifications");
+    notifications.transition = PageTransition::Fade;
+    notifications.page = [pages](const RouteState &state) -> QWidget * {
+        return new NotificationsPage(*pages, notificationActions(), state.location.queryValue(QStringLiteral("tab")),
+            state.location.queryValue(QStringLiteral("filter")));
+    };
+    tree.add(std::move(notifications));
+
+    RouteDef inbox;
+    inbox.pattern = QStringLiteral("/messaging");
+    inbox.transition = PageTransition::Platform;
+    inbox.page = [pages](const RouteState &) -> QWidget * {
+        return new MessagingPage(*pages, DirectMessageInbox::overServices());
+    };
+    tree.add(std::move(inbox));
+
+    RouteDef thread;
+    thread.pattern = QStringLiteral("/messaging/:conversationId");
+    thread.transition = PageTransition::Platform;
+    // The id arrives as one encoded segment; one that cannot be a thread's
+    // id ("", "." or "..") opens nothing.
+    thread.page = [pages](const RouteState &state) -> QWidget * {
+        dmthread::ThreadParams params;
+        params.conversationId = pathsegment::decode(state.param(QStringLiteral("conversationId")));
+        if (!pathsegment::usable(params.conversationId))
+            return nullptr;
+        params.platform = state.query(QStringLiteral("platform"), QStringLiteral("facebook"));
+        params.pageId = state.query(QStringLiteral("pageId"));
+        params.recipientId = state.location.queryValue(QStringLiteral("recipientId"));
+        params.igAccountId = state.location.queryValue(QStringLiteral("igAccountId"));
+        params.name = state.location.queryValue(QStringLiteral("name"));
+        return new ConversationMessagesPage(*pages, std::move(params));
+    };
+    tree.add(std::move(thread));
+}

@@ -1,0 +1,55 @@
+#include "app/routes/office_routes.h"
+
+#include "pages/office/task_detail_page.h"
+#include "pages/office/tasks_page.h"
+#include "services/storage/preference_store.h"
+#include "state/active_screen_context.h"
+#include "utils/path_segment.h"
+#include "widgets/page/page_context.h"
+
+namespace {
+
+// One office route: its page, transition and the permission family the
+// router checks before building it. The group's routes are a table of
+// these, so a further office page is one more entry.
+struct OfficeRoute
+{
+    QString pattern;
+    PageTransition transition = PageTransition::Fade;
+    std::optional<QString> family;
+    std::function<QWidget *(const PageContext &, const RouteState &)> page;
+};
+
+QList<OfficeRoute> officeRoutes()
+{
+    return {
+        { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
+            [](const PageContext &context, const RouteState &) -> QWidget * {
+                return new TasksPage(context, &PreferenceStore::instance(), context.screenContext);
+            } },
+        // The id arrives as one encoded segment; one that cannot be a
+        // task's id ("", "." or "..") opens nothing.
+        { QStringLiteral("/tasks/:id"), PageTransition::Fade, QStringLiteral("/tasks"),
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+                if (!pathsegment::usable(id))
+                    return nullptr;
+                return new TaskDetailPage(context, id, context.screenContext);
+            } },
+    };
+}
+
+} // namespace
+
+void addOfficeRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    for (OfficeRoute &route : officeRoutes()) {
+        RouteDef def;
+        def.pattern = route.pattern;
+        def.transition = route.transition;
+        def.permissionFamily = route.family;
+        def.page = [pages, page = std::move(route.page)](const RouteState &state) { return page(*pages, state); };
+        tree.add(std::move(def));
+    }
+}

@@ -1,0 +1,103 @@
+#include "app/routes/reports_routes.h"
+
+#include "pages/reports/audit_detail_page.h"
+#include "pages/reports/audit_page.h"
+#include "pages/reports/mentions_pages.h"
+#include "pages/reports/report_detail_page.h"
+#include "pages/reports/reports_hub_page.h"
+#include "utils/path_segment.h"
+#include "utils/process_wide.h"
+
+namespace {
+
+ReportPagesSetup &installedSetup()
+{
+    static ReportPagesSetup setup;
+    static const ProcessWide::Registrar reset("ReportsRoutes.setup", [] { setup = {}; });
+    return setup;
+}
+
+ReportPagesSetup setupForPages()
+{
+    return installedSetup();
+}
+
+void addHubView(RouteTree &tree, const PageContext *pages, reportrules::ReportsKind kind)
+{
+    RouteDef route;
+    route.pattern = reportrules::routeOf(kind);
+    route.transition = PageTransition::Fade;
+    route.permissionFamily = QStringLiteral("/reports");
+    route.page
+        = [pages, kind](const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupForPages()); };
+    tree.add(std::move(route));
+}
+
+} // namespace
+
+void setReportsRouteSetup(const ReportPagesSetup &setup)
+{
+    installedSetup() = setup;
+}
+
+void addReportsRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    for (const reportrules::ReportsKind kind : { reportrules::ReportsKind::subjects, reportrules::ReportsKind::goals,
+             reportrules::ReportsKind::mentions, reportrules::ReportsKind::socialMedia })
+        addHubView(tree, pages, kind);
+
+    RouteDef detail;
+    detail.pattern = QStringLiteral("/reports/:reportId");
+    detail.transition = PageTransition::Platform;
+    detail.permissionFamily = QStringLiteral("/reports");
+    // The id arrives as one encoded segment; one that cannot be a report's
+    // id ("", "." or "..") opens nothing.
+    detail.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new ReportDetailPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(detail));
+
+    RouteDef audits;
+    audits.pattern = QStringLiteral("/audit");
+    audits.transition = PageTransition::Fade;
+    audits.permissionFamily = QStringLiteral("/audit");
+    audits.page = [pages](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupForPages()); };
+    tree.add(std::move(audits));
+
+    RouteDef audit;
+    audit.pattern = QStringLiteral("/audit/:reportId");
+    audit.transition = PageTransition::Platform;
+    audit.permissionFamily = QStringLiteral("/audit");
+    audit.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new AuditDetailPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(audit));
+
+    // The mentions pages are guarded like the analytics pages.
+    RouteDef current;
+    current.pattern = QStringLiteral("/mentions/current");
+    current.transition = PageTransition::Fade;
+    current.permissionFamily = QStringLiteral("/analytics");
+    current.page
+        = [pages](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupForPages()); };
+    tree.add(std::move(current));
+
+    RouteDef dossier;
+    dossier.pattern = QStringLiteral("/mentions/reports/:reportId");
+    dossier.transition = PageTransition::Fade;
+    dossier.permissionFamily = QStringLiteral("/analytics");
+    dossier.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new MentionsDossierReportPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(dossier));
+}

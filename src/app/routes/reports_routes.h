@@ -1,0 +1,15 @@
+#pragma once
+
+#include "config/routing/route_tree.h"
+
+struct PageContext;
+struct ReportPagesSetup;
+
+// What the report pages use beyond the page context; set once by the app view.
+void setReportsRouteSetup(const ReportPagesSetup &setup);
+
+// The reports hub's four views and "/reports/:reportId", behind the reports
+// permission family (after the "/reports" and "/reports/special"
+// redirects); "/audit" and "/audit/:reportId" behind the audit one;
+// "/mentions/current" and "/mentions/reports/:reportId" behind the analytics one.
+void addReportsRoutes(RouteTree &tree, const PageContext &context);

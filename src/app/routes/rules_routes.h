@@ -1,0 +1,22 @@
+#pragma once
+
+#include "config/routing/route_tree.h"
+
+#include <QPointer>
+
+class ActiveScreenContext;
+class FloatingComposerSession;
+struct PageContext;
+
+// The holders the rule and watch-list pages seed and tell what they show;
+// installed by the application view before the first page is built.
+void setRulesRouteHolders(QPointer<FloatingComposerSession> composer, QPointer<ActiveScreenContext> screenContext);
+
+// Both groups of the family: the standing rules and strategies, then the
+// watch list.
+void addRulesRoutes(RouteTree &tree, const PageContext &context);
+// "/decisions", "/decisions/:id" and "/decisions/:id/edit" behind the
+// "/decisions" family; "/strategies" and "/strategies/:id" behind "/goals".
+void addStandingRuleRoutes(RouteTree &tree, const PageContext &context);
+// "/input-streams" and "/subjects", each behind its own path.
+void addWatchListRoutes(RouteTree &tree, const PageContext &context);

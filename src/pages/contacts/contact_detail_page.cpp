@@ -1,0 +1,514 @@
+#include "pages/contacts/contact_detail_page.h"
+
+#include "pages/contacts/contact_rows.h"
+#include "pages/contacts/contact_rules.h"
+#include "services/contacts/contact_list_service.h"
+#include "services/contacts/contact_service.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/path_segment.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QSet>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QColor secondary()
+{
+    return AppTheme::txtSecondary();
+}
+
+ElegantCard *card(const QString &objectName)
+{
+    auto *box = new ElegantCard;
+    box->setObjectName(objectName);
+    box->contentLayout()->setSpacing(8);
+    return box;
+}
+
+ElegantLabel *heading(const QString &text)
+{
+    return kit::text(TextRole::BodyLarge, text, {}, 600);
+}
+
+ElegantLabel *caption(const QString &text)
+{
+    return kit::text(
+        TextRole::LabelSmall, text, [] { return AppTheme::txtTertiary(); }, 600);
+}
+
+QWidget *labelled(const QString &glyph, const QString &label, const QString &value, std::optional<QColor> tone = {})
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(12);
+    auto *icon = kit::text(TextRole::BodyLarge, glyph,
+        tone ? std::function<QColor()>([tone] { return *tone; }) : std::function<QColor()>(secondary));
+    icon->setFixedWidth(24);
+    line->addWidget(icon, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(kit::text(TextRole::LabelSmall, label, secondary));
+    auto *text = kit::text(TextRole::BodyMedium, value);
+    text->setMaxLines(1);
+    text->setToolTip(value);
+    column->addWidget(text);
+    line->addLayout(column, 1);
+    return row;
+}
+
+QString keyOr(const QJsonObject &entry, const char *key, const QString &fallback)
+{
+    const QString value = entry.value(QLatin1String(key)).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+QWidget *header(const Contact &contact)
+{
+    auto *box = card(QStringLiteral("contactHeader"));
+    QVBoxLayout *column = box->contentLayout();
+    column->setAlignment(Qt::AlignHCenter);
+    QWidget *initials = contactrows::initialsBadge(contactrules::initials(contact.name), 72);
+    initials->setObjectName(QStringLiteral("contactInitials"));
+    column->addWidget(initials, 0, Qt::AlignHCenter);
+    auto *name = kit::text(TextRole::HeadlineSmall, contact.name, {}, 700);
+    name->setAlignment(Qt::AlignHCenter);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    if (!contact.displayTitle().isEmpty())
+        column->addWidget(kit::text(TextRole::BodyMedium, contact.displayTitle(), secondary), 0, Qt::AlignHCenter);
+    const bool isPublic = contact.type == ContactType::PUBLIC;
+    column->addWidget(new ElegantToneChip(isPublic ? QStringLiteral("🌐 Public") : QStringLiteral("🔒 Private"),
+                          isPublic ? ElegantTone::Info : ElegantTone::Neutral, false),
+        0, Qt::AlignHCenter);
+    return box;
+}
+
+QList<QWidget *> infoRows(const Contact &contact)
+{
+    QList<QWidget *> rows;
+    auto add = [&rows](const QString &glyph, const QString &label, const std::optional<QString> &value) {
+        if (value && !value->isEmpty())
+            rows.append(labelled(glyph, label, *value));
+    };
+    add(QStringLiteral("✉"), QStringLiteral("Email"), contact.email);
+    add(QStringLiteral("☎"), QStringLiteral("Phone"), contact.phone);
+    if (contact.fullWhatsapp()) {
+        const QString cc = contact.whatsappCc.value_or(QString());
+        add(QStringLiteral("💬"), QStringLiteral("WhatsApp"),
+            cc.isEmpty() ? *contact.whatsapp : cc + QLatin1Char(' ') + *contact.whatsapp);
+    }
+    add(QStringLiteral("🏢"), QStringLiteral("Organization"), contact.organization);
+    add(QStringLiteral("💼"), QStringLiteral("Title"), contact.title);
+    for (const QJsonObject &phone : contact.additionalPhones())
+        rows.append(
+            labelled(QStringLiteral("☎"), keyOr(phone, "label", QStringLiteral("Phone")), keyOr(phone, "number", {})));
+    for (const QJsonObject &email : contact.additionalEmails())
+        rows.append(
+            labelled(QStringLiteral("✉"), keyOr(email, "label", QStringLiteral("Email")), keyOr(email, "address", {})));
+    return rows;
+}
+
+QString specialDayGlyph(SpecialDayType type)
+{
+    switch (type) {
+    case SpecialDayType::BIRTHDAY:
+        return QStringLiteral("🎂");
+    case SpecialDayType::WORK_ANNIVERSARY:
+        return QStringLiteral("💼");
+    case SpecialDayType::WEDDING_ANNIVERSARY:
+        return QStringLiteral("💍");
+    case SpecialDayType::OTHER:
+        break;
+    }
+    return QStringLiteral("⭐");
+}
+
+QColor specialDayTone(SpecialDayType type)
+{
+    switch (type) {
+    case SpecialDayType::BIRTHDAY:
+        return QColor::fromRgba(0xFFCA5D00);
+    case SpecialDayType::WORK_ANNIVERSARY:
+        return QColor::fromRgba(0xFF0078D4);
+    case SpecialDayType::WEDDING_ANNIVERSARY:
+        return QColor::fromRgba(0xFFD6336C);
+    case SpecialDayType::OTHER:
+        break;
+    }
+    return QColor::fromRgba(0xFF7C3AED);
+}
+
+QWidget *specialDays(const Contact &contact, QDate today)
+{
+    auto *box = card(QStringLiteral("contactSpecialDays"));
+    box->contentLayout()->addWidget(heading(QStringLiteral("Special Days")));
+    for (const SpecialDay &day : contact.specialDays) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(
+            labelled(specialDayGlyph(day.type), day.displayName(),
+                QLocale(QLocale::English).toString(day.date, QStringLiteral("MMMM d")), specialDayTone(day.type)),
+            1);
+        const int days = contactrules::daysUntilNextOccurrence(day.date, today);
+        if (const std::optional<QString> badge = contactrules::countdownText(days)) {
+            const bool near = contactrules::countdownIsNear(days);
+            auto *chip = new ElegantToneChip(*badge, near ? ElegantTone::Warning : ElegantTone::Success, false);
+            chip->setObjectName(QStringLiteral("countdownBadge"));
+            row->addWidget(chip, 0, Qt::AlignVCenter);
+        }
+        box->contentLayout()->addLayout(row);
+    }
+    return box;
+}
+
+QWidget *webAndSocial(const Contact &contact)
+{
+    auto *box = card(QStringLiteral("contactWebSocial"));
+    box->contentLayout()->addWidget(heading(QStringLiteral("Web & Social")));
+    for (const QJsonObject &site : contact.websites())
+        box->contentLayout()->addWidget(
+            labelled(QStringLiteral("🔗"), keyOr(site, "label", QStringLiteral("Website")), keyOr(site, "url", {})));
+    for (const QJsonObject &profile : contact.socialProfiles()) {
+        const QString label = profile.value(QStringLiteral("label")).toString();
+        const std::optional<QString> platform = contactrules::socialPlatform(label);
+        box->contentLayout()->addWidget(labelled(platform ? QStringLiteral("＠") : QStringLiteral("🔗"),
+            label.isEmpty() ? QStringLiteral("Social") : label, keyOr(profile, "userName", {}),
+            contactrules::socialColor(label).value_or(AppTheme::txtSecondary())));
+    }
+    return box;
+}
+
+QWidget *addresses(const Contact &contact)
+{
+    auto *box = card(QStringLiteral("contactAddresses"));
+    box->contentLayout()->addWidget(heading(QStringLiteral("Addresses")));
+    for (const QJsonObject &address : contact.addresses())
+        box->contentLayout()->addWidget(labelled(QStringLiteral("📍"),
+            keyOr(address, "label", QStringLiteral("Address")), contactrules::addressLine(address)));
+    return box;
+}
+
+} // namespace
+
+ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWidget *parent)
+    : DetailPage<Contact>(context, spec(this, id), parent)
+    , m_id(std::move(id))
+{
+    setObjectName(QStringLiteral("contactDetailPage"));
+    // Made here, not in spec(): the page is a QObject only from now on.
+    m_edit = new QAction(QStringLiteral("Edit"), this);
+    m_edit->setObjectName(QStringLiteral("editContactAction"));
+    connect(m_edit, &QAction::triggered, this, [this] { detachTask(edit(), this, "editing a contact"); });
+    m_addToList = new QAction(QStringLiteral("Add to list"), this);
+    m_addToList->setObjectName(QStringLiteral("addToListAction"));
+    connect(m_addToList, &QAction::triggered, this,
+        [this] { detachTask(addToLists(), this, "adding a contact to lists"); });
+    m_delete = new QAction(QStringLiteral("Delete"), this);
+    m_delete->setObjectName(QStringLiteral("deleteContactAction"));
+    connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
+}
+
+DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const QString &id)
+{
+    Spec spec;
+    spec.subject = QStringLiteral("this contact");
+    spec.fetch = [id]() -> QCoro::Task<Contact> {
+        ContactService contacts;
+        co_return co_await contacts.getContact(id);
+    };
+    spec.title = [](const Contact *) { return QStringLiteral("Contact"); };
+    spec.onBack = [page] {
+        if (page->m_context.navigator && page->m_context.navigator->canPop())
+            page->m_context.navigator->pop();
+        else if (page->m_context.navigator)
+            page->m_context.navigator->go(QStringLiteral("/contacts"));
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [page](const Contact &) {
+        return QList<QAction *> { page->m_edit, page->m_addToList, page->m_delete };
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [page](const Contact &contact) { return page->sections(contact); };
+    return spec;
+}
+
+QList<KeyedColumn::Entry> ContactDetailPage::sections(const Contact &contact)
+{
+    // The record as written leaves out the lists, which the last section shows.
+    QByteArray print = ordered_json::writeOrderedJson(contact.toJson());
+    for (const ContactListInfo &list : contact.lists)
+        print += '|' + list.id.toUtf8() + '=' + list.name.toUtf8();
+    QList<KeyedColumn::Entry> entries;
+    auto add = [&entries, &print](const QString &key, std::function<QWidget *()> build) {
+        entries.append({ key, print, [build = std::move(build)](QWidget *) { return build(); }, {} });
+    };
+    add(QStringLiteral("header"), [contact] { return header(contact); });
+    if (!contact.description.isEmpty())
+        add(QStringLiteral("about"), [contact] {
+            auto *box = card(QStringLiteral("contactAbout"));
+            box->contentLayout()->addWidget(heading(QStringLiteral("About")));
+            auto *text = kit::text(TextRole::BodyMedium, contact.description);
+            text->setWordWrap(true);
+            box->contentLayout()->addWidget(text);
+            return box;
+        });
+    if (!infoRows(contact).isEmpty())
+        add(QStringLiteral("info"), [contact] {
+            auto *box = card(QStringLiteral("contactInfo"));
+            box->contentLayout()->addWidget(caption(QStringLiteral("CONTACT INFO")));
+            const QList<QWidget *> rows = infoRows(contact);
+            for (int i = 0; i < rows.size(); ++i) {
+                box->contentLayout()->addWidget(rows[i]);
+                if (i + 1 < rows.size())
+                    box->contentLayout()->addWidget(new ElegantDivider);
+            }
+            return box;
+        });
+    if (!contact.addresses().isEmpty())
+        add(QStringLiteral("addresses"), [contact] { return addresses(contact); });
+    if (!contact.websites().isEmpty() || !contact.socialProfiles().isEmpty())
+        add(QStringLiteral("web"), [contact] { return webAndSocial(contact); });
+    if (!contact.specialDays.isEmpty())
+        add(QStringLiteral("specialDays"),
+            [contact, today = m_context.now().toLocalTime().date()] { return specialDays(contact, today); });
+    if (!contact.tags.isEmpty())
+        add(QStringLiteral("tags"), [contact] {
+            auto *box = card(QStringLiteral("contactTags"));
+            box->contentLayout()->addWidget(caption(QStringLiteral("TAGS")));
+            auto *chips = new QWidget;
+            auto *flow = new FlowLayout(chips);
+            for (const QString &tag : contact.tags)
+                flow->addWidget(new ElegantToneChip(tag, ElegantTone::Neutral, false));
+            box->contentLayout()->addWidget(chips);
+            return box;
+        });
+    QPointer<ContactDetailPage> self(this);
+    add(QStringLiteral("lists"), [self, contact] {
+        auto *box = card(QStringLiteral("contactLists"));
+        auto *top = new QHBoxLayout;
+        top->addWidget(caption(QStringLiteral("LISTS")), 1);
+        auto *addButton = new TextActionButton(QStringLiteral("Add"), [self] {
+            if (self)
+                detachTask(self->addToLists(), self, "adding a contact to lists");
+        });
+        addButton->setObjectName(QStringLiteral("addToListButton"));
+        top->addWidget(addButton);
+        box->contentLayout()->addLayout(top);
+        if (contact.lists.isEmpty()) {
+            box->contentLayout()->addWidget(
+                kit::text(TextRole::BodyMedium, QStringLiteral("☰  Not in any lists yet"), secondary));
+            return box;
+        }
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(chips);
+        for (const ContactListInfo &list : contact.lists) {
+            auto *chip = new QWidget;
+            auto *line = new QHBoxLayout(chip);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            line->addWidget(new ElegantToneChip(list.name, ElegantTone::Info, false));
+            auto *remove = new TextActionButton(QStringLiteral("✕"), [self, list] {
+                if (self)
+                    detachTask(self->removeFromList(list.id, list.name), self, "removing a contact from a list");
+            });
+            remove->setObjectName(QStringLiteral("removeFromList:") + list.id);
+            remove->setToolTip(QStringLiteral("Remove from list"));
+            line->addWidget(remove);
+            flow->addWidget(chip);
+        }
+        box->contentLayout()->addWidget(chips);
+        return box;
+    });
+    return entries;
+}
+
+QCoro::Task<void> ContactDetailPage::edit()
+{
+    const std::optional<QString> location
+        = pathsegment::location(QStringLiteral("/contacts"), m_id, QStringLiteral("/edit"));
+    if (!location || !m_context.navigator)
+        co_return;
+    QPointer<ContactDetailPage> self(this);
+    const QVariant saved = co_await m_context.navigator->pushForResult(*location);
+    if (self && saved.toBool())
+        reload();
+}
+
+QCoro::Task<void> ContactDetailPage::addToLists()
+{
+    if (!record())
+        co_return;
+    QPointer<ContactDetailPage> self(this);
+    QSet<QString> already;
+    for (const ContactListInfo &list : record()->lists)
+        already.insert(list.id);
+    QList<ContactList> lists;
+    try {
+        // Named, not temporaries inside the await: the compiler keeps those
+        // wrongly across the suspension.
+        auto read = []() -> QCoro::Task<QList<ContactList>> {
+            ContactListService service;
+            const PaginationParams first { 1, 100 };
+            const PaginatedResponse<ContactList> page = co_await service.getCombinedContactLists(first, std::nullopt);
+            co_return page.items;
+        };
+        const QString message = QStringLiteral("Loading lists...");
+        lists = co_await withElegantLoading(this, message, read);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to load contact lists"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (lists.isEmpty()) {
+        m_context.toast(
+            ToastVariant::Info, QStringLiteral("No contact lists available"), QStringLiteral("Create a list first."));
+        co_return;
+    }
+    const std::optional<QList<ContactList>> picked = co_await pickLists(lists, already);
+    if (!self || !picked || picked->isEmpty())
+        co_return;
+    const QString contactId = m_id;
+    try {
+        ContactListService service;
+        // One after the other: the first failure leaves the rest untried.
+        for (const ContactList &list : *picked)
+            co_await service.addContactToList(list.id, contactId);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to add to lists"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const qsizetype count = picked->size();
+    m_context.toast(ToastVariant::Success,
+        QStringLiteral("Added to %1 list%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+    reload();
+}
+
+QCoro::Task<std::optional<QList<ContactList>>> ContactDetailPage::pickLists(
+    QList<ContactList> lists, QSet<QString> already)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("addToListsSheet"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Add to Lists"), {}, 600));
+    auto selected = std::make_shared<QSet<QString>>(already);
+    auto *confirm = new PrimaryButton(QStringLiteral("Add "), [content] { closeModal(content, true); });
+    confirm->setObjectName(QStringLiteral("addToListsConfirm"));
+    auto relabel = [confirm, selected, already] {
+        const qsizetype fresh = (*selected - already).size();
+        confirm->setText(fresh == 0 ? QStringLiteral("Add ") : QStringLiteral("Add (%1)").arg(fresh));
+    };
+    for (const ContactList &list : lists) {
+        QString label = list.name + QStringLiteral(" — ") + list.memberCountText();
+        if (already.contains(list.id))
+            label += QStringLiteral(" - Already added");
+        auto *box = new ElegantCheckBox(label, already.contains(list.id), [selected, relabel, id = list.id](bool on) {
+            if (on)
+                selected->insert(id);
+            else
+                selected->remove(id);
+            relabel();
+        });
+        box->setObjectName(QStringLiteral("pickList:") + list.id);
+        column->addWidget(box);
+    }
+    confirm->setWidth(PrimaryButton::fullWidth);
+    column->addWidget(confirm);
+    ElegantSheetOptions options;
+    options.scrollable = true;
+    QPointer<ContactDetailPage> self(this);
+    const std::optional<QVariant> answer = co_await showElegantSheet(this, content, options);
+    if (!self || !answer)
+        co_return std::nullopt;
+    QList<ContactList> fresh;
+    for (const ContactList &list : lists)
+        if (selected->contains(list.id) && !already.contains(list.id))
+            fresh.append(list);
+    co_return fresh;
+}
+
+QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString listName)
+{
+    QPointer<ContactDetailPage> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Remove from List");
+    confirm.body = QStringLiteral("Remove %1 from \"%2\"?")
+                       .arg(record() ? record()->name : QStringLiteral("this contact"), listName);
+    confirm.confirmLabel = QStringLiteral("Remove");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true)
+        co_return;
+    const QString contactId = m_id;
+    try {
+        // Named, not temporaries inside the await (see the lists above).
+        auto remove = [listId, contactId]() -> QCoro::Task<void> {
+            ContactListService service;
+            co_await service.removeContactFromList(listId, contactId);
+        };
+        const QString message = QStringLiteral("Removing from list...");
+        co_await withElegantLoading(this, message, remove);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to remove from list"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_context.toast(ToastVariant::Success, QStringLiteral("Removed from \"%1\"").arg(listName));
+    reload();
+}
+
+QCoro::Task<void> ContactDetailPage::confirmDelete()
+{
+    QPointer<ContactDetailPage> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Delete Contact?");
+    confirm.body = QStringLiteral("This action cannot be undone.");
+    confirm.confirmLabel = QStringLiteral("Delete");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true)
+        co_return;
+    try {
+        ContactService contacts;
+        co_await contacts.deleteContact(m_id);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to delete"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const PageContext &context = m_context;
+    if (context.navigator && context.navigator->canPop())
+        context.navigator->pop();
+    else if (context.navigator)
+        context.navigator->go(QStringLiteral("/contacts"));
+    context.toast(ToastVariant::Success, QStringLiteral("Contact deleted"));
+}

@@ -1,0 +1,530 @@
+#include "pages/contacts/contact_list_pages.h"
+
+#include "pages/contacts/contact_rows.h"
+#include "pages/contacts/contact_rules.h"
+#include "services/contacts/contact_list_service.h"
+#include "services/contacts/contact_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/kit_timer.h"
+#include "utils/path_segment.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+
+namespace {
+ContactListDetailPage *ancestorPage(QWidget *widget)
+{
+    for (QWidget *at = widget; at; at = at->parentWidget())
+        if (auto *page = qobject_cast<ContactListDetailPage *>(at))
+            return page;
+    return nullptr;
+}
+} // namespace
+
+ContactListDetailPage::ContactListDetailPage(const PageContext &context, QString id, QWidget *parent)
+    : ContactListDetailPage(context, std::make_shared<Shared>(Shared { std::move(id), {}, {} }), parent)
+{ }
+
+ContactListDetailPage::ContactListDetailPage(
+    const PageContext &context, std::shared_ptr<Shared> shared, QWidget *parent)
+    : ListPage<ContactListMember>(context, spec(shared), rows(shared), parent)
+    , m_shared(shared)
+    , m_id(shared->id)
+{
+    setObjectName(QStringLiteral("contactListDetailPage"));
+    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refreshListAction"));
+    connect(refresh, &QAction::triggered, this, [this] { reload(); });
+    auto *add = new QAction(QStringLiteral("Add members"), this);
+    add->setObjectName(QStringLiteral("addMembersAction"));
+    connect(add, &QAction::triggered, this, [this] { detachTask(addMembers(), this, "adding members to a list"); });
+    auto *remove = new QAction(QStringLiteral("Delete"), this);
+    remove->setObjectName(QStringLiteral("deleteListAction"));
+    connect(remove, &QAction::triggered, this, [this] { detachTask(deleteList(), this, "deleting a contact list"); });
+    setActions({ add, refresh, remove });
+}
+
+QString ContactListDetailPage::memberContactId(const ContactListMember &member)
+{
+    return member.contact && !member.contact->id.isEmpty() ? member.contact->id : member.contactId;
+}
+
+QList<ContactListMember> ContactListDetailPage::distinctMembers(const QList<ContactListMember> &members)
+{
+    QList<ContactListMember> out;
+    QSet<QString> seen;
+    for (const ContactListMember &member : members) {
+        const QString id = memberContactId(member);
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        out.append(member);
+    }
+    return out;
+}
+
+ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &shared)
+{
+    Spec spec;
+    spec.title = QStringLiteral("List");
+    spec.searchHint = QStringLiteral("Search members...");
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("listHeader"));
+    shared->header = new QVBoxLayout(header);
+    shared->header->setContentsMargins(0, 0, 0, 0);
+    spec.intro = header;
+    spec.empty = [](const ListQuery &query) {
+        return new ElegantEmptyState(
+            U'○', query.search.isEmpty() ? QStringLiteral("No members yet") : QStringLiteral("No members found"));
+    };
+    ListBulkAction remove;
+    remove.label = QStringLiteral("Remove selected");
+    remove.confirmTitle = QStringLiteral("Remove Members");
+    remove.confirmBody
+        = [](int count) { return QStringLiteral("Remove %1 selected member(s) from this list?").arg(count); };
+    remove.confirmLabel = QStringLiteral("Remove");
+    remove.failureTitle = QStringLiteral("Failed to remove selected members");
+    remove.run = [listId = shared->id](QStringList ids) -> QCoro::Task<QString> {
+        ContactListService service;
+        co_await service.removeContactsFromListBulk(listId, ids);
+        co_return QStringLiteral("Removed %1 member(s)").arg(ids.size());
+    };
+    spec.bulk = remove;
+    return spec;
+}
+
+ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_ptr<Shared> &shared)
+{
+    Rows rows;
+    rows.pageSize = kPageSize;
+    rows.fetch
+        = [shared](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactListMember>> {
+        // Held by the frame: the closure may go with the page while this waits.
+        const std::shared_ptr<Shared> state = shared;
+        const QString id = state->id;
+        ContactListService service;
+        // The header with the first page: a list that cannot be read fails
+        // the page, so it shows the failure rather than an empty list.
+        if (params.page == 1) {
+            const ContactList list = co_await service.getContactList(id);
+            state->show(list);
+        }
+        // Locals, not a conditional inside the await: the compiler keeps the
+        // temporaries of such an expression wrongly across the suspension.
+        const std::optional<QString> search
+            = query.search.isEmpty() ? std::nullopt : std::optional<QString>(query.search);
+        PaginatedResponse<ContactListMember> members = co_await service.getContactListMembers(id, params, search);
+        members.items = distinctMembers(members.items);
+        co_return members;
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const ContactListMember &member) { return memberContactId(member); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint = [](const ContactListMember &member) { return ordered_json::writeOrderedJson(member.toJson()); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [](const ContactListMember &member, ListRowState state) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(contactrows::memberRow(member, false, state.selecting, state.selected), 1);
+        if (!state.selecting) {
+            auto *remove = new TextActionButton(QStringLiteral("✕"));
+            QPointer<TextActionButton> button(remove);
+            remove->setOnPressed([button, contactId = member.contactId] {
+                auto *page = button ? ancestorPage(button) : nullptr;
+                if (page)
+                    detachTask(page->removeMember(contactId), page, "removing a member");
+            });
+            remove->setObjectName(QStringLiteral("removeMember:") + member.contactId);
+            remove->setToolTip(QStringLiteral("Remove from list"));
+            line->addWidget(remove);
+        }
+        return holder;
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.detailLocation = [](const ContactListMember &member) {
+        return pathsegment::location(QStringLiteral("/contacts"), memberContactId(member));
+    };
+    return rows;
+}
+
+void ContactListDetailPage::Shared::show(const ContactList &shown)
+{
+    list = shown;
+    if (!header)
+        return;
+    while (QLayoutItem *item = header->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("listHeaderCard"));
+    QVBoxLayout *column = card->contentLayout();
+    auto *top = new QHBoxLayout;
+    top->addWidget(contactrows::initialsBadge(QStringLiteral("👥"), 44));
+    auto *names = new QVBoxLayout;
+    auto *name = kit::text(TextRole::HeadlineSmall, shown.name, {}, 700);
+    name->setObjectName(QStringLiteral("listName"));
+    names->addWidget(name);
+    auto *count = kit::text(TextRole::BodySmall, shown.memberCountText(), [] { return AppTheme::txtSecondary(); });
+    count->setObjectName(QStringLiteral("listMemberCount"));
+    names->addWidget(count);
+    top->addLayout(names, 1);
+    const bool isPublic = shown.type == ContactListType::PUBLIC;
+    top->addWidget(new ElegantToneChip(isPublic ? QStringLiteral("🌐 Public") : QStringLiteral("🔒 Private"),
+        isPublic ? ElegantTone::Info : ElegantTone::Neutral, false));
+    column->addLayout(top);
+    if (shown.description && !shown.description->trimmed().isEmpty()) {
+        auto *description
+            = kit::text(TextRole::BodyMedium, *shown.description, [] { return AppTheme::txtSecondary(); });
+        description->setWordWrap(true);
+        column->addWidget(description);
+    }
+    if (!shown.tags.isEmpty()) {
+        auto *tags = new QHBoxLayout;
+        for (const QString &tag : shown.tags)
+            tags->addWidget(new ElegantToneChip(tag, ElegantTone::Neutral, false));
+        tags->addStretch(1);
+        column->addLayout(tags);
+    }
+    header->addWidget(card);
+}
+
+QCoro::Task<void> ContactListDetailPage::refreshList()
+{
+    QPointer<ContactListDetailPage> self(this);
+    try {
+        ContactListService service;
+        const ContactList list = co_await service.getContactList(m_id);
+        if (self)
+            m_shared->show(list);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Error reloading list metadata: ")
+                + friendlyErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ContactListDetailPage::removeMember(QString contactId)
+{
+    QPointer<ContactListDetailPage> self(this);
+    try {
+        ContactListService service;
+        co_await service.removeContactFromList(m_id, contactId);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to remove"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    reload();
+    m_context.toast(ToastVariant::Success, QStringLiteral("Removed"));
+}
+
+QCoro::Task<void> ContactListDetailPage::addMembers()
+{
+    QPointer<ContactListDetailPage> self(this);
+    const std::optional<QStringList> picked = co_await pickContacts();
+    if (!self || !picked || picked->isEmpty())
+        co_return;
+    try {
+        ContactListService service;
+        co_await service.addContactsToListBulk(m_id, *picked);
+    } catch (...) {
+        if (self)
+            m_context.toast(
+                ToastVariant::Error, QStringLiteral("Failed to add"), friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    co_await refreshList();
+    if (!self)
+        co_return;
+    reload();
+    const qsizetype count = picked->size();
+    m_context.toast(ToastVariant::Success,
+        QStringLiteral("Added %1 member%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+namespace {
+
+// The add-members sheet: the address book searched after a pause, further
+// pages as the list nears its end, ticks kept across searches.
+class ContactPicker : public QWidget
+{
+public:
+    ContactPicker()
+    {
+        setObjectName(QStringLiteral("addMembersSheet"));
+        setMinimumHeight(420);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_search = new PageSearchField(QStringLiteral("Search contacts..."));
+        QObject::connect(m_search, &PageSearchField::textChanged, this, [this](const QString &text) {
+            m_debounce->start(300ms, [this, trimmed = text.trimmed()] {
+                if (trimmed == m_query)
+                    return;
+                m_query = trimmed;
+                detachTask(load(1), this, "searching contacts to add");
+            });
+        });
+        m_search->setOnClear([this] {
+            m_debounce->stop();
+            if (m_query.isEmpty())
+                return;
+            m_query.clear();
+            detachTask(load(1), this, "searching contacts to add");
+        });
+        column->addWidget(m_search);
+        m_scroll = new QScrollArea;
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        auto *rows = new QWidget;
+        m_rows = new QVBoxLayout(rows);
+        m_rows->addStretch(1);
+        m_scroll->setWidget(rows);
+        QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            const int maximum = m_scroll->verticalScrollBar()->maximum();
+            if (m_hasMore && !m_loading && maximum > 0 && value >= maximum * 0.8)
+                detachTask(load(m_page + 1), this, "loading more contacts to add");
+        });
+        column->addWidget(m_scroll, 1);
+        m_confirm = new PrimaryButton(QStringLiteral("Add"), [this] { closeModal(this, m_selected); });
+        m_confirm->setObjectName(QStringLiteral("addMembersConfirm"));
+        m_confirm->setWidth(PrimaryButton::fullWidth);
+        column->addWidget(m_confirm);
+        relabel();
+        detachTask(load(1), this, "loading contacts to add");
+    }
+
+    void relabel()
+    {
+        m_confirm->setText(
+            m_selected.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Add (%1)").arg(m_selected.size()));
+        m_confirm->setEnabled(!m_selected.isEmpty());
+    }
+
+private:
+    QCoro::Task<void> load(qint64 page)
+    {
+        QPointer<ContactPicker> self(this);
+        // Only the newest load applies: a search typed while a further page
+        // loads must not get that page appended.
+        const int generation = ++m_generation;
+        m_loading = true;
+        PaginatedResponse<Contact> reply;
+        try {
+            // Locals, not a conditional inside the await (see the members fetch).
+            const std::optional<QString> search = m_query.isEmpty() ? std::nullopt : std::optional<QString>(m_query);
+            const PaginationParams params { page, 25 };
+            reply = co_await ContactService::getCombinedContacts(params, search);
+        } catch (...) {
+            if (!self || generation != m_generation)
+                co_return;
+            m_loading = false;
+            if (page == 1)
+                show({}, true, friendlyErrorMessage(std::current_exception()));
+            co_return;
+        }
+        if (!self || generation != m_generation)
+            co_return;
+        m_loading = false;
+        m_page = page;
+        m_hasMore = reply.pagination.hasNext;
+        show(reply.items, page == 1, {});
+    }
+
+    void show(const QList<Contact> &contacts, bool fresh, const QString &error)
+    {
+        if (fresh) {
+            while (m_rows->count() > 1) {
+                QLayoutItem *item = m_rows->takeAt(0);
+                if (item->widget())
+                    item->widget()->deleteLater();
+                delete item;
+            }
+        }
+        if (!error.isEmpty()) {
+            m_rows->insertWidget(m_rows->count() - 1,
+                kit::text(TextRole::BodyMedium, error, [] { return QColor::fromRgba(0xFFE53E3E); }));
+            return;
+        }
+        for (const Contact &contact : contacts) {
+            QString label = contact.name;
+            if (!contact.displayTitle().isEmpty())
+                label += QStringLiteral(" — ") + contact.displayTitle();
+            auto *box = new ElegantCheckBox(label, m_selected.contains(contact.id), [this, id = contact.id](bool on) {
+                if (on && !m_selected.contains(id))
+                    m_selected.append(id);
+                if (!on)
+                    m_selected.removeAll(id);
+                relabel();
+            });
+            box->setObjectName(QStringLiteral("pickContact:") + contact.id);
+            m_rows->insertWidget(m_rows->count() - 1, box);
+        }
+    }
+
+    PageSearchField *m_search = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    PrimaryButton *m_confirm = nullptr;
+    std::unique_ptr<KitTimer> m_debounce = KitTimer::create();
+    QString m_query;
+    QStringList m_selected;
+    qint64 m_page = 1;
+    bool m_hasMore = true;
+    bool m_loading = false;
+    int m_generation = 0;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
+{
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Add Members");
+    QPointer<ContactListDetailPage> self(this);
+    const std::optional<QVariant> answer = co_await showElegantSheet(this, new ContactPicker, options);
+    if (!self || !answer)
+        co_return std::nullopt;
+    co_return answer->toStringList();
+}
+
+QCoro::Task<void> ContactListDetailPage::deleteList()
+{
+    QPointer<ContactListDetailPage> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Delete List?");
+    confirm.body = QStringLiteral("This action cannot be undone.");
+    confirm.confirmLabel = QStringLiteral("Delete");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true)
+        co_return;
+    try {
+        ContactListService service;
+        co_await service.deleteContactList(m_id);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to delete"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self || !m_context.navigator)
+        co_return;
+    if (m_context.navigator->canPop())
+        m_context.navigator->pop();
+    else
+        m_context.navigator->go(QStringLiteral("/contacts"));
+}
+
+NewContactListPage::NewContactListPage(const PageContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("newContactListPage"));
+    FormPage::Spec spec;
+    spec.title = QStringLiteral("New List");
+    auto field = [](const char *key, const char *label, int lines) {
+        FormPageField out;
+        out.key = QLatin1String(key);
+        out.label = QLatin1String(label);
+        out.lines = lines;
+        return out;
+    };
+    spec.fields = { field("name", "List name *", 1), field("description", "Description", 3),
+        field("tags", "Tags (comma separated)", 1) };
+    spec.fields.first().autofocus = true;
+    spec.fields.first().validator
+        = [](const QString &value) { return contactrules::requiredProblem(value, QStringLiteral("Name is required")); };
+    spec.submitLabel = QStringLiteral("Save list");
+    spec.leaveQuestion = QStringLiteral("Do you want to save your list before leaving?");
+    spec.extra = [this](const QJsonObject &) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *visibility
+            = new ElegantSegmentedControl<ContactListType>({ { ContactListType::PRIVATE, QStringLiteral("Private") },
+                                                               { ContactListType::PUBLIC, QStringLiteral("Public") } },
+                m_visibility, [this](const ContactListType &type) { m_visibility = type; });
+        visibility->setObjectName(QStringLiteral("listVisibility"));
+        connect(visibility, &ElegantSegmentedControlBase::segmentTapped, visibility,
+            &ElegantSegmentedControlBase::setSelectedIndex);
+        column->addWidget(visibility, 0, Qt::AlignLeft);
+        auto *save = new PrimaryButton(QStringLiteral("Save List"),
+            [this] { detachTask(m_form->submit(), this, "saving a contact list", [](bool) {}); });
+        save->setObjectName(QStringLiteral("saveListButton"));
+        save->setWidth(PrimaryButton::fullWidth);
+        column->addWidget(save);
+        return holder;
+    };
+    spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
+    spec.onBack = [this] { leave(); };
+    m_form = new FormPage(context, spec);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+}
+
+QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)
+{
+    const QString name = values.value(QStringLiteral("name")).trimmed();
+    const QString description = values.value(QStringLiteral("description")).trimmed();
+    const QStringList tags = contactrules::tagsFrom(values.value(QStringLiteral("tags")));
+    QPointer<NewContactListPage> self(this);
+    try {
+        ContactListService service;
+        // Locals, not conditionals inside the await (see the members fetch).
+        const std::optional<QString> described = description.isEmpty() ? std::nullopt : std::optional(description);
+        const std::optional<QStringList> tagged = tags.isEmpty() ? std::nullopt : std::optional(tags);
+        co_await service.createContactList(name, described, tagged, m_visibility);
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to create list"),
+                friendlyErrorMessage(std::current_exception()));
+        co_return FormOutcome {};
+    }
+    if (self && m_context.navigator) {
+        Navigator *navigator = m_context.navigator;
+        // After this submit has let go of the form, which is then replaced.
+        QMetaObject::invokeMethod(
+            this, [navigator] { navigator->go(QStringLiteral("/contacts")); }, Qt::QueuedConnection);
+    }
+    co_return FormOutcome { true, std::nullopt };
+}
+
+void NewContactListPage::leave()
+{
+    if (!m_context.navigator)
+        return;
+    if (m_context.navigator->canPop())
+        m_context.navigator->pop();
+    else
+        m_context.navigator->go(QStringLiteral("/contacts"));
+}

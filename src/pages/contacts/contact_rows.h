@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/contacts/contact.h"
+#include "models/contacts/contact_list.h"
+
+#include <QString>
+
+class QWidget;
+
+// The address book's table rows: a leading mark, the cells in their
+// column shares, the visibility glyph and a chevron. An empty cell shows
+// "—" faintly, so the columns stay legible.
+namespace contactrows {
+
+QWidget *mutedCell(const QString &text);
+// A round badge holding a few letters (or a glyph), in the avatar colours.
+QWidget *initialsBadge(const QString &text, int size);
+// The first letter of the name upper-cased, "?" for an empty one.
+QString leadingLetter(const QString &name);
+// "🌐" for a public record, "🔒" for a private one.
+QString visibilityGlyph(bool isPublic);
+
+// `even` shades the row (counted from 1).
+QWidget *contactRow(const Contact &contact, bool even);
+QWidget *listRow(const ContactList &list, bool even);
+// A member of a list: the selection mark while selecting, else the letter.
+QWidget *memberRow(const ContactListMember &member, bool even, bool selecting, bool selected);
+
+} // namespace contactrows

@@ -1,0 +1,216 @@
+#include "pages/contacts/contacts_page.h"
+
+#include "pages/contacts/contact_rows.h"
+#include "services/contacts/contact_list_service.h"
+#include "services/contacts/contact_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
+#include "utils/detached_task.h"
+#include "utils/path_segment.h"
+
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QList<ListFilter> kVisibility { { QString(), QStringLiteral("All") },
+    { QStringLiteral("PUBLIC"), QStringLiteral("Public") }, { QStringLiteral("PRIVATE"), QStringLiteral("Private") } };
+
+std::optional<QString> searchOf(const ListQuery &query)
+{
+    return query.search.isEmpty() ? std::nullopt : std::optional<QString>(query.search);
+}
+
+QWidget *emptyState(
+    const ListQuery &query, const QString &noneTitle, const QString &noneText, const QString &foundTitle)
+{
+    if (!query.search.isEmpty())
+        return new ElegantEmptyState(U'○', foundTitle, QStringLiteral("Try adjusting your search terms"));
+    return new ElegantEmptyState(U'○', noneTitle, noneText);
+}
+
+QWidget *createEntry(const QString &title, const QString &subtitle, const QString &name, std::function<void()> onTap)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(name);
+    card->setElevation(ElegantElevation::Flat);
+    card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, title, {}, 600));
+    card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); }));
+    card->setOnTap(std::move(onTap));
+    return card;
+}
+
+} // namespace
+
+ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("contactsPage"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    ListPageBase::Spec people;
+    people.title = QStringLiteral("Contacts");
+    people.searchHint = QStringLiteral("Search contacts...");
+    people.filters = kVisibility;
+    people.intro = tabBar(0);
+    people.empty = [](const ListQuery &query) {
+        return emptyState(query, QStringLiteral("No contacts yet"),
+            QStringLiteral("Create your first contact to get started"), QStringLiteral("No contacts found"));
+    };
+    ListPage<Contact>::Rows contactRows;
+    contactRows.pageSize = kPageSize;
+    contactRows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
+        const std::optional<QString> search = searchOf(query);
+        if (query.filter == QLatin1String("PUBLIC"))
+            co_return co_await ContactService::getPublicContacts(params, search);
+        if (query.filter == QLatin1String("PRIVATE"))
+            co_return co_await ContactService::getMyContacts(params, search);
+        co_return co_await ContactService::getCombinedContacts(params, search);
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    contactRows.id = [](const Contact &contact) { return contact.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    contactRows.fingerprint = [](const Contact &contact) { return ordered_json::writeOrderedJson(contact.toJson()); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    contactRows.row = [](const Contact &contact, ListRowState) { return contactrows::contactRow(contact, false); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    contactRows.detailLocation
+        = [](const Contact &contact) { return pathsegment::location(QStringLiteral("/contacts"), contact.id); };
+    m_people = new ListPage<Contact>(context, people, contactRows);
+    m_people->setObjectName(QStringLiteral("peopleTab"));
+    m_people->setActions({ addAction(m_people) });
+
+    ListPageBase::Spec lists;
+    lists.title = QStringLiteral("Contacts");
+    lists.searchHint = QStringLiteral("Search lists...");
+    lists.filters = kVisibility;
+    lists.intro = tabBar(1);
+    lists.empty = [](const ListQuery &query) {
+        return emptyState(query, QStringLiteral("No contact lists yet"),
+            QStringLiteral("Create your first contact list to get started"), QStringLiteral("No lists found"));
+    };
+    ListPage<ContactList>::Rows listRows;
+    listRows.pageSize = kPageSize;
+    listRows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
+        ContactListService service;
+        const std::optional<QString> search = searchOf(query);
+        if (query.filter == QLatin1String("PUBLIC"))
+            co_return co_await service.getPublicContactLists(params, search);
+        if (query.filter == QLatin1String("PRIVATE"))
+            co_return co_await service.getMyContactLists(params, search);
+        co_return co_await service.getCombinedContactLists(params, search);
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    listRows.id = [](const ContactList &list) { return list.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    listRows.fingerprint = [](const ContactList &list) { return ordered_json::writeOrderedJson(list.toJson()); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    listRows.row = [](const ContactList &list, ListRowState) { return contactrows::listRow(list, false); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    listRows.detailLocation
+        = [](const ContactList &list) { return pathsegment::location(QStringLiteral("/contact-lists"), list.id); };
+    m_lists = new ListPage<ContactList>(context, lists, listRows);
+    m_lists->setObjectName(QStringLiteral("listsTab"));
+    m_lists->setActions({ addAction(m_lists) });
+
+    m_stack->addWidget(m_people);
+    m_stack->addWidget(m_lists);
+}
+
+QWidget *ContactsPage::tabBar(int forTab)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (forTab == 0)
+        column->addWidget(new PageIntroCard(QStringLiteral("contacts"), QStringLiteral("Contacts"),
+            QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),
+            QStringLiteral("Who are your"),
+            QStringLiteral("the 320 ward presidents in your constituency, organized by area.")));
+    auto *tabs = new ElegantSegmentedControlBase;
+    tabs->setObjectName(QStringLiteral("contactsTabs"));
+    tabs->setLabels({ QStringLiteral("People"), QStringLiteral("Lists") });
+    tabs->setSelectedIndex(forTab);
+    connect(tabs, &ElegantSegmentedControlBase::segmentTapped, this, &ContactsPage::showTab);
+    m_tabBars.append(tabs);
+    column->addWidget(tabs, 0, Qt::AlignLeft);
+    return holder;
+}
+
+QAction *ContactsPage::addAction(QWidget *owner)
+{
+    auto *add = new QAction(QStringLiteral("Add new"), owner);
+    add->setObjectName(QStringLiteral("addNewAction"));
+    connect(
+        add, &QAction::triggered, this, [this] { detachTask(showCreateOptions(), this, "offering what to create"); });
+    return add;
+}
+
+void ContactsPage::showTab(int tab)
+{
+    if (tab != 0 && tab != 1)
+        return;
+    for (const QPointer<ElegantSegmentedControlBase> &bar : m_tabBars)
+        if (bar)
+            bar->setSelectedIndex(tab);
+    if (tab == m_tab)
+        return;
+    // One search for both tabs: the tab coming into view takes the text the
+    // user typed, and loads again after the pause when it differs.
+    ListPageBase *from = tab == 0 ? static_cast<ListPageBase *>(m_lists) : m_people;
+    ListPageBase *to = tab == 0 ? static_cast<ListPageBase *>(m_people) : m_lists;
+    const QString typed = from->searchField()->lineEdit()->text();
+    if (to->searchField()->lineEdit()->text() != typed)
+        to->searchField()->lineEdit()->setText(typed);
+    m_tab = tab;
+    m_stack->setCurrentIndex(tab);
+}
+
+QCoro::Task<void> ContactsPage::showCreateOptions()
+{
+    if (m_sheetOpen)
+        co_return;
+    m_sheetOpen = true;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("createOptions"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(createEntry(QStringLiteral("New Contact"), QStringLiteral("Add a person to your contacts"),
+        QStringLiteral("createContact"), [content] { closeModal(content, QStringLiteral("/contacts/new")); }));
+    column->addWidget(createEntry(QStringLiteral("New Contact List"), QStringLiteral("Create a group of contacts"),
+        QStringLiteral("createList"), [content] { closeModal(content, QStringLiteral("/contact-lists/new")); }));
+    column->addWidget(createEntry(QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
+        QStringLiteral("importFromPhone"), [content] { closeModal(content, QStringLiteral("import")); }));
+    QPointer<ContactsPage> self(this);
+    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content);
+    if (!self)
+        co_return;
+    m_sheetOpen = false;
+    const QString choice = chosen ? chosen->toString() : QString();
+    if (choice == QLatin1String("import"))
+        m_context.toast(ToastVariant::Info, QStringLiteral("Not available on desktop"),
+            QStringLiteral("Phone contacts import is mobile-only."));
+    else if (!choice.isEmpty() && m_context.navigator)
+        m_context.navigator->push(choice);
+}

@@ -1,0 +1,304 @@
+#include "pages/messages/messaging_page.h"
+
+#include "services/messaging/direct_message_inbox.h"
+#include "services/messaging/direct_message_thread.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/clean_list_rows.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/letter_avatar.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
+#include "theme/ui/tap_area.h"
+#include "theme/ui/tinted_svg.h"
+#include "utils/detached_task.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kErrorGlyph = 0xE03A;
+constexpr char32_t kMessagesGlyph = 0xE116;
+
+QString component(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QLabel *platformIcon(const QString &word, int size)
+{
+    const std::optional<QString> name = DirectMessageInbox::platformIcon(word.toUpper());
+    if (!name)
+        return nullptr;
+    const QImage image = tintedSvg(
+        QStringLiteral("assets/icons/") + *name + QStringLiteral(".svg"), QSizeF(size, size), AppTheme::txtSecondary());
+    if (image.isNull())
+        return nullptr;
+    auto *icon = new QLabel;
+    icon->setPixmap(QPixmap::fromImage(image));
+    icon->setFixedSize(size, size);
+    return icon;
+}
+
+QDateTime parsedTime(const std::optional<QString> &text)
+{
+    if (!text)
+        return {};
+    QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!parsed.isValid()) {
+        QString fixed = *text;
+        if (fixed.size() > 5 && (fixed.at(fixed.size() - 5) == u'+' || fixed.at(fixed.size() - 5) == u'-'))
+            fixed.insert(fixed.size() - 2, u':');
+        parsed = QDateTime::fromString(fixed, Qt::ISODate);
+    }
+    return parsed;
+}
+
+} // namespace
+
+MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inbox, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_inbox(inbox)
+{
+    setObjectName(QStringLiteral("messagingPage"));
+    m_inbox->setParent(this);
+
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new PageIntroCard(QStringLiteral("messaging"), QStringLiteral("Messages"),
+        QStringLiteral("DMs, WhatsApp, email — everything one-to-one in one place."), QStringLiteral("Where are your"),
+        QStringLiteral("the 14 messages waiting for a reply from your supporter base.")));
+    auto *subtitle = kit::text(
+        TextRole::BodyMedium, QStringLiteral("Direct messages across your connected accounts"),
+        [] { return AppTheme::txtSecondary(); }, 300);
+    column->addWidget(subtitle);
+    m_controls = new ElegantListControls({});
+    m_controls->setObjectName(QStringLiteral("messagingFilters"));
+    column->addWidget(m_controls);
+
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Messaging");
+    spec.header = header;
+    spec.content = [this] {
+        QList<KeyedColumn::Entry> entries;
+        const auto add = [&entries](const QString &key, QByteArray print, std::function<QWidget *()> build) {
+            entries.append({ key, std::move(print), [build](QWidget *) { return build(); }, {} });
+        };
+        if (m_inbox->isLoadingAccounts() || (m_inbox->isLoadingConversations() && m_inbox->conversations().isEmpty())) {
+            add(QStringLiteral("state:loading"), {}, [] {
+                auto *skeleton = new QWidget;
+                skeleton->setObjectName(QStringLiteral("messagingSkeleton"));
+                auto *rows = new QVBoxLayout(skeleton);
+                rows->setContentsMargins(0, 0, 0, 0);
+                for (int i = 0; i < 6; ++i)
+                    rows->addWidget(new ShimmerListItem(2));
+                return skeleton;
+            });
+            return entries;
+        }
+        if (m_inbox->error()) {
+            const QString error = *m_inbox->error();
+            add(QStringLiteral("state:error"), error.toUtf8(), [this, error] {
+                auto *box = new QWidget;
+                box->setObjectName(QStringLiteral("messagingError"));
+                auto *rows = new QVBoxLayout(box);
+                rows->addWidget(new ElegantEmptyState(kErrorGlyph, error), 0, Qt::AlignHCenter);
+                QPointer<DirectMessageInbox> inbox(m_inbox);
+                auto *retry = new TextActionButton(QStringLiteral("Retry"), [inbox] {
+                    if (inbox)
+                        detachTask(inbox->loadAccounts(true), inbox, "reloading the direct messages");
+                });
+                retry->setObjectName(QStringLiteral("messagingRetry"));
+                rows->addWidget(retry, 0, Qt::AlignHCenter);
+                return box;
+            });
+            return entries;
+        }
+        if (m_inbox->isUnsupportedSelected()) {
+            QStringList labels;
+            for (const QString &word : m_inbox->selectedPlatforms())
+                labels.append(DirectMessageInbox::platformLabel(word));
+            const QString text = labels.join(QStringLiteral(" and ")) + QStringLiteral(" messaging coming soon");
+            add(QStringLiteral("state:soon"), text.toUtf8(), [this, text] { return state(kMessagesGlyph, text); });
+            return entries;
+        }
+        const QList<SocialConversation> shown = m_inbox->filteredConversations();
+        if (shown.isEmpty()) {
+            add(QStringLiteral("state:empty"), {},
+                [this] { return state(kMessagesGlyph, QStringLiteral("No conversations yet")); });
+            return entries;
+        }
+        const int platforms = static_cast<int>(m_inbox->selectedPlatforms().size());
+        for (const SocialConversation &thread : shown) {
+            QByteArray print = (thread.snippet.value_or(QString()) + u'|' + thread.updatedTime.value_or(QString())
+                + u'|' + QString::number(thread.unreadCount) + u'|' + QString::number(platforms != 1) + u'|'
+                + m_inbox->resolveAccountLabel(thread).value_or(QString()))
+                                   .toUtf8();
+            add(QStringLiteral("thread:") + DirectMessageInbox::threadKey(thread) + u'/' + thread.id, print,
+                [this, thread] { return tile(thread); });
+        }
+        return entries;
+    };
+    m_frame = new PageFrame(std::move(spec), nullptr, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    connect(m_inbox, &DirectMessageInbox::changed, this, &MessagingPage::redraw);
+    redraw();
+    detachTask(m_inbox->loadAccounts(), m_inbox, "loading the direct messages");
+}
+
+void MessagingPage::redraw()
+{
+    QPointer<DirectMessageInbox> inbox(m_inbox);
+    ListControlsDropdown<QString> platforms;
+    platforms.label = m_inbox->platformFilterLabel();
+    platforms.multiSelect = true;
+    for (const QString &word : DirectMessageInbox::platformWords()) {
+        ElegantPopupItem<QString> option { word, DirectMessageInbox::platformLabel(word) };
+        if (const std::optional<QString> icon = DirectMessageInbox::platformIcon(word))
+            option.svgAsset = QStringLiteral("assets/icons/") + *icon + QStringLiteral(".svg");
+        else
+            option.icon = kMessagesGlyph;
+        option.selected = m_inbox->selectedPlatforms().contains(word);
+        platforms.options.append(option);
+    }
+    platforms.onSelected = [inbox](const QString &word) {
+        if (inbox)
+            inbox->togglePlatform(word);
+    };
+    ListControlsDropdown<QString> accounts;
+    accounts.label = m_inbox->accountFilterLabel();
+    accounts.multiSelect = true;
+    for (const DirectMessageInbox::AccountOption &option : m_inbox->accountOptions()) {
+        ElegantPopupItem<QString> item { option.key, option.label };
+        if (const std::optional<QString> icon = DirectMessageInbox::platformIcon(option.platform))
+            item.svgAsset = QStringLiteral("assets/icons/") + *icon + QStringLiteral(".svg");
+        item.selected = m_inbox->selectedAccountKeys().contains(option.key);
+        accounts.options.append(item);
+    }
+    accounts.onSelected = [inbox](const QString &key) {
+        if (inbox)
+            inbox->toggleAccount(key);
+    };
+    m_controls->setFilters({ platforms.pill(), accounts.pill() });
+    m_frame->refresh();
+}
+
+QWidget *MessagingPage::state(char32_t glyph, const QString &text) const
+{
+    auto *empty = new ElegantEmptyState(glyph, text);
+    empty->setObjectName(QStringLiteral("messagingState"));
+    return empty;
+}
+
+QWidget *MessagingPage::tile(const SocialConversation &thread)
+{
+    const bool unread = thread.unreadCount > 0;
+    auto *tap = new TapArea;
+    tap->setObjectName(QStringLiteral("thread:") + thread.id);
+    tap->setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(tap);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(12);
+    const QString name = thread.displayName();
+    row->addWidget(
+        new LetterAvatar(name, 22, LetterAvatar::accentLook(QColor::fromRgba(dmthread::kAccentRgb))), 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(6);
+    auto *title = kit::text(TextRole::BodyLarge, name, {}, unread ? 700 : 500);
+    title->setObjectName(QStringLiteral("threadName"));
+    title->setMaxLines(1);
+    first->addWidget(title, 1);
+    if (m_inbox->selectedPlatforms().size() != 1)
+        if (QLabel *icon = platformIcon(thread.platform, 13)) {
+            icon->setObjectName(QStringLiteral("threadPlatformIcon"));
+            first->addWidget(icon);
+        }
+    const QDateTime time = parsedTime(thread.updatedTime);
+    if (time.isValid())
+        first->addWidget(kit::text(
+            TextRole::LabelSmall, relativeTime(time, m_context.now()), [] { return AppTheme::txtSecondary(); }));
+    column->addLayout(first);
+    if (const std::optional<QString> account = m_inbox->resolveAccountLabel(thread)) {
+        auto *on = kit::text(TextRole::LabelSmall, QStringLiteral("on ") + *account, [] {
+            QColor c = AppTheme::txtSecondary();
+            c.setAlphaF(0.7);
+            return c;
+        });
+        on->setMaxLines(1);
+        column->addWidget(on);
+    }
+    auto *last = new QHBoxLayout;
+    const QString snippet
+        = thread.snippet && !thread.snippet->isEmpty() ? *thread.snippet : QStringLiteral("No messages yet");
+    auto *text = kit::text(TextRole::BodyMedium, snippet,
+        unread ? std::function<QColor()>([] { return AppTheme::txtPrimary(); })
+               : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
+        unread ? 600 : 400);
+    text->setObjectName(QStringLiteral("threadSnippet"));
+    text->setMaxLines(1);
+    last->addWidget(text, 1);
+    if (unread) {
+        auto *pill = new ElegantToneChip(QString::number(thread.unreadCount), ElegantTone::Warning, false);
+        pill->setObjectName(QStringLiteral("threadUnread"));
+        last->addWidget(pill);
+    }
+    column->addLayout(last);
+    row->addLayout(column, 1);
+    QPointer<MessagingPage> self(this);
+    tap->setOnTap([self, thread] {
+        if (self)
+            self->openThread(thread);
+    });
+    return tap;
+}
+
+void MessagingPage::openThread(const SocialConversation &thread)
+{
+    if (m_context.navigator)
+        m_context.navigator->push(threadLocation(thread));
+}
+
+QString MessagingPage::threadLocation(const SocialConversation &thread)
+{
+    QString location = QStringLiteral("/messaging/") + component(thread.id) + QStringLiteral("?platform=")
+        + component(thread.platform) + QStringLiteral("&pageId=") + component(thread.pageId);
+    if (const std::optional<QString> recipient = thread.recipientId())
+        location += QStringLiteral("&recipientId=") + component(*recipient);
+    if (thread.sourceIgAccountId)
+        location += QStringLiteral("&igAccountId=") + component(*thread.sourceIgAccountId);
+    return location + QStringLiteral("&name=") + component(thread.displayName());
+}
+
+QString MessagingPage::relativeTime(const QDateTime &time, const QDateTime &now)
+{
+    const qint64 minutes = time.secsTo(now) / 60;
+    if (minutes < 1)
+        return QStringLiteral("Just now");
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral("m ago");
+    if (minutes / 60 < 24)
+        return QString::number(minutes / 60) + QStringLiteral("h ago");
+    if (minutes / (60 * 24) < 7)
+        return QString::number(minutes / (60 * 24)) + QStringLiteral("d ago");
+    static const char *const kMonths[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const QDate day = time.date();
+    return QStringLiteral("%1 %2").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLatin1String(kMonths[day.month() - 1]));
+}

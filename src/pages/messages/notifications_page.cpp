@@ -1,0 +1,573 @@
+#include "pages/messages/notifications_page.h"
+
+#include "services/logging/file_logger.h"
+#include "services/messaging/notification_inbox_service.h"
+#include "theme/ui/button.h"
+#include "theme/ui/clean_list_rows.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
+#include "widgets/pending_action/pending_action_review_list.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using reviewlist::PendingActionsFilter;
+
+namespace {
+
+constexpr char32_t kInboxGlyph = 0xE059;
+constexpr char32_t kAlertGlyph = 0xE03A;
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QWidget *skeletonRows(int count, int lines)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (int i = 0; i < count; ++i)
+        column->addWidget(new ShimmerListItem(lines));
+    column->addStretch(1);
+    return holder;
+}
+
+void clearLayout(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        // Out of the tree at once, deleted later: the row being tapped may be
+        // the one that asked for the redraw.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+NotificationsPage::NotificationsPage(const PageContext &context, Actions actions, std::optional<QString> tab,
+    std::optional<QString> filter, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_actions(std::move(actions))
+    , m_filter(reviewlist::parsePendingActionsFilter(filter))
+{
+    setObjectName(QStringLiteral("notificationsPage"));
+    m_markAll = new QAction(QStringLiteral("Mark all as read"), this);
+    m_markAll->setObjectName(QStringLiteral("markAllReadAction"));
+    connect(m_markAll, &QAction::triggered, this, [this] {
+        if (!m_markingAll)
+            detachTask(markAllRead(), this, "marking every notification read");
+    });
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new PageIntroCard(QStringLiteral("notifications"), QStringLiteral("Notifications"),
+        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
+        QStringLiteral("What are"),
+        QStringLiteral("\u201cApproval requested for the Tuesday newsletter,\u201d or \u201cA reporter mentioned you "
+                       "on X.\u201d")));
+    m_tabs = new ElegantTabStrip({ QStringLiteral("Needs approval"), QStringLiteral("Activity") });
+    m_tabs->setObjectName(QStringLiteral("notificationTabs"));
+    column->addWidget(m_tabs);
+    m_stack = new QStackedWidget;
+    m_stack->addWidget(buildApprovalsTab());
+    m_stack->addWidget(buildActivityTab());
+    column->addWidget(m_stack, 1);
+
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Notifications");
+    spec.scrollable = false;
+    spec.header = body;
+    spec.headerFills = true;
+    m_frame = new PageFrame(std::move(spec), nullptr, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    // A tab the route names is the user's choice: no automatic switch then.
+    if (tab) {
+        m_userChoseTab = true;
+        m_autoChoiceDone = true;
+        if (*tab == QLatin1String("activity"))
+            m_currentTab = Activity;
+    }
+    m_settingTab = true;
+    m_tabs->setCurrentIndex(m_currentTab);
+    m_stack->setCurrentIndex(m_currentTab);
+    m_settingTab = false;
+    connect(m_tabs, &ElegantTabStrip::currentChanged, this, [this](int index) {
+        if (!m_settingTab)
+            m_userChoseTab = true;
+        m_currentTab = index;
+        m_stack->setCurrentIndex(index);
+        updateActions();
+    });
+    redrawActivity();
+    redrawApprovals();
+    detachTask(fetchNotifications(), this, "loading the notification feed");
+    detachTask(fetchPendingActions(false), this, "loading the approvals");
+}
+
+NotificationsPage::~NotificationsPage() = default;
+
+PendingActionReviewList *NotificationsPage::approvalList() const
+{
+    return m_list;
+}
+
+void NotificationsPage::selectTab(int tab)
+{
+    if (tab == Approvals || tab == Activity)
+        m_tabs->setCurrentIndex(tab);
+}
+
+// ---- Activity ----
+
+QWidget *NotificationsPage::buildActivityTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("activityTab"));
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_controls = new ElegantListControls({});
+    column->addWidget(m_controls);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("activityScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QWidget;
+    m_feedRows = new QVBoxLayout(rows);
+    m_feedRows->setContentsMargins(0, 0, 0, 0);
+    m_feedRows->setSpacing(4);
+    scroll->setWidget(rows);
+    column->addWidget(scroll, 1);
+    return tab;
+}
+
+QString NotificationsPage::typeFilterLabel() const
+{
+    if (m_groups.isEmpty())
+        return QStringLiteral("All types");
+    if (m_groups.size() >= 2)
+        return QString::number(m_groups.size()) + QStringLiteral(" types");
+    for (const notificationinbox::TypeGroup &group : notificationinbox::typeGroups())
+        if (group.key == m_groups.first())
+            return group.label;
+    return m_groups.first();
+}
+
+void NotificationsPage::toggleTypeGroup(const QString &key)
+{
+    if (m_groups.contains(key))
+        m_groups.removeAll(key);
+    else
+        m_groups.append(key);
+    redrawActivity();
+    detachTask(fetchNotifications(), this, "loading the notification feed");
+}
+
+QList<NotificationModel> NotificationsPage::filteredNotifications() const
+{
+    if (m_groups.isEmpty())
+        return m_notifications;
+    const QStringList types = notificationinbox::typesOf(m_groups);
+    QList<NotificationModel> shown;
+    for (const NotificationModel &notification : m_notifications) {
+        const std::optional<QString> type = notificationinbox::notificationType(notification);
+        if (type && types.contains(type->toUpper()))
+            shown.append(notification);
+    }
+    return shown;
+}
+
+QCoro::Task<void> NotificationsPage::fetchNotifications()
+{
+    QPointer<NotificationsPage> self(this);
+    // Only the newest of overlapping loads applies: ticking two groups in a
+    // row must not leave the one-group answer on screen.
+    const int generation = ++m_feedGeneration;
+    m_loadingFeed = true;
+    redrawActivity();
+    try {
+        notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(notificationinbox::typesOf(m_groups));
+        if (!self || generation != m_feedGeneration)
+            co_return;
+        m_notifications = std::move(feed.items);
+        m_feedFailed = false;
+    } catch (const std::exception &error) {
+        FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] ❌ Failed to fetch notifications: ") + errorText(error));
+        if (!self || generation != m_feedGeneration)
+            co_return;
+        m_feedFailed = true;
+    }
+    m_loadingFeed = false;
+    redrawActivity();
+}
+
+void NotificationsPage::redrawActivity()
+{
+    QList<ListControlsPill> pills;
+    ListControlsDropdown<QString> pill;
+    pill.label = typeFilterLabel();
+    pill.multiSelect = true;
+    for (const notificationinbox::TypeGroup &group : notificationinbox::typeGroups()) {
+        ElegantPopupItem<QString> option { group.key, group.label, group.glyph };
+        option.selected = m_groups.contains(group.key);
+        pill.options.append(option);
+    }
+    QPointer<NotificationsPage> self(this);
+    pill.onSelected = [self](const QString &key) {
+        if (self)
+            self->toggleTypeGroup(key);
+    };
+    pills.append(pill.pill());
+    m_controls->setFilters(pills);
+
+    clearLayout(m_feedRows);
+    const QList<NotificationModel> shown = filteredNotifications();
+    if (m_loadingFeed) {
+        auto *skeleton = skeletonRows(6, 2);
+        skeleton->setObjectName(QStringLiteral("activitySkeleton"));
+        m_feedRows->addWidget(skeleton);
+    } else if (!shown.isEmpty()) {
+        for (const NotificationModel &notification : shown) {
+            CleanNotificationListItem::Params params;
+            params.title = notification.title;
+            params.body = notification.body;
+            params.timestamp = notification.timestamp;
+            params.isRead = notification.isRead;
+            params.type = notificationinbox::notificationType(notification);
+            const QString id = notification.id;
+            params.onTap = [self, id] {
+                if (self)
+                    self->tapNotification(id);
+            };
+            auto *row = new CleanNotificationListItem(std::move(params), nullptr, m_context.now());
+            row->setObjectName(QStringLiteral("notification:") + id);
+            m_feedRows->addWidget(row);
+        }
+    } else if (m_feedFailed) {
+        // A failed feed is never "all caught up".
+        auto *failed = new QWidget;
+        failed->setObjectName(QStringLiteral("activityError"));
+        auto *column = new QVBoxLayout(failed);
+        column->addWidget(new ElegantEmptyState(kAlertGlyph, QStringLiteral("I couldn't load your notifications."),
+                              QStringLiteral("Check your connection and try again.")),
+            0, Qt::AlignHCenter);
+        auto *retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::Ghost, [self] {
+            if (self)
+                detachTask(self->fetchNotifications(), self, "loading the notification feed");
+        });
+        retry->setObjectName(QStringLiteral("activityRetry"));
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+        m_feedRows->addWidget(failed);
+    } else {
+        const bool narrowed = !m_groups.isEmpty() && !m_notifications.isEmpty();
+        auto *empty = narrowed ? new ElegantEmptyState(kInboxGlyph, QStringLiteral("Nothing matches this filter"),
+                          QStringLiteral("Try a different type."))
+                               : new ElegantEmptyState(kInboxGlyph, QStringLiteral("No notifications"),
+                                   QStringLiteral("You're all caught up!"));
+        empty->setObjectName(QStringLiteral("activityEmpty"));
+        m_feedRows->addWidget(empty);
+    }
+    m_feedRows->addStretch(1);
+    updateActions();
+}
+
+void NotificationsPage::tapNotification(const QString &id)
+{
+    for (NotificationModel &notification : m_notifications) {
+        if (notification.id != id)
+            continue;
+        const std::optional<QJsonObject> data = notification.data;
+        if (!notification.isRead && !id.isEmpty()) {
+            notification.isRead = true;
+            redrawActivity();
+            QPointer<NotificationsPage> self(this);
+            detachTask(markRead(id), this, "marking a notification read", [self, data] {
+                if (!self)
+                    return;
+                if (data && !data->isEmpty() && self->m_actions.open)
+                    self->m_actions.open(*data);
+                else if (!data || data->isEmpty())
+                    FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] ❓ No data payload, cannot navigate"));
+            });
+            return;
+        }
+        if (data && !data->isEmpty()) {
+            if (m_actions.open)
+                m_actions.open(*data);
+        } else {
+            FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] ❓ No data payload, cannot navigate"));
+        }
+        return;
+    }
+}
+
+QCoro::Task<void> NotificationsPage::markRead(QString id)
+{
+    QPointer<NotificationsPage> self(this);
+    try {
+        if (m_actions.markRead)
+            co_await m_actions.markRead(id);
+    } catch (const std::exception &error) {
+        FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] ❌ Failed to mark notification as read on server: ") + id
+            + QStringLiteral(", Error: ") + errorText(error));
+        if (!self)
+            co_return;
+        for (NotificationModel &notification : self->m_notifications)
+            if (notification.id == id)
+                notification.isRead = false;
+        FileLogger::log(
+            QStringLiteral("[NOTIFICATIONS_PAGE] 🔄 Reverted UI state due to server error for notification: ") + id);
+        self->redrawActivity();
+    }
+}
+
+QCoro::Task<void> NotificationsPage::markAllRead()
+{
+    QPointer<NotificationsPage> self(this);
+    m_markingAll = true;
+    updateActions();
+    if (m_actions.markAllRead)
+        co_await m_actions.markAllRead();
+    if (!self)
+        co_return;
+    for (NotificationModel &notification : m_notifications)
+        notification.isRead = true;
+    m_markingAll = false;
+    redrawActivity();
+}
+
+void NotificationsPage::updateActions()
+{
+    bool unread = false;
+    for (const NotificationModel &notification : m_notifications)
+        unread = unread || !notification.isRead;
+    m_markAll->setEnabled(!m_markingAll);
+    m_markAll->setText(m_markingAll ? QStringLiteral("Marking…") : QStringLiteral("Mark all as read"));
+    const bool shown = m_currentTab == Activity && unread;
+    if (shown == m_markAllShown)
+        return;
+    m_markAllShown = shown;
+    m_frame->setActions(shown ? QList<QAction *> { m_markAll } : QList<QAction *> {});
+}
+
+// ---- Needs approval ----
+
+QWidget *NotificationsPage::buildApprovalsTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("approvalsTab"));
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QList<ElegantSegmentedOption<PendingActionsFilter>> options;
+    for (PendingActionsFilter filter : notificationinbox::filters())
+        options.append({ filter, notificationinbox::filterLabel(filter) });
+    QPointer<NotificationsPage> self(this);
+    m_chips = new ElegantSegmentedControl<PendingActionsFilter>(options, m_filter, [self](PendingActionsFilter f) {
+        if (self)
+            self->setPendingFilter(f);
+    });
+    m_chips->setObjectName(QStringLiteral("approvalFilters"));
+    auto *chipRow = new QScrollArea;
+    chipRow->setFrameShape(QFrame::NoFrame);
+    chipRow->setWidgetResizable(true);
+    chipRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    chipRow->setFixedHeight(m_chips->sizeHint().height() + 4);
+    chipRow->setWidget(m_chips);
+    column->addWidget(chipRow);
+    m_approvalsBody = new QVBoxLayout;
+    m_approvalsBody->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_approvalsBody, 1);
+    return tab;
+}
+
+void NotificationsPage::setPendingFilter(PendingActionsFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    m_chips->setSelected(filter);
+    // A new filter gives the list fresh inner state (selection, open groups).
+    if (m_list) {
+        m_approvalsBody->removeWidget(m_list);
+        m_list->hide();
+        m_list->setParent(nullptr);
+        m_list->deleteLater();
+    }
+    m_list = nullptr;
+    detachTask(fetchPendingActions(true), this, "loading the approvals");
+}
+
+QCoro::Task<void> NotificationsPage::fetchPendingActions(bool refresh)
+{
+    QPointer<NotificationsPage> self(this);
+    if (refresh) {
+        m_page = 1;
+        m_loadingApprovals = true;
+        m_approvalsError.reset();
+        redrawApprovals();
+    }
+    // Only the newest load applies: overlapping filter changes must not
+    // leave another filter's items under the chosen chip.
+    const int generation = ++m_approvalsGeneration;
+    const int page = m_page;
+    try {
+        notificationinbox::ApprovalsPage reply = co_await notificationinbox::fetchApprovals(m_filter, page);
+        if (!self || generation != m_approvalsGeneration)
+            co_return;
+        if (page == 1)
+            m_pending = std::move(reply.items);
+        else
+            m_pending.append(reply.items);
+        m_totalPages = reply.totalPages;
+        m_loadingApprovals = false;
+        m_loadingMore = false;
+        redrawApprovals();
+        maybeAutoSelectDefaultTab();
+    } catch (const std::exception &error) {
+        FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] Failed to fetch pending actions: ") + errorText(error));
+        if (!self || generation != m_approvalsGeneration)
+            co_return;
+        pendingActionsFailed(page > 1);
+    }
+}
+
+void NotificationsPage::pendingActionsFailed(bool nextPage)
+{
+    if (nextPage) {
+        // The page that failed is asked for again next time, so none of its
+        // items are skipped for good.
+        --m_page;
+        m_loadingMore = false;
+        m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't load more. Pull to retry."));
+        redrawApprovals();
+        return;
+    }
+    m_approvalsError = QStringLiteral("I couldn't load your approvals.");
+    m_loadingApprovals = false;
+    redrawApprovals();
+    maybeAutoSelectDefaultTab();
+}
+
+void NotificationsPage::loadMorePendingActions()
+{
+    if (m_loadingMore || m_page >= m_totalPages)
+        return;
+    m_loadingMore = true;
+    ++m_page;
+    detachTask(fetchPendingActions(false), this, "loading more approvals");
+}
+
+void NotificationsPage::resolved(const QString &id)
+{
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                        [&id](const QJsonObject &item) { return reviewlist::idOf(item) == id; }),
+        m_pending.end());
+    redrawApprovals();
+}
+
+void NotificationsPage::maybeAutoSelectDefaultTab()
+{
+    if (m_autoChoiceDone)
+        return;
+    m_autoChoiceDone = true;
+    if (m_userChoseTab || !m_pending.isEmpty())
+        return;
+    if (m_currentTab == Approvals) {
+        m_settingTab = true;
+        m_tabs->setCurrentIndex(Activity);
+        m_settingTab = false;
+    }
+}
+
+void NotificationsPage::redrawApprovals()
+{
+    if (m_approvalsState) {
+        m_approvalsBody->removeWidget(m_approvalsState);
+        m_approvalsState->hide();
+        m_approvalsState->setParent(nullptr);
+        m_approvalsState->deleteLater();
+        m_approvalsState = nullptr;
+    }
+    QPointer<NotificationsPage> self(this);
+    const bool showList = !m_loadingApprovals && !m_approvalsError && !m_pending.isEmpty();
+    if (showList) {
+        const bool hasMore = m_page < m_totalPages;
+        if (!m_list) {
+            PendingActionReviewList::Params params;
+            params.items = m_pending;
+            params.hasMore = hasMore;
+            params.onRefresh = [self]() -> QCoro::Task<void> {
+                if (self)
+                    co_await self->fetchPendingActions(true);
+            };
+            params.onResolved = [self](const QString &id) {
+                if (self)
+                    self->resolved(id);
+            };
+            params.onLoadMore = [self] {
+                if (self)
+                    self->loadMorePendingActions();
+            };
+            m_list = new PendingActionReviewList(std::move(params));
+            m_list->setObjectName(QStringLiteral("approvalList"));
+            m_approvalsBody->addWidget(m_list, 1);
+        } else {
+            m_list->setItems(m_pending, hasMore);
+        }
+        m_list->show();
+        return;
+    }
+    if (m_list)
+        m_list->hide();
+    QWidget *state = nullptr;
+    if (m_loadingApprovals) {
+        state = skeletonRows(4, 3);
+        state->setObjectName(QStringLiteral("approvalsSkeleton"));
+    } else if (m_approvalsError) {
+        state = new QWidget;
+        state->setObjectName(QStringLiteral("approvalsError"));
+        auto *column = new QVBoxLayout(state);
+        column->addStretch(1);
+        column->addWidget(new ElegantEmptyState(kAlertGlyph, *m_approvalsError), 0, Qt::AlignHCenter);
+        auto *retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::Ghost, [self] {
+            if (self)
+                detachTask(self->fetchPendingActions(true), self, "loading the approvals");
+        });
+        retry->setObjectName(QStringLiteral("approvalsRetry"));
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+        column->addStretch(2);
+    } else {
+        state = m_filter == PendingActionsFilter::All
+            ? new ElegantEmptyState(kInboxGlyph, QStringLiteral("Nothing waiting on you"),
+                QStringLiteral("Drafts and approval requests will land here."))
+            : new ElegantEmptyState(
+                kInboxGlyph, QStringLiteral("Nothing matches this filter"), QStringLiteral("Try a different filter."));
+        state->setObjectName(QStringLiteral("approvalsEmpty"));
+    }
+    m_approvalsState = state;
+    m_approvalsBody->addWidget(state, 1);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "models/notification_model.h"
+#include "services/pending_actions/review_list_rows.h"
+#include "widgets/page/page_context.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ElegantListControls;
+class ElegantTabStrip;
+class PageFrame;
+class PendingActionReviewList;
+class QAction;
+class QStackedWidget;
+class QVBoxLayout;
+template<typename T> class ElegantSegmentedControl;
+
+// The inbox of everything the assistant flagged: "Needs approval" (what waits
+// for the user's decision, a page of 50 at a time, narrowed by five filters)
+// and "Activity" (the notification feed, narrowed by type groups). It opens on
+// the approvals and moves itself once to the feed when nothing waits, unless
+// the route or the user picked a tab.
+class NotificationsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Tab { Approvals = 0, Activity = 1 };
+
+    // What the page hands on to the notification service; the route fills it.
+    struct Actions
+    {
+        std::function<QCoro::Task<void>(QString id)> markRead;
+        std::function<QCoro::Task<void>()> markAllRead;
+        // Opens what a notification's data points to.
+        std::function<void(const QJsonObject &data)> open;
+    };
+
+    // `tab` and `filter` are the route's "tab" and "filter" query values.
+    NotificationsPage(const PageContext &context, Actions actions, std::optional<QString> tab,
+        std::optional<QString> filter, QWidget *parent = nullptr);
+    ~NotificationsPage() override;
+
+    int currentTab() const { return m_currentTab; }
+    void selectTab(int tab);
+    reviewlist::PendingActionsFilter pendingFilter() const { return m_filter; }
+    void setPendingFilter(reviewlist::PendingActionsFilter filter);
+    const QList<NotificationModel> &notifications() const { return m_notifications; }
+    QList<NotificationModel> filteredNotifications() const;
+    const QList<QJsonObject> &pendingActions() const { return m_pending; }
+    bool isLoadingNotifications() const { return m_loadingFeed; }
+    bool isLoadingApprovals() const { return m_loadingApprovals; }
+    std::optional<QString> approvalsError() const { return m_approvalsError; }
+    QStringList selectedTypeGroups() const { return m_groups; }
+    void toggleTypeGroup(const QString &key);
+    QString typeFilterLabel() const;
+    QAction *markAllAction() const { return m_markAll; }
+    bool isMarkAllShown() const { return m_markAllShown; }
+    PageFrame *frame() const { return m_frame; }
+    PendingActionReviewList *approvalList() const;
+    void tapNotification(const QString &id);
+
+private:
+    QCoro::Task<void> fetchNotifications();
+    QCoro::Task<void> fetchPendingActions(bool refresh);
+    QCoro::Task<void> markRead(QString id);
+    QCoro::Task<void> markAllRead();
+    void loadMorePendingActions();
+    void pendingActionsFailed(bool nextPage);
+    void resolved(const QString &id);
+    void maybeAutoSelectDefaultTab();
+    void redrawActivity();
+    void redrawApprovals();
+    void updateActions();
+    QWidget *buildActivityTab();
+    QWidget *buildApprovalsTab();
+
+    const PageContext &m_context;
+    Actions m_actions;
+    PageFrame *m_frame = nullptr;
+    ElegantTabStrip *m_tabs = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QAction *m_markAll = nullptr;
+    int m_currentTab = Approvals;
+    bool m_userChoseTab = false;
+    bool m_autoChoiceDone = false;
+    bool m_settingTab = false;
+
+    // Activity.
+    QList<NotificationModel> m_notifications;
+    bool m_loadingFeed = true;
+    bool m_feedFailed = false;
+    bool m_markingAll = false;
+    bool m_markAllShown = false;
+    QStringList m_groups;
+    int m_feedGeneration = 0;
+    ElegantListControls *m_controls = nullptr;
+    QVBoxLayout *m_feedRows = nullptr;
+
+    // Needs approval.
+    reviewlist::PendingActionsFilter m_filter = reviewlist::PendingActionsFilter::All;
+    QList<QJsonObject> m_pending;
+    bool m_loadingApprovals = true;
+    bool m_loadingMore = false;
+    std::optional<QString> m_approvalsError;
+    int m_page = 1;
+    int m_totalPages = 1;
+    int m_approvalsGeneration = 0;
+    ElegantSegmentedControl<reviewlist::PendingActionsFilter> *m_chips = nullptr;
+    QVBoxLayout *m_approvalsBody = nullptr;
+    QPointer<PendingActionReviewList> m_list;
+    QPointer<QWidget> m_approvalsState;
+};

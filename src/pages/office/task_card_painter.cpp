@@ -1,0 +1,494 @@
+#include "pages/office/task_card_painter.h"
+
+#include "theme/app_theme.h"
+#include "utils/task_visuals.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace taskcard {
+
+namespace {
+
+constexpr int kGap = 8; // between cards
+constexpr int kPad = 12;
+constexpr int kIndent = 24;
+constexpr int kBox = 20;
+constexpr int kTitle = 22;
+constexpr int kLine = 18;
+constexpr int kMeta = 24;
+constexpr int kTags = 24;
+constexpr QRgb kDone = 0xFF0F7B0F;
+constexpr QRgb kBlue = 0xFF0078D4;
+constexpr QRgb kRed = 0xFFE53E3E;
+constexpr QRgb kOrange = 0xFFCA5D00;
+constexpr QRgb kPurple = 0xFF6A3D94;
+
+bool isCompleted(const Task &task)
+{
+    return task.status.toUpper() == taskrules::kCompleted;
+}
+
+bool hasNote(const Task &task)
+{
+    return !isCompleted(task) && task.lastProgressNote && !task.lastProgressNote->comment.isEmpty();
+}
+
+bool hasDescription(const Task &task)
+{
+    return task.description && !task.description->trimmed().isEmpty();
+}
+
+bool hasProgressLine(const Task &task, const Look &look)
+{
+    return task.childCount > 0 || taskrules::isTaskOverdue(task, look.now);
+}
+
+QFont font(TextRole role, int weight = -1, bool italic = false, bool strike = false)
+{
+    TextStyle style = AppTheme::textStyle(role);
+    if (weight > 0)
+        style = style.withWeight(weight);
+    QFont f = style.font();
+    f.setItalic(italic);
+    f.setStrikeOut(strike);
+    return f;
+}
+
+struct Layout
+{
+    QRect card;
+    QRect bar;
+    QRect chevron;
+    QRect checkbox;
+    QRect progress;
+    QRect title;
+    QRect description;
+    QRect note;
+    QRect tags;
+    QRect meta;
+    QRect status;
+    QRect due;
+    QRect assignee;
+};
+
+enum class DueKind { none, completed, missing, date };
+
+DueKind dueKind(const Task &task, const Look &look)
+{
+    const QString word = task.status.toUpper();
+    if (isCompleted(task))
+        return look.board ? (task.dueDate ? DueKind::date : DueKind::none) : DueKind::completed;
+    if (task.dueDate)
+        return DueKind::date;
+    if (word == taskrules::kCancelled)
+        return DueKind::none;
+    return DueKind::missing;
+}
+
+QString dueText(const Task &task, const Look &look)
+{
+    switch (dueKind(task, look)) {
+    case DueKind::none:
+        return {};
+    case DueKind::completed:
+        return QStringLiteral("✓ Completed ") + taskrules::formatCompletedAt(task.updatedAt, look.now);
+    case DueKind::missing:
+        return QStringLiteral("◷ No deadline");
+    case DueKind::date:
+        return QStringLiteral("◷ ")
+            + taskrules::formatTaskDueDate(task.dueDate, look.now.toLocalTime().date()).value_or(QString());
+    }
+    return {};
+}
+
+QString statusText(const Task &task)
+{
+    return taskrules::formatTaskStatus(task.status) + QStringLiteral(" ▾");
+}
+
+QString assigneeText(const Task &task, const Look &look)
+{
+    const QString name = look.board ? task.assignedToName.value_or(QString()) : assigneeName(task, look.members);
+    return name.isEmpty() ? QStringLiteral("Unassigned") : name;
+}
+
+int tagLimit(const Look &look)
+{
+    return look.board ? 3 : 4;
+}
+
+bool tagsOnOwnLine(const Task &task, const Look &look)
+{
+    return !task.effectiveTags.isEmpty() && (look.board || !look.wide);
+}
+
+Layout layout(const QRect &rect, const Row &row, const Look &look)
+{
+    const Task &task = *row.task;
+    Layout l;
+    const int indent = look.board ? 0 : row.depth * kIndent;
+    l.card = rect.adjusted(indent, kGap / 2, 0, -kGap / 2);
+    l.bar = QRect(l.card.left(), l.card.top(), 4, l.card.height());
+    int x = l.card.left() + kPad + 4;
+    int y = l.card.top() + kPad;
+    if (!look.board) {
+        if (row.expandable && task.childCount > 0) {
+            l.chevron = QRect(x, y + 1, kBox, kBox);
+            x += kBox + 6;
+        }
+        l.checkbox = QRect(x, y + 1, kBox, kBox);
+        x += kBox + 10;
+    }
+    const int right = l.card.right() - kPad;
+    const int width = right - x;
+    if (look.board && hasProgressLine(task, look)) {
+        l.progress = QRect(x, y, width, kLine);
+        y += kLine;
+    }
+    l.title = QRect(x, y, width, kTitle);
+    y += kTitle;
+    if (hasDescription(task)) {
+        l.description = QRect(x, y, width, kLine);
+        y += kLine;
+    }
+    if (!look.board && hasNote(task)) {
+        l.note = QRect(x, y, width, kLine);
+        y += kLine;
+    }
+    y += 4;
+    if (!look.board && tagsOnOwnLine(task, look)) {
+        l.tags = QRect(x, y, width, kTags);
+        y += kTags;
+    }
+    l.meta = QRect(x, y, width, kMeta);
+    const QFontMetrics meta(font(TextRole::LabelMedium));
+    int mx = x;
+    const auto place = [&](const QString &text, int pad) {
+        if (text.isEmpty())
+            return QRect();
+        const QRect r(mx, y, meta.horizontalAdvance(text) + pad, kMeta);
+        mx = r.right() + 1 + meta.horizontalAdvance(QStringLiteral(" · "));
+        return r;
+    };
+    l.status = place(statusText(task), 16);
+    l.due = place(dueText(task, look), 0);
+    l.assignee = place(assigneeText(task, look), 28);
+    y += kMeta;
+    if (look.board && !task.effectiveTags.isEmpty()) {
+        l.tags = QRect(x, y + 2, width, kTags);
+    } else if (!look.board && look.wide && !task.effectiveTags.isEmpty()) {
+        const int left = std::max(mx + 8, x + width / 2);
+        l.tags = QRect(left, l.meta.top(), right - left, kTags);
+    }
+    return l;
+}
+
+void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &tone, qreal fill = 0.12)
+{
+    QColor bg = tone;
+    bg.setAlphaF(fill);
+    p->setPen(Qt::NoPen);
+    p->setBrush(bg);
+    p->drawRoundedRect(r, r.height() / 2.0, r.height() / 2.0);
+    p->setPen(tone);
+    p->drawText(r, Qt::AlignCenter, text);
+}
+
+void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit, bool alignRight)
+{
+    if (area.isNull() || tags.isEmpty())
+        return;
+    p->setFont(font(TextRole::LabelSmall));
+    const QFontMetrics fm(p->font());
+    QList<QPair<QString, int>> chips;
+    int total = 0;
+    for (const QString &tag : tags.mid(0, limit)) {
+        const int w = fm.horizontalAdvance(tag) + 16;
+        chips.append({ tag, w });
+        total += w + 6;
+    }
+    if (tags.size() > limit) {
+        const QString more = QStringLiteral("+") + QString::number(tags.size() - limit);
+        const int w = fm.horizontalAdvance(more) + 12;
+        chips.append({ more, w });
+        total += w + 6;
+    }
+    int x = alignRight ? std::max(area.left(), area.right() - total + 6) : area.left();
+    const QRect line(area.left(), area.top() + 3, area.width(), 18);
+    for (const auto &chip : chips) {
+        if (x + chip.second > area.right() + 1)
+            break;
+        const QRect r(x, line.top(), chip.second, line.height());
+        const bool count = chip.first.startsWith(u'+') && &chip == &chips.last() && tags.size() > limit;
+        drawChip(p, r, chip.first, count ? AppTheme::txtTertiary() : AppTheme::stripColorFor(chip.first));
+        x += chip.second + 6;
+    }
+}
+
+} // namespace
+
+QColor statusTone(const QString &status)
+{
+    const QString word = status.toUpper();
+    if (word == taskrules::kCompleted || word == QLatin1String("DONE"))
+        return QColor::fromRgba(kDone);
+    if (word == taskrules::kInProgress)
+        return QColor::fromRgba(kBlue);
+    if (word == taskrules::kBlocked)
+        return QColor::fromRgba(kRed);
+    if (word == taskrules::kCancelled)
+        return AppTheme::txtTertiary();
+    return AppTheme::txtSecondary();
+}
+
+QColor priorityColor(const QString &priority)
+{
+    const QString word = priority.toUpper();
+    if (word == QLatin1String("HIGH") || word == QLatin1String("URGENT"))
+        return QColor::fromRgba(kRed);
+    if (word == QLatin1String("MEDIUM") || word == QLatin1String("NORMAL"))
+        return QColor::fromRgba(kOrange);
+    if (word == QLatin1String("LOW"))
+        return QColor::fromRgba(kDone);
+    return AppTheme::txtSecondary();
+}
+
+QString assigneeName(const Task &task, const QList<User> *members)
+{
+    if (task.assignedTo && members) {
+        for (const User &member : *members) {
+            if (member.id == *task.assignedTo && member.name && !member.name->isEmpty())
+                return *member.name;
+        }
+    }
+    return task.assignedToName.value_or(QString());
+}
+
+int height(const Row &row, const Look &look)
+{
+    const Task &task = *row.task;
+    int h = kGap + 2 * kPad + kTitle + 4 + kMeta;
+    if (look.board && hasProgressLine(task, look))
+        h += kLine;
+    if (hasDescription(task))
+        h += kLine;
+    if (!look.board && hasNote(task))
+        h += kLine;
+    if (tagsOnOwnLine(task, look))
+        h += kTags + (look.board ? 2 : 0);
+    return h;
+}
+
+void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
+{
+    const Task &task = *row.task;
+    const Layout l = layout(rect, row, look);
+    const bool completed = isCompleted(task);
+    const bool overdue = taskrules::isTaskOverdue(task, look.now);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (completed && !look.board)
+        p->setOpacity(0.7);
+    QColor fill = AppTheme::bgCard();
+    QColor border = AppTheme::bdrLight();
+    if (overdue && !look.board) {
+        fill = AppTheme::isDark() ? QColor(0x3A, 0x22, 0x22) : QColor(0xFF, 0xF3, 0xF3);
+        border = QColor::fromRgba(kRed);
+        border.setAlphaF(0.4);
+    }
+    if (row.hovered)
+        fill = fill.darker(AppTheme::isDark() ? 90 : 103);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p->fillPath(card, fill);
+    p->setPen(QPen(border, 1));
+    p->drawPath(card);
+    // The priority bar runs along the left edge, inside the rounding.
+    p->save();
+    p->setClipPath(card);
+    p->fillRect(l.bar, priorityColor(task.priority));
+    p->restore();
+
+    if (!l.chevron.isNull()) {
+        p->setPen(AppTheme::txtSecondary());
+        p->setFont(font(TextRole::BodyMedium));
+        p->drawText(l.chevron, Qt::AlignCenter, row.expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
+    }
+    if (!l.checkbox.isNull()) {
+        const QRectF box = QRectF(l.checkbox).adjusted(1, 1, -1, -1);
+        if (completed || row.updating) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(row.updating ? AppTheme::txtTertiary() : QColor::fromRgba(kDone));
+            p->drawRoundedRect(box, 5, 5);
+            p->setPen(QPen(Qt::white, 2));
+            p->setFont(font(TextRole::LabelMedium, 700));
+            p->drawText(box, Qt::AlignCenter, row.updating ? QStringLiteral("…") : QStringLiteral("✓"));
+        } else {
+            p->setPen(QPen(AppTheme::bdrStrong(), 1.5));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(box, 5, 5);
+        }
+    }
+    if (!l.progress.isNull()) {
+        p->setFont(font(TextRole::LabelSmall, 600));
+        if (task.childCount > 0) {
+            p->setPen(AppTheme::txtSecondary());
+            p->drawText(l.progress, Qt::AlignLeft | Qt::AlignVCenter, QString::number(task.completionPercent) + u'%');
+        }
+        if (overdue) {
+            p->setPen(QColor::fromRgba(kRed));
+            p->drawText(l.progress, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Overdue"));
+        }
+    }
+    {
+        p->setFont(font(TextRole::BodyLarge, 600, false, completed));
+        const QFontMetrics fm(p->font());
+        QRect title = l.title;
+        if (!look.board && task.childCount > 0) {
+            p->save();
+            p->setFont(font(TextRole::LabelSmall, 600));
+            const QString percent = QString::number(task.completionPercent) + u'%';
+            const int w = QFontMetrics(p->font()).horizontalAdvance(percent) + 14;
+            const int textWidth = std::min(fm.horizontalAdvance(task.title) + 2, title.width() - w - 8);
+            const QRect chip(title.left() + textWidth + 8, title.top() + 2, w, 18);
+            drawChip(p, chip, percent, completed ? QColor::fromRgba(kDone) : QColor::fromRgba(kBlue));
+            p->restore();
+            title.setWidth(textWidth);
+        }
+        p->setPen(AppTheme::txtPrimary());
+        p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(task.title, Qt::ElideRight, title.width()));
+    }
+    if (!l.description.isNull()) {
+        p->setFont(font(TextRole::BodyMedium));
+        p->setPen(AppTheme::txtSecondary());
+        const QString text = task.description->simplified();
+        p->drawText(l.description, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, l.description.width()));
+    }
+    if (!l.note.isNull()) {
+        p->setFont(font(TextRole::BodySmall, -1, true));
+        p->setPen(AppTheme::txtTertiary());
+        const QString text = QStringLiteral("✎ ") + task.lastProgressNote->comment.simplified();
+        p->drawText(l.note, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, l.note.width()));
+    }
+    drawTags(p, l.tags, task.effectiveTags, tagLimit(look), !look.board && look.wide);
+
+    p->setFont(font(TextRole::LabelMedium));
+    const QFontMetrics meta(p->font());
+    const QString dot = QStringLiteral(" · ");
+    const auto separator = [&](const QRect &after) {
+        if (after.isNull())
+            return;
+        p->setPen(AppTheme::txtTertiary());
+        p->drawText(QRect(after.right() + 1, after.top(), meta.horizontalAdvance(dot), kMeta), Qt::AlignCenter, dot);
+    };
+    const QColor tone = statusTone(task.status);
+    drawChip(p, l.status.adjusted(0, 3, 0, -3), statusText(task), tone);
+    separator(l.status);
+    if (!l.due.isNull()) {
+        const DueKind kind = dueKind(task, look);
+        QColor color = AppTheme::txtSecondary();
+        if (kind == DueKind::completed)
+            color = QColor::fromRgba(kDone);
+        else if (kind == DueKind::missing)
+            color = AppTheme::txtTertiary();
+        else if (overdue)
+            color = QColor::fromRgba(kRed);
+        p->setFont(font(TextRole::LabelMedium, overdue && kind == DueKind::date ? 600 : -1));
+        p->setPen(color);
+        p->drawText(l.due, Qt::AlignLeft | Qt::AlignVCenter, dueText(task, look));
+        p->setFont(font(TextRole::LabelMedium));
+        separator(l.due);
+    }
+    {
+        const QString name = look.board ? task.assignedToName.value_or(QString()) : assigneeName(task, look.members);
+        const QRect avatar(l.assignee.left(), l.assignee.top() + 3, 18, 18);
+        QColor tint = name.isEmpty() ? AppTheme::txtTertiary() : QColor::fromRgba(kPurple);
+        QColor back = tint;
+        back.setAlphaF(0.15);
+        p->setPen(Qt::NoPen);
+        p->setBrush(back);
+        p->drawEllipse(avatar);
+        p->setPen(tint);
+        p->setFont(font(TextRole::LabelSmall, 600));
+        p->drawText(avatar, Qt::AlignCenter, name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
+        p->setFont(font(TextRole::LabelMedium));
+        p->setPen(name.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtSecondary());
+        // The meta line ends at the card's edge: a long name is cut there.
+        const QRect nameRect = l.assignee.adjusted(24, 0, 0, 0)
+                                   .intersected(QRect(l.meta.left(), l.meta.top(), l.meta.width(), l.meta.height()));
+        p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            meta.elidedText(assigneeText(task, look), Qt::ElideRight, nameRect.width()));
+    }
+    p->restore();
+}
+
+Hit hit(const QRect &rect, const Row &row, const Look &look, QPoint pos)
+{
+    const Layout l = layout(rect, row, look);
+    if (!l.card.contains(pos))
+        return Hit::none;
+    if (l.chevron.contains(pos))
+        return Hit::chevron;
+    if (l.checkbox.adjusted(-4, -4, 4, 4).contains(pos))
+        return Hit::checkbox;
+    if (l.status.contains(pos))
+        return Hit::status;
+    if (l.due.contains(pos) && dueKind(*row.task, look) == DueKind::missing)
+        return Hit::due;
+    if (l.assignee.contains(pos))
+        return Hit::assignee;
+    return Hit::card;
+}
+
+int headerHeight()
+{
+    return 44;
+}
+
+void paintHeader(
+    QPainter *p, const QRect &rect, const QString &label, int count, const QColor &tone, bool foldable, bool open)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    int x = rect.left() + 4;
+    const QRect line(x, rect.top() + 14, rect.width(), 24);
+    p->setFont(font(TextRole::LabelLarge, 600));
+    if (foldable) {
+        p->setPen(tone);
+        p->drawText(
+            QRect(x, line.top(), 16, line.height()), Qt::AlignCenter, open ? QStringLiteral("▾") : QStringLiteral("▸"));
+        x += 20;
+    }
+    p->setPen(tone);
+    const QFontMetrics fm(p->font());
+    p->drawText(
+        QRect(x, line.top(), fm.horizontalAdvance(label), line.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    x += fm.horizontalAdvance(label) + 8;
+    p->setFont(font(TextRole::LabelSmall, 600));
+    const QString number = QString::number(count);
+    const int w = QFontMetrics(p->font()).horizontalAdvance(number) + 14;
+    drawChip(p, QRect(x, line.top() + 3, w, 18), number, tone);
+    p->restore();
+}
+
+int loadingHeight()
+{
+    return 56 + kGap;
+}
+
+void paintLoading(QPainter *p, const QRect &rect, int depth)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect card = rect.adjusted(depth * kIndent, kGap / 2, 0, -kGap / 2);
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppTheme::shimmerBg());
+    p->drawRoundedRect(card, 10, 10);
+    p->restore();
+}
+
+} // namespace taskcard

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "models/task.h"
+#include "models/user.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// The task card, painted rather than built from widgets: the list and the
+// board realise only the rows in view, so ten thousand tasks cost ten
+// thousand records, not ten thousand widget trees. One layout serves the
+// painting and the hit test, so a tap lands on what is drawn there.
+namespace taskcard {
+
+enum class Hit { none, card, chevron, checkbox, status, due, assignee };
+
+struct Look
+{
+    // The board's card: no chevron and no completion box, up to three tag chips.
+    bool board = false;
+    // Wide: the tags sit right of the meta line; narrow: above it.
+    bool wide = true;
+    QDateTime now;
+    const QList<User> *members = nullptr;
+};
+
+struct Row
+{
+    const Task *task = nullptr;
+    int depth = 0;
+    bool expandable = false;
+    bool expanded = false;
+    bool updating = false;
+    bool hovered = false;
+};
+
+QColor statusTone(const QString &status);
+QColor priorityColor(const QString &priority);
+// The member's name, else the task's assignee name; empty when neither.
+QString assigneeName(const Task &task, const QList<User> *members);
+
+int height(const Row &row, const Look &look);
+void paint(QPainter *painter, const QRect &rect, const Row &row, const Look &look);
+Hit hit(const QRect &rect, const Row &row, const Look &look, QPoint pos);
+
+// A group header of the list: label, count badge and, for the sections
+// that fold, the open or closed mark.
+int headerHeight();
+void paintHeader(QPainter *painter, const QRect &rect, const QString &label, int count, const QColor &tone,
+    bool foldable, bool open);
+int loadingHeight();
+void paintLoading(QPainter *painter, const QRect &rect, int depth);
+
+} // namespace taskcard

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "models/task.h"
+#include "models/user.h"
+#include "services/task_service.h"
+#include "widgets/page/detail_page.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ActiveScreenContext;
+class SingleEntityScreenContext;
+
+struct TaskDetailLoad
+{
+    Task task;
+    QList<User> members;
+};
+
+// "/tasks/:id": one task with its field strip, the tasks it waits on and
+// blocks, its description, steps, files and progress notes. Every change
+// goes to the server and the page shows the task the server answers with;
+// leaving hands that task back to the list (nothing after a delete).
+class TaskDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TaskDetailPage(const PageContext &context, QString id, ActiveScreenContext *screenContext = nullptr,
+        QWidget *parent = nullptr);
+    ~TaskDetailPage() override;
+
+    DetailPage<TaskDetailLoad> *view() const { return m_view; }
+    const Task *task() const;
+    // What the assistant is told of the task on screen, keys in this order.
+    static QJsonObject serialize(const Task &task);
+    // The signed-in user's own assignment and no assignment both read so.
+    static QString assigneeLabel(const Task &task, const std::optional<QString> &selfId, const QList<User> &members);
+
+    // Back: with the task shown as the result, else a plain pop.
+    void popWithResult();
+    QCoro::Task<void> toggleDone();
+    QCoro::Task<void> cancelTask();
+    QCoro::Task<void> deleteTask();
+    QCoro::Task<void> removeDependency(QString dependencyId);
+    QCoro::Task<void> addDependency();
+    QCoro::Task<void> toggleStep(QString stepId);
+    QCoro::Task<void> openStep(QString stepId);
+    QCoro::Task<void> addStep();
+    QCoro::Task<void> addUpdate();
+    QCoro::Task<void> pickAssignee();
+    QCoro::Task<void> pickPriority(QPoint globalPos);
+    QCoro::Task<void> pickStatus(QPoint globalPos);
+    QCoro::Task<void> pickDueDate();
+    QCoro::Task<void> addTag();
+    QCoro::Task<void> removeTag(QString tag);
+    void showHistory();
+    void editTitle();
+    void editDescription();
+    // Saves what an open editor holds (its focus loss does the same).
+    void commitTitle(const QString &text);
+    void commitDescription(const QString &text);
+    void cancelEditing();
+    bool isEditingTitle() const { return m_editingTitle; }
+    bool isEditingDescription() const { return m_editingDescription; }
+
+private:
+    QList<KeyedColumn::Entry> sections(const TaskDetailLoad &load);
+    QWidget *titleSection(const Task &task);
+    QWidget *stripSection(const TaskDetailLoad &load);
+    QWidget *dependencySection(const Task &task, bool waiting);
+    QWidget *descriptionSection(const Task &task);
+    QWidget *stepsSection(const Task &task);
+    QWidget *filesSection(const Task &task);
+    QWidget *updatesSection(const Task &task);
+    QWidget *addSection();
+    QList<QAction *> actions(const TaskDetailLoad &load);
+    // Shows the task the server answered with, without another read.
+    void showTask(const Task &task);
+    void reload();
+    QCoro::Task<void> openOverflow();
+    QCoro::Task<void> saveField(TaskUpdate update, QString failure);
+
+    const PageContext &m_context;
+    QString m_id;
+    DetailPage<TaskDetailLoad> *m_view = nullptr;
+    QAction *m_done = nullptr;
+    QAction *m_more = nullptr;
+    bool m_editingTitle = false;
+    bool m_editingDescription = false;
+    bool m_deleted = false;
+    std::unique_ptr<SingleEntityScreenContext> m_screenContext;
+};

@@ -1,0 +1,408 @@
+#include "pages/office/task_grid.h"
+
+#include "pages/office/task_list_view.h"
+#include "services/storage/preference_store.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_text.h"
+#include "utils/task_visuals.h"
+
+#include <QHBoxLayout>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kTabAccent = 0xFFD97548;
+
+QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const std::function<QStringList(const Task &)> &keys,
+    const QString &rest, const QString &prefix)
+{
+    QMap<QString, QList<Task>> buckets;
+    QStringList order;
+    QList<Task> left;
+    for (const Task &task : tasks) {
+        const QStringList of = keys(task);
+        if (of.isEmpty())
+            left.append(task);
+        for (const QString &key : of) {
+            if (!buckets.contains(key))
+                order.append(key);
+            buckets[key].append(task);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&buckets](const QString &a, const QString &b) {
+        const qsizetype na = buckets.value(a).size();
+        const qsizetype nb = buckets.value(b).size();
+        if (na != nb)
+            return na > nb;
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    QList<BoardColumn> columns;
+    for (const QString &key : order)
+        columns.append({ prefix + key, key, std::nullopt, buckets.value(key) });
+    if (!left.isEmpty())
+        columns.append({ QStringLiteral("rest:") + rest, rest, std::nullopt, left });
+    return columns;
+}
+
+} // namespace
+
+// The narrow board's tabs: each column's title and count, the current one
+// in the accent.
+class TaskTabStrip : public QWidget
+{
+public:
+    explicit TaskTabStrip(std::function<void(int)> onSelect, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_onSelect(std::move(onSelect))
+    {
+        setFixedHeight(44);
+    }
+    void setTabs(const QList<BoardColumn> &columns, int current)
+    {
+        m_tabs.clear();
+        for (const BoardColumn &column : columns)
+            m_tabs.append({ column.title, int(column.tasks.size()) });
+        m_current = current;
+        update();
+    }
+    QRect tabRect(int index) const { return m_rects.value(index); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont title = AppTheme::textStyle(TextRole::LabelMedium).font();
+        QFont count = AppTheme::textStyle(TextRole::LabelSmall).font();
+        m_rects.clear();
+        int x = 0;
+        for (int i = 0; i < m_tabs.size(); ++i) {
+            const bool on = i == m_current;
+            title.setWeight(on ? QFont::DemiBold : QFont::Normal);
+            const QString number = QString::number(m_tabs.at(i).second);
+            const int w = QFontMetrics(title).horizontalAdvance(m_tabs.at(i).first)
+                + QFontMetrics(count).horizontalAdvance(number) + 30;
+            const QRect r(x, 6, w, 32);
+            m_rects.append(r);
+            QColor accent = QColor::fromRgba(kTabAccent);
+            QColor ground = on ? accent : AppTheme::bgSecondary();
+            if (on)
+                ground.setAlphaF(0.14);
+            QColor edge = on ? accent : AppTheme::bdrLight();
+            if (on)
+                edge.setAlphaF(0.4);
+            p.setPen(QPen(edge, 1));
+            p.setBrush(ground);
+            p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+            p.setFont(title);
+            p.setPen(on ? accent : AppTheme::txtSecondary());
+            const int tw = QFontMetrics(title).horizontalAdvance(m_tabs.at(i).first);
+            p.drawText(QRect(r.left() + 12, r.top(), tw, r.height()), Qt::AlignVCenter, m_tabs.at(i).first);
+            p.setFont(count);
+            p.setPen(AppTheme::txtTertiary());
+            p.drawText(QRect(r.left() + 18 + tw, r.top(), r.width(), r.height()), Qt::AlignVCenter, number);
+            x = r.right() + 8;
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        for (int i = 0; i < m_rects.size(); ++i) {
+            if (m_rects.at(i).contains(event->position().toPoint()) && m_onSelect)
+                m_onSelect(i);
+        }
+    }
+
+private:
+    std::function<void(int)> m_onSelect;
+    QList<QPair<QString, int>> m_tabs;
+    QList<QRect> m_rects;
+    int m_current = 0;
+};
+
+// One column: its header (title and count) over the painted cards, or
+// "Nothing here yet." when it holds none.
+struct TaskGridView::Column : QWidget
+{
+    Column(TaskGridView *board)
+        : QWidget(nullptr)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        header = new QWidget;
+        header->setObjectName(QStringLiteral("boardColumnHeader"));
+        auto *line = new QHBoxLayout(header);
+        line->setContentsMargins(12, 8, 12, 8);
+        title = kit::text(TextRole::LabelLarge, QString(), {}, 600);
+        title->setMaxLines(1);
+        count = kit::text(
+            TextRole::LabelSmall, QString(), [this] { return tone; }, 600);
+        line->addWidget(title, 1);
+        line->addWidget(count);
+        column->addWidget(header);
+        body = new QStackedLayout;
+        empty = kit::text(
+            TextRole::BodyMedium, QStringLiteral("Nothing here yet."), [] { return AppTheme::txtTertiary(); });
+        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        view = new TaskListView(true);
+        body->addWidget(empty);
+        body->addWidget(view);
+        column->addLayout(body, 1);
+        QObject::connect(view, &TaskListView::taskTapped, board, &TaskGridView::taskTapped);
+    }
+    void set(const BoardColumn &data, const QList<User> *members, const std::function<QDateTime()> &clock)
+    {
+        key = data.key;
+        setObjectName(QStringLiteral("boardColumn:") + key);
+        tone = data.color.value_or(AppTheme::txtSecondary());
+        title->setText(data.title);
+        count->setText(QString::number(data.tasks.size()));
+        view->setMembers(members);
+        view->setClock(clock);
+        QList<TaskRow> rows;
+        rows.reserve(data.tasks.size());
+        for (const Task &task : data.tasks) {
+            TaskRow row;
+            row.key = QStringLiteral("task:") + task.id;
+            row.task = task;
+            row.print = TaskListModel::fingerprint(task);
+            rows.append(std::move(row));
+        }
+        view->taskModel()->setRows(std::move(rows));
+        body->setCurrentIndex(data.tasks.isEmpty() ? 0 : 1);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::bdrLight(), 1));
+        p.setBrush(AppTheme::bgSecondary());
+        p.drawRoundedRect(QRectF(header->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+    QString key;
+    QColor tone;
+    QWidget *header = nullptr;
+    ElegantLabel *title = nullptr;
+    ElegantLabel *count = nullptr;
+    QStackedLayout *body = nullptr;
+    ElegantLabel *empty = nullptr;
+    TaskListView *view = nullptr;
+};
+
+namespace taskboard {
+
+QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension)
+{
+    switch (dimension) {
+    case KanbanDimension::byStatus: {
+        QList<BoardColumn> columns;
+        for (const QString &word : { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked,
+                 taskrules::kCompleted, taskrules::kCancelled }) {
+            BoardColumn column { word, taskrules::formatTaskStatus(word), taskcard::statusTone(word), {} };
+            for (const Task &task : tasks) {
+                if (task.status.toUpper() == word)
+                    column.tasks.append(task);
+            }
+            columns.append(std::move(column));
+        }
+        return columns;
+    }
+    case KanbanDimension::byTag:
+        return bucketColumns(
+            tasks, [](const Task &task) { return task.effectiveTags; }, QStringLiteral("Untagged"),
+            QStringLiteral("tag:"));
+    case KanbanDimension::byAssignee:
+        return bucketColumns(
+            tasks,
+            [](const Task &task) -> QStringList {
+                if (task.assignedToName && !task.assignedToName->trimmed().isEmpty())
+                    return { *task.assignedToName };
+                if (task.assignedTo && !task.assignedTo->trimmed().isEmpty())
+                    return { *task.assignedTo };
+                return {};
+            },
+            QStringLiteral("Unassigned"), QStringLiteral("who:"));
+    }
+    return {};
+}
+
+QString dimensionWord(KanbanDimension dimension)
+{
+    switch (dimension) {
+    case KanbanDimension::byStatus:
+        return QStringLiteral("status");
+    case KanbanDimension::byTag:
+        return QStringLiteral("tag");
+    case KanbanDimension::byAssignee:
+        return QStringLiteral("assignee");
+    }
+    return {};
+}
+
+std::optional<KanbanDimension> dimensionOf(const QString &word)
+{
+    for (const KanbanDimension d : { KanbanDimension::byStatus, KanbanDimension::byTag, KanbanDimension::byAssignee }) {
+        if (dimensionWord(d) == word)
+            return d;
+    }
+    return std::nullopt;
+}
+
+} // namespace taskboard
+
+TaskGridView::TaskGridView(PreferenceStore *preferences, std::function<QDateTime()> clock, QWidget *parent)
+    : QWidget(parent)
+    , m_preferences(preferences)
+    , m_clock(std::move(clock))
+{
+    setObjectName(QStringLiteral("taskBoard"));
+    if (m_preferences) {
+        if (const auto stored
+            = taskboard::dimensionOf(m_preferences->getString(QString::fromLatin1(kDimensionKey)).value_or(QString())))
+            m_dimension = *stored;
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 0);
+    column->setSpacing(8);
+    auto *switcher = new ElegantSegmentedControl<KanbanDimension>(
+        { { KanbanDimension::byStatus, QStringLiteral("By status") },
+            { KanbanDimension::byTag, QStringLiteral("By tag") },
+            { KanbanDimension::byAssignee, QStringLiteral("By assignee") } },
+        m_dimension, [this](const KanbanDimension &d) { setDimension(d); });
+    switcher->setObjectName(QStringLiteral("boardDimension"));
+    m_switcher = switcher;
+    column->addWidget(m_switcher, 0, Qt::AlignLeft);
+    m_tabs = new TaskTabStrip([this](int index) { showColumn(index); });
+    column->addWidget(m_tabs);
+    m_area = new QStackedWidget;
+    auto *empty
+        = kit::text(TextRole::BodyMedium, QStringLiteral("No tasks to show."), [] { return AppTheme::txtTertiary(); });
+    empty->setAlignment(Qt::AlignCenter);
+    m_area->addWidget(empty);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowLayout->setSpacing(12);
+    m_rowLayout->addStretch(1);
+    m_scroll->setWidget(m_row);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_area->addWidget(m_scroll);
+    column->addWidget(m_area, 1);
+}
+
+TaskGridView::~TaskGridView() = default;
+
+void TaskGridView::setTasks(const QList<Task> &tasks, const QList<User> *members)
+{
+    m_tasks = tasks;
+    m_members = members;
+    rebuild();
+}
+
+void TaskGridView::setDimension(KanbanDimension dimension)
+{
+    if (dimension == m_dimension)
+        return;
+    m_dimension = dimension;
+    static_cast<ElegantSegmentedControl<KanbanDimension> *>(m_switcher)->setSelected(dimension);
+    rebuild();
+    if (m_preferences)
+        m_preferences->setString(QString::fromLatin1(kDimensionKey), taskboard::dimensionWord(dimension));
+}
+
+bool TaskGridView::isWide() const
+{
+    return width() - 32 >= kWideFrom;
+}
+
+void TaskGridView::showColumn(int index)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_current = index;
+    applyLayout();
+}
+
+TaskListView *TaskGridView::columnView(const QString &key) const
+{
+    for (Column *column : m_views) {
+        if (column->key == key)
+            return column->view;
+    }
+    return nullptr;
+}
+
+void TaskGridView::rebuild()
+{
+    m_columns = taskboard::columns(m_tasks, m_dimension);
+    // Columns are kept by key, so a moved card is one row out of one
+    // column's list and one row into another's.
+    QHash<QString, Column *> kept;
+    for (Column *column : std::as_const(m_views))
+        kept.insert(column->key, column);
+    QList<Column *> views;
+    for (const BoardColumn &data : std::as_const(m_columns)) {
+        Column *column = kept.take(data.key);
+        if (!column)
+            column = new Column(this);
+        column->set(data, m_members, m_clock);
+        views.append(column);
+    }
+    for (Column *gone : std::as_const(kept))
+        delete gone;
+    m_views = views;
+    while (m_rowLayout->count() > 0)
+        m_rowLayout->takeAt(0);
+    for (Column *column : std::as_const(m_views))
+        m_rowLayout->addWidget(column);
+    m_rowLayout->addStretch(1);
+    if (m_current >= m_columns.size() && !m_columns.isEmpty())
+        m_current = int(m_columns.size()) - 1;
+    applyLayout();
+}
+
+void TaskGridView::applyLayout()
+{
+    m_area->setCurrentIndex(m_tasks.isEmpty() ? 0 : 1);
+    const bool wide = isWide();
+    m_tabs->setVisible(!wide && !m_tasks.isEmpty());
+    m_tabs->setTabs(m_columns, m_current);
+    m_scroll->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Wide: fixed columns and the spare room after them; narrow: the one
+    // column takes the width.
+    m_rowLayout->setStretch(m_rowLayout->count() - 1, wide ? 1 : 0);
+    for (int i = 0; i < m_views.size(); ++i) {
+        Column *column = m_views.at(i);
+        m_rowLayout->setStretch(i, wide ? 0 : 1);
+        if (wide) {
+            column->setFixedWidth(kColumnWidth);
+            column->setVisible(true);
+        } else {
+            column->setMinimumWidth(0);
+            column->setMaximumWidth(QWIDGETSIZE_MAX);
+            column->setVisible(i == m_current);
+        }
+    }
+}
+
+void TaskGridView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "models/task.h"
+#include "models/user.h"
+#include "pages/office/task_card_painter.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class PreferenceStore;
+class QHBoxLayout;
+class QScrollArea;
+class QStackedWidget;
+class TaskListView;
+class TaskTabStrip;
+class ElegantSegmentedControlBase;
+
+enum class KanbanDimension { byStatus, byTag, byAssignee };
+
+struct BoardColumn
+{
+    // Identifies the column across redraws: the status word, "tag:<tag>", …
+    QString key;
+    QString title;
+    std::optional<QColor> color;
+    QList<Task> tasks;
+};
+
+namespace taskboard {
+// The board's columns over tasks in their given order.
+QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension);
+QString dimensionWord(KanbanDimension dimension);
+std::optional<KanbanDimension> dimensionOf(const QString &word);
+} // namespace taskboard
+
+// The tasks as a board of columns by status, tag or assignee. On a board at
+// least 900 px wide the columns stand side by side, 320 px each; narrower,
+// a tab strip picks the one column shown. Each column is a painted list, so
+// a board of thousands of cards realises only those in view. A task moves
+// between columns only when its fields change and the page hands it back.
+class TaskGridView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWideFrom = 900;
+    static constexpr int kColumnWidth = 320;
+    static constexpr const char *kDimensionKey = "tasks_kanban_dimension_v2";
+
+    // preferences: where the dimension is kept (none: not kept).
+    TaskGridView(PreferenceStore *preferences, std::function<QDateTime()> clock, QWidget *parent = nullptr);
+    ~TaskGridView() override;
+
+    void setTasks(const QList<Task> &tasks, const QList<User> *members);
+    KanbanDimension dimension() const { return m_dimension; }
+    void setDimension(KanbanDimension dimension);
+    bool isWide() const;
+    const QList<BoardColumn> &shownColumns() const { return m_columns; }
+    int currentColumn() const { return m_current; }
+    void showColumn(int index);
+    // The list of the column with this key (nullptr when none).
+    TaskListView *columnView(const QString &key) const;
+
+Q_SIGNALS:
+    void taskTapped(const QString &id, taskcard::Hit hit, QPoint globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Column;
+    void rebuild();
+    void applyLayout();
+
+    PreferenceStore *m_preferences;
+    std::function<QDateTime()> m_clock;
+    KanbanDimension m_dimension = KanbanDimension::byStatus;
+    int m_current = 0;
+    QList<Task> m_tasks;
+    const QList<User> *m_members = nullptr;
+    QList<BoardColumn> m_columns;
+    QList<Column *> m_views;
+    ElegantSegmentedControlBase *m_switcher = nullptr;
+    TaskTabStrip *m_tabs = nullptr;
+    QStackedWidget *m_area = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_row = nullptr;
+    QHBoxLayout *m_rowLayout = nullptr;
+};

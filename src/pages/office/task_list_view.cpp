@@ -1,0 +1,137 @@
+#include "pages/office/task_list_view.h"
+
+#include "theme/app_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kWideFrom = 720;
+
+taskcard::Row cardRow(const TaskRow &row, bool hovered)
+{
+    return { &row.task, row.depth, row.expandable, row.expanded, row.updating, hovered };
+}
+
+} // namespace
+
+TaskRowDelegate::TaskRowDelegate(const TaskListModel *model, std::function<taskcard::Look(int width)> look,
+    std::function<int()> width, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_look(std::move(look))
+    , m_width(std::move(width))
+{ }
+
+void TaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const TaskRow *row = m_model->row(index.row());
+    if (!row)
+        return;
+    switch (row->kind) {
+    case TaskRow::Kind::header:
+        taskcard::paintHeader(painter, option.rect, row->label, row->count, row->tone, row->foldable, row->open);
+        return;
+    case TaskRow::Kind::loading:
+        taskcard::paintLoading(painter, option.rect, row->depth);
+        return;
+    case TaskRow::Kind::task:
+        taskcard::paint(
+            painter, option.rect, cardRow(*row, option.state & QStyle::State_MouseOver), m_look(option.rect.width()));
+        return;
+    }
+}
+
+QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const TaskRow *row = m_model->row(index.row());
+    if (!row)
+        return {};
+    const int width = m_width ? m_width() : option.rect.width();
+    switch (row->kind) {
+    case TaskRow::Kind::header:
+        return { width, taskcard::headerHeight() };
+    case TaskRow::Kind::loading:
+        return { width, taskcard::loadingHeight() };
+    case TaskRow::Kind::task:
+        return { width, taskcard::height(cardRow(*row, false), m_look(width)) };
+    }
+    return {};
+}
+
+TaskListView::TaskListView(bool board, QWidget *parent)
+    : QListView(parent)
+    , m_model(new TaskListModel(this))
+    , m_board(board)
+{
+    setModel(m_model);
+    setItemDelegate(new TaskRowDelegate(
+        m_model, [this](int width) { return look(width); }, [this] { return viewport()->width(); }, this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setResizeMode(QListView::Adjust);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    verticalScrollBar()->setSingleStep(24);
+}
+
+taskcard::Look TaskListView::look(int width) const
+{
+    taskcard::Look look;
+    look.board = m_board;
+    look.wide = width >= kWideFrom;
+    // Asked for every row the view lays out: the clock is read at most
+    // once a second, not ten thousand times a layout.
+    if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {
+        m_now = m_clock ? m_clock() : QDateTime::currentDateTime();
+        m_nowAge.start();
+    }
+    look.now = m_now;
+    look.members = m_members;
+    return look;
+}
+
+QRect TaskListView::rectOf(const QString &key) const
+{
+    const int row = m_model->indexOf(key);
+    return row < 0 ? QRect() : visualRect(m_model->index(row));
+}
+
+void TaskListView::tapAt(QPoint pos)
+{
+    const QModelIndex index = indexAt(pos);
+    const TaskRow *row = m_model->row(index.row());
+    if (!row)
+        return;
+    if (row->kind == TaskRow::Kind::header) {
+        if (row->foldable)
+            Q_EMIT headerTapped(row->status);
+        return;
+    }
+    if (row->kind != TaskRow::Kind::task)
+        return;
+    const QRect rect = visualRect(index);
+    const taskcard::Hit hit = taskcard::hit(rect, cardRow(*row, false), look(rect.width()), pos);
+    if (hit != taskcard::Hit::none)
+        Q_EMIT taskTapped(row->task.id, hit, viewport()->mapToGlobal(pos));
+}
+
+void TaskListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        tapAt(event->position().toPoint());
+    QListView::mouseReleaseEvent(event);
+}
+
+void TaskListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // Card heights follow the width (tags move beside the meta line).
+    scheduleDelayedItemsLayout();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/user.h"
+#include "pages/office/task_card_painter.h"
+#include "pages/office/task_list_model.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <functional>
+
+// Paints the rows of a TaskListModel: headers, task cards and the
+// placeholders of steps on their way.
+class TaskRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // width: the width rows are laid out at (the view's viewport).
+    TaskRowDelegate(const TaskListModel *model, std::function<taskcard::Look(int width)> look,
+        std::function<int()> width, QObject *parent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const TaskListModel *m_model;
+    std::function<taskcard::Look(int width)> m_look;
+    std::function<int()> m_width;
+};
+
+// A scrolling list of task rows that creates nothing per row: the view asks
+// for the rows it shows and paints them. Taps are read against the card's
+// own layout and reported with what they landed on.
+class TaskListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    // board: the board's compact cards.
+    explicit TaskListView(bool board, QWidget *parent = nullptr);
+
+    TaskListModel *taskModel() const { return m_model; }
+    void setMembers(const QList<User> *members) { m_members = members; }
+    void setClock(std::function<QDateTime()> clock)
+    {
+        m_clock = std::move(clock);
+        m_nowAge.invalidate();
+    }
+    taskcard::Look look(int width) const;
+    // Where a task's card lies in the view, for tests and anchored menus.
+    QRect rectOf(const QString &key) const;
+    // Room at the sides of the rows.
+    void setSideMargins(int margin) { setViewportMargins(margin, 0, margin, 0); }
+    // Reports a tap at pos as a real tap would.
+    void tapAt(QPoint pos);
+
+Q_SIGNALS:
+    void taskTapped(const QString &id, taskcard::Hit hit, QPoint globalPos);
+    void headerTapped(const QString &status);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TaskListModel *m_model;
+    bool m_board;
+    const QList<User> *m_members = nullptr;
+    std::function<QDateTime()> m_clock;
+    mutable QDateTime m_now;
+    mutable QElapsedTimer m_nowAge;
+};

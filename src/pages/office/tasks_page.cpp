@@ -1,0 +1,557 @@
+#include "pages/office/tasks_page.h"
+
+#include "pages/office/task_grid.h"
+#include "pages/office/task_list_model.h"
+#include "pages/office/task_list_view.h"
+#include "pages/office/task_pickers.h"
+#include "providers/task_state_provider.h"
+#include "services/navigator.h"
+#include "services/storage/preference_store.h"
+#include "services/task_service.h"
+#include "services/team_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+constexpr QRgb kBrand = 0xFF3D4A94;
+
+// The load failed as a whole: the tasks could not be read at all.
+class TasksLoadError : public std::runtime_error
+{
+public:
+    TasksLoadError()
+        : std::runtime_error("Failed to load tasks")
+    { }
+};
+
+QCoro::Task<TasksLoad> loadTasks()
+{
+    qDebug().noquote() << "📋 [TasksPage] Loading tasks and team members...";
+    // Both reads start here and run together.
+    QCoro::Task<std::optional<QList<Task>>> tasksCall = TaskService::getAllUserTasks();
+    QCoro::Task<std::optional<QList<User>>> membersCall = TeamService::getTeamMembersAsUsers();
+    const std::optional<QList<Task>> tasks = co_await std::move(tasksCall);
+    const std::optional<QList<User>> members = co_await std::move(membersCall);
+    // The task service answers none only when the read failed; shown as
+    // "No tasks yet" it would tell the user their work is gone.
+    if (!tasks) {
+        qDebug().noquote() << "❌ [TasksPage] Error loading data: the task list could not be read";
+        throw TasksLoadError();
+    }
+    qDebug().noquote() << "📋 [TasksPage] Loaded" << tasks->size() << "tasks and" << (members ? members->size() : 0)
+                       << "team members";
+    co_return TasksLoad { *tasks, members.value_or(QList<User>()) };
+}
+
+QString summaryText(const taskrules::TaskFilters &filters)
+{
+    QStringList parts;
+    if (!filters.statuses.isEmpty())
+        parts.append(QStringLiteral("Status: ") + QString::number(filters.statuses.size()));
+    if (!filters.priorities.isEmpty())
+        parts.append(QStringLiteral("Priority: ") + QString::number(filters.priorities.size()));
+    if (filters.assigneeId)
+        parts.append(QStringLiteral("Assignee: 1"));
+    switch (filters.dueDateFilter) {
+    case taskrules::TaskDueDateFilter::all:
+        break;
+    case taskrules::TaskDueDateFilter::overdue:
+        parts.append(QStringLiteral("Overdue"));
+        break;
+    case taskrules::TaskDueDateFilter::today:
+        parts.append(QStringLiteral("Today"));
+        break;
+    case taskrules::TaskDueDateFilter::thisWeek:
+        parts.append(QStringLiteral("This Week"));
+        break;
+    case taskrules::TaskDueDateFilter::upcoming:
+        parts.append(QStringLiteral("Upcoming"));
+        break;
+    }
+    if (!filters.tags.isEmpty())
+        parts.append(QStringLiteral("Tags: ") + QString::number(filters.tags.size()));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QColor groupTone(const taskrules::TaskGroup &group)
+{
+    if (group.highlighted)
+        return QColor::fromRgba(0xFFE53E3E);
+    if (group.collapsible)
+        return QColor::fromRgba(0xFF0F7B0F);
+    if (group.dimmed)
+        return AppTheme::txtTertiary();
+    return AppTheme::txtSecondary();
+}
+
+} // namespace
+
+TasksPage::TasksPage(
+    const PageContext &context, PreferenceStore *preferences, ActiveScreenContext *screenContext, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_preferences(preferences)
+    , m_state(std::make_unique<TaskStateProvider>())
+{
+    setObjectName(QStringLiteral("tasksPage"));
+    if (m_preferences) {
+        if (const std::optional<QString> stored = m_preferences->getString(QString::fromLatin1(kViewModeKey)))
+            m_gridChoice = *stored == QLatin1String("grid");
+    }
+    Resource<TasksLoad>::TypedOptions options;
+    options.base.subject = QStringLiteral("your tasks");
+    m_resource = new Resource<TasksLoad>(&loadTasks, options, this);
+
+    m_viewAction = new QAction(this);
+    m_viewAction->setObjectName(QStringLiteral("tasksViewToggle"));
+    connect(m_viewAction, &QAction::triggered, this, &TasksPage::toggleViewMode);
+    m_filterAction = new QAction(QStringLiteral("Filter && Sort"), this);
+    m_filterAction->setObjectName(QStringLiteral("tasksFilter"));
+
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Tasks");
+    spec.scrollable = false;
+    spec.fillHeight = true;
+    spec.header = new PageIntroCard(QStringLiteral("tasks"), QStringLiteral("Tasks"),
+        QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
+        QStringLiteral("What are"),
+        QStringLiteral("\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
+                       "budget announcement.\""));
+    spec.empty = [] {
+        return new ElegantEmptyState(
+            U'✓', QStringLiteral("No tasks yet"), QStringLiteral("Tasks will appear here when created"));
+    };
+    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("tasks"), QByteArray("tasks"), [this](QWidget *parent) { return buildBody(parent); },
+            [](QWidget *) { return true; } } };
+    };
+    m_frame = new PageFrame(std::move(spec), m_resource, this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_frame);
+    rebuildActions();
+
+    connect(m_resource, &ResourceBase::changed, this, [this] {
+        if (m_resource->state() == ResourceState::Ready || m_resource->state() == ResourceState::Empty)
+            loaded();
+    });
+    connect(m_state.get(), &TaskStateProvider::changed, this, &TasksPage::redraw);
+    if (screenContext)
+        m_registrar = std::make_unique<ScreenContextRegistrar>(
+            this, screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/tasks"));
+    m_resource->load();
+}
+
+TasksPage::~TasksPage() = default;
+
+TaskListView *TasksPage::list() const
+{
+    return m_list && m_views && m_views->currentWidget() == m_list ? m_list.data() : nullptr;
+}
+
+TaskGridView *TasksPage::board() const
+{
+    return m_board && m_views && m_views->currentWidget() == m_board ? m_board.data() : nullptr;
+}
+
+bool TasksPage::showsBoard() const
+{
+    if (m_gridChoice)
+        return *m_gridChoice;
+    return (window() ? window()->width() : width()) >= kBoardFrom;
+}
+
+QList<Task> TasksPage::processedTasks() const
+{
+    return taskrules::sortTasks(taskrules::filterTasks(m_tasks, m_filters, m_context.now()), m_sort, m_ascending);
+}
+
+void TasksPage::loaded()
+{
+    const std::optional<TasksLoad> &value = m_resource->value();
+    m_tasks = value ? value->tasks : QList<Task>();
+    m_members = value ? value->members : QList<User>();
+    m_updating.clear();
+    {
+        // One redraw for the whole answer, not a second one for the cache.
+        const QSignalBlocker quiet(m_state.get());
+        m_state->cacheTasks(m_tasks);
+    }
+    redraw();
+}
+
+QWidget *TasksPage::buildBody(QWidget *parent)
+{
+    auto *body = new QWidget(parent);
+    body->setObjectName(QStringLiteral("tasksBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *summary = new QWidget;
+    summary->setObjectName(QStringLiteral("tasksFilterSummary"));
+    summary->setAutoFillBackground(true);
+    QPalette palette = summary->palette();
+    QColor tint = QColor::fromRgba(kBrand);
+    tint.setAlphaF(0.05);
+    palette.setColor(QPalette::Window, tint);
+    summary->setPalette(palette);
+    auto *line = new QHBoxLayout(summary);
+    line->setContentsMargins(16, 8, 16, 8);
+    line->addWidget(kit::text(TextRole::LabelMedium, QStringLiteral("⏷"), [] { return QColor::fromRgba(kBrand); }));
+    auto *text = kit::text(TextRole::LabelMedium, QString(), [] { return QColor::fromRgba(kBrand); });
+    text->setMaxLines(1);
+    line->addWidget(text, 1);
+    auto *clear = new CleanButton(QStringLiteral("✕"), CleanButtonVariant::Ghost, [this] { setFilters({}); });
+    clear->setObjectName(QStringLiteral("tasksClearSummary"));
+    line->addWidget(clear);
+    column->addWidget(summary);
+
+    auto *views = new QStackedWidget;
+    auto *list = new TaskListView(false);
+    list->setObjectName(QStringLiteral("taskList"));
+    list->setMembers(&m_members);
+    list->setClock([this] { return m_context.now(); });
+    list->setSideMargins(16);
+    connect(list, &TaskListView::taskTapped, this, &TasksPage::handleTap);
+    connect(list, &TaskListView::headerTapped, this, [this](const QString &status) {
+        setSectionOpen(status, status == taskrules::kCompleted ? !m_doneOpen : !m_cancelledOpen);
+    });
+    auto *board = new TaskGridView(m_preferences, [this] { return m_context.now(); });
+    connect(board, &TaskGridView::taskTapped, this, &TasksPage::handleTap);
+    auto *noMatch = new QWidget;
+    auto *noMatchColumn = new QVBoxLayout(noMatch);
+    noMatchColumn->addStretch(1);
+    noMatchColumn->addWidget(
+        new ElegantEmptyState(U'⏷', QStringLiteral("No matching tasks"), QStringLiteral("Try adjusting your filters")));
+    auto *clearFilters = new PrimaryButton(QStringLiteral("Clear Filters"), [this] { setFilters({}); });
+    clearFilters->setObjectName(QStringLiteral("tasksClearFilters"));
+    noMatchColumn->addWidget(clearFilters, 0, Qt::AlignHCenter);
+    noMatchColumn->addStretch(2);
+    views->addWidget(list);
+    views->addWidget(board);
+    views->addWidget(noMatch);
+    column->addWidget(views, 1);
+
+    m_body = body;
+    m_views = views;
+    m_list = list;
+    m_board = board;
+    m_noMatch = noMatch;
+    m_summary = summary;
+    m_summaryText = text;
+    // Built while the frame applies the answer: draw once it is in place,
+    // unless the answer's own redraw has done so by then.
+    m_drawPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_drawPending)
+                redraw();
+        },
+        Qt::QueuedConnection);
+    return body;
+}
+
+QList<TaskRow> TasksPage::listRows(const QList<Task> &processed) const
+{
+    QList<TaskRow> rows;
+    rows.reserve(processed.size() + 5);
+    const std::function<void(const Task &, int)> walk = [&](const Task &given, int depth) {
+        TaskRow row;
+        std::optional<Task> cached = m_state->getCachedTask(given.id);
+        row.task = cached ? std::move(*cached) : given;
+        const Task &task = row.task;
+        row.key = QStringLiteral("task:") + task.id;
+        row.depth = depth;
+        row.expandable = task.childCount > 0;
+        row.expanded = m_state->isExpanded(task.id);
+        row.updating = m_updating.contains(task.id);
+        row.print = TaskListModel::fingerprint(task);
+        const bool expanded = row.expanded;
+        const QString id = task.id;
+        rows.append(std::move(row));
+        if (!expanded)
+            return;
+        if (const std::optional<QList<Task>> children = m_state->getCachedChildren(id)) {
+            for (const Task &child : *children)
+                walk(child, depth + 1);
+        } else if (m_state->isLoadingChildren(id)) {
+            TaskRow loading;
+            loading.kind = TaskRow::Kind::loading;
+            loading.key = QStringLiteral("loading:") + id;
+            loading.depth = depth + 1;
+            rows.append(loading);
+        }
+    };
+    for (const taskrules::TaskGroup &group : taskrules::groupTasksByStatus(processed)) {
+        TaskRow header;
+        header.kind = TaskRow::Kind::header;
+        header.key = QStringLiteral("group:") + group.status;
+        header.status = group.status;
+        header.label = group.label;
+        header.count = int(group.tasks.size());
+        header.tone = groupTone(group);
+        header.foldable = group.collapsible || group.dimmed;
+        header.open = !header.foldable || (group.collapsible ? m_doneOpen : m_cancelledOpen);
+        rows.append(header);
+        if (!header.open)
+            continue;
+        for (const Task &task : group.tasks)
+            walk(task, 0);
+    }
+    return rows;
+}
+
+void TasksPage::redraw()
+{
+    m_drawPending = false;
+    rebuildActions();
+    if (!m_views)
+        return;
+    const QList<Task> processed = processedTasks();
+    m_summary->setVisible(m_filters.hasActiveFilters());
+    m_summaryText->setText(summaryText(m_filters));
+    if (processed.isEmpty() && m_filters.hasActiveFilters()) {
+        m_views->setCurrentWidget(m_noMatch);
+        return;
+    }
+    if (showsBoard()) {
+        m_board->setTasks(processed, &m_members);
+        m_views->setCurrentWidget(m_board);
+    } else {
+        m_list->taskModel()->setRows(listRows(processed));
+        m_views->setCurrentWidget(m_list);
+    }
+}
+
+void TasksPage::rebuildActions()
+{
+    m_viewAction->setText(showsBoard() ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
+    m_viewAction->setToolTip(m_viewAction->text());
+    const bool marked = m_filters.hasActiveFilters() || m_sort != taskrules::TaskSortOption::dueDate;
+    m_filterAction->setText(marked ? QStringLiteral("Filter && Sort •") : QStringLiteral("Filter && Sort"));
+    m_filterAction->setToolTip(QStringLiteral("Filter & Sort"));
+    // Published once: a compact scaffold builds its bar again for every
+    // new list, and the actions' own texts follow the changes.
+    if (m_frame && !m_actionsPublished) {
+        m_actionsPublished = true;
+        m_frame->setActions({ m_viewAction, m_filterAction });
+    }
+}
+
+void TasksPage::setFilters(taskrules::TaskFilters filters)
+{
+    m_filters = std::move(filters);
+    redraw();
+}
+
+void TasksPage::setSort(taskrules::TaskSortOption option, bool ascending)
+{
+    m_sort = option;
+    m_ascending = ascending;
+    redraw();
+}
+
+void TasksPage::toggleViewMode()
+{
+    const bool grid = !showsBoard();
+    m_gridChoice = grid;
+    redraw();
+    if (m_preferences)
+        m_preferences->setString(
+            QString::fromLatin1(kViewModeKey), grid ? QStringLiteral("grid") : QStringLiteral("list"));
+}
+
+void TasksPage::setSectionOpen(const QString &status, bool open)
+{
+    if (status == taskrules::kCompleted)
+        m_doneOpen = open;
+    else if (status == taskrules::kCancelled)
+        m_cancelledOpen = open;
+    redraw();
+}
+
+std::optional<Task> TasksPage::find(const QString &id) const
+{
+    if (std::optional<Task> cached = m_state->getCachedTask(id))
+        return cached;
+    for (const Task &task : m_tasks) {
+        if (task.id == id)
+            return task;
+    }
+    return std::nullopt;
+}
+
+void TasksPage::handleTap(const QString &id, taskcard::Hit hit, QPoint globalPos)
+{
+    switch (hit) {
+    case taskcard::Hit::none:
+        return;
+    case taskcard::Hit::card:
+        detachTask(openTaskDetail(id), this, "open a task");
+        return;
+    case taskcard::Hit::chevron:
+        detachTask(m_state->toggleExpanded(id), this, "show a task's steps");
+        return;
+    case taskcard::Hit::checkbox:
+        detachTask(toggleCompletion(id), this, "complete a task");
+        return;
+    case taskcard::Hit::status:
+    case taskcard::Hit::due:
+    case taskcard::Hit::assignee:
+        detachTask(runPicker(id, hit, globalPos), this, "change a task");
+        return;
+    }
+}
+
+QCoro::Task<void> TasksPage::runPicker(QString id, taskcard::Hit hit, QPoint globalPos)
+{
+    const std::optional<Task> task = find(id);
+    if (!task)
+        co_return;
+    QPointer<TasksPage> guard(this);
+    std::optional<Task> updated;
+    if (hit == taskcard::Hit::status) {
+        if (m_updating.contains(id))
+            co_return;
+        updated = co_await taskpickers::pickTaskStatus(this, globalPos, *task, m_context);
+    } else if (hit == taskcard::Hit::due) {
+        updated = co_await taskpickers::pickTaskDueDate(this, *task, m_context);
+    } else {
+        updated = co_await taskpickers::pickTaskAssignee(this, *task, m_members, m_context);
+    }
+    if (guard && updated)
+        handleTaskChanged(*updated);
+}
+
+QCoro::Task<void> TasksPage::toggleCompletion(QString id)
+{
+    const std::optional<Task> task = find(id);
+    if (!task || m_updating.contains(id))
+        co_return;
+    const QString word = task->status.toUpper();
+    if (word == taskrules::kBlocked) {
+        m_context.toast(ToastVariant::Info, QStringLiteral("Change status from the badge to keep the blocker context"));
+        co_return;
+    }
+    QPointer<TasksPage> guard(this);
+    m_updating.insert(id);
+    redraw();
+    const std::optional<Task> updated = co_await TaskService::updateTaskStatus(
+        id, word == taskrules::kCompleted ? taskrules::kPending : taskrules::kCompleted);
+    if (!guard)
+        co_return;
+    m_updating.remove(id);
+    // A change the server did not confirm is not shown as made: the card
+    // keeps the task as the server last described it.
+    if (!updated) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update status"));
+        redraw();
+        co_return;
+    }
+    handleTaskChanged(*updated);
+}
+
+void TasksPage::handleTaskChanged(const Task &task)
+{
+    for (Task &shown : m_tasks) {
+        if (shown.id == task.id) {
+            shown = task;
+            break;
+        }
+    }
+    // Notifies, which redraws: the list picks up the cached copy.
+    m_state->cacheTask(task);
+}
+
+QCoro::Task<void> TasksPage::openTaskDetail(QString id)
+{
+    const std::optional<QString> location = pathsegment::location(QStringLiteral("/tasks"), id);
+    if (!location || !m_context.navigator)
+        co_return;
+    QPointer<TasksPage> guard(this);
+    const QVariant result = co_await m_context.navigator->pushForResult(*location);
+    if (!guard)
+        co_return;
+    if (result.canConvert<Task>() && result.userType() == qMetaTypeId<Task>())
+        handleTaskChanged(result.value<Task>());
+    else
+        refresh();
+}
+
+void TasksPage::refresh()
+{
+    m_state->reset();
+    m_resource->load();
+}
+
+std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
+{
+    const QList<Task> processed = m_resource->value() ? processedTasks() : QList<Task>();
+    ScreenSnapshot snapshot;
+    snapshot.source = QStringLiteral("tasks.list");
+    snapshot.capturedAt = m_context.now().toUTC().toString(Qt::ISODateWithMs);
+    ScreenSnapshotModule module;
+    module.title = QStringLiteral("Tasks");
+    if (processed.isEmpty()) {
+        module.moduleId = QStringLiteral("tasks.empty");
+        module.itemCount = 0;
+        module.summary = QStringLiteral("No tasks yet.");
+    } else {
+        QStringList labels;
+        QHash<QString, int> counts;
+        QJsonArray entries;
+        for (const Task &task : processed) {
+            const QString label = taskrules::formatTaskStatus(task.status);
+            if (!counts.contains(label))
+                labels.append(label);
+            ++counts[label];
+            QJsonObject entry { { QStringLiteral("id"), task.id }, { QStringLiteral("title"), task.title },
+                { QStringLiteral("status"), task.status } };
+            if (task.assignedToName)
+                entry.insert(QStringLiteral("assignedTo"), *task.assignedToName);
+            if (task.dueDate)
+                entry.insert(QStringLiteral("dueDate"), task.dueDate->toString(Qt::ISODateWithMs));
+            entries.append(entry);
+        }
+        QStringList summary;
+        for (const QString &label : labels)
+            summary.append(QString::number(counts.value(label)) + u' ' + label);
+        module.moduleId = QStringLiteral("tasks.list");
+        module.itemCount = processed.size();
+        module.summary = summary.join(QStringLiteral(", "));
+        module.envelope = QJsonObject { { QStringLiteral("tasks"), entries } };
+    }
+    snapshot.modules.append(module);
+    return snapshot;
+}
+
+void TasksPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Without a stored choice the width decides between list and board.
+    if (!m_gridChoice && m_views) {
+        const bool wantBoard = showsBoard();
+        if (wantBoard != (m_views->currentWidget() == m_board))
+            redraw();
+    }
+}

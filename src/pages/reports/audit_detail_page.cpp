@@ -1,0 +1,302 @@
+#include "pages/reports/audit_detail_page.h"
+
+#include "pages/reports/audit_rules.h"
+#include "pages/reports/audit_sections.h"
+#include "services/external_url_opener.h"
+#include "services/navigator.h"
+#include "services/reports/audit_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
+#include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace audit_detail {
+namespace {
+
+QWidget *centred(const QString &name, QWidget *top, const QString &title, const std::optional<QString> &text)
+{
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 48, 24, 48);
+    column->setSpacing(12);
+    if (top)
+        column->addWidget(top, 0, Qt::AlignHCenter);
+    auto *heading = kit::text(TextRole::HeadlineSmall, title, {}, 600);
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading);
+    if (text) {
+        auto *line = kit::text(TextRole::BodyMedium, *text, [] { return AppTheme::txtSecondary(); });
+        line->setWordWrap(true);
+        line->setAlignment(Qt::AlignHCenter);
+        column->addWidget(line);
+    }
+    return box;
+}
+
+QWidget *glyph(const QString &text, QColor colour)
+{
+    auto *label = kit::text(TextRole::DisplaySmall, text, [colour] { return colour; });
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+QWidget *statusHeader(const AuditReport &report)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("auditStatusHeader"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(10);
+    const ElegantTone tone = report.status == QLatin1String("COMPLETED")
+        ? ElegantTone::Success
+        : (report.status == QLatin1String("FAILED") ? ElegantTone::Critical : ElegantTone::Warning);
+    auto *badge = new ElegantToneChip(report.status, tone, false);
+    badge->setObjectName(QStringLiteral("auditStatusBadge"));
+    layout->addWidget(badge);
+    layout->addWidget(
+        kit::text(TextRole::BodyMedium, report.dateRangeLabel(), [] { return AppTheme::txtSecondary(); }));
+    if (report.userCount > 1) {
+        auto *users = kit::text(TextRole::BodyMedium, QString::number(report.userCount) + QStringLiteral(" users"),
+            [] { return AppTheme::txtSecondary(); });
+        users->setObjectName(QStringLiteral("auditUserCount"));
+        layout->addWidget(users);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+QByteArray printOf(const AuditReport &report)
+{
+    QJsonObject print = auditrules::serializeAudit(report);
+    if (report.aiAnalysis)
+        print.insert(QStringLiteral("analysis"), *report.aiAnalysis);
+    print.insert(QStringLiteral("error"), report.errorMessage.value_or(QString()));
+    return QJsonDocument(print).toJson(QJsonDocument::Compact);
+}
+
+QWidget *skeleton()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 160, 14, 0 } }));
+    for (int i = 0; i < 2; ++i) {
+        auto *card = new ElegantCard;
+        card->contentLayout()->addWidget(new SkeletonColumn(
+            { { SkeletonBar::Width::WindowShare, 0.3, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 8 },
+                { SkeletonBar::Width::Column, 0, 12, 8 }, { SkeletonBar::Width::WindowShare, 0.5, 12, 0 } }));
+        layout->addWidget(card);
+    }
+    return column;
+}
+
+} // namespace
+} // namespace audit_detail
+
+AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_id(std::move(reportId))
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("auditDetailPage"));
+    DioClient *client = m_setup.client;
+    const QString id = m_id;
+    Resource<std::optional<AuditReport>>::TypedOptions options;
+    options.base.subject = QStringLiteral("this audit");
+    options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
+    options.base.pollInterval = kPollInterval;
+    // The service answers none for a failed read and a missing audit alike.
+    options.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
+    options.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
+    m_resource = new Resource<std::optional<AuditReport>>(
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        [client, id]() -> QCoro::Task<std::optional<AuditReport>> {
+            AuditService audits(*client);
+            co_return co_await audits.getReportDetail(id);
+        },
+        options, this);
+
+    m_pdf = new QAction(QStringLiteral("Download PDF"), this);
+    m_pdf->setObjectName(QStringLiteral("downloadAuditPdf"));
+    m_pdf->setToolTip(QStringLiteral("Download PDF"));
+    connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening an audit's PDF"); });
+    m_refresh = new QAction(QStringLiteral("Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("refreshAudit"));
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->reload(); });
+
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Audit Report");
+    spec.actions = { m_refresh };
+    spec.maxWidth = 880;
+    spec.skeleton = [] { return audit_detail::skeleton(); };
+    spec.empty = [this]() -> QWidget * {
+        auto *box = audit_detail::centred(QStringLiteral("auditNotFound"),
+            audit_detail::glyph(QStringLiteral("⚠"), AppTheme::error()), QStringLiteral("Report not found"),
+            std::nullopt);
+        auto *back = new CleanButton(QStringLiteral("Go Back"), CleanButtonVariant::Primary, [this] {
+            if (m_context.navigator && m_context.navigator->canPop())
+                m_context.navigator->pop();
+            else if (m_context.navigator)
+                m_context.navigator->go(QStringLiteral("/audit"));
+        });
+        back->setObjectName(QStringLiteral("auditGoBack"));
+        static_cast<QVBoxLayout *>(box->layout())->addWidget(back, 0, Qt::AlignHCenter);
+        return box;
+    };
+    spec.content = [this] { return content(); };
+    spec.onBack = [this] {
+        if (m_context.navigator && m_context.navigator->canPop())
+            m_context.navigator->pop();
+        else if (m_context.navigator)
+            m_context.navigator->go(QStringLiteral("/audit"));
+    };
+    m_frame = new PageFrame(spec, m_resource);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(m_resource, &ResourceBase::changed, this, &AuditDetailPage::changed);
+    if (m_setup.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("audit.detail");
+        config.serialize = [this] { return serialize(); };
+        m_screen = std::make_unique<SingleEntityScreenContext>(
+            this, m_setup.screenContext, std::move(config), QStringLiteral("/audit/") + m_id);
+    }
+    m_resource->load();
+}
+
+AuditDetailPage::~AuditDetailPage() = default;
+
+const AuditReport *AuditDetailPage::report() const
+{
+    const auto &value = m_resource->value();
+    return value && *value ? &**value : nullptr;
+}
+
+void AuditDetailPage::changed()
+{
+    // Each finished read sets the tabs up again on the first one.
+    if (!m_resource->isRefreshing() && m_resource->state() != ResourceState::Loading)
+        m_tab = 0;
+    const AuditReport *held = report();
+    m_offersPdf = held && held->status == QLatin1String("COMPLETED");
+    m_frame->setActions(m_offersPdf ? QList<QAction *> { m_pdf, m_refresh } : QList<QAction *> { m_refresh });
+    m_frame->refresh();
+}
+
+void AuditDetailPage::selectTab(int tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    m_frame->refresh();
+}
+
+std::optional<QJsonObject> AuditDetailPage::serialize() const
+{
+    if (const AuditReport *held = report())
+        return auditrules::serializeAudit(*held);
+    return std::nullopt;
+}
+
+QCoro::Task<void> AuditDetailPage::downloadPdf()
+{
+    if (!m_setup.client)
+        co_return;
+    QPointer<AuditDetailPage> self(this);
+    AuditService audits(*m_setup.client);
+    const std::optional<QString> address = co_await audits.getPdfUrl(m_id);
+    if (!self)
+        co_return;
+    if (!address) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("PDF not available"));
+        co_return;
+    }
+    // Only the one opener hands links to the system, and only web links.
+    ExternalUrlOpener::open(QUrl(*address, QUrl::StrictMode));
+}
+
+QList<KeyedColumn::Entry> AuditDetailPage::content()
+{
+    const AuditReport *held = report();
+    if (!held)
+        return {};
+    const AuditReport report = *held;
+    const QByteArray print = audit_detail::printOf(report);
+    if (report.isProcessing()) {
+        return { { QStringLiteral("processing"), {},
+            [](QWidget *) -> QWidget * {
+                auto *spinner = new CircularLoader;
+                spinner->setColor(QColor::fromRgba(0xFFD97548));
+                return audit_detail::centred(QStringLiteral("auditProcessing"), spinner,
+                    QStringLiteral("Generating audit..."),
+                    QStringLiteral("This may take a few minutes. The page will refresh automatically."));
+            },
+            {} } };
+    }
+    if (report.isFailed()) {
+        return { { QStringLiteral("failed"), print,
+            [report](QWidget *) {
+                return audit_detail::centred(QStringLiteral("auditFailed"),
+                    audit_detail::glyph(QStringLiteral("⚠"), QColor::fromRgba(0xFFE53E3E)),
+                    QStringLiteral("Audit Failed"), report.errorMessage);
+            },
+            {} } };
+    }
+    QList<KeyedColumn::Entry> entries { { QStringLiteral("header"), print,
+        [report](QWidget *) { return audit_detail::statusHeader(report); }, {} } };
+    if (!report.aiAnalysis)
+        return entries;
+    const QJsonObject analysis = *report.aiAnalysis;
+    const QStringList tabs = auditrules::tabLabels(report);
+    if (tabs.isEmpty()) {
+        const QString first = report.auditedUserIds.value(0);
+        entries.append({ QStringLiteral("overview"), print,
+            [analysis](QWidget *) { return auditsections::overview(analysis); }, {} });
+        entries.append({ QStringLiteral("user"), print,
+            [analysis, first](QWidget *) { return auditsections::perUser(analysis, first); }, {} });
+        return entries;
+    }
+    const int tab = std::clamp(m_tab, 0, int(tabs.size()) - 1);
+    entries.append({ QStringLiteral("tabs"), print + QByteArray::number(tab),
+        [this, tabs, tab](QWidget *) -> QWidget * {
+            QList<ElegantSegmentedOption<int>> options;
+            for (int i = 0; i < tabs.size(); ++i)
+                options.append({ i, tabs.at(i) });
+            auto *bar = new ElegantSegmentedControl<int>(options, tab, [this](const int &picked) {
+                // After the tap has returned: the bar is built again.
+                QMetaObject::invokeMethod(
+                    this, [this, picked] { selectTab(picked); }, Qt::QueuedConnection);
+            });
+            bar->setObjectName(QStringLiteral("auditTabs"));
+            return bar;
+        },
+        {} });
+    if (tab == 0)
+        entries.append({ QStringLiteral("tab:overview"), print,
+            [analysis](QWidget *) { return auditsections::overview(analysis); }, {} });
+    else {
+        const QString user = report.auditedUserIds.value(tab - 1);
+        entries.append({ QStringLiteral("tab:user:") + user, print,
+            [analysis, user](QWidget *) { return auditsections::perUser(analysis, user); }, {} });
+    }
+    return entries;
+}

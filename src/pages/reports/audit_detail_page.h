@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/reports/audit_report.h"
+#include "pages/reports/reports_hub_page.h"
+#include "utils/resource.h"
+
+#include <QAction>
+#include <QWidget>
+#include <memory>
+
+class SingleEntityScreenContext;
+
+// "/audit/<id>": one audit, read again 10 s after each read while it is
+// pending or processing, then its failure or its analysis (an overview and
+// one tab per audited account holder when there are several), and its PDF
+// once it is finished. A read that fails shows "Report not found" and ends
+// the polling until Refresh.
+class AuditDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kPollInterval { 10000 };
+
+    AuditDetailPage(const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent = nullptr);
+    ~AuditDetailPage() override;
+
+    Resource<std::optional<AuditReport>> *resource() const { return m_resource; }
+    PageFrame *frame() const { return m_frame; }
+    const AuditReport *report() const;
+    int tab() const { return m_tab; }
+    void selectTab(int tab);
+    // "Download PDF" is in the top bar only while the audit is finished.
+    bool offersPdf() const { return m_offersPdf; }
+    std::optional<QJsonObject> serialize() const;
+    QCoro::Task<void> downloadPdf();
+
+private:
+    QList<KeyedColumn::Entry> content();
+    void changed();
+
+    const PageContext &m_context;
+    QString m_id;
+    ReportPagesSetup m_setup;
+    Resource<std::optional<AuditReport>> *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    QAction *m_pdf = nullptr;
+    QAction *m_refresh = nullptr;
+    int m_tab = 0;
+    bool m_offersPdf = false;
+    // Last: it goes first, before the report its serializer reads.
+    std::unique_ptr<SingleEntityScreenContext> m_screen;
+};

@@ -1,0 +1,251 @@
+#include "pages/reports/mentions_pages.h"
+
+#include "pages/reports/mentions_report_body.h"
+#include "pages/reports/mentions_rules.h"
+#include "services/external_url_opener.h"
+#include "services/navigator.h"
+#include "services/reports/mentions_dossier_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/path_segment.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace mentions_pages {
+namespace {
+
+QWidget *message(const QString &name, const QString &label, const QString &text)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(name);
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(8);
+    if (!label.isEmpty())
+        column->addWidget(makeElegantSectionLabel(label));
+    auto *line = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtTertiary(); });
+    line->setWordWrap(true);
+    column->addWidget(line);
+    return card;
+}
+
+QWidget *placeholders()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 120, 0 } }));
+    for (int i = 0; i < 4; ++i)
+        layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 56, 0 } }));
+    return column;
+}
+
+QByteArray printOf(const QJsonObject &data)
+{
+    return QJsonDocument(data).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+} // namespace mentions_pages
+
+MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("mentionsCurrentPage"));
+    DioClient *client = m_setup.client;
+    Resource<QJsonObject>::TypedOptions options;
+    options.base.subject = QStringLiteral("your mentions");
+    options.base.precondition = [client] { return client != nullptr; };
+    options.isEmpty = [](const QJsonObject &) { return false; };
+    m_resource = new Resource<QJsonObject>(
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        [client]() -> QCoro::Task<QJsonObject> {
+            MentionsDossierService service(*client);
+            co_return co_await service.getCurrentMentions();
+        },
+        options, this);
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Mentions of you");
+    spec.maxWidth = 820;
+    spec.skeleton = [] { return mentions_pages::placeholders(); };
+    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+        if (!m_resource->value())
+            return {};
+        const QJsonObject data = *m_resource->value();
+        return { { QStringLiteral("body"), mentions_pages::printOf(data),
+            [this, data](QWidget *) {
+                return mentionsReportBody(
+                    mentionsrules::liveViewModel(data, m_context.now()),
+                    [] {
+                        return mentions_pages::message(QStringLiteral("mentionsEmpty"), QStringLiteral("NOTHING HERE YET"),
+                            QStringLiteral("No mentions so far today."));
+                    },
+                    m_context.navigator, m_context.now());
+            },
+            {} } };
+    };
+    spec.onBack = [this] {
+        if (m_context.navigator && m_context.navigator->canPop())
+            m_context.navigator->pop();
+    };
+    m_frame = new PageFrame(spec, m_resource);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
+    // A pull shows the placeholder again until the answer comes.
+    m_pull = new PullToRefresh(
+        m_frame,
+        [this]() -> QCoro::Task<void> {
+            m_resource->load();
+            co_return;
+        },
+        this);
+    m_resource->load();
+}
+
+MentionsDossierReportPage::MentionsDossierReportPage(
+    const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_id(std::move(reportId))
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("mentionsDossierReportPage"));
+    DioClient *client = m_setup.client;
+    const QString id = m_id;
+    Resource<QJsonObject>::TypedOptions options;
+    options.base.subject = QStringLiteral("this dossier");
+    options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
+    options.isEmpty = [](const QJsonObject &) { return false; };
+    m_resource = new Resource<QJsonObject>(
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        [client, id]() -> QCoro::Task<QJsonObject> {
+            MentionsDossierService service(*client);
+            co_return co_await service.getReport(id);
+        },
+        options, this);
+    m_pdf = new QAction(QStringLiteral("Download PDF"), this);
+    m_pdf->setObjectName(QStringLiteral("downloadDossierPdf"));
+    connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening a dossier's PDF"); });
+    m_refresh = new QAction(QStringLiteral("Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("refreshDossier"));
+    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->reload(); });
+
+    PageFrameSpec spec;
+    spec.title = mentionsrules::dossierTitle(nullptr);
+    spec.actions = { m_refresh };
+    spec.maxWidth = 820;
+    spec.skeleton = [] {
+        auto *spinner = new CircularLoader;
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 64, 0, 64);
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        return box;
+    };
+    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+        if (!m_resource->value())
+            return {};
+        const QJsonObject dossier = *m_resource->value();
+        if (mentionsrules::dossierCollecting(dossier)) {
+            const QString status = dossier.value(QStringLiteral("status")).toString().toUpper();
+            return { { QStringLiteral("collecting"), status.toUtf8(),
+                [status](QWidget *) -> QWidget * {
+                    auto *box = new QWidget;
+                    box->setObjectName(QStringLiteral("dossierCollecting"));
+                    auto *column = new QVBoxLayout(box);
+                    column->setContentsMargins(24, 48, 24, 48);
+                    column->setSpacing(10);
+                    column->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+                    auto *line = kit::text(TextRole::BodyMedium, QStringLiteral("Dossier ") + status,
+                        [] { return AppTheme::txtSecondary(); });
+                    line->setObjectName(QStringLiteral("dossierStatus"));
+                    line->setAlignment(Qt::AlignHCenter);
+                    column->addWidget(line);
+                    auto *hint = kit::text(TextRole::BodySmall,
+                        QStringLiteral("Mentions are being collected. Refresh to check progress."),
+                        [] { return AppTheme::txtTertiary(); });
+                    hint->setAlignment(Qt::AlignHCenter);
+                    column->addWidget(hint);
+                    return box;
+                },
+                {} } };
+        }
+        return { { QStringLiteral("body"), mentions_pages::printOf(dossier),
+            [this, dossier](QWidget *) {
+                return mentionsReportBody(
+                    mentionsrules::dossierViewModel(dossier),
+                    [] {
+                        auto *line = kit::text(TextRole::BodyMedium, QStringLiteral("No mentions in this dossier."),
+                            [] { return AppTheme::txtTertiary(); });
+                        line->setAlignment(Qt::AlignHCenter);
+                        return line;
+                    },
+                    m_context.navigator, m_context.now());
+            },
+            {} } };
+    };
+    spec.onBack = [this] {
+        if (m_context.navigator && m_context.navigator->canPop())
+            m_context.navigator->pop();
+        else if (m_context.navigator)
+            m_context.navigator->go(QStringLiteral("/reports/mentions"));
+    };
+    m_frame = new PageFrame(spec, m_resource);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(m_resource, &ResourceBase::changed, this, &MentionsDossierReportPage::changed);
+    m_resource->load();
+}
+
+void MentionsDossierReportPage::changed()
+{
+    const std::optional<QJsonObject> &dossier = m_resource->value();
+    m_frame->setTitle(mentionsrules::dossierTitle(dossier ? &*dossier : nullptr));
+    m_offersPdf = dossier && dossier->contains(QStringLiteral("pdfFileName"))
+        && !dossier->value(QStringLiteral("pdfFileName")).isNull();
+    m_frame->setActions(m_offersPdf ? QList<QAction *> { m_pdf, m_refresh } : QList<QAction *> { m_refresh });
+    m_frame->refresh();
+}
+
+QCoro::Task<void> MentionsDossierReportPage::downloadPdf()
+{
+    if (!m_setup.client)
+        co_return;
+    QPointer<MentionsDossierReportPage> self(this);
+    MentionsDossierService service(*m_setup.client);
+    std::optional<QString> link;
+    std::optional<QString> failure;
+    try {
+        link = co_await service.getReportPdfUrl(m_id);
+    } catch (...) {
+        failure = friendlyErrorMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not open PDF"), *failure);
+        co_return;
+    }
+    if (!link) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("PDF not available yet"));
+        co_return;
+    }
+    ExternalUrlOpener::open(QUrl(*link, QUrl::TolerantMode));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pages/reports/reports_hub_page.h"
+#include "utils/resource.h"
+
+#include <QJsonObject>
+#include <QWidget>
+
+class PullToRefresh;
+
+// "/mentions/current", "Mentions of you": today's mentions as the service
+// assembles them live, read when the page opens and again on a pull.
+class MentionsCurrentPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MentionsCurrentPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent = nullptr);
+
+    Resource<QJsonObject> *resource() const { return m_resource; }
+    PageFrame *frame() const { return m_frame; }
+
+private:
+    const PageContext &m_context;
+    ReportPagesSetup m_setup;
+    Resource<QJsonObject> *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    PullToRefresh *m_pull = nullptr;
+};
+
+// "/mentions/reports/<id>": one compiled dossier: still collecting (the
+// user refreshes), or its figures, summary and mentions, and its PDF when it
+// has one, opened only through the one URL opener.
+class MentionsDossierReportPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MentionsDossierReportPage(
+        const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent = nullptr);
+
+    Resource<QJsonObject> *resource() const { return m_resource; }
+    PageFrame *frame() const { return m_frame; }
+    bool offersPdf() const { return m_offersPdf; }
+    QCoro::Task<void> downloadPdf();
+
+private:
+    void changed();
+
+    const PageContext &m_context;
+    QString m_id;
+    ReportPagesSetup m_setup;
+    Resource<QJsonObject> *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    QAction *m_pdf = nullptr;
+    QAction *m_refresh = nullptr;
+    bool m_offersPdf = false;
+};

@@ -1,0 +1,123 @@
+#include "pages/rules/rule_pieces.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class Dot : public QWidget
+{
+public:
+    Dot(ElegantTone tone, int size)
+        : m_tone(tone)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toneColor(m_tone));
+        painter.drawEllipse(rect());
+    }
+
+private:
+    ElegantTone m_tone;
+};
+
+} // namespace
+
+namespace rulepieces {
+
+QWidget *statusDot(ElegantTone tone, int size)
+{
+    return new Dot(tone, size);
+}
+
+QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("factsLine"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const auto &[label, value] : facts) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(kit::text(
+            TextRole::LabelSmall, label, [] { return AppTheme::txtTertiary(); }, 600));
+        const bool critical = value == QLatin1String("Critical");
+        auto *shown = kit::text(TextRole::BodySmall, value,
+            critical ? std::function<QColor()>([] { return AppTheme::accent(); })
+                     : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
+            critical ? 700 : 0);
+        shown->setMaxLines(1);
+        shown->setObjectName(QStringLiteral("fact:") + label);
+        pair->addWidget(shown);
+        row->addLayout(pair);
+    }
+    row->addStretch(1);
+    return line;
+}
+
+TextActionButton *compactButton(
+    const QString &text, const QString &tooltip, const QString &objectName, std::function<void()> onPressed)
+{
+    auto *button = new TextActionButton(text, std::move(onPressed));
+    button->setToolTip(tooltip);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QWidget *emptyCard(const QString &title, const QString &text, const QString &buttonLabel,
+    std::function<void()> onButton, const QString &buttonName)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("emptyCard"));
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(10);
+    column->setAlignment(Qt::AlignHCenter);
+    auto *heading = kit::text(TextRole::HeadlineSmall, title, {}, 600);
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading);
+    auto *sentence = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
+    sentence->setWordWrap(true);
+    sentence->setAlignment(Qt::AlignHCenter);
+    column->addWidget(sentence);
+    if (!buttonLabel.isEmpty()) {
+        auto *button = new PrimaryButton(buttonLabel, std::move(onButton));
+        button->setObjectName(buttonName);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    return card;
+}
+
+QWidget *errorCard(
+    const QString &heading, const QString &message, const QString &retryLabel, std::function<void()> onRetry)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("errorCard"));
+    card->setAccent(AppTheme::accent());
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(8);
+    column->addWidget(makeElegantSectionLabel(heading));
+    auto *words = kit::text(TextRole::BodyMedium, message.left(200), [] { return AppTheme::txtSecondary(); });
+    words->setWordWrap(true);
+    words->setObjectName(QStringLiteral("errorMessage"));
+    column->addWidget(words);
+    auto *retry = new PrimaryButton(retryLabel, std::move(onRetry));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    column->addWidget(retry, 0, Qt::AlignRight);
+    return card;
+}
+
+} // namespace rulepieces

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "theme/ui/elegant/surfaces.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class TextActionButton;
+
+// Small views the rule, strategy and watch-list pages share.
+namespace rulepieces {
+
+// A dot of the tone's colour, `size` pixels across.
+QWidget *statusDot(ElegantTone tone, int size = 7);
+// "LABEL  value" pairs of a facts line; "Critical" in the accent colour.
+QWidget *factsLine(const QList<QPair<QString, QString>> &facts);
+// A compact text button with a tooltip and an object name.
+TextActionButton *compactButton(
+    const QString &text, const QString &tooltip, const QString &objectName, std::function<void()> onPressed);
+// A centred card: a title, a sentence and at most one primary button.
+QWidget *emptyCard(const QString &title, const QString &text, const QString &buttonLabel = {},
+    std::function<void()> onButton = {}, const QString &buttonName = {});
+// The card of a failed load: a heading, the failure's words and Retry.
+QWidget *errorCard(
+    const QString &heading, const QString &message, const QString &retryLabel, std::function<void()> onRetry);
+
+} // namespace rulepieces

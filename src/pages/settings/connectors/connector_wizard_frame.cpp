@@ -1,0 +1,252 @@
+#include "pages/settings/connectors/connector_wizard_frame.h"
+
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kInfoGlyph = 0xE0F9;
+constexpr char32_t kAlertGlyph = 0xE077;
+constexpr char32_t kDoneGlyph = 0xE07C;
+
+class Glyph : public QWidget
+{
+public:
+    Glyph(char32_t glyph, std::function<QColor()> color, int size)
+        : m_glyph(glyph)
+        , m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), width());
+    }
+
+private:
+    char32_t m_glyph;
+    std::function<QColor()> m_color;
+};
+
+// The number in a small accent-tinted circle.
+class NumberBadge : public QWidget
+{
+public:
+    explicit NumberBadge(int number)
+        : m_number(number)
+    {
+        setFixedSize(26, 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.15));
+        painter.drawEllipse(rect());
+        painter.setPen(AppTheme::accent());
+        QFont font = AppTheme::textStyle(TextRole::LabelLarge).font();
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
+ElegantLabel *secondaryText(const QString &text)
+{
+    auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
+    label->setWordWrap(true);
+    return label;
+}
+
+void styleField(QLineEdit *field, const QString &hint)
+{
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(42);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
+                                        "padding: 0 12px; color: %4; lineedit-password-character: 8226; }"
+                                        "QLineEdit:focus { border: 1.5px solid %3; }")
+                             .arg(AppTheme::bgSecondary().name(), AppTheme::bdrLight().name(),
+                                 AppTheme::accent().name(), AppTheme::txtPrimary().name()));
+}
+
+} // namespace
+
+namespace wizardparts {
+
+QWidget *column(const QString &intro, QVBoxLayout **layout)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    if (!intro.isEmpty())
+        column->addWidget(secondaryText(intro));
+    *layout = column;
+    return box;
+}
+
+QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("numberedStep:") + QString::number(number));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, isLast ? 0 : 8);
+    line->setSpacing(12);
+    line->addWidget(new NumberBadge(number), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *heading = kit::text(TextRole::BodyLarge, title, {}, 600);
+    heading->setWordWrap(true);
+    texts->addWidget(heading);
+    texts->addWidget(secondaryText(detail));
+    line->addLayout(texts, 1);
+    return row;
+}
+
+QWidget *infoCard(const QString &text)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("wizardInfoCard"));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(10);
+    line->addWidget(new Glyph(
+                        kInfoGlyph, [] { return AppTheme::accent(); }, 20),
+        0, Qt::AlignTop);
+    line->addWidget(secondaryText(text), 1);
+    card->contentLayout()->addLayout(line);
+    return card;
+}
+
+QWidget *fieldLabel(const QString &text)
+{
+    return kit::text(TextRole::LabelLarge, text, {}, 600);
+}
+
+QLineEdit *secretField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited)
+{
+    auto *field = new QLineEdit;
+    field->setEchoMode(QLineEdit::Password);
+    field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    // No menu: its Copy and Cut are the only way out of a masked field
+    // that Qt leaves open.
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    styleField(field, hint);
+    field->setText(text);
+    QObject::connect(field, &QLineEdit::textEdited, field, std::move(onEdited));
+    return field;
+}
+
+QLineEdit *plainField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited)
+{
+    auto *field = new QLineEdit;
+    styleField(field, hint);
+    field->setText(text);
+    QObject::connect(field, &QLineEdit::textEdited, field, std::move(onEdited));
+    return field;
+}
+
+QWidget *status(bool busy, const QString &busyText, const std::optional<QString> &error)
+{
+    if (busy) {
+        auto *line = kit::text(TextRole::BodyMedium, busyText, [] { return AppTheme::accent(); });
+        line->setObjectName(QStringLiteral("wizardBusy"));
+        return line;
+    }
+    if (!error)
+        return nullptr;
+    auto *box = new ElegantCard;
+    box->setObjectName(QStringLiteral("wizardError"));
+    box->setElevation(ElegantElevation::Flat);
+    box->setAccent(AppTheme::error());
+    auto *line = new QHBoxLayout;
+    line->addWidget(new Glyph(
+                        kAlertGlyph, [] { return AppTheme::error(); }, 20),
+        0, Qt::AlignTop);
+    // Server words, shown whole but capped, and never read as markup.
+    auto *text = kit::text(TextRole::BodyMedium, error->left(300), [] { return AppTheme::error(); });
+    text->setObjectName(QStringLiteral("wizardErrorText"));
+    text->setWordWrap(true);
+    line->addWidget(text, 1);
+    box->contentLayout()->addLayout(line);
+    return box;
+}
+
+QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("wizardDone"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 32, 0, 32);
+    column->setSpacing(12);
+    column->addWidget(problem ? new Glyph(
+                          kAlertGlyph, [] { return AppTheme::error(); }, 56)
+                              : new Glyph(
+                                  kDoneGlyph, [] { return AppTheme::accent(); }, 56),
+        0, Qt::AlignHCenter);
+    column->addWidget(kit::text(TextRole::HeadlineSmall, title), 0, Qt::AlignHCenter);
+    auto *text = secondaryText(body);
+    text->setObjectName(QStringLiteral("wizardDoneBody"));
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    auto *back = new PrimaryButton(QStringLiteral("Back to settings"), std::move(onBack));
+    back->setObjectName(QStringLiteral("backToSettings"));
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    return box;
+}
+
+} // namespace wizardparts
+
+ConnectorWizardPage::ConnectorWizardPage(const PageContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{ }
+
+void ConnectorWizardPage::setSteps(const QString &title, QList<WizardStep> steps)
+{
+    WizardFlow::Spec spec;
+    spec.title = title;
+    spec.steps = std::move(steps);
+    spec.backOnFirstStep = false;
+    spec.onLeave = [this] {
+        if (m_context.navigator && m_context.navigator->canPop())
+            m_context.navigator->pop();
+    };
+    m_flow = new WizardFlow(m_context, std::move(spec), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_flow);
+}
+
+void ConnectorWizardPage::redrawStep()
+{
+    if (!m_flow)
+        return;
+    m_flow->frame()->refresh();
+    m_flow->refreshButtons();
+}
+
+void ConnectorWizardPage::finishWithSuccess()
+{
+    if (m_context.navigator)
+        m_context.navigator->popWith(true);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "widgets/page/page_context.h"
+#include "widgets/page/wizard_flow.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+// The pieces every connector set-up wizard draws its steps from, over the
+// wizard flow: numbered instructions, the information card, field labels,
+// masked and plain fields, the busy line and error box, the Done step.
+namespace wizardparts {
+
+// A scrolling-free column with the step's intro under the flow's heading.
+QWidget *column(const QString &intro, QVBoxLayout **layout);
+QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast);
+QWidget *infoCard(const QString &text);
+QWidget *fieldLabel(const QString &text);
+// A credential field: bullets for every character, nothing copied or cut
+// out of it, no suggestions, and Enter saves nothing.
+QLineEdit *secretField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited);
+QLineEdit *plainField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited);
+// The busy line (a spinner's words) or the error box, or nothing.
+QWidget *status(bool busy, const QString &busyText, const std::optional<QString> &error);
+QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack);
+
+} // namespace wizardparts
+
+// A connector wizard page: the flow of its steps, the result it hands the
+// page that pushed it (true only from "Back to settings", or from a
+// successful provisioning), and no result on any other way out.
+class ConnectorWizardPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ConnectorWizardPage(const PageContext &context, QWidget *parent = nullptr);
+
+    WizardFlow *flow() const { return m_flow; }
+    // Closes the page with true.
+    void finishWithSuccess();
+
+protected:
+    // Builds the flow from the steps; called once by the subclass.
+    void setSteps(const QString &title, QList<WizardStep> steps);
+    // Draws the current step again (its state changed).
+    void redrawStep();
+
+    const PageContext &m_context;
+
+private:
+    WizardFlow *m_flow = nullptr;
+};

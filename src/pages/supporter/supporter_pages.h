@@ -1,0 +1,137 @@
+#pragma once
+
+#include "models/contacts/supporter.h"
+#include "widgets/page/detail_page.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+class ElegantLabel;
+class ElegantTextField;
+class PageFrame;
+class PrimaryButton;
+
+// "/support/enter": a pasted support link (or its bare slug) looked up by
+// slug; the leader's join page opens on top once the card is found.
+class SupportUrlEntryPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SupportUrlEntryPage(const PageContext &context, QWidget *parent = nullptr);
+
+    ElegantTextField *field() const { return m_field; }
+    std::optional<QString> error() const { return m_error; }
+    bool isLookingUp() const { return m_lookingUp; }
+    // One lookup at a time.
+    QCoro::Task<void> resolve();
+
+private:
+    void showError(std::optional<QString> error);
+
+    const PageContext &m_context;
+    ElegantTextField *m_field = nullptr;
+    ElegantLabel *m_errorLabel = nullptr;
+    PrimaryButton *m_continue = nullptr;
+    std::optional<QString> m_error;
+    bool m_lookingUp = false;
+};
+
+// "/support-join/<cardId>" (and "/support/join/<cardId>"): the leader of a
+// supporter card and the pledge; once confirmed, the office-bot upgrade or
+// the way home. A pledge the server did not confirm is not shown as one.
+class SupportJoinPage : public DetailPage<VelmorinCard>
+{
+    Q_OBJECT
+
+public:
+    SupportJoinPage(const PageContext &context, QString cardId, QWidget *parent = nullptr);
+
+    bool isConfirmed() const { return m_confirmed; }
+    std::optional<QString> pledgeError() const { return m_error; }
+    QCoro::Task<void> pledge();
+    QCoro::Task<void> upgradeToOfficeBot();
+
+private:
+    static Spec spec(SupportJoinPage *page, const QString &cardId, const PageContext &context);
+    QList<KeyedColumn::Entry> sections(const VelmorinCard &card);
+    void changed();
+
+    QString m_cardId;
+    bool m_busy = false;
+    bool m_confirmed = false;
+    std::optional<QString> m_error;
+};
+
+// "/my-leaders": the leaders the user supports; a leader opens the edit
+// support page, and the list loads again when that page saved or withdrew.
+// The entries as the server lists them; a holder, so no entries is a list
+// the page draws (its own empty state), not a failure.
+struct SupportedLeaders
+{
+    QList<QJsonObject> entries;
+};
+
+class MyLeadersPage : public DetailPage<SupportedLeaders>
+{
+    Q_OBJECT
+
+public:
+    explicit MyLeadersPage(const PageContext &context, QWidget *parent = nullptr);
+
+    QCoro::Task<void> editSupport(QJsonObject entry);
+
+private:
+    static Spec spec(MyLeadersPage *page);
+};
+
+// The support level for one leader, saved or withdrawn; closes with true
+// after a save and "withdrawn" after a withdrawal.
+class EditSupportPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditSupportPage(
+        const PageContext &context, QString leaderId, QString leaderName, QString category, QWidget *parent = nullptr);
+
+    QString selectedLevel() const { return m_level; }
+    void select(const QString &level);
+    QCoro::Task<void> save();
+    QCoro::Task<void> confirmWithdraw();
+
+private:
+    QWidget *body();
+
+    const PageContext &m_context;
+    QString m_leaderId;
+    QString m_leaderName;
+    QString m_level;
+    bool m_saving = false;
+    bool m_withdrawing = false;
+    PageFrame *m_frame = nullptr;
+};
+
+// "/dunmir-card": the leader's supporter card with its link and QR code; a
+// card made when there is none, and a new one (which ends the old link)
+// only after asking.
+class DunmirCardPage : public DetailPage<std::optional<VelmorinCard>>
+{
+    Q_OBJECT
+
+public:
+    explicit DunmirCardPage(const PageContext &context, QWidget *parent = nullptr);
+
+    bool isGenerating() const { return m_generating; }
+    QCoro::Task<void> generate();
+    QCoro::Task<void> confirmRegenerate();
+    void copyLink();
+
+private:
+    static Spec spec(DunmirCardPage *page);
+    QList<KeyedColumn::Entry> sections(const std::optional<VelmorinCard> &card);
+
+    bool m_generating = false;
+    QAction *m_regenerate = nullptr;
+};

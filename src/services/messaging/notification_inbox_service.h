@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/notification_model.h"
+#include "services/pending_actions/review_list_rows.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The notification inbox's two reads: the activity feed and one page of what
+// waits for approval. Both throw on a failed request or a reply that is not
+// the expected shape; a single malformed element is left out with a log
+// line instead, so one bad record never empties the inbox.
+namespace notificationinbox {
+
+// One type group of the activity filter.
+struct TypeGroup
+{
+    QString key;
+    QString label;
+    QStringList types;
+    char32_t glyph;
+};
+const QList<TypeGroup> &typeGroups();
+// The types of the groups, group by group in the order given, duplicates out.
+QStringList typesOf(const QStringList &groupKeys);
+// The notification's type word: its data's "notificationType", else "type".
+std::optional<QString> notificationType(const NotificationModel &notification);
+
+struct Feed
+{
+    QList<NotificationModel> items;
+    int skipped = 0;
+};
+// Reads the feed reply; throws JsonShapeError when it is not a list.
+Feed readFeed(const QJsonValue &body);
+QCoro::Task<Feed> fetchFeed(QStringList types);
+
+// The action types a filter asks for (none for all).
+QStringList actionTypesOf(reviewlist::PendingActionsFilter filter);
+QString filterLabel(reviewlist::PendingActionsFilter filter);
+const QList<reviewlist::PendingActionsFilter> &filters();
+
+struct ApprovalsPage
+{
+    QList<QJsonObject> items;
+    int totalPages = 1;
+};
+// Reads one approvals reply; throws JsonShapeError for a reply that is not
+// of the success shape or a page count that is not a whole number.
+ApprovalsPage readApprovals(const QJsonValue &body);
+QCoro::Task<ApprovalsPage> fetchApprovals(reviewlist::PendingActionsFilter filter, int page);
+
+inline constexpr int kApprovalsPageSize = 50;
+
+} // namespace notificationinbox

@@ -1,0 +1,311 @@
+#include "utils/task_visuals.h"
+
+#include "utils/iso8601.h"
+
+#include <QJsonObject>
+#include <algorithm>
+
+namespace taskrules {
+
+namespace {
+
+const char *const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+QString dayAndMonth(const QDate &date)
+{
+    return QString::number(date.day()) + u' ' + QString::fromLatin1(kMonths[date.month() - 1]);
+}
+
+int compareTasks(const Task &a, const Task &b, TaskSortOption option)
+{
+    switch (option) {
+    case TaskSortOption::dueDate:
+        if (!a.dueDate && !b.dueDate)
+            return 0;
+        if (!a.dueDate)
+            return 1;
+        if (!b.dueDate)
+            return -1;
+        return *a.dueDate < *b.dueDate ? -1 : (*b.dueDate < *a.dueDate ? 1 : 0);
+    case TaskSortOption::priority:
+        return priorityWeight(b.priority) - priorityWeight(a.priority);
+    case TaskSortOption::createdAt:
+        return a.createdAt < b.createdAt ? -1 : (b.createdAt < a.createdAt ? 1 : 0);
+    case TaskSortOption::alphabetical:
+        return QString::compare(a.title.toLower(), b.title.toLower(), Qt::CaseSensitive);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool TaskFilters::hasActiveFilters() const
+{
+    return !statuses.isEmpty() || !priorities.isEmpty() || !tags.isEmpty() || assigneeId.has_value()
+        || dueDateFilter != TaskDueDateFilter::all;
+}
+
+QString formatTaskStatus(const QString &status)
+{
+    const QString word = status.toUpper();
+    if (word == kPending)
+        return QStringLiteral("Not started");
+    if (word == kInProgress)
+        return QStringLiteral("Working on it");
+    if (word == kBlocked)
+        return QStringLiteral("Stuck");
+    if (word == kCompleted || word == QLatin1String("DONE"))
+        return QStringLiteral("Done");
+    if (word == kCancelled)
+        return QStringLiteral("Cancelled");
+    QStringList pieces = QString(status).replace(u'_', u' ').split(u' ');
+    for (QString &piece : pieces) {
+        if (!piece.isEmpty())
+            piece = piece.left(1).toUpper() + piece.mid(1).toLower();
+    }
+    return pieces.join(u' ');
+}
+
+std::optional<QString> formatTaskDueDate(const std::optional<QDateTime> &due, const QDate &today)
+{
+    if (!due)
+        return std::nullopt;
+    const qint64 days = today.daysTo(due->date());
+    if (days == 0)
+        return QStringLiteral("Today");
+    if (days == 1)
+        return QStringLiteral("Tomorrow");
+    if (days == -1)
+        return QStringLiteral("Yesterday");
+    return dayAndMonth(due->date());
+}
+
+QDateTime startOfLocalDay(const QDate &day)
+{
+    return day.startOfDay(Qt::LocalTime);
+}
+
+bool isTaskOverdue(const Task &task, const QDateTime &now)
+{
+    if (!task.dueDate)
+        return false;
+    const QString word = task.status.toUpper();
+    if (word == kCompleted || word == kCancelled || word == kBlocked)
+        return false;
+    return *task.dueDate < startOfLocalDay(now.toLocalTime().date());
+}
+
+int priorityWeight(const QString &priority)
+{
+    const QString word = priority.toUpper();
+    if (word == QLatin1String("HIGH") || word == QLatin1String("URGENT"))
+        return 3;
+    if (word == QLatin1String("MEDIUM") || word == QLatin1String("NORMAL"))
+        return 2;
+    if (word == QLatin1String("LOW"))
+        return 1;
+    return 0;
+}
+
+QList<Task> sortTasks(QList<Task> tasks, TaskSortOption option, bool ascending)
+{
+    std::stable_sort(tasks.begin(), tasks.end(), [option, ascending](const Task &a, const Task &b) {
+        const int order = compareTasks(a, b, option);
+        return ascending ? order < 0 : order > 0;
+    });
+    return tasks;
+}
+
+QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now)
+{
+    const QDate todayDate = now.toLocalTime().date();
+    const QDateTime today = startOfLocalDay(todayDate);
+    // The coming Sunday's local midnight. Counting hours from today's
+    // midnight would land an hour off it in a week with a clock change.
+    const QDateTime weekEnd = startOfLocalDay(todayDate.addDays(7 - todayDate.dayOfWeek()));
+    QList<Task> kept;
+    for (const Task &task : tasks) {
+        if (!filters.statuses.isEmpty() && !filters.statuses.contains(task.status.toUpper()))
+            continue;
+        if (!filters.priorities.isEmpty() && !filters.priorities.contains(task.priority.toUpper()))
+            continue;
+        if (filters.assigneeId && task.assignedTo != filters.assigneeId)
+            continue;
+        if (!filters.tags.isEmpty()
+            && std::none_of(filters.tags.begin(), filters.tags.end(),
+                [&task](const QString &tag) { return task.effectiveTags.contains(tag); }))
+            continue;
+        if (filters.dueDateFilter != TaskDueDateFilter::all) {
+            if (!task.dueDate)
+                continue;
+            const QDateTime &due = *task.dueDate;
+            bool passes = false;
+            switch (filters.dueDateFilter) {
+            case TaskDueDateFilter::all:
+                passes = true;
+                break;
+            case TaskDueDateFilter::overdue:
+                passes = due < today;
+                break;
+            case TaskDueDateFilter::today:
+                passes = due.date() == todayDate;
+                break;
+            case TaskDueDateFilter::thisWeek:
+                passes = !(due < today) && !(weekEnd < due);
+                break;
+            case TaskDueDateFilter::upcoming:
+                passes = !(due < today);
+                break;
+            }
+            if (!passes)
+                continue;
+        }
+        kept.append(task);
+    }
+    return kept;
+}
+
+QList<TaskGroup> groupTasksByStatus(const QList<Task> &tasks)
+{
+    QList<Task> blocked;
+    QList<Task> working;
+    QList<Task> pending;
+    QList<Task> done;
+    QList<Task> cancelled;
+    for (const Task &task : tasks) {
+        const QString word = task.status.toUpper();
+        if (word == kBlocked)
+            blocked.append(task);
+        else if (word == kInProgress)
+            working.append(task);
+        else if (word == kCompleted)
+            done.append(task);
+        else if (word == kCancelled)
+            cancelled.append(task);
+        else
+            pending.append(task);
+    }
+    QList<TaskGroup> groups;
+    const auto add
+        = [&groups](const QString &status, const QList<Task> &bucket, bool collapsible, bool highlighted, bool dimmed) {
+              if (bucket.isEmpty())
+                  return;
+              groups.append({ status, formatTaskStatus(status), sortTasks(bucket, TaskSortOption::dueDate, true),
+                  collapsible, highlighted, dimmed });
+          };
+    add(kBlocked, blocked, false, true, false);
+    add(kInProgress, working, false, false, false);
+    add(kPending, pending, false, false, false);
+    add(kCompleted, done, true, false, false);
+    add(kCancelled, cancelled, false, false, true);
+    return groups;
+}
+
+namespace {
+
+std::optional<QString> readStatus(const std::optional<QJsonValue> &value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->isObject() && value->toObject().value(QStringLiteral("status")).isString())
+        return value->toObject().value(QStringLiteral("status")).toString();
+    if (value->isString() && !value->toString().isEmpty())
+        return value->toString();
+    return std::nullopt;
+}
+
+std::optional<QString> readAssigneeName(const std::optional<QJsonValue> &value)
+{
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonValue name = value->toObject().value(QStringLiteral("name"));
+    if (!name.isString() || name.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return name.toString().trimmed();
+}
+
+std::optional<QDateTime> readDate(const std::optional<QJsonValue> &value)
+{
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonValue due = value->toObject().value(QStringLiteral("dueDate"));
+    if (!due.isString() || due.toString().isEmpty())
+        return std::nullopt;
+    return parseIso8601(due.toString());
+}
+
+} // namespace
+
+QString summarizeTaskChange(const TaskHistoryEntry &entry, const QDate &today)
+{
+    const QString who = entry.userName ? entry.userName->trimmed() : QString();
+    const QString actor = who.isEmpty() ? QStringLiteral("Someone") : who;
+    const QString kind = entry.changeType.toLower();
+    if (kind == QLatin1String("created") || kind == QLatin1String("task_created"))
+        return actor + QStringLiteral(" created this");
+    if (kind == QLatin1String("status_updated") || kind == QLatin1String("status_changed")) {
+        if (const std::optional<QString> status = readStatus(entry.newValue))
+            return actor + QStringLiteral(" changed the status to '") + formatTaskStatus(*status) + u'\'';
+        return actor + QStringLiteral(" changed the status");
+    }
+    if (kind == QLatin1String("progress_note"))
+        return actor + QStringLiteral(" added a note");
+    if (kind == QLatin1String("attachment_added"))
+        return actor + QStringLiteral(" added a file");
+    if (kind == QLatin1String("attachment_removed"))
+        return actor + QStringLiteral(" removed a file");
+    if (kind == QLatin1String("assignee_changed")) {
+        const std::optional<QString> before = readAssigneeName(entry.oldValue);
+        const std::optional<QString> after = readAssigneeName(entry.newValue);
+        if (before && after)
+            return actor + QStringLiteral(" reassigned this from ") + *before + QStringLiteral(" to ") + *after;
+        if (after)
+            return actor + QStringLiteral(" assigned this to ") + *after;
+        if (before)
+            return actor + QStringLiteral(" unassigned ") + *before;
+        return actor + QStringLiteral(" unassigned this");
+    }
+    if (kind == QLatin1String("due_date_changed")) {
+        const std::optional<QDateTime> before = readDate(entry.oldValue);
+        const std::optional<QDateTime> after = readDate(entry.newValue);
+        if (!after)
+            return actor + QStringLiteral(" cleared the deadline");
+        const QString day = formatTaskDueDate(after, today).value_or(QString());
+        return actor + (before ? QStringLiteral(" moved the deadline to ") : QStringLiteral(" set the deadline to "))
+            + day;
+    }
+    return actor + QStringLiteral(" updated this");
+}
+
+QList<TaskHistoryEntry> progressNotes(const Task &task)
+{
+    QList<TaskHistoryEntry> notes;
+    if (!task.history)
+        return notes;
+    for (const TaskHistoryEntry &entry : *task.history) {
+        if (entry.changeType.toLower() == QLatin1String("progress_note"))
+            notes.append(entry);
+    }
+    return notes;
+}
+
+QDateTime dueInstantForPickedDay(const QDate &day)
+{
+    return QDateTime(day, QTime(12, 0), Qt::UTC);
+}
+
+QString formatCompletedAt(const QDateTime &updatedAt, const QDateTime &now)
+{
+    const qint64 seconds = updatedAt.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 7 * 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    return dayAndMonth(updatedAt.date());
+}
+
+} // namespace taskrules

@@ -1,0 +1,275 @@
+// The accounts page and a connection's watch settings against the
+// stand-in: the catalogue by function or provider, connect through a
+// wizard or the web sign-in and on to the first watch settings,
+// disconnect, and the watch settings' one save back to the accounts page.
+#include "connectors_fixture.h"
+#include "pages/settings/accounts_connections_page.h"
+#include "pages/settings/connection_settings_page.h"
+#include "services/connections/connector_setup_service.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLineEdit>
+
+using testsupport::await;
+using testsupport::waitUntil;
+
+namespace {
+
+QStringList keysOf(const QJsonObject &object)
+{
+    return object.keys();
+}
+
+} // namespace
+
+class AccountsPageTest : public ConnectorsPagesTest
+{
+protected:
+    AccountsConnectionsPage *openHub()
+    {
+        AccountsConnectionsPage::Sources sources;
+        sources.connect = [this](QString provider,
+                              std::optional<QString> product) -> QCoro::Task<OAuthConnectionService::ConnectResult> {
+            connects.append(provider + u'/' + product.value_or(QString()));
+            co_return connectResult;
+        };
+        auto *page = open(new AccountsConnectionsPage(context, PreferenceStore::instance(), sources));
+        EXPECT_TRUE(waitUntil([page] { return page->snapshot()->state() == ResourceState::Ready; }));
+        return page;
+    }
+    QStringList connects;
+    OAuthConnectionService::ConnectResult connectResult { { "status", "success" }, { "message", "Connected" } };
+};
+
+TEST_F(AccountsPageTest, TheCatalogueShowsByFunctionOrProviderAndKeepsTheChoice)
+{
+    AccountsConnectionsPage *page = openHub();
+    const QStringList byFunction = page->sectionKeys();
+    EXPECT_EQ(byFunction, connectorcatalog::functionOrder());
+    // The two voice connectors reached from elsewhere are not offered.
+    EXPECT_FALSE(page->findChild<QWidget *>("connector:alohaa_stream"));
+    EXPECT_FALSE(page->findChild<QWidget *>("connector:gnani"));
+    EXPECT_TRUE(page->findChild<QWidget *>("connector:razorpay"));
+    // Read-only products offer nothing while not connected.
+    QWidget *instagram = page->findChild<QWidget *>("actions:meta_instagram");
+    ASSERT_TRUE(instagram);
+    EXPECT_TRUE(instagram->findChildren<QAbstractButton *>().isEmpty());
+    EXPECT_FALSE(page->findChild<QWidget *>("healthIssuesCard") == nullptr);
+
+    page->setViewMode("provider");
+    EXPECT_EQ(page->sectionKeys().first(), "google");
+    EXPECT_FALSE(page->sectionKeys().contains("alohaa_stream"));
+    EXPECT_EQ(PreferenceStore::instance().getString(AccountsConnectionsPage::kViewModeKey), "provider");
+    page->setViewMode("nonsense");
+    EXPECT_EQ(page->viewMode(), "provider");
+    delete page;
+
+    // The next visit opens as it was left; a stored word of another kind
+    // falls back to "By function".
+    page = openHub();
+    EXPECT_EQ(page->viewMode(), "provider");
+    delete page;
+    PreferenceStore::instance().setString(AccountsConnectionsPage::kViewModeKey, "grid");
+    page = openHub();
+    EXPECT_EQ(page->viewMode(), "function");
+    // With nothing connected, "Connected only" leaves no section.
+    page->setConnectedOnly(true);
+    EXPECT_TRUE(page->sectionKeys().isEmpty());
+}
+
+TEST_F(AccountsPageTest, ATrackedWizardsSuccessOpensTheFirstWatchSettings)
+{
+    navigator.current = "/settings/accounts";
+    AccountsConnectionsPage *page = openHub();
+    QWidget *actions = page->findChild<QWidget *>("actions:razorpay");
+    ASSERT_TRUE(actions);
+    press(actions->findChild<QWidget *>("connect"));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts/setup/razorpay"; }));
+    // The wizard went through: the stand-in now holds the key pair.
+    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
+        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    const int reads = service->count(fake::Host::Auth, "/oauth/connections");
+    navigator.popWith(true);
+    ASSERT_TRUE(waitUntil([this] { return navigator.current.startsWith("/settings/accounts/watch?"); }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/connections"), reads + 1);
+    EXPECT_EQ(navigator.current, "/settings/accounts/watch?title=Razorpay&provider=razorpay&firstTime=1");
+    EXPECT_TRUE(page->snapshot()->value()->providers.value("razorpay"));
+
+    // Closing the watch settings refreshes the page once more.
+    navigator.popWith({});
+    ASSERT_TRUE(
+        waitUntil([this, reads] { return service->count(fake::Host::Auth, "/oauth/connections") == reads + 2; }));
+    EXPECT_TRUE(connects.isEmpty());
+}
+
+TEST_F(AccountsPageTest, AWizardThatReturnsNothingOnlyRefreshes)
+{
+    navigator.current = "/settings/accounts";
+    AccountsConnectionsPage *page = openHub();
+    press(page->findChild<QWidget *>("actions:app_store_connect")->findChild<QWidget *>("connect"));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts/setup/app_store_connect"; }));
+    const int reads = service->count(fake::Host::Auth, "/oauth/connections");
+    navigator.popWith({});
+    ASSERT_TRUE(
+        waitUntil([this, reads] { return service->count(fake::Host::Auth, "/oauth/connections") == reads + 1; }));
+    EXPECT_EQ(navigator.current, "/settings/accounts");
+    EXPECT_EQ(navigator.pushed, QStringList({ "/settings/accounts/setup/app_store_connect" }));
+}
+
+TEST_F(AccountsPageTest, TheWebSignInConnectsAProductAndItsFailureIsToldOnce)
+{
+    navigator.current = "/settings/accounts";
+    AccountsConnectionsPage *page = openHub();
+    press(page->findChild<QWidget *>("actions:zoho_books")->findChild<QWidget *>("connect"));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current.startsWith("/settings/accounts/watch?"); }));
+    EXPECT_EQ(connects, QStringList({ "zoho/zoho_books" }));
+    EXPECT_TRUE(notices.titles().contains("Connected successfully!"));
+    EXPECT_EQ(
+        navigator.current, "/settings/accounts/watch?title=Zoho%20Books&provider=zoho&product=zoho_books&firstTime=1");
+    navigator.popWith({});
+
+    // HubSpot passes the allow-list now; a refused sign-in shows its words.
+    connectResult = { { "status", "error" }, { "message", "You declined the connection." } };
+    press(page->findChild<QWidget *>("actions:hubspot")->findChild<QWidget *>("connect"));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("You declined the connection."); }));
+    EXPECT_EQ(connects.last(), "hubspot/");
+    EXPECT_FALSE(page->connectingKey().has_value());
+}
+
+TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
+{
+    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
+        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    AccountsConnectionsPage *page = openHub();
+    QWidget *actions = page->findChild<QWidget *>("actions:razorpay");
+    ASSERT_TRUE(actions->findChild<QWidget *>("reconnect"));
+    press(actions->findChild<QWidget *>("disconnect"));
+    clickModal("dialogCancel");
+    ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect/razorpay"), 0);
+
+    press(page->findChild<QWidget *>("actions:razorpay")->findChild<QWidget *>("disconnect"));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Razorpay disconnected"); }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect/razorpay"), 1);
+    EXPECT_FALSE(page->snapshot()->value()->providers.value("razorpay"));
+
+    // A failed disconnect names the connector and changes nothing.
+    service->fault(fake::Host::Auth, "POST", "/oauth/disconnect/:provider", { 500, {} });
+    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
+        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    page->snapshot();
+    delete page;
+    page = openHub();
+    press(page->findChild<QWidget *>("actions:razorpay")->findChild<QWidget *>("disconnect"));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to disconnect Razorpay"); }));
+}
+
+class WatchSettingsTest : public ConnectorsPagesTest
+{
+protected:
+    ConnectionSettingsPage *openWatch(ConnectionSettingsPage::Args args)
+    {
+        auto *page = open(new ConnectionSettingsPage(context, std::move(args)));
+        EXPECT_TRUE(waitUntil([page] {
+            const ResourceState state = page->resource()->state();
+            return state != ResourceState::Loading && state != ResourceState::Idle;
+        }));
+        return page;
+    }
+    static KitButtonBase *saveButton(QWidget *page) { return shown<KitButtonBase>(page, "saveWatchSettings"); }
+};
+
+TEST_F(WatchSettingsTest, StartWatchingSavesTheFiveKeysOnceThenAttachesAndReturnsToTheAccountsPage)
+{
+    navigator.stack = { "/home", "/settings/accounts", "/settings/accounts/setup/razorpay" };
+    navigator.current = "/settings/accounts/watch?title=Razorpay&provider=razorpay&firstTime=1";
+    ConnectionSettingsPage *page
+        = openWatch({ .title = "Razorpay", .provider = QString("razorpay"), .isFirstTime = true });
+    ASSERT_TRUE(page->working());
+    EXPECT_EQ(page->working()->watchedSurfaces.first(), "payments");
+    EXPECT_EQ(page->working()->aggregationWindowMinutes, ConnectionSettingsPage::kFirstTimeWindowMinutes);
+    // First-time mode saves before any edit.
+    ASSERT_TRUE(saveButton(page) && saveButton(page)->isEnabled());
+    EXPECT_FALSE(page->findChild<QWidget *>("accountHealth"));
+
+    press(saveButton(page));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts"; }));
+    const QList<fake::Request> patches = posts(fake::Host::Api, "/bios/input-streams/is-rzp-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.first().method, "PATCH");
+    EXPECT_EQ(keysOf(patches.first().json().toObject()),
+        QStringList({ "aggregationWindowMinutes", "cadenceMinutes", "status", "watchedSurfaces", "webhookMode" }));
+    const QList<fake::Request> attach = posts(fake::Host::Api, "/bios/input-streams/is-rzp-1/attach-widget");
+    ASSERT_EQ(attach.size(), 1);
+    EXPECT_EQ(attach.first().json().toObject(), QJsonObject({ { "subjectName", "Razorpay" } }));
+    EXPECT_TRUE(notices.titles().contains("I'll watch Razorpay on your dashboard."));
+    // One pop through the set-up stack; the page beneath it stays.
+    EXPECT_EQ(navigator.stack, QStringList({ "/home" }));
+}
+
+TEST_F(WatchSettingsTest, ChangesCountOnlyWhenTheyDifferAndABadWindowKeepsTheLastGoodOne)
+{
+    ConnectionSettingsPage *page = openWatch({ .title = "Zoho Books", .connectionId = QString("conn-zoho-1") });
+    ASSERT_TRUE(page->working());
+    EXPECT_FALSE(saveButton(page)->isEnabled());
+    // Off and on again moves the key to the end, which is no change.
+    page->toggleSurface("invoices");
+    EXPECT_TRUE(page->isDirty());
+    page->toggleSurface("invoices");
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_EQ(page->working()->watchedSurfaces, QStringList({ "bills", "invoices" }));
+
+    struct Case
+    {
+        const char *typed;
+        qint64 window;
+    };
+    for (const Case &c :
+        { Case { "0", 15 }, Case { "1441", 15 }, Case { "", 15 }, Case { "1440", 1440 }, Case { "1", 1 } }) {
+        page->setWindowText(c.typed);
+        EXPECT_EQ(page->working()->aggregationWindowMinutes, c.window) << c.typed;
+    }
+    ASSERT_TRUE(saveButton(page)->isEnabled());
+
+    // A failed save keeps the edits and says why.
+    service->fault(fake::Host::Api, "PATCH", "/bios/input-streams/:id", { 500, R"({"message":"Store unavailable"})" });
+    press(saveButton(page));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Could not save"); }));
+    EXPECT_EQ(page->working()->aggregationWindowMinutes, 1);
+    EXPECT_TRUE(saveButton(page)->isEnabled());
+    EXPECT_TRUE(navigator.popResults.isEmpty());
+
+    // Sync now runs once at a time.
+    press(shown(page, "syncNowButton"));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("I'm pulling the latest now"); }));
+    EXPECT_EQ(service->count(fake::Host::Api, "/connections/conn-zoho-1/sync-now"), 1);
+    EXPECT_EQ(shown<ElegantLabel>(page, "healthLine")->text(), "Synced just now");
+}
+
+TEST_F(WatchSettingsTest, WithoutAStreamOrAWayToFindOneThePageSaysSo)
+{
+    // No stream behind the product: the empty card, not an error.
+    ConnectionSettingsPage *page = openWatch({ .title = "Slack", .provider = QString("slack") });
+    EXPECT_EQ(page->resource()->state(), ResourceState::Empty);
+    QWidget *empty = page->findChild<QWidget *>("pageFrameEmpty");
+    ASSERT_TRUE(empty);
+    QStringList texts;
+    for (ElegantLabel *label : empty->findChildren<ElegantLabel *>())
+        texts.append(label->text());
+    EXPECT_EQ(texts,
+        QStringList({ "I'm not watching this one yet",
+            "Once Slack starts sending me events, this is where you'll tune how often I tell you about them." }));
+    delete page;
+    // Neither a connection nor a provider: the failure with Retry.
+    page = openWatch({ .title = "Nothing" });
+    EXPECT_EQ(page->resource()->state(), ResourceState::Error);
+    delete page;
+    // Sync needs the connection: nothing is sent without one.
+    page = openWatch({ .title = "Razorpay", .provider = QString("razorpay") });
+    await(page->syncNow());
+    EXPECT_TRUE(notices.titles().contains("I don't know which account to sync"));
+    EXPECT_EQ(service->repliesSent(fake::Host::Api, "/connections/conn-rzp-1/sync-now"), 0);
+}

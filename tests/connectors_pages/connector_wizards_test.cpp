@@ -1,0 +1,338 @@
+// The connector set-up wizards against the stand-in: what each sends, that
+// the request log shows its credentials only as present, refusals read
+// from the status code and the reply body, and the result they hand back.
+#include "app/client_services.h"
+#include "app/routes/settings_routes.h"
+#include "connectors_fixture.h"
+#include "pages/settings/connectors/connector_wizards.h"
+#include "services/connections/connector_setup_service.h"
+#include "services/http/http_types.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTemporaryFile>
+
+using testsupport::waitUntil;
+
+namespace {
+
+const QString kPem = QStringLiteral(
+    "-----BEGIN PRIVATE KEY-----\nMIGTAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBHkwdwIBAQQgSECRETBYTES\n-----END PRIVATE "
+    "KEY-----");
+
+QString serviceAccountJson(const QString &type = QStringLiteral("service_account"))
+{
+    return QString::fromUtf8(QJsonDocument(
+        QJsonObject { { "type", type }, { "client_email", "reviews@harbour.iam.gserviceaccount.com" },
+            { "private_key",
+                kPem } }).toJson(QJsonDocument::Compact));
+}
+
+void typeInto(QWidget *page, const char *name, const QString &text)
+{
+    auto *field = page->findChild<QLineEdit *>(QString::fromLatin1(name));
+    ASSERT_TRUE(field) << name;
+    field->clear();
+    QTest::keyClicks(field, text);
+}
+
+KitButtonBase *continueButton(ConnectorWizardPage *page)
+{
+    return page->flow()->continueButton();
+}
+
+} // namespace
+
+TEST(ConnectorWizardRules, RefusalsAndKeysAreReadAsTheyCome)
+{
+    // Razorpay's codes are searched in the failure text, in order.
+    struct Case
+    {
+        const char *failure;
+        const char *shows;
+    };
+    const Case razorpay[] = {
+        { "razorpay_invalid_keys", "Those keys didn't authenticate" },
+        { "Exception: razorpay_upstream_error_503", "I couldn't reach Razorpay right now" },
+        { "missing_credentials", "Key ID or Key Secret was blank." },
+        { "Exception: razorpay_byok_failed", "razorpay_byok_failed" },
+    };
+    for (const Case &c : razorpay)
+        EXPECT_TRUE(connectorwizards::razorpayErrorText(c.failure).startsWith(c.shows)) << c.failure;
+
+    // The refusal's code: "message", else "error" when "message" is absent
+    // or null; none without a status or without an object body.
+    const struct
+    {
+        std::optional<int> status;
+        QByteArray body;
+        std::optional<QString> code;
+    } refusals[] = {
+        { 401, R"({"message":"razorpay_invalid_keys"})", QStringLiteral("razorpay_invalid_keys") },
+        { 400, R"({"message":null,"error":"mailgun_persist_failed"})", QStringLiteral("mailgun_persist_failed") },
+        { 400, R"({"message":5})", QStringLiteral("5") },
+        { 500, "not json", std::nullopt },
+        { std::nullopt, R"({"message":"x"})", std::nullopt },
+    };
+    for (const auto &r : refusals) {
+        const HttpError error(HttpError::Kind::BadResponse, QStringLiteral("HTTP 4xx"), r.status, r.body);
+        EXPECT_EQ(ConnectorSetupService::refusalCode(error), r.code) << r.body.toStdString();
+    }
+
+    // Package names of the play console.
+    for (const char *good : { "com.example", "com.example.my_app2", "com.9app" })
+        EXPECT_TRUE(connectorwizards::isPackageName(good)) << good;
+    for (const char *bad : { "Com.example", "com", "com.", "com..app", "com.example.my-app", "1com.app" })
+        EXPECT_FALSE(connectorwizards::isPackageName(bad)) << bad;
+
+    // A service-account key: the type, a non-empty e-mail and a private key.
+    EXPECT_EQ(connectorwizards::serviceAccountEmail(serviceAccountJson()),
+        QStringLiteral("reviews@harbour.iam.gserviceaccount.com"));
+    EXPECT_EQ(connectorwizards::serviceAccountEmail(serviceAccountJson("user")), std::nullopt);
+    EXPECT_EQ(connectorwizards::serviceAccountEmail("{not json"), std::nullopt);
+    EXPECT_TRUE(connectorwizards::hasPrivateKeyMarkers(kPem));
+    EXPECT_FALSE(connectorwizards::hasPrivateKeyMarkers("-----BEGIN PRIVATE KEY-----\nabc"));
+}
+
+TEST_F(ConnectorsPagesTest, RazorpayTestAndSaveSendsTheKeyPairOnceAndLogsTheSecretAsPresent)
+{
+    navigator.current = "/settings/accounts/setup/razorpay";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new RazorpayByokSetupPage(context));
+    press(continueButton(page));
+    ASSERT_EQ(page->flow()->currentIndex(), 1);
+
+    // Bad input keeps "Test and save" disabled: an upper-case prefix, a
+    // secret one character short.
+    typeInto(page, "keyIdField", "RZP_live_AbCdEf123456");
+    typeInto(page, "keySecretField", "s3cr3tvalue-1234567");
+    EXPECT_FALSE(page->canSubmit());
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    typeInto(page, "keyIdField", "  rzp_live_AbCdEf123456 ");
+    typeInto(page, "keySecretField", "123456789012345");
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    typeInto(page, "keySecretField", " wrong-secret-value-1 ");
+    ASSERT_TRUE(continueButton(page)->isEnabled());
+
+    // A refused pair: the code comes in the body of a 401.
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("wizardErrorText"); }));
+    EXPECT_TRUE(
+        page->findChild<ElegantLabel *>("wizardErrorText")->text().startsWith("Those keys didn't authenticate"));
+    EXPECT_EQ(page->flow()->currentIndex(), 1);
+
+    typeInto(page, "keySecretField", "good-secret-value-1");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    const QList<fake::Request> sent = posts(fake::Host::Auth, "/oauth/razorpay/byok");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.last().json().toObject(),
+        (QJsonObject { { "keyId", "rzp_live_AbCdEf123456" }, { "keySecret", "good-secret-value-1" } }));
+    EXPECT_TRUE(page->findChild<ElegantLabel *>("wizardDoneBody")->text().endsWith("Key ID: rzp_live_AbCdEf123456"));
+    EXPECT_FALSE(continueButton(page));
+
+    // The secret never reaches the log or the preferences.
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("keySecret: <present>")) << log.toStdString();
+    EXPECT_FALSE(log.contains("good-secret-value-1"));
+    EXPECT_FALSE(log.contains("wrong-secret-value-1"));
+    QFile prefs(dir.filePath("prefs.ini"));
+    if (prefs.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(prefs.readAll().contains("secret-value"));
+
+    press(page->findChild<KitButtonBase *>("backToSettings"));
+    ASSERT_EQ(navigator.popResults.size(), 1);
+    EXPECT_EQ(navigator.popResults.first(), QVariant(true));
+}
+
+TEST_F(ConnectorsPagesTest, TheKeySecretFieldMasksAndGivesNothingToCopy)
+{
+    auto *page = open(new RazorpayByokSetupPage(context));
+    press(continueButton(page));
+    auto *secret = page->findChild<QLineEdit *>("keySecretField");
+    ASSERT_TRUE(secret);
+    QTest::keyClicks(secret, "abcdefghijklmnopq");
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secret->contextMenuPolicy(), Qt::NoContextMenu);
+    QGuiApplication::clipboard()->setText("before");
+    secret->selectAll();
+    secret->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    secret->cut();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    secret->setText("abcdefghijklmnopq");
+    // Enter saves nothing.
+    QTest::keyClick(secret, Qt::Key_Return);
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/razorpay/byok"), 0);
+}
+
+class StoreConsoleTest : public ConnectorsPagesTest
+{
+protected:
+    KeySources sources()
+    {
+        KeySources s;
+        s.pickFile = [this](QWidget *, QString) -> QCoro::Task<QStringList> { co_return picked; };
+        s.clipboardText = [this] { return clipboard; };
+        return s;
+    }
+    QStringList picked;
+    std::optional<QString> clipboard;
+};
+
+TEST_F(StoreConsoleTest, AppStoreValidationLogsTheKeyAsPresentAndConnectsThePickedApps)
+{
+    navigator.current = "/settings/accounts/setup/app_store_connect";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new AppStoreConnectSetupPage(context, sources()));
+    press(continueButton(page));
+    press(continueButton(page));
+    ASSERT_EQ(page->flow()->currentIndex(), 2);
+    typeInto(page, "issuerIdField", " 57246542-96fe-1a63-e ");
+    typeInto(page, "keyIdField", "2X9R4HXF34");
+
+    // A paste with only the begin marker loads nothing.
+    clipboard = QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIGT");
+    press(page->findChild<QWidget *>("pasteKey"));
+    EXPECT_EQ(
+        page->keyError(), "Clipboard doesn't have a private key. Copy the full file contents including BEGIN/END.");
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    // A .txt file with both markers is taken under its name.
+    QTemporaryFile file(dir.filePath("AuthKey_XXXXXX.txt"));
+    ASSERT_TRUE(file.open());
+    file.write(kPem.toUtf8());
+    file.close();
+    picked = { file.fileName() };
+    press(page->findChild<QWidget *>("chooseKeyFile"));
+    ASSERT_TRUE(waitUntil([page] { return page->keyLabel().has_value(); }));
+    EXPECT_EQ(*page->keyLabel(), QFileInfo(file.fileName()).fileName());
+    // 19 characters of issuer id are not enough.
+    typeInto(page, "issuerIdField", "57246542-96fe-1a63-");
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    typeInto(page, "issuerIdField", "57246542-96fe-1a63-e");
+    ASSERT_TRUE(continueButton(page)->isEnabled());
+
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 4; }));
+    const QJsonObject body = posts(fake::Host::Auth, "/oauth/asc-key-setup").first().json().toObject();
+    EXPECT_EQ(body.value("privateKeyPem").toString(), kPem);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("privateKeyPem: <present>")) << log.toStdString();
+    EXPECT_FALSE(log.contains("SECRETBYTES"));
+
+    // All three apps start selected; unticking and ticking one moves it last.
+    EXPECT_EQ(page->selection(), QStringList({ "1457712001", "1457712002", "1457712003" }));
+    page->toggleApp("1457712001");
+    page->toggleApp("1457712002");
+    EXPECT_EQ(static_cast<PrimaryButton *>(continueButton(page))->text(), "Connect 1 app");
+    page->toggleApp("1457712001");
+    EXPECT_EQ(static_cast<PrimaryButton *>(continueButton(page))->text(), "Connect 2 apps");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
+    EXPECT_EQ(navigator.popResults.first(), QVariant(true));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/asc-provision").first().json().toObject(),
+        (QJsonObject { { "connectionId", "conn-asc-1" }, { "appIds", QJsonArray { "1457712003", "1457712001" } } }));
+}
+
+TEST_F(StoreConsoleTest, ValidationFailuresAreToldByStatusNotByDigitsInTheText)
+{
+    struct Case
+    {
+        const char *name;
+        fake::Fault fault;
+        const char *shows;
+    };
+    const Case cases[] = {
+        { "missing route", { 404, R"({"message":"Not found"})" },
+            "I can't reach the App Store Connect setup endpoint" },
+        { "not built", { 501, {} }, "I can't reach the App Store Connect setup endpoint" },
+        // Digits in the server's words are not a status.
+        { "refused with digits", { 200, R"({"ok":false,"error":"Key 404A1 was revoked on 2025-05-01"})" },
+            "Key 404A1 was revoked on 2025-05-01" },
+        { "refused without words", { 200, R"({"ok":false})" }, "ASC key validation failed" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->fault(fake::Host::Auth, "POST", "/oauth/asc-key-setup", c.fault);
+        auto *page = open(new AppStoreConnectSetupPage(context, sources()));
+        press(continueButton(page));
+        press(continueButton(page));
+        typeInto(page, "issuerIdField", "57246542-96fe-1a63-e053");
+        typeInto(page, "keyIdField", "2X9R4HXF34");
+        clipboard = kPem;
+        press(page->findChild<QWidget *>("pasteKey"));
+        press(continueButton(page));
+        ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("validationError"); }));
+        EXPECT_TRUE(page->findChild<ElegantLabel *>("validationError")->text().startsWith(c.shows))
+            << page->findChild<ElegantLabel *>("validationError")->text().toStdString();
+        EXPECT_EQ(page->flow()->currentIndex(), 3);
+        // "Go back to credentials" keeps what was typed and loaded.
+        press(page->findChild<KitButtonBase *>("backToCredentials"));
+        EXPECT_EQ(page->flow()->currentIndex(), 2);
+        EXPECT_EQ(page->keyLabel(), "Pasted from clipboard");
+        delete page;
+    }
+}
+
+TEST_F(StoreConsoleTest, PlayConsoleNamesThePackageAndAccountWhenAccessIsRefused)
+{
+    auto *page = open(new GooglePlayConsoleSetupPage(context, sources()));
+    press(continueButton(page));
+    press(continueButton(page));
+    clipboard = serviceAccountJson("user");
+    press(page->findChild<QWidget *>("pasteKey"));
+    EXPECT_EQ(page->keyError(), "Clipboard doesn't have a Service Account JSON. Copy the full file contents.");
+    clipboard = "  " + serviceAccountJson() + "\n";
+    press(page->findChild<QWidget *>("pasteKey"));
+    EXPECT_EQ(page->serviceAccountEmail(), "reviews@harbour.iam.gserviceaccount.com");
+    typeInto(page, "packageNameField", "com.harbour.denied");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("validationError"); }));
+    EXPECT_EQ(page->findChild<ElegantLabel *>("validationError")->text(),
+        "Your Service Account doesn't have access to 'com.harbour.denied' in Play Console. Open Play Console → Users "
+        "and permissions → Invite new users, paste reviews@harbour.iam.gserviceaccount.com, and give them at least "
+        "'View app information' permission.");
+    EXPECT_TRUE(logText().contains("jsonKey: <present>"));
+    EXPECT_FALSE(logText().contains("SECRETBYTES"));
+    // The key travels as the trimmed text it was loaded as.
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/play-key-setup").first().json().toObject().value("jsonKey").toString(),
+        serviceAccountJson());
+
+    press(page->findChild<KitButtonBase *>("backToCredentials"));
+    typeInto(page, "packageNameField", "com.harbour.bakery");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 4; }));
+    EXPECT_EQ(page->appName(), "Harbour Bakery");
+    // "Connect" waits for the consent.
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    page->findChild<QCheckBox *>("consentBox")->setChecked(true);
+    ASSERT_TRUE(continueButton(page)->isEnabled());
+}
+
+TEST_F(ConnectorsPagesTest, OnboardingOpensTheWizardAndCountsOnlyAnExactTrue)
+{
+    // The onboarding pages sit outside the shell: their launcher pushes the
+    // wizard on the onboarding's navigator and reads its result.
+    const ClientServices services { AuthService::instance(), nullptr, &context };
+    const ConnectorSetupLauncher launch = connectorWizardLauncher(services);
+    const struct
+    {
+        QVariant result;
+        bool connected;
+    } cases[] = { { true, true }, { false, false }, { QVariant(), false }, { QStringLiteral("true"), false } };
+    for (const auto &c : cases) {
+        navigator.current = "/onboarding/subjects";
+        QCoro::Task<bool> answer = launch(&window, QStringLiteral("google_play_console"));
+        ASSERT_TRUE(waitUntil([this] { return navigator.current == "/onboarding/setup/google_play_console"; }));
+        navigator.popWith(c.result);
+        EXPECT_EQ(testsupport::await(std::move(answer)), c.connected) << c.result.toString().toStdString();
+    }
+    // A slug that cannot be one segment opens nothing.
+    EXPECT_FALSE(testsupport::await(launch(&window, QStringLiteral(".."))));
+    EXPECT_EQ(navigator.pushed.size(), 4);
+}

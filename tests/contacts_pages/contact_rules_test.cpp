@@ -1,0 +1,98 @@
+// The address book pages' rules: initials, the countdown to a special day,
+// the social profile's platform and colour, and the form's checks.
+#include "pages/contacts/contact_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace contactrules;
+
+TEST(ContactRules, InitialsTakeTheFirstAndLastWord)
+{
+    const struct
+    {
+        const char *name;
+        const char *initials;
+    } cases[] = { { "", "" }, { "   ", "" }, { "mira", "M" }, { "  ada lovelace ", "AL" }, { "Jean Luc Picard", "JP" },
+        { "ünal  öz", "ÜÖ" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(initials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+TEST(ContactRules, CountdownCountsCalendarDaysToTheNextOccurrence)
+{
+    const QDate today(2026, 3, 5);
+    const struct
+    {
+        QDate date;
+        int days;
+        const char *text; // nullptr: no badge
+        bool near;
+    } cases[] = {
+        { QDate(2024, 3, 5), 0, "Today!", true },
+        { QDate(1990, 3, 6), 1, "Tomorrow", true },
+        { QDate(2000, 3, 12), 7, "In 7 days", true },
+        { QDate(2000, 3, 13), 8, "In 8 days", false },
+        { QDate(2000, 4, 4), 30, "In 30 days", false },
+        { QDate(2000, 4, 5), 31, nullptr, false },
+        // Already past this year: next year's.
+        { QDate(2000, 3, 4), 364, nullptr, false },
+    };
+    for (const auto &c : cases) {
+        const int days = daysUntilNextOccurrence(c.date, today);
+        EXPECT_EQ(days, c.days) << c.date.toString().toStdString();
+        EXPECT_EQ(countdownText(days), c.text ? std::optional<QString>(QString::fromLatin1(c.text)) : std::nullopt);
+        if (c.text)
+            EXPECT_EQ(countdownIsNear(days), c.near) << c.days;
+    }
+    // A leap-day birthday in a year without one counts to 1 March.
+    EXPECT_EQ(daysUntilNextOccurrence(QDate(2000, 2, 29), QDate(2026, 2, 27)), 2);
+    EXPECT_EQ(daysUntilNextOccurrence(QDate(2000, 2, 29), QDate(2028, 2, 27)), 2);
+    EXPECT_EQ(daysUntilNextOccurrence(QDate(2000, 2, 29), QDate(2027, 3, 2)), 364);
+}
+
+TEST(ContactRules, SocialGlyphAndColourAreDecidedApart)
+{
+    const struct
+    {
+        const char *label;
+        const char *platform; // nullptr: the generic link glyph
+        std::optional<QRgb> colour; // none: the secondary text colour
+    } cases[] = {
+        { "LinkedIn", "linkedin", 0xFF0A66C2 },
+        { "My X", "x", 0xFF1DA1F2 },
+        { "Twitter", "x", 0xFF1DA1F2 },
+        { "x.com/mira", "x", 0xFF1DA1F2 },
+        { "Xing", nullptr, 0xFF1DA1F2 },
+        { "Mastodon", nullptr, std::nullopt },
+        { "", nullptr, std::nullopt },
+        { "GitHub", "github", 0xFF333333 },
+        { "Telegram", "telegram", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(socialPlatform(QString::fromLatin1(c.label)),
+            c.platform ? std::optional<QString>(QString::fromLatin1(c.platform)) : std::nullopt)
+            << c.label;
+        const std::optional<QColor> colour = socialColor(QString::fromLatin1(c.label));
+        EXPECT_EQ(colour.has_value(), c.colour.has_value()) << c.label;
+        if (colour && c.colour)
+            EXPECT_EQ(colour->rgba(), *c.colour) << c.label;
+    }
+}
+
+TEST(ContactRules, FormChecksAndTags)
+{
+    EXPECT_EQ(requiredProblem("  ", "Name is required"), "Name is required");
+    EXPECT_EQ(requiredProblem(" Mira ", "Name is required"), std::nullopt);
+    const struct
+    {
+        const char *email;
+        bool ok;
+    } emails[] = { { "", true }, { "  mira@fresh.test  ", true }, { "mira@fresh", false }, { "   ", false },
+        { "a@b@c.d", false } };
+    for (const auto &e : emails)
+        EXPECT_EQ(emailProblem(QString::fromLatin1(e.email)).has_value(), !e.ok) << e.email;
+    EXPECT_EQ(tagsFrom(" ,work , , client,,"), (QStringList { "work", "client" }));
+    EXPECT_TRUE(tagsFrom("").isEmpty());
+    EXPECT_EQ(addressLine(QJsonObject { { "city", "Port Aven" }, { "state", "" }, { "country", "Velmora" } }),
+        "Port Aven, Velmora");
+}

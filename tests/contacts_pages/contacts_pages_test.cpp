@@ -1,0 +1,422 @@
+// The address book pages over loopback against the stand-in: the contacts
+// list searches after the pause and follows the user across its tabs; the
+// contact page shows its sections, adds to lists and deletes; the form
+// sends the special days as local calendar days, clears an emptied field on
+// the server and counts a swapped special day as a change.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "local_zone.h"
+#include "manual_kit_timers.h"
+#include "pages/contacts/contact_detail_page.h"
+#include "pages/contacts/contact_form_page.h"
+#include "pages/contacts/contact_list_pages.h"
+#include "pages/contacts/contacts_page.h"
+#include "recording_ui_seams.h"
+#include "routes/contacts_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/contacts/contact_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/page_search_field.h"
+#include "utils/detached_task.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace {
+
+class ContactsPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installContactsRoutes(*service, 60);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    QList<fake::Request> gets(const QString &path) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests(fake::Host::Api, path))
+            if (r.method == "GET")
+                out.append(r);
+        return out;
+    }
+
+    static void tap(QWidget *widget)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    template<typename W = KitButtonBase> static W *inModal(const QString &name)
+    {
+        W *found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            found = top ? top->findChild<W *>(name) : nullptr;
+            return found != nullptr;
+        })) << name.toStdString();
+        return found;
+    }
+
+    static bool shows(QWidget *root, const QString &text)
+    {
+        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
+            if (label->text() == text && label->isVisibleTo(root))
+                return true;
+        return false;
+    }
+
+    static QAction *action(QWidget *page, const char *name)
+    {
+        return page->findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+    ContactFormPage *loadedForm(const QString &id)
+    {
+        auto *page = open(new ContactFormPage(context, id));
+        EXPECT_TRUE(waitUntil([page] { return page->form()->field("name") != nullptr; }));
+        return page;
+    }
+
+    ManualKitTimers timers;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    std::function<QDateTime()> clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [this] { return clock(); } };
+    // Last: the pages go before the timers and seams they use.
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(ContactsPagesTest, TheListSearchesBothTabsAfterThePauseAndFiltersTheTabInView)
+{
+    auto *page = open(new ContactsPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->people()->items().size() == ContactsPage::kPageSize; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->lists()->items().isEmpty(); }));
+    EXPECT_EQ(gets("/contacts/combined").first().query.queryItemValue("limit"), "25");
+    EXPECT_EQ(page->people()->items().first().name, "Mira Okafor");
+
+    // Typed and taken back within the pause: nothing is asked.
+    QLineEdit *search = page->people()->searchField()->lineEdit();
+    QTest::keyClicks(search, "ta");
+    timers.advance(200ms);
+    search->clear();
+    timers.advance(300ms);
+    EXPECT_EQ(gets("/contacts/combined").size(), 1);
+
+    QTest::keyClicks(search, " tara ");
+    timers.advance(300ms);
+    ASSERT_TRUE(waitUntil([this] { return gets("/contacts/combined").size() == 2; }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("search"), "tara");
+    // Tara Abara, Tara Brennan and Priya Natarajan.
+    ASSERT_TRUE(waitUntil([page] { return page->people()->items().size() == 3; }));
+
+    // The Lists tab takes the same search when it comes into view.
+    page->showTab(1);
+    EXPECT_EQ(page->lists()->searchField()->lineEdit()->text(), " tara ");
+    timers.advance(300ms);
+    ASSERT_TRUE(waitUntil([this] { return gets("/contact-lists/combined").size() == 2; }));
+    EXPECT_EQ(gets("/contact-lists/combined").last().query.queryItemValue("search"), "tara");
+
+    // A row opens its contact.
+    page->showTab(0);
+    tap(page->people()->findChild<QWidget *>("listRow:c-g19"));
+    EXPECT_EQ(navigator.pushed, QStringList { "/contacts/c-g19" });
+}
+
+TEST_F(ContactsPagesTest, AFailedListIsNoEmptyListAndTheCreateSheetOpensOnce)
+{
+    service->fault(fake::Host::Api, "GET", "/contacts/combined",
+        fake::Fault { 500, R"({"status":"error","message":"The address book is resting"})" });
+    auto *page = open(new ContactsPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->people()->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_TRUE(page->people()->items().isEmpty());
+    EXPECT_FALSE(shows(page->people(), "No contacts yet")) << "a failed load is never the empty state";
+    QTest::mouseClick(page->people()->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->people()->items().size() == ContactsPage::kPageSize; }));
+
+    // Two presses open one sheet; the phone import never reaches the server.
+    detachTask(page->showCreateOptions(), page, "test");
+    detachTask(page->showCreateOptions(), page, "test");
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().size() == 1; }));
+    const int before = service->requests().size();
+    auto *import = inModal<ElegantCard>("importFromPhone");
+    ASSERT_TRUE(import);
+    QTest::mouseClick(import, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Not available on desktop"); }));
+    EXPECT_EQ(service->requests().size(), before);
+    EXPECT_TRUE(navigator.pushed.isEmpty());
+}
+
+TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
+{
+    auto *page = open(new ContactDetailPage(context, "c-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("contactHeader") != nullptr; }));
+    EXPECT_EQ(page->findChild<QWidget *>("contactInitials")->accessibleName(), "MO");
+    EXPECT_TRUE(shows(page, "Buyer at Fresh Fields Co-op"));
+    EXPECT_TRUE(shows(page, "+44 7700 900123")) << "the WhatsApp number with its country code";
+    EXPECT_TRUE(shows(page, "June 14"));
+    ASSERT_TRUE(page->findChild<QWidget *>("removeFromList:l-1"));
+
+    // Already in "Suppliers": ticking another list adds the contact to it alone.
+    detachTask(page->addToLists(), page, "test");
+    auto *already = inModal<ElegantCheckBox>("pickList:l-1");
+    ASSERT_TRUE(already);
+    EXPECT_TRUE(already->isChecked());
+    auto *confirm = inModal<PrimaryButton>("addToListsConfirm");
+    EXPECT_EQ(confirm->text(), "Add ");
+    auto *partners = inModal<ElegantCheckBox>("pickList:l-2");
+    partners->press();
+    EXPECT_EQ(confirm->text(), "Add (1)");
+    already->press();
+    EXPECT_EQ(confirm->text(), "Add (1)") << "unticking an added list removes nothing";
+    confirm->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Added to 1 list"); }));
+    const QList<fake::Request> added = service->requests(fake::Host::Api, "/contact-lists/l-2/members");
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first().json().toObject().value("contactId").toString(), "c-1");
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-1/members").isEmpty());
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("removeFromList:l-2") != nullptr; }));
+}
+
+TEST_F(ContactsPagesTest, AContactThatFailedToLoadOffersRetryAndADeleteIsAskedFirst)
+{
+    service->fault(fake::Host::Api, "GET", "/contacts/c-2", fake::Fault { 500, R"({"message":"Try later"})" });
+    auto *page = open(new ContactDetailPage(context, "c-2"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_FALSE(page->findChild<QWidget *>("contactHeader"));
+    QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("contactHeader") != nullptr; }));
+
+    navigator.stack = { "/contacts" };
+    service->fault(fake::Host::Api, "DELETE", "/contacts/c-2", fake::Fault { 409, R"({"message":"In use"})" });
+    detachTask(page->confirmDelete(), page, "test");
+    auto *agree = inModal("dialogConfirm");
+    ASSERT_TRUE(agree);
+    agree->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to delete"); }));
+    EXPECT_EQ(navigator.stack.size(), 1) << "a failed delete keeps the page";
+
+    detachTask(page->confirmDelete(), page, "test");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Contact deleted"); }));
+    EXPECT_TRUE(navigator.stack.isEmpty());
+}
+
+TEST_F(ContactsPagesTest, ANewContactSendsItsSpecialDayAsTheLocalCalendarDay)
+{
+    testsupport::LocalZone zone("America/New_York");
+    // Half past eleven at night in New York is already the next day in UTC.
+    clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(23, 30)); };
+    auto *page = open(new ContactFormPage(context, std::nullopt));
+    ASSERT_TRUE(waitUntil([page] { return page->form()->field("name") != nullptr; }));
+    page->form()->field("name")->setText("Rosa Quintero");
+    page->form()->field("description")->setText("Ward 4 chair");
+    detachTask(page->addSpecialDay(), page, "test");
+    auto *date = inModal<ElegantLabel>("specialDayDate");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->text(), "March 5, 2026");
+    inModal("confirmSpecialDay")->press();
+    ASSERT_TRUE(waitUntil([page] { return page->specialDays().size() == 1; }));
+    EXPECT_FALSE(page->form()->canLeave()) << "a special day alone is worth asking about";
+
+    page->findChild<PrimaryButton *>("saveContactButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Contact created"); }));
+    const QList<fake::Request> posts = service->requests(fake::Host::Api, "/contacts");
+    ASSERT_EQ(posts.size(), 1);
+    const QJsonObject body = posts.first().json().toObject();
+    EXPECT_TRUE(posts.first().body.contains(R"("specialDays":[{"label":"Birthday","date":"2026-03-05"}])"))
+        << posts.first().body.toStdString();
+    EXPECT_FALSE(body.contains("email"));
+    EXPECT_EQ(body.value("type").toString(), "PUBLIC");
+    ASSERT_TRUE(waitUntil([this] { return navigator.locations == QStringList { "/contacts" }; }));
+}
+
+TEST_F(ContactsPagesTest, AnEditClearsWhatTheUserEmptiedAndRefusesBadInputWithoutSending)
+{
+    auto *page = loadedForm("c-3");
+    FormPage *form = page->form();
+    EXPECT_TRUE(form->canLeave());
+    form->field("email")->setText("anya@northgate");
+    form->field("name")->setText("   ");
+    page->findChild<PrimaryButton *>("saveContactButton")->press();
+    EXPECT_FALSE(form->isSubmitting());
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contacts/c-3").size() == 1) << "only the load";
+
+    navigator.stack = { "/contacts/c-3" };
+    form->field("name")->setText("Anya Petrova");
+    form->field("email")->clear();
+    form->field("tags")->setText(" vip ,, caterer ");
+    page->findChild<PrimaryButton *>("saveContactButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Contact updated"); }));
+    const fake::Request put = service->requests(fake::Host::Api, "/contacts/c-3").last();
+    ASSERT_EQ(put.method, "PUT");
+    const QJsonObject body = put.json().toObject();
+    ASSERT_TRUE(body.contains("email")) << "left out, the server would keep the old address";
+    EXPECT_EQ(body.value("email").toString(), "");
+    EXPECT_EQ(body.value("tags").toArray(), (QJsonArray { "vip", "caterer" }));
+    ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
+    EXPECT_EQ(navigator.popResults.first(), QVariant(true));
+
+    // The server now holds the empty address.
+    ContactService contacts;
+    const Contact stored = testsupport::await(contacts.getContact("c-3"));
+    EXPECT_EQ(stored.email.value_or("gone"), "");
+}
+
+TEST_F(ContactsPagesTest, ASwappedSpecialDayIsAChangeAndAFailedUpdateKeepsTheForm)
+{
+    auto *page = loadedForm("c-4");
+    ASSERT_EQ(page->specialDays().size(), 1);
+    page->removeSpecialDay(0);
+    EXPECT_FALSE(page->form()->canLeave());
+    detachTask(page->addSpecialDay(), page, "test");
+    inModal("confirmSpecialDay")->press();
+    ASSERT_TRUE(waitUntil([page] { return page->specialDays().size() == 1; }));
+    EXPECT_FALSE(page->form()->canLeave()) << "the same count of special days, but not the same days";
+
+    service->fault(fake::Host::Api, "PUT", "/contacts/c-4",
+        fake::Fault { 409, R"({"status":"error","message":"Someone else changed this contact"})" });
+    page->findChild<PrimaryButton *>("saveContactButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to update contact"); }));
+    EXPECT_EQ(notices.toasts.last().message.value_or(""), "Someone else changed this contact");
+    EXPECT_FALSE(notices.titles().contains("Contact updated"));
+    EXPECT_EQ(page->specialDays().first().date, clock().toLocalTime().date());
+    EXPECT_FALSE(page->form()->canLeave());
+    EXPECT_TRUE(navigator.popResults.isEmpty());
+}
+
+TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
+{
+    // A page that names Mira twice.
+    service->route(fake::Host::Api, "GET", "/contact-lists/l-1/members", [](const fake::Request &r) {
+        if (!r.query.queryItemValue("search").isEmpty())
+            return fake::Response::pass();
+        auto member = [](const char *id, const char *contact, const char *name) {
+            return QJsonObject { { "id", id }, { "contactListId", "l-1" }, { "contactId", contact },
+                { "contact",
+                    QJsonObject {
+                        { "id", contact }, { "name", name }, { "description", "d" }, { "type", "PUBLIC" } } } };
+        };
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "items",
+                                  QJsonArray { member("m1", "c-1", "Mira Okafor"),
+                                      member("m2", "c-5", "Priya Natarajan"), member("m3", "c-1", "Mira Okafor") } },
+                    { "pagination", QJsonObject { { "page", 1 }, { "totalPages", 1 }, { "hasNext", false } } } } } });
+    });
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 2; }));
+    ASSERT_TRUE(page->list());
+    EXPECT_EQ(page->list()->name, "Suppliers");
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("listName") != nullptr; }));
+    EXPECT_EQ(page->findChild<ElegantLabel *>("listName")->text(), "Suppliers");
+
+    // Two contacts picked in the sheet are sent together.
+    detachTask(page->addMembers(), page, "test");
+    auto *confirm = inModal<PrimaryButton>("addMembersConfirm");
+    ASSERT_TRUE(confirm);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing to add before a tick";
+    inModal<ElegantCheckBox>("pickContact:c-2")->press();
+    inModal<ElegantCheckBox>("pickContact:c-g3")->press();
+    EXPECT_EQ(confirm->text(), "Add (2)");
+    confirm->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Added 2 members"); }));
+    const QList<fake::Request> bulk = service->requests(fake::Host::Api, "/contact-lists/l-1/members/bulk");
+    ASSERT_EQ(bulk.size(), 1);
+    EXPECT_EQ(bulk.first().json().toObject().value("contactIds").toArray(), (QJsonArray { "c-2", "c-g3" }));
+
+    // One member off at once, without asking.
+    TextActionButton *remove = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (remove = page->findChild<TextActionButton *>("removeMember:c-5")) != nullptr; }));
+    remove->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/contact-lists/l-1/members/c-5").size(), 1);
+}
+
+TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedFirst)
+{
+    service->fault(fake::Host::Api, "GET", "/contact-lists/l-2", fake::Fault { 404, R"({"message":"Not found"})" });
+    auto *page = open(new ContactListDetailPage(context, "l-2"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_FALSE(shows(page, "No members yet"));
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-2/members").isEmpty());
+    QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+
+    navigator.stack = { "/contacts" };
+    detachTask(page->deleteList(), page, "test");
+    inModal("dialogCancel")->press();
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    detachTask(page->deleteList(), page, "test");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.stack.isEmpty(); }));
+    int deletes = 0;
+    for (const fake::Request &r : service->requests(fake::Host::Api, "/contact-lists/l-2"))
+        deletes += r.method == "DELETE";
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ContactsPagesTest, ANewListSendsTrimmedTagsAsPrivateAndABlankNameNothing)
+{
+    auto *page = open(new NewContactListPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->form()->field("name") != nullptr; }));
+    page->form()->field("name")->setText("   ");
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists").isEmpty());
+
+    service->fault(fake::Host::Api, "POST", "/contact-lists",
+        fake::Fault { 500, R"({"status":"error","message":"Lists are read-only today"})" });
+    page->form()->field("name")->setText(" Ward 4 ");
+    page->form()->field("description")->setText("   ");
+    page->form()->field("tags")->setText(" ward , ,north,");
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to create list"); }));
+    EXPECT_EQ(page->form()->field("name")->text(), " Ward 4 ") << "the form keeps what was typed";
+
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.locations == QStringList { "/contacts" }; }));
+    const QList<fake::Request> posts = service->requests(fake::Host::Api, "/contact-lists");
+    ASSERT_EQ(posts.size(), 2);
+    const QJsonObject body = posts.last().json().toObject();
+    EXPECT_EQ(body.value("type").toString(), "PRIVATE");
+    EXPECT_EQ(body.value("name").toString(), "Ward 4");
+    EXPECT_FALSE(body.contains("description"));
+    EXPECT_EQ(body.value("tags").toArray(), (QJsonArray { "ward", "north" }));
+}

@@ -1,0 +1,252 @@
+// The supporter pages over loopback against the stand-in: a pasted link
+// found by its slug leads to the leader's join page; a pledge the server
+// did not confirm is not shown as made; the leaders list opens the level
+// page, which saves or withdraws; the card is made anew only after asking.
+#include "app/routes/contacts_routes.h"
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
+#include "pages/supporter/supporter_pages.h"
+#include "pages/supporter/supporter_rules.h"
+#include "recording_ui_seams.h"
+#include "routes/contacts_routes.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+TEST(SupporterRules, TheSlugComesFromTheLinkOrTheBareWord)
+{
+    const struct
+    {
+        const char *text;
+        const char *slug; // nullptr: none
+    } cases[] = {
+        { "https://velmorin.app/support/abc", "abc" },
+        { "velmorin.app/support/abc", "abc" },
+        { "https://velmorin.app/supporters/abc/more", "abc" },
+        { "https://velmorin.app/support/abc/", "abc" },
+        { "https://velmorin.app/abc", "abc" },
+        { "  abc  ", "abc" },
+        { "https://velmorin.app/join/abc", nullptr },
+        { "velmorin.app", nullptr },
+        { "", nullptr },
+        { "   ", nullptr },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(supporterrules::extractSlug(QString::fromLatin1(c.text)),
+            c.slug ? std::optional<QString>(QString::fromLatin1(c.slug)) : std::nullopt)
+            << c.text;
+}
+
+TEST(SupporterRules, TheCategoryPicksTheStartingLevel)
+{
+    const std::pair<const char *, const char *> cases[] = { { "ii", "REGULAR" }, { "i", "FULL" },
+        { "sensitive", "SENSITIVE" }, { "Full", "FULL" }, { "III", "REGULAR" }, { "", "REGULAR" } };
+    for (const auto &[category, level] : cases)
+        EXPECT_EQ(supporterrules::levelForCategory(QString::fromLatin1(category)), QString::fromLatin1(level))
+            << category;
+}
+
+namespace {
+
+class SupporterPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installContactsRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1100, 860);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+        addContactsRoutes(tree, context);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    // The page the route table builds for a location.
+    QWidget *route(const QString &location)
+    {
+        RouteState state;
+        state.location = Location::parse(location);
+        const std::optional<RouteMatch> match = tree.match(state.location.path);
+        EXPECT_TRUE(match.has_value()) << location.toStdString();
+        if (!match)
+            return nullptr;
+        state.params = match->params;
+        return open(match->chain.back()->page(state));
+    }
+
+    template<typename W = KitButtonBase> static W *inModal(const QString &name)
+    {
+        W *found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            found = top ? top->findChild<W *>(name) : nullptr;
+            return found != nullptr;
+        })) << name.toStdString();
+        return found;
+    }
+
+    template<typename W = QWidget> static W *shown(QWidget *page, const QString &name)
+    {
+        W *found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = page->findChild<W *>(name)) != nullptr; })) << name.toStdString();
+        return found;
+    }
+
+    ManualKitTimers timers;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    RecordingClipboard clipboard;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, {}, &clipboard };
+    RouteTree tree;
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(SupporterPagesTest, APastedLinkIsLookedUpBySlugAndEndsOnTheLeadersJoinPage)
+{
+    auto *entry = static_cast<SupportUrlEntryPage *>(route("/support/enter"));
+    ASSERT_TRUE(entry);
+    detachTask(entry->resolve(), entry, "test");
+    EXPECT_EQ(entry->error(), "Please paste a support link or slug.");
+    EXPECT_TRUE(service->requests().isEmpty()) << "no slug, no request";
+    entry->field()->setText("https://velmorin.app/support/abc");
+    EXPECT_FALSE(entry->error()) << "typing clears the error";
+    detachTask(entry->resolve(), entry, "test");
+    detachTask(entry->resolve(), entry, "test");
+    ASSERT_TRUE(waitUntil([this] { return !navigator.pushed.isEmpty(); }));
+    const QList<fake::Request> lookups = service->requests(fake::Host::Api, "/supporters/by-slug/abc");
+    ASSERT_EQ(lookups.size(), 1) << "one lookup at a time";
+    EXPECT_EQ(lookups.first().method, "GET");
+    EXPECT_EQ(navigator.pushed, QStringList { "/support-join/card-1" });
+    EXPECT_FALSE(entry->isLookingUp());
+
+    auto *join = route(navigator.pushed.first());
+    ASSERT_TRUE(dynamic_cast<SupportJoinPage *>(join));
+    auto *name = shown<ElegantLabel>(join, "joinLeaderName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Jordan Ellis");
+
+    // A slug nobody issued, and a server in trouble, are told apart.
+    entry->field()->setText("nobody");
+    detachTask(entry->resolve(), entry, "test");
+    ASSERT_TRUE(waitUntil([entry] { return entry->error().has_value(); }));
+    EXPECT_EQ(entry->error(), "We couldn't find that support link. Make sure you copied it in full.");
+    service->fault(fake::Host::Api, "GET", "/supporters/by-slug/abc", fake::Fault { 500, "{}" });
+    entry->field()->setText("abc");
+    detachTask(entry->resolve(), entry, "test");
+    ASSERT_TRUE(waitUntil([entry] { return entry->error().has_value(); }));
+    EXPECT_EQ(entry->error(), "Something went wrong. Please try again.");
+}
+
+TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)
+{
+    service->route(fake::Host::Api, "POST", "/supporters/confirm", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "error" }, { "message", "Not today" } });
+    });
+    auto *join = open(new SupportJoinPage(context, "card-1"));
+    auto *pledge = shown<PrimaryButton>(join, "pledgeSupport");
+    ASSERT_TRUE(pledge);
+    pledge->press();
+    ASSERT_TRUE(waitUntil([join] { return join->pledgeError().has_value(); }));
+    EXPECT_FALSE(join->isConfirmed());
+    EXPECT_EQ(join->pledgeError(), "Failed to pledge support. Please try again.");
+
+    // Try Again reads the card again; the stand-in's own route confirms.
+    service->clearRoutes();
+    fake::installContactsRoutes(*service);
+    shown<PrimaryButton>(join, "joinTryAgain")->press();
+    shown<PrimaryButton>(join, "pledgeSupport")->press();
+    ASSERT_TRUE(waitUntil([join] { return join->isConfirmed(); }));
+    const QList<fake::Request> pledges = service->requests(fake::Host::Api, "/supporters/confirm");
+    EXPECT_EQ(pledges.last().json().toObject().value("supportLevel").toString(), "REGULAR");
+    EXPECT_TRUE(shown(join, "joinConfirmed"));
+
+    service->fault(fake::Host::Api, "GET", "/supporters/card/:id", fake::Fault { 404, "{}" });
+    auto *missing = open(new SupportJoinPage(context, "card-404"));
+    ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(missing->findChild<FriendlyErrorView *>()->error().message,
+        "Card not found. Please check the link and try again.");
+}
+
+TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
+{
+    auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    auto *edit = shown<TextActionButton>(leaders, "editSupport:l-8");
+    ASSERT_TRUE(edit);
+    edit->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.builtPages.size() == 1; }));
+    EXPECT_EQ(navigator.builtPages.first().location, "/my-leaders/edit");
+    auto *page = open(static_cast<EditSupportPage *>(navigator.builtPages.first().build()));
+    EXPECT_EQ(page->selectedLevel(), "FULL") << "category I";
+    page->select("SENSITIVE");
+    shown<PrimaryButton>(page, "saveSupport")->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
+    EXPECT_EQ(navigator.popResults.first(), QVariant(true));
+    EXPECT_TRUE(notices.titles().contains("Support level updated to Sensitive"));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-8/relationship").first().body,
+        R"({"supportLevel":"SENSITIVE"})");
+
+    // A withdrawal is asked first; cancelled, nothing is sent.
+    auto *other = open(new EditSupportPage(context, "l-9", "Kenji Watanabe", "sensitive"));
+    detachTask(other->confirmWithdraw(), other, "test");
+    inModal("dialogCancel")->press();
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/l-9/relationship").isEmpty());
+    detachTask(other->confirmWithdraw(), other, "test");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Support withdrawn"); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-9/relationship").first().method, "DELETE");
+}
+
+TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld)
+{
+    auto *card = open(new DunmirCardPage(context));
+    auto *link = shown<ElegantLabel>(card, "supportLink");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), "https://velmorin.app/join/harbour-street");
+    shown<TextActionButton>(card, "copyLink")->press();
+    EXPECT_EQ(clipboard.copied, QStringList { "https://velmorin.app/join/harbour-street" });
+
+    detachTask(card->confirmRegenerate(), card, "test");
+    inModal("dialogCancel")->press();
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/generate-card").isEmpty());
+
+    service->route(fake::Host::Api, "POST", "/supporters/generate-card", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "error" } });
+    });
+    detachTask(card->confirmRegenerate(), card, "test");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to generate card"); }));
+    EXPECT_FALSE(notices.titles().contains("Dunmir Card generated"));
+    EXPECT_TRUE(card->findChild<QWidget *>("cardPreview")) << "the card shown before stays";
+}

@@ -1,0 +1,295 @@
+// The direct-message inbox's state over scripted sources: which sources a
+// load asks, the 60 s cache on a steady clock, the newest load alone
+// changing the list, the account options and labels; then the page over
+// loopback against the stand-in.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "messages_fixture.h"
+#include "pages/messages/messaging_page.h"
+#include "recording_ui_seams.h"
+#include "routes/messaging_routes.h"
+#include "routes/social_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/auth_session.h"
+#include "services/messaging/direct_message_inbox.h"
+#include "services/messaging/direct_message_services.h"
+#include "services/social/sm_account_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/tap_area.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <coroutine>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+// Calls wait here until the test releases them. The awaiter only points at
+// the hold: the coroutine's promise may copy what it awaits.
+struct Hold
+{
+    struct Wait
+    {
+        Hold *hold;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { hold->waiting.push_back(h); }
+        void await_resume() const noexcept { }
+    };
+    Wait wait() { return { this }; }
+    std::vector<std::coroutine_handle<>> waiting;
+};
+
+SMAccount account(const char *platform, const char *id, const char *name, QJsonObject metadata = {})
+{
+    SMAccount a;
+    a.platform = QString::fromLatin1(platform);
+    a.platformUserId = QString::fromLatin1(id);
+    a.displayName = QString::fromLatin1(name);
+    if (!metadata.isEmpty())
+        a.metadata = metadata;
+    return a;
+}
+
+SocialConversation thread(const QString &id, const QString &platform, const QString &pageId, const char *updated)
+{
+    SocialConversation t;
+    t.id = id;
+    t.platform = platform;
+    t.pageId = pageId;
+    if (updated)
+        t.updatedTime = QString::fromLatin1(updated);
+    return t;
+}
+
+class ScriptedInbox
+{
+public:
+    QList<SMAccount> social;
+    QList<SMAccount> whatsAppAccounts;
+    QStringList asked;
+    qint64 now = 1'000'000;
+    bool holdSocial = false;
+    Hold hold;
+
+    DirectMessageInbox *make()
+    {
+        DirectMessageInbox::Sources sources;
+        sources.accounts = [this](QString category) -> QCoro::Task<QList<SMAccount>> {
+            co_return category == QLatin1String("WHATSAPP") ? whatsAppAccounts : social;
+        };
+        sources.social = [this](std::optional<QString> ig, QString pageId,
+                             QString platform) -> QCoro::Task<QList<SocialConversation>> {
+            asked.append(platform + u':' + pageId + (ig ? u'/' + *ig : QString()));
+            if (holdSocial)
+                co_await hold.wait();
+            co_return QList<SocialConversation> { thread(
+                platform + QStringLiteral("-1"), platform, pageId, "2026-03-05T10:00:00+0000") };
+        };
+        sources.whatsApp = [this]() -> QCoro::Task<QList<SocialConversation>> {
+            asked.append(QStringLiteral("whatsapp"));
+            co_return QList<SocialConversation> { thread("wa-1", "whatsapp", "self", "not a time"),
+                thread("wa-2", "whatsapp", "self", "2026-03-05T11:00:00Z") };
+        };
+        sources.steadyMs = [this] { return now; };
+        inbox.reset(new DirectMessageInbox(std::move(sources)));
+        return inbox.get();
+    }
+
+    void load()
+    {
+        bool done = false;
+        QCoro::Task<void> task = inbox->loadAccounts();
+        QCoro::connect(std::move(task), inbox.get(), [&done] { done = true; });
+        ASSERT_TRUE(waitUntil([&done] { return done; }));
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<DirectMessageInbox> inbox;
+};
+
+QStringList ids(const QList<SocialConversation> &threads)
+{
+    QStringList out;
+    for (const SocialConversation &t : threads)
+        out.append(t.id);
+    return out;
+}
+
+} // namespace
+
+TEST(DirectMessageInbox, WithNoAccountOnlyWhatsAppIsAskedAndOffered)
+{
+    ScriptedInbox s;
+    DirectMessageInbox *inbox = s.make();
+    s.load();
+    EXPECT_EQ(s.asked, QStringList { "whatsapp" });
+    EXPECT_EQ(inbox->accountOptions(),
+        (QList<DirectMessageInbox::AccountOption> { { "whatsapp:user", "WhatsApp", "WHATSAPP" } }));
+    EXPECT_EQ(ids(inbox->conversations()), (QStringList { "wa-2", "wa-1" })) << "an unreadable time sorts last";
+
+    // Only an unsupported platform: nothing is asked, coming soon.
+    s.asked.clear();
+    inbox->togglePlatform(QStringLiteral("TWITTER"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inbox->isUnsupportedSelected());
+    EXPECT_TRUE(s.asked.isEmpty());
+    EXPECT_TRUE(inbox->conversations().isEmpty());
+    EXPECT_EQ(inbox->platformFilterLabel(), "Twitter");
+}
+
+TEST(DirectMessageInbox, AccountsAreKeptFilteredAndLabelled)
+{
+    ScriptedInbox s;
+    s.social = { account("INSTAGRAM", "ig-1", "Harbour IG"),
+        account("INSTAGRAM", "ig-2", "Linked IG", { { "linkedFacebookPageId", "fb-9" } }),
+        account("FACEBOOK", "fb-1", "Harbour Page"),
+        account("FACEBOOK", "fb-2", "Business manager", { { "pages", QJsonArray { "p" } } }),
+        account("LINKEDIN", "li-1", "Group") };
+    s.whatsAppAccounts = { account("WHATSAPP", "wa-acc", "Bookings",
+        { { "phoneNumbers",
+            QJsonArray { QJsonObject { { "displayPhoneNumber", "+44 20 7946 0000" } },
+                QJsonObject { { "displayPhoneNumber", "+44 20 7946 0001" } } } } }) };
+    DirectMessageInbox *inbox = s.make();
+    s.load();
+    EXPECT_EQ(inbox->accounts().size(), 4) << "LinkedIn and the account with pages are dropped";
+    // The Instagram account without its page is skipped; the others asked.
+    EXPECT_EQ(QSet<QString>(s.asked.begin(), s.asked.end()),
+        (QSet<QString> { "instagram:fb-9/ig-2", "facebook:fb-1", "whatsapp" }));
+    const QList<DirectMessageInbox::AccountOption> options = inbox->accountOptions();
+    ASSERT_EQ(options.size(), 4);
+    EXPECT_EQ(options.last(), (DirectMessageInbox::AccountOption { "whatsapp:user", "+44 20 7946 0000", "WHATSAPP" }));
+
+    inbox->togglePlatform(QStringLiteral("INSTAGRAM"));
+    inbox->togglePlatform(QStringLiteral("FACEBOOK"));
+    inbox->toggleAccount(QStringLiteral("instagram:ig-2"));
+    inbox->toggleAccount(QStringLiteral("facebook:fb-1"));
+    EXPECT_EQ(inbox->accountFilterLabel(), "2 accounts");
+    inbox->togglePlatform(QStringLiteral("INSTAGRAM"));
+    EXPECT_EQ(inbox->selectedAccountKeys(), QStringList { "facebook:fb-1" });
+    EXPECT_EQ(inbox->accountFilterLabel(), "Harbour Page");
+    inbox->togglePlatform(QStringLiteral("FACEBOOK"));
+    EXPECT_EQ(inbox->selectedAccountKeys(), QStringList { "facebook:fb-1" }) << "no platform left: keys stay";
+}
+
+TEST(DirectMessageInbox, SourcesAreCachedForSixtySecondsOnTheSteadyClock)
+{
+    ScriptedInbox s;
+    s.social = { account("FACEBOOK", "fb-1", "Harbour Page") };
+    DirectMessageInbox *inbox = s.make();
+    s.load();
+    ASSERT_TRUE(waitUntil([&] { return inbox->conversations().size() == 3; }));
+    s.asked.clear();
+    s.now += 59'999;
+    inbox->togglePlatform(QStringLiteral("FACEBOOK"));
+    inbox->togglePlatform(QStringLiteral("FACEBOOK"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s.asked.isEmpty()) << "fresh for 59.999 s";
+    s.now += 1;
+    inbox->togglePlatform(QStringLiteral("FACEBOOK"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.asked, QStringList { "facebook:fb-1" }) << "stale at 60 s";
+}
+
+TEST(DirectMessageInbox, OnlyTheNewestLoadChangesTheList)
+{
+    ScriptedInbox s;
+    s.social = { account("FACEBOOK", "fb-1", "Harbour Page") };
+    s.holdSocial = true;
+    DirectMessageInbox *inbox = s.make();
+    s.load();
+    ASSERT_TRUE(waitUntil([&s] { return s.hold.waiting.size() == 1u; }));
+    // A platform change while the first load's Messenger source waits.
+    inbox->togglePlatform(QStringLiteral("WHATSAPP"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return ids(inbox->conversations()) == QStringList { "wa-2", "wa-1" }; }));
+    for (const std::coroutine_handle<> h : std::exchange(s.hold.waiting, {}))
+        h.resume();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ids(inbox->conversations()), (QStringList { "wa-2", "wa-1" })) << "the older load's threads never show";
+}
+
+TEST(DirectMessageInbox, RelativeTimesAndThreadLocations)
+{
+    const QDateTime now(QDate(2026, 3, 13), QTime(12, 0), Qt::UTC);
+    const struct
+    {
+        qint64 secondsAgo;
+        const char *text;
+    } times[] = { { -30, "Just now" }, { 59, "Just now" }, { 60, "1m ago" }, { 90 * 60, "1h ago" },
+        { 23 * 3600 + 3599, "23h ago" }, { 6 * 86400, "6d ago" }, { 8 * 86400, "05 Mar" } };
+    for (const auto &t : times)
+        EXPECT_EQ(MessagingPage::relativeTime(now.addSecs(-t.secondsAgo), now), QString::fromLatin1(t.text))
+            << t.secondsAgo;
+
+    SocialConversation none = thread("t/1", "instagram", "fb-9", nullptr);
+    none.sourceIgAccountId = QStringLiteral("ig-2");
+    EXPECT_EQ(MessagingPage::threadLocation(none),
+        "/messaging/t%2F1?platform=instagram&pageId=fb-9&igAccountId=ig-2&name=Unknown");
+    SocialConversation named = thread("t-2", "facebook", "fb-1", nullptr);
+    named.participants = { { "fb-1", "Harbour Page" }, { "cust-9", "Ana & Co #1" } };
+    EXPECT_EQ(MessagingPage::threadLocation(named),
+        "/messaging/t-2?platform=facebook&pageId=fb-1&recipientId=cust-9&name=Ana%20%26%20Co%20%231");
+}
+
+namespace {
+
+class MessagingPageTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installMessagingRoutes(*service);
+        fake::installSocialRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+    }
+
+    MessagingPage *open()
+    {
+        auto *page = new MessagingPage(context, DirectMessageInbox::overServices(), &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    DemoOwner owner;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(MessagingPageTest, ShowsEveryAccountsThreadsAndOpensOne)
+{
+    MessagingPage *page = open();
+    // Instagram, Messenger and WhatsApp each bring their three threads.
+    ASSERT_TRUE(waitUntil(
+        [page] { return page->inbox()->conversations().size() == 9 && !page->inbox()->isLoadingConversations(); }));
+    auto *tile = page->findChild<TapArea *>(QStringLiteral("thread:t-mira"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(navigator.pushed.size(), 1);
+    EXPECT_TRUE(navigator.pushed.first().startsWith("/messaging/t-mira?platform="));
+    EXPECT_TRUE(navigator.pushed.first().contains("&name=Mira%20Okafor"));
+}
+
+TEST_F(MessagingPageTest, AFailedAccountLoadOffersRetry)
+{
+    service->fault(fake::Host::Api, "GET", "/sm-accounts/:userId", fake::Fault { .status = 500 });
+    MessagingPage *page = open();
+    ASSERT_TRUE(waitUntil([page] { return page->inbox()->error().has_value(); }));
+    EXPECT_EQ(*page->inbox()->error(), "Failed to load accounts");
+    auto *retry = page->findChild<QWidget *>(QStringLiteral("messagingRetry"));
+    ASSERT_TRUE(retry);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->inbox()->error() && !page->inbox()->conversations().isEmpty(); }));
+}

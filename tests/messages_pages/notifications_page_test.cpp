@@ -1,0 +1,262 @@
+// The notification inbox over loopback against the stand-in: the approvals
+// tab asks for the filter the route names and shows its cards, the page
+// moves itself to the feed once when nothing waits, a failed load is an
+// error with Retry and never "all caught up", one bad notification leaves
+// the others on screen, and a tap marks read before opening.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "pages/messages/notifications_page.h"
+#include "recording_ui_seams.h"
+#include "routes/notification_inbox_routes.h"
+#include "routes/review_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/pending_actions/review_list_controller.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/clean_list_rows.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/pending_action/pending_action_review_list.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class NotificationsPageTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installReviewRoutes(*service);
+        fake::installNotificationInboxRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+    }
+
+    NotificationsPage *open(std::optional<QString> tab, std::optional<QString> filter = std::nullopt)
+    {
+        NotificationsPage::Actions actions;
+        actions.markRead = [this](QString id) -> QCoro::Task<void> {
+            marked.append(id);
+            if (failMark)
+                throw std::runtime_error("mark failed");
+            co_return;
+        };
+        actions.markAllRead = [this]() -> QCoro::Task<void> {
+            ++markedAll;
+            co_return;
+        };
+        actions.open = [this](const QJsonObject &data) { opened.append(data); };
+        auto *page = new NotificationsPage(context, std::move(actions), std::move(tab), std::move(filter), &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    QList<fake::Request> gets(const QString &path) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests(fake::Host::Api, path))
+            if (r.method == "GET")
+                out.append(r);
+        return out;
+    }
+
+    static bool loaded(NotificationsPage *page)
+    {
+        return !page->isLoadingApprovals() && !page->isLoadingNotifications();
+    }
+
+    static void tap(QWidget *widget)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    QStringList marked;
+    int markedAll = 0;
+    bool failMark = false;
+    QList<QJsonObject> opened;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(NotificationsPageTest, TheRoutesFilterAsksForItsActionTypesAndShowsTheCards)
+{
+    NotificationsPage *page = open(QStringLiteral("approval"), QStringLiteral("EMAIL"));
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    const QList<fake::Request> asked = gets(QStringLiteral("/pending-actions"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().query.toString(QUrl::FullyDecoded),
+        "status=PENDING&page=1&limit=50&actionType=EMAIL_REPLY,SEQUENCE_STEP");
+    EXPECT_EQ(page->pendingFilter(), reviewlist::PendingActionsFilter::Email);
+    ASSERT_EQ(page->pendingActions().size(), 2);
+    ASSERT_TRUE(page->approvalList());
+    EXPECT_EQ(page->approvalList()->controller()->items().size(), 2);
+    EXPECT_EQ(page->currentTab(), NotificationsPage::Approvals) << "the route's tab holds";
+
+    // Another filter starts from page 1 with a fresh list.
+    PendingActionReviewList *emailList = page->approvalList();
+    page->setPendingFilter(reviewlist::PendingActionsFilter::Calendar);
+    EXPECT_TRUE(page->isLoadingApprovals());
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals(); }));
+    EXPECT_EQ(gets(QStringLiteral("/pending-actions"))
+                  .last()
+                  .query.queryItemValue(QStringLiteral("actionType"), QUrl::FullyDecoded),
+        "CALENDAR_RSVP,CALENDAR_CONFLICT,CALENDAR_PROPOSE_NEW_TIME,CALENDAR_CREATE,CALENDAR_UPDATE,CALENDAR_DELETE");
+    ASSERT_FALSE(page->pendingActions().isEmpty());
+    for (const QJsonObject &item : page->pendingActions())
+        EXPECT_TRUE(item.value("actionType").toString().startsWith("CALENDAR_"));
+    EXPECT_NE(page->approvalList(), emailList);
+
+    // With nothing left under the filter, its own empty state shows.
+    for (const QJsonObject &r : fake::ReviewStore::instance().records()) {
+        QJsonObject done = r;
+        done.insert(QStringLiteral("status"), QStringLiteral("APPROVED"));
+        fake::ReviewStore::instance().put(done);
+    }
+    page->setPendingFilter(reviewlist::PendingActionsFilter::All);
+    page->setPendingFilter(reviewlist::PendingActionsFilter::Calendar);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && page->pendingActions().isEmpty(); }));
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("approvalsEmpty")));
+}
+
+TEST_F(NotificationsPageTest, OpensOnTheFeedOnceWhenNothingWaitsUnlessATabWasChosen)
+{
+    for (const QJsonObject &r : fake::ReviewStore::instance().records()) {
+        QJsonObject done = r;
+        done.insert(QStringLiteral("status"), QStringLiteral("APPROVED"));
+        fake::ReviewStore::instance().put(done);
+    }
+    NotificationsPage *automatic = open(std::nullopt);
+    EXPECT_EQ(automatic->currentTab(), NotificationsPage::Approvals);
+    ASSERT_TRUE(waitUntil([automatic] { return loaded(automatic); }));
+    EXPECT_EQ(automatic->currentTab(), NotificationsPage::Activity);
+    EXPECT_TRUE(gets(QStringLiteral("/pending-actions")).first().query.queryItemValue("actionType").isEmpty());
+
+    NotificationsPage *pinned = open(QStringLiteral("approval"));
+    ASSERT_TRUE(waitUntil([pinned] { return loaded(pinned); }));
+    EXPECT_EQ(pinned->currentTab(), NotificationsPage::Approvals);
+    EXPECT_TRUE(pinned->findChild<QWidget *>(QStringLiteral("approvalsEmpty")));
+    EXPECT_FALSE(pinned->isMarkAllShown()) << "never on the approvals tab";
+
+    NotificationsPage *activity = open(QStringLiteral("activity"));
+    EXPECT_EQ(activity->currentTab(), NotificationsPage::Activity);
+
+    // A tab tapped before the approvals arrive stays.
+    service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .delayMs = 300 });
+    NotificationsPage *tapped = open(std::nullopt);
+    tapped->selectTab(NotificationsPage::Activity);
+    tapped->selectTab(NotificationsPage::Approvals);
+    ASSERT_TRUE(waitUntil([tapped] { return loaded(tapped); }));
+    EXPECT_EQ(tapped->currentTab(), NotificationsPage::Approvals);
+}
+
+TEST_F(NotificationsPageTest, AFailedLoadIsAnErrorWithRetryNeverAnEmptyInbox)
+{
+    service->fault(fake::Host::Api, "GET", "/push-notification", fake::Fault { .status = 500 });
+    service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .status = 500 });
+    NotificationsPage *page = open(QStringLiteral("activity"));
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityEmpty")));
+    auto *retry = page->findChild<CleanButton *>(QStringLiteral("activityRetry"));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(page->approvalsError(), "I couldn't load your approvals.");
+    ASSERT_TRUE(page->findChild<CleanButton *>(QStringLiteral("approvalsRetry")));
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingNotifications() && !page->notifications().isEmpty(); }));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityError")));
+    QTest::mouseClick(page->findChild<CleanButton *>(QStringLiteral("approvalsRetry")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && !page->pendingActions().isEmpty(); }));
+    EXPECT_FALSE(page->approvalsError());
+}
+
+TEST_F(NotificationsPageTest, OneBadNotificationLeavesTheOthersAndGroupsNarrowTheFeed)
+{
+    service->route(fake::Host::Api, "GET", "/push-notification", [](const fake::Request &) {
+        return fake::Response::json(QJsonArray {
+            QJsonObject { { "id", "ok-1" }, { "title", "Reel live" }, { "timestamp", "2026-03-05T10:00:00Z" },
+                { "read", false }, { "data", QJsonObject { { "type", "NEW_REEL" } } } },
+            QJsonObject { { "id", "bad" }, { "title", "Broken" }, { "timestamp", 12 } },
+            QJsonObject { { "id", "ok-2" }, { "title", "Mira wrote" }, { "timestamp", "2026-03-05T09:00:00Z" },
+                { "read", true }, { "data", QJsonObject { { "notificationType", "INCOMING_DM" } } } },
+        });
+    });
+    NotificationsPage *page = open(QStringLiteral("activity"));
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    ASSERT_EQ(page->notifications().size(), 2);
+    EXPECT_TRUE(page->findChild<CleanNotificationListItem *>(QStringLiteral("notification:ok-1")));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityEmpty")));
+    EXPECT_FALSE(gets(QStringLiteral("/push-notification")).first().query.hasQueryItem(QStringLiteral("types")));
+
+    page->toggleTypeGroup(QStringLiteral("messages"));
+    page->toggleTypeGroup(QStringLiteral("content"));
+    EXPECT_EQ(page->typeFilterLabel(), "2 types");
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingNotifications(); }));
+    EXPECT_EQ(gets(QStringLiteral("/push-notification"))
+                  .last()
+                  .query.queryItemValue(QStringLiteral("types"), QUrl::FullyDecoded),
+        "INCOMING_DM,NEW_CONVERSATION,NEW_TWEET,NEW_NEWS,CONTENT_READY,NEW_REEL,NEW_YOUTUBE_VIDEO,"
+        "NEW_FACEBOOK_POST,NEW_INSTAGRAM_POST,NEW_REDDIT_POST,NEW_LINKEDIN_POST,CONTENT_PROPOSAL_READY,"
+        "BROADCAST_COMPLETE");
+    EXPECT_EQ(page->filteredNotifications().size(), 2);
+    page->toggleTypeGroup(QStringLiteral("content"));
+    EXPECT_EQ(page->typeFilterLabel(), "Messages");
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingNotifications(); }));
+    ASSERT_EQ(page->filteredNotifications().size(), 1);
+    EXPECT_EQ(page->filteredNotifications().first().id, "ok-2");
+}
+
+TEST_F(NotificationsPageTest, ATapMarksAnUnreadRowReadThenOpensIt)
+{
+    NotificationsPage *page = open(QStringLiteral("activity"));
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    EXPECT_TRUE(page->isMarkAllShown());
+    page->selectTab(NotificationsPage::Approvals);
+    EXPECT_FALSE(page->isMarkAllShown());
+    page->selectTab(NotificationsPage::Activity);
+
+    auto *unread = page->findChild<CleanNotificationListItem *>(QStringLiteral("notification:n-dm"));
+    ASSERT_TRUE(unread);
+    tap(unread);
+    ASSERT_TRUE(waitUntil([this] { return opened.size() == 1; }));
+    EXPECT_EQ(marked, QStringList { "n-dm" });
+    EXPECT_EQ(opened.first().value("conversationId").toString(), "t-mira");
+
+    // A read row opens at once, with no mark sent.
+    tap(page->findChild<CleanNotificationListItem *>(QStringLiteral("notification:n-digest")));
+    ASSERT_TRUE(waitUntil([this] { return opened.size() == 2; }));
+    EXPECT_EQ(marked.size(), 1);
+
+    // A failed mark takes the read mark back.
+    failMark = true;
+    tap(page->findChild<CleanNotificationListItem *>(QStringLiteral("notification:n-mention")));
+    ASSERT_TRUE(waitUntil([page] {
+        for (const NotificationModel &n : page->notifications())
+            if (n.id == "n-mention")
+                return !n.isRead;
+        return false;
+    }));
+    ASSERT_TRUE(waitUntil([this] { return marked.size() == 2; }));
+
+    page->markAllAction()->trigger();
+    ASSERT_TRUE(waitUntil([page] {
+        for (const NotificationModel &n : page->notifications())
+            if (!n.isRead)
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(markedAll, 1);
+    EXPECT_FALSE(page->isMarkAllShown()) << "nothing unread is left";
+}

@@ -1,0 +1,302 @@
+// The tasks page over loopback against the stand-in's task board: groups by
+// status, a ticked box that the server confirms moves its one row, a change
+// the server refuses leaves the task as it was, a failed load offers Retry,
+// and one malformed task leaves the others listed.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "message_capture.h"
+#include "pages/office/task_grid.h"
+#include "pages/office/task_list_model.h"
+#include "pages/office/task_list_view.h"
+#include "pages/office/tasks_page.h"
+#include "recording_ui_seams.h"
+#include "routes/task_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/cache/data_cache.h"
+#include "services/storage/preference_store.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+QJsonObject members()
+{
+    return QJsonObject { { "status", "success" },
+        { "data",
+            QJsonArray { QJsonObject { { "userId", "user-member" }, { "name", "Ben Member" }, { "email", "b@x.org" } },
+                QJsonObject { { "userId", "user-viewer" }, { "name", "Vera Viewer" }, { "email", "v@x.org" } } } } };
+}
+
+class TasksPageTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+        DataCache::resetForTesting();
+        fake::installTaskRoutes(*service);
+        service->route(fake::Host::Api, "GET", QStringLiteral("/teams/members"),
+            [](const fake::Request &) { return fake::Response::json(members()); });
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(800, 900);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        delete page;
+        ModalHost::instance().resetForTesting();
+        DataCache::resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    TasksPage *open(PreferenceStore *preferences = nullptr)
+    {
+        page = new TasksPage(context, preferences, nullptr, &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    TaskListView *listed()
+    {
+        EXPECT_TRUE(waitUntil([this] { return page->list() && page->list()->taskModel()->rowCount() > 0; }));
+        return page->list();
+    }
+
+    static QStringList keys(const TaskListModel *model)
+    {
+        QStringList out;
+        for (const TaskRow &row : model->rows())
+            out.append(row.key);
+        return out;
+    }
+
+    // The group whose header comes last above the row.
+    static QString groupOf(const TaskListModel *model, const QString &key)
+    {
+        QString group;
+        for (const TaskRow &row : model->rows()) {
+            if (row.kind == TaskRow::Kind::header)
+                group = row.status;
+            if (row.key == key)
+                return group;
+        }
+        return {};
+    }
+
+    static void tickBox(TaskListView *list, const QString &id)
+    {
+        list->scrollTo(list->taskModel()->index(list->taskModel()->indexOf("task:" + id)));
+        const QRect card = list->rectOf("task:" + id);
+        // The box sits at the card's top-left, inside its padding.
+        list->tapAt(card.topLeft() + QPoint(4 + 12 + 4 + 10, 4 + 12 + 10));
+    }
+
+    QList<fake::Request> statusPuts(const QString &id) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/tasks/" + id + "/status"))
+            if (r.method == "PUT")
+                out.append(r);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QWidget window;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, {} };
+    TasksPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(TasksPageTest, TasksShowGroupedByStatusAndATickedBoxMovesItsOneRowToDone)
+{
+    open();
+    TaskListView *list = listed();
+    TaskListModel *model = list->taskModel();
+    QStringList headers;
+    for (const TaskRow &row : model->rows())
+        if (row.kind == TaskRow::Kind::header)
+            headers.append(row.label + ":" + QString::number(row.count));
+    EXPECT_EQ(headers, (QStringList { "Stuck:1", "Working on it:2", "Not started:4", "Done:2", "Cancelled:1" }));
+    EXPECT_EQ(model->indexOf("task:task-6"), -1) << "Done is closed at first";
+
+    // Open "Done" from its header, then tick a pending task's box.
+    list->tapAt(list->rectOf("group:COMPLETED").center());
+    ASSERT_TRUE(waitUntil([&] { return model->indexOf("task:task-6") >= 0; }));
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    EXPECT_EQ(groupOf(model, "task:task-3"), "PENDING");
+    tickBox(list, "task-3");
+
+    ASSERT_TRUE(waitUntil([&] { return groupOf(model, "task:task-3") == "COMPLETED"; }));
+    const QList<fake::Request> puts = statusPuts("task-3");
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(puts[0].body).object(), (QJsonObject { { "status", "COMPLETED" } }));
+    EXPECT_EQ(moved.count(), 1) << "one row moved";
+    EXPECT_EQ(reset.count(), 0) << "the list was not rebuilt";
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(model->row(model->indexOf("group:COMPLETED"))->count, 3);
+    EXPECT_EQ(model->row(model->indexOf("group:PENDING"))->count, 3);
+}
+
+TEST_F(TasksPageTest, ARefusedChangeLeavesTheTaskAsTheServerLastSaidAndABlockedBoxOnlyExplains)
+{
+    open();
+    TaskListView *list = listed();
+    TaskListModel *model = list->taskModel();
+    service->fault(fake::Host::Api, "PUT", QStringLiteral("/tasks/:id/status"), fake::Fault { 500, {}, 0, false, 1 });
+    tickBox(list, "task-3");
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Failed to update status"); }));
+    EXPECT_EQ(groupOf(model, "task:task-3"), "PENDING");
+    const auto shown
+        = std::find_if(page->tasks().begin(), page->tasks().end(), [](const Task &t) { return t.id == "task-3"; });
+    EXPECT_EQ(shown->status, "PENDING") << "no local copy of the refused change";
+    EXPECT_FALSE(model->row(model->indexOf("task:task-3"))->updating);
+
+    tickBox(list, "task-2");
+    ASSERT_TRUE(waitUntil(
+        [&] { return notices.titles().contains("Change status from the badge to keep the blocker context"); }));
+    EXPECT_TRUE(statusPuts("task-2").isEmpty());
+}
+
+TEST_F(TasksPageTest, AFailedLoadOffersRetryNeverNoTasksYet)
+{
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/tasks"), fake::Fault { 500, {}, 0, false, 1 });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    auto *error = page->findChild<FriendlyErrorView *>();
+    EXPECT_TRUE(error->button()) << "Retry";
+    for (const ElegantEmptyState *empty : page->findChildren<ElegantEmptyState *>())
+        EXPECT_FALSE(empty->isVisible()) << "no empty state beside the error";
+    EXPECT_EQ(page->buildScreenSnapshot()->modules[0].moduleId, "tasks.empty");
+
+    error->button()->press();
+    EXPECT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") >= 0; }));
+}
+
+TEST_F(TasksPageTest, OneMalformedTaskIsLeftOutWithALineAndTheRestStays)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/tasks"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonArray { QJsonObject { { "id", "ok-1" }, { "title", "Print the flyers" } },
+                    QJsonObject { { "id", "bad" }, { "title", 42 } },
+                    QJsonObject { { "id", "ok-2" }, { "title", "Book the hall" }, { "status", "BLOCKED" } } } } });
+    });
+    testsupport::MessageCapture log;
+    open();
+    TaskListModel *model = listed()->taskModel();
+    EXPECT_EQ(keys(model), (QStringList { "group:BLOCKED", "task:ok-2", "group:PENDING", "task:ok-1" }));
+    EXPECT_TRUE(log.anyStartsWith("[tasks] Skipped item 1 of the list: "));
+}
+
+TEST_F(TasksPageTest, TheBoardShowsStatusColumnsAndMovesAChangedCardBetweenThem)
+{
+    window.resize(1280, 900);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page->board() != nullptr; })) << "900 px and wider opens the board";
+    TaskGridView *board = page->board();
+    ASSERT_TRUE(
+        waitUntil([&] { return !board->shownColumns().isEmpty() && !board->shownColumns()[0].tasks.isEmpty(); }));
+    QStringList titles;
+    for (const BoardColumn &column : board->shownColumns())
+        titles.append(column.title + ":" + QString::number(column.tasks.size()));
+    EXPECT_EQ(titles, (QStringList { "Not started:4", "Working on it:2", "Stuck:1", "Done:2", "Cancelled:1" }));
+    EXPECT_TRUE(board->isWide());
+
+    TaskListModel *pending = board->columnView("PENDING")->taskModel();
+    TaskListModel *done = board->columnView("COMPLETED")->taskModel();
+    QSignalSpy resetPending(pending, &QAbstractItemModel::modelReset);
+    QSignalSpy resetDone(done, &QAbstractItemModel::modelReset);
+    Task changed
+        = *std::find_if(page->tasks().begin(), page->tasks().end(), [](const Task &t) { return t.id == "task-7"; });
+    changed.status = QStringLiteral("COMPLETED");
+    page->handleTaskChanged(changed);
+    EXPECT_EQ(pending->indexOf("task:task-7"), -1);
+    EXPECT_GE(done->indexOf("task:task-7"), 0);
+    EXPECT_EQ(resetPending.count() + resetDone.count(), 0);
+
+    page->toggleViewMode();
+    EXPECT_TRUE(page->list());
+    board->setDimension(KanbanDimension::byTag);
+}
+
+TEST_F(TasksPageTest, TheViewChoiceIsKeptAndTheSnapshotListsWhatIsShown)
+{
+    PreferenceStore &preferences = PreferenceStore::instance();
+    preferences.setString(TasksPage::kViewModeKey, "list");
+    window.resize(1280, 900);
+    open(&preferences);
+    listed();
+    EXPECT_FALSE(page->board()) << "a stored list wins over the width";
+    page->toggleViewMode();
+    EXPECT_EQ(preferences.getString(TasksPage::kViewModeKey), "grid");
+
+    taskrules::TaskFilters filters;
+    filters.statuses = { "BLOCKED", "PENDING" };
+    page->setFilters(filters);
+    page->setSort(taskrules::TaskSortOption::alphabetical, true);
+    const ScreenSnapshot snapshot = *page->buildScreenSnapshot();
+    ASSERT_EQ(snapshot.modules.size(), 1);
+    const ScreenSnapshotModule &module = snapshot.modules[0];
+    EXPECT_EQ(module.moduleId, "tasks.list");
+    EXPECT_EQ(module.summary, "4 Not started, 1 Stuck");
+    const QJsonArray entries = module.envelope.value("tasks").toArray();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[0].toObject().value("title"), "Call the printing vendor about the Friday hoardings");
+    for (const QJsonValue &entry : entries)
+        if (entry.toObject().value("id") == "task-7")
+            EXPECT_FALSE(entry.toObject().contains("assignedTo")) << "no name, no key";
+}
+
+TEST_F(TasksPageTest, ReturningFromTheDetailPutsItsTaskInPlaceOrReloads)
+{
+    open();
+    TaskListView *list = listed();
+    list->tapAt(list->rectOf("task:task-3").center() + QPoint(0, -10));
+    ASSERT_TRUE(waitUntil([&] { return navigator.current == "/tasks/task-3"; }));
+    Task returned
+        = *std::find_if(page->tasks().begin(), page->tasks().end(), [](const Task &t) { return t.id == "task-3"; });
+    returned.title = QStringLiteral("Plan the volunteer rota for May");
+    navigator.popWith(QVariant::fromValue(returned));
+    ASSERT_TRUE(waitUntil([&] {
+        const int row = list->taskModel()->indexOf("task:task-3");
+        return row >= 0 && list->taskModel()->row(row)->task.title == "Plan the volunteer rota for May";
+    }));
+    EXPECT_EQ(page->resource()->state(), ResourceState::Ready) << "no reload";
+
+    // Expand a task's steps, open a task, come back with nothing (a delete):
+    // everything loads again and the steps fold.
+    list->tapAt(list->rectOf("task:task-1").topLeft() + QPoint(4 + 12 + 4 + 10, 4 + 12 + 10));
+    ASSERT_TRUE(waitUntil([&] { return list->taskModel()->indexOf("task:task-1a") >= 0; }));
+    EXPECT_EQ(list->taskModel()->row(list->taskModel()->indexOf("task:task-1a"))->depth, 1);
+    list->tapAt(list->rectOf("task:task-3").center() + QPoint(0, -10));
+    ASSERT_TRUE(waitUntil([&] { return navigator.current == "/tasks/task-3"; }));
+    QList<ResourceState> states;
+    QObject::connect(page->resource(), &ResourceBase::changed, page, [&] { states.append(page->resource()->state()); });
+    navigator.popWith({});
+    ASSERT_TRUE(
+        waitUntil([&] { return states.contains(ResourceState::Loading) && states.last() == ResourceState::Ready; }));
+    ASSERT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") >= 0; }));
+    EXPECT_EQ(page->list()->taskModel()->indexOf("task:task-1a"), -1);
+}

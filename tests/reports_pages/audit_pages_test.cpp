@@ -1,0 +1,221 @@
+// The audit pages over loopback against the stand-in: the choices of a new
+// audit and its start request, the new audit followed to its analysis by
+// the 10-second poll, a poll that fails, and the PDF through the one opener.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
+#include "pages/reports/audit_detail_page.h"
+#include "pages/reports/audit_page.h"
+#include "recording_ui_seams.h"
+#include "routes/reports_routes.h"
+#include "routes/work_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/external_url_opener.h"
+#include "services/http/dio_client.h"
+#include "state/active_screen_context.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/select_chip.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace {
+
+class RecordingOpener : public ExternalUrlOpener
+{
+public:
+    RecordingOpener() { ExternalUrlOpener::install(this); }
+    ~RecordingOpener() override { ExternalUrlOpener::install(nullptr); }
+    QList<QUrl> opened;
+
+protected:
+    bool openAllowed(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+class AuditPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installReportsRoutes(*service);
+        fake::installWorkRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    ReportPagesSetup setup() { return { &holder, &DioClient::instance(), {}, &team }; }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    static void tap(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+        // A tap on the audit's choices builds its card again; the old one goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    int reads(const QString &id) const { return service->count(fake::Host::Api, "/sm-audit/reports/" + id); }
+
+    ManualKitTimers timers;
+    ActiveScreenContext holder;
+    TeamContextViewModel team { AuthService::instance() };
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    RecordingOpener opener;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0)); } };
+    // Last: the pages go before the seams they use.
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToItsAnalysis)
+{
+    SessionTeamMembership leader;
+    leader.leaderId = "leader-7";
+    testsupport::await(team.setCurrentTeam("leader-7", leader));
+    auto *page = open(new AuditPage(context, setup()));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->frame()->shownKeys(),
+        (QStringList { "hero", "pastLabel", "audit:audit-1", "audit:audit-2", "audit:audit-3", "audit:audit-4" }));
+    EXPECT_EQ(page->choices().selected, (QSet<QString> { "comp-harbour", "comp-corner" })) << "everyone at first";
+    auto selectAll = [page] { return page->findChild<TextActionButton *>("selectAllCompetitors")->text(); };
+    EXPECT_EQ(selectAll(), "Deselect all");
+
+    // One person on two platforms: either chip takes both out.
+    tap(page->findChild<SelectChip *>("competitor:acct-hk-x"));
+    EXPECT_FALSE(page->findChild<SelectChip *>("competitor:acct-hk-ig")->isSelected());
+    EXPECT_EQ(selectAll(), "Select all");
+    tap(page->findChild<SelectChip *>("period:custom"));
+    ASSERT_TRUE(page->findChild<QWidget *>("customStart")) << "custom opens the date fields";
+    tap(page->findChild<SelectChip *>("period:7d"));
+    EXPECT_FALSE(page->findChild<QWidget *>("customStart"));
+    EXPECT_EQ(page->choices().start, QDateTime(QDate(2026, 3, 21), QTime(12, 0)));
+
+    auto *start = page->findChild<CleanButton *>("generateAudit");
+    tap(start);
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("auditCard:audit-5") != nullptr; }));
+    const QList<fake::Request> posts = service->requests(fake::Host::Api, "/sm-audit");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].json().toObject(),
+        QJsonDocument::fromJson(R"({"userIds":["leader-7"],"startDate":"2026-03-21","endDate":"2026-03-28",
+            "includeCompetitors":true,"competitorUserIds":["comp-corner"]})")
+            .object())
+        << "the leader's audit, with only the people still chosen";
+    ASSERT_FALSE(notices.toasts.isEmpty());
+    EXPECT_EQ(notices.toasts.last().title, "Audit started");
+    EXPECT_EQ(page->findChild<QWidget *>("auditCard:audit-5")->findChild<ElegantLabel *>("auditStatus")->text(),
+        "Processing");
+    EXPECT_EQ(page->choices().selected.size(), 2) << "a reload chooses everyone again";
+    tap(page->findChild<QWidget *>("auditCard:audit-5"));
+    EXPECT_EQ(navigator.pushed, QStringList { "/audit/audit-5" });
+
+    // The detail page reads it, waits 10 s, reads it again and finds it done.
+    auto *detail = open(new AuditDetailPage(context, "audit-5", setup()));
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditProcessing") != nullptr; }));
+    EXPECT_FALSE(detail->offersPdf());
+    timers.advance(AuditDetailPage::kPollInterval - 1ms);
+    EXPECT_EQ(reads("audit-5"), 1);
+    timers.advance(1ms);
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditTabs") != nullptr; }));
+    EXPECT_EQ(reads("audit-5"), 2);
+    EXPECT_TRUE(detail->offersPdf());
+    EXPECT_EQ(auditrules::tabLabels(*detail->report()), (QStringList { "Overview", "You", "Harbour Bistro" }));
+    EXPECT_EQ(detail->findChild<ElegantLabel *>("auditHeadline")->text(),
+        "Your reels reach twice as far as Harbour Bistro's.");
+    timers.advance(AuditDetailPage::kPollInterval * 2);
+    EXPECT_EQ(reads("audit-5"), 2) << "a finished audit is not read again";
+
+    // Only the first audit has a PDF in the stand-in.
+    testsupport::await(detail->downloadPdf());
+    EXPECT_EQ(notices.toasts.last().title, "PDF not available");
+    EXPECT_TRUE(opener.opened.isEmpty());
+    auto *finished = open(new AuditDetailPage(context, "audit-1", setup()));
+    ASSERT_TRUE(waitUntil([finished] { return finished->report() != nullptr; }));
+    testsupport::await(finished->downloadPdf());
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].host(), "files.example.test");
+}
+
+TEST_F(AuditPagesTest, AFailedPollShowsNotFoundAndReadsNoMoreUntilRefresh)
+{
+    auto *detail = open(new AuditDetailPage(context, "audit-3", setup()));
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditProcessing") != nullptr; }));
+    service->fault(fake::Host::Api, "GET", "/sm-audit/reports/audit-3", fake::Fault { .status = 500 });
+    timers.advance(AuditDetailPage::kPollInterval);
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<CleanButton *>("auditGoBack") != nullptr; }));
+    bool said = false;
+    for (ElegantLabel *label : detail->findChildren<ElegantLabel *>())
+        said |= label->text() == "Report not found";
+    EXPECT_TRUE(said);
+    timers.advance(AuditDetailPage::kPollInterval * 3);
+    EXPECT_EQ(reads("audit-3"), 2);
+    EXPECT_EQ(detail->serialize(), std::nullopt);
+
+    tap(detail->findChild<CleanButton *>("auditGoBack"));
+    EXPECT_EQ(navigator.locations, QStringList { "/audit" });
+
+    auto *failed = open(new AuditDetailPage(context, "audit-2", setup()));
+    ASSERT_TRUE(waitUntil([failed] { return failed->findChild<QWidget *>("auditFailed") != nullptr; }));
+    said = false;
+    for (ElegantLabel *label : failed->findChildren<ElegantLabel *>())
+        said |= label->text() == "The Facebook page could not be read.";
+    EXPECT_TRUE(said) << "the service's reason under \"Audit Failed\"";
+    EXPECT_EQ(failed->serialize()->value("status"), "FAILED");
+}
+
+TEST_F(AuditPagesTest, ARefusedStartKeepsTheChoicesAndSaysWhy)
+{
+    auto *page = open(new AuditPage(context, setup()));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    // No leader and nobody signed in: there is no one to audit for.
+    EXPECT_EQ(page->effectiveUserId(), std::nullopt);
+    testsupport::await(page->triggerAudit());
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/sm-audit").isEmpty());
+
+    SessionTeamMembership leader;
+    leader.leaderId = "leader-7";
+    testsupport::await(team.setCurrentTeam("leader-7", leader));
+    service->fault(fake::Host::Api, "POST", "/sm-audit",
+        fake::Fault { 429, R"({"status":"error","message":"One audit at a time, please."})" });
+    page->toggleInclude();
+    testsupport::await(page->triggerAudit());
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_EQ(notices.toasts[0].title, "One audit at a time, please.");
+    EXPECT_FALSE(page->choices().includeCompetitors) << "the choices stay";
+    EXPECT_FALSE(page->isTriggering());
+    EXPECT_FALSE(service->requests(fake::Host::Api, "/sm-audit")[0].json().toObject().contains("competitorUserIds"));
+}

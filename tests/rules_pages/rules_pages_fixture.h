@@ -1,0 +1,139 @@
+#pragma once
+
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
+#include "pages/rules/rules_page_holders.h"
+#include "recording_ui_seams.h"
+#include "routes/rules_routes.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/page/page_context.h"
+
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+// The rule and watch-list pages against the stand-in, in a window of their
+// own, with a recording navigator and notice sink and a fixed clock.
+class RulesPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installRulesRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 900);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+        holders.composer = &composer;
+        holders.screenContext = &screen;
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    QList<fake::Request> sent(const QByteArray &method, const QString &path) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests(fake::Host::Api, path))
+            if (r.method == method)
+                out.append(r);
+        return out;
+    }
+
+    static bool hasText(QWidget *root, const QString &text)
+    {
+        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
+            if (label->text() == text && label->isVisibleTo(root))
+                return true;
+        return false;
+    }
+
+    static ElegantLabel *labelNamed(QWidget *root, const QString &name)
+    {
+        for (ElegantLabel *label : root->findChildren<ElegantLabel *>(name))
+            if (label->isVisibleTo(root))
+                return label;
+        return nullptr;
+    }
+
+    // The shown one of that name: a rebuilt section's old widgets are only
+    // deleted later.
+    template<typename T> static T *shown(QWidget *root, const QString &name)
+    {
+        for (T *found : root->findChildren<T *>(name))
+            if (found->isVisibleTo(root))
+                return found;
+        return nullptr;
+    }
+
+    static void clickModal(const char *name)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([name] {
+            return ModalHost::instance().topModal()
+                && ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name));
+        }));
+        QTest::mouseClick(
+            ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+
+    // The open popup's row labels, then a tap on the one labelled `pick`.
+    QStringList pickFromMenu(const QString &pick)
+    {
+        ElegantPopupMenu *menu = nullptr;
+        testsupport::waitUntil([&] {
+            for (auto *found : window.findChildren<ElegantPopupMenu *>())
+                if (found->isVisible())
+                    menu = found;
+            return menu != nullptr;
+        });
+        QStringList labels;
+        if (!menu)
+            return labels;
+        for (int i = 0; i < menu->rowCount(); ++i)
+            labels.append(menu->rowLabel(i));
+        const qsizetype at = labels.indexOf(pick);
+        if (at >= 0) {
+            // By the keys: the row may lie past the window's edge.
+            for (qsizetype i = 0; i <= at; ++i) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                menu->handleKey(&down);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            menu->handleKey(&enter);
+        } else
+            menu->close();
+        QCoreApplication::processEvents();
+        return labels;
+    }
+
+    ManualKitTimers timers;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    FloatingComposerSession composer;
+    ActiveScreenContext screen;
+    RulesPageHolders holders;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    // Last: the pages go before the timers and seams they use.
+    QWidget window;
+};

@@ -1,0 +1,128 @@
+// The family's routes as the application has them: a team member without
+// the view permission lands on the home route with "Access denied", and an
+// id from the server reaches its page as one segment, so an id holding
+// "/edit" opens that rule's page, never an editor.
+#include "app/app_router.h"
+#include "app/client_services.h"
+#include "app/route_table.h"
+#include "app/routes/rules_routes.h"
+#include "pages/rules/decision_detail_page.h"
+#include "pages/rules/decisions_page.h"
+#include "rules_pages_fixture.h"
+#include "shell/shell_frame.h"
+#include "state/auth_state.h"
+#include "theme/ui/chrome/page_host.h"
+#include "utils/default_route_access.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+class BareShell : public ShellFrame
+{
+public:
+    BareShell()
+        : m_host(new PageHost(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_host);
+    }
+    PageHost *shellHost() override { return m_host; }
+
+private:
+    PageHost *m_host;
+};
+
+class RulesRoutesTest : public RulesPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        RulesPagesTest::SetUp();
+        AuthState::instance().setAuthenticated(true);
+        setRulesRouteHolders(&composer, &screen);
+    }
+    void TearDown() override
+    {
+        setRulesRouteHolders(nullptr, nullptr);
+        RulesPagesTest::TearDown();
+    }
+    std::unique_ptr<AppRouter> routerFor(TeamContextViewModel *team)
+    {
+        ClientServices services = ClientServices::production();
+        services.pages = &context;
+        AppRouter::Setup setup;
+        setup.routes = buildRouteTable(services);
+        setup.rootHost = &host;
+        setup.access = &access;
+        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
+        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
+        teamContext = team;
+        return std::make_unique<AppRouter>(std::move(setup));
+    }
+    static SessionTeamMembership member(bool mayView)
+    {
+        SessionTeamMembership m;
+        m.leaderId = QStringLiteral("L1");
+        m.operatorId = QStringLiteral("L1");
+        m.leaderName = QStringLiteral("Lena");
+        m.permissions.mandatesView = mayView;
+        return m;
+    }
+
+    PageHost host;
+    TeamContextViewModel *teamContext = nullptr;
+    DefaultRouteAccess access { [this] { return teamContext; }, [] { return 1280; } };
+};
+
+} // namespace
+
+TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied)
+{
+    for (const bool allowed : { false, true }) {
+        for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit" }) {
+            SCOPED_TRACE(std::string(location) + (allowed ? " allowed" : " refused"));
+            notices.toasts.clear();
+            service->clearRequests();
+            TeamContextViewModel team { AuthService::instance() };
+            testsupport::await(team.setCurrentTeam(QStringLiteral("L1"), member(allowed)));
+            auto router = routerFor(&team);
+            host.resize(900, 700);
+            host.show();
+            router->go(QString::fromLatin1(location));
+            QCoreApplication::processEvents();
+            if (!allowed) {
+                EXPECT_NE(router->currentLocation(), QString::fromLatin1(location));
+                EXPECT_EQ(router->currentLocation(), "/dashboard");
+                ASSERT_EQ(notices.toasts.size(), 1);
+                EXPECT_EQ(notices.toasts.first().title, "Access denied");
+                EXPECT_EQ(sent("GET", "/decisions").size() + sent("GET", "/decisions/rule-price").size(), 0);
+                continue;
+            }
+            EXPECT_EQ(router->currentLocation(), QString::fromLatin1(location));
+            EXPECT_TRUE(notices.toasts.isEmpty());
+        }
+    }
+}
+
+TEST_F(RulesRoutesTest, AnIdOfTheServerIsOneSegment)
+{
+    auto router = routerFor(nullptr);
+    host.resize(900, 700);
+    host.show();
+    // The list opens "/decisions/<id>" with the id encoded; "1/edit" stays an id.
+    router->go(QStringLiteral("/decisions/1%2Fedit"));
+    QCoreApplication::processEvents();
+    auto *page = dynamic_cast<DecisionDetailPage *>(router->currentPage());
+    ASSERT_NE(page, nullptr) << "the rule's page, not its editor";
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !sent("GET", "/decisions/1%2Fedit").isEmpty(); }));
+    EXPECT_TRUE(sent("GET", "/decisions/1").isEmpty());
+
+    // "." and ".." are no ids: nothing opens for them.
+    router->go(QStringLiteral("/decisions/%2E%2E"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dynamic_cast<DecisionDetailPage *>(router->currentPage()), nullptr);
+}

@@ -1,0 +1,404 @@
+#include "async_wait.h"
+#include "manual_kit_timers.h"
+#include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
+#include "services/http/http_types.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/app_drawer.h"
+#include "theme/ui/app_scaffold.h"
+#include "theme/ui/elegant/question_card/question_pill.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/page_search_field.h"
+#include "theme/ui/skeletons.h"
+#include "widgets/page/list_page.h"
+
+#include <QCoroSignal>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Row
+{
+    QString id;
+    QString name;
+    QString tag;
+
+    bool operator==(const Row &) const = default;
+};
+
+QList<Row> rows(std::initializer_list<const char *> ids)
+{
+    QList<Row> out;
+    for (const char *id : ids)
+        out.append({ QString::fromLatin1(id), QString::fromLatin1(id), {} });
+    return out;
+}
+
+// The list's pages, answered by hand and in any order: call n (from 1) waits
+// for its own answer.
+class Pages : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Call
+    {
+        PaginationParams params;
+        ListQuery query;
+    };
+    struct Answer
+    {
+        QList<Row> rows;
+        bool more = false;
+        bool fails = false;
+    };
+
+    ~Pages() override
+    {
+        // What is still waiting fails, so no load outlives the test.
+        for (int n = 1; n <= calls.size(); ++n)
+            if (!answers.contains(n))
+                answers.insert(n, { {}, false, true });
+        emit answered();
+    }
+
+    QCoro::Task<PaginatedResponse<Row>> fetch(PaginationParams params, ListQuery query)
+    {
+        calls.append({ params, std::move(query) });
+        const int mine = int(calls.size());
+        while (!answers.contains(mine))
+            co_await qCoro(this, &Pages::answered);
+        const Answer answer = answers.value(mine);
+        if (answer.fails)
+            throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500, {});
+        PaginatedResponse<Row> page;
+        page.items = answer.rows;
+        page.pagination.hasNext = answer.more;
+        co_return page;
+    }
+    void answer(int call, QList<Row> shown, bool more = false) { settle(call, { std::move(shown), more, false }); }
+    void fail(int call) { settle(call, { {}, false, true }); }
+
+    QList<Call> calls;
+    QHash<int, Answer> answers;
+
+signals:
+    void answered();
+
+private:
+    void settle(int call, const Answer &answer)
+    {
+        answers.insert(call, answer);
+        emit answered();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+class ListPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(500, 800);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        delete page;
+        ModalHost::instance().resetForTesting();
+        Navigator::install(nullptr);
+    }
+
+    ListPage<Row> *open(ListPageBase::Spec spec, ListPage<Row>::Rows extra = {})
+    {
+        extra.fetch
+            = [this](PaginationParams params, ListQuery query) { return pages.fetch(params, std::move(query)); };
+        extra.id = [](const Row &row) { return row.id; };
+        extra.fingerprint = [](const Row &row) { return (row.name + u'|' + row.tag).toUtf8(); };
+        extra.row = [](const Row &row, ListRowState) { return new QLabel(row.name); };
+        if (spec.title.isEmpty())
+            spec.title = QStringLiteral("Things");
+        page = new ListPage<Row>(context, std::move(spec), std::move(extra), &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+    QStringList rowKeys() const
+    {
+        QStringList keys = page->frame()->shownKeys();
+        keys.removeIf([](const QString &key) { return !key.startsWith(QStringLiteral("row:")); });
+        return keys;
+    }
+    // Placeholders on screen (the ones replaced are hidden until deleted).
+    qsizetype shimmerRows() const
+    {
+        const QList<ShimmerListItem *> all = page->findChildren<ShimmerListItem *>();
+        return std::count_if(all.cbegin(), all.cend(), [this](ShimmerListItem *row) { return row->isVisibleTo(page); });
+    }
+    bool shows(const char *name) const
+    {
+        const QList<QWidget *> all = page->findChildren<QWidget *>(QString::fromLatin1(name));
+        return std::any_of(all.cbegin(), all.cend(), [this](QWidget *w) { return w->isVisibleTo(page); });
+    }
+    QScrollArea *scroll() const { return page->frame()->scaffold()->findChild<QScrollArea *>(); }
+    static void tap(QWidget *widget)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    ManualKitTimers timers;
+    Pages pages;
+    RecordingNavigator navigator;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        nullptr, {} };
+    QWidget window;
+    ListPage<Row> *page = nullptr;
+};
+
+} // namespace
+
+// While the first page loads, the rows' placeholders stand where the rows
+// will; a failed load is the failure with Retry, never the empty card, and
+// Retry shows the placeholders again.
+TEST_F(ListPageTest, FirstPageShowsSkeletonRowsAndAFailureStaysAnError)
+{
+    struct Case
+    {
+        int skeletonRows;
+        qsizetype shimmerRows;
+    };
+    for (const Case &c : { Case { 0, 0 }, Case { 3, 3 }, Case { 6, 6 } }) {
+        SCOPED_TRACE(c.skeletonRows);
+        ListPageBase::Spec spec;
+        spec.skeletonRows = c.skeletonRows;
+        open(spec);
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:loading" });
+        EXPECT_EQ(shimmerRows(), c.shimmerRows);
+
+        pages.fail(int(pages.calls.size()));
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" });
+        EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")));
+
+        page->resource()->retry();
+        EXPECT_EQ(shimmerRows(), c.shimmerRows);
+        pages.answer(int(pages.calls.size()), rows({ "a", "b" }));
+        EXPECT_EQ(rowKeys(), QStringList({ "row:a", "row:b" }));
+        delete page;
+        page = nullptr;
+    }
+}
+
+// F5, Ctrl+R and a wheel pull past the top ask for page 1 again while the
+// rows stay; of overlapping refreshes only the newest applies, and a list
+// without the option ignores the keys.
+TEST_F(ListPageTest, PullToRefreshKeepsTheRowsAndTheNewestAnswerApplies)
+{
+    ListPageBase::Spec spec;
+    spec.pullToRefresh = true;
+    open(spec);
+    pages.answer(1, rows({ "a", "b" }));
+    ASSERT_TRUE(scroll());
+
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    ASSERT_EQ(pages.calls.size(), 2);
+    EXPECT_EQ(pages.calls[1].params.page, 1);
+    EXPECT_EQ(rowKeys(), QStringList({ "row:a", "row:b" })) << "the rows stay while the reload runs";
+    EXPECT_TRUE(shows("listRefreshing"));
+
+    QTest::keyClick(scroll(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(pages.calls.size(), 3);
+    pages.answer(3, rows({ "c" }));
+    EXPECT_EQ(rowKeys(), QStringList { "row:c" });
+    EXPECT_FALSE(shows("listRefreshing"));
+    pages.answer(2, rows({ "late" }));
+    EXPECT_EQ(rowKeys(), QStringList { "row:c" }) << "an older refresh answering late is dropped";
+
+    QWheelEvent pull(QPointF(20, 20), scroll()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll()->viewport(), &pull);
+    ASSERT_EQ(pages.calls.size(), 4);
+    pages.fail(4);
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" }) << "a failed refresh is not shown as rows";
+
+    delete page;
+    open({});
+    const qsizetype before = pages.calls.size();
+    pages.answer(int(before), rows({ "a" }));
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    EXPECT_EQ(pages.calls.size(), before);
+}
+
+// A list the server does not filter: a changed search or chip filters the
+// rows loaded, asks nothing, and shows the empty card told the query when
+// none is kept; a picked row the query hides leaves the selection.
+TEST_F(ListPageTest, ClientSideFilterNarrowsTheLoadedRowsWithoutAsking)
+{
+    ListPageBase::Spec spec;
+    spec.searchHint = QStringLiteral("Search");
+    spec.filters
+        = { { QStringLiteral("all"), QStringLiteral("All") }, { QStringLiteral("red"), QStringLiteral("Red") } };
+    spec.bulk = ListBulkAction { QStringLiteral("Delete"), {}, {}, {}, {}, {} };
+    QStringList emptyFor;
+    spec.empty = [&emptyFor](const ListQuery &query) {
+        emptyFor.append(query.search);
+        return new QLabel(QStringLiteral("none"));
+    };
+    ListPage<Row>::Rows extra;
+    extra.matches = [](const Row &row, const ListQuery &query) {
+        return row.name.contains(query.search, Qt::CaseInsensitive) && (query.filter != "red" || row.tag == "red");
+    };
+    open(spec, extra);
+    pages.answer(1, { { "1", "Apple", "red" }, { "2", "Banana", "" }, { "3", "Cherry", "red" } });
+    EXPECT_EQ(rowKeys(), QStringList({ "row:1", "row:2", "row:3" }));
+    page->enterSelection(QStringLiteral("2"));
+
+    QTest::keyClicks(page->searchField()->lineEdit(), "an");
+    timers.advance(300ms);
+    EXPECT_EQ(rowKeys(), QStringList { "row:2" });
+    EXPECT_EQ(page->selectedIds(), QStringList { "2" });
+
+    page->toggleFilter(QStringLiteral("red"));
+    EXPECT_TRUE(rowKeys().isEmpty());
+    EXPECT_EQ(emptyFor, QStringList { "an" });
+    EXPECT_TRUE(page->selectedIds().isEmpty()) << "a hidden row is not acted on";
+    EXPECT_FALSE(page->isSelecting());
+
+    page->searchField()->lineEdit()->clear();
+    timers.advance(300ms);
+    EXPECT_EQ(rowKeys(), QStringList({ "row:1", "row:3" }));
+    EXPECT_EQ(pages.calls.size(), 1) << "the server was asked once";
+}
+
+// Multi-pick chips toggle on their own and send every picked id in the
+// order picked; single-pick chips start on the first and send it alone.
+TEST_F(ListPageTest, MultiPickChipsSendEveryPickedId)
+{
+    ListPageBase::Spec spec;
+    spec.filters = { { QStringLiteral("open"), QStringLiteral("Open") },
+        { QStringLiteral("mine"), QStringLiteral("Mine") }, { QStringLiteral("late"), QStringLiteral("Late") } };
+    open(spec);
+    EXPECT_EQ(pages.calls[0].query.filter, "open");
+    EXPECT_EQ(pages.calls[0].query.filters, QStringList { "open" });
+    EXPECT_TRUE(page->filterPills().isEmpty());
+    delete page;
+    pages.answer(1, {});
+
+    spec.multiPick = true;
+    open(spec);
+    ASSERT_EQ(page->filterPills().size(), 3);
+    EXPECT_TRUE(pages.calls[1].query.filters.isEmpty()) << "nothing picked to start with";
+    pages.answer(2, rows({ "a" }));
+
+    const auto tapPill = [this](const char *id) {
+        QTest::mouseClick(
+            page->findChild<QuestionPill *>(QStringLiteral("listFilter:") + QLatin1String(id)), Qt::LeftButton);
+    };
+    tapPill("late");
+    tapPill("open");
+    ASSERT_EQ(pages.calls.size(), 4);
+    EXPECT_EQ(pages.calls[2].query.filters, QStringList { "late" });
+    EXPECT_EQ(pages.calls[3].query.filters, QStringList({ "late", "open" })) << "in the order picked";
+    EXPECT_EQ(pages.calls[3].query.filter, "late");
+    EXPECT_EQ(pages.calls[3].params.page, 1);
+    tapPill("late");
+    EXPECT_EQ(pages.calls.last().query.filters, QStringList { "open" });
+    EXPECT_TRUE(page->filterPills()[0]->isPicked());
+    EXPECT_FALSE(page->filterPills()[2]->isPicked());
+}
+
+// A wide window centres the rows in a column of the given width; a route
+// that always shows the floating composer keeps room under the last row.
+TEST_F(ListPageTest, CentredColumnAndRoomForTheComposer)
+{
+    ListPageBase::Spec spec;
+    spec.maxWidth = 640;
+    window.resize(1600, 900);
+    open(spec);
+    pages.answer(1, rows({ "a" }));
+    auto *body = page->findChild<V2CenteredBody *>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->column()->width(), V2CenteredBody::columnWidth(body->width(), 640));
+    EXPECT_LE(body->column()->width(), 640);
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("listComposerRoom")));
+    delete page;
+
+    navigator.current = QStringLiteral("/goals");
+    Navigator::install(&navigator);
+    window.resize(500, 800);
+    spec.composerRoom = true;
+    open(spec);
+    pages.answer(2, rows({ "a" }));
+    auto *room = page->findChild<QWidget *>(QStringLiteral("listComposerRoom"));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->height(), 160) << "the room kept before the composer is measured";
+    EXPECT_EQ(page->frame()->shownKeys().last(), "end:composerRoom");
+}
+
+// A further page that failed is asked again when the user scrolls again,
+// never by the redraw that shows its failure while the list stays at its end.
+TEST_F(ListPageTest, AFailedFurtherPageIsAskedAgainOnlyOnTheNextScroll)
+{
+    window.resize(500, 300);
+    open({});
+    QList<Row> many;
+    for (int i = 0; i < 30; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    pages.fail(2);
+    ASSERT_TRUE(page->resource()->moreError());
+    // The failure's row and every redraw after it leave the next page alone.
+    QCoreApplication::processEvents();
+    page->frame()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages.calls.size(), 2);
+
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(pages.calls.size(), 3);
+    EXPECT_EQ(pages.calls[2].params.page, 2);
+    pages.answer(3, rows({ "last" }));
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("listRow:last")));
+}
+
+// A row with a side panel opens it at the right edge instead of pushing a
+// location.
+TEST_F(ListPageTest, RowOpensItsDetailInTheSidePanel)
+{
+    ListPage<Row>::Rows extra;
+    extra.detailLocation = [](const Row &row) { return std::optional<QString>(QStringLiteral("/things/") + row.id); };
+    extra.detailPanel = [](const Row &row) {
+        return std::optional<ListRowPanel>(ListRowPanel {
+            new QLabel(QStringLiteral("about ") + row.name), { .title = row.name, .width = 420, .canClose = {} } });
+    };
+    window.resize(1000, 700);
+    open({}, extra);
+    pages.answer(1, rows({ "a", "b" }));
+    tap(page->findChild<QWidget *>(QStringLiteral("listRow:b")));
+    EXPECT_TRUE(navigator.pushed.isEmpty());
+    ASSERT_TRUE(ModalHost::instance().topModal());
+    auto *panel = ModalHost::instance().topModal()->findChild<ElegantSidePanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(qobject_cast<QLabel *>(panel->content())->text(), "about b");
+    closeModal(panel);
+}
+
+#include "list_page_test.moc"
