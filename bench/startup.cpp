@@ -415,11 +415,14 @@ int main(int argc, char *argv[])
     const QString hostList
         = hosts.captured(1) + u' ' + hosts.captured(2) + u' ' + hosts.captured(3) + u' ' + hosts.captured(4);
     // The shipped program talks to the local build's own ports; a stand-in
-    // already listening there (a demo) answers it the same way.
+    // already listening there (a demo) answers it the same way. A smoke run
+    // leaves the ports alone: its login screen asks the service for nothing,
+    // and the ports are shared by every tree on the machine.
     QProcess localService;
     localService.setStandardOutputFile(QProcess::nullDevice());
     localService.setStandardErrorFile(QProcess::nullDevice());
-    localService.start(serviceExecutable);
+    if (!benchsupport::smoke())
+        localService.start(serviceExecutable);
     PrivateSession session;
     const QString bus = session.start();
     if (!verdicts.check("a private D-Bus session with an unlocked throwaway keyring", !bus.isEmpty())) {
