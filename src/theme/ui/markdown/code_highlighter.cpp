@@ -184,8 +184,12 @@ void CodeHighlighter::request(
         // Code no language knows is kept as such (no colours), so it is not
         // asked for again.
         const QList<Range> ranges = p->colour(lang, code).value_or(QList<Range>());
+        // At exit the application may be gone before the last answer.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
         QMetaObject::invokeMethod(
-            qApp,
+            app,
             [p, key, ranges] {
                 p->keep(key, ranges);
                 const QList<Private::Waiter> waiters = p->waiting.take(key);
