@@ -111,6 +111,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>(
         [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
+    m_pageContext->access = m_access.get();
     // Before the router: the shell it builds hosts the side panel.
     m_artifactPanel = std::make_unique<ArtifactPanelController>();
     ArtifactPanelController::install(m_artifactPanel.get());

@@ -37,10 +37,17 @@ protected:
 
     CompetitorsSection *open()
     {
-        auto *section = new CompetitorsSection(DioClient::instance(), &window);
+        auto *section = new CompetitorsSection(DioClient::instance(), ModalHost::instance(), &window);
         section->resize(600, 500);
         section->show();
         return section;
+    }
+
+    // The question still waiting for an answer.
+    static ModalOverlay *openQuestion()
+    {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        return top && top->isOpen() ? top : nullptr;
     }
 
     int posts() const
@@ -66,15 +73,16 @@ TEST_F(CompetitorsSectionTest, ARefusedRemovalPutsTheListBack)
 
     // Closing the question without an answer removes nothing.
     QCoro::Task<void> asked = section->removeCompetitor(shown.first());
-    ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
-    ModalHost::instance().topModal()->finish(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
+    QPointer<ModalOverlay> first = openQuestion();
+    first->finish(std::nullopt);
     testsupport::await(std::move(asked));
     EXPECT_EQ(section->competitors(), shown);
 
     service->fault(fake::Host::Api, "DELETE", QStringLiteral("/competitors/:id"), fake::Fault { 500, {}, 0, false, 1 });
     QCoro::Task<void> removing = section->removeCompetitor(shown.first());
-    ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
-    ModalHost::instance().topModal()->finish(true);
+    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr && openQuestion() != first; }));
+    openQuestion()->finish(true);
     ASSERT_TRUE(waitUntil([&] { return section->competitors().size() < shown.size(); })) << "gone at once";
     testsupport::await(std::move(removing));
     EXPECT_EQ(section->competitors(), shown) << "the same rows in the same order";

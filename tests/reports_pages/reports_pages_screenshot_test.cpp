@@ -220,7 +220,7 @@ TEST_F(ReportsPageScreenshots, Competitors)
             auto *holder = new QWidget;
             auto *layout = new QVBoxLayout(holder);
             layout->setContentsMargins(24, 24, 24, 24);
-            layout->addWidget(new CompetitorsSection(DioClient::instance()));
+            layout->addWidget(new CompetitorsSection(DioClient::instance(), ModalHost::instance()));
             layout->addStretch();
             return holder;
         },

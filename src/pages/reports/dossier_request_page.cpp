@@ -1,7 +1,6 @@
 #include "pages/reports/dossier_request_page.h"
 
 #include "services/auth/auth_service.h"
-#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "services/reports/mentions_dossier_service.h"
 #include "theme/app_theme.h"
@@ -14,6 +13,7 @@
 #include "widgets/page/form_page.h"
 
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace dossier_request {
 namespace {
@@ -117,7 +117,9 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
             QPointer<MentionsDossierPage> self(this);
             std::exception_ptr failure;
             try {
-                MentionsDossierService service(client ? *client : DioClient::instance());
+                if (!client)
+                    throw std::runtime_error("no service client");
+                MentionsDossierService service(*client);
                 co_await service.requestDossier(request);
             } catch (...) {
                 failure = std::current_exception();

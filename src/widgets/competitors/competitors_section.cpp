@@ -30,7 +30,8 @@ const QList<QPair<QString, QString>> kPlatforms { { QStringLiteral("TWITTER"), Q
 
 QWidget *accentLine(const QString &text, const QString &name)
 {
-    auto *label = kit::text(TextRole::BodyMedium, text + QStringLiteral("  →"), [] { return kOrange; }, 600);
+    auto *label = kit::text(
+        TextRole::BodyMedium, text + QStringLiteral("  →"), [] { return kOrange; }, 600);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignHCenter);
     return label;
@@ -57,17 +58,19 @@ QWidget *tappable(QWidget *child, std::function<void()> onTap)
 
 using namespace competitors;
 
-CompetitorsSection::CompetitorsSection(DioClient &client, QWidget *parent)
+CompetitorsSection::CompetitorsSection(DioClient &client, ModalHost &modals, QWidget *parent)
     : QWidget(parent)
     , m_client(client)
+    , m_modals(modals)
 {
     setObjectName(QStringLiteral("competitorsSection"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
-    auto *title = kit::text(TextRole::LabelMedium, QStringLiteral("WHO ARE YOUR COMPETITORS?"),
-        [] { return AppTheme::txtSecondary(); }, 500);
+    auto *title = kit::text(
+        TextRole::LabelMedium, QStringLiteral("WHO ARE YOUR COMPETITORS?"), [] { return AppTheme::txtSecondary(); },
+        500);
     header->addWidget(title, 1);
     auto *add = new CleanButton(QStringLiteral("+ Add"), CleanButtonVariant::Ghost, [this] { showAddDialog(); });
     add->setObjectName(QStringLiteral("addCompetitorChip"));
@@ -122,8 +125,8 @@ void CompetitorsSection::redraw()
         auto *glyph = kit::text(TextRole::HeadlineSmall, QStringLiteral("👥"), [] { return kOrange; });
         glyph->setAlignment(Qt::AlignHCenter);
         column->addWidget(glyph);
-        auto *line = kit::text(
-            TextRole::BodyMedium, QStringLiteral("No competitors added yet"), [] { return kOrange; });
+        auto *line
+            = kit::text(TextRole::BodyMedium, QStringLiteral("No competitors added yet"), [] { return kOrange; });
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
         column->addWidget(accentLine(QStringLiteral("Add Competitor"), QStringLiteral("addCompetitorEmpty")));
@@ -211,7 +214,7 @@ QWidget *CompetitorsSection::showAddDialog()
     });
     ModalOptions options;
     options.maxWidth = 400;
-    ModalHost::instance().open(this, panel, options);
+    m_modals.open(this, panel, options);
     return panel;
 }
 

@@ -10,7 +10,7 @@
 class DioClient;
 class ElegantTextField;
 class CleanButton;
-class NoticeSink;
+class ModalHost;
 
 // The profile page's "Who are your competitors?" block: the tracked
 // accounts from "/competitors", one removed after the user confirms (back
@@ -21,7 +21,8 @@ class CompetitorsSection : public QWidget
     Q_OBJECT
 
 public:
-    explicit CompetitorsSection(DioClient &client, QWidget *parent = nullptr);
+    // The add dialog opens in the given host (the page context's).
+    CompetitorsSection(DioClient &client, ModalHost &modals, QWidget *parent = nullptr);
 
     const QList<Competitor> &competitors() const { return m_competitors; }
     bool isLoading() const { return m_loading; }
@@ -35,6 +36,7 @@ private:
     QWidget *row(const Competitor &competitor);
 
     DioClient &m_client;
+    ModalHost &m_modals;
     QList<Competitor> m_competitors;
     bool m_loading = true;
     QWidget *m_body = nullptr;
