@@ -43,13 +43,6 @@ protected:
         return section;
     }
 
-    // The question still waiting for an answer.
-    static ModalOverlay *openQuestion()
-    {
-        ModalOverlay *top = ModalHost::instance().topModal();
-        return top && top->isOpen() ? top : nullptr;
-    }
-
     int posts() const
     {
         int found = 0;
@@ -72,17 +65,20 @@ TEST_F(CompetitorsSectionTest, ARefusedRemovalPutsTheListBack)
     ASSERT_FALSE(shown.isEmpty());
 
     // Closing the question without an answer removes nothing.
-    QCoro::Task<void> asked = section->removeCompetitor(shown.first());
-    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
-    QPointer<ModalOverlay> first = openQuestion();
-    first->finish(std::nullopt);
-    testsupport::await(std::move(asked));
+    QStringList asked;
+    std::optional<bool> answer;
+    section->setAsk([&](QString text) -> QCoro::Task<std::optional<bool>> {
+        asked.append(text);
+        co_return answer;
+    });
+    testsupport::await(section->removeCompetitor(shown.first()));
     EXPECT_EQ(section->competitors(), shown);
+    EXPECT_EQ(asked.value(0), "Remove " + shown.first().name + " from your competitors?");
 
-    service->fault(fake::Host::Api, "DELETE", QStringLiteral("/competitors/:id"), fake::Fault { 500, {}, 0, false, 1 });
+    service->fault(
+        fake::Host::Api, "DELETE", QStringLiteral("/competitors/:id"), fake::Fault { 500, {}, 300, false, 1 });
+    answer = true;
     QCoro::Task<void> removing = section->removeCompetitor(shown.first());
-    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr && openQuestion() != first; }));
-    openQuestion()->finish(true);
     ASSERT_TRUE(waitUntil([&] { return section->competitors().size() < shown.size(); })) << "gone at once";
     testsupport::await(std::move(removing));
     EXPECT_EQ(section->competitors(), shown) << "the same rows in the same order";

@@ -167,6 +167,8 @@ TEST_F(ReportsPagesTest, AFreshDossierIsAskedForOnceWithThePickedPeriodAndTheLis
     ElegantPopupMenu *menu = openMenu();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center());
     ASSERT_TRUE(waitUntil([page] { return page->isCompiling(); }));
+    // The bar drawn before the request goes only at the next turn of the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *busy = page->findChild<CleanButton *>("compileDossier");
     ASSERT_TRUE(busy);
     EXPECT_TRUE(busy->isLoading());

@@ -182,12 +182,18 @@ QWidget *CompetitorsSection::row(const Competitor &competitor)
 QCoro::Task<void> CompetitorsSection::removeCompetitor(Competitor competitor)
 {
     QPointer<CompetitorsSection> self(this);
-    ElegantConfirmOptions options;
-    options.title = QStringLiteral("Remove Competitor");
-    options.body = QStringLiteral("Remove ") + competitor.name + QStringLiteral(" from your competitors?");
-    options.confirmLabel = QStringLiteral("Remove");
-    options.destructive = true;
-    const std::optional<bool> answer = co_await showElegantConfirm(this, options);
+    const QString text = QStringLiteral("Remove ") + competitor.name + QStringLiteral(" from your competitors?");
+    std::optional<bool> answer;
+    if (m_ask) {
+        answer = co_await m_ask(text);
+    } else {
+        ElegantConfirmOptions options;
+        options.title = QStringLiteral("Remove Competitor");
+        options.body = text;
+        options.confirmLabel = QStringLiteral("Remove");
+        options.destructive = true;
+        answer = co_await showElegantConfirm(this, options);
+    }
     if (!self || answer != true)
         co_return;
     const QList<Competitor> before = m_competitors;

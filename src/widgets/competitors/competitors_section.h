@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class DioClient;
 class ElegantTextField;
@@ -30,6 +32,9 @@ public:
     QCoro::Task<void> removeCompetitor(Competitor competitor);
     // Opens the add dialog; the section takes the list it reads afterwards.
     QWidget *showAddDialog();
+    // How the removal is asked; the shared confirm unless set (tests answer
+    // it themselves). Given the question's text, answers yes, no or nothing.
+    void setAsk(std::function<QCoro::Task<std::optional<bool>>(QString text)> ask) { m_ask = std::move(ask); }
 
 private:
     void redraw();
@@ -37,6 +42,7 @@ private:
 
     DioClient &m_client;
     ModalHost &m_modals;
+    std::function<QCoro::Task<std::optional<bool>>(QString text)> m_ask;
     QList<Competitor> m_competitors;
     bool m_loading = true;
     QWidget *m_body = nullptr;
