@@ -444,7 +444,7 @@ TEST_F(ConnectorsPagesTest, CredentialChecksSendTheTrimmedFieldsAndReadTheCodeFr
     ASSERT_TRUE(waitUntil([telegram] { return telegram->flow()->currentIndex() == 2; }));
     EXPECT_TRUE(telegram->webhookProblem());
     press(shown<KitButtonBase>(telegram, "backToSettings"));
-    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_EQ(navigator.popResults, (QVariantList() << QVariant(true)));
     EXPECT_TRUE(logText().contains("botToken: <present>"));
 }
 
@@ -498,7 +498,7 @@ TEST_F(ConnectorsPagesTest, TwilioWarnsOfAShortSidThenHandsOverTheAddressToCopy)
     EXPECT_EQ(clipboard.copied, QStringList { *page->webhookUrl() });
     EXPECT_TRUE(notices.titles().contains("Copied — paste it into Twilio"));
     press(shown<KitButtonBase>(page, "backToSettings"));
-    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_EQ(navigator.popResults, (QVariantList() << QVariant(true)));
 }
 
 TEST_F(ConnectorsPagesTest, TwilioWithoutAnAddressStillSavesAndAnOddAddressFails)
@@ -523,7 +523,7 @@ TEST_F(ConnectorsPagesTest, TwilioWithoutAnAddressStillSavesAndAnOddAddressFails
     EXPECT_FALSE(page->webhookUrl().has_value());
     EXPECT_EQ(page->findChild<QWidget *>("webhookUrlCard"), nullptr);
     press(shown<KitButtonBase>(page, "backToSettings"));
-    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_EQ(navigator.popResults, (QVariantList() << QVariant(true)));
 }
 
 TEST_F(ConnectorsPagesTest, TelegramUserSignsInWithTheCodeThenThePasswordAndLogsNoneOfThem)
@@ -570,7 +570,7 @@ TEST_F(ConnectorsPagesTest, TelegramUserSignsInWithTheCodeThenThePasswordAndLogs
     EXPECT_FALSE(log.contains("pass phrase"));
     EXPECT_TRUE(log.contains("password: <present>"));
     press(shown<KitButtonBase>(page, "backToSettings"));
-    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_EQ(navigator.popResults, (QVariantList() << QVariant(true)));
 }
 
 TEST_F(ConnectorsPagesTest, TelegramUserWithoutTwoStepGoesFromTheCodeStraightToDone)
