@@ -104,7 +104,7 @@ TEST_F(ReportsPageScreenshots, HubViewsAndReport)
              std::pair { "social", reportrules::ReportsKind::socialMedia } })
         shoot(
             name,
-            [kind](const PageContext &context, const ReportPagesSetup &setup) {
+            [kind = kind](const PageContext &context, const ReportPagesSetup &setup) {
                 return new ReportsPage(context, kind, setup);
             },
             hubReady());
