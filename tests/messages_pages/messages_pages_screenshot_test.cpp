@@ -4,6 +4,8 @@
 #include "pages/messages/conversation_messages_page.h"
 #include "pages/messages/messaging_page.h"
 #include "pages/messages/notifications_page.h"
+#include "pages/messages/review_detail_page.h"
+#include "pages/messages/reviews_page.h"
 #include "recording_ui_seams.h"
 #include "routes/messaging_routes.h"
 #include "routes/notification_inbox_routes.h"
@@ -22,6 +24,8 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "utils/paged_resource.h"
+#include "utils/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +129,17 @@ TEST_F(MessagesPageScreenshots, DirectMessages)
             DirectMessageInbox *inbox = static_cast<MessagingPage *>(page)->inbox();
             return inbox->conversations().size() == 9 && !inbox->isLoadingConversations();
         });
+}
+
+TEST_F(MessagesPageScreenshots, Reviews)
+{
+    shoot(
+        "reviews", [](const PageContext &context) { return new ReviewsPage(context); },
+        [](QWidget *page) { return static_cast<ReviewsPage *>(page)->items().size() == 15; });
+    shoot(
+        "review",
+        [](const PageContext &context) {
+            return new ReviewDetailPage(context, QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+        },
+        [](QWidget *page) { return static_cast<ReviewDetailPage *>(page)->draftField() != nullptr; });
 }

@@ -11,6 +11,7 @@
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
 #include "routes/deck_routes.h"
+#include "routes/demo_floor_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
@@ -74,6 +75,7 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    installDemoFloorRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
     installRulesRoutes(service);

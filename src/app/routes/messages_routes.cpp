@@ -3,6 +3,8 @@
 #include "pages/messages/conversation_messages_page.h"
 #include "pages/messages/messaging_page.h"
 #include "pages/messages/notifications_page.h"
+#include "pages/messages/review_detail_page.h"
+#include "pages/messages/reviews_page.h"
 #include "services/messaging/direct_message_inbox.h"
 #include "services/notification_service.h"
 #include "utils/path_segment.h"
@@ -58,4 +60,22 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
         return new ConversationMessagesPage(*pages, std::move(params));
     };
     tree.add(std::move(thread));
+
+    RouteDef reviews;
+    reviews.pattern = QStringLiteral("/reviews");
+    reviews.transition = PageTransition::Fade;
+    reviews.page = [pages](const RouteState &) -> QWidget * { return new ReviewsPage(*pages); };
+    tree.add(std::move(reviews));
+
+    RouteDef review;
+    review.pattern = QStringLiteral("/reviews/:provider/:reviewId");
+    review.transition = PageTransition::Platform;
+    review.page = [pages](const RouteState &state) -> QWidget * {
+        const QString provider = pathsegment::decode(state.param(QStringLiteral("provider")));
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reviewId")));
+        if (!pathsegment::usable(provider) || !pathsegment::usable(id))
+            return nullptr;
+        return new ReviewDetailPage(*pages, provider, id);
+    };
+    tree.add(std::move(review));
 }

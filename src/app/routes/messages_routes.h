@@ -5,5 +5,6 @@
 struct PageContext;
 
 // The notification inbox ("/notifications", its "tab" and "filter" query)
-// and the direct-message threads ("/messaging/:conversationId").
+// the direct-message inbox and threads ("/messaging", "/messaging/:conversationId")
+// and a review with its reply draft ("/reviews/:provider/:reviewId").
 void addMessagesRoutes(RouteTree &tree, const PageContext &context);

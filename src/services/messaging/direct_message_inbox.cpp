@@ -5,9 +5,9 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -136,10 +136,8 @@ qint64 DirectMessageInbox::nowMs() const
 {
     if (m_sources.steadyMs)
         return m_sources.steadyMs();
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QCoro::Task<void> DirectMessageInbox::loadAccounts(bool refresh)

@@ -11,6 +11,7 @@ class Clipboard;
 class EntityRefreshBus;
 class FloatingComposerSession;
 class ModalHost;
+class RouteAccess;
 class Navigator;
 
 // What a page may use, built once by the application view and handed to
@@ -38,6 +39,9 @@ struct PageContext
     // The shell's floating composer, which a page may bind to what it shows;
     // none in a window without one.
     FloatingComposerSession *composer = nullptr;
+    // The signed-in member's permission checks; everything passes when unset
+    // (the own workspace).
+    const RouteAccess *access = nullptr;
     // What the assistant is told the user is looking at; none in a window
     // without a chat.
     ActiveScreenContext *screenContext = nullptr;

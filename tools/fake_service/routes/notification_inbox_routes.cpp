@@ -101,6 +101,17 @@ void installNotificationInboxRoutes(FakeService &service)
         if (!store.record(record.value(QStringLiteral("id")).toString()))
             store.put(record);
 
+    // A review's reply draft is decided straight on its pending action; the
+    // other pending actions are the review store's.
+    for (const char *verb : { "approve", "reject", "regenerate-draft" }) {
+        service.route(Host::Api, "POST", QStringLiteral("/pending-actions/:id/") + QLatin1String(verb),
+            [](const Request &request) {
+                if (!request.params.value(QStringLiteral("id")).startsWith(QLatin1String("pa-review-")))
+                    return Response::pass();
+                return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") } });
+            });
+    }
+
     service.route(Host::Api, "GET", QStringLiteral("/push-notification"), [](const Request &request) {
         const QString types = request.query.queryItemValue(QStringLiteral("types"), QUrl::FullyDecoded);
         QJsonArray shown;

@@ -335,7 +335,8 @@ void installStrategyRoutes(FakeService &service, const std::shared_ptr<RulesStat
 void installWatchListRoutes(FakeService &service, const std::shared_ptr<RulesState> &state)
 {
     service.route(Host::Api, "GET", QStringLiteral("/bios/input-streams"), [state](const Request &r) {
-        const QStringList statuses = r.query.queryItemValue(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts);
+        const QStringList statuses
+            = r.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
         const QString provider = r.query.queryItemValue(QStringLiteral("provider"));
         QJsonArray items;
         for (const QJsonValue &source : state->sources) {

@@ -1,0 +1,347 @@
+#include "pages/messages/review_detail_page.h"
+
+#include "config/routing/route_access.h"
+#include "services/navigator.h"
+#include "services/reviews/review_draft_actions.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_text.h"
+#include "utils/detached_task.h"
+#include "utils/resource.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Action { Approve, Skip, Regenerate };
+
+ElegantTone ratingTone(qint64 rating)
+{
+    if (rating <= 2)
+        return ElegantTone::Critical;
+    if (rating == 3)
+        return ElegantTone::Warning;
+    return ElegantTone::Success;
+}
+
+QString stars(qint64 rating)
+{
+    const int n = static_cast<int>(std::clamp<qint64>(rating, 0, 5));
+    return QString(n, QChar(0x2605)) + QString(5 - n, QChar(0x2606));
+}
+
+QString dayText(const std::optional<QDateTime> &time)
+{
+    return time ? QLocale().toString(time->toLocalTime().date(), QStringLiteral("d MMM yyyy")) : QString();
+}
+
+QString authorAndDate(const Review &review)
+{
+    const QString author = review.authorName.value_or(QString()).trimmed();
+    const QString date = dayText(review.vendorCreatedAt);
+    if (!author.isEmpty() && !date.isEmpty())
+        return QStringLiteral("— ") + author + QStringLiteral(" · ") + date;
+    if (!author.isEmpty())
+        return QStringLiteral("— ") + author;
+    return date.isEmpty() ? QString() : QStringLiteral("— ") + date;
+}
+
+ElegantCard *card()
+{
+    auto *box = new ElegantCard;
+    box->contentLayout()->setSpacing(8);
+    return box;
+}
+
+QWidget *sectionLabel(const QString &text)
+{
+    return kit::text(
+        TextRole::LabelLarge, text, [] { return AppTheme::txtSecondary(); }, 600);
+}
+
+} // namespace
+
+// The draft card: its field is the page's, its controls follow busy.
+class ReviewDraftCard : public ElegantCard
+{
+public:
+    ReviewDraftCard(QPlainTextEdit *field, bool mayManage, std::function<void(int)> act)
+    {
+        setObjectName(QStringLiteral("reviewDraftCard"));
+        contentLayout()->setSpacing(10);
+        field->setParent(this);
+        contentLayout()->addWidget(field);
+        m_field = field;
+        if (!mayManage) {
+            field->setReadOnly(true);
+            contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
+                QStringLiteral("View only — ask the owner to approve or edit this draft."),
+                [] { return AppTheme::txtSecondary(); }));
+            return;
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        m_approve = new PrimaryButton(QStringLiteral("Approve & post"), [act] { act(Approve); });
+        m_approve->setObjectName(QStringLiteral("approveReview"));
+        m_regenerate = new TextActionButton(QStringLiteral("Regenerate"), [act] { act(Regenerate); });
+        m_regenerate->setObjectName(QStringLiteral("regenerateReview"));
+        m_skip = new TextActionButton(QStringLiteral("Skip"), [act] { act(Skip); });
+        m_skip->setObjectName(QStringLiteral("skipReview"));
+        row->addWidget(m_approve);
+        row->addWidget(m_regenerate);
+        row->addWidget(m_skip);
+        row->addStretch(1);
+        contentLayout()->addLayout(row);
+    }
+
+    void setBusy(bool busy)
+    {
+        m_field->setReadOnly(busy || !m_approve);
+        for (QWidget *control :
+            { static_cast<QWidget *>(m_approve), static_cast<QWidget *>(m_regenerate), static_cast<QWidget *>(m_skip) })
+            if (control)
+                control->setEnabled(!busy);
+    }
+
+private:
+    QPlainTextEdit *m_field = nullptr;
+    PrimaryButton *m_approve = nullptr;
+    TextActionButton *m_regenerate = nullptr;
+    TextActionButton *m_skip = nullptr;
+};
+
+ReviewDetailPage::ReviewDetailPage(const PageContext &context, QString provider, QString reviewId, QWidget *parent)
+    : DetailPage<Review>(context, spec(this, provider, reviewId), parent)
+    , m_provider(std::move(provider))
+    , m_reviewId(std::move(reviewId))
+{
+    setObjectName(QStringLiteral("reviewDetailPage"));
+    connect(resource(), &ResourceBase::changed, this, [this] {
+        if (record())
+            syncDraftField(*record());
+    });
+}
+
+QPlainTextEdit *ReviewDetailPage::draftField() const
+{
+    return m_field;
+}
+
+DetailPage<Review>::Spec ReviewDetailPage::spec(ReviewDetailPage *page, QString provider, QString reviewId)
+{
+    Spec spec;
+    spec.fetch = [provider, reviewId] { return reviewdraft::fetchReview(provider, reviewId); };
+    spec.title = [page](const Review *review) -> QString {
+        if (review)
+            return review->subjectName.isEmpty() ? reviewdraft::providerLabel(review->provider) : review->subjectName;
+        return page->resource()->state() == ResourceState::Error ? QStringLiteral("Review unavailable")
+                                                                 : QStringLiteral("Loading…");
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [page](const Review &review) { return page->sections(review); };
+    return spec;
+}
+
+bool ReviewDetailPage::mayManage() const
+{
+    return !m_context.access || m_context.access->hasPermission(QStringLiteral("reviews_manage"));
+}
+
+void ReviewDetailPage::syncDraftField(const Review &review)
+{
+    const std::optional<QString> text
+        = review.draft ? std::optional<QString>(review.draft->draftReplyText) : std::nullopt;
+    if (!text) {
+        if (m_field)
+            m_field->deleteLater();
+        m_field = nullptr;
+        return;
+    }
+    if (!m_field) {
+        m_field = new QPlainTextEdit;
+        m_field->setObjectName(QStringLiteral("reviewDraftField"));
+        m_field->setPlaceholderText(QStringLiteral("Edit the draft reply…"));
+        m_field->setMinimumHeight(96);
+        m_field->setPlainText(*text);
+        return;
+    }
+    // An unchanged draft leaves the user's cursor and selection alone.
+    if (m_field->toPlainText() != *text)
+        m_field->setPlainText(*text);
+}
+
+QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
+{
+    if (!m_field && review.draft)
+        syncDraftField(review);
+    QList<KeyedColumn::Entry> entries;
+    const auto add = [&entries](const QString &key, QByteArray print, std::function<QWidget *()> build,
+                         std::function<bool(QWidget *)> update = {}) {
+        entries.append({ key, std::move(print), [build](QWidget *) { return build(); }, std::move(update) });
+    };
+    const QByteArray print = QJsonDocument(review.toJson()).toJson(QJsonDocument::Compact);
+    add(QStringLiteral("header"), print, [review] {
+        ElegantCard *header = card();
+        header->setObjectName(QStringLiteral("reviewHeaderCard"));
+        header->setAccent(toneColor(ratingTone(review.rating)));
+        auto *top = new QHBoxLayout;
+        top->addWidget(kit::text(TextRole::BodyLarge, stars(review.rating)));
+        top->addWidget(kit::text(
+            TextRole::BodyMedium, QString::number(review.rating) + QStringLiteral("/5"),
+            [] { return AppTheme::txtSecondary(); }, 600));
+        top->addStretch(1);
+        header->contentLayout()->addLayout(top);
+        QStringList meta { reviewdraft::providerDisplayName(review.provider) };
+        if (review.surface && !review.surface->isEmpty())
+            meta.append(*review.surface);
+        if (review.territory && !review.territory->isEmpty())
+            meta.append(*review.territory);
+        header->contentLayout()->addWidget(kit::text(
+            TextRole::LabelMedium, meta.join(QStringLiteral(" · ")), [] { return AppTheme::txtSecondary(); }));
+        if (review.title && !review.title->trimmed().isEmpty()) {
+            auto *title = kit::text(TextRole::HeadlineSmall, *review.title, {}, 700);
+            title->setWordWrap(true);
+            header->contentLayout()->addWidget(title);
+        }
+        header->contentLayout()->addWidget(
+            kit::text(TextRole::BodyMedium, authorAndDate(review), [] { return AppTheme::txtSecondary(); }));
+        return header;
+    });
+    add(QStringLiteral("seeing"), {}, [] { return sectionLabel(QStringLiteral("What I am seeing")); });
+    add(QStringLiteral("body"), print, [review] {
+        ElegantCard *body = card();
+        body->setObjectName(QStringLiteral("reviewBodyCard"));
+        const QString text = review.body.trimmed();
+        auto *label = kit::text(TextRole::BodyMedium,
+            text.isEmpty() ? QStringLiteral("Star rating only — no review text.") : text,
+            text.isEmpty() ? std::function<QColor()>([] { return AppTheme::txtSecondary(); })
+                           : std::function<QColor()>());
+        label->setItalic(text.isEmpty());
+        label->setWordWrap(true);
+        body->contentLayout()->addWidget(label);
+        if (review.hasVendorResponse()) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(new ElegantToneChip(QStringLiteral("Replied"), ElegantTone::Success, false));
+            row->addWidget(kit::text(
+                TextRole::LabelMedium, dayText(review.vendorUpdatedAt), [] { return AppTheme::txtSecondary(); }));
+            row->addStretch(1);
+            body->contentLayout()->addLayout(row);
+            auto *reply = kit::text(TextRole::BodyMedium, review.responseText->trimmed());
+            reply->setWordWrap(true);
+            body->contentLayout()->addWidget(reply);
+        }
+        return body;
+    });
+    // A response text of any kind, even blank, means the review was answered.
+    if (review.responseText)
+        return entries;
+    add(QStringLiteral("next"), {}, [] { return sectionLabel(QStringLiteral("What I would do next")); });
+    if (review.draft && m_field) {
+        const bool manage = mayManage();
+        QPointer<ReviewDetailPage> self(this);
+        add(
+            QStringLiteral("draft"), review.draft->pendingActionId.toUtf8() + (manage ? "|m" : "|v"),
+            [self, manage] {
+                auto *draft = new ReviewDraftCard(self->m_field, manage, [self](int action) {
+                    if (self)
+                        detachTask(self->act(action), self, "deciding a review draft");
+                });
+                draft->setBusy(self->m_busy);
+                self->m_card = draft;
+                return draft;
+            },
+            [](QWidget *) { return true; });
+    } else if (!review.draft) {
+        add(QStringLiteral("hint"), {}, [] {
+            ElegantCard *hint = card();
+            hint->setObjectName(QStringLiteral("reviewNoDraftCard"));
+            hint->contentLayout()->addWidget(
+                kit::text(TextRole::BodyMedium, QStringLiteral("No reply drafted — the assistant skipped this one."),
+                    [] { return AppTheme::txtSecondary(); }));
+            return hint;
+        });
+    }
+    return entries;
+}
+
+void ReviewDetailPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (m_card)
+        m_card->setBusy(busy);
+}
+
+void ReviewDetailPage::approveDraft()
+{
+    detachTask(act(Approve), this, "posting a review reply");
+}
+
+void ReviewDetailPage::skipDraft()
+{
+    detachTask(act(Skip), this, "skipping a review reply");
+}
+
+void ReviewDetailPage::regenerateDraft()
+{
+    detachTask(act(Regenerate), this, "drafting a review reply again");
+}
+
+QCoro::Task<void> ReviewDetailPage::act(int action)
+{
+    QPointer<ReviewDetailPage> self(this);
+    if (m_busy || !record() || !record()->draft || (action == Approve && !m_field))
+        co_return;
+    const QString id = record()->draft->pendingActionId;
+    // What the user sees is what is sent: the field's text as typed. A blank
+    // reply is refused here rather than posted to the platform.
+    const QString text = m_field ? m_field->toPlainText() : QString();
+    if (action == Approve && text.trimmed().isEmpty()) {
+        m_context.toast(
+            ToastVariant::Error, QStringLiteral("Could not post the reply"), QStringLiteral("Write a reply first."));
+        co_return;
+    }
+    setBusy(true);
+    static const char *const kFailures[] = { "Could not post the reply", "Could not skip", "Could not regenerate" };
+    try {
+        if (action == Approve)
+            co_await reviewdraft::approve(id, text);
+        else if (action == Skip)
+            co_await reviewdraft::skip(id);
+        else
+            co_await reviewdraft::regenerate(id);
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        self->setBusy(false);
+        self->m_context.toast(
+            ToastVariant::Error, QString::fromLatin1(kFailures[action]), QStringLiteral("Please try again."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (action != Regenerate) {
+        self->m_context.toast(
+            ToastVariant::Success, action == Approve ? QStringLiteral("Reply posted") : QStringLiteral("Skipped"));
+        if (self->m_context.navigator && self->m_context.navigator->canPop())
+            self->m_context.navigator->pop();
+        co_return;
+    }
+    std::optional<Review> fresh;
+    try {
+        fresh = co_await reviewdraft::fetchReview(self->m_provider, self->m_reviewId);
+    } catch (const std::exception &) {
+        // The previous review and draft stay.
+    }
+    if (!self)
+        co_return;
+    if (fresh)
+        self->resource()->setValue(*fresh);
+    self->setBusy(false);
+}

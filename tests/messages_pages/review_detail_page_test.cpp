@@ -1,0 +1,215 @@
+// A review with its reply draft over loopback against the stand-in: the draft
+// is posted exactly as the user left it, a blank one is refused, a skip
+// names its reason, a failure keeps the edit, and only a review with neither
+// a draft nor a reply shows the hint.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "pages/messages/review_detail_page.h"
+#include "pages/messages/reviews_page.h"
+#include "recording_ui_seams.h"
+#include "routes/notification_inbox_routes.h"
+#include "routes/review_routes.h"
+#include "routes/social_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/reviews/review_draft_actions.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "utils/paged_resource.h"
+#include "utils/resource.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class ReviewDetailPageTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installSocialRoutes(*service);
+        fake::installReviewRoutes(*service);
+        fake::installNotificationInboxRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+        navigator.push(QStringLiteral("/reviews"));
+    }
+
+    ReviewDetailPage *open(const QString &provider, const QString &id)
+    {
+        auto *page = new ReviewDetailPage(context, provider, id, &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    static bool settled(ReviewDetailPage *page)
+    {
+        const ResourceState state = page->resource()->state();
+        return state == ResourceState::Ready || state == ResourceState::Error;
+    }
+
+    QList<fake::Request> decisions() const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests())
+            if (r.method == "POST" && r.path.startsWith(QLatin1String("/pending-actions/")))
+                out.append(r);
+        return out;
+    }
+
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(ReviewDetailPageTest, TheDraftIsPostedExactlyAsEditedAndABlankOneIsRefused)
+{
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([page] { return page->draftField() != nullptr; }));
+    EXPECT_EQ(page->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")), nullptr);
+    EXPECT_EQ(page->draftField()->toPlainText(), "We're sorry about your visit; we'd like to make it right.");
+
+    // Blank: nothing is sent, and the stored draft is not sent in its place.
+    page->draftField()->setPlainText(QStringLiteral("   "));
+    page->approveDraft();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(decisions().isEmpty());
+    EXPECT_EQ(notices.titles(), QStringList { "Could not post the reply" });
+
+    // A failure keeps the page and the edit.
+    service->fault(fake::Host::Api, "POST", "/pending-actions/:id/approve", fake::Fault { .status = 500 });
+    page->draftField()->setPlainText(QStringLiteral("  Sorry, Tom. Next brunch is on us.\n"));
+    page->approveDraft();
+    // The shared client tells the server error too; the page adds its own.
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().count("Could not post the reply") == 2; }));
+    EXPECT_EQ(notices.toasts.last().message, "Please try again.");
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_EQ(page->draftField()->toPlainText(), "  Sorry, Tom. Next brunch is on us.\n");
+
+    page->approveDraft();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Reply posted"); }));
+    const QList<fake::Request> sent = decisions();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.last().path, "/pending-actions/pa-review-1001/approve");
+    EXPECT_EQ(
+        sent.last().json().toObject(), (QJsonObject { { "draftText", "  Sorry, Tom. Next brunch is on us.\n" } }));
+    EXPECT_EQ(navigator.current, "/reviews") << "back to the list";
+}
+
+TEST_F(ReviewDetailPageTest, SkipNamesItsReasonAndRegenerateKeepsAnUnchangedDraft)
+{
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([page] { return page->draftField() != nullptr; }));
+    QPlainTextEdit *field = page->draftField();
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(5);
+    field->setTextCursor(cursor);
+    page->regenerateDraft();
+    ASSERT_TRUE(
+        waitUntil([this] { return service->count(fake::Host::Api, "/reviews/google_business_profile/rv-1001") == 2; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->isBusy(); }));
+    EXPECT_EQ(page->draftField(), field);
+    EXPECT_EQ(field->textCursor().position(), 5) << "an unchanged draft leaves the cursor alone";
+    EXPECT_EQ(decisions().first().json().toObject(), QJsonObject {});
+
+    page->skipDraft();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Skipped"); }));
+    EXPECT_EQ(decisions().last().path, "/pending-actions/pa-review-1001/reject");
+    EXPECT_EQ(decisions().last().json().toObject(), (QJsonObject { { "rejectionReason", "operator_skip" } }));
+}
+
+TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailable)
+{
+    ReviewDetailPage *replied = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1000"));
+    ReviewDetailPage *plain = open(QStringLiteral("app_store_connect"), QStringLiteral("rv-1002"));
+    ReviewDetailPage *missing = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-9999"));
+    ASSERT_TRUE(waitUntil([&] { return settled(replied) && settled(plain) && settled(missing); }));
+    EXPECT_FALSE(replied->draftField());
+    EXPECT_FALSE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
+    EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
+    EXPECT_EQ(missing->resource()->state(), ResourceState::Error);
+    EXPECT_TRUE(missing->resource()->error().has_value());
+
+    // An id that cannot be one path segment is refused before any request.
+    service->clearRequests();
+    EXPECT_THROW(
+        testsupport::await(reviewdraft::approve(QStringLiteral(".."), QStringLiteral("Hi"))), std::invalid_argument);
+    EXPECT_TRUE(decisions().isEmpty());
+}
+
+TEST(ReviewProviderWords, LabelsFollowTheLowerCasedWord)
+{
+    EXPECT_EQ(reviewdraft::providerLabel("GOOGLE_BUSINESS_PROFILE"), "Google review");
+    EXPECT_EQ(reviewdraft::providerLabel("app_store_connect"), "App Store review");
+    EXPECT_EQ(reviewdraft::providerLabel("yelp"), "Review");
+    EXPECT_EQ(reviewdraft::providerDisplayName("google_play_console"), "Play Store");
+    EXPECT_EQ(reviewdraft::providerDisplayName("yelp"), "yelp");
+}
+
+TEST(ReviewRows, TitlesAndExcerpts)
+{
+    Review review;
+    review.provider = QStringLiteral("app_store_connect");
+    EXPECT_EQ(ReviewsPage::rowTitle(review), "App Store");
+    review.subjectName = QStringLiteral(" Harbour Kitchen ");
+    EXPECT_EQ(ReviewsPage::rowTitle(review), "Harbour Kitchen");
+    review.title = QStringLiteral("  ");
+    EXPECT_EQ(ReviewsPage::rowTitle(review), "Harbour Kitchen") << "a blank title does not count";
+    review.provider = QStringLiteral("yelp");
+    review.subjectName.clear();
+    EXPECT_EQ(ReviewsPage::rowTitle(review), "Review");
+
+    const QString eighty(80, u'a');
+    EXPECT_EQ(ReviewsPage::excerpt(eighty), eighty);
+    EXPECT_EQ(ReviewsPage::excerpt(QString(79, u'b') + QStringLiteral("   tail")), QString(79, u'b') + QChar(0x2026));
+    EXPECT_EQ(ReviewsPage::excerpt(QStringLiteral("Great\n\n  food\tand  view")), "Great food and view");
+    review.reviewId = QStringLiteral("rv/1 2");
+    review.provider = QStringLiteral("google_play_console");
+    EXPECT_EQ(ReviewsPage::detailLocation(review), "/reviews/google_play_console/rv%2F1%202");
+}
+
+TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
+{
+    auto *page = new ReviewsPage(context, {}, &window);
+    page->resize(window.size());
+    page->show();
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 15; })) << "the drafted reviews";
+    EXPECT_FALSE(page->resource()->hasMore());
+    const fake::Request first = service->requests(fake::Host::Api, QStringLiteral("/reviews")).first();
+    EXPECT_EQ(first.query.queryItemValue("state"), "drafted");
+    EXPECT_EQ(first.query.queryItemValue("limit"), "20");
+    EXPECT_FALSE(first.query.hasQueryItem("cursor"));
+
+    // All reviews come 20 a page; the next page is asked with the cursor.
+    auto *chips = page->findChild<ElegantSegmentedControlBase *>();
+    ASSERT_TRUE(chips);
+    emit chips->segmentTapped(3);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 20 && page->resource()->hasMore(); }));
+    page->resource()->loadMore();
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 40; }));
+    const fake::Request second = service->requests(fake::Host::Api, QStringLiteral("/reviews")).last();
+    EXPECT_EQ(second.query.queryItemValue("state"), "all");
+    EXPECT_EQ(second.query.queryItemValue("cursor"), "c20");
+    auto *row = page->findChild<QWidget *>(QStringLiteral("listRow:google_business_profile/rv-1001"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(navigator.pushed.last(), "/reviews/google_business_profile/rv-1001");
+
+    service->fault(fake::Host::Api, "GET", "/reviews", fake::Fault { .status = 500 });
+    page->reload();
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Error; }));
+    EXPECT_TRUE(page->items().isEmpty());
+}
