@@ -1,6 +1,7 @@
 // The stand-in service itself: the tests of every other area rely on its
 // routing, faults, streams and request log behaving exactly as scripted.
 #include "async_wait.h"
+#include "demo_routes.h"
 #include "fake_service_fixture.h"
 #include "utils/json_reader.h"
 
@@ -199,4 +200,20 @@ TEST_F(FakeServiceSelfTest, ARepliesSentCountRisesOnlyOnceTheWholeReplyIsOut)
             << "every request the client sent was answered once";
         reply->deleteLater();
     }
+}
+
+// The demo serves several pages' input streams from their own stores under
+// one PATCH route: each store answers for its own streams and lets the
+// others' through, so steering a watched source works beside the
+// connections' watch settings.
+TEST_F(FakeServiceSelfTest, TheDemoStreamRoutesEachAnswerForTheirOwnStreams)
+{
+    fake::installDemoRoutes(*service);
+    const Reply source
+        = await(fetch(&nam, url(fake::Host::Api, "/bios/input-streams/src-ig"), "PATCH", R"({"status":"PAUSED"})"));
+    EXPECT_EQ(source.status, 200) << source.body.constData();
+    EXPECT_TRUE(source.body.contains("PAUSED")) << source.body.constData();
+
+    const Reply listed = await(fetch(&nam, url(fake::Host::Api, "/bios/input-streams?status=PAUSED")));
+    EXPECT_TRUE(listed.body.contains("src-ig")) << listed.body.constData();
 }

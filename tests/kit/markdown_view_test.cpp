@@ -304,7 +304,7 @@ int keywordPixels(const MarkdownDocument &doc)
 
 // The colouring runs off the layout: code never seen is laid out plain and
 // takes its colours when the highlighter answers, at the same size; the same
-// code again is coloured at once.
+// code again is coloured at once, and code that grows keeps its colours.
 TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
 {
     const QString text
@@ -319,6 +319,12 @@ TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
     EXPECT_EQ(recoloured, 1);
     EXPECT_GT(keywordPixels(doc), 0);
     EXPECT_EQ(doc.layout(600), height);
+
+    // A code block growing as the reply streams keeps the colours of its
+    // text so far until the answer for its new text comes.
+    doc.setText(text.left(text.lastIndexOf(QStringLiteral("```"))) + QStringLiteral("int more = 1;\n"));
+    doc.layout(600);
+    EXPECT_GT(keywordPixels(doc), 0) << "the growing block went plain";
 
     MarkdownDocument again;
     again.setText(text);

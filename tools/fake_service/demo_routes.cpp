@@ -78,11 +78,12 @@ void installDemoRoutes(FakeService &service)
     installDemoFloorRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
-    installRulesRoutes(service);
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
     installTrackingRoutes(service);
+    // After the tracking routes: a change to one of the sources I watch stays.
+    installRulesRoutes(service);
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);

@@ -67,9 +67,8 @@ struct Scope
     QString emptyText;
     const char *singular;
     const char *plural;
-    // Where a reference opens: the prefix and whether the id is a query value.
+    // Where a reference opens: the prefix the encoded id follows.
     QString prefix;
-    bool asQuery;
 };
 
 // One kind of scope: its count, and its references when the service
@@ -103,11 +102,10 @@ QWidget *scopeAccordion(const Scope &scope, const PageContext &context)
     for (const StrategyReference &reference : *scope.references) {
         const QString id = reference.id;
         const QString prefix = scope.prefix;
-        const bool asQuery = scope.asQuery;
         const PageContext *pages = &context;
         auto *open = new TextActionButton(
             (reference.name.isEmpty() ? QStringLiteral("(unnamed)") : reference.name) + QStringLiteral("  →"),
-            [pages, id, prefix, asQuery] {
+            [pages, id, prefix] {
                 // The id as one encoded value of the location, so it cannot
                 // add a query key or another path.
                 const std::optional<QString> encoded = pathsegment::encode(id);
@@ -212,18 +210,18 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
     const auto scopeCard = [pages, shown](QWidget *) {
         QWidget *made = strategyCard(QStringLiteral("What I am tracking for you"), QStringLiteral("scopeDetails"));
         QVBoxLayout *column = static_cast<ElegantCard *>(made)->contentLayout();
-        column->addWidget(scopeAccordion(
-            { QStringLiteral("Goals"), shown.goalIds, shown.hydratedGoals, QStringLiteral("No goals linked yet"),
-                "goal", "goals", QStringLiteral("/goals?id="), true },
-            *pages));
+        column->addWidget(
+            scopeAccordion({ QStringLiteral("Goals"), shown.goalIds, shown.hydratedGoals,
+                               QStringLiteral("No goals linked yet"), "goal", "goals", QStringLiteral("/goals?id=") },
+                *pages));
         column->addWidget(scopeAccordion(
             { QStringLiteral("Subjects"), shown.subjectIds, shown.hydratedSubjects,
-                QStringLiteral("No subjects in scope"), "subject", "subjects", QStringLiteral("/subjects?id="), true },
+                QStringLiteral("No subjects in scope"), "subject", "subjects", QStringLiteral("/subjects?id=") },
             *pages));
         column->addWidget(
             scopeAccordion({ QStringLiteral("Playbooks"), shown.playbookIds, shown.hydratedPlaybooks,
                                QStringLiteral("No playbooks yet — proposal is anchored on your profile alone"),
-                               "playbook", "playbooks", QStringLiteral("/notes/"), false },
+                               "playbook", "playbooks", QStringLiteral("/notes/") },
                 *pages));
         const QString cron = shown.reviewCronSchedule.value_or(QString()).trimmed();
         if (shown.expectedTimeToFirstSignalMin || shown.expectedTimeToOutcomeMin || !cron.isEmpty()) {

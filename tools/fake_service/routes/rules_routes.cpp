@@ -1,6 +1,7 @@
 #include "routes/rules_routes.h"
 
 #include "fake_service.h"
+#include "routes/tracking_routes.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -353,10 +354,17 @@ void installWatchListRoutes(FakeService &service, const std::shared_ptr<RulesSta
     });
     service.route(Host::Api, "PATCH", QStringLiteral("/bios/input-streams/:id"), [state](const Request &r) {
         const qsizetype at = indexOf(state->sources, idParam(r));
-        if (at < 0)
-            return rulesNotFound(QStringLiteral("Source"));
-        QJsonObject record = state->sources.at(at).toObject();
         const QJsonObject fields = r.json().toObject();
+        if (at < 0) {
+            // A stream of another page's (a connection's): the change is
+            // taken, or the failure its id asks for.
+            if (std::optional<Response> failure = trackingFailureFor(idParam(r)))
+                return *failure;
+            QJsonObject echoed = fields;
+            echoed.insert(QStringLiteral("id"), idParam(r));
+            return Response::json(QJsonObject { { "status", "ok" }, { "data", echoed } });
+        }
+        QJsonObject record = state->sources.at(at).toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it)
             record.insert(it.key(), it.value());
         state->sources.replace(at, record);

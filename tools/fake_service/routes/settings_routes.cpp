@@ -109,7 +109,9 @@ void installSettingsRoutes(FakeService &service)
                 it->insert(f.key(), f.value());
             return Response::json(*it);
         }
-        return Response::json(QJsonObject { { "message", "No such input stream" } }, 404);
+        // Another page's stream (the watch list's sources): the routes that
+        // hold it answer.
+        return Response::pass();
     });
     service.route(Host::Api, "POST", QStringLiteral("/connections/:id/sync-now"), [state](const Request &r) {
         if (!state->streams.contains(r.params.value(QStringLiteral("id"))))

@@ -355,6 +355,17 @@ void MarkdownDocument::layoutCode(
         = placeLines(*laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &laid.codeWidth, false);
 }
 
+QList<CodeHighlighter::Range> MarkdownDocument::provisionalColours(const MarkdownBlock &block) const
+{
+    // A streamed code block grows at its end: until the answer for its new
+    // text comes, the colours of its text so far hold for that part, so the
+    // block does not blink plain at every token.
+    if (m_lastCode.language != block.language || m_lastCode.code.isEmpty()
+        || !block.content.text.startsWith(m_lastCode.code))
+        return {};
+    return m_lastCode.colours;
+}
+
 void MarkdownDocument::applyColours()
 {
     bool coloured = false;
@@ -369,8 +380,7 @@ void MarkdownDocument::applyColours()
             if (!colours)
                 continue;
             laid.awaitingColours = false;
-            if (colours->isEmpty())
-                continue;
+            m_lastCode = { block.language, block.content.text, *colours };
             layoutCode(block, laid, *colours);
             coloured = true;
         }
@@ -407,9 +417,11 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
             // highlighter's answer arrives (applyColours).
             const std::optional<QList<CodeHighlighter::Range>> colours
                 = CodeHighlighter::instance().cached(block.language, block.content.text);
-            layoutCode(block, laid, colours.value_or(QList<CodeHighlighter::Range>()));
+            layoutCode(block, laid, colours ? *colours : provisionalColours(block));
             laid.awaitingColours = !colours;
-            if (!colours) {
+            if (colours)
+                m_lastCode = { block.language, block.content.text, *colours };
+            else {
                 if (!m_colourContext)
                     m_colourContext = std::make_unique<QObject>();
                 CodeHighlighter::instance().request(

@@ -105,6 +105,7 @@ private:
     qreal layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width);
     void layoutCode(const MarkdownBlock &block, LaidBlock &laid, const QList<CodeHighlighter::Range> &colours) const;
     void applyColours();
+    QList<CodeHighlighter::Range> provisionalColours(const MarkdownBlock &block) const;
     LaidBlock *codeLaid(int codeBlock);
 
     MarkdownWidgetVariant m_variant;
@@ -120,6 +121,14 @@ private:
     TextPosition m_selectionStart;
     TextPosition m_selectionEnd;
     std::function<void()> m_onRecoloured;
+    // The code block coloured last, for a block that grows from it.
+    struct ColouredCode
+    {
+        QString language;
+        QString code;
+        QList<CodeHighlighter::Range> colours;
+    };
+    ColouredCode m_lastCode;
     // Ends the highlighter's pending answers to this document with it.
     std::unique_ptr<QObject> m_colourContext;
 };
