@@ -2,6 +2,7 @@
 // task with its links, steps and notes, removes a link by the link's own id,
 // edits in place, hands the task back when left, and offers Retry for a task
 // it could not load.
+#include "app/routes/office_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "pages/office/task_detail_page.h"
@@ -163,4 +164,45 @@ TEST_F(TaskDetailPageTest, TheYourselfLabelCoversNoAssigneeAndTheSignedInUser)
     EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), "Yourself");
     task.assignedTo = QStringLiteral("u1");
     EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), "Ben");
+}
+
+TEST_F(TaskDetailPageTest, TheTaskRoutesStandBehindTheTasksFamilyAndTakeOneSegment)
+{
+    RouteTree tree;
+    addOfficeRoutes(tree, context);
+    struct Case
+    {
+        const char *path;
+        const char *id; // nullptr: no page
+    };
+    const Case cases[] = {
+        { "/tasks/task-1", "task-1" },
+        { "/tasks/a%2Fb", "a/b" },
+        { "/tasks/..", nullptr },
+        { "/tasks/%2E", nullptr },
+    };
+    for (const Case &c : cases) {
+        const std::optional<RouteMatch> match = tree.match(QString::fromLatin1(c.path));
+        ASSERT_TRUE(match.has_value()) << c.path;
+        const RouteDef *route = match->chain.back();
+        EXPECT_EQ(route->permissionFamily, "/tasks") << c.path;
+        EXPECT_EQ(route->transition, PageTransition::Fade) << c.path;
+        RouteState state;
+        state.params = match->params;
+        std::unique_ptr<QWidget> built(route->page(state));
+        if (!c.id) {
+            EXPECT_FALSE(built) << c.path;
+            continue;
+        }
+        auto *detail = dynamic_cast<TaskDetailPage *>(built.get());
+        ASSERT_TRUE(detail) << c.path;
+        EXPECT_TRUE(waitUntil([&] { return detail->task() || detail->findChild<FriendlyErrorView *>(); }));
+        if (detail->task())
+            EXPECT_EQ(detail->task()->id, QString::fromLatin1(c.id)) << c.path;
+        else
+            EXPECT_EQ(service->count(fake::Host::Api, QStringLiteral("/tasks/a%2Fb")), 1) << "one encoded segment";
+    }
+    const std::optional<RouteMatch> list = tree.match(QStringLiteral("/tasks"));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->chain.back()->permissionFamily, "/tasks");
 }
