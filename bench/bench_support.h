@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,23 @@ inline MedianRatio medianRatio(std::vector<double> first, std::vector<double> se
     MedianRatio out { median(std::move(first)), median(std::move(second)) };
     out.ratio = out.second > 0 ? out.first / out.second : 0;
     return out;
+}
+
+// The lines of the bytes counted with memchr: the floor of any reading of
+// a text file, which must at least look at every byte.
+inline qsizetype memchrLineCount(const QByteArray &bytes)
+{
+    qsizetype lines = 0;
+    const char *at = bytes.constData();
+    const char *end = at + bytes.size();
+    while (at < end) {
+        const void *found = std::memchr(at, '\n', size_t(end - at));
+        if (!found)
+            break;
+        ++lines;
+        at = static_cast<const char *>(found) + 1;
+    }
+    return lines;
 }
 
 // benchmark::Initialize with a near-zero minimum time in smoke mode, so the

@@ -1,5 +1,8 @@
 // The first frame of a large CSV in the grid against a bare QTableView over
-// a model already in memory, in turn, the median of five each. The goal is a
+// a model already in memory, in turn, the median of five each. Beside it,
+// the whole open as a user waits for it, the bytes to the grid's first
+// frame (the buffer read, the grid made and painted), against a memchr line
+// count over the same bytes, the floor of any reading of them. The goal is a
 // frame within 1.2x of the bare table. The grid must have painted rows of
 // the document, or the run fails.
 #include "bench_support.h"
@@ -16,6 +19,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -106,6 +110,9 @@ int main(int argc, char **argv)
 
     std::vector<double> gridMs;
     std::vector<double> peerMs;
+    std::vector<double> openMs;
+    std::vector<double> floorMs;
+    bool openedEveryRow = true;
     bool gridPainted = false;
     bool gridRows = false;
     bool peerPainted = false;
@@ -126,6 +133,21 @@ int main(int argc, char **argv)
         }
         timer.restart();
         {
+            const std::unique_ptr<CsvBuffer> opened = CsvBuffer::fromBytes(bytes);
+            CsvGridView grid(opened.get());
+            grid.resize(kWindow);
+            grid.grab();
+            if (round > 0)
+                openMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            openedEveryRow = openedEveryRow && grid.model()->rowCount() == rows;
+        }
+        timer.restart();
+        const qsizetype lines = benchsupport::memchrLineCount(bytes);
+        if (round > 0)
+            floorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        openedEveryRow = openedEveryRow && lines == rows + 1;
+        timer.restart();
+        {
             QTableView bare;
             bare.setModel(&peerModel);
             bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -142,9 +164,15 @@ int main(int argc, char **argv)
     std::printf("  bare QTableView first frame: %8.2f ms\n", times.second);
     std::printf("  CSV grid first frame:        %8.2f ms\n", times.first);
     std::printf("  ratio:                       %8.2fx\n", ratio);
+    const benchsupport::MedianRatio open = benchsupport::medianRatio(openMs, floorMs);
+    std::printf("  bytes to the grid's first frame: %8.2f ms\n", open.first);
+    std::printf("  memchr line count:               %8.2f ms\n", open.second);
+    std::printf("  ratio:                           %8.2fx\n", open.ratio);
     verdicts.check("the grid shows every row of the document", gridRows);
+    verdicts.check("the opened grid and the line count saw every row", openedEveryRow);
     verdicts.check("the grid painted its rows", gridPainted);
     verdicts.check("the bare table painted its rows", peerPainted);
     verdicts.goal("first frame within 1.2x of a bare QTableView", ratio <= 1.2);
+    verdicts.goal("bytes to the first frame within 3x of the memchr line count", open.ratio <= 3.0);
     return verdicts.exitCode();
 }

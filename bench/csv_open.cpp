@@ -38,21 +38,6 @@ Sample sample()
     return out;
 }
 
-qsizetype lineCount(const QByteArray &bytes)
-{
-    qsizetype lines = 0;
-    const char *at = bytes.constData();
-    const char *end = at + bytes.size();
-    while (at < end) {
-        const void *found = std::memchr(at, '\n', size_t(end - at));
-        if (!found)
-            break;
-        ++lines;
-        at = static_cast<const char *>(found) + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,7 +55,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        lines = lineCount(input.bytes);
+        lines = benchsupport::memchrLineCount(input.bytes);
         countNs = std::min(countNs, timer.nsecsElapsed());
 
         timer.restart();

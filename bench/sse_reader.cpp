@@ -337,5 +337,19 @@ int main(int argc, char **argv)
     verdicts.check("our reader returned the recorded events in every case", !oursFailed);
     if (withPeer)
         verdicts.check("the peer ran and returned the recorded events", !peerMismatch && !ratios.empty());
+    // The goals: with each event's JSON decoded, twice the peer in network
+    // sized chunks and still ahead of it in the smallest ones; framing alone
+    // ahead in every size.
+    const auto ratioOf = [&ratios](qsizetype chunk, bool json) {
+        const auto found = ratios.find(Case { chunk, json });
+        return found == ratios.end() ? 0.0 : benchsupport::median(found->second);
+    };
+    if (!ratios.empty()) {
+        verdicts.goal("events with JSON, 16 KiB chunks: >= 2x the peer", ratioOf(16384, true) >= 2.0);
+        verdicts.goal("events with JSON, 64 B and 7 B chunks: ahead of the peer",
+            ratioOf(64, true) > 1.0 && ratioOf(7, true) > 1.0);
+        verdicts.goal("framing alone ahead of the peer in every chunk size",
+            ratioOf(16384, false) > 1.0 && ratioOf(64, false) > 1.0 && ratioOf(7, false) > 1.0);
+    }
     return verdicts.exitCode();
 }

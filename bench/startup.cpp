@@ -213,6 +213,7 @@ struct ShippedRun
     double serverPaintedMs = 0; // spawn to the window's first painted frame there
     double ownFrameMs = 0; // spawn to the first frame the program reports
     QSize window;
+    Memory login; // at the login screen, idle
 };
 
 // The shipped program up to its login screen. The session's bus carries its
@@ -252,6 +253,12 @@ std::optional<ShippedRun> runShipped(const QString &executable, const QString &d
             return std::nullopt;
         }
     }
+    const std::optional<Memory> memory = idleThenMemory(child);
+    if (!memory) {
+        std::fprintf(stderr, "shipped: could not read its memory\n");
+        return std::nullopt;
+    }
+    run.login = *memory;
     return run;
 }
 
@@ -408,11 +415,14 @@ int main(int argc, char *argv[])
     const QString hostList
         = hosts.captured(1) + u' ' + hosts.captured(2) + u' ' + hosts.captured(3) + u' ' + hosts.captured(4);
     // The shipped program talks to the local build's own ports; a stand-in
-    // already listening there (a demo) answers it the same way.
+    // already listening there (a demo) answers it the same way. A smoke run
+    // leaves the ports alone: its login screen asks the service for nothing,
+    // and the ports are shared by every tree on the machine.
     QProcess localService;
     localService.setStandardOutputFile(QProcess::nullDevice());
     localService.setStandardErrorFile(QProcess::nullDevice());
-    localService.start(serviceExecutable);
+    if (!benchsupport::smoke())
+        localService.start(serviceExecutable);
     PrivateSession session;
     const QString bus = session.start();
     if (!verdicts.check("a private D-Bus session with an unlocked throwaway keyring", !bus.isEmpty())) {
@@ -436,13 +446,14 @@ int main(int argc, char *argv[])
             return verdicts.exitCode();
         }
         std::printf("run %d: bare frame %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), PSS %5.1f MB\n"
-                    "       shipped login content %6.1f ms on the server (first painted %6.1f ms), %6.1f ms its own\n"
+                    "       shipped login content %6.1f ms on the server (first painted %6.1f ms), %6.1f ms its own; "
+                    "PSS %5.1f MB\n"
                     "       driven client login content %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), "
                     "sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; PSS %5.1f / %5.1f / %5.1f MB\n",
             i + 1, bare->serverFrameMs, bare->frameMs, bare->frameCpuMs, mb(bare->memory.pssKb),
-            shipped->serverContentMs, shipped->serverPaintedMs, shipped->ownFrameMs, client->serverLoginMs,
-            client->loginMs, client->loginCpuMs, client->signInMs, client->openMs, mb(client->login.pssKb),
-            mb(client->shell.pssKb), mb(client->chat.pssKb));
+            shipped->serverContentMs, shipped->serverPaintedMs, shipped->ownFrameMs, mb(shipped->login.pssKb),
+            client->serverLoginMs, client->loginMs, client->loginCpuMs, client->signInMs, client->openMs,
+            mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
         if (!shipped->window.isEmpty() && shipped->window != kClientWindow)
             std::printf("       (the shipped window is %dx%d, the bare one %dx%d)\n", shipped->window.width(),
                 shipped->window.height(), kClientWindow.width(), kClientWindow.height());
@@ -474,7 +485,9 @@ int main(int argc, char *argv[])
     const double shellMs = medianOf(clients, [](const ClientRun &r) { return r.shellMs; });
     const double signInMs = medianOf(clients, [](const ClientRun &r) { return r.signInMs; });
     const double openMs = medianOf(clients, [](const ClientRun &r) { return r.openMs; });
-    std::vector<const Memory *> bareMem, loginMem, shellMem, chatMem;
+    std::vector<const Memory *> bareMem, loginMem, shellMem, chatMem, shippedMem;
+    for (const ShippedRun &r : shippeds)
+        shippedMem.push_back(&r.login);
     for (const BareRun &r : bares)
         bareMem.push_back(&r.memory);
     for (const ClientRun &r : clients) {
@@ -507,6 +520,9 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %8.1f ms\n", "  of which Enter on the form to the shell's content", signInMs);
     std::printf("  %-52s %8.1f ms\n", "conversation asked for to its 1,000 messages in", openMs);
     std::printf("  %-52s %8.1f MB\n", "PSS, bare window", mb(bare.pssKb));
+    const Memory &shippedLogin = medianMemory(shippedMem);
+    std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, the shipped program at the login screen",
+        mb(shippedLogin.pssKb), double(shippedLogin.pssKb) / double(bare.pssKb));
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, login screen", mb(login.pssKb),
         double(login.pssKb) / double(bare.pssKb));
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, signed in", mb(shell.pssKb),
@@ -514,6 +530,7 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, 1,000-message conversation open", mb(chat.pssKb),
         double(chat.pssKb) / double(bare.pssKb));
     printBreakdown("bare window", bare, bare);
+    printBreakdown("the shipped program at the login screen", shippedLogin, bare);
     printBreakdown("login screen", login, bare);
     printBreakdown("signed in", shell, bare);
     printBreakdown("1,000-message conversation open", chat, bare);
@@ -529,7 +546,8 @@ int main(int argc, char *argv[])
     std::printf("  shipped runs whose window showed a frame before the login's content: %d of %d\n", int(emptyFirst),
         int(shippeds.size()));
     verdicts.goal("the shipped program's first frame on the X server is its login screen's content", emptyFirst == 0);
-    verdicts.goal("PSS at the login screen <= 40 MB", mb(login.pssKb) <= kLoginPssGoalMb);
+    verdicts.goal("PSS at the login screen <= 40 MB, the shipped program and the driven client",
+        mb(shippedLogin.pssKb) <= kLoginPssGoalMb && mb(login.pssKb) <= kLoginPssGoalMb);
     verdicts.goal("PSS signed in <= 60 MB", mb(shell.pssKb) <= kShellPssGoalMb);
     verdicts.goal("PSS with the 1,000-message conversation open <= 80 MB", mb(chat.pssKb) <= kChatPssGoalMb);
     // Until the dashboard's data layer is installed the signed-in figures

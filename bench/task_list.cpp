@@ -74,17 +74,9 @@ qint64 pssKb()
     return memory ? memory->pssKb : 0;
 }
 
-// Runs the event loop until done() holds or the time is up.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 120000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return benchsupport::spinUntil(done, timeoutMs);
 }
 
 QCoro::Task<void> fetchBytes(QByteArray *into, bool *done)

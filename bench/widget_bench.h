@@ -7,6 +7,8 @@
 #include "theme/ui/kit_motion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
 
 namespace benchsupport {
 
@@ -26,5 +28,18 @@ public:
             KitMotion::setAnimationsEnabled(false);
     }
 };
+
+// Runs the event loop until done() holds, or false once timeoutMs passed.
+inline bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 } // namespace benchsupport

@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
+#include "app/routes/demo_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/reports_routes.h"
@@ -151,6 +152,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });
     setRulesRouteHolders(&composerSession(), &activeScreenContext());
+    setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();

@@ -4,6 +4,7 @@
 #include "app/routes/auth_routes.h"
 #include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
+#include "app/routes/demo_routes.h"
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
@@ -76,6 +77,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         QStringLiteral("/reports")));
     if (services.pages)
         addReportsRoutes(tree, *services.pages);
+    if (services.pages)
+        addDemoRoutes(tree, *services.pages);
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.

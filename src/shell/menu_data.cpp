@@ -114,7 +114,9 @@ QList<MenuSection> settingsMenuSections(
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
 {
     QList<MenuItem> tracking { item("What you run", "/profile/operates-subjects", "target", "operatesSubjects"),
-        item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view") };
+        item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view"),
+        item("Things I'm watching", "/subjects", "target"),
+        item("Sources I'm watching", "/input-streams", "automated") };
     tracking.append(dynamicItems);
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),

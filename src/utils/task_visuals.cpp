@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <algorithm>
+#include <numeric>
 
 namespace taskrules {
 
@@ -107,24 +108,37 @@ int priorityWeight(const QString &priority)
     return 0;
 }
 
-QList<Task> sortTasks(QList<Task> tasks, TaskSortOption option, bool ascending)
+void sortTaskIndices(const QList<Task> &tasks, QList<qsizetype> &indices, TaskSortOption option, bool ascending)
 {
-    std::stable_sort(tasks.begin(), tasks.end(), [option, ascending](const Task &a, const Task &b) {
-        const int order = compareTasks(a, b, option);
+    std::stable_sort(indices.begin(), indices.end(), [&tasks, option, ascending](qsizetype a, qsizetype b) {
+        const int order = compareTasks(tasks.at(a), tasks.at(b), option);
         return ascending ? order < 0 : order > 0;
     });
-    return tasks;
 }
 
-QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now)
+QList<Task> sortTasks(QList<Task> tasks, TaskSortOption option, bool ascending)
+{
+    QList<qsizetype> order(tasks.size());
+    std::iota(order.begin(), order.end(), 0);
+    sortTaskIndices(tasks, order, option, ascending);
+    QList<Task> sorted;
+    sorted.reserve(tasks.size());
+    for (const qsizetype i : order)
+        sorted.append(tasks.at(i));
+    return sorted;
+}
+
+QList<qsizetype> filterTaskIndices(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now)
 {
     const QDate todayDate = now.toLocalTime().date();
     const QDateTime today = startOfLocalDay(todayDate);
     // The coming Sunday's local midnight. Counting hours from today's
     // midnight would land an hour off it in a week with a clock change.
     const QDateTime weekEnd = startOfLocalDay(todayDate.addDays(7 - todayDate.dayOfWeek()));
-    QList<Task> kept;
-    for (const Task &task : tasks) {
+    QList<qsizetype> kept;
+    kept.reserve(tasks.size());
+    for (qsizetype index = 0; index < tasks.size(); ++index) {
+        const Task &task = tasks.at(index);
         if (!filters.statuses.isEmpty() && !filters.statuses.contains(task.status.toUpper()))
             continue;
         if (!filters.priorities.isEmpty() && !filters.priorities.contains(task.priority.toUpper()))
@@ -160,44 +174,67 @@ QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, co
             if (!passes)
                 continue;
         }
-        kept.append(task);
+        kept.append(index);
     }
     return kept;
 }
 
-QList<TaskGroup> groupTasksByStatus(const QList<Task> &tasks)
+QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now)
 {
-    QList<Task> blocked;
-    QList<Task> working;
-    QList<Task> pending;
-    QList<Task> done;
-    QList<Task> cancelled;
-    for (const Task &task : tasks) {
-        const QString word = task.status.toUpper();
+    QList<Task> kept;
+    for (const qsizetype i : filterTaskIndices(tasks, filters, now))
+        kept.append(tasks.at(i));
+    return kept;
+}
+
+QList<TaskIndexGroup> groupTaskIndices(const QList<Task> &tasks, const QList<qsizetype> &indices)
+{
+    QList<qsizetype> blocked;
+    QList<qsizetype> working;
+    QList<qsizetype> pending;
+    QList<qsizetype> done;
+    QList<qsizetype> cancelled;
+    for (const qsizetype i : indices) {
+        const QString word = tasks.at(i).status.toUpper();
         if (word == kBlocked)
-            blocked.append(task);
+            blocked.append(i);
         else if (word == kInProgress)
-            working.append(task);
+            working.append(i);
         else if (word == kCompleted)
-            done.append(task);
+            done.append(i);
         else if (word == kCancelled)
-            cancelled.append(task);
+            cancelled.append(i);
         else
-            pending.append(task);
+            pending.append(i);
     }
-    QList<TaskGroup> groups;
-    const auto add
-        = [&groups](const QString &status, const QList<Task> &bucket, bool collapsible, bool highlighted, bool dimmed) {
-              if (bucket.isEmpty())
-                  return;
-              groups.append({ status, formatTaskStatus(status), sortTasks(bucket, TaskSortOption::dueDate, true),
-                  collapsible, highlighted, dimmed });
-          };
+    QList<TaskIndexGroup> groups;
+    const auto add = [&groups, &tasks](const QString &status, QList<qsizetype> &bucket, bool collapsible,
+                         bool highlighted, bool dimmed) {
+        if (bucket.isEmpty())
+            return;
+        sortTaskIndices(tasks, bucket, TaskSortOption::dueDate, true);
+        groups.append({ status, formatTaskStatus(status), bucket, collapsible, highlighted, dimmed });
+    };
     add(kBlocked, blocked, false, true, false);
     add(kInProgress, working, false, false, false);
     add(kPending, pending, false, false, false);
     add(kCompleted, done, true, false, false);
     add(kCancelled, cancelled, false, false, true);
+    return groups;
+}
+
+QList<TaskGroup> groupTasksByStatus(const QList<Task> &tasks)
+{
+    QList<qsizetype> all(tasks.size());
+    std::iota(all.begin(), all.end(), 0);
+    QList<TaskGroup> groups;
+    for (const TaskIndexGroup &group : groupTaskIndices(tasks, all)) {
+        QList<Task> members;
+        members.reserve(group.indices.size());
+        for (const qsizetype i : group.indices)
+            members.append(tasks.at(i));
+        groups.append({ group.status, group.label, members, group.collapsible, group.highlighted, group.dimmed });
+    }
     return groups;
 }
 

@@ -60,6 +60,21 @@ int priorityWeight(const QString &priority);
 QList<Task> sortTasks(QList<Task> tasks, TaskSortOption option, bool ascending);
 QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now);
 QList<TaskGroup> groupTasksByStatus(const QList<Task> &tasks);
+
+// The same three over positions in a list, for a screen of thousands of
+// tasks that must not copy every record on every redraw.
+struct TaskIndexGroup
+{
+    QString status;
+    QString label;
+    QList<qsizetype> indices;
+    bool collapsible = false;
+    bool highlighted = false;
+    bool dimmed = false;
+};
+QList<qsizetype> filterTaskIndices(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now);
+void sortTaskIndices(const QList<Task> &tasks, QList<qsizetype> &indices, TaskSortOption option, bool ascending);
+QList<TaskIndexGroup> groupTaskIndices(const QList<Task> &tasks, const QList<qsizetype> &indices);
 // The start of a local day; a day whose midnight a clock change skips
 // starts at its first valid time.
 QDateTime startOfLocalDay(const QDate &day);

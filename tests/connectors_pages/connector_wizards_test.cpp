@@ -4,7 +4,11 @@
 #include "app/client_services.h"
 #include "app/routes/settings_routes.h"
 #include "connectors_fixture.h"
+#include "pages/settings/connectors/api_key_wizards.h"
 #include "pages/settings/connectors/connector_wizards.h"
+#include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
+#include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
 
@@ -335,4 +339,252 @@ TEST_F(ConnectorsPagesTest, OnboardingOpensTheWizardAndCountsOnlyAnExactTrue)
     // A slug that cannot be one segment opens nothing.
     EXPECT_FALSE(testsupport::await(launch(&window, QStringLiteral(".."))));
     EXPECT_EQ(navigator.pushed.size(), 4);
+}
+
+TEST_F(ConnectorsPagesTest, ApiKeyWizardsSaveTheTrimmedKeyAsAUserConnection)
+{
+    // Azure needs both fields; the endpoint goes under "config", trimmed,
+    // whatever its form.
+    auto *azure = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("azure_openai")));
+    press(continueButton(azure));
+    typeInto(azure, "apiKeyField", "  az-key-1234 ");
+    EXPECT_FALSE(continueButton(azure)->isEnabled());
+    typeInto(azure, "extraField", " myresource ");
+    ASSERT_TRUE(continueButton(azure)->isEnabled());
+    EXPECT_EQ(static_cast<PrimaryButton *>(continueButton(azure))->text(), "Save credentials");
+    press(continueButton(azure));
+    ASSERT_TRUE(waitUntil([azure] { return azure->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Api, "/user-connections").last().json().toObject(),
+        (QJsonObject { { "provider", "azure_openai" }, { "purpose", "IMAGE_GEN" }, { "authType", "API_KEY" },
+            { "credentials", QJsonObject { { "apiKey", "az-key-1234" } } },
+            { "config", QJsonObject { { "baseUrl", "myresource" } } } }));
+    EXPECT_TRUE(logText().contains("credentials: <present>"));
+    EXPECT_FALSE(logText().contains("az-key-1234"));
+
+    // A refusal without words shows the connector's fallback code, and
+    // stays across Back and Continue.
+    service->fault(fake::Host::Api, "POST", "/user-connections", { 200, R"({"status":"error"})" });
+    auto *heygen = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("heygen")));
+    press(continueButton(heygen));
+    typeInto(heygen, "apiKeyField", "   ");
+    EXPECT_FALSE(continueButton(heygen)->isEnabled());
+    typeInto(heygen, "apiKeyField", "hg-token");
+    press(continueButton(heygen));
+    ASSERT_TRUE(waitUntil([heygen] { return heygen->error().has_value(); }));
+    EXPECT_EQ(*heygen->error(), "heygen_save_failed");
+    heygen->flow()->back();
+    press(continueButton(heygen));
+    ASSERT_TRUE(shown<ElegantLabel>(heygen, "wizardErrorText"));
+    EXPECT_EQ(shown<ElegantLabel>(heygen, "wizardErrorText")->text(), "heygen_save_failed");
+
+    // OpenAI numbers five instructions, the others four.
+    auto *openai = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
+    EXPECT_TRUE(openai->findChild<QWidget *>("numberedStep:5"));
+    EXPECT_FALSE(azure->findChild<QWidget *>("numberedStep:5"));
+}
+
+TEST(CredentialCheckRules, CodesAndChecksOfTheVendorWizards)
+{
+    const CredentialCheckSpec jira = *CredentialCheckSpec::forKey("jira");
+    const CredentialCheckSpec mailgun = *CredentialCheckSpec::forKey("mailgun");
+    EXPECT_TRUE(jira.errorText("jira_unreachable_timeout").startsWith("I couldn't reach your Jira site"));
+    EXPECT_TRUE(jira.errorText("jira_invalid_site_url").startsWith("That doesn't look like a valid Jira site"));
+    EXPECT_EQ(jira.errorText(std::nullopt), jira.fallbackText);
+    EXPECT_EQ(jira.errorText("mailgun_unreachable"), jira.fallbackText);
+    EXPECT_EQ(mailgun.errorText("mailgun_persist_failed"), mailgun.persistText);
+
+    struct Case
+    {
+        const char *site;
+        const char *email;
+        const char *token;
+        bool ok;
+    };
+    for (const Case &c :
+        { Case { "acme.atlassian.net", "ada@acme.com", "12345678", true },
+            Case { "acme", "ada@acme.com", "12345678", false }, Case { "acme .net", "ada@acme.com", "12345678", false },
+            Case { "acme.net", "ada.acme.com", "12345678", false },
+            Case { "acme.net", "ada@acme.com", "1234567", false } })
+        EXPECT_EQ(jira.canSubmit({ { "siteUrl", c.site }, { "email", c.email }, { "apiToken", c.token } }), c.ok)
+            << c.site << " " << c.email << " " << c.token;
+}
+
+TEST_F(ConnectorsPagesTest, CredentialChecksSendTheTrimmedFieldsAndReadTheCodeFromTheBody)
+{
+    // Mailgun: "us" unless EU was picked; a persist failure named only in
+    // "error" of the error reply shows the persist text.
+    service->fault(fake::Host::Auth, "POST", "/oauth/mailgun-key-setup",
+        { 502, R"({"message":null,"error":"mailgun_persist_failed"})" });
+    auto *mailgun = open(new CredentialCheckSetupPage(context, *CredentialCheckSpec::forKey("mailgun")));
+    press(continueButton(mailgun));
+    typeInto(mailgun, "field:domain", " mail.harbour.test ");
+    typeInto(mailgun, "field:apiKey", "key-abc");
+    EXPECT_FALSE(continueButton(mailgun)->isEnabled());
+    typeInto(mailgun, "field:webhookSigningKey", "sign-xyz");
+    press(continueButton(mailgun));
+    ASSERT_TRUE(waitUntil([mailgun] { return mailgun->error().has_value(); }));
+    EXPECT_EQ(*mailgun->error(), "Mailgun checked out, but I couldn't save your details. Try again in a minute.");
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/mailgun-key-setup").first().json().toObject(),
+        (QJsonObject { { "domain", "mail.harbour.test" }, { "apiKey", "key-abc" }, { "webhookSigningKey", "sign-xyz" },
+            { "region", "us" } }));
+    EXPECT_TRUE(logText().contains("webhookSigningKey: <present>"));
+    EXPECT_FALSE(logText().contains("sign-xyz"));
+
+    // Telegram: stored, but the vendor's delivery was not set up.
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-key-setup",
+        { 200, R"({"status":"success","webhookRegistered":false})" });
+    navigator.current = "/settings/accounts/setup/telegram";
+    navigator.stack = { "/settings/accounts" };
+    auto *telegram = open(new CredentialCheckSetupPage(context, *CredentialCheckSpec::forKey("telegram")));
+    press(continueButton(telegram));
+    typeInto(telegram, "field:botToken", "123456789AAbbb");
+    EXPECT_FALSE(continueButton(telegram)->isEnabled());
+    typeInto(telegram, "field:botToken", "123456789:AAbbb");
+    press(continueButton(telegram));
+    ASSERT_TRUE(waitUntil([telegram] { return telegram->flow()->currentIndex() == 2; }));
+    EXPECT_TRUE(telegram->webhookProblem());
+    press(shown<KitButtonBase>(telegram, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_TRUE(logText().contains("botToken: <present>"));
+}
+
+TEST(TwilioRules, TheAccountSidAndTheCodesAreReadAsTheyCome)
+{
+    const QString sid = QStringLiteral("AC") + QString(32, u'a');
+    EXPECT_TRUE(TwilioSetupPage::accountSidValid(sid));
+    EXPECT_TRUE(TwilioSetupPage::accountSidValid("  " + sid + " "));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid(sid.chopped(1)));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid(sid + u'a'));
+    EXPECT_FALSE(TwilioSetupPage::accountSidValid("ac" + sid.mid(2)));
+    EXPECT_EQ(TwilioSetupPage::errorText(QStringLiteral("twilio_upstream_error")),
+        "I couldn't reach Twilio right now. Try again in a minute.");
+    EXPECT_EQ(TwilioSetupPage::errorText(QStringLiteral("twilio_invalid_credentials_x")),
+        "Something went wrong saving your credentials. Try again in a minute.");
+    EXPECT_EQ(TwilioSetupPage::errorText(std::nullopt),
+        "Something went wrong saving your credentials. Try again in a minute.");
+}
+
+TEST_F(ConnectorsPagesTest, TwilioWarnsOfAShortSidThenHandsOverTheAddressToCopy)
+{
+    RecordingClipboard clipboard;
+    context.clipboard = &clipboard;
+    const QString sid = QStringLiteral("AC") + QString(32, u'7');
+    const QString token = QString(32, u't');
+    navigator.current = "/settings/accounts/setup/twilio";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TwilioSetupPage(context));
+    press(continueButton(page));
+    auto *warning = page->findChild<QWidget *>("accountSidWarning");
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isHidden());
+    typeInto(page, "field:accountSid", sid.chopped(1));
+    EXPECT_FALSE(warning->isHidden());
+    typeInto(page, "field:accountSid", " " + sid + " ");
+    EXPECT_TRUE(warning->isHidden());
+    typeInto(page, "field:authToken", token.chopped(1));
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    typeInto(page, "field:authToken", token);
+    ASSERT_TRUE(continueButton(page)->isEnabled());
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/twilio-key-setup").first().json().toObject(),
+        (QJsonObject { { "accountSid", sid }, { "authToken", token } }));
+    EXPECT_TRUE(logText().contains("authToken: <present>"));
+    EXPECT_FALSE(logText().contains(token));
+    ASSERT_TRUE(page->webhookUrl().has_value());
+    shown<QWidget>(page, "warningCritical");
+    shown<QWidget>(page, "warningInfo");
+    QTest::mouseClick(shown<QAbstractButton>(page, "copyWebhookUrl"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.copied, QStringList { *page->webhookUrl() });
+    EXPECT_TRUE(notices.titles().contains("Copied — paste it into Twilio"));
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TwilioWithoutAnAddressStillSavesAndAnOddAddressFails)
+{
+    const QString sid = QStringLiteral("AC") + QString(32, u'7');
+    navigator.current = "/settings/accounts/setup/twilio";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TwilioSetupPage(context));
+    press(continueButton(page));
+    typeInto(page, "field:accountSid", sid);
+    typeInto(page, "field:authToken", QString(32, u't'));
+    service->fault(
+        fake::Host::Auth, "POST", "/oauth/twilio-key-setup", { 200, R"({"status":"success","webhookUrl":7})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(*page->error(), "Something went wrong saving your credentials. Try again in a minute.");
+    EXPECT_EQ(page->flow()->currentIndex(), 1);
+    service->fault(
+        fake::Host::Auth, "POST", "/oauth/twilio-key-setup", { 200, R"({"status":"success","webhookUrl":null})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_FALSE(page->webhookUrl().has_value());
+    EXPECT_EQ(page->findChild<QWidget *>("webhookUrlCard"), nullptr);
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TelegramUserSignsInWithTheCodeThenThePasswordAndLogsNoneOfThem)
+{
+    navigator.current = "/settings/accounts/setup/telegram_user";
+    navigator.stack = { "/settings/accounts" };
+    auto *page = open(new TelegramUserSetupPage(context));
+    EXPECT_FALSE(continueButton(page)->isEnabled());
+    // A refusal's code picks the text; a success without a token is the fallback.
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-user/send-code",
+        { 429, R"({"message":"telegram_user_flood_wait"})" });
+    typeInto(page, "field:phone", " +44 7700 900123 ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(
+        *page->error(), "Telegram is rate-limiting new logins for this number. Wait a little while, then try again.");
+    service->fault(fake::Host::Auth, "POST", "/oauth/telegram-user/send-code", { 200, R"({"status":"success"})" });
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value() && page->error()->startsWith("I couldn't"); }));
+    EXPECT_EQ(page->flow()->currentIndex(), 0);
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 1; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/send-code").last().json().toObject(),
+        (QJsonObject { { "phone", "+44 7700 900123" } }));
+
+    typeInto(page, "field:code", "00000");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(*page->error(), "That code didn't match, or it expired. Double-check it, or go back and resend.");
+    typeInto(page, "field:code", " 22222 ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/sign-in").last().json().toObject(),
+        (QJsonObject { { "loginToken", "lt-demo-1" }, { "code", "22222" } }));
+
+    typeInto(page, "field:password", " pass phrase ");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 3; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/verify-password").last().json().toObject(),
+        (QJsonObject { { "loginToken", "lt-demo-1" }, { "password", " pass phrase " } }));
+    const QString log = logText();
+    EXPECT_FALSE(log.contains("lt-demo-1"));
+    EXPECT_FALSE(log.contains("22222"));
+    EXPECT_FALSE(log.contains("pass phrase"));
+    EXPECT_TRUE(log.contains("password: <present>"));
+    press(shown<KitButtonBase>(page, "backToSettings"));
+    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+}
+
+TEST_F(ConnectorsPagesTest, TelegramUserWithoutTwoStepGoesFromTheCodeStraightToDone)
+{
+    auto *page = open(new TelegramUserSetupPage(context));
+    typeInto(page, "field:phone", "+44 7700 900123");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 1; }));
+    typeInto(page, "field:code", "12345");
+    press(continueButton(page));
+    ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 3; }));
+    EXPECT_EQ(posts(fake::Host::Auth, "/oauth/telegram-user/verify-password").size(), 0);
+    EXPECT_EQ(
+        TelegramUserSetupPage::friendlyText(QStringLiteral("telegram_user_phone_banned_x"), "fallback"), "fallback");
+    EXPECT_EQ(TelegramUserSetupPage::friendlyText(QStringLiteral("invalid_login_token"), "fallback"),
+        "This login timed out. Go back and start again from your phone number.");
 }

@@ -3,6 +3,8 @@
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
 #include "pages/settings/connectors/connector_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
+#include "pages/settings/connectors/twilio_wizard.h"
 #include "recording_ui_seams.h"
 #include "routes/connections_routes.h"
 #include "routes/settings_routes.h"
@@ -132,6 +134,20 @@ TEST_F(ConnectorsPagesScreenshots, Wizards)
             return page;
         },
         [](QWidget *page) { return page->findChild<ElegantLabel *>("wizardErrorText") != nullptr; });
+    shoot(
+        "twilio_done",
+        [](const PageContext &c) {
+            auto *page = new TwilioSetupPage(c);
+            page->flow()->go(1);
+            QTest::keyClicks(page->findChild<QLineEdit *>("field:accountSid"), "AC" + QString(32, u'4'));
+            QTest::keyClicks(page->findChild<QLineEdit *>("field:authToken"), QString(32, u'9'));
+            QTest::mouseClick(page->flow()->continueButton(), Qt::LeftButton);
+            return page;
+        },
+        [](QWidget *page) { return static_cast<TwilioSetupPage *>(page)->flow()->currentIndex() == 2; });
+    shoot(
+        "telegram_user_phone", [](const PageContext &c) { return new TelegramUserSetupPage(c); },
+        [](QWidget *) { return true; });
     shoot(
         "razorpay_intro", [](const PageContext &c) { return new RazorpayByokSetupPage(c); },
         [](QWidget *) { return true; });

@@ -110,6 +110,9 @@ TEST_F(ContactsPageScreenshots, SupporterPages)
         },
         [](QWidget *) { return true; });
     shoot(
+        "my_supporters", [](const PageContext &context) { return new MySupportersPage(context); },
+        [](QWidget *page) { return static_cast<MySupportersPage *>(page)->items().size() >= 20; });
+    shoot(
         "card", [](const PageContext &context) { return new DunmirCardPage(context); },
         [](QWidget *page) { return page->findChild<QWidget *>("cardPreview") != nullptr; });
 }

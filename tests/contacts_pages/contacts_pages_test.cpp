@@ -15,6 +15,7 @@
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/contacts/contact_service.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -419,4 +420,48 @@ TEST_F(ContactsPagesTest, ANewListSendsTrimmedTagsAsPrivateAndABlankNameNothing)
     EXPECT_EQ(body.value("name").toString(), "Ward 4");
     EXPECT_FALSE(body.contains("description"));
     EXPECT_EQ(body.value("tags").toArray(), (QJsonArray { "ward", "north" }));
+}
+
+TEST_F(ContactsPagesTest, TheContactAndTheListTellTheAssistantWhatTheyShowOnTheirOwnRoutes)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    auto *page = open(new ContactDetailPage(context, "c-1"));
+    ASSERT_TRUE(waitUntil([&holder, page] { return page->record() != nullptr && holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute("/contacts/c-2")) << "only on the contact's own route";
+    const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute("/contacts/c-1");
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->source, "contacts.detail");
+    EXPECT_EQ(snapshot->targetEntityId, "c-1");
+    EXPECT_EQ(snapshot->modules[0].title, "This contact");
+    const QJsonObject envelope = snapshot->modules[0].envelope;
+    EXPECT_EQ(envelope.value("name"), "Mira Okafor");
+    EXPECT_EQ(envelope.value("type"), "PRIVATE");
+    EXPECT_EQ(envelope.value("organization"), "Fresh Fields Co-op");
+    EXPECT_EQ(envelope.value("tags"), QJsonArray { "supplier" });
+
+    // Blank channels and no tags are left out.
+    Contact bare;
+    bare.id = "c-9";
+    bare.name = "Ines";
+    bare.email = "  ";
+    bare.phone = QString();
+    EXPECT_EQ(ContactDetailPage::serialize(bare),
+        (QJsonObject { { "id", "c-9" }, { "name", "Ines" }, { "type", "PUBLIC" } }));
+
+    auto *list = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([&holder, list] { return list->list().has_value() && holder.isOwner(list); }));
+    const std::optional<ScreenSnapshot> listSnapshot = holder.snapshotForRoute("/contact-lists/l-1");
+    ASSERT_TRUE(listSnapshot);
+    EXPECT_EQ(listSnapshot->source, "contact_lists.detail");
+    EXPECT_EQ(listSnapshot->modules[0].title, "This contact list");
+    EXPECT_EQ(listSnapshot->modules[0].envelope,
+        (QJsonObject { { "id", "l-1" }, { "name", "Suppliers" }, { "type", "PRIVATE" }, { "memberCount", 2 },
+            { "description", "Everyone we buy from" }, { "tags", QJsonArray { "ops" } } }));
+    ContactList blank;
+    blank.id = "l-3";
+    blank.name = "Empty";
+    blank.description = " ";
+    EXPECT_FALSE(ContactListDetailPage::serialize(blank).contains("description"));
+    EXPECT_FALSE(ContactListDetailPage::serialize(blank).contains("tags"));
 }

@@ -19,8 +19,10 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,7 +69,7 @@ protected:
     void SetUp() override
     {
         FakeServiceTest::SetUp();
-        fake::installContactsRoutes(*service);
+        fake::installContactsRoutes(*service, 20);
         KitMotion::setAnimationsEnabled(false);
         window.resize(1100, 860);
         window.show();
@@ -236,7 +238,7 @@ TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld
     shown<TextActionButton>(card, "copyLink")->press();
     EXPECT_EQ(clipboard.copied, QStringList { "https://velmorin.app/join/harbour-street" });
 
-    detachTask(card->confirmRegenerate(), card, "test");
+    shown<TextActionButton>(card, "refreshCard")->press();
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/generate-card").isEmpty());
@@ -249,4 +251,56 @@ TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to generate card"); }));
     EXPECT_FALSE(notices.titles().contains("Dunmir Card generated"));
     EXPECT_TRUE(card->findChild<QWidget *>("cardPreview")) << "the card shown before stays";
+}
+
+TEST_F(SupporterPagesTest, TheSupportersAreCountedFilteredOnTheServerAndSearchedLocally)
+{
+    auto *page = open(new MySupportersPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == MySupportersPage::kPageSize; }));
+    auto *total = shown(page, "count:Total");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->findChild<ElegantLabel *>("countNumber")->text(), "63") << "the byLevel counts added";
+    const auto requests = [this] { return service->requests(fake::Host::Api, "/supporters"); };
+    EXPECT_EQ(requests().first().query.queryItemValue("limit"), "20");
+
+    // A search looks only at the rows loaded so far, without asking.
+    const qsizetype asked = requests().size();
+    QTest::keyClicks(page->searchField()->lineEdit(), "OMAR");
+    timers.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([page] { return page->query().search == "OMAR"; }));
+    EXPECT_EQ(requests().size(), asked);
+    page->searchField()->lineEdit()->clear();
+
+    page->chooseLevel(SupportLevel::full);
+    ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 1; }));
+    EXPECT_EQ(requests().last().query.queryItemValue("supportLevel"), "FULL");
+    page->chooseLevel(SupportLevel::full);
+    page->toggleTag("donor");
+    page->toggleTag("volunteer");
+    ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 3; }));
+    EXPECT_EQ(requests().last().query.queryItemValue("tags", QUrl::FullyDecoded), "donor,volunteer")
+        << "in the order chosen";
+    EXPECT_EQ(MySupportersPage::tagsLabel(page->selectedTags()), "2 tags");
+    page->toggleTag("donor");
+    page->toggleTag("volunteer");
+    ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 5; }));
+    EXPECT_FALSE(requests().last().query.hasQueryItem("tags"));
+
+    const auto counts = MySupportersPage::levelCounts(std::nullopt, 7);
+    EXPECT_EQ(counts, (std::array<qint64, 4> { 7, 0, 0, 0 })) << "without byLevel: the rows loaded";
+}
+
+TEST_F(SupporterPagesTest, ATagIsAddedByTheSupportersUserId)
+{
+    auto *page = open(new MySupportersPage(context));
+    ASSERT_TRUE(waitUntil([page] { return !page->items().isEmpty(); }));
+    detachTask(page->showSupporter(page->items().first()), page, "test");
+    inModal<TextActionButton>("addTag")->press();
+    auto *field = inModal<ElegantTextField>("dialogField");
+    ASSERT_TRUE(field);
+    field->setText("  Phone bank ");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return !service->requests(fake::Host::Api, "/supporters/tags/add").isEmpty(); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/tags/add").first().body,
+        R"({"supporterIds":["u-s-1"],"tags":["Phone bank"]})");
 }

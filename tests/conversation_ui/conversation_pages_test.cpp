@@ -7,6 +7,7 @@
 #include "app/routes/conversation_routes.h"
 #include "chat/chat_fixture.h"
 #include "models/team_member_permissions.h"
+#include "page_context_support.h"
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "recording_ui_seams.h"
@@ -114,8 +115,7 @@ protected:
     }
 
     FloatingComposerSession composer;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        nullptr, {} };
+    PageContext context = testPageContext();
 };
 
 TEST_F(ConversationPagesTest, AFailedFirstPageShowsTheKitErrorAndItsRetryLoadsTheList)

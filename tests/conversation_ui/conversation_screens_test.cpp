@@ -4,6 +4,7 @@
 // conversation streaming its reply, a 1,000-message conversation paged back
 // to its start, the error state, and a thread's reply-approval cards.
 #include "chat/chat_fixture.h"
+#include "page_context_support.h"
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
@@ -82,8 +83,7 @@ protected:
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        nullptr, {} };
+    PageContext context = testPageContext();
 };
 
 TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)

@@ -1,6 +1,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "installed_artifact_panel.h"
+#include "page_context_support.h"
 #include "pages/documents/documents_page.h"
 #include "recording_ui_seams.h"
 #include "routes/document_library_routes.h"
@@ -147,8 +148,7 @@ protected:
         return out;
     }
 
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        nullptr, {} };
+    PageContext context = testPageContext();
 };
 
 TEST_F(DocumentsPageTest, ListsTheFirstPageAndSendsTheFormatsInTheOrderPicked)

@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "installed_artifact_panel.h"
+#include "page_context_support.h"
 #include "pages/documents/documents_page.h"
 #include "pages/studio/studio_workspace_page.h"
 #include "routes/document_library_routes.h"
@@ -78,8 +79,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             // The skeleton while the list is on its way.
             service->fault(
                 fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { std::nullopt, {}, 1500 });
-            const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-                nullptr, nullptr, {} };
+            const PageContext context = testPageContext();
             DocumentsPage page(context);
             page.resize(shot.width, 800);
             save(page, QStringLiteral("documents_page_loading_") + shot.suffix);

@@ -443,6 +443,14 @@ TEST_F(GoalServicesTest, SubjectListFallsBackToTheOlderRoute)
                     success(QJsonObject { { "subjects", QJsonArray { QJsonObject { { "id", 17 } }, "x" } } }));
             },
             { "17" }, {} },
+        { "one bad subject",
+            [&] {
+                serve("GET", "/subjects",
+                    success(QJsonObject { { "items",
+                        QJsonArray { QJsonObject { { "id", "a" }, { "name", 7 } },
+                            QJsonObject { { "id", "b" }, { "name", "Marina Grill" } } } } }));
+            },
+            { "b" }, "[SubjectRepository] skipped a subject: " },
     };
     SubjectRepository subjects;
     for (const Case &c : cases) {

@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "kit_test_support.h"
 #include "recording_ui_seams.h"
 #include "recording_url_opener.h"
@@ -10,6 +11,9 @@
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/kit_timer.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -279,6 +283,47 @@ TEST_F(MarkdownParse, CodeIsHighlightedWithTheFixedColours)
     EXPECT_FALSE(
         CodeHighlighter::instance().highlight(QStringLiteral("no-such-lang"), QStringLiteral("# note")).isEmpty());
     EXPECT_EQ(CodeHighlighter::instance().highlight(QStringLiteral("cpp"), code), ranges);
+}
+
+// Pixels of the keyword colour (a purple) in the document as drawn.
+int keywordPixels(const MarkdownDocument &doc)
+{
+    QImage image(int(doc.naturalWidth()) + 8, int(doc.height()) + 8, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.draw(painter, QPointF(4, 4));
+    painter.end();
+    int purple = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            purple += c.red() > c.green() + 40 && c.blue() > c.green() + 40;
+        }
+    return purple;
+}
+
+// The colouring runs off the layout: code never seen is laid out plain and
+// takes its colours when the highlighter answers, at the same size; the same
+// code again is coloured at once.
+TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
+{
+    const QString text
+        = QStringLiteral("Before\n\n```cpp\nint main() { return %1; }\n```\n").arg(QDateTime::currentMSecsSinceEpoch());
+    MarkdownDocument doc;
+    int recoloured = 0;
+    doc.setRecolourHandler([&recoloured] { ++recoloured; });
+    doc.setText(text);
+    const qreal height = doc.layout(600);
+    EXPECT_EQ(keywordPixels(doc), 0) << "coloured inside the layout";
+    ASSERT_TRUE(testsupport::waitUntil([&recoloured] { return recoloured > 0; }));
+    EXPECT_EQ(recoloured, 1);
+    EXPECT_GT(keywordPixels(doc), 0);
+    EXPECT_EQ(doc.layout(600), height);
+
+    MarkdownDocument again;
+    again.setText(text);
+    again.layout(600);
+    EXPECT_GT(keywordPixels(again), 0);
 }
 
 using MarkdownWidget = KitTest;

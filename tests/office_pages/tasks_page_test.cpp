@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "message_capture.h"
+#include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
 #include "pages/office/task_list_view.h"
@@ -21,6 +22,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -299,4 +301,32 @@ TEST_F(TasksPageTest, ReturningFromTheDetailPutsItsTaskInPlaceOrReloads)
         waitUntil([&] { return states.contains(ResourceState::Loading) && states.last() == ResourceState::Ready; }));
     ASSERT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") >= 0; }));
     EXPECT_EQ(page->list()->taskModel()->indexOf("task:task-1a"), -1);
+}
+
+TEST_F(TasksPageTest, TheFilterSheetAppliesItsChoiceOnlyOnApply)
+{
+    open();
+    listed();
+    detachTask(page->showFilterSheet(), page, "test");
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<TaskFilterSheet *>() != nullptr; }));
+    auto *sheet = window.findChild<TaskFilterSheet *>();
+    sheet->chooseSort(taskrules::TaskSortOption::priority);
+    EXPECT_TRUE(sheet->working().ascending);
+    sheet->chooseSort(taskrules::TaskSortOption::priority);
+    EXPECT_FALSE(sheet->working().ascending) << "the chosen chip again flips the direction";
+    sheet->chooseSort(taskrules::TaskSortOption::dueDate);
+    EXPECT_TRUE(sheet->working().ascending);
+    sheet->toggleStatus("BLOCKED");
+    EXPECT_EQ(page->processedTasks().size(), 10) << "nothing reaches the page before Apply";
+    sheet->apply();
+    ASSERT_TRUE(waitUntil([&] { return page->processedTasks().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") < 0; }));
+    EXPECT_EQ(page->list()->taskModel()->indexOf("task:task-2"), 1);
+
+    Task twice;
+    twice.effectiveTags = { "b", "b" };
+    Task other;
+    other.effectiveTags = { "Zeta", "a", "b" };
+    EXPECT_EQ(availableTaskTags({ twice, other }), (QStringList { "b", "Zeta", "a" }))
+        << "a tag listed twice counts twice; ties in code-unit order";
 }

@@ -91,10 +91,10 @@ protected:
 
 TEST(MentionsRules, TheLiveViewModel)
 {
-    const MentionsReportViewModel model = liveViewModel(
-        json(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
+    const MentionsReportViewModel model
+        = liveViewModel(json(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
                  "byPlatform":{"x":0,"news":2.7,"web":"3"},"windowStart":"2026-03-28T08:00:00"})"),
-        kLocalNoon);
+            kLocalNoon);
     EXPECT_EQ(model.rows.size(), 3) << "the text item is skipped";
     EXPECT_EQ(model.totalMentions, 3) << "no total: the number of mentions";
     EXPECT_EQ(model.platformCounts, (QMap<QString, qint64> { { "news", 2 } }));

@@ -1,12 +1,16 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/demo_floors/live_floor_page.h"
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
+#include "pages/reports/digest_pages.h"
 #include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
 #include "recording_ui_seams.h"
+#include "routes/demo_floor_routes.h"
+#include "routes/digest_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/work_routes.h"
 #include "screenshots.h"
@@ -32,6 +36,8 @@ protected:
         FakeServiceTest::SetUp();
         fake::installReportsRoutes(*service);
         fake::installWorkRoutes(*service);
+        fake::installDigestRoutes(*service);
+        fake::installDemoFloorRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
 
@@ -163,4 +169,30 @@ TEST_F(ReportsPageScreenshots, Mentions)
             return new MentionsDossierReportPage(context, "dossier-8", setup);
         },
         [](QWidget *page) { return page->findChild<QWidget *>("dossierCollecting") != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, Digests)
+{
+    shoot(
+        "digests",
+        [](const PageContext &context, const ReportPagesSetup &setup) { return new DigestsListPage(context, setup); },
+        [](QWidget *page) { return page->findChild<QWidget *>("digestCard") != nullptr; });
+    shoot(
+        "digest",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new DigestDetailPage(context, QStringLiteral("digest-2"), setup);
+        },
+        [](QWidget *page) { return static_cast<DigestDetailPage *>(page)->audioCard() != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, LiveFloor)
+{
+    const quint16 port = service->port(fake::Host::Sm);
+    shoot(
+        "floor",
+        [port](const PageContext &context, const ReportPagesSetup &) {
+            return new LiveFloorPage(context, livefloor::Venue::Restaurant, QStringLiteral("bellwick-front-floor"),
+                LiveFloorSetup { nullptr, livefloor::DemoHost { QStringLiteral("127.0.0.1"), port, 1 } });
+        },
+        [](QWidget *page) { return static_cast<LiveFloorPage *>(page)->metrics().has_value(); });
 }

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "widgets/page/page_context.h"
 
 #include <QJsonArray>

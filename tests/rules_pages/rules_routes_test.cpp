@@ -8,10 +8,12 @@
 #include "app/routes/rules_routes.h"
 #include "pages/rules/decision_detail_page.h"
 #include "pages/rules/decisions_page.h"
+#include "pages/rules/input_streams_page.h"
 #include "rules_pages_fixture.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
+#include "theme/ui/page_search_field.h"
 #include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
@@ -70,6 +72,7 @@ protected:
         m.operatorId = QStringLiteral("L1");
         m.leaderName = QStringLiteral("Lena");
         m.permissions.mandatesView = mayView;
+        m.permissions.goalsView = mayView;
         return m;
     }
 
@@ -83,7 +86,8 @@ protected:
 TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied)
 {
     for (const bool allowed : { false, true }) {
-        for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit" }) {
+        for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit",
+                 "/strategies", "/strategies/strat-lunch" }) {
             SCOPED_TRACE(std::string(location) + (allowed ? " allowed" : " refused"));
             notices.toasts.clear();
             service->clearRequests();
@@ -99,7 +103,7 @@ TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied
                 EXPECT_EQ(router->currentLocation(), "/dashboard");
                 ASSERT_EQ(notices.toasts.size(), 1);
                 EXPECT_EQ(notices.toasts.first().title, "Access denied");
-                EXPECT_EQ(sent("GET", "/decisions").size() + sent("GET", "/decisions/rule-price").size(), 0);
+                EXPECT_EQ(service->requests().size(), 0) << "nothing is asked for a refused page";
                 continue;
             }
             EXPECT_EQ(router->currentLocation(), QString::fromLatin1(location));
@@ -125,4 +129,23 @@ TEST_F(RulesRoutesTest, AnIdOfTheServerIsOneSegment)
     router->go(QStringLiteral("/decisions/%2E%2E"));
     QCoreApplication::processEvents();
     EXPECT_EQ(dynamic_cast<DecisionDetailPage *>(router->currentPage()), nullptr);
+}
+
+TEST_F(RulesRoutesTest, AnotherProviderInTheLocationKeepsTheSearchTyped)
+{
+    auto router = routerFor(nullptr);
+    host.resize(900, 700);
+    host.show();
+    router->go(QStringLiteral("/input-streams?provider=twitter"));
+    QCoreApplication::processEvents();
+    auto *twitter = dynamic_cast<InputStreamsPage *>(router->currentPage());
+    ASSERT_NE(twitter, nullptr);
+    EXPECT_EQ(twitter->title(), "Twitter — what I'm watching");
+    twitter->searchField()->setText(QStringLiteral("marina"));
+    router->go(QStringLiteral("/input-streams?provider=meta_ads"));
+    QCoreApplication::processEvents();
+    auto *meta = dynamic_cast<InputStreamsPage *>(router->currentPage());
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->title(), "Meta Ads — what I'm watching");
+    EXPECT_EQ(meta->searchField()->text(), "marina");
 }

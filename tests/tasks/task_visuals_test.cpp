@@ -1,38 +1,16 @@
 // The task list's rules: status words to labels and groups, due dates to
 // texts and the overdue flag, filtering, sorting and grouping. Dates are
 // checked under several local zones, across clock changes.
+#include "local_zone.h"
 #include "utils/task_visuals.h"
 
 #include <QTimeZone>
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace taskrules;
+using testsupport::LocalZone;
 
 namespace {
-
-// Runs the body with the process's local zone set to zone.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char *zone)
-        : m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_saved.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-};
 
 Task task(const QString &id, const QString &status = QStringLiteral("PENDING"),
     std::optional<QDateTime> due = std::nullopt, const QString &priority = QStringLiteral("MEDIUM"))

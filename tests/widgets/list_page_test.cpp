@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "manual_kit_timers.h"
+#include "page_context_support.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "services/http/http_types.h"
@@ -164,8 +165,7 @@ protected:
     ManualKitTimers timers;
     Pages pages;
     RecordingNavigator navigator;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        nullptr, {} };
+    PageContext context = testPageContext(&navigator);
     QWidget window;
     ListPage<Row> *page = nullptr;
 };
@@ -234,6 +234,16 @@ TEST_F(ListPageTest, PullToRefreshKeepsTheRowsAndTheNewestAnswerApplies)
     ASSERT_EQ(pages.calls.size(), 4);
     pages.fail(4);
     EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" }) << "a failed refresh is not shown as rows";
+
+    // A wider window changes the frame's layout and its scroll area; the
+    // keys still reach the list.
+    window.resize(1600, 900);
+    page->resize(window.size());
+    ASSERT_TRUE(scroll());
+    const qsizetype wide = pages.calls.size();
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    EXPECT_EQ(pages.calls.size(), wide + 1);
+    pages.answer(int(pages.calls.size()), rows({ "a" }));
 
     delete page;
     open({});
@@ -377,6 +387,32 @@ TEST_F(ListPageTest, AFailedFurtherPageIsAskedAgainOnlyOnTheNextScroll)
     EXPECT_EQ(pages.calls[2].params.page, 2);
     pages.answer(3, rows({ "last" }));
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("listRow:last")));
+}
+
+// A wider window gives the frame a new scroll area; scrolling it to the end
+// still asks for the next page.
+TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)
+{
+    window.resize(500, 300);
+    open({});
+    QList<Row> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    // The compact list settles at its top first: nothing more to ask yet.
+    QScrollBar *compact = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([compact] { return compact->maximum() > 0; }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pages.calls.size(), 1);
+    window.resize(1600, 300);
+    page->resize(window.size());
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    EXPECT_EQ(pages.calls[1].params.page, 2);
+    pages.answer(2, rows({ "last" }));
 }
 
 // A row with a side panel opens it at the right edge instead of pushing a

@@ -11,6 +11,7 @@
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
 #include "routes/deck_routes.h"
+#include "routes/demo_floor_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
@@ -74,13 +75,15 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    installDemoFloorRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
-    installRulesRoutes(service);
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
     installTrackingRoutes(service);
+    // After the tracking routes: a change to one of the sources I watch stays.
+    installRulesRoutes(service);
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);

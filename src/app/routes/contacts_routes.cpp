@@ -62,6 +62,8 @@ void addContactsRoutes(RouteTree &tree, const PageContext &context)
     // backs, and the full-window way in for a supporter with a link.
     add(tree, QStringLiteral("/dunmir-card"), QStringLiteral("/dunmir-card"), PageTransition::Platform,
         [pages](const RouteState &) -> QWidget * { return new DunmirCardPage(*pages); });
+    add(tree, QStringLiteral("/my-supporters"), QStringLiteral("/my-supporters"), PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new MySupportersPage(*pages); });
     add(tree, QStringLiteral("/my-leaders"), QStringLiteral("/my-leaders"), PageTransition::Platform,
         [pages](const RouteState &) -> QWidget * { return new MyLeadersPage(*pages); });
     add(

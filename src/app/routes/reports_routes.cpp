@@ -2,6 +2,7 @@
 
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
+#include "pages/reports/digest_pages.h"
 #include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -100,4 +101,32 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
         return new MentionsDossierReportPage(*pages, id, setupForPages());
     };
     tree.add(std::move(dossier));
+    RouteDef digests;
+    digests.pattern = QStringLiteral("/digests");
+    digests.transition = PageTransition::Fade;
+    digests.permissionFamily = QStringLiteral("/digests");
+    digests.page = [pages](const RouteState &) -> QWidget * { return new DigestsListPage(*pages, setupForPages()); };
+    tree.add(std::move(digests));
+
+    // Before "/digest/:id", so "latest" is never taken for an id.
+    RouteDef latest;
+    latest.pattern = QStringLiteral("/digest/latest");
+    latest.transition = PageTransition::Platform;
+    latest.permissionFamily = QStringLiteral("/digest");
+    latest.page = [pages](const RouteState &) -> QWidget * {
+        return new DigestDetailPage(*pages, std::nullopt, setupForPages());
+    };
+    tree.add(std::move(latest));
+
+    RouteDef digest;
+    digest.pattern = QStringLiteral("/digest/:id");
+    digest.transition = PageTransition::Platform;
+    digest.permissionFamily = QStringLiteral("/digest");
+    digest.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new DigestDetailPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(digest));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QPointer<ActiveScreenContext> &screenContext()
+QPointer<ActiveScreenContext> &reviewScreenContext()
 {
     static QPointer<ActiveScreenContext> holder;
     return holder;
@@ -19,7 +19,7 @@ QPointer<ActiveScreenContext> &screenContext()
 
 void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
 {
-    screenContext() = std::move(holder);
+    reviewScreenContext() = std::move(holder);
 }
 void addReviewRoutes(RouteTree &tree, AuthService &auth)
 {
@@ -32,7 +32,7 @@ void addReviewRoutes(RouteTree &tree, AuthService &auth)
     // of their segment.
     detail.page = [service](const RouteState &state) -> QWidget * {
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
-        auto *page = new PendingActionDetailPage(*service, id, screenContext(), state.location.path);
+        auto *page = new PendingActionDetailPage(*service, id, reviewScreenContext(), state.location.path);
         // The route sits under no home page, so the calendar's leader rule
         // reads the held session here.
         page->setCalendarLeader(HomeContextBridge::build(service->sessionContext(), nullptr).hasOwnWorkspace);

@@ -14,7 +14,7 @@ namespace {
 
 std::optional<QString> queryText(const RouteState &state, const char *name)
 {
-    const std::optional<QString> value = state.location.queryValue(QString::fromLatin1(name));
+    std::optional<QString> value = state.location.queryValue(QString::fromLatin1(name));
     if (!value || value->isEmpty())
         return std::nullopt;
     return value;

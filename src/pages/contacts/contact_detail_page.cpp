@@ -18,8 +18,10 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLocale>
 #include <QSet>
 #include <QVBoxLayout>
@@ -220,12 +222,45 @@ ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWi
     m_delete = new QAction(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("deleteContactAction"));
     connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
+    if (m_context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("contacts.detail");
+        config.serialize = [this]() -> std::optional<QJsonObject> {
+            if (const Contact *shown = record())
+                return serialize(*shown);
+            return std::nullopt;
+        };
+        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/contacts"), m_id).value_or(QString()));
+    }
 }
 
+ContactDetailPage::~ContactDetailPage() = default;
+
+QJsonObject ContactDetailPage::serialize(const Contact &contact)
+{
+    QJsonObject map { { QStringLiteral("id"), contact.id }, { QStringLiteral("name"), contact.name },
+        { QStringLiteral("type"), contactwords::contactTypeWire(contact.type) } };
+    const auto putWhenSet = [&map](const QString &key, const std::optional<QString> &value) {
+        if (value && !value->trimmed().isEmpty())
+            map.insert(key, *value);
+    };
+    putWhenSet(QStringLiteral("email"), contact.email);
+    putWhenSet(QStringLiteral("phone"), contact.phone);
+    putWhenSet(QStringLiteral("organization"), contact.organization);
+    if (!contact.tags.isEmpty())
+        map.insert(QStringLiteral("tags"), QJsonArray::fromStringList(contact.tags));
+    return map;
+}
+
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const QString &id)
 {
     Spec spec;
     spec.subject = QStringLiteral("this contact");
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [id]() -> QCoro::Task<Contact> {
         ContactService contacts;
         co_return co_await contacts.getContact(id);
@@ -362,6 +397,8 @@ QCoro::Task<void> ContactDetailPage::addToLists()
     try {
         // Named, not temporaries inside the await: the compiler keeps those
         // wrongly across the suspension.
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto read = []() -> QCoro::Task<QList<ContactList>> {
             ContactListService service;
             const PaginationParams first { 1, 100 };
@@ -417,6 +454,8 @@ QCoro::Task<std::optional<QList<ContactList>>> ContactDetailPage::pickLists(
     auto selected = std::make_shared<QSet<QString>>(already);
     auto *confirm = new PrimaryButton(QStringLiteral("Add "), [content] { closeModal(content, true); });
     confirm->setObjectName(QStringLiteral("addToListsConfirm"));
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto relabel = [confirm, selected, already] {
         const qsizetype fresh = (*selected - already).size();
         confirm->setText(fresh == 0 ? QStringLiteral("Add ") : QStringLiteral("Add (%1)").arg(fresh));
@@ -425,6 +464,8 @@ QCoro::Task<std::optional<QList<ContactList>>> ContactDetailPage::pickLists(
         QString label = list.name + QStringLiteral(" — ") + list.memberCountText();
         if (already.contains(list.id))
             label += QStringLiteral(" - Already added");
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto *box = new ElegantCheckBox(label, already.contains(list.id), [selected, relabel, id = list.id](bool on) {
             if (on)
                 selected->insert(id);
@@ -465,6 +506,8 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
     const QString contactId = m_id;
     try {
         // Named, not temporaries inside the await (see the lists above).
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto remove = [listId, contactId]() -> QCoro::Task<void> {
             ContactListService service;
             co_await service.removeContactFromList(listId, contactId);

@@ -4,6 +4,11 @@
 #include "models/contacts/contact_list.h"
 #include "widgets/page/detail_page.h"
 
+#include <QJsonObject>
+#include <memory>
+
+class SingleEntityScreenContext;
+
 // "/contacts/<id>": one contact with its details, special days (with the
 // countdown to the next one) and lists; edited on "/contacts/<id>/edit",
 // added to lists through a sheet of the user's lists, taken off a list and
@@ -14,6 +19,12 @@ class ContactDetailPage : public DetailPage<Contact>
 
 public:
     ContactDetailPage(const PageContext &context, QString id, QWidget *parent = nullptr);
+    ~ContactDetailPage() override;
+
+    // What the assistant is told of the contact shown ("contacts.detail"):
+    // id, name, visibility, then the email, phone and organisation that are
+    // not blank and the tags when there are any.
+    static QJsonObject serialize(const Contact &contact);
 
     QCoro::Task<void> edit();
     QCoro::Task<void> addToLists();
@@ -33,4 +44,6 @@ private:
     QAction *m_edit = nullptr;
     QAction *m_addToList = nullptr;
     QAction *m_delete = nullptr;
+    // Last, so it goes first.
+    std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };

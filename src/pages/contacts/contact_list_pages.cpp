@@ -20,8 +20,10 @@
 #include "utils/error_translation.h"
 #include "utils/kit_timer.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -60,6 +62,31 @@ ContactListDetailPage::ContactListDetailPage(
     remove->setObjectName(QStringLiteral("deleteListAction"));
     connect(remove, &QAction::triggered, this, [this] { detachTask(deleteList(), this, "deleting a contact list"); });
     setActions({ add, refresh, remove });
+    if (m_context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("contact_lists.detail");
+        config.serialize = [shared = m_shared]() -> std::optional<QJsonObject> {
+            if (shared->list)
+                return serialize(*shared->list);
+            return std::nullopt;
+        };
+        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/contact-lists"), m_id).value_or(QString()));
+    }
+}
+
+ContactListDetailPage::~ContactListDetailPage() = default;
+
+QJsonObject ContactListDetailPage::serialize(const ContactList &list)
+{
+    QJsonObject map { { QStringLiteral("id"), list.id }, { QStringLiteral("name"), list.name },
+        { QStringLiteral("type"), contactwords::contactListTypeWire(list.type) },
+        { QStringLiteral("memberCount"), list.memberCount } };
+    if (list.description && !list.description->trimmed().isEmpty())
+        map.insert(QStringLiteral("description"), *list.description);
+    if (!list.tags.isEmpty())
+        map.insert(QStringLiteral("tags"), QJsonArray::fromStringList(list.tags));
+    return map;
 }
 
 QString ContactListDetailPage::memberContactId(const ContactListMember &member)
@@ -81,6 +108,8 @@ QList<ContactListMember> ContactListDetailPage::distinctMembers(const QList<Cont
     return out;
 }
 
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &shared)
 {
     Spec spec;
@@ -91,6 +120,8 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
     shared->header = new QVBoxLayout(header);
     shared->header->setContentsMargins(0, 0, 0, 0);
     spec.intro = header;
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [](const ListQuery &query) {
         return new ElegantEmptyState(
             U'○', query.search.isEmpty() ? QStringLiteral("No members yet") : QStringLiteral("No members found"));
@@ -102,6 +133,8 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
         = [](int count) { return QStringLiteral("Remove %1 selected member(s) from this list?").arg(count); };
     remove.confirmLabel = QStringLiteral("Remove");
     remove.failureTitle = QStringLiteral("Failed to remove selected members");
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     remove.run = [listId = shared->id](QStringList ids) -> QCoro::Task<QString> {
         ContactListService service;
         co_await service.removeContactsFromListBulk(listId, ids);
@@ -111,13 +144,19 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
     return spec;
 }
 
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_ptr<Shared> &shared)
 {
     Rows rows;
     rows.pageSize = kPageSize;
     rows.fetch
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [shared](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactListMember>> {
         // Held by the frame: the closure may go with the page while this waits.
+        // The coroutine frame keeps its own copy.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const std::shared_ptr<Shared> state = shared;
         const QString id = state->id;
         ContactListService service;
@@ -151,6 +190,8 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
         if (!state.selecting) {
             auto *remove = new TextActionButton(QStringLiteral("✕"));
             QPointer<TextActionButton> button(remove);
+            // A closure or local type beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             remove->setOnPressed([button, contactId = member.contactId] {
                 auto *page = button ? ancestorPage(button) : nullptr;
                 if (page)

@@ -4,10 +4,13 @@
 #include "widgets/page/form_page.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
+#include <memory>
 
 class QVBoxLayout;
+class SingleEntityScreenContext;
 
 // "/contact-lists/<id>": a list's header and its members, searched on the
 // server after a 300 ms pause, 25 a page; a long press selects members for
@@ -20,6 +23,12 @@ class ContactListDetailPage : public ListPage<ContactListMember>
 
 public:
     ContactListDetailPage(const PageContext &context, QString id, QWidget *parent = nullptr);
+    ~ContactListDetailPage() override;
+
+    // What the assistant is told of the list shown ("contact_lists.detail"):
+    // id, name, visibility and member count, then the description when it
+    // is not blank and the tags when there are any.
+    static QJsonObject serialize(const ContactList &list);
 
     static constexpr int kPageSize = 25;
 
@@ -54,6 +63,8 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     QString m_id;
+    // Last, so it goes first.
+    std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };
 
 // "/contact-lists/new": a list's visibility (private unless changed), name,

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
@@ -51,6 +52,8 @@ QWidget *createEntry(const QString &title, const QString &subtitle, const QStrin
 
 } // namespace
 
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -64,6 +67,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     people.searchHint = QStringLiteral("Search contacts...");
     people.filters = kVisibility;
     people.intro = tabBar(0);
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     people.empty = [](const ListQuery &query) {
         return emptyState(query, QStringLiteral("No contacts yet"),
             QStringLiteral("Create your first contact to get started"), QStringLiteral("No contacts found"));
@@ -90,6 +95,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     contactRows.detailLocation
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [](const Contact &contact) { return pathsegment::location(QStringLiteral("/contacts"), contact.id); };
     m_people = new ListPage<Contact>(context, people, contactRows);
     m_people->setObjectName(QStringLiteral("peopleTab"));
@@ -100,6 +107,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     lists.searchHint = QStringLiteral("Search lists...");
     lists.filters = kVisibility;
     lists.intro = tabBar(1);
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     lists.empty = [](const ListQuery &query) {
         return emptyState(query, QStringLiteral("No contact lists yet"),
             QStringLiteral("Create your first contact list to get started"), QStringLiteral("No lists found"));
@@ -127,6 +136,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     listRows.detailLocation
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [](const ContactList &list) { return pathsegment::location(QStringLiteral("/contact-lists"), list.id); };
     m_lists = new ListPage<ContactList>(context, lists, listRows);
     m_lists->setObjectName(QStringLiteral("listsTab"));

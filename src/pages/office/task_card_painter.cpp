@@ -1,11 +1,14 @@
 #include "pages/office/task_card_painter.h"
 
 #include "theme/app_theme.h"
+#include "utils/process_wide.h"
 #include "utils/task_visuals.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace taskcard {
 
@@ -27,7 +30,8 @@ constexpr QRgb kPurple = 0xFF6A3D94;
 
 bool isCompleted(const Task &task)
 {
-    return task.status.toUpper() == taskrules::kCompleted;
+    // Asked for every row of a layout: compared without an upper-cased copy.
+    return task.status.compare(taskrules::kCompleted, Qt::CaseInsensitive) == 0;
 }
 
 bool hasNote(const Task &task)
@@ -37,7 +41,8 @@ bool hasNote(const Task &task)
 
 bool hasDescription(const Task &task)
 {
-    return task.description && !task.description->trimmed().isEmpty();
+    return task.description
+        && std::any_of(task.description->cbegin(), task.description->cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 bool hasProgressLine(const Task &task, const Look &look)
@@ -45,14 +50,29 @@ bool hasProgressLine(const Task &task, const Look &look)
     return task.childCount > 0 || taskrules::isTaskOverdue(task, look.now);
 }
 
+QHash<QString, QFont> &madeFonts()
+{
+    static QHash<QString, QFont> made;
+    return made;
+}
+
+const ProcessWide::Registrar kFontsReset("TaskCard.fonts", [] { madeFonts().clear(); });
+
 QFont font(TextRole role, int weight = -1, bool italic = false, bool strike = false)
 {
-    TextStyle style = AppTheme::textStyle(role);
-    if (weight > 0)
-        style = style.withWeight(weight);
-    QFont f = style.font();
+    // A card paints a dozen texts; their fonts are made once per style
+    // (the style's size is in the key, so a zoom change makes new ones).
+    const TextStyle style = AppTheme::textStyle(role);
+    const QString key = QString::number(int(role)) + u'/' + QString::number(weight) + u'/' + QString::number(style.px)
+        + (italic ? u'i' : u'-') + (strike ? u's' : u'-');
+    QHash<QString, QFont> &made = madeFonts();
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    QFont f = (weight > 0 ? style.withWeight(weight) : style).font();
     f.setItalic(italic);
     f.setStrikeOut(strike);
+    made.insert(key, f);
     return f;
 }
 
@@ -77,12 +97,11 @@ enum class DueKind { none, completed, missing, date };
 
 DueKind dueKind(const Task &task, const Look &look)
 {
-    const QString word = task.status.toUpper();
     if (isCompleted(task))
         return look.board ? (task.dueDate ? DueKind::date : DueKind::none) : DueKind::completed;
     if (task.dueDate)
         return DueKind::date;
-    if (word == taskrules::kCancelled)
+    if (task.status.compare(taskrules::kCancelled, Qt::CaseInsensitive) == 0)
         return DueKind::none;
     return DueKind::missing;
 }

@@ -250,7 +250,14 @@ QList<KeyedColumn::Entry> TaskDetailPage::sections(const TaskDetailLoad &load)
     const QByteArray print = printOf(task);
     QList<KeyedColumn::Entry> entries;
     const auto add = [&entries](const QString &key, QByteArray fingerprint, std::function<QWidget *()> build) {
-        entries.append({ key, std::move(fingerprint), [build](QWidget *) { return build(); }, {} });
+        entries.append({ key, std::move(fingerprint),
+            [build](QWidget *) {
+                // The frame's column runs edge to edge on a narrow window.
+                QWidget *section = build();
+                section->setContentsMargins(16, 0, 16, 0);
+                return section;
+            },
+            {} });
     };
     add(QStringLiteral("title"), task.title.toUtf8() + (m_editingTitle ? "|edit" : ""),
         [this, task] { return titleSection(task); });
@@ -305,7 +312,7 @@ QWidget *TaskDetailPage::stripSection(const TaskDetailLoad &load)
         holder->layout()->addWidget(value);
         flow->addWidget(holder);
     };
-    const auto button = [this](const QString &name, const QString &text, std::function<void(QWidget *)> onTap) {
+    const auto button = [](const QString &name, const QString &text, std::function<void(QWidget *)> onTap) {
         auto *b = new CleanButton(text, CleanButtonVariant::Outline);
         b->setObjectName(QStringLiteral("taskFieldValue:") + name);
         b->setOnPressed([b, onTap] { onTap(b); });
@@ -651,11 +658,16 @@ QCoro::Task<void> TaskDetailPage::toggleStep(QString stepId)
     const Task *shown = task();
     if (!shown)
         co_return;
-    const auto step = std::find_if(
-        shown->childTasks.begin(), shown->childTasks.end(), [&stepId](const Task &t) { return t.id == stepId; });
-    if (step == shown->childTasks.end())
+    bool found = false;
+    bool done = false;
+    for (const Task &step : shown->childTasks) {
+        if (step.id == stepId) {
+            found = true;
+            done = step.status.toUpper() == taskrules::kCompleted;
+        }
+    }
+    if (!found)
         co_return;
-    const bool done = step->status.toUpper() == taskrules::kCompleted;
     QPointer<TaskDetailPage> guard(this);
     const std::optional<Task> updated
         = co_await TaskService::updateTaskStatus(stepId, done ? taskrules::kPending : taskrules::kCompleted);

@@ -1,5 +1,6 @@
 #include "pages/office/tasks_page.h"
 
+#include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
 #include "pages/office/task_list_view.h"
@@ -91,7 +92,7 @@ QString summaryText(const taskrules::TaskFilters &filters)
     return parts.join(QStringLiteral(" · "));
 }
 
-QColor groupTone(const taskrules::TaskGroup &group)
+QColor groupTone(const taskrules::TaskIndexGroup &group)
 {
     if (group.highlighted)
         return QColor::fromRgba(0xFFE53E3E);
@@ -125,6 +126,8 @@ TasksPage::TasksPage(
     connect(m_viewAction, &QAction::triggered, this, &TasksPage::toggleViewMode);
     m_filterAction = new QAction(QStringLiteral("Filter && Sort"), this);
     m_filterAction->setObjectName(QStringLiteral("tasksFilter"));
+    connect(
+        m_filterAction, &QAction::triggered, this, [this] { detachTask(showFilterSheet(), this, "filter the tasks"); });
 
     PageFrameSpec spec;
     spec.title = QStringLiteral("Tasks");
@@ -179,9 +182,19 @@ bool TasksPage::showsBoard() const
     return (window() ? window()->width() : width()) >= kBoardFrom;
 }
 
+QList<qsizetype> TasksPage::processedOrder() const
+{
+    QList<qsizetype> order = taskrules::filterTaskIndices(m_tasks, m_filters, m_context.now());
+    taskrules::sortTaskIndices(m_tasks, order, m_sort, m_ascending);
+    return order;
+}
+
 QList<Task> TasksPage::processedTasks() const
 {
-    return taskrules::sortTasks(taskrules::filterTasks(m_tasks, m_filters, m_context.now()), m_sort, m_ascending);
+    QList<Task> tasks;
+    for (const qsizetype i : processedOrder())
+        tasks.append(m_tasks.at(i));
+    return tasks;
 }
 
 void TasksPage::loaded()
@@ -271,14 +284,16 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     return body;
 }
 
-QList<TaskRow> TasksPage::listRows(const QList<Task> &processed) const
+QList<TaskRow> TasksPage::listRows(const QList<qsizetype> &processed) const
 {
     QList<TaskRow> rows;
     rows.reserve(processed.size() + 5);
     const std::function<void(const Task &, int)> walk = [&](const Task &given, int depth) {
         TaskRow row;
-        std::optional<Task> cached = m_state->getCachedTask(given.id);
-        row.task = cached ? std::move(*cached) : given;
+        if (std::optional<Task> cached = m_state->getCachedTask(given.id))
+            row.task = *std::move(cached);
+        else
+            row.task = given;
         const Task &task = row.task;
         row.key = QStringLiteral("task:") + task.id;
         row.depth = depth;
@@ -302,21 +317,21 @@ QList<TaskRow> TasksPage::listRows(const QList<Task> &processed) const
             rows.append(loading);
         }
     };
-    for (const taskrules::TaskGroup &group : taskrules::groupTasksByStatus(processed)) {
+    for (const taskrules::TaskIndexGroup &group : taskrules::groupTaskIndices(m_tasks, processed)) {
         TaskRow header;
         header.kind = TaskRow::Kind::header;
         header.key = QStringLiteral("group:") + group.status;
         header.status = group.status;
         header.label = group.label;
-        header.count = int(group.tasks.size());
+        header.count = int(group.indices.size());
         header.tone = groupTone(group);
         header.foldable = group.collapsible || group.dimmed;
         header.open = !header.foldable || (group.collapsible ? m_doneOpen : m_cancelledOpen);
         rows.append(header);
         if (!header.open)
             continue;
-        for (const Task &task : group.tasks)
-            walk(task, 0);
+        for (const qsizetype i : group.indices)
+            walk(m_tasks.at(i), 0);
     }
     return rows;
 }
@@ -327,7 +342,7 @@ void TasksPage::redraw()
     rebuildActions();
     if (!m_views)
         return;
-    const QList<Task> processed = processedTasks();
+    const QList<qsizetype> processed = processedOrder();
     m_summary->setVisible(m_filters.hasActiveFilters());
     m_summaryText->setText(summaryText(m_filters));
     if (processed.isEmpty() && m_filters.hasActiveFilters()) {
@@ -335,7 +350,11 @@ void TasksPage::redraw()
         return;
     }
     if (showsBoard()) {
-        m_board->setTasks(processed, &m_members);
+        QList<Task> shown;
+        shown.reserve(processed.size());
+        for (const qsizetype i : processed)
+            shown.append(m_tasks.at(i));
+        m_board->setTasks(shown, &m_members);
         m_views->setCurrentWidget(m_board);
     } else {
         m_list->taskModel()->setRows(listRows(processed));
@@ -368,6 +387,19 @@ void TasksPage::setSort(taskrules::TaskSortOption option, bool ascending)
 {
     m_sort = option;
     m_ascending = ascending;
+    redraw();
+}
+
+QCoro::Task<void> TasksPage::showFilterSheet()
+{
+    QPointer<TasksPage> guard(this);
+    const std::optional<TaskFilterChoice> choice = co_await TaskFilterSheet::show(
+        this, { m_filters, m_sort, m_ascending }, m_members, availableTaskTags(m_tasks));
+    if (!guard || !choice)
+        co_return;
+    m_filters = choice->filters;
+    m_sort = choice->sort;
+    m_ascending = choice->ascending;
     redraw();
 }
 

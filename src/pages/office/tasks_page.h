@@ -65,6 +65,8 @@ public:
     void setFilters(taskrules::TaskFilters filters);
     void setSort(taskrules::TaskSortOption option, bool ascending);
     void toggleViewMode();
+    // The filter and sort sheet; its choice applies on "Apply" only.
+    QCoro::Task<void> showFilterSheet();
     void setSectionOpen(const QString &status, bool open);
     // What a card's tap does, by what it landed on.
     void handleTap(const QString &id, taskcard::Hit hit, QPoint globalPos);
@@ -83,7 +85,9 @@ private:
     void loaded();
     void redraw();
     void rebuildActions();
-    QList<struct TaskRow> listRows(const QList<Task> &processed) const;
+    // Positions in m_tasks, filtered and sorted as shown.
+    QList<qsizetype> processedOrder() const;
+    QList<struct TaskRow> listRows(const QList<qsizetype> &processed) const;
     std::optional<Task> find(const QString &id) const;
     QCoro::Task<void> runPicker(QString id, taskcard::Hit hit, QPoint globalPos);
 

@@ -90,8 +90,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
                 return mentionsReportBody(
                     mentionsrules::liveViewModel(data, m_context.now()),
                     [] {
-                        return mentions_pages::message(QStringLiteral("mentionsEmpty"), QStringLiteral("NOTHING HERE YET"),
-                            QStringLiteral("No mentions so far today."));
+                        return mentions_pages::message(QStringLiteral("mentionsEmpty"),
+                            QStringLiteral("NOTHING HERE YET"), QStringLiteral("No mentions so far today."));
                     },
                     m_context.navigator, m_context.now());
             },

@@ -62,8 +62,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QImage image = m_asset ? tintedSvg(*m_asset, QSizeF(16, 16), AppTheme::txtSecondary(), devicePixelRatioF())
-                                     : QImage();
+        const QImage image
+            = m_asset ? tintedSvg(*m_asset, QSizeF(16, 16), AppTheme::txtSecondary(), devicePixelRatioF()) : QImage();
         if (!image.isNull()) {
             painter.drawImage(QRectF(rect()), image);
             return;
@@ -93,7 +93,8 @@ QWidget *pill(const QString &label, qint64 count, QColor colour, bool highlighte
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(4);
-    row->addWidget(kit::text(TextRole::LabelMedium, QString::number(count), [colour] { return colour; }, 700));
+    row->addWidget(kit::text(
+        TextRole::LabelMedium, QString::number(count), [colour] { return colour; }, 700));
     row->addWidget(kit::text(TextRole::LabelMedium, label, [] { return AppTheme::txtSecondary(); }));
     return box;
 }
@@ -126,8 +127,10 @@ QWidget *header(const MentionsReportViewModel &model)
         auto *flow = new FlowLayout(strip, 6, 6);
         const QColor secondary = AppTheme::txtSecondary();
         const QColor tertiary = AppTheme::txtTertiary();
-        flow->addWidget(pill(QStringLiteral("Casual"), counters.byType.value(QStringLiteral("casual")), tertiary, false));
-        flow->addWidget(pill(QStringLiteral("Quoted"), counters.byType.value(QStringLiteral("quoted")), secondary, false));
+        flow->addWidget(
+            pill(QStringLiteral("Casual"), counters.byType.value(QStringLiteral("casual")), tertiary, false));
+        flow->addWidget(
+            pill(QStringLiteral("Quoted"), counters.byType.value(QStringLiteral("quoted")), secondary, false));
         flow->addWidget(
             pill(QStringLiteral("Featured"), counters.byType.value(QStringLiteral("featured")), secondary, false));
         flow->addWidget(pill(
@@ -136,8 +139,8 @@ QWidget *header(const MentionsReportViewModel &model)
             pill(QStringLiteral("Positive"), counters.bySentiment.value(QStringLiteral("positive")), kGreen, false));
         flow->addWidget(
             pill(QStringLiteral("Negative"), counters.bySentiment.value(QStringLiteral("negative")), kRed, false));
-        flow->addWidget(pill(QStringLiteral("Urgent"), counters.urgent, counters.urgent >= 1 ? kRed : tertiary,
-            counters.urgent > 0));
+        flow->addWidget(pill(
+            QStringLiteral("Urgent"), counters.urgent, counters.urgent >= 1 ? kRed : tertiary, counters.urgent > 0));
         column->addWidget(strip);
     }
     const auto chips = mentionsrules::platformChips(model.platformCounts);
@@ -173,8 +176,8 @@ QWidget *synthesis(const MentionsReportViewModel &model)
     if (!model.pendingNote.value_or(QString()).isEmpty()) {
         auto *card = new ElegantCard;
         card->setObjectName(QStringLiteral("summaryPending"));
-        card->contentLayout()->addWidget(kit::text(
-            TextRole::BodyMedium, QStringLiteral("Summary is being prepared."), [] { return AppTheme::txtSecondary(); }));
+        card->contentLayout()->addWidget(kit::text(TextRole::BodyMedium, QStringLiteral("Summary is being prepared."),
+            [] { return AppTheme::txtSecondary(); }));
         return card;
     }
     return nullptr;
@@ -265,8 +268,8 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
         snippet->setMaxLines(2);
         texts->addWidget(snippet);
     }
-    auto *age = kit::text(TextRole::LabelSmall, formatRelativeTime(row.createdAt, now.toUTC()),
-        [] { return AppTheme::txtTertiary(); });
+    auto *age = kit::text(
+        TextRole::LabelSmall, formatRelativeTime(row.createdAt, now.toUTC()), [] { return AppTheme::txtTertiary(); });
     age->setObjectName(QStringLiteral("mentionAge"));
     texts->addWidget(age);
     layout->addLayout(texts, 1);
@@ -298,8 +301,8 @@ QWidget *mentionsReportBody(const MentionsReportViewModel &model, const std::fun
         if (empty)
             column->addWidget(empty());
     } else if (mentionsrules::richLayout(model.rows)) {
-        column->addWidget(kit::text(TextRole::LabelMedium,
-            QStringLiteral("All mentions (") + QString::number(model.rows.size()) + u')',
+        column->addWidget(kit::text(
+            TextRole::LabelMedium, QStringLiteral("All mentions (") + QString::number(model.rows.size()) + u')',
             [] { return AppTheme::txtTertiary(); }, 600));
         for (const MentionRowItem &row : mentionsrules::richOrder(model.rows))
             column->addWidget(mentions_body::richTile(row));

@@ -148,9 +148,8 @@ QString mentionNoun(qint64 total)
 
 bool richLayout(const QList<MentionRowItem> &rows)
 {
-    return std::all_of(rows.begin(), rows.end(), [](const MentionRowItem &row) {
-        return !row.title && (row.author || row.content);
-    });
+    return std::all_of(
+        rows.begin(), rows.end(), [](const MentionRowItem &row) { return !row.title && (row.author || row.content); });
 }
 
 QList<MentionRowItem> richOrder(const QList<MentionRowItem> &rows)

@@ -20,6 +20,8 @@ class ScreenContextRegistrar;
 // What the report pages use beyond the page context: the holder the
 // assistant reads the screen from, the client the dossier requests go
 // through, and the route table's test for locations the service hands over.
+class MediaPlayback;
+
 struct ReportPagesSetup
 {
     QPointer<ActiveScreenContext> screenContext;
@@ -27,6 +29,9 @@ struct ReportPagesSetup
     std::function<bool(const QString &path)> knowsRoute;
     // Whose audit it is when the user acts for a leader; none: their own.
     QPointer<TeamContextViewModel> team;
+    // Makes the player of a digest's audio link (it starts loading when
+    // made); unset: the device player.
+    std::function<MediaPlayback *(const QString &address, QObject *parent)> playback;
 };
 
 // What one view of the hub loaded.

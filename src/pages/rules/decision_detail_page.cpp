@@ -100,7 +100,7 @@ QWidget *metadataRow(const QString &label, const QString &value)
 
 // The service answers a 2xx for a missing rule too; the page says so and
 // offers Retry instead of a form over defaults.
-QCoro::Task<Decision> fetch(QString id)
+QCoro::Task<Decision> loadDecision(QString id)
 {
     DecisionRepository decisions;
     Decision decision = co_await decisions.fetchDecision(std::move(id));
@@ -129,7 +129,7 @@ DecisionDetailPage::DecisionDetailPage(
     spec.subject = QStringLiteral("this decision");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [ruleId]() { return fetch(ruleId); };
+    spec.fetch = [ruleId]() { return loadDecision(ruleId); };
     spec.title = [](const Decision *) { return QStringLiteral("Decision Details"); };
     spec.onBack = [this] {
         if (!m_context.navigator)

@@ -13,12 +13,12 @@
 namespace {
 namespace decision_edit {
 
-QString text(const QJsonObject &record, const char *key)
+QString recordText(const QJsonObject &record, const char *key)
 {
     return record.value(QString::fromLatin1(key)).toString();
 }
 
-QCoro::Task<QJsonObject> load(QString id)
+QCoro::Task<QJsonObject> loadForEdit(QString id)
 {
     DecisionRepository decisions;
     const Decision decision = co_await decisions.fetchDecision(std::move(id));
@@ -65,7 +65,7 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, RulesPageHolders 
         made.label = QString::fromLatin1(label);
         made.hint = QString::fromUtf8(hint);
         made.lines = lines;
-        made.read = [key](const QJsonObject &record) { return text(record, key); };
+        made.read = [key](const QJsonObject &record) { return recordText(record, key); };
         return made;
     };
     spec.fields = { field("description", "Description", "e.g., Auto-amplify chosen tweets", 1),
@@ -78,17 +78,17 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, RulesPageHolders 
     priority.options = { { QStringLiteral("LOW"), QStringLiteral("Low") },
         { QStringLiteral("MEDIUM"), QStringLiteral("Medium") }, { QStringLiteral("HIGH"), QStringLiteral("High") },
         { QStringLiteral("CRITICAL"), QStringLiteral("Critical") } };
-    priority.read = [](const QJsonObject &record) { return text(record, "priority"); };
+    priority.read = [](const QJsonObject &record) { return recordText(record, "priority"); };
     FormPageChoice status;
     status.key = QStringLiteral("status");
     status.label = QStringLiteral("Status");
     status.subtitle = QStringLiteral("Is this decision active?");
     status.options = { { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
         { QStringLiteral("PAUSED"), QStringLiteral("Paused") } };
-    status.read = [](const QJsonObject &record) { return text(record, "status"); };
+    status.read = [](const QJsonObject &record) { return recordText(record, "status"); };
     spec.choices = { priority, status };
     const QString ruleId = m_id;
-    spec.load = [ruleId] { return load(ruleId); };
+    spec.load = [ruleId] { return loadForEdit(ruleId); };
     spec.validate = &DecisionEditPage::refusal;
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.submitLabel = QStringLiteral("Update Decision");

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 
 #include <QHBoxLayout>
@@ -47,25 +48,33 @@ QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("factsLine"));
-    auto *row = new QHBoxLayout(line);
+    // The facts wrap onto a second line where the width runs out.
+    auto *row = new FlowLayout(line, 16, 4);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
     for (const auto &[label, value] : facts) {
-        auto *pair = new QHBoxLayout;
+        auto *fact = new QWidget;
+        auto *pair = new QHBoxLayout(fact);
+        pair->setContentsMargins(0, 0, 0, 0);
         pair->setSpacing(6);
-        pair->addWidget(kit::text(
-            TextRole::LabelSmall, label, [] { return AppTheme::txtTertiary(); }, 600));
+        auto *named = kit::text(
+            TextRole::LabelSmall, label, [] { return AppTheme::txtTertiary(); }, 600);
+        // The name is never broken or cut; a long value is cut instead.
+        named->setWordWrap(false);
+        named->setMaxLines(1);
+        named->setMinimumWidth(named->sizeHint().width());
+        named->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        pair->addWidget(named);
         const bool critical = value == QLatin1String("Critical");
         auto *shown = kit::text(TextRole::BodySmall, value,
             critical ? std::function<QColor()>([] { return AppTheme::accent(); })
                      : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
             critical ? 700 : 0);
         shown->setMaxLines(1);
+        shown->setMaximumWidth(240);
         shown->setObjectName(QStringLiteral("fact:") + label);
         pair->addWidget(shown);
-        row->addLayout(pair);
+        row->addWidget(fact);
     }
-    row->addStretch(1);
     return line;
 }
 

@@ -461,28 +461,14 @@ QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
     const ProductConnection *status = product ? snapshot.product(*product) : nullptr;
     if (status
         && (status->status == QLatin1String("pending_assets") || status->status == QLatin1String("needs_attention"))) {
-        auto *finish = new PrimaryButton(
-            QStringLiteral("Finish setup"), [this, provider, product, status = status->status] {
-                if (status == QLatin1String("needs_attention")) {
-                    detachTask(connectEntry(provider, product), this, "finishing a connection");
-                    return;
-                }
-                // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                auto pick
-                    = [](QPointer<AccountsConnectionsPage> page, QString key, QString productKey) -> QCoro::Task<void> {
-                    page->m_connecting = productKey;
-                    page->redraw();
-                    const OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(page, key);
-                    if (!page)
-                        co_return;
-                    page->m_connecting.reset();
-                    page->redraw();
-                    if (picked.outcome == OAuthAssetPickerOutcome::attached)
-                        co_await page->refreshAndWait();
-                };
-                detachTask(pick(this, provider, product.value_or(provider)), this, "finishing a connection");
-            });
+        auto *finish
+            = new PrimaryButton(QStringLiteral("Finish setup"), [this, provider, product, status = status->status] {
+                  if (status == QLatin1String("needs_attention")) {
+                      detachTask(connectEntry(provider, product), this, "finishing a connection");
+                      return;
+                  }
+                  detachTask(finishAssets(this, provider, product.value_or(provider)), this, "finishing a connection");
+              });
         finish->setObjectName(QStringLiteral("finishSetup"));
         row->addWidget(finish);
         return box;
@@ -501,6 +487,20 @@ QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
         row->addWidget(link);
     }
     return box;
+}
+
+QCoro::Task<void> AccountsConnectionsPage::finishAssets(
+    QPointer<AccountsConnectionsPage> page, QString key, QString productKey)
+{
+    page->m_connecting = productKey;
+    page->redraw();
+    const OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(page, key);
+    if (!page)
+        co_return;
+    page->m_connecting.reset();
+    page->redraw();
+    if (picked.outcome == OAuthAssetPickerOutcome::attached)
+        co_await page->refreshAndWait();
 }
 
 void AccountsConnectionsPage::openSettings(
@@ -596,8 +596,9 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
                     m_context.toast(ToastVariant::Error,
                         QStringLiteral("Connected, but I couldn't load your Pages just now."),
                         QStringLiteral("Tap to try again from Settings."));
-                    detachTask(presentOAuthAssetPicker(this, provider), this, "reopening the page picker",
-                        [](const OAuthAssetPickerResult &) {});
+                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): inside a coroutine
+                    auto ignored = [](const OAuthAssetPickerResult &) {};
+                    detachTask(presentOAuthAssetPicker(this, provider), this, "reopening the page picker", ignored);
                     co_return;
                 } else {
                     m_context.toast(ToastVariant::Success, QStringLiteral("Connected successfully!"));

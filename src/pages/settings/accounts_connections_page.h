@@ -8,6 +8,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -71,6 +72,7 @@ public:
     // The connect flow of an entry's provider key (and product key).
     QCoro::Task<void> connectEntry(QString provider, std::optional<QString> product);
     QCoro::Task<void> disconnectEntry(ConnectorEntry entry);
+    static QCoro::Task<void> finishAssets(QPointer<AccountsConnectionsPage> page, QString key, QString productKey);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

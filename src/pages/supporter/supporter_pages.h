@@ -2,10 +2,13 @@
 
 #include "models/contacts/supporter.h"
 #include "widgets/page/detail_page.h"
+#include "widgets/page/list_page.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+#include <array>
+#include <memory>
 
 class ElegantLabel;
 class ElegantTextField;
@@ -134,4 +137,54 @@ private:
 
     bool m_generating = false;
     QAction *m_regenerate = nullptr;
+};
+
+// "/my-supporters": the people who pledged to the leader, 20 a page, with
+// counts per level, a level filter and a tag filter asked of the server, a
+// search over the rows loaded so far, and a supporter's sheet where tags
+// are added and removed.
+class MySupportersPage : public ListPage<EnrichedSupporter>
+{
+    Q_OBJECT
+
+public:
+    explicit MySupportersPage(const PageContext &context, QWidget *parent = nullptr);
+
+    static constexpr int kPageSize = 20;
+
+    struct Shared
+    {
+        std::optional<SupportLevel> level;
+        QStringList selectedTags;
+        QStringList knownTags;
+        std::optional<QJsonObject> metadata;
+        QPointer<QWidget> counts;
+        QPointer<QWidget> tagButton;
+        QPointer<ElegantLabel> tagLabel;
+        void showCounts(qsizetype loaded);
+    };
+
+    std::optional<SupportLevel> level() const { return m_shared->level; }
+    QStringList selectedTags() const { return m_shared->selectedTags; }
+    void chooseLevel(std::optional<SupportLevel> level);
+    void toggleTag(const QString &tag);
+    // "All tags", the one tag, or "N tags".
+    static QString tagsLabel(const QStringList &selected);
+    // Total (the byLevel counts added, else the rows loaded), then
+    // Sensitive, Regular and Full.
+    static std::array<qint64, 4> levelCounts(const std::optional<QJsonObject> &metadata, qsizetype loaded);
+
+    QCoro::Task<void> showSupporter(EnrichedSupporter supporter);
+
+protected:
+    void openRow(const QString &id) override;
+
+private:
+    MySupportersPage(const PageContext &context, std::shared_ptr<Shared> shared, QWidget *parent);
+    static Spec spec(const std::shared_ptr<Shared> &shared);
+    static Rows rows(const std::shared_ptr<Shared> &shared);
+    QCoro::Task<void> pickTag();
+    QCoro::Task<void> changeTag(QString supporterId, QString tag, bool add);
+
+    std::shared_ptr<Shared> m_shared;
 };

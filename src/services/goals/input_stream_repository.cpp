@@ -33,19 +33,37 @@ InputStreamListResult streamList(const HttpResponse &response)
                                                                                 : result.items.size();
     return result;
 }
+// The first 100 active and paused streams, one provider's when named.
+QUrlQuery streamListQuery(const QString &provider)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("status"), QStringLiteral("ACTIVE,PAUSED"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
+    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
+    if (!provider.isEmpty())
+        query.addQueryItem(QStringLiteral("provider"), provider);
+    return query;
+}
 } // namespace
+
+QCoro::Task<QJsonValue> InputStreamRepository::listStreamsReply(QString provider)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
+        const HttpResponse response = co_await std::move(sending);
+        co_return response.json();
+    } catch (const std::exception &error) {
+        debugLine(QStringLiteral("[InputStreamRepository] list failed: ") + failureText(error));
+        throw;
+    }
+}
 
 QCoro::Task<InputStreamListResult> InputStreamRepository::listStreams(QString provider)
 {
     try {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("status"), QStringLiteral("ACTIVE,PAUSED"));
-        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
-        query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
-        if (!provider.isEmpty())
-            query.addQueryItem(QStringLiteral("provider"), provider);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/bios/input-streams")), query);
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
         const HttpResponse response = co_await std::move(sending);
         co_return streamList(response);
     } catch (const std::exception &error) {

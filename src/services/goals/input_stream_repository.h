@@ -14,6 +14,9 @@ class InputStreamRepository
 public:
     // The first 100 active or paused streams, of one provider when given.
     QCoro::Task<InputStreamListResult> listStreams(QString provider = {});
+    // The same request's body as it came, for a list that reads it item by
+    // item; a failed request throws.
+    QCoro::Task<QJsonValue> listStreamsReply(QString provider = {});
 
     // With neither value: true at once, nothing sent. True only for HTTP 200.
     QCoro::Task<bool> patchStream(QString id, std::optional<InputStreamRowStatus> status = std::nullopt,

@@ -2,6 +2,7 @@
 
 #include "services/goals/planning_requests.h"
 #include "services/http/dio_client.h"
+#include "utils/json_reader.h"
 
 #include <QUrlQuery>
 
@@ -17,6 +18,17 @@ std::optional<Strategy> strategyUnderData(const HttpResponse &response)
 {
     const std::optional<QJsonObject> data = objectData(response);
     return data ? std::optional<Strategy>(Strategy::fromJson(*data)) : std::nullopt;
+}
+
+// One page of strategies, narrowed by status and goal when named.
+QUrlQuery strategyListQuery(const PaginationParams &params, const QString &status, const QString &goalId)
+{
+    QUrlQuery query = params.toQueryParams();
+    if (!status.isEmpty())
+        query.addQueryItem(QStringLiteral("status"), status);
+    if (!goalId.isEmpty())
+        query.addQueryItem(QStringLiteral("goalId"), goalId);
+    return query;
 }
 } // namespace
 
@@ -113,17 +125,43 @@ QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
     }
 }
 
+QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams params, QString status, QString goalId)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
+        const HttpResponse response = co_await std::move(sending);
+        co_return response.json();
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("listStrategiesPaginated"), error);
+        throw;
+    }
+}
+
+QCoro::Task<Strategy> StrategyService::fetchStrategy(QString id)
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(itemUrl(QStringLiteral("/strategies"), id), query);
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<Strategy> strategy = strategyUnderData(response);
+        if (!strategy)
+            throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
+        co_return *strategy;
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("getStrategy(%1)").arg(id), error);
+        throw;
+    }
+}
+
 QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginated(
     PaginationParams params, QString status, QString goalId)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (!status.isEmpty())
-            query.addQueryItem(QStringLiteral("status"), status);
-        if (!goalId.isEmpty())
-            query.addQueryItem(QStringLiteral("goalId"), goalId);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
         const HttpResponse response = co_await std::move(sending);
         co_return PaginatedResponse<Strategy>::fromJson(
             PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);

@@ -5,6 +5,7 @@
 #include "models/strategy.h"
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -29,6 +30,13 @@ public:
 
     // True for any 2xx status, else for a body that says success.
     QCoro::Task<bool> deleteStrategy(QString id);
+    // The same page's body as it came, for a list that reads it item by
+    // item; a failed request throws.
+    QCoro::Task<QJsonValue> listStrategiesReply(PaginationParams params, QString status = {}, QString goalId = {});
+    // The strategy with its references, or the failure thrown (the
+    // request's error, a reply without a strategy), for a page that offers
+    // Retry.
+    QCoro::Task<Strategy> fetchStrategy(QString id);
     QCoro::Task<PaginatedResponse<Strategy>> listStrategiesPaginated(
         PaginationParams params, QString status = {}, QString goalId = {});
 

@@ -27,8 +27,14 @@ std::optional<QList<Subject>> SubjectRepository::parseListResponse(const QJsonVa
     }
     QList<Subject> subjects;
     for (const QJsonValue &item : std::as_const(array)) {
-        if (item.isObject())
+        if (!item.isObject())
+            continue;
+        // One subject that cannot be read is left out, not the whole list.
+        try {
             subjects.append(Subject::fromJson(item.toObject()));
+        } catch (const JsonShapeError &fault) {
+            debugLine(QStringLiteral("[SubjectRepository] skipped a subject: ") + fault.message());
+        }
     }
     return subjects;
 }

@@ -110,6 +110,21 @@ void PageFrame::refresh()
     }
 }
 
+void PageFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A change of layout gives the scaffold a new scroll area.
+    if (m_spec.onNearEnd)
+        watchScrolling();
+}
+
+void PageFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_spec.onNearEnd)
+        watchScrolling();
+}
+
 void PageFrame::watchScrolling()
 {
     auto *area = m_scaffold->findChild<QScrollArea *>();

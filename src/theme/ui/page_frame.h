@@ -78,6 +78,10 @@ public:
     // (not from a redraw), so a failed further page is asked again only then.
     bool nearEndByScroll() const { return m_byScroll; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QList<KeyedColumn::Entry> entries() const;
     void watchScrolling();

@@ -302,6 +302,7 @@ void AssistantBubbleRow::takeOver(MessageRow &previous)
     if (!before || !before->m_document || message().content.isEmpty())
         return;
     m_document = std::move(before->m_document);
+    m_document->setRecolourHandler([this] { requestRepaint(); });
     m_document->setText(message().content);
 }
 
@@ -343,6 +344,7 @@ qreal AssistantBubbleRow::doLayout(qreal width)
     if (!message().content.isEmpty()) {
         if (!m_document) {
             m_document = std::make_unique<MarkdownDocument>(MarkdownWidgetVariant::Conversation);
+            m_document->setRecolourHandler([this] { requestRepaint(); });
             m_document->setText(message().content);
         }
         m_documentOrigin = QPointF(4, y);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class ChatService;
 class MessageRowStateStore;
@@ -91,6 +92,10 @@ public:
 
     // Paints the row's painted parts with the row's top-left at the origin.
     virtual void paint(QPainter &painter, const QRectF &exposed) const = 0;
+    // How the row asks the widget showing it to paint it again, when what it
+    // shows changed in place at the same size (code taking its colours).
+    // Set by that widget.
+    void setRepaintRequest(std::function<void()> request) { m_repaintRequest = std::move(request); }
 
     // Pointer input in row coordinates. click returns true when the row
     // changed (a toggle, a copy state) and must be laid out and painted again.
@@ -139,6 +144,11 @@ protected:
     virtual QWidget *makeLiveWidget(QWidget *parent);
     virtual void pushRevision(QWidget *widget);
     void setLiveGeometry(const QRect &rect) { m_liveGeometry = rect; }
+    void requestRepaint() const
+    {
+        if (m_repaintRequest)
+            m_repaintRequest();
+    }
 
 private:
     Message m_message;
@@ -149,4 +159,5 @@ private:
     qreal m_laidOutWidth = -1;
     qreal m_height = 0;
     int m_layoutCount = 0;
+    std::function<void()> m_repaintRequest;
 };

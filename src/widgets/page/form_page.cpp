@@ -158,20 +158,31 @@ bool FormPage::isDirty() const
 void FormPage::redraw()
 {
     if (m_bannerLabel) {
-        m_bannerLabel->setText(m_banner.value_or(QString()));
-        m_bannerLabel->setVisible(m_banner.has_value());
+        m_bannerLabel->setText(m_submitState.error().value_or(QString()));
+        m_bannerLabel->setVisible(m_submitState.error().has_value());
     }
     // One submit at a time: the action goes while one runs, and there is
     // nothing to save before the record is there. (The frame builds the
     // form while it is itself being made.)
     if (!m_frame)
         return;
-    m_frame->setActions(m_submitting || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
+    m_frame->setActions(
+        m_submitState.isBusy() || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
 }
+
+namespace {
+
+// A failed submit's banner: the server's sentence, or the friendly one.
+QString failureBanner(const std::exception_ptr &error)
+{
+    return ResourceError::of(error).message;
+}
+
+} // namespace
 
 QCoro::Task<bool> FormPage::submit()
 {
-    if (m_submitting || !m_loaded || !m_spec.submit)
+    if (m_submitState.isBusy() || !m_loaded || !m_spec.submit)
         co_return false;
     const Values sent = values();
     bool fieldsPass = true;
@@ -184,31 +195,33 @@ QCoro::Task<bool> FormPage::submit()
         co_return false;
     if (m_spec.validate) {
         if (const std::optional<QString> refusal = m_spec.validate(sent)) {
-            m_banner = refusal;
-            redraw();
+            m_submitState.setError(refusal);
             co_return false;
         }
     }
     QPointer<FormPage> self(this);
-    m_submitting = true;
-    m_banner.reset();
-    redraw();
-    FormOutcome outcome;
-    try {
-        outcome = co_await m_spec.submit(sent);
-    } catch (...) {
-        outcome = { false, ResourceError::of(std::current_exception()).message };
-    }
-    if (!self)
-        co_return false;
-    m_submitting = false;
-    if (outcome.saved) {
-        m_saved = true;
-        m_baseline = sent;
-    }
-    m_banner = outcome.banner;
-    redraw();
-    co_return outcome.saved;
+    auto saved = std::make_shared<bool>(false);
+    // Named before the await: GCC keeps the temporaries of an awaited
+    // expression wrongly across the suspension.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    std::function<QCoro::Task<FormOutcome>()> start = [submit = m_spec.submit, sent] { return submit(sent); };
+    // Runs only while the form is there.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    FormSubmitState::Settle<FormOutcome> settle = [this, saved, sent](FormOutcome outcome) {
+        if (outcome.saved) {
+            *saved = true;
+            m_saved = true;
+            m_baseline = sent;
+        }
+        return outcome.banner;
+    };
+    FormSubmitState::FailureText failure = &failureBanner;
+    QCoro::Task<void> running
+        = m_submitState.submit<FormOutcome>(std::move(start), std::move(settle), std::move(failure));
+    co_await std::move(running);
+    co_return *saved &&self;
 }
 
 bool FormPage::canLeave() const

@@ -3,6 +3,7 @@
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "utils/resource.h"
+#include "widgets/page/form_submit_state.h"
 #include "widgets/page/page_context.h"
 
 #include <QAction>
@@ -96,8 +97,8 @@ public:
 
     Values values() const;
     bool isDirty() const;
-    bool isSubmitting() const { return m_submitting; }
-    std::optional<QString> banner() const { return m_banner; }
+    bool isSubmitting() const { return m_submitState.isBusy(); }
+    std::optional<QString> banner() const { return m_submitState.error(); }
     ElegantTextField *field(const QString &key) const { return m_fields.value(key); }
     PageFrame *frame() const { return m_frame; }
     ResourceBase *record() const { return m_record; }
@@ -124,7 +125,6 @@ private:
     QAction *m_submitAction = nullptr;
     Values m_baseline;
     Values m_chosen;
-    std::optional<QString> m_banner;
-    bool m_submitting = false;
+    FormSubmitState m_submitState { this, [this] { redraw(); } };
     bool m_saved = false;
 };

@@ -176,16 +176,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
-    if (m_spec.pullToRefresh) {
-        if (auto *area = m_frame->findChild<QScrollArea *>())
-            m_pull = new PullToRefresh(
-                area,
-                [this] {
-                    refreshRows();
-                    return nothingToWait();
-                },
-                this);
-    }
+    attachPull();
     connect(resource, &PagedResourceBase::rowsAppended, this, &ListPageBase::itemsChanged);
     connect(resource, &PagedResourceBase::rowsReset, this, &ListPageBase::itemsChanged);
     resource->load();
@@ -259,7 +250,7 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
             },
             {} });
     }
-    if (m_pull && m_resource->isRefreshing())
+    if (m_spec.pullToRefresh && m_resource->isRefreshing())
         entries.prepend({ QStringLiteral("refresh:loading"), {},
             [](QWidget *) {
                 auto *spinner = new LoadingIndicator;
@@ -286,13 +277,30 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
 void ListPageBase::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The frame may have changed its layout (and its scroll area) first.
+    attachPull();
     followComposer();
 }
 
 void ListPageBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    attachPull();
     followComposer();
+}
+
+void ListPageBase::attachPull()
+{
+    if (!m_spec.pullToRefresh || !m_frame || m_pull)
+        return;
+    auto *area = m_frame->findChild<QScrollArea *>();
+    if (!area)
+        return;
+    // Goes with the area it watches.
+    m_pull = new PullToRefresh(area, [this] {
+        refreshRows();
+        return nothingToWait();
+    });
 }
 
 void ListPageBase::followComposer()

@@ -165,6 +165,8 @@ private:
     void applySearch(const QString &text);
     // The composer's room follows the window's layout.
     void followComposer();
+    // Puts the pull on the scroll area the frame shows now.
+    void attachPull();
     QWidget *buildChips();
     QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
@@ -177,7 +179,8 @@ private:
     PageSearchField *m_search = nullptr;
     ElegantSegmentedControlBase *m_chips = nullptr;
     QList<QuestionPill *> m_pills;
-    PullToRefresh *m_pull = nullptr;
+    // Lives on the frame's scroll area, which a change of layout replaces.
+    QPointer<PullToRefresh> m_pull;
     int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;

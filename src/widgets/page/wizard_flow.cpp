@@ -170,6 +170,13 @@ QCoro::Task<bool> WizardFlow::advance()
         if (!sent)
             co_return false;
     }
+    if (step.nextIndex) {
+        const std::optional<int> to = step.nextIndex();
+        if (to && *to >= 0 && *to < m_spec.steps.size()) {
+            show(*to);
+            co_return true;
+        }
+    }
     if (m_index + 1 >= m_spec.steps.size()) {
         m_finished = true;
         emit finished();

@@ -34,6 +34,8 @@ struct WizardStep
     std::function<QByteArray()> version;
     // A step that brings its own way out (a Done step) shows no buttons.
     bool hideButtons = false;
+    // Where a commit that went through leads; the next step when unset or none.
+    std::function<std::optional<int>()> nextIndex;
 };
 
 // A flow of steps in one frame: a progress strip, the step's body, Back,

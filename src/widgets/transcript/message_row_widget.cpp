@@ -18,6 +18,7 @@ MessageRowWidget::MessageRowWidget(std::unique_ptr<MessageRow> row, QWidget *par
 {
     setObjectName(QStringLiteral("messageRow"));
     setMouseTracking(true);
+    m_row->setRepaintRequest([this] { update(); });
     if (m_row->wantsLiveWidget())
         m_row->createLiveWidget(this);
 }
@@ -52,6 +53,7 @@ void MessageRowWidget::setRow(std::unique_ptr<MessageRow> row)
     if (m_row && m_row->kind() == row->kind() && m_row->message().id == row->message().id)
         row->takeOver(*m_row);
     m_row = std::move(row);
+    m_row->setRepaintRequest([this] { update(); });
     if (QWidget *widget = m_row->liveWidget())
         widget->show();
     if (oldBody == MessageRow::emptyBodyKey() && !newBody.isEmpty() && newBody != oldBody && isVisible())

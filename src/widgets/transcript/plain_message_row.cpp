@@ -26,6 +26,7 @@ PlainMessageRow::PlainMessageRow(const ConversationMessage &message, const Messa
 {
     setObjectName(QStringLiteral("messageRow"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_document->setRecolourHandler([this] { QWidget::update(); });
     update(message, context);
 }
 

@@ -346,19 +346,45 @@ QJsonObject demoRelationship(const char *id, const char *status, const char *lev
         { "tags", QJsonArray { "volunteer" } } };
 }
 
-void installSupporterRoutes(FakeService &service)
+void installSupporterRoutes(FakeService &service, bool full)
 {
-    const QList<QJsonObject> supporters { demoRelationship("s-1", "CONFIRMED", "REGULAR", "Dana Whitfield"),
+    QList<QJsonObject> supporters { demoRelationship("s-1", "CONFIRMED", "REGULAR", "Dana Whitfield"),
         demoRelationship("s-2", "CONFIRMED", "FULL", "Omar Haddad"),
         demoRelationship("s-3", "PENDING", "SENSITIVE", "Lucia Romero") };
+    // A leader's following the size of a real one.
+    static const std::array<const char *, 5> kStatuses { "CONFIRMED", "CONFIRMED", "PENDING", "CONFIRMED",
+        "SUSPENDED" };
+    static const std::array<const char *, 3> kLevels { "REGULAR", "SENSITIVE", "FULL" };
+    static const std::array<const char *, 10> kNames { "Ines Costa", "Kwame Mensah", "Hana Sato", "Piotr Nowak",
+        "Zara Khan", "Leo Rossi", "Noor Haddad", "Elif Demir", "Tomas Berg", "Mei Lin" };
+    for (int i = 4; full && i < 64; ++i) {
+        const QByteArray id = "s-" + QByteArray::number(i);
+        QJsonObject supporter = demoRelationship(id.constData(), kStatuses[i % 5], kLevels[i % 3],
+            QStringLiteral("%1 %2").arg(QLatin1String(kNames[i % 10])).arg(i).toUtf8().constData());
+        supporter.insert("tags",
+            i % 4 == 0       ? QJsonArray { "donor" }
+                : i % 4 == 1 ? QJsonArray { "volunteer" }
+                             : QJsonArray {});
+        supporters.append(supporter);
+    }
     service.route(Host::Api, "GET", QStringLiteral("/supporters"), [supporters](const Request &r) {
         const QString level = r.query.queryItemValue(QStringLiteral("supportLevel"));
+        const QStringList tags
+            = r.query.queryItemValue(QStringLiteral("tags"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
         QList<QJsonObject> chosen;
+        QJsonObject byLevel { { "SENSITIVE", 0 }, { "REGULAR", 0 }, { "FULL", 0 } };
         for (const QJsonObject &s : supporters) {
-            if (level.isEmpty() || s.value("supportLevel").toString() == level)
+            const QString word = s.value("supportLevel").toString();
+            byLevel.insert(word, byLevel.value(word).toInt() + 1);
+            bool tagged = tags.isEmpty();
+            for (const QJsonValue &tag : s.value("tags").toArray())
+                tagged = tagged || tags.contains(tag.toString());
+            if ((level.isEmpty() || word == level) && tagged)
                 chosen.append(s);
         }
-        return Response::json(contactsSuccess(pageOf(chosen, r)));
+        QJsonObject page = pageOf(chosen, r);
+        page.insert("metadata", QJsonObject { { "byLevel", byLevel } });
+        return Response::json(contactsSuccess(page));
     });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/tags"), [](const Request &) {
         return Response::json(contactsSuccess(QJsonObject { { "tags", QJsonArray { "volunteer", "donor" } } }));
@@ -463,7 +489,7 @@ void installContactsRoutes(FakeService &service, int generatedContacts)
     const std::shared_ptr<AddressBook> book = demoBook(generatedContacts);
     installContactRecordRoutes(service, book);
     installContactListRoutes(service, book);
-    installSupporterRoutes(service);
+    installSupporterRoutes(service, generatedContacts > 0);
     installListingRoutes(service, book);
 }
 

@@ -16,7 +16,7 @@ QJsonObject digestAt(int index)
     return QJsonObject { { "id", QStringLiteral("digest-%1").arg(index) }, { "userId", "user-demo" },
         { "digestType", kTypes[index % 4] },
         { "content",
-            QStringLiteral("## Your brief\nCovers are **up 8%%** on last week. Three reviews need a reply; see "
+            QStringLiteral("## Your brief\nCovers are **up 8%** on last week. Three reviews need a reply; see "
                            "[the inbox](https://app.example.test/reviews).\n\nBrief %1.")
                 .arg(index) },
         { "summary", "Covers up, three reviews waiting." },

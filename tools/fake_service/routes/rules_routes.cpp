@@ -1,6 +1,7 @@
 #include "routes/rules_routes.h"
 
 #include "fake_service.h"
+#include "routes/tracking_routes.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -335,7 +336,8 @@ void installStrategyRoutes(FakeService &service, const std::shared_ptr<RulesStat
 void installWatchListRoutes(FakeService &service, const std::shared_ptr<RulesState> &state)
 {
     service.route(Host::Api, "GET", QStringLiteral("/bios/input-streams"), [state](const Request &r) {
-        const QStringList statuses = r.query.queryItemValue(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts);
+        const QStringList statuses
+            = r.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
         const QString provider = r.query.queryItemValue(QStringLiteral("provider"));
         QJsonArray items;
         for (const QJsonValue &source : state->sources) {
@@ -352,10 +354,17 @@ void installWatchListRoutes(FakeService &service, const std::shared_ptr<RulesSta
     });
     service.route(Host::Api, "PATCH", QStringLiteral("/bios/input-streams/:id"), [state](const Request &r) {
         const qsizetype at = indexOf(state->sources, idParam(r));
-        if (at < 0)
-            return rulesNotFound(QStringLiteral("Source"));
-        QJsonObject record = state->sources.at(at).toObject();
         const QJsonObject fields = r.json().toObject();
+        if (at < 0) {
+            // A stream of another page's (a connection's): the change is
+            // taken, or the failure its id asks for.
+            if (std::optional<Response> failure = trackingFailureFor(idParam(r)))
+                return *failure;
+            QJsonObject echoed = fields;
+            echoed.insert(QStringLiteral("id"), idParam(r));
+            return Response::json(QJsonObject { { "status", "ok" }, { "data", echoed } });
+        }
+        QJsonObject record = state->sources.at(at).toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it)
             record.insert(it.key(), it.value());
         state->sources.replace(at, record);

@@ -18,7 +18,8 @@ QJsonObject trackingSuccess(const QJsonValue &data = QJsonValue())
     return body;
 }
 
-// The failure an id asks for, if any.
+} // namespace
+
 std::optional<Response> trackingFailureFor(const QString &id)
 {
     for (const int status : { 404, 409, 500 })
@@ -38,6 +39,8 @@ std::optional<Response> trackingFailureFor(const QString &id)
     }
     return std::nullopt;
 }
+
+namespace {
 
 QJsonArray demoTracked(const QString &type)
 {

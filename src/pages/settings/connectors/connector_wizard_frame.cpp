@@ -89,6 +89,28 @@ void styleField(QLineEdit *field, const QString &hint)
                                  AppTheme::accent().name(), AppTheme::txtPrimary().name()));
 }
 
+// A box with rounded corners in a tint read at every paint (the theme may change).
+class TintBox : public QWidget
+{
+public:
+    explicit TintBox(std::function<QColor()> fill)
+        : m_fill(std::move(fill))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill());
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+
+private:
+    std::function<QColor()> m_fill;
+};
+
 } // namespace
 
 namespace wizardparts {
@@ -191,7 +213,8 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
     return box;
 }
 
-QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack)
+QWidget *doneStep(
+    bool problem, const QString &title, const QString &body, std::function<void()> onBack, QWidget *details)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("wizardDone"));
@@ -208,10 +231,48 @@ QWidget *doneStep(bool problem, const QString &title, const QString &body, std::
     text->setObjectName(QStringLiteral("wizardDoneBody"));
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
+    if (details)
+        column->addWidget(details);
     auto *back = new PrimaryButton(QStringLiteral("Back to settings"), std::move(onBack));
     back->setObjectName(QStringLiteral("backToSettings"));
     column->addWidget(back, 0, Qt::AlignHCenter);
     return box;
+}
+
+QWidget *warningBox(const QString &text, WarningTone tone)
+{
+    const bool critical = tone == WarningTone::critical;
+    const std::function<QColor()> fill
+        = critical ? [] { return AppTheme::errorBg(); } : [] { return AppTheme::warningBg(); };
+    const std::function<QColor()> ink
+        = critical ? [] { return AppTheme::error(); } : [] { return AppTheme::warningClr(); };
+    auto *box = new TintBox(fill);
+    box->setObjectName(critical ? QStringLiteral("warningCritical") : QStringLiteral("warningInfo"));
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(12, 10, 12, 10);
+    line->setSpacing(8);
+    line->addWidget(new Glyph(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
+    auto *words = kit::text(TextRole::BodyMedium, text, ink);
+    words->setWordWrap(true);
+    line->addWidget(words, 1);
+    return box;
+}
+
+WizardStep instructionsStep(
+    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note)
+{
+    WizardStep step;
+    step.id = QStringLiteral("instructions");
+    step.title = title;
+    step.body = [intro, lines, note] {
+        QVBoxLayout *layout = nullptr;
+        QWidget *box = column(intro, &layout);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            layout->addWidget(numberedStep(int(i) + 1, lines.at(i).title, lines.at(i).detail, i + 1 == lines.size()));
+        layout->addWidget(infoCard(note));
+        return box;
+    };
+    return step;
 }
 
 } // namespace wizardparts

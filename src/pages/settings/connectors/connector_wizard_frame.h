@@ -3,6 +3,7 @@
 #include "widgets/page/page_context.h"
 #include "widgets/page/wizard_flow.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,13 @@ class QVBoxLayout;
 // masked and plain fields, the busy line and error box, the Done step.
 namespace wizardparts {
 
+// One numbered instruction.
+struct Instruction
+{
+    QString title;
+    QString detail;
+};
+
 // A scrolling-free column with the step's intro under the flow's heading.
 QWidget *column(const QString &intro, QVBoxLayout **layout);
 QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast);
@@ -28,7 +36,16 @@ QLineEdit *secretField(const QString &hint, const QString &text, std::function<v
 QLineEdit *plainField(const QString &hint, const QString &text, std::function<void(const QString &)> onEdited);
 // The busy line (a spinner's words) or the error box, or nothing.
 QWidget *status(bool busy, const QString &busyText, const std::optional<QString> &error);
-QWidget *doneStep(bool problem, const QString &title, const QString &body, std::function<void()> onBack);
+// The Done step; its details, when given, go between the text and "Back to settings".
+QWidget *doneStep(
+    bool problem, const QString &title, const QString &body, std::function<void()> onBack, QWidget *details = nullptr);
+enum class WarningTone { critical, info };
+// A tinted box of the alert glyph and the text in the tone's colour.
+QWidget *warningBox(const QString &text, WarningTone tone = WarningTone::critical);
+// The first step of a pasted-credential wizard: its intro, the numbered
+// instructions and the information card under them.
+WizardStep instructionsStep(
+    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note);
 
 } // namespace wizardparts
 

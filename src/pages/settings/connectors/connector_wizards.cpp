@@ -1,5 +1,9 @@
 #include "pages/settings/connectors/connector_wizards.h"
 
+#include "pages/settings/connectors/api_key_wizards.h"
+#include "pages/settings/connectors/credential_check_wizards.h"
+#include "pages/settings/connectors/telegram_user_wizard.h"
+#include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -124,6 +128,14 @@ QWidget *create(const PageContext &context, const QString &key, KeySources sourc
         return new AppStoreConnectSetupPage(context, std::move(sources));
     if (key == QLatin1String("google_play_console"))
         return new GooglePlayConsoleSetupPage(context, std::move(sources));
+    if (key == QLatin1String("telegram_user"))
+        return new TelegramUserSetupPage(context);
+    if (key == QLatin1String("twilio"))
+        return new TwilioSetupPage(context);
+    if (std::optional<CredentialCheckSpec> spec = CredentialCheckSpec::forKey(key))
+        return new CredentialCheckSetupPage(context, std::move(*spec));
+    if (std::optional<ApiKeyConnectorSpec> spec = ApiKeyConnectorSpec::forKey(key))
+        return new ApiKeyConnectorSetupPage(context, std::move(*spec));
     return nullptr;
 }
 
@@ -333,6 +345,7 @@ QCoro::Task<void> StoreConsoleSetupPage::pickKeyFile()
     }
     if (!self || paths.isEmpty())
         co_return;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     auto fail = [this](const QString &why) {
         m_keyError = QStringLiteral("Could not read the file: ") + why;
         redrawStep();

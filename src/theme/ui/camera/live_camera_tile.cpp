@@ -338,3 +338,16 @@ void LiveCameraTile::paintEvent(QPaintEvent *)
     background.setColorAt(1, AppTheme::withOpacity(m_options.accentColor, 0.06));
     p.fillRect(rect(), background);
 }
+
+void LiveCameraTile::setTitle(const QString &title)
+{
+    m_options.title = title;
+    if (auto *label = findChild<ElegantLabel *>(QStringLiteral("cameraTitle")))
+        label->setText(title);
+}
+
+void LiveCameraTile::setAccentColor(const QColor &color)
+{
+    m_options.accentColor = color;
+    update();
+}

@@ -44,6 +44,10 @@ public:
 
     void reload();
     void setExpanded(bool expanded);
+    // The caption's text and the tint behind the feed, changed in place so
+    // the feed keeps playing.
+    void setTitle(const QString &title);
+    void setAccentColor(const QColor &color);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

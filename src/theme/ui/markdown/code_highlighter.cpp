@@ -10,6 +10,9 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QPluginLoader>
+#include <QPointer>
+#include <QThreadPool>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcHighlight, "client.markdown.highlight")
 
@@ -31,7 +34,42 @@ struct CodeHighlighter::Private
     // The plugin stays mapped for the process: its engine holds pointers into it.
     std::unique_ptr<QPluginLoader> loader;
     std::unique_ptr<CodeHighlightEngine> engine;
+    // The engine is used by one thread at a time: the pool's and, for the
+    // synchronous highlight(), the caller's.
+    std::mutex engineUse;
+    // One thread: a reply's blocks are coloured in the order they were asked
+    // for, and a slow one holds up no other work of the program.
+    QThreadPool worker;
     QHash<QString, QList<Range>> results; // language + NUL + code → ranges
+    struct Waiter
+    {
+        QPointer<QObject> receiver;
+        std::function<void()> ready;
+    };
+    QHash<QString, QList<Waiter>> waiting; // key → who asked while it is worked out
+
+    Private() { worker.setMaxThreadCount(1); }
+    ~Private() { worker.waitForDone(); }
+
+    // The colours of the code in its language, or the default one; none
+    // when neither knows it. Under engineUse.
+    std::optional<QList<Range>> colour(const QString &lang, const QString &code)
+    {
+        const std::lock_guard lock(engineUse);
+        std::optional<QList<Range>> ranges;
+        if (!lang.isEmpty())
+            ranges = engine->highlight(lang, code);
+        if (!ranges)
+            ranges = engine->highlight(CodeHighlighter::defaultLanguage(), code);
+        return ranges;
+    }
+
+    void keep(const QString &key, const QList<Range> &ranges)
+    {
+        if (results.size() >= kCacheLimit)
+            results.clear();
+        results.insert(key, ranges);
+    }
 
     CodeHighlightEngine *load()
     {
@@ -95,25 +133,70 @@ QString CodeHighlighter::dataDirectory()
     return QStringLiteral("/usr/share/source-highlight");
 }
 
+namespace {
+QString keyOf(const QString &lang, const QString &code)
+{
+    return lang + QChar(0) + code;
+}
+} // namespace
+
 QList<CodeHighlighter::Range> CodeHighlighter::highlight(const QString &language, const QString &code)
 {
     const QString lang = language.trimmed().toLower();
-    const QString key = lang + QChar(0) + code;
+    const QString key = keyOf(lang, code);
     if (auto it = d->results.constFind(key); it != d->results.cend())
         return *it;
-    CodeHighlightEngine *engine = d->load();
-    if (!engine)
+    if (!d->load())
         return {};
-
-    std::optional<QList<Range>> ranges;
-    if (!lang.isEmpty())
-        ranges = engine->highlight(lang, code);
-    if (!ranges)
-        ranges = engine->highlight(defaultLanguage(), code);
+    const std::optional<QList<Range>> ranges = d->colour(lang, code);
     if (!ranges)
         return {};
-    if (d->results.size() >= kCacheLimit)
-        d->results.clear();
-    d->results.insert(key, *ranges);
+    d->keep(key, *ranges);
     return *ranges;
+}
+
+std::optional<QList<CodeHighlighter::Range>> CodeHighlighter::cached(const QString &language, const QString &code)
+{
+    if (auto it = d->results.constFind(keyOf(language.trimmed().toLower(), code)); it != d->results.cend())
+        return *it;
+    // Without the plugin the answer is known: no colours.
+    if (!d->load())
+        return QList<Range>();
+    return std::nullopt;
+}
+
+void CodeHighlighter::request(
+    const QString &language, const QString &code, QObject *receiver, std::function<void()> ready)
+{
+    const QString lang = language.trimmed().toLower();
+    const QString key = keyOf(lang, code);
+    if (d->results.contains(key) || !d->load()) {
+        QMetaObject::invokeMethod(
+            receiver, [ready = std::move(ready)] { ready(); }, Qt::QueuedConnection);
+        return;
+    }
+    QList<Private::Waiter> &waiters = d->waiting[key];
+    waiters.append({ receiver, std::move(ready) });
+    if (waiters.size() > 1)
+        return; // already being worked out
+    Private *p = d.get();
+    p->worker.start([p, lang, code, key] {
+        // Code no language knows is kept as such (no colours), so it is not
+        // asked for again.
+        const QList<Range> ranges = p->colour(lang, code).value_or(QList<Range>());
+        // At exit the application may be gone before the last answer.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [p, key, ranges] {
+                p->keep(key, ranges);
+                const QList<Private::Waiter> waiters = p->waiting.take(key);
+                for (const Private::Waiter &waiter : waiters)
+                    if (waiter.receiver)
+                        waiter.ready();
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -2,15 +2,19 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Syntax colours for code blocks. The colouring itself lives in a plugin
 // loaded with the first block (see code_highlight_plugin.h); results are kept
 // per block text, so a streaming message re-highlights only the block that
-// grows. Without the plugin, code shows in the text colour.
+// grows. Without the plugin, code shows in the text colour. The interface
+// thread uses it; request() colours on a worker thread of its own.
 class CodeHighlighter
 {
 public:
@@ -27,7 +31,17 @@ public:
     // The language used for a block that names none, or one we do not know.
     static QString defaultLanguage() { return QStringLiteral("sh"); }
 
+    // The colours of a block, worked out now on the caller's thread.
     QList<Range> highlight(const QString &language, const QString &code);
+
+    // The colours of a block when they are known; none while they still have
+    // to be worked out (request()). Empty when the block has no colours.
+    std::optional<QList<Range>> cached(const QString &language, const QString &code);
+    // Works the colours of a block out on a thread of the highlighter's own
+    // and calls ready on the receiver's thread once cached() has them,
+    // unless the receiver is gone by then. Blocks laid out plain colour in
+    // when the answer comes, so the colouring never holds up a layout.
+    void request(const QString &language, const QString &code, QObject *receiver, std::function<void()> ready);
 
     // The folder of the language definitions; set before the first use.
     static void setDataDirectory(const QString &dir);

@@ -31,6 +31,7 @@ MarkdownBlockView::MarkdownBlockView(MarkdownWidgetVariant variant, QWidget *par
     setSizePolicy(policy);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    m_document.setRecolourHandler([this] { update(); });
 }
 
 MarkdownBlockView::~MarkdownBlockView() = default;

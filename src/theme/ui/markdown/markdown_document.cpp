@@ -167,6 +167,7 @@ struct MarkdownDocument::LaidBlock
     qreal codeWidth = 0; // code blocks never wrap: laid out once
     qreal codeHeight = 0;
     qreal codeScroll = 0;
+    bool awaitingColours = false; // code laid out plain until the highlighter answers
     std::unique_ptr<QTextLayout> layout;
     QRectF markerRect;
     QFont markerFont;
@@ -336,6 +337,53 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
     piece.laidDark = m_style.dark;
 }
 
+void MarkdownDocument::layoutCode(
+    const MarkdownBlock &block, LaidBlock &laid, const QList<CodeHighlighter::Range> &colours) const
+{
+    QString text = block.content.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(colours.size());
+    for (const auto &r : colours) {
+        QTextCharFormat f;
+        f.setForeground(QColor::fromRgba(r.color));
+        formats.append({ r.start, r.length, f });
+    }
+    laid.layout = makeLayout(text, monoFont(m_style.code.px, m_style.code.weight), formats);
+    // Code never wraps; its colours change neither its lines nor its size.
+    laid.codeHeight
+        = placeLines(*laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &laid.codeWidth, false);
+}
+
+void MarkdownDocument::applyColours()
+{
+    bool coloured = false;
+    for (const auto &piece : m_pieces) {
+        for (qsizetype i = 0; i < piece->blocks.size() && size_t(i) < piece->laid.size(); ++i) {
+            LaidBlock &laid = piece->laid[size_t(i)];
+            if (!laid.awaitingColours || !laid.layout)
+                continue;
+            const MarkdownBlock &block = piece->blocks[i];
+            const std::optional<QList<CodeHighlighter::Range>> colours
+                = CodeHighlighter::instance().cached(block.language, block.content.text);
+            if (!colours)
+                continue;
+            laid.awaitingColours = false;
+            if (colours->isEmpty())
+                continue;
+            layoutCode(block, laid, *colours);
+            coloured = true;
+        }
+    }
+    if (coloured && m_onRecoloured)
+        m_onRecoloured();
+}
+
+void MarkdownDocument::setRecolourHandler(std::function<void()> handler)
+{
+    m_onRecoloured = std::move(handler);
+}
+
 qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width)
 {
     qreal natural = 0;
@@ -354,17 +402,19 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
     }
     case MarkdownBlockKind::Code: {
         if (!laid.layout) {
-            QString text = block.content.text;
-            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            QList<QTextLayout::FormatRange> formats;
-            for (const auto &r : CodeHighlighter::instance().highlight(block.language, block.content.text)) {
-                QTextCharFormat f;
-                f.setForeground(QColor::fromRgba(r.color));
-                formats.append({ r.start, r.length, f });
+            // Colours known from an earlier layout of the same code come at
+            // once; new code is laid out plain and coloured in when the
+            // highlighter's answer arrives (applyColours).
+            const std::optional<QList<CodeHighlighter::Range>> colours
+                = CodeHighlighter::instance().cached(block.language, block.content.text);
+            layoutCode(block, laid, colours.value_or(QList<CodeHighlighter::Range>()));
+            laid.awaitingColours = !colours;
+            if (!colours) {
+                if (!m_colourContext)
+                    m_colourContext = std::make_unique<QObject>();
+                CodeHighlighter::instance().request(
+                    block.language, block.content.text, m_colourContext.get(), [this] { applyColours(); });
             }
-            laid.layout = makeLayout(text, monoFont(m_style.code.px, m_style.code.weight), formats);
-            laid.codeHeight = placeLines(
-                *laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &laid.codeWidth, false);
         }
         const qreal h = laid.codeHeight;
         laid.natural = laid.x + width;

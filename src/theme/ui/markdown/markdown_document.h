@@ -1,10 +1,13 @@
 #pragma once
 
+#include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_blocks.h"
 #include "theme/ui/markdown/markdown_style.h"
 
+#include <QObject>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +91,11 @@ public:
     };
     WorkStats lastWork() const { return m_stats; }
 
+    // Called when code laid out plain has taken its colours: the owner
+    // repaints (sizes do not change). Code whose colours are known from an
+    // earlier layout is coloured at once.
+    void setRecolourHandler(std::function<void()> handler);
+
 private:
     struct LaidBlock;
     struct Piece;
@@ -95,6 +103,8 @@ private:
     void invalidateLayout();
     void layoutPiece(Piece &piece, qreal width);
     qreal layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width);
+    void layoutCode(const MarkdownBlock &block, LaidBlock &laid, const QList<CodeHighlighter::Range> &colours) const;
+    void applyColours();
     LaidBlock *codeLaid(int codeBlock);
 
     MarkdownWidgetVariant m_variant;
@@ -109,4 +119,7 @@ private:
     WorkStats m_stats;
     TextPosition m_selectionStart;
     TextPosition m_selectionEnd;
+    std::function<void()> m_onRecoloured;
+    // Ends the highlighter's pending answers to this document with it.
+    std::unique_ptr<QObject> m_colourContext;
 };

@@ -1,20 +1,20 @@
-#include "pages/auth/auth_form_state.h"
+#include "widgets/page/form_submit_state.h"
 
 #include "utils/error_translation.h"
 
-AuthFormState::AuthFormState(QObject *owner, std::function<void()> changed)
+FormSubmitState::FormSubmitState(QObject *owner, std::function<void()> changed)
     : m_owner(owner)
     , m_changed(std::move(changed))
 { }
 
-void AuthFormState::setError(std::optional<QString> text)
+void FormSubmitState::setError(std::optional<QString> text)
 {
     m_error = std::move(text);
     if (m_changed)
         m_changed();
 }
 
-void AuthFormState::begin()
+void FormSubmitState::begin()
 {
     m_busy = true;
     m_error.reset();
@@ -22,7 +22,7 @@ void AuthFormState::begin()
         m_changed();
 }
 
-void AuthFormState::finish(std::optional<QString> error)
+void FormSubmitState::finish(std::optional<QString> error)
 {
     m_busy = false;
     m_error = std::move(error);
@@ -30,7 +30,7 @@ void AuthFormState::finish(std::optional<QString> error)
         m_changed();
 }
 
-QString AuthFormState::errorOccurred(const std::exception_ptr &error)
+QString FormSubmitState::errorOccurred(const std::exception_ptr &error)
 {
     return QStringLiteral("An error occurred: ") + friendlyErrorMessage(error);
 }

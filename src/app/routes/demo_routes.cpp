@@ -1,0 +1,43 @@
+#include "app/routes/demo_routes.h"
+
+#include "config/routing/route_tree.h"
+#include "utils/path_segment.h"
+#include "utils/process_wide.h"
+
+namespace {
+
+LiveFloorSetup &installedSetup()
+{
+    static LiveFloorSetup setup;
+    static const ProcessWide::Registrar reset("DemoRoutes.setup", [] { setup = {}; });
+    return setup;
+}
+
+void addFloor(RouteTree &tree, const PageContext *pages, livefloor::Venue venue, const QString &pattern)
+{
+    // The demonstration floors carry no permission entry.
+    RouteDef route;
+    route.pattern = pattern;
+    route.transition = PageTransition::Platform;
+    route.page = [pages, venue](const RouteState &state) -> QWidget * {
+        const QString zone = pathsegment::decode(state.param(QStringLiteral("zoneId")));
+        if (!pathsegment::usable(zone))
+            return nullptr;
+        return new LiveFloorPage(*pages, venue, zone, installedSetup());
+    };
+    tree.add(std::move(route));
+}
+
+} // namespace
+
+void setDemoRouteSetup(LiveFloorSetup setup)
+{
+    installedSetup() = std::move(setup);
+}
+
+void addDemoRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    addFloor(tree, pages, livefloor::Venue::Restaurant, QStringLiteral("/restaurant/zone/:zoneId"));
+    addFloor(tree, pages, livefloor::Venue::Retail, QStringLiteral("/retail/zone/:zoneId"));
+}

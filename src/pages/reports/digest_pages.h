@@ -1,0 +1,132 @@
+#pragma once
+
+#include "models/digest.h"
+#include "pages/reports/reports_hub_page.h"
+#include "utils/resource.h"
+#include "widgets/artifact_panel/viewers/media_playback.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class ElegantLabel;
+class QSlider;
+class SingleEntityScreenContext;
+
+// What the history has loaded so far.
+struct DigestHistory
+{
+    QList<Digest> digests;
+    int page = 1;
+    bool hasMore = false;
+
+    bool isEmpty() const { return digests.isEmpty(); }
+    bool operator==(const DigestHistory &) const = default;
+};
+
+// "/digests", "Your Digests": the brief history under day labels, page
+// after page of 20 while the user scrolls near the end; a card opens
+// "/digest/<id>".
+class DigestsListPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kNearEndPixels = 200;
+
+    DigestsListPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent = nullptr);
+
+    Resource<DigestHistory> *resource() const { return m_resource; }
+    PageFrame *frame() const { return m_frame; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    // The next page, at most one at a time, while there are more.
+    QCoro::Task<void> loadMore();
+
+private:
+    void nearEnd();
+
+    const PageContext &m_context;
+    ReportPagesSetup m_setup;
+    Resource<DigestHistory> *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    bool m_loadingMore = false;
+    // Bumped by each first-page load, so a later page of an older list is
+    // dropped.
+    quint64 m_generation = 0;
+};
+
+// The gradient audio card of a digest: play or pause, the times and a
+// slider that seeks while dragged.
+class DigestAudioCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DigestAudioCard(QWidget *parent = nullptr);
+
+    void display(bool hasAudio, bool generating, bool playing, bool buffering, qint64 positionMs,
+        std::optional<qint64> durationMs);
+
+signals:
+    void toggled();
+    void seekRequested(double share);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_control = nullptr;
+    ElegantLabel *m_glyph = nullptr;
+    QWidget *m_spinner = nullptr;
+    ElegantLabel *m_title = nullptr;
+    ElegantLabel *m_line = nullptr;
+    QSlider *m_slider = nullptr;
+    bool m_dragging = false;
+};
+
+// "/digest/<id>" and "/digest/latest": one brief, its audio (made by the
+// service on the first play when it has none) and its text.
+class DigestDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // No id: the latest digest.
+    DigestDetailPage(
+        const PageContext &context, std::optional<QString> id, ReportPagesSetup setup, QWidget *parent = nullptr);
+    ~DigestDetailPage() override;
+
+    Resource<std::optional<Digest>> *resource() const { return m_resource; }
+    PageFrame *frame() const { return m_frame; }
+    const Digest *digest() const;
+    bool isGenerating() const { return m_generating; }
+    MediaPlayback *player() const { return m_player; }
+    DigestAudioCard *audioCard() const { return m_card; }
+    bool offersHistory() const { return m_offersHistory; }
+    std::optional<QJsonObject> serialize() const;
+
+    QCoro::Task<void> togglePlayPause();
+    void seekTo(double share);
+
+private:
+    void changed();
+    void playerChanged();
+    void showCard();
+    void audioFailed(const QString &error);
+
+    const PageContext &m_context;
+    std::optional<QString> m_id;
+    ReportPagesSetup m_setup;
+    Resource<std::optional<Digest>> *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    QAction *m_history = nullptr;
+    bool m_offersHistory = false;
+    // Replaces the loaded digest once the service made its audio.
+    std::optional<Digest> m_withAudio;
+    QPointer<MediaPlayback> m_player;
+    QPointer<DigestAudioCard> m_card;
+    bool m_generating = false;
+    bool m_failureShown = false;
+    std::unique_ptr<SingleEntityScreenContext> m_screen;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/goals/input_stream_row.h"
+#include "pages/rules/rules_page_holders.h"
+#include "widgets/page/list_page.h"
+
+#include <QSet>
+
+class ContextualListView;
+
+// "/input-streams" (optionally "?provider=" one provider's): the sources I
+// watch, active and paused, the first 100 the service sends, searched by
+// heading, provider and source; a row opens its details on a tap and is
+// paused, resumed, read at another cadence or stopped (asked first) from
+// its menu. Every change that went through moves the refresh bus's source
+// counter, on which the page and the shell's menu counts read again.
+class InputStreamsPage : public ListPage<InputStreamRow>
+{
+    Q_OBJECT
+
+public:
+    InputStreamsPage(const PageContext &context, RulesPageHolders holders, std::optional<QString> provider,
+        QString search = {}, QWidget *parent = nullptr);
+
+    static QString pageTitle(const std::optional<QString> &provider);
+    static QString summaryOf(const QList<QJsonObject> &items);
+    static QString composerSeed();
+
+    QCoro::Task<void> pause(InputStreamRow row);
+    QCoro::Task<void> resume(InputStreamRow row);
+    QCoro::Task<void> stop(InputStreamRow row);
+    QCoro::Task<void> changeCadence(InputStreamRow row);
+
+private:
+    static Spec spec(InputStreamsPage *page, const std::optional<QString> &provider);
+    static Rows rows(InputStreamsPage *page, const std::optional<QString> &provider);
+    QWidget *card(const InputStreamRow &row);
+    void openMenu(QWidget *anchor, const InputStreamRow &row);
+    void changed(bool done, const QString &success, const QString &failure);
+    void publish();
+    void askForSource();
+
+    RulesPageHolders m_holders;
+    QSet<QString> m_expanded;
+    int m_seenSources = 0;
+    ContextualListView *m_screen = nullptr;
+};

@@ -1,0 +1,335 @@
+#include "pages/rules/subjects_page.h"
+
+#include "models/chat_substrate_contract/subject_proposal.h"
+#include "pages/rules/rule_pieces.h"
+#include "services/goals/subject_repository.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/json_reader.h"
+#include "widgets/composer/screen_context.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+namespace subjects_page {
+
+struct CategoryLook
+{
+    SubjectSpecCategory category;
+    const char *label;
+    ElegantTone tone;
+};
+
+constexpr CategoryLook kLooks[] = {
+    { SubjectSpecCategory::Person, "Person", ElegantTone::Neutral },
+    { SubjectSpecCategory::Organization, "Organisation", ElegantTone::Neutral },
+    { SubjectSpecCategory::Phenomenon, "Ongoing situation", ElegantTone::Info },
+    { SubjectSpecCategory::Event, "Event", ElegantTone::Info },
+    { SubjectSpecCategory::Region, "Place / region", ElegantTone::Neutral },
+    { SubjectSpecCategory::Topic, "Topic", ElegantTone::Neutral },
+    { SubjectSpecCategory::MediaOutlet, "Publication", ElegantTone::Neutral },
+    { SubjectSpecCategory::Self, "You / your org", ElegantTone::Success },
+    { SubjectSpecCategory::Workflow, "Workflow", ElegantTone::Neutral },
+    { SubjectSpecCategory::Cohort, "Cohort", ElegantTone::Neutral },
+    { SubjectSpecCategory::Other, "Other", ElegantTone::Neutral },
+};
+
+const CategoryLook &lookOf(const QString &category)
+{
+    const SubjectSpecCategory read = subjectCategoryFromString(category);
+    for (const CategoryLook &look : kLooks)
+        if (look.category == read)
+            return look;
+    return kLooks[std::size(kLooks) - 1];
+}
+
+// The repository answers from "/subjects" (at most 100, never paged), else
+// the older route, else nothing; sorted here by the lower-cased names.
+QCoro::Task<PaginatedResponse<Subject>> fetchSubjects()
+{
+    SubjectRepository subjects;
+    QList<Subject> read = co_await subjects.listSubjects();
+    std::stable_sort(read.begin(), read.end(), [](const Subject &a, const Subject &b) {
+        return QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive) < 0;
+    });
+    PaginatedResponse<Subject> page;
+    page.items = read;
+    page.pagination
+        = PaginationMeta { 1, static_cast<qint64>(read.size()), static_cast<qint64>(read.size()), 1, false, false };
+    co_return page;
+}
+
+} // namespace subjects_page
+} // namespace
+
+using namespace subjects_page;
+
+SubjectsPage::SubjectsPage(const PageContext &context, RulesPageHolders holders, QWidget *parent)
+    : ListPage<Subject>(context, spec(this), rows(this), parent)
+    , m_holders(std::move(holders))
+{
+    setObjectName(QStringLiteral("subjectsPage"));
+    if (mayManage()) {
+        auto *add = new QAction(QStringLiteral("Watch something new"), this);
+        add->setObjectName(QStringLiteral("watchSomethingNew"));
+        add->setToolTip(QStringLiteral("Watch something new"));
+        connect(add, &QAction::triggered, this, &SubjectsPage::askForSubject);
+        setActions({ add });
+    }
+    ContextualListView::Config screen;
+    screen.moduleId = QStringLiteral("subjects.list");
+    screen.title = QStringLiteral("Things I watch");
+    screen.envelopeKey = QStringLiteral("subjects");
+    screen.emptySummary = QStringLiteral("Not watching anything yet.");
+    screen.summaryBuilder = &SubjectsPage::summaryOf;
+    m_screen = new ContextualListView(m_holders.screenContext, screen, this);
+    m_screen->setFixedSize(0, 0);
+    connect(resource(), &PagedResourceBase::rowsReset, this, &SubjectsPage::publish);
+    m_seenSubjects = context.refreshBus.subjects();
+    // Only a change to the subjects reads them again.
+    connect(&context.refreshBus, &EntityRefreshBus::changed, this, [this] {
+        if (m_seenSubjects == m_context.refreshBus.subjects())
+            return;
+        m_seenSubjects = m_context.refreshBus.subjects();
+        m_expanded.clear();
+        reload();
+    });
+}
+
+QString SubjectsPage::categoryLabel(const QString &category)
+{
+    return QString::fromUtf8(lookOf(category).label);
+}
+
+ElegantTone SubjectsPage::categoryTone(const QString &category)
+{
+    return lookOf(category).tone;
+}
+
+QString SubjectsPage::aliasesPreview(const QStringList &aliases)
+{
+    const QString joined = aliases.join(QStringLiteral(", "));
+    if (joined.size() <= 80)
+        return joined;
+    return joined.left(77) + QStringLiteral("…");
+}
+
+QList<QPair<QString, QString>> SubjectsPage::metadataLines(const QJsonObject &metadata)
+{
+    QList<QPair<QString, QString>> lines;
+    for (auto it = metadata.begin(); it != metadata.end(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isNull() || value.isUndefined() || (value.isString() && value.toString().trimmed().isEmpty()))
+            continue;
+        lines.append({ it.key(), json::textForm(value) });
+    }
+    return lines;
+}
+
+bool SubjectsPage::hasMore(const Subject &subject)
+{
+    return (subject.canonicalId && !subject.canonicalId->isEmpty())
+        || (subject.metadata && !subject.metadata->isEmpty());
+}
+
+QString SubjectsPage::summaryOf(const QList<QJsonObject> &items)
+{
+    return items.size() == 1 ? QStringLiteral("1 subject")
+                             : QString::number(items.size()) + QStringLiteral(" subjects");
+}
+
+QString SubjectsPage::composerSeed()
+{
+    return QStringLiteral("I'd like to start watching ");
+}
+
+bool SubjectsPage::mayManage() const
+{
+    return m_holders.may(QStringLiteral("subjects_management"));
+}
+
+ListPageBase::Spec SubjectsPage::spec(SubjectsPage *page)
+{
+    Spec spec;
+    spec.title = QStringLiteral("Things I’m watching");
+    spec.skeletonRows = 4;
+    spec.pullToRefresh = true;
+    spec.empty = [page](const ListQuery &) -> QWidget * {
+        if (!page->mayManage())
+            return rulepieces::emptyCard(QStringLiteral("Nothing tracked yet"),
+                QStringLiteral("Type below to start watching a person, organisation, region, or topic."));
+        return rulepieces::emptyCard(
+            QStringLiteral("Nothing tracked yet"),
+            QStringLiteral("Type below to start watching a person, organisation, region, or topic."),
+            QStringLiteral("Start watching"), [page] { page->askForSubject(); }, QStringLiteral("emptyStartWatching"));
+    };
+    return spec;
+}
+
+ListPage<Subject>::Rows SubjectsPage::rows(SubjectsPage *page)
+{
+    Rows rows;
+    rows.pageSize = 100;
+    rows.fetch = [](PaginationParams, ListQuery) { return fetchSubjects(); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const Subject &subject) { return subject.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint = [page](const Subject &subject) {
+        QStringList parts { subject.name, subject.category, subject.canonicalId.value_or(QString()),
+            subject.aliases.join(u'\n'), page->m_expanded.contains(subject.id) ? QStringLiteral("open") : QString() };
+        if (subject.metadata)
+            for (const auto &[label, value] : metadataLines(*subject.metadata))
+                parts.append(label + u'=' + value);
+        return parts.join(u'|').toUtf8();
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [page](const Subject &subject, ListRowState) { return page->card(subject); };
+    return rows;
+}
+
+QWidget *SubjectsPage::card(const Subject &subject)
+{
+    auto *made = new ElegantCard;
+    made->setObjectName(QStringLiteral("subject:") + subject.id);
+    QVBoxLayout *column = made->contentLayout();
+    column->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *name
+        = kit::text(TextRole::BodyLarge, subject.name.isEmpty() ? QStringLiteral("(Untitled)") : subject.name, {}, 700);
+    name->setObjectName(QStringLiteral("subjectName"));
+    name->setWordWrap(true);
+    top->addWidget(name, 1);
+    auto *chip = new ElegantToneChip(categoryLabel(subject.category), categoryTone(subject.category));
+    chip->setObjectName(QStringLiteral("subjectCategory"));
+    top->addWidget(chip, 0, Qt::AlignTop);
+    if (mayManage()) {
+        auto *more
+            = rulepieces::compactButton(QStringLiteral("⋯"), QStringLiteral("More"), QStringLiteral("subjectMore"), {});
+        const Subject shown = subject;
+        more->setOnPressed([this, more, shown] { openMenu(more, shown); });
+        top->addWidget(more, 0, Qt::AlignTop);
+    }
+    column->addLayout(top);
+    if (const QString aliases = aliasesPreview(subject.aliases); !aliases.isEmpty()) {
+        auto *known = kit::text(
+            TextRole::BodySmall, QStringLiteral("Also known as ") + aliases, [] { return AppTheme::txtTertiary(); });
+        known->setObjectName(QStringLiteral("subjectAliases"));
+        known->setWordWrap(true);
+        known->setMaxLines(2);
+        column->addWidget(known);
+    }
+    if (hasMore(subject) && m_expanded.contains(subject.id)) {
+        column->addWidget(new ElegantDivider);
+        auto *lines = new QWidget;
+        lines->setObjectName(QStringLiteral("subjectDetails"));
+        auto *linesColumn = new QVBoxLayout(lines);
+        linesColumn->setContentsMargins(0, 0, 0, 0);
+        linesColumn->setSpacing(6);
+        QList<QPair<QString, QString>> shownLines;
+        if (subject.canonicalId && !subject.canonicalId->isEmpty())
+            shownLines.append({ QStringLiteral("Matched"), *subject.canonicalId });
+        if (subject.metadata)
+            shownLines.append(metadataLines(*subject.metadata));
+        for (const auto &[label, value] : shownLines) {
+            auto *line = new QHBoxLayout;
+            auto *key = kit::text(TextRole::BodySmall, label, [] { return AppTheme::txtTertiary(); });
+            key->setFixedWidth(96);
+            line->addWidget(key, 0, Qt::AlignTop);
+            auto *text = kit::text(TextRole::BodySmall, value, [] { return AppTheme::txtSecondary(); });
+            text->setWordWrap(true);
+            text->setObjectName(QStringLiteral("line:") + label);
+            line->addWidget(text, 1);
+            linesColumn->addLayout(line);
+        }
+        column->addWidget(lines);
+    }
+    if (hasMore(subject)) {
+        const QString id = subject.id;
+        made->setOnTap([this, id] {
+            if (m_expanded.contains(id))
+                m_expanded.remove(id);
+            else
+                m_expanded.insert(id);
+            frame()->refresh();
+        });
+    }
+    auto *holder = new QWidget;
+    auto *spaced = new QVBoxLayout(holder);
+    spaced->setContentsMargins(0, 0, 0, 8);
+    spaced->addWidget(made);
+    return holder;
+}
+
+void SubjectsPage::openMenu(QWidget *anchor, const Subject &subject)
+{
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 200;
+    QPointer<SubjectsPage> self(this);
+    showElegantPopup<int>(
+        anchor, { { 0, QStringLiteral("Stop watching"), std::nullopt, std::nullopt, true, true } },
+        [self, subject](const int &) {
+            if (self)
+                detachTask(self->stopWatching(subject), self, "stopping watching a subject");
+        },
+        options);
+}
+
+QCoro::Task<void> SubjectsPage::stopWatching(Subject subject)
+{
+    QPointer<SubjectsPage> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?");
+    confirm.body
+        = QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later.");
+    confirm.confirmLabel = QStringLiteral("Stop watching");
+    confirm.cancelLabel = QStringLiteral("Cancel");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true)
+        co_return;
+    SubjectRepository subjects;
+    const bool done = co_await subjects.stopWatching(subject.id);
+    if (!self)
+        co_return;
+    if (!done) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("I couldn't stop watching ") + subject.name + u'.');
+        co_return;
+    }
+    m_expanded.clear();
+    reload();
+}
+
+void SubjectsPage::publish()
+{
+    QList<QJsonObject> shown;
+    for (const Subject &subject : items()) {
+        QJsonObject item { { QStringLiteral("id"), subject.id }, { QStringLiteral("name"), subject.name },
+            { QStringLiteral("category"), categoryLabel(subject.category) } };
+        if (!subject.aliases.isEmpty())
+            item.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(subject.aliases));
+        shown.append(item);
+    }
+    m_screen->setItems(shown);
+}
+
+void SubjectsPage::askForSubject()
+{
+    if (m_holders.composer)
+        m_holders.composer->focus(composerSeed());
+}

@@ -1,0 +1,194 @@
+// The strategies list and a strategy's page against the stand-in: pages of
+// 25 by status (and goal), the setup session's placeholder draft left out,
+// a search over name and narrative that never reaches the service; the
+// status flow from draft to running, paused, reached or stopped, one change
+// at a time, with the questions first where a change cannot be undone.
+#include "pages/rules/strategies_page.h"
+#include "pages/rules/strategy_detail_page.h"
+#include "pages/rules/strategy_labels.h"
+#include "rules_pages_fixture.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/page_search_field.h"
+#include "widgets/proposals/strategy_proposal_card.h"
+
+#include <QLineEdit>
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace {
+
+class StrategyPagesTest : public RulesPagesTest
+{
+protected:
+    StrategyDetailPage *openStrategy(const QString &id)
+    {
+        auto *page = open(new StrategyDetailPage(context, holders, id));
+        EXPECT_TRUE(waitUntil([page] { return page->strategy() != nullptr; }));
+        return page;
+    }
+    int posts(const QString &id, const QString &move) const
+    {
+        return int(sent("POST", QStringLiteral("/strategies/") + id + u'/' + move).size());
+    }
+};
+
+} // namespace
+
+TEST_F(StrategyPagesTest, TheListLeavesOutSetupDraftsFiltersOnTheServiceAndSearchesWhatItShows)
+{
+    auto *page = open(new StrategiesPage(context, holders, std::nullopt));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 5; }));
+    const fake::Request first = sent("GET", "/strategies").first();
+    EXPECT_EQ(first.query.queryItemValue("limit"), "25");
+    EXPECT_FALSE(first.query.hasQueryItem("goalId"));
+    for (const Strategy &strategy : page->items())
+        EXPECT_NE(strategy.id, "strat-setup");
+    const std::optional<ScreenSnapshot> told = screen.snapshotForRoute(QStringLiteral("/strategies"));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->modules.first().summary, "1 Running, 1 Paused, 1 Draft, 1 Reached the goal, 1 Replaced");
+
+    QTest::keyClicks(page->searchField()->lineEdit(), "OFFICES");
+    timers.advance(0ms);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    EXPECT_EQ(page->items().first().id, "strat-lunch") << "found through its narrative";
+    for (const fake::Request &r : sent("GET", "/strategies"))
+        EXPECT_FALSE(r.query.hasQueryItem("search"));
+    page->searchField()->lineEdit()->clear();
+    timers.advance(0ms);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 5; }));
+
+    emit page->findChild<ElegantSegmentedControlBase *>()->segmentTapped(3);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    EXPECT_EQ(sent("GET", "/strategies").last().query.queryItemValue("status"), "PAUSED");
+
+    QTest::mouseClick(shown<QWidget>(page, "listRow:strat-reviews"), Qt::LeftButton);
+    EXPECT_EQ(navigator.pushed, QStringList { "/strategies/strat-reviews" });
+}
+
+TEST_F(StrategyPagesTest, AGoalWithoutStrategiesOffersRestrategizeOnlyToWhoMayAct)
+{
+    for (const bool mayAct : { true, false }) {
+        SCOPED_TRACE(mayAct);
+        holders.mayDo = [mayAct](const QString &) { return mayAct; };
+        auto *page = open(new StrategiesPage(context, holders, QStringLiteral("goal-none")));
+        ASSERT_TRUE(waitUntil([page] { return hasText(page, "No strategy on this goal yet"); }));
+        EXPECT_EQ(sent("GET", "/strategies").last().query.queryItemValue("goalId"), "goal-none");
+        EXPECT_EQ(shown<KitButtonBase>(page, "restrategize") != nullptr, mayAct);
+        delete page;
+    }
+}
+
+TEST_F(StrategyPagesTest, ADraftIsRatifiedThroughItsCardThenPausedOnceAndStoppedOnlyWhenAsked)
+{
+    StrategyDetailPage *page = openStrategy("strat-waste");
+    ASSERT_TRUE(shown<StrategyProposalCard>(page, "proposalCard")) << "proposed and never started";
+    EXPECT_FALSE(shown<QWidget>(page, "controlButton"));
+    testsupport::await(page->activate());
+    EXPECT_EQ(posts("strat-waste", "activate"), 1);
+    EXPECT_TRUE(notices.titles().contains("Strategy running"));
+    ASSERT_TRUE(waitUntil([page] { return shown<QWidget>(page, "proposalCard") == nullptr; }));
+    EXPECT_EQ(shown<ElegantToneChip>(page, "statusChip")->label(), "Running");
+
+    // Two quick presses: one request.
+    auto *pause = shown<PrimaryButton>(page, "controlButton");
+    ASSERT_TRUE(pause);
+    EXPECT_EQ(pause->text(), "Pause");
+    detachTask(page->run(StrategyDetailPage::Action::pause), page, "pausing");
+    detachTask(page->run(StrategyDetailPage::Action::pause), page, "pausing");
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Paused"); }));
+    EXPECT_EQ(posts("strat-waste", "pause"), 1);
+    ASSERT_TRUE(waitUntil([page] { return shown<PrimaryButton>(page, "controlButton")->text() == "Resume"; }));
+
+    // The menu of a paused strategy; "Stop" dismissed sends nothing.
+    EXPECT_EQ(StrategyDetailPage::menuFor(StrategyStatus::paused).size(), 4);
+    EXPECT_EQ(StrategyDetailPage::menuFor(StrategyStatus::paused).first().second, "Resume");
+    EXPECT_EQ(StrategyDetailPage::menuFor(StrategyStatus::superseded).size(), 1);
+    detachTask(page->run(StrategyDetailPage::Action::abandon), page, "stopping");
+    clickModal("dialogCancel");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posts("strat-waste", "abandon"), 0);
+    detachTask(page->run(StrategyDetailPage::Action::abandon), page, "stopping");
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Stopped"); }));
+    EXPECT_EQ(posts("strat-waste", "abandon"), 1);
+    EXPECT_FALSE(shown<QWidget>(page, "controlButton")) << "a stopped strategy has no control";
+
+    // A refused move says so and leaves the strategy as it was.
+    service->fault(fake::Host::Api, "POST", "/strategies/strat-reviews/resume", fake::Fault { 500 });
+    StrategyDetailPage *paused = openStrategy("strat-reviews");
+    testsupport::await(paused->run(StrategyDetailPage::Action::resume));
+    EXPECT_TRUE(notices.titles().contains("Could not resume this strategy"));
+    EXPECT_EQ(paused->strategy()->status, StrategyStatus::paused);
+
+    // Deletion answered with an empty 204 leaves the page.
+    detachTask(paused->run(StrategyDetailPage::Action::remove), paused, "deleting");
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return navigator.locations.contains("/strategies"); }));
+    EXPECT_TRUE(notices.titles().contains("Deleted"));
+}
+
+TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffersRetry)
+{
+    StrategyDetailPage *page = openStrategy("strat-lunch");
+    EXPECT_EQ(labelNamed(page, "scopeCount:Goals")->text(), "1 goal");
+    EXPECT_EQ(labelNamed(page, "scopeCount:Subjects")->text(), "2 subjects");
+    auto *review = shown<QWidget>(page, "reviewSchedule");
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(review->toolTip().isEmpty());
+    EXPECT_TRUE(shown<QWidget>(page, "supersessionCard") == nullptr);
+    const std::optional<ScreenSnapshot> told = screen.snapshotForRoute(QStringLiteral("/strategies/strat-lunch"));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->modules.first().envelope.value("status"), "active");
+    EXPECT_EQ(told->targetEntityId, "strat-lunch");
+
+    service->fault(fake::Host::Api, "GET", "/strategies/strat-old-lunch", fake::Fault { 500 });
+    auto *failed = open(new StrategyDetailPage(context, holders, "strat-old-lunch"));
+    ASSERT_TRUE(waitUntil([failed] { return failed->findChild<FriendlyErrorView *>() != nullptr; }));
+    QTest::mouseClick(failed->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([failed] { return failed->strategy() != nullptr; }));
+    auto *replaced = shown<ElegantCard>(failed, "supersessionCard");
+    ASSERT_TRUE(replaced);
+    QTest::mouseClick(replaced, Qt::LeftButton);
+    EXPECT_TRUE(navigator.pushed.contains("/strategies/strat-lunch"));
+}
+
+TEST_F(StrategyPagesTest, AMemberWhoMayNotActOnlyReads)
+{
+    holders.mayDo = [](const QString &) { return false; };
+    StrategyDetailPage *page = openStrategy("strat-lunch");
+    EXPECT_FALSE(shown<QWidget>(page, "controlButton"));
+    EXPECT_FALSE(shown<QWidget>(page, "restrategizeLink"));
+    EXPECT_FALSE(page->findChild<QAction *>("strategyActions"));
+}
+
+TEST(StrategyLabels, StatusesScopeAndTimesSince)
+{
+    const QDateTime now(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
+    const struct
+    {
+        QDateTime time;
+        const char *words;
+    } since[] = {
+        { now.addSecs(30), "Just now" },
+        { now.addSecs(-59), "Just now" },
+        { now.addSecs(-5 * 60), "5m ago" },
+        { now.addSecs(-3 * 3600), "3h ago" },
+        { now.addDays(-3), "3d ago" },
+        { now.addDays(-10), "5/3/2026" },
+    };
+    for (const auto &c : since)
+        EXPECT_EQ(strategylabels::formatSince(c.time, now), c.words);
+    Strategy strategy;
+    strategy.goalIds = { "g" };
+    EXPECT_EQ(strategylabels::scopeLine(strategy), "1 goal · 0 subjects");
+    EXPECT_EQ(strategylabels::displayName(strategy), "(Untitled strategy)");
+    QJsonObject draft { { "status", "pending" }, { "name", "  (draft — Setup Session)  " } };
+    EXPECT_TRUE(StrategiesPage::isAbandonedSetupDraft(draft));
+    draft.insert("name", "(draft - Setup Session)");
+    EXPECT_FALSE(StrategiesPage::isAbandonedSetupDraft(draft)) << "a plain hyphen is a real name";
+    draft = { { "status", "ACTIVE" }, { "name", "(draft — Setup Session)" } };
+    EXPECT_FALSE(StrategiesPage::isAbandonedSetupDraft(draft));
+}
