@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -157,12 +158,6 @@ Opened open(const PageContext &context, HeldThread &messages, int count, QList<d
     return result;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,21 +174,22 @@ int main(int argc, char **argv)
     // Warm the fonts and the row kit once, untimed.
     const Opened warm = open(context, small, kSmall, nullptr, nullptr);
     verdicts.check("the warm-up thread shown", warm.shown);
-    QList<double> smallTimes, largeTimes;
+    std::vector<double> smallTimes, largeTimes;
     Opened smallOpen, largeOpen;
     for (int round = 0; round < kRounds; ++round) {
         // Interleaved, so a slow stretch of the machine weighs on both.
         smallOpen = open(context, small, kSmall, nullptr, nullptr);
         largeOpen = open(context, large, kLarge, nullptr, nullptr);
-        smallTimes.append(smallOpen.ms);
-        largeTimes.append(largeOpen.ms);
+        smallTimes.push_back(smallOpen.ms);
+        largeTimes.push_back(largeOpen.ms);
     }
     QList<double> frames;
     bool reachedTop = false;
     const Opened scrolled = open(context, large, kLarge, &frames, &reachedTop);
 
-    const double t1 = median(smallTimes);
-    const double t5 = median(largeTimes);
+    const benchsupport::MedianRatio opens = benchsupport::medianRatio(largeTimes, smallTimes);
+    const double t1 = opens.second;
+    const double t5 = opens.first;
     const int over = int(std::count_if(frames.cbegin(), frames.cend(), [](double ms) { return ms > kFrameMs; }));
     std::printf("direct-message thread (1280x800, WhatsApp, median of %d)\n", kRounds);
     std::printf("  open %d messages: %.2f ms (the peer)\n", kSmall, t1);
