@@ -65,7 +65,7 @@ protected:
 
     ConversationMessagesPage *open(dmthread::ThreadParams params)
     {
-        auto *page = new ConversationMessagesPage(context, std::move(params), &window);
+        auto *page = new ConversationMessagesPage(context, std::move(params), {}, &window);
         page->resize(window.size());
         page->show();
         page->lower();

@@ -18,6 +18,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/tap_area.h"
+#include "utils/detached_task.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -102,8 +103,7 @@ public:
     void load()
     {
         bool done = false;
-        QCoro::Task<void> task = inbox->loadAccounts();
-        QCoro::connect(std::move(task), inbox.get(), [&done] { done = true; });
+        detachTask(inbox->loadAccounts(), inbox.get(), "loading the inbox", [&done] { done = true; });
         ASSERT_TRUE(waitUntil([&done] { return done; }));
         QCoreApplication::processEvents();
     }

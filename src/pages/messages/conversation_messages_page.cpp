@@ -82,7 +82,7 @@ bool exactlyTrue(const RowMetadata &metadata, const char *key)
 } // namespace
 
 ConversationMessagesPage::ConversationMessagesPage(
-    const PageContext &context, dmthread::ThreadParams thread, QWidget *parent)
+    const PageContext &context, dmthread::ThreadParams thread, MessagingThreadServices services, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_composer(context.composer)
@@ -93,7 +93,7 @@ ConversationMessagesPage::ConversationMessagesPage(
     m_drafts = new PendingActionsForThreadService(
         dmthread::canonicalPlatform(m_thread.platform), m_thread.conversationId, this);
     m_source = new MessagingThreadConversationDataSource(
-        m_thread.conversationId, m_thread.igAccountId, m_thread.pageId, m_drafts, m_thread.platform, {}, this);
+        m_thread.conversationId, m_thread.igAccountId, m_thread.pageId, m_drafts, m_thread.platform, services, this);
     m_scroll = new TranscriptScrollController(this);
     connect(m_drafts, &PendingActionsForThreadService::changed, this, &ConversationMessagesPage::syncActiveDraft);
     connect(m_source, &ConversationDataSource::changed, this, &ConversationMessagesPage::scrollOnFirstLoad);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/chat/conversation_data_source.h"
 #include "services/messaging/direct_message_thread.h"
 #include "widgets/page/page_context.h"
 
@@ -8,11 +9,9 @@
 #include <memory>
 #include <optional>
 
-struct ConversationMessage;
 class ConversationView;
 class FloatingComposerSession;
 class KitTimer;
-class MessagingThreadConversationDataSource;
 class PageFrame;
 class PendingActionsForThreadService;
 class TranscriptScrollController;
@@ -32,7 +31,9 @@ public:
     static constexpr int kBottomPadding = 144;
 
     // The composer is the context's; without one the thread is read-only.
-    ConversationMessagesPage(const PageContext &context, dmthread::ThreadParams thread, QWidget *parent = nullptr);
+    // services: where the messages come from (the shared ones when unset).
+    ConversationMessagesPage(const PageContext &context, dmthread::ThreadParams thread,
+        MessagingThreadServices services = {}, QWidget *parent = nullptr);
     ~ConversationMessagesPage() override;
 
     const dmthread::ThreadParams &thread() const { return m_thread; }

@@ -100,6 +100,8 @@ bool MessagingThreadConversationDataSource::isOutgoing(
 
 QList<ConversationMessage> MessagingThreadConversationDataSource::messages() const
 {
+    if (m_rows)
+        return *m_rows;
     QList<ConversationMessage> rows;
     rows.reserve(m_messages.size());
     for (const SocialDMMessage &message : m_messages) {
@@ -116,6 +118,7 @@ QList<ConversationMessage> MessagingThreadConversationDataSource::messages() con
             text = message.message && !message.message->isEmpty() ? *message.message : QStringLiteral("[Attachment]");
         rows.append(ConversationMessage { message.createdAt(), text, metadata, std::nullopt });
     }
+    m_rows = rows;
     return rows;
 }
 
@@ -181,6 +184,7 @@ QCoro::Task<void> MessagingThreadConversationDataSource::fetch()
     if (page) {
         QList<SocialDMMessage> ordered(page->data.crbegin(), page->data.crend());
         m_messages = ordered;
+        m_rows.reset();
         m_loaded = true;
     } else {
         m_error = QStringLiteral("Failed to load messages");
@@ -216,6 +220,7 @@ void MessagingThreadConversationDataSource::appendOptimisticOutgoing(const QStri
     message.createdTime = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
     message.from = SocialParticipant { m_pageId, QStringLiteral("You") };
     m_messages.append(message);
+    m_rows.reset();
     emit changed();
 }
 

@@ -177,6 +177,9 @@ private:
     MessagingThreadServices m_services;
     bool m_userTakeover = false;
     QList<SocialDMMessage> m_messages;
+    // The rows as the view reads them, made once per change of the list:
+    // every change and every scroll reads them again.
+    mutable std::optional<QList<ConversationMessage>> m_rows;
     bool m_loading = false;
     bool m_loaded = false;
     std::optional<QString> m_error;
