@@ -101,6 +101,15 @@ QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams param
     co_return emptyTeamResponse(params);
 }
 
+QCoro::Task<QJsonValue> getTeamMembersReply(PaginationParams params)
+{
+    const QString url = DioClient::url(membersPath());
+    const HttpResponse response = co_await DioClient::instance().get(url, params.toQueryParams());
+    if (!succeeded(response))
+        throw std::runtime_error("the team roster reply was not successful");
+    co_return dataOf(response);
+}
+
 QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
 {
     try {
