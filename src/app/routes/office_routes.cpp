@@ -2,6 +2,7 @@
 
 #include "pages/office/task_detail_page.h"
 #include "pages/office/tasks_page.h"
+#include "pages/team/team_member_detail_page.h"
 #include "pages/team/team_member_edit_page.h"
 #include "pages/team/team_page.h"
 #include "services/storage/preference_store.h"
@@ -43,6 +44,10 @@ QList<OfficeRoute> officeRoutes()
         // The member's id is handed on as it stands: the service refuses one
         // that cannot be a member's ("", "." or ".."), sends nothing, and the
         // page says the member cannot be found.
+        { QStringLiteral("/team/member/:userId"), PageTransition::Platform, QStringLiteral("/team"),
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                return new TeamMemberDetailPage(context, pathsegment::decode(state.param(QStringLiteral("userId"))));
+            } },
         { QStringLiteral("/team/member/:userId/edit"), PageTransition::Platform, QStringLiteral("/team"),
             [](const PageContext &context, const RouteState &state) -> QWidget * {
                 return new TeamMemberEditPage(context, pathsegment::decode(state.param(QStringLiteral("userId"))));

@@ -1,5 +1,6 @@
 #include "pages/team/team_member_edit_page.h"
 
+#include "pages/team/team_member_record.h"
 #include "services/navigator.h"
 #include "services/team_service.h"
 #include "theme/app_theme.h"
@@ -11,7 +12,6 @@
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
-#include "utils/user_facing_error.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,15 +20,6 @@
 namespace {
 
 constexpr QRgb kRemoveRed = 0xFFD9534F;
-
-// The service answers none for a missing member and a failed read alike.
-class MemberNotLoaded : public UserFacingError
-{
-public:
-    explicit MemberNotLoaded(QString message)
-        : UserFacingError(QStringLiteral("MemberNotLoaded"), std::move(message))
-    { }
-};
 
 ElegantTone toneForRole(const QString &role)
 {
@@ -56,7 +47,7 @@ void checkShape(const QJsonObject &record)
     if ((present("permissions") && !record.value(QStringLiteral("permissions")).isObject())
         || (present("role") && !record.value(QStringLiteral("role")).isString())
         || (present("introduction") && !record.value(QStringLiteral("introduction")).isString()))
-        throw MemberNotLoaded(QStringLiteral("Failed to load details"));
+        throw teammember::NotLoaded(QStringLiteral("Failed to load details"));
 }
 
 QWidget *heading(const QString &title, const QString &line)
@@ -102,7 +93,7 @@ TeamMemberEditPage::TeamMemberEditPage(const PageContext &context, QString userI
         const QPointer<TeamMemberEditPage> page = self;
         const std::optional<QJsonObject> record = co_await TeamService::getTeamMemberDetails(id);
         if (!record)
-            throw MemberNotLoaded(QStringLiteral("Member not found"));
+            throw teammember::NotLoaded();
         checkShape(*record);
         if (page) {
             page->m_record = *record;

@@ -1,5 +1,6 @@
 #include "pages/team/team_page.h"
 
+#include "pages/team/team_member_record.h"
 #include "services/team_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr QRgb kIndigo = 0xFF3D4A94;
-
-// Role words are compared exactly: "admin" is no admin here.
-QColor roleColor(const QString &role)
-{
-    if (role == QLatin1String("ADMIN"))
-        return QColor::fromRgba(0xFF0078D4);
-    if (role == QLatin1String("MEMBER"))
-        return QColor::fromRgba(0xFFD97548);
-    if (role == QLatin1String("VIEWER"))
-        return QColor::fromRgba(0xFF0F7B0F);
-    return AppTheme::txtSecondary();
-}
 
 ElegantLabel *tag(const QString &text, const QColor &color)
 {
@@ -49,7 +38,7 @@ QWidget *memberCard(const TeamMember &member)
     card->setObjectName(QStringLiteral("teamMemberCard"));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    const QColor color = roleColor(member.role);
+    const QColor color = teammember::roleColor(member.role);
     const QString initial = member.name.isEmpty() ? QStringLiteral("?") : member.name.left(1).toUpper();
     ElegantLabel *avatar = kit::text(
         TextRole::HeadlineSmall, initial, [color] { return color; }, 700);
