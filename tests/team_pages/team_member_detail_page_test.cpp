@@ -2,15 +2,8 @@
 // the task counts, "Edit" to the editor, and an id that cannot be a
 // member's sends nothing and says the member cannot be found.
 #include "async_wait.h"
-#include "fake_service_fixture.h"
 #include "pages/team/team_member_detail_page.h"
-#include "recording_ui_seams.h"
-#include "routes/team_routes.h"
-#include "services/auth/auth_service.h"
-#include "state/entity_refresh_bus.h"
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/kit_motion.h"
-#include "theme/ui/modal_host.h"
+#include "team_pages_fixture.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -21,40 +14,10 @@ using testsupport::waitUntil;
 
 namespace {
 
-class TeamMemberDetailPageTest : public FakeServiceTest
+class TeamMemberDetailPageTest : public TeamPagesTest
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installTeamRoutes(*service);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
-    }
-
-    TeamMemberDetailPage *open(const QString &id)
-    {
-        auto *page = new TeamMemberDetailPage(context, id);
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
-
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
-    }
-
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices };
-    QWidget window;
+    TeamMemberDetailPage *open(const QString &id) { return show(new TeamMemberDetailPage(context, id)); }
 };
 
 } // namespace

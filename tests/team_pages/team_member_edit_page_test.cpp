@@ -4,13 +4,13 @@
 // sends nothing; a failed save keeps the edits; a new role asks before its
 // defaults replace the grants; a removal asks and leaves for the roster.
 #include "async_wait.h"
-#include "fake_service_fixture.h"
 #include "pages/team/team_member_edit_page.h"
 #include "recording_ui_seams.h"
 #include "routes/team_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/team_service.h"
 #include "state/entity_refresh_bus.h"
+#include "team_pages_fixture.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
@@ -27,16 +27,12 @@ using testsupport::waitUntil;
 
 namespace {
 
-class TeamMemberEditPageTest : public FakeServiceTest
+class TeamMemberEditPageTest : public TeamPagesTest
 {
 protected:
     void SetUp() override
     {
-        FakeServiceTest::SetUp();
-        fake::installTeamRoutes(*service);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
+        TeamPagesTest::SetUp();
         ModalHost::instance().setWindow(&window);
         // Opened from the member's profile, so a save has a page to go back to.
         navigator.current = QStringLiteral("/team/member/user-member/edit");
@@ -45,17 +41,10 @@ protected:
     void TearDown() override
     {
         ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
+        TeamPagesTest::TearDown();
     }
 
-    TeamMemberEditPage *open(const QString &id)
-    {
-        auto *page = new TeamMemberEditPage(context, id);
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
+    TeamMemberEditPage *open(const QString &id) { return show(new TeamMemberEditPage(context, id)); }
 
     TeamMemberEditPage *loaded(const QString &id)
     {
@@ -78,14 +67,6 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
     }
 
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
-    }
-
     static void answer(const char *button)
     {
         KitButtonBase *found = nullptr;
@@ -103,12 +84,6 @@ protected:
             = await(TeamService::getTeamMemberDetails(QStringLiteral("user-member")));
         return record ? record->value(QStringLiteral("permissions")).toObject() : QJsonObject {};
     }
-
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices };
-    QWidget window;
 };
 
 } // namespace

@@ -2,16 +2,9 @@
 // loaded so far, a tap opens the member's profile, a failed load is an
 // error with Retry and never an empty team.
 #include "async_wait.h"
-#include "fake_service_fixture.h"
 #include "pages/team/team_page.h"
-#include "recording_ui_seams.h"
-#include "routes/team_routes.h"
-#include "services/auth/auth_service.h"
-#include "state/entity_refresh_bus.h"
+#include "team_pages_fixture.h"
 #include "theme/ui/elegant/friendly_error_view.h"
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/kit_motion.h"
-#include "theme/ui/modal_host.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,40 +13,10 @@ using testsupport::waitUntil;
 
 namespace {
 
-class TeamPageTest : public FakeServiceTest
+class TeamPageTest : public TeamPagesTest
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installTeamRoutes(*service);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
-    }
-
-    TeamPage *open()
-    {
-        auto *page = new TeamPage(context);
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
-
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
-    }
-
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices };
-    QWidget window;
+    TeamPage *open() { return show(new TeamPage(context)); }
 };
 
 } // namespace
