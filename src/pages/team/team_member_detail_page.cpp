@@ -213,10 +213,14 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     spec.sections = [](const QJsonObject &record) -> QList<KeyedColumn::Entry> {
         const QByteArray print = QJsonDocument(record).toJson(QJsonDocument::Compact);
         QList<KeyedColumn::Entry> entries { { QStringLiteral("header"), print,
+            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [record](QWidget *) { return header(record); }, {} } };
         const QJsonValue intro = record.value(QStringLiteral("introduction"));
         if (intro.isString() && !intro.toString().isEmpty())
             entries.append({ QStringLiteral("introduction"), print,
+                // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [intro](QWidget *) -> QWidget * {
                     auto *card = new ElegantCard;
                     card->contentLayout()->addWidget(
@@ -228,10 +232,14 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
                 },
                 {} });
         entries.append({ QStringLiteral("permissions"), print,
+            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [permissions = record.value(QStringLiteral("permissions"))](
                 QWidget *) { return grantsSection(permissions); },
             {} });
         entries.append({ QStringLiteral("tasks"), print,
+            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [tasks = record.value(QStringLiteral("tasksByStatus"))](QWidget *) { return taskSummary(tasks); }, {} });
         return entries;
     };

@@ -80,6 +80,8 @@ TeamMemberEditPage::TeamMemberEditPage(const PageContext &context, QString userI
     intro.label = QStringLiteral("Introduction");
     intro.hint = QStringLiteral("A short note about this team member");
     intro.lines = 2;
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     intro.read = [](const QJsonObject &record) { return record.value(QStringLiteral("introduction")).toString(); };
     spec.fields = { intro };
     spec.subject = QStringLiteral("this team member");

@@ -131,6 +131,8 @@ ListPage<TeamMember>::Rows TeamPage::rows()
     // id cannot be one opens nothing.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.detailLocation
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [](const TeamMember &member) { return pathsegment::location(QStringLiteral("/team/member"), member.userId); };
     return rows;
 }
