@@ -3,10 +3,10 @@
 #include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/path_segment.h"
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -20,11 +20,17 @@ QString membersPath()
     return QStringLiteral("/teams/members");
 }
 
-// The id comes from the server: encoded as one path segment, so it can never
-// reach another member's or another resource's path.
+// The id comes from the server or the location: encoded as one path segment,
+// so it can never reach another member's or another resource's path. "", "."
+// and ".." are refused (the network stack reads them as steps of the path
+// however they are encoded: ".." would turn a removal into DELETE "/teams"),
+// so nothing is sent for them.
 QString memberPath(const QString &userId)
 {
-    return membersPath() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(userId));
+    const std::optional<QString> path = pathsegment::location(membersPath(), userId);
+    if (!path)
+        throw std::invalid_argument("not a team member id");
+    return *path;
 }
 
 bool succeeded(const HttpResponse &response)
@@ -93,6 +99,15 @@ QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams param
             QStringLiteral("[TeamService] Failed to fetch team members: ") + exceptionText(std::current_exception()));
     }
     co_return emptyTeamResponse(params);
+}
+
+QCoro::Task<QJsonValue> getTeamMembersReply(PaginationParams params)
+{
+    const QString url = DioClient::url(membersPath());
+    const HttpResponse response = co_await DioClient::instance().get(url, params.toQueryParams());
+    if (!succeeded(response))
+        throw std::runtime_error("the team roster reply was not successful");
+    co_return dataOf(response);
 }
 
 QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()

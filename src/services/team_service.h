@@ -19,6 +19,10 @@ namespace TeamService {
 inline constexpr char kMembersCacheKey[] = "team_members_raw";
 
 QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams params);
+// One page of the roster as the reply's "data" (the items or a paginated
+// object); throws on a failed request, so a page can tell a failure from an
+// empty team.
+QCoro::Task<QJsonValue> getTeamMembersReply(PaginationParams params);
 // The roster as user records for assignee choosers, cached for 300 s.
 QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers();
 QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId);

@@ -38,6 +38,7 @@
 #include "routes/settings_routes.h"
 #include "routes/social_routes.h"
 #include "routes/task_routes.h"
+#include "routes/team_routes.h"
 #include "routes/tracking_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
@@ -70,6 +71,7 @@ void installDemoRoutes(FakeService &service)
     installImageEditorRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
+    installTeamRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
     installContactsRoutes(service, 3000);
     installNotesRoutes(service);

@@ -2,6 +2,9 @@
 
 #include "pages/office/task_detail_page.h"
 #include "pages/office/tasks_page.h"
+#include "pages/team/team_member_detail_page.h"
+#include "pages/team/team_member_edit_page.h"
+#include "pages/team/team_page.h"
 #include "services/storage/preference_store.h"
 #include "state/active_screen_context.h"
 #include "utils/path_segment.h"
@@ -35,6 +38,19 @@ QList<OfficeRoute> officeRoutes()
                 if (!pathsegment::usable(id))
                     return nullptr;
                 return new TaskDetailPage(context, id, context.screenContext);
+            } },
+        { QStringLiteral("/team"), PageTransition::Fade, QStringLiteral("/team"),
+            [](const PageContext &context, const RouteState &) -> QWidget * { return new TeamPage(context); } },
+        // The member's id is handed on as it stands: the service refuses one
+        // that cannot be a member's ("", "." or ".."), sends nothing, and the
+        // page says the member cannot be found.
+        { QStringLiteral("/team/member/:userId"), PageTransition::Platform, QStringLiteral("/team"),
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                return new TeamMemberDetailPage(context, pathsegment::decode(state.param(QStringLiteral("userId"))));
+            } },
+        { QStringLiteral("/team/member/:userId/edit"), PageTransition::Platform, QStringLiteral("/team"),
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                return new TeamMemberEditPage(context, pathsegment::decode(state.param(QStringLiteral("userId"))));
             } },
     };
 }
