@@ -832,11 +832,8 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
     return entries;
 }
 
-QCoro::Task<void> DunmirCardPage::confirmRegenerate()
+QCoro::Task<bool> confirmNewCard(QWidget *over)
 {
-    if (m_generating)
-        co_return;
-    QPointer<DunmirCardPage> self(this);
     ElegantConfirmOptions confirm;
     confirm.title = QStringLiteral("Regenerate your card");
     confirm.body = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
@@ -844,8 +841,17 @@ QCoro::Task<void> DunmirCardPage::confirmRegenerate()
     confirm.confirmLabel = QStringLiteral("Yes. Generate New.");
     confirm.cancelLabel = QStringLiteral("No. Cancel.");
     confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (self && agreed == true)
+    const std::optional<bool> agreed = co_await showElegantConfirm(over, confirm);
+    co_return agreed == true;
+}
+
+QCoro::Task<void> DunmirCardPage::confirmRegenerate()
+{
+    if (m_generating)
+        co_return;
+    QPointer<DunmirCardPage> self(this);
+    const bool agreed = co_await confirmNewCard(this);
+    if (self && agreed)
         co_await generate();
 }
 

@@ -116,6 +116,10 @@ private:
     PageFrame *m_frame = nullptr;
 };
 
+// Asks before a new card is made: it ends every link and QR code of the
+// old one. True when the leader agreed.
+QCoro::Task<bool> confirmNewCard(QWidget *over);
+
 // "/dunmir-card": the leader's supporter card with its link and QR code; a
 // card made when there is none, and a new one (which ends the old link)
 // only after asking.
