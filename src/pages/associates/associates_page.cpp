@@ -83,11 +83,8 @@ QWidget *howItWorks()
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         auto *number = kit::text(
-            TextRole::LabelLarge, QString::number(i + 1), [] { return QColor(Qt::white); }, 700);
-        number->setAlignment(Qt::AlignCenter);
-        number->setFixedSize(28, 28);
-        number->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 6px;").arg(QColor::fromRgba(kAccent).name(QColor::HexArgb)));
+            TextRole::HeadlineSmall, QString::number(i + 1), [] { return QColor::fromRgba(kAccent); }, 700);
+        number->setFixedWidth(28);
         row->addWidget(number, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
