@@ -252,6 +252,8 @@ TEST_F(AssociatesPageTest, TheSupportersAreNarrowedLocallyAndEachTabReadsAgainWh
     tab->toggleFilter("pending");
     ASSERT_TRUE(waitUntil([tab] { return shows(tab, "No supporters match your filters"); }));
     EXPECT_EQ(gets("/supporters").size(), asked) << "nothing is asked of the server";
+    for (const fake::Request &r : gets("/supporters"))
+        EXPECT_EQ(r.query.queryItemValue("page"), "1") << "the first page only";
 
     // A tab shown again is made afresh and reads again.
     const qsizetype cardReads = gets("/supporters/card").size();

@@ -22,6 +22,7 @@
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -227,6 +228,28 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     inModal("dialogConfirm")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Support withdrawn"); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-9/relationship").first().method, "DELETE");
+}
+
+TEST_F(SupporterPagesTest, TheLeadersPageLeadsToTheSupportLinkEntry)
+{
+    // With leaders, the top bar's action; with none, the empty card's button.
+    auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    ASSERT_TRUE(shown(leaders, "leaderCard:l-9"));
+    auto *action = leaders->findChild<QAction *>("enterSupportLinkAction");
+    ASSERT_TRUE(action);
+    action->trigger();
+    EXPECT_EQ(navigator.pushed, QStringList { "/support/enter" });
+
+    service->route(fake::Host::Api, "GET", "/supporters/my-leaders", [](const fake::Request &) {
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "leaders", QJsonArray {} } } } });
+    });
+    auto *none = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    auto *paste = shown<TextActionButton>(none, "enterSupportLink");
+    ASSERT_TRUE(paste);
+    paste->press();
+    EXPECT_EQ(navigator.pushed, (QStringList { "/support/enter", "/support/enter" }));
+    EXPECT_TRUE(qobject_cast<SupportUrlEntryPage *>(route("/support/enter")));
 }
 
 TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld)

@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -302,6 +303,22 @@ std::optional<SupporterStatus> statusOf(const QString &filter)
     return std::nullopt;
 }
 
+// The tab shows the first page only: the chips and the search narrow those
+// rows, and a narrowed list asks for no further page.
+QJsonValue firstPageOnly(QJsonValue reply)
+{
+    QJsonObject body = reply.toObject();
+    QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    if (!data.value(QStringLiteral("pagination")).isObject())
+        return reply;
+    QJsonObject pagination = data.value(QStringLiteral("pagination")).toObject();
+    pagination.insert(QStringLiteral("hasMore"), false);
+    pagination.insert(QStringLiteral("hasNext"), false);
+    data.insert(QStringLiteral("pagination"), pagination);
+    body.insert(QStringLiteral("data"), data);
+    return body;
+}
+
 bool filtering(const ListQuery &query)
 {
     return !query.search.isEmpty() || (!query.filter.isEmpty() && query.filter != QLatin1String("all"));
@@ -380,7 +397,8 @@ ListPage<EnrichedSupporter>::Rows SupportersTab::rows(SupportersTab *page)
     rows.fetchReply = [](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
         try {
             SupporterService service;
-            co_return co_await service.getSupportersReply(params);
+            QJsonValue reply = co_await service.getSupportersReply(params);
+            co_return firstPageOnly(reply);
         } catch (const std::exception &error) {
             throw AssociatesError(
                 QStringLiteral("Failed to load supporters: ") + QString::fromUtf8(error.what()).left(200));

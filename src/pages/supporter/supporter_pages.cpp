@@ -417,6 +417,16 @@ MyLeadersPage::MyLeadersPage(const PageContext &context, QWidget *parent)
     : DetailPage<SupportedLeaders>(context, spec(this), parent)
 {
     setObjectName(QStringLiteral("myLeadersPage"));
+    // The desktop scans no QR code: a link someone sent is pasted instead.
+    m_enterLink = new QAction(QStringLiteral("Enter support link"), this);
+    m_enterLink->setObjectName(QStringLiteral("enterSupportLinkAction"));
+    connect(m_enterLink, &QAction::triggered, this, &MyLeadersPage::enterSupportLink);
+}
+
+void MyLeadersPage::enterSupportLink()
+{
+    if (m_context.navigator)
+        m_context.navigator->push(QStringLiteral("/support/enter"));
 }
 
 DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
@@ -436,6 +446,7 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
     };
     spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
     spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [page](const SupportedLeaders &leaders) {
@@ -460,6 +471,12 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
                 });
                 scan->setObjectName(QStringLiteral("scanQrCode"));
                 column->addWidget(scan, 0, Qt::AlignHCenter);
+                auto *paste = new TextActionButton(QStringLiteral("Enter support link"), [self] {
+                    if (self)
+                        self->enterSupportLink();
+                });
+                paste->setObjectName(QStringLiteral("enterSupportLink"));
+                column->addWidget(paste, 0, Qt::AlignHCenter);
                 return box;
             }));
             return entries;

@@ -84,9 +84,13 @@ public:
     explicit MyLeadersPage(const PageContext &context, QWidget *parent = nullptr);
 
     QCoro::Task<void> editSupport(QJsonObject entry);
+    // The link someone sent, pasted on the entry page.
+    void enterSupportLink();
 
 private:
     static Spec spec(MyLeadersPage *page);
+
+    QAction *m_enterLink = nullptr;
 };
 
 // The support level for one leader, saved or withdrawn; closes with true
