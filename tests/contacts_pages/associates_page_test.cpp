@@ -3,7 +3,6 @@
 // generation; the supporters tab narrows the rows it loaded by status and
 // search without asking again, never shows a failed read as no
 // supporters, leaves a malformed supporter out, and removes after asking.
-#include "app/routes/contacts_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
@@ -13,6 +12,7 @@
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
+#include "supporter_fixture.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
@@ -73,74 +73,20 @@ TEST(AssociatesRules, InitialsAndAgesAreWrittenAsTheCardsShowThem)
 
 namespace {
 
-class AssociatesPageTest : public FakeServiceTest
+class AssociatesPageTest : public SupporterPagesFixture
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installContactsRoutes(*service, 20);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1100, 860);
-        window.show();
-        ModalHost::instance().setWindow(&window);
-        addContactsRoutes(tree, context);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
-
     AssociatesPage *openRoute()
     {
-        RouteState state;
-        state.location = Location::parse(QStringLiteral("/associates"));
-        const std::optional<RouteMatch> match = tree.match(state.location.path);
-        EXPECT_TRUE(match.has_value());
-        if (!match)
-            return nullptr;
-        EXPECT_EQ(match->chain.back()->transition, PageTransition::Fade);
-        auto *page = qobject_cast<AssociatesPage *>(match->chain.back()->page(state));
-        EXPECT_TRUE(page);
-        if (!page)
-            return nullptr;
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
+        const std::optional<RouteMatch> match = tree.match(QStringLiteral("/associates"));
+        EXPECT_TRUE(match && match->chain.back()->transition == PageTransition::Fade);
+        return qobject_cast<AssociatesPage *>(route(QStringLiteral("/associates")));
     }
 
     SupportersTab *supporters(AssociatesPage *page)
     {
         page->showTab(1);
         return qobject_cast<SupportersTab *>(page->currentTabPage());
-    }
-
-    template<typename W = KitButtonBase> static W *inModal(const QString &name)
-    {
-        W *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            ModalOverlay *top = ModalHost::instance().topModal();
-            found = top ? top->findChild<W *>(name) : nullptr;
-            return found != nullptr;
-        })) << name.toStdString();
-        return found;
-    }
-
-    template<typename W = QWidget> static W *shown(QWidget *page, const QString &name)
-    {
-        W *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (found = page->findChild<W *>(name)) != nullptr; })) << name.toStdString();
-        return found;
-    }
-
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
     }
 
     // The names of the supporter cards drawn, in order.
@@ -164,15 +110,6 @@ protected:
                 result.append(r);
         return result;
     }
-
-    ManualKitTimers timers;
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    RecordingClipboard clipboard;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {}, &clipboard };
-    RouteTree tree;
-    QWidget window;
 };
 
 } // namespace
