@@ -449,7 +449,9 @@ QWidget *SupportersTab::card(const EnrichedSupporter &supporter)
     email->setMaxLines(1);
     who->addWidget(email);
     top->addLayout(who, 1);
-    const auto [ink, fill] = badgeColours(supporter.status);
+    const std::pair<QColor, QColor> colours = badgeColours(supporter.status);
+    const QColor ink = colours.first;
+    const QColor fill = colours.second;
     auto *badge = kit::text(
         TextRole::LabelSmall, supporterwords::wire(supporter.status).toUpper(), [ink] { return ink; }, 600);
     badge->setObjectName(QStringLiteral("statusBadge"));

@@ -446,6 +446,8 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
     };
     spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
     spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
