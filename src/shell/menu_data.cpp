@@ -85,7 +85,8 @@ const QList<MenuSection> &commandCenterSections()
                 item("Pipeline", "/pipeline", "target", nullptr, "contacts_view"),
                 item("Supporters", "/my-supporters", "supporter", "supporters", "supporters_view"),
                 item("Leaders", "/my-leaders", "crown", "leaders", "leader_support_view"),
-                item("My Card", "/dunmir-card", "qr_code", nullptr, "leader_support_view") } },
+                item("My Card", "/dunmir-card", "qr_code", nullptr, "leader_support_view"),
+                item("Associates", "/associates", "team", nullptr, "team_view") } },
     };
     return sections;
 }

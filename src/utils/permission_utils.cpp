@@ -11,12 +11,13 @@
 
 namespace {
 // Ordered: the first prefix that matches decides.
-const std::array<QPair<const char *, const char *>, 23> kRoutePermissions { {
+const std::array<QPair<const char *, const char *>, 24> kRoutePermissions { {
     { "/tasks", "task_view" },
     { "/calendar", "calendar_view" },
     { "/analytics", "analytics_access" },
     { "/audit", "analytics_access" },
     { "/team", "team_view" },
+    { "/associates", "team_view" },
     { "/notes", "notes_management" },
     { "/contacts", "contacts_view" },
     { "/content", "content_management" },

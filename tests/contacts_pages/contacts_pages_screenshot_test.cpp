@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/associates/associates_page.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
@@ -115,4 +116,22 @@ TEST_F(ContactsPageScreenshots, SupporterPages)
     shoot(
         "card", [](const PageContext &context) { return new DunmirCardPage(context); },
         [](QWidget *page) { return page->findChild<QWidget *>("cardPreview") != nullptr; });
+}
+
+TEST_F(ContactsPageScreenshots, AssociatesHub)
+{
+    shoot(
+        "associates_bot", [](const PageContext &context) { return new AssociatesPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>("cardView") != nullptr; });
+    shoot(
+        "associates_supporters",
+        [](const PageContext &context) {
+            auto *page = new AssociatesPage(context);
+            page->showTab(1);
+            return page;
+        },
+        [](QWidget *page) {
+            auto *tab = qobject_cast<SupportersTab *>(static_cast<AssociatesPage *>(page)->currentTabPage());
+            return tab && tab->items().size() >= 20;
+        });
 }

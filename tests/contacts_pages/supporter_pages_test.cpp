@@ -2,7 +2,6 @@
 // found by its slug leads to the leader's join page; a pledge the server
 // did not confirm is not shown as made; the leaders list opens the level
 // page, which saves or withdraws; the card is made anew only after asking.
-#include "app/routes/contacts_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
@@ -12,6 +11,7 @@
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
+#include "supporter_fixture.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -22,6 +22,7 @@
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,73 +64,7 @@ TEST(SupporterRules, TheCategoryPicksTheStartingLevel)
 
 namespace {
 
-class SupporterPagesTest : public FakeServiceTest
-{
-protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installContactsRoutes(*service, 20);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1100, 860);
-        window.show();
-        ModalHost::instance().setWindow(&window);
-        addContactsRoutes(tree, context);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
-
-    template<typename Page> Page *open(Page *page)
-    {
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
-
-    // The page the route table builds for a location.
-    QWidget *route(const QString &location)
-    {
-        RouteState state;
-        state.location = Location::parse(location);
-        const std::optional<RouteMatch> match = tree.match(state.location.path);
-        EXPECT_TRUE(match.has_value()) << location.toStdString();
-        if (!match)
-            return nullptr;
-        state.params = match->params;
-        return open(match->chain.back()->page(state));
-    }
-
-    template<typename W = KitButtonBase> static W *inModal(const QString &name)
-    {
-        W *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            ModalOverlay *top = ModalHost::instance().topModal();
-            found = top ? top->findChild<W *>(name) : nullptr;
-            return found != nullptr;
-        })) << name.toStdString();
-        return found;
-    }
-
-    template<typename W = QWidget> static W *shown(QWidget *page, const QString &name)
-    {
-        W *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (found = page->findChild<W *>(name)) != nullptr; })) << name.toStdString();
-        return found;
-    }
-
-    ManualKitTimers timers;
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    RecordingClipboard clipboard;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {}, &clipboard };
-    RouteTree tree;
-    QWidget window;
-};
+using SupporterPagesTest = SupporterPagesFixture;
 
 } // namespace
 
@@ -227,6 +162,28 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     inModal("dialogConfirm")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Support withdrawn"); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-9/relationship").first().method, "DELETE");
+}
+
+TEST_F(SupporterPagesTest, TheLeadersPageLeadsToTheSupportLinkEntry)
+{
+    // With leaders, the top bar's action; with none, the empty card's button.
+    auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    ASSERT_TRUE(shown(leaders, "leaderCard:l-9"));
+    auto *action = leaders->findChild<QAction *>("enterSupportLinkAction");
+    ASSERT_TRUE(action);
+    action->trigger();
+    EXPECT_EQ(navigator.pushed, QStringList { "/support/enter" });
+
+    service->route(fake::Host::Api, "GET", "/supporters/my-leaders", [](const fake::Request &) {
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "leaders", QJsonArray {} } } } });
+    });
+    auto *none = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    auto *paste = shown<TextActionButton>(none, "enterSupportLink");
+    ASSERT_TRUE(paste);
+    paste->press();
+    EXPECT_EQ(navigator.pushed, (QStringList { "/support/enter", "/support/enter" }));
+    EXPECT_TRUE(qobject_cast<SupportUrlEntryPage *>(route("/support/enter")));
 }
 
 TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld)

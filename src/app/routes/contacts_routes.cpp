@@ -1,5 +1,6 @@
 #include "app/routes/contacts_routes.h"
 
+#include "pages/associates/associates_page.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
@@ -57,6 +58,9 @@ void addContactsRoutes(RouteTree &tree, const PageContext &context)
             const std::optional<QString> id = usableId(state);
             return id ? new ContactListDetailPage(*pages, *id) : nullptr;
         });
+
+    add(tree, QStringLiteral("/associates"), QStringLiteral("/associates"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new AssociatesPage(*pages); });
 
     // The supporter network: the leader's card, the leaders a supporter
     // backs, and the full-window way in for a supporter with a link.

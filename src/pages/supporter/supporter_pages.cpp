@@ -417,6 +417,16 @@ MyLeadersPage::MyLeadersPage(const PageContext &context, QWidget *parent)
     : DetailPage<SupportedLeaders>(context, spec(this), parent)
 {
     setObjectName(QStringLiteral("myLeadersPage"));
+    // The desktop scans no QR code: a link someone sent is pasted instead.
+    m_enterLink = new QAction(QStringLiteral("Enter support link"), this);
+    m_enterLink->setObjectName(QStringLiteral("enterSupportLinkAction"));
+    connect(m_enterLink, &QAction::triggered, this, &MyLeadersPage::enterSupportLink);
+}
+
+void MyLeadersPage::enterSupportLink()
+{
+    if (m_context.navigator)
+        m_context.navigator->push(QStringLiteral("/support/enter"));
 }
 
 DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
@@ -436,6 +446,9 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
     };
     spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
     spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [page](const SupportedLeaders &leaders) {
@@ -460,6 +473,12 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
                 });
                 scan->setObjectName(QStringLiteral("scanQrCode"));
                 column->addWidget(scan, 0, Qt::AlignHCenter);
+                auto *paste = new TextActionButton(QStringLiteral("Enter support link"), [self] {
+                    if (self)
+                        self->enterSupportLink();
+                });
+                paste->setObjectName(QStringLiteral("enterSupportLink"));
+                column->addWidget(paste, 0, Qt::AlignHCenter);
                 return box;
             }));
             return entries;
@@ -832,11 +851,8 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
     return entries;
 }
 
-QCoro::Task<void> DunmirCardPage::confirmRegenerate()
+QCoro::Task<bool> confirmNewCard(QWidget *over)
 {
-    if (m_generating)
-        co_return;
-    QPointer<DunmirCardPage> self(this);
     ElegantConfirmOptions confirm;
     confirm.title = QStringLiteral("Regenerate your card");
     confirm.body = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
@@ -844,8 +860,17 @@ QCoro::Task<void> DunmirCardPage::confirmRegenerate()
     confirm.confirmLabel = QStringLiteral("Yes. Generate New.");
     confirm.cancelLabel = QStringLiteral("No. Cancel.");
     confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (self && agreed == true)
+    const std::optional<bool> agreed = co_await showElegantConfirm(over, confirm);
+    co_return agreed == true;
+}
+
+QCoro::Task<void> DunmirCardPage::confirmRegenerate()
+{
+    if (m_generating)
+        co_return;
+    QPointer<DunmirCardPage> self(this);
+    const bool agreed = co_await confirmNewCard(this);
+    if (self && agreed)
         co_await generate();
 }
 

@@ -84,9 +84,13 @@ public:
     explicit MyLeadersPage(const PageContext &context, QWidget *parent = nullptr);
 
     QCoro::Task<void> editSupport(QJsonObject entry);
+    // The link someone sent, pasted on the entry page.
+    void enterSupportLink();
 
 private:
     static Spec spec(MyLeadersPage *page);
+
+    QAction *m_enterLink = nullptr;
 };
 
 // The support level for one leader, saved or withdrawn; closes with true
@@ -115,6 +119,10 @@ private:
     bool m_withdrawing = false;
     PageFrame *m_frame = nullptr;
 };
+
+// Asks before a new card is made: it ends every link and QR code of the
+// old one. True when the leader agreed.
+QCoro::Task<bool> confirmNewCard(QWidget *over);
 
 // "/dunmir-card": the leader's supporter card with its link and QR code; a
 // card made when there is none, and a new one (which ends the old link)

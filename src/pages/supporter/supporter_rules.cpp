@@ -1,5 +1,7 @@
 #include "pages/supporter/supporter_rules.h"
 
+#include "utils/display_initials.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -42,6 +44,39 @@ QString levelTitle(const QString &level)
     if (level == QLatin1String("FULL"))
         return QStringLiteral("Full (Office)");
     return QStringLiteral("Regular");
+}
+
+QByteArray qrBytes(const QString &qrCode)
+{
+    QString data = qrCode;
+    if (qrCode.startsWith(QLatin1String("data:image"))) {
+        const qsizetype comma = qrCode.indexOf(u',');
+        if (comma < 0)
+            return {};
+        data = qrCode.mid(comma + 1).section(u',', 0, 0);
+    }
+    const QByteArray::FromBase64Result decoded
+        = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? decoded.decoded : QByteArray();
+}
+
+QString pairInitials(const QString &name)
+{
+    QString initials;
+    const QStringList words = name.split(u' ');
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        initials += DisplayInitials::firstGrapheme(words.at(i));
+    return initials;
+}
+
+QString ageText(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 seconds = date.secsTo(now);
+    if (seconds >= 86400)
+        return QString::number(seconds / 86400) + QStringLiteral(" days ago");
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QStringLiteral(" hours ago");
+    return QStringLiteral("Just now");
 }
 
 } // namespace supporterrules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -16,5 +18,16 @@ std::optional<QString> extractSlug(const QString &text);
 QString levelForCategory(const QString &category);
 // "Sensitive", "Regular", "Full (Office)".
 QString levelTitle(const QString &level);
+
+// The picture bytes of a card's QR code: standard Base64, or for a data URL
+// the piece after its first comma (up to a further one); a data URL without
+// a comma, or text that is not Base64, gives no bytes.
+QByteArray qrBytes(const QString &qrCode);
+// The first character of each of the first two words of a name split at
+// single blanks, letter case kept; an empty word adds nothing.
+QString pairInitials(const QString &name);
+// How long ago `date` was: whole days, else whole hours, else "Just now"
+// (also for a date still to come).
+QString ageText(const QDateTime &date, const QDateTime &now);
 
 } // namespace supporterrules

@@ -69,6 +69,13 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSuppor
     }
 }
 
+QCoro::Task<QJsonValue> SupporterRepository::getSupportersReply(PaginationParams params)
+{
+    const HttpResponse response
+        = co_await DioClient::instance().get(DioClient::url(supportersPath()), params.toQueryParams());
+    co_return response.json();
+}
+
 QCoro::Task<QStringList> SupporterRepository::getAllTags()
 {
     try {
@@ -286,6 +293,17 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterService::getSupporter
     try {
         auto page = m_repository.getSupporters();
         co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[SupporterService] Failed to get supporters: ") + supporterErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> SupporterService::getSupportersReply(PaginationParams params)
+{
+    try {
+        QJsonValue reply = co_await m_repository.getSupportersReply(params);
+        co_return reply;
     } catch (...) {
         debugLine(QStringLiteral("[SupporterService] Failed to get supporters: ") + supporterErrorText());
         throw;

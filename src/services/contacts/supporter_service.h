@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ class SupporterRepository
 public:
     QCoro::Task<PaginatedResponse<EnrichedSupporter>> getSupporters(std::optional<PaginationParams> params = {},
         std::optional<SupportLevel> supportLevel = {}, std::optional<QStringList> tags = {});
+    // The reply's body as sent, for a list that reads its items one by one.
+    QCoro::Task<QJsonValue> getSupportersReply(PaginationParams params);
     QCoro::Task<QStringList> getAllTags();
     QCoro::Task<std::optional<VelmorinCard>> getVelmorinCard();
     QCoro::Task<std::optional<VelmorinCard>> getVelmorinCardById(QString id);
@@ -54,6 +57,7 @@ public:
     QCoro::Task<std::optional<VelmorinCard>> getVelmorinCard();
     // The first page of 20, unfiltered; failures are thrown on.
     QCoro::Task<PaginatedResponse<EnrichedSupporter>> getSupporters();
+    QCoro::Task<QJsonValue> getSupportersReply(PaginationParams params);
     QCoro::Task<std::optional<VelmorinCard>> generateVelmorinCard();
     // Ends the relationship; true when the server answered with data.
     QCoro::Task<bool> updateSupporterStatus(QString supporterId);
