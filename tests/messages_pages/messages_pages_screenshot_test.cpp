@@ -6,6 +6,7 @@
 #include "pages/messages/notifications_page.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
+#include "pages/messages/your_activity_page.h"
 #include "recording_ui_seams.h"
 #include "routes/messaging_routes.h"
 #include "routes/notification_inbox_routes.h"
@@ -44,9 +45,13 @@ protected:
         fake::installMessagingRoutes(*service);
         fake::installSocialRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
+        // The auth service installs itself as the session when it is first
+        // made, so the demo owner comes after it.
+        (void)AuthService::instance();
+        owner.emplace();
     }
 
-    DemoOwner owner;
+    std::optional<DemoOwner> owner;
 
     void shoot(const QString &name, const std::function<QWidget *(const PageContext &)> &build,
         const std::function<bool(QWidget *)> &ready)
@@ -142,4 +147,11 @@ TEST_F(MessagesPageScreenshots, Reviews)
             return new ReviewDetailPage(context, QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
         },
         [](QWidget *page) { return static_cast<ReviewDetailPage *>(page)->draftField() != nullptr; });
+}
+
+TEST_F(MessagesPageScreenshots, ConnectedAccounts)
+{
+    shoot(
+        "accounts", [](const PageContext &context) { return new YourActivityPage(context); },
+        [](QWidget *page) { return static_cast<YourActivityPage *>(page)->items().size() == 3; });
 }

@@ -5,6 +5,7 @@
 #include "pages/messages/notifications_page.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
+#include "pages/messages/your_activity_page.h"
 #include "services/messaging/direct_message_inbox.h"
 #include "services/notification_service.h"
 #include "utils/path_segment.h"
@@ -78,4 +79,11 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
         return new ReviewDetailPage(*pages, provider, id);
     };
     tree.add(std::move(review));
+
+    RouteDef activity;
+    activity.pattern = QStringLiteral("/your-activity");
+    activity.transition = PageTransition::Fade;
+    activity.permissionFamily = QStringLiteral("/your-activity");
+    activity.page = [pages](const RouteState &) -> QWidget * { return new YourActivityPage(*pages); };
+    tree.add(std::move(activity));
 }

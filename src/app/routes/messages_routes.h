@@ -6,5 +6,6 @@ struct PageContext;
 
 // The notification inbox ("/notifications", its "tab" and "filter" query)
 // the direct-message inbox and threads ("/messaging", "/messaging/:conversationId")
-// and a review with its reply draft ("/reviews/:provider/:reviewId").
+// a review with its reply draft ("/reviews/:provider/:reviewId") and the
+// connected social accounts ("/your-activity").
 void addMessagesRoutes(RouteTree &tree, const PageContext &context);

@@ -170,17 +170,40 @@ QString SMAccountService::userId()
     return session->signedInUserId().value_or(QString());
 }
 
+namespace {
+
+// The reply's list of accounts, unread.
+QCoro::Task<QJsonValue> accountsList(QString id, QString category)
+{
+    // The id is one path segment; an empty one stays empty (no user).
+    if (id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument("unusable user id");
+    const QString path = QStringLiteral("/sm-accounts/") + (id.isEmpty() ? id : ConversationService::segment(id));
+    QCoro::Task<QJsonValue> reading = smGet(DioClient::url(path), smQuery({ { "category", category } }));
+    const QJsonValue body = co_await std::move(reading);
+    co_return smMember(smMember(body, "data"), "accounts");
+}
+
+} // namespace
+
 QCoro::Task<QList<SMAccount>> SMAccountService::getAccounts(QString category)
 {
     try {
-        // The id is one path segment; an empty one stays empty (no user).
-        const QString id = userId();
-        if (id == QLatin1String(".") || id == QLatin1String(".."))
-            throw std::invalid_argument("unusable user id");
-        const QString path = QStringLiteral("/sm-accounts/") + (id.isEmpty() ? id : ConversationService::segment(id));
-        QCoro::Task<QJsonValue> reading = smGet(DioClient::url(path), smQuery({ { "category", category } }));
-        const QJsonValue body = co_await std::move(reading);
-        co_return smRecords<SMAccount>(smMember(smMember(body, "data"), "accounts"));
+        QCoro::Task<QJsonValue> reading = accountsList(userId(), std::move(category));
+        co_return smRecords<SMAccount>(co_await std::move(reading));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getAccounts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> SMAccountService::getAccountsReply(QString category)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = accountsList(userId(), std::move(category));
+        const QJsonValue list = co_await std::move(reading);
+        // No list reads as no accounts, as it does for getAccounts.
+        co_return QJsonObject { { QStringLiteral("items"), list.isArray() ? list : QJsonArray() } };
     } catch (const std::exception &error) {
         smLogError(QStringLiteral("getAccounts"), error);
         throw;

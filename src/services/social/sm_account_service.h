@@ -20,6 +20,9 @@ public:
     // "SOCIAL" for the activity pages and the inbox, "WHATSAPP" for the
     // inbox's WhatsApp accounts.
     static QCoro::Task<QList<SMAccount>> getAccounts(QString category);
+    // The same accounts unread, for a list that skips one bad account
+    // instead of failing on it: {"items": [the reply's accounts]}.
+    static QCoro::Task<QJsonValue> getAccountsReply(QString category);
     static QCoro::Task<QList<InstagramPost>> getInstagramPosts(QString accountId);
     static QCoro::Task<QList<FacebookPost>> getFacebookPosts(QString pageId);
     // Posts of pages that are not the user's, unparsed, one object per post.

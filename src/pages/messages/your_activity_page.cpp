@@ -1,0 +1,197 @@
+#include "pages/messages/your_activity_page.h"
+
+#include "services/social/sm_account_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/tinted_svg.h"
+#include "utils/path_segment.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kActivityGlyph = 0xE0B7;
+
+struct PlatformInfo
+{
+    const char *word;
+    const char *label;
+    const char *icon;
+};
+
+constexpr PlatformInfo kPlatforms[] = {
+    { "FACEBOOK", "Facebook", "facebook" },
+    { "INSTAGRAM", "Instagram", "instagram" },
+    { "LINKEDIN", "LinkedIn", "linkedin" },
+    { "YOUTUBE", "YouTube", "youtube" },
+    { "TWITTER", "Twitter / X", "x" },
+};
+
+const PlatformInfo *platformInfo(const QString &word)
+{
+    for (const PlatformInfo &info : kPlatforms)
+        if (word == QLatin1String(info.word))
+            return &info;
+    return nullptr;
+}
+
+QString present(const std::optional<QString> &text)
+{
+    return text && !text->trimmed().isEmpty() ? text->trimmed() : QString();
+}
+
+// The platform's mark, drawn in the secondary text colour.
+class PlatformMark : public QLabel
+{
+public:
+    explicit PlatformMark(QString icon)
+        : m_icon(std::move(icon))
+    {
+        setFixedSize(36, 36);
+        setAlignment(Qt::AlignCenter);
+        paintMark();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            paintMark();
+    }
+
+private:
+    void paintMark()
+    {
+        const qreal ratio = devicePixelRatioF();
+        QImage image = tintedSvg(QStringLiteral("assets/icons/") + m_icon + QStringLiteral(".svg"), { 28, 28 },
+            AppTheme::txtSecondary(), ratio);
+        image.setDevicePixelRatio(ratio);
+        setPixmap(QPixmap::fromImage(image));
+    }
+
+    QString m_icon;
+};
+
+QWidget *accountCard(const SMAccount &account)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("accountCard"));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    line->addWidget(new PlatformMark(YourActivityPage::platformIcon(account.platform)), 0, Qt::AlignVCenter);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    auto *name = kit::text(TextRole::BodyLarge, YourActivityPage::cardName(account), {}, 600);
+    name->setObjectName(QStringLiteral("accountName"));
+    name->setMaxLines(1);
+    middle->addWidget(name);
+    middle->addWidget(kit::text(TextRole::BodyMedium, YourActivityPage::platformLabel(account.platform.toUpper()),
+        [] { return AppTheme::txtSecondary(); }));
+    line->addLayout(middle, 1);
+    const QString status
+        = present(account.accountStatus).isEmpty() ? QStringLiteral("UNKNOWN") : *account.accountStatus;
+    auto *chip = new ElegantToneChip(
+        status, status.toUpper() == QLatin1String("ACTIVE") ? ElegantTone::Success : ElegantTone::Neutral, false);
+    chip->setObjectName(QStringLiteral("accountStatus"));
+    line->addWidget(chip, 0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(line);
+    return card;
+}
+
+} // namespace
+
+YourActivityPage::YourActivityPage(const PageContext &context, QWidget *parent)
+    : ListPage<SMAccount>(context, spec(), rows(), parent)
+{
+    setObjectName(QStringLiteral("yourActivityPage"));
+}
+
+QStringList YourActivityPage::platforms()
+{
+    QStringList words;
+    for (const PlatformInfo &info : kPlatforms)
+        words.append(QLatin1String(info.word));
+    return words;
+}
+
+QString YourActivityPage::platformLabel(const QString &word)
+{
+    const PlatformInfo *info = platformInfo(word);
+    return info ? QLatin1String(info->label) : word;
+}
+
+QString YourActivityPage::platformIcon(const QString &platform)
+{
+    const PlatformInfo *info = platformInfo(platform.toUpper());
+    return info ? QLatin1String(info->icon) : QStringLiteral("account");
+}
+
+QString YourActivityPage::cardName(const SMAccount &account)
+{
+    if (QString name = present(account.displayName); !name.isEmpty())
+        return name;
+    if (QString name = present(account.username); !name.isEmpty())
+        return name;
+    return account.platform;
+}
+
+std::optional<QString> YourActivityPage::accountLocation(const SMAccount &account)
+{
+    const std::optional<QString> platform = pathsegment::encode(account.platform.toLower());
+    if (!platform)
+        return std::nullopt;
+    const QString id
+        = account.platformUserId && !account.platformUserId->isEmpty() ? *account.platformUserId : account.id;
+    return pathsegment::location(QStringLiteral("/your-activity/") + *platform, id);
+}
+
+bool YourActivityPage::shownFor(const SMAccount &account, const QStringList &picked)
+{
+    return picked.isEmpty() || picked.contains(account.platform.toUpper());
+}
+
+ListPageBase::Spec YourActivityPage::spec()
+{
+    Spec spec;
+    spec.title = QStringLiteral("Your Activity");
+    for (const PlatformInfo &info : kPlatforms)
+        spec.filters.append({ QLatin1String(info.word), QLatin1String(info.label) });
+    spec.multiPick = true;
+    spec.pullToRefresh = true;
+    spec.skeletonRows = 6;
+    spec.empty = [](const ListQuery &query) -> QWidget * {
+        // A platform with no accounts leaves the list empty; the card that
+        // says so is for a user with no accounts at all.
+        if (!query.filters.isEmpty())
+            return new ElegantEmptyState(kActivityGlyph, QStringLiteral("No accounts on these platforms"));
+        return new ElegantEmptyState(kActivityGlyph, QStringLiteral("No connected accounts"));
+    };
+    return spec;
+}
+
+ListPage<SMAccount>::Rows YourActivityPage::rows()
+{
+    Rows rows;
+    // The service answers every account at once.
+    rows.pageSize = 1000;
+    rows.fetchReply
+        = [](PaginationParams, ListQuery) { return SMAccountService::getAccountsReply(QStringLiteral("SOCIAL")); };
+    rows.read = [](const QJsonObject &json) { return SMAccount::fromJson(json); };
+    rows.id = [](const SMAccount &account) { return account.id; };
+    rows.fingerprint = [](const SMAccount &account) {
+        return (account.platform + u'|' + cardName(account) + u'|' + account.accountStatus.value_or(QString()))
+            .toUtf8();
+    };
+    rows.row = [](const SMAccount &account, ListRowState) { return accountCard(account); };
+    rows.detailLocation = [](const SMAccount &account) { return accountLocation(account); };
+    rows.matches = [](const SMAccount &account, const ListQuery &query) { return shownFor(account, query.filters); };
+    return rows;
+}
