@@ -273,3 +273,190 @@ TEST_F(WatchSettingsTest, WithoutAStreamOrAWayToFindOneThePageSaysSo)
     EXPECT_TRUE(notices.titles().contains("I don't know which account to sync"));
     EXPECT_EQ(service->repliesSent(fake::Host::Api, "/connections/conn-rzp-1/sync-now"), 0);
 }
+
+// The accounts panel of a connected product, with the product list
+// reporting the accounts each case needs.
+class AccountsSheetTest : public AccountsPageTest
+{
+protected:
+    void reportFacebook(const QJsonArray &accounts)
+    {
+        service->route(fake::Host::Auth, "GET", "/oauth/product-connections", [accounts](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "status", "success" },
+                { "data",
+                    QJsonArray { QJsonObject { { "product", "meta_facebook" }, { "connected", true },
+                        { "accountCount", accounts.size() }, { "connections", accounts } } } } });
+        });
+    }
+
+    static QJsonObject account(const QString &id, const QString &accountId, const QString &label = {})
+    {
+        QJsonObject out { { "id", id }, { "providerAccountId", accountId } };
+        if (!label.isEmpty())
+            out.insert("accountLabel", label);
+        return out;
+    }
+
+    // Opens the panel from the product's "Manage" link once every line has
+    // its stream's answer.
+    QWidget *openSheet(AccountsConnectionsPage *page, const QString &linkText)
+    {
+        auto *link = shown<TextActionButton>(page, "manageAccounts");
+        EXPECT_TRUE(link);
+        if (!link)
+            return nullptr;
+        EXPECT_EQ(link->text(), linkText);
+        link->press();
+        QWidget *sheet = nullptr;
+        EXPECT_TRUE(waitUntil([&sheet] {
+            sheet = ModalHost::instance().topModal()
+                ? ModalHost::instance().topModal()->findChild<QWidget *>("accountsSheet")
+                : nullptr;
+            return sheet != nullptr;
+        }));
+        const int rows = int(sheet ? sheet->findChildren<QWidget *>(QRegularExpression("^account:")).size() : 0);
+        EXPECT_TRUE(waitUntil(
+            [this, rows] { return service->count(fake::Host::Api, "/bios/input-streams/by-connection") >= rows; }));
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+
+    static QStringList labelsIn(QWidget *row)
+    {
+        QStringList out;
+        for (auto *label : row->findChildren<ElegantLabel *>())
+            if (label->isVisibleTo(row))
+                out.append(label->text());
+        return out;
+    }
+};
+
+TEST_F(AccountsSheetTest, EachAccountShowsItsStreamAndSyncsOnce)
+{
+    reportFacebook(
+        { account("conn-fb-1", "fb-101", "Harbour Bakery"), account("conn-fb-2", "fb-102", "Harbour Bakery Events"),
+            account("conn-fb-3", "fb-103"), account("conn-fb-4", "fb-104", "fb-104") });
+    AccountsConnectionsPage *page = openHub();
+    QWidget *sheet = openSheet(page, "Manage 4 accounts");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(labelsIn(sheet).contains("4 connected accounts"));
+    QWidget *watched = find(sheet, "account:conn-fb-1");
+    QWidget *paused = find(sheet, "account:conn-fb-2");
+    QWidget *unnamed = find(sheet, "account:conn-fb-3");
+    QWidget *same = find(sheet, "account:conn-fb-4");
+    ASSERT_TRUE(watched && paused && unnamed && same);
+    ASSERT_TRUE(waitUntil([paused] { return shown(paused, "reconnectAccount") != nullptr; }));
+
+    // Names: the label over the provider's id; the id alone, once, when
+    // there is no label or the label is the id.
+    EXPECT_EQ(labelsIn(watched), QStringList({ "Harbour Bakery", "fb-101" }));
+    EXPECT_EQ(labelsIn(unnamed), QStringList({ "fb-103" }));
+    EXPECT_EQ(labelsIn(same), QStringList({ "fb-104" }));
+    // No stream: no chip and no buttons, settings and disconnect stay.
+    EXPECT_FALSE(shown(unnamed, "syncAccount"));
+    EXPECT_FALSE(shown(unnamed, "syncPausedChip"));
+    EXPECT_TRUE(shown(unnamed, "disconnectAccount"));
+    // A stopped stream: the chip, the re-grant sentence and both buttons.
+    EXPECT_TRUE(shown(paused, "syncPausedChip"));
+    EXPECT_TRUE(
+        labelsIn(paused).contains("Re-grant access so I can keep watching for you. I'll pick up where I left off."));
+    EXPECT_FALSE(shown(watched, "syncPausedChip"));
+    EXPECT_FALSE(shown(watched, "reconnectAccount"));
+
+    // A sync disables the line's other button until it ends; a second
+    // press while it runs sends nothing.
+    press(shown(paused, "syncAccount"));
+    auto *running = shown<KitButtonBase>(paused, "syncAccount");
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->isEnabled());
+    EXPECT_FALSE(shown(paused, "reconnectAccount")->isEnabled());
+    QTest::mouseClick(running, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("I'm pulling the latest now"); }));
+    EXPECT_EQ(service->count(fake::Host::Api, "/connections/conn-fb-2/sync-now"), 1);
+    EXPECT_TRUE(shown(paused, "reconnectAccount")->isEnabled());
+    EXPECT_FALSE(labelsIn(watched).contains("Pulled fresh just now"));
+
+    // Settings: the panel closes and the watch page opens for this account.
+    press(shown(watched, "accountSettings"));
+    ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    ASSERT_FALSE(navigator.pushed.isEmpty());
+    EXPECT_TRUE(navigator.pushed.last().contains("connectionId=conn-fb-1")) << navigator.pushed.last().toStdString();
+}
+
+TEST_F(AccountsSheetTest, AReconnectTheUserCancelsIsSilentAndOneThatWorksRefreshes)
+{
+    reportFacebook({ account("conn-fb-2", "fb-102", "Harbour Bakery Events") });
+    AccountsConnectionsPage *page = openHub();
+    QWidget *sheet = openSheet(page, "Manage account");
+    ASSERT_TRUE(sheet);
+    QWidget *row = find(sheet, "account:conn-fb-2");
+    ASSERT_TRUE(waitUntil([row] { return shown(row, "reconnectAccount") != nullptr; }));
+
+    connectResult = { { "status", "error" }, { "message", "CANCELED by the user" } };
+    press(shown(row, "reconnectAccount"));
+    ASSERT_TRUE(
+        waitUntil([row] { return shown(row, "reconnectAccount") && shown(row, "reconnectAccount")->isEnabled(); }));
+    EXPECT_TRUE(notices.titles().isEmpty());
+    EXPECT_EQ(connects, QStringList({ "facebook/" }));
+
+    connectResult = { { "status", "error" }, { "message", "The provider refused access" } };
+    press(shown(row, "reconnectAccount"));
+    ASSERT_TRUE(waitUntil([this] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.toasts.last().title, "Reconnect didn't complete");
+    EXPECT_EQ(notices.toasts.last().message.value_or(QString()), "The provider refused access");
+
+    connectResult = { { "status", "success" } };
+    const int lookups = service->count(fake::Host::Api, "/bios/input-streams/by-connection");
+    const int lists = service->count(fake::Host::Auth, "/oauth/product-connections");
+    press(shown(row, "reconnectAccount"));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Back online"); }));
+    EXPECT_TRUE(waitUntil([this, lookups, lists] {
+        return service->count(fake::Host::Api, "/bios/input-streams/by-connection") == lookups + 1
+            && service->count(fake::Host::Auth, "/oauth/product-connections") == lists + 1;
+    }));
+}
+
+TEST_F(AccountsSheetTest, FailuresAreToldAndABadIdIsNeverSent)
+{
+    reportFacebook({ account("conn-fb-1", "fb-101", "Harbour Bakery"), account("..", "fb-bad", "Odd Page") });
+    AccountsConnectionsPage *page = openHub();
+    QWidget *sheet = openSheet(page, "Manage 2 accounts");
+    ASSERT_TRUE(sheet);
+    QWidget *row = find(sheet, "account:conn-fb-1");
+    ASSERT_TRUE(waitUntil([row] { return shown(row, "syncAccount") != nullptr; }));
+
+    // A refused sync keeps the line and says so.
+    service->fault(fake::Host::Api, "POST", "/connections/:id/sync-now", { 500, R"({"message":"busy"})" });
+    press(shown(row, "syncAccount"));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("I couldn't kick off a sync"); }));
+    EXPECT_EQ(notices.toasts.last().message.value_or(QString()), "Please try again in a moment.");
+    EXPECT_TRUE(shown(row, "syncAccount")->isEnabled());
+    EXPECT_FALSE(labelsIn(row).contains("Pulled fresh just now"));
+
+    // A refused disconnect: the confirm names the account, the notice
+    // follows, and the product stays connected.
+    service->fault(fake::Host::Auth, "POST", "/oauth/disconnect-connection/:id", { 500, {} });
+    press(shown(row, "disconnectAccount"));
+    ASSERT_TRUE(waitUntil([] {
+        return ModalHost::instance().topModal()
+            && ModalHost::instance().topModal()->findChild<KitButtonBase *>("dialogConfirm");
+    }));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(
+        waitUntil([this] { return notices.titles().contains("Could not disconnect that account. Try again."); }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect-connection/conn-fb-1"), 1);
+    EXPECT_TRUE(page->snapshot()->value()->product("meta_facebook")->connected);
+
+    // An id that is no single segment is refused before any request.
+    sheet = openSheet(page, "Manage 2 accounts");
+    ASSERT_TRUE(sheet);
+    QWidget *bad = find(sheet, "account:..");
+    ASSERT_TRUE(bad);
+    const int before = int(service->requests().size());
+    press(shown(bad, "disconnectAccount"));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(
+        waitUntil([this] { return notices.titles().count("Could not disconnect that account. Try again.") == 2; }));
+    for (const fake::Request &r : service->requests().mid(before))
+        EXPECT_FALSE(r.path.contains("disconnect") || r.path == "/oauth") << r.path.toStdString();
+}

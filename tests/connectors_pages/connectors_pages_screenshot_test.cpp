@@ -20,6 +20,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,8 @@ protected:
             for (const int width : { 1280, 600 }) {
                 QWidget window;
                 window.resize(width, 900);
+                // Panels and dialogs the page opens are drawn over this window.
+                ModalHost::instance().setWindow(&window);
                 QWidget *page = build(context);
                 page->setParent(&window);
                 page->resize(window.size());
@@ -68,6 +71,7 @@ protected:
                     QStringLiteral("connectors_%1_%2_%3")
                         .arg(name, QString::number(width), dark ? QStringLiteral("dark") : QStringLiteral("light")));
                 EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+                ModalHost::instance().resetForTesting();
             }
         }
         controller.apply(false);
@@ -75,6 +79,16 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// The shown child of that name: a page drawn again leaves its old widgets
+// until the event loop deletes them.
+QWidget *shown(QWidget *root, const QString &name)
+{
+    for (QWidget *child : root->findChildren<QWidget *>(name))
+        if (child->isVisibleTo(root))
+            return child;
+    return nullptr;
+}
 
 bool readyHubShot(QWidget *page)
 {
@@ -119,6 +133,41 @@ TEST_F(ConnectorsPagesScreenshots, AccountsPageAndWatchSettings)
             return new ConnectionSettingsPage(c, { .title = "Telegram Bot", .connectionId = QString("conn-tg-1") });
         },
         watchReady);
+}
+
+TEST_F(ConnectorsPagesScreenshots, AccountsSheet)
+{
+    // Facebook connected with the stand-in's three Pages: one watched, one
+    // whose stream stopped, one without a name or a stream.
+    service->route(fake::Host::Auth, "GET", "/oauth/product-connections", [](const fake::Request &) {
+        const QJsonArray accounts {
+            QJsonObject {
+                { "id", "conn-fb-1" }, { "providerAccountId", "fb-101" }, { "accountLabel", "Harbour Bakery" } },
+            QJsonObject {
+                { "id", "conn-fb-2" }, { "providerAccountId", "fb-102" }, { "accountLabel", "Harbour Bakery Events" } },
+            QJsonObject { { "id", "conn-fb-3" }, { "providerAccountId", "fb-103" } },
+        };
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonArray { QJsonObject { { "product", "meta_facebook" }, { "connected", true },
+                    { "accountCount", accounts.size() }, { "connections", accounts } } } } });
+    });
+    shoot(
+        "accounts_sheet",
+        [](const PageContext &c) { return new AccountsConnectionsPage(c, PreferenceStore::instance()); },
+        [this](QWidget *page) {
+            if (!readyHubShot(page))
+                return false;
+            QWidget *top = ModalHost::instance().topModal();
+            if (!top) {
+                if (auto *link = qobject_cast<KitButtonBase *>(shown(page, "manageAccounts")))
+                    link->press();
+                return false;
+            }
+            // Every line has its stream's answer and the stopped one its buttons.
+            return top->findChild<QWidget *>("reconnectAccount") != nullptr
+                && service->count(fake::Host::Api, "/bios/input-streams/by-connection") % 3 == 0;
+        });
 }
 
 TEST_F(ConnectorsPagesScreenshots, Wizards)

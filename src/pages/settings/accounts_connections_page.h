@@ -72,6 +72,12 @@ public:
     // The connect flow of an entry's provider key (and product key).
     QCoro::Task<void> connectEntry(QString provider, std::optional<QString> product);
     QCoro::Task<void> disconnectEntry(ConnectorEntry entry);
+    // The panel of a connected product's accounts, each with its sync,
+    // reconnect, watch settings and disconnect; the list is the one held
+    // when it opened.
+    void showAccountsSheet(const QString &provider, const QString &product, const QString &title,
+        QList<ProductConnectionAccount> accounts);
+    QCoro::Task<void> disconnectAccount(ProductConnectionAccount account, QWidget *sheet);
     static QCoro::Task<void> finishAssets(QPointer<AccountsConnectionsPage> page, QString key, QString productKey);
 
 protected:

@@ -8,6 +8,7 @@
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 #include "utils/same_secret.h"
 
 #include <QDebug>
@@ -288,8 +289,13 @@ QCoro::Task<bool> OAuthConnectionService::disconnectProduct(QString product)
 
 QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectionId)
 {
-    const QString path = QStringLiteral("/oauth/disconnect-connection/") + segment(connectionId);
-    const bool done = co_await disconnect(kDisconnectConnection, path);
+    // An id that is no single segment ("", "." or "..") would name another
+    // route: nothing is sent and nothing is disconnected.
+    const std::optional<QString> path
+        = pathsegment::location(QStringLiteral("/oauth/disconnect-connection"), connectionId);
+    if (!path)
+        co_return false;
+    const bool done = co_await disconnect(kDisconnectConnection, *path);
     co_return done;
 }
 

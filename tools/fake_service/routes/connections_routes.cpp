@@ -228,12 +228,24 @@ void installConnectionsRoutes(FakeService &service)
         QJsonArray items;
         for (const QString &product : kProducts) {
             const bool on = state->products.contains(product);
-            QJsonObject item { { "product", product }, { "connected", on }, { "accountCount", on ? 1 : 0 } };
+            QJsonArray accounts;
+            if (on && product == QLatin1String("meta_facebook")) {
+                // Three Pages: one watched, one whose stream stopped, one
+                // without a name or a stream.
+                accounts = QJsonArray {
+                    QJsonObject { { "id", "conn-fb-1" }, { "providerAccountId", "fb-101" },
+                        { "accountLabel", "Harbour Bakery" } },
+                    QJsonObject { { "id", "conn-fb-2" }, { "providerAccountId", "fb-102" },
+                        { "accountLabel", "Harbour Bakery Events" } },
+                    QJsonObject { { "id", "conn-fb-3" }, { "providerAccountId", "fb-103" } },
+                };
+            } else if (on) {
+                accounts = QJsonArray { QJsonObject { { "id", "conn-" + product },
+                    { "providerAccountId", "acct-" + product }, { "accountLabel", "Main account" } } };
+            }
+            QJsonObject item { { "product", product }, { "connected", on }, { "accountCount", accounts.size() } };
             if (on)
-                item.insert("connections",
-                    QJsonArray { QJsonObject { { "id", "conn-" + product }, { "providerAccountId", "acct-" + product },
-                        { "accountLabel",
-                            product == QLatin1String("meta_facebook") ? "Harbour Bakery" : "Main account" } } });
+                item.insert("connections", accounts);
             items.append(item);
         }
         return Response::json(QJsonObject { { "status", "success" }, { "data", items } });

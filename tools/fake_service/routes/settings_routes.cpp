@@ -22,11 +22,19 @@ QJsonObject settingsStream(const char *id, const char *kind, const char *provide
                 { "scope", "stream" } } } } };
 }
 
+// A stream that stopped syncing: its access was withdrawn at the provider.
+QJsonObject failedStream(QJsonObject stream)
+{
+    stream.insert(QStringLiteral("status"), QStringLiteral("FAILED"));
+    return stream;
+}
+
 struct SettingsState
 {
     // connection id -> stream
     QHash<QString, QJsonObject> streams {
         { "conn-fb-1", settingsStream("is-fb-1", "WEBHOOK", "facebook", "meta_pages", { "comments", "mentions" }) },
+        { "conn-fb-2", failedStream(settingsStream("is-fb-2", "WEBHOOK", "facebook", "meta_pages", { "comments" })) },
         { "conn-ig-1", settingsStream("is-ig-1", "WEBHOOK", "instagram", "instagram_dm", { "direct" }, true) },
         { "conn-gg-1", settingsStream("is-gg-1", "POLL", "google", "google_business", { "reviews" }) },
         // The connectors the set-up wizards and the web sign-in bring in.
