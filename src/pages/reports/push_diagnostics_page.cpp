@@ -3,6 +3,7 @@
 #include "services/navigator.h"
 #include "theme/ui/flow_layout.h"
 #include "utils/detached_task.h"
+#include "utils/exception_text.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -71,17 +72,6 @@ QGroupBox *card(const QString &title, QWidget *parent)
     auto *box = new QGroupBox(title, parent);
     new QVBoxLayout(box);
     return box;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 } // namespace
 
@@ -370,7 +360,7 @@ QCoro::Task<void> PushDiagnosticsPage::runServerCheck(
     if (!self)
         co_return;
     if (error) {
-        log(exception + errorText(error));
+        log(exception + exceptionText(error));
     } else if (result.value(QStringLiteral("success")).toBool()) {
         log(success);
         log(QStringLiteral("📊 Server response: ")
