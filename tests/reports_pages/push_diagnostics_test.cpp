@@ -38,6 +38,12 @@ public:
     int registrations = 0;
 };
 
+// The service's answer to a push check, already there.
+QCoro::Task<QJsonObject> answered(QJsonObject result)
+{
+    co_return result;
+}
+
 class PushDiagnosticsTest : public ::testing::Test
 {
 protected:
@@ -107,9 +113,9 @@ TEST_F(PushDiagnosticsTest, AWorkingPushFacilityIsDiagnosedRegisteredAndTested)
     PushDiagnosticsTools tools = pushDiagnosticsTools();
     tools.failedNotifications = [] { return QList<QJsonObject> { QJsonObject { { "messageId", "m-9" } } }; };
     int sent = 0;
-    tools.sendTestNotification = [&sent]() -> QCoro::Task<QJsonObject> {
+    tools.sendTestNotification = [&sent] {
         ++sent;
-        co_return QJsonObject { { "success", true }, { "serverResponse", QJsonObject { { "ok", true } } } };
+        return answered(QJsonObject { { "success", true }, { "serverResponse", QJsonObject { { "ok", true } } } });
     };
     PushDiagnosticsPage *page = open(std::move(tools));
 
@@ -142,8 +148,8 @@ TEST_F(PushDiagnosticsTest, WithoutAPushServiceTheDesktopSaysSoAndNothingThrows)
     QList<QJsonObject> stored { QJsonObject { { "error", "gone" } } };
     tools.failedNotifications = [&stored] { return stored; };
     tools.clearFailedNotifications = [&stored] { stored.clear(); };
-    tools.sendTestNotification = []() -> QCoro::Task<QJsonObject> {
-        co_return QJsonObject { { "success", false }, { "error", "no device token" } };
+    tools.sendTestNotification = [] {
+        return answered(QJsonObject { { "success", false }, { "error", "no device token" } });
     };
     PushDiagnosticsPage *page = open(std::move(tools));
 
