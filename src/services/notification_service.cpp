@@ -381,6 +381,11 @@ QList<QJsonObject> NotificationService::getFailedNotifications()
     }
 }
 
+void NotificationService::registerDevice()
+{
+    PushMessaging::current().registerDevice();
+}
+
 void NotificationService::clearFailedNotifications()
 {
     try {
@@ -491,7 +496,7 @@ OrderedJson NotificationPayloadTester::generatePayload(const QString &title, con
     return payload;
 }
 
-void NotificationPayloadTester::simulateNotification(const QString &title, const QString &body, NotificationType type)
+bool NotificationPayloadTester::simulateNotification(const QString &title, const QString &body, NotificationType type)
 {
     const OrderedJson payload = generatePayload(title, body, type);
     qDebug().noquote() << QStringLiteral("Simulating notification with payload: ")
@@ -500,7 +505,7 @@ void NotificationPayloadTester::simulateNotification(const QString &title, const
     shown["notification"] = payload["notification"];
     shown["data"] = payload["data"];
     const int id = int(QRandomGenerator::global()->bounded(1, 1 << 30));
-    PushMessaging::current().showLocalNotification(
+    return PushMessaging::current().showLocalNotification(
         id, title, body, QString::fromUtf8(ordered_json::writeOrderedJson(shown)));
 }
 

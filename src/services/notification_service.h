@@ -37,6 +37,8 @@ public:
     QCoro::Task<void> markAllAsRead();
 
     QList<QJsonObject> getFailedNotifications();
+    // Registers this device for push through the installed facility.
+    void registerDevice();
     void clearFailedNotifications();
 
     static constexpr const char *kFailedNotificationsKey = "failed_notifications";
@@ -52,9 +54,9 @@ class NotificationPayloadTester
 {
 public:
     static OrderedJson generatePayload(const QString &title, const QString &body, NotificationType type);
-    // Hands the sample to the local-notification facility; its failure
-    // reaches the caller.
-    static void simulateNotification(const QString &title, const QString &body, NotificationType type);
+    // Hands the sample to the local-notification facility; false when it
+    // had nowhere to show it.
+    static bool simulateNotification(const QString &title, const QString &body, NotificationType type);
 };
 
 // The client's push state and the service's push checks.

@@ -100,6 +100,9 @@ QList<MenuSection> settingsMenuSections(
         MenuItem upload = item("Upload Logs", "/settings/diagnostics/upload-logs", "export");
         upload.onTap = std::move(uploadLogs);
         diagnostics.append(upload);
+        // The push checks are a developer's tool: only the roles that read
+        // the logs are led to it.
+        diagnostics.append(item("Push Diagnostics", "/debug/fcm", "notification"));
     }
     diagnostics.append(item("Copy IDs", "/settings/diagnostics/copy", "version"));
     return {

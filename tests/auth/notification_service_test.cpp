@@ -58,10 +58,13 @@ public:
     bool isSupported() const override { return false; }
     std::optional<QString> deviceToken() const override { return std::nullopt; }
     std::optional<QString> apnsEnvironment() const override { return std::nullopt; }
-    void showLocalNotification(int id, const QString &title, const QString &body, const QString &shownPayload) override
+    bool showLocalNotification(int id, const QString &title, const QString &body, const QString &shownPayload) override
     {
         shown.append({ id, title, body, shownPayload });
+        return true;
     }
+    std::optional<QString> requestPermission() override { return std::nullopt; }
+    void registerDevice() override { }
     struct Shown
     {
         int id;
@@ -247,9 +250,8 @@ TEST_F(NotificationTest, SamplePayloadsKeepTheirShapeAndReachTheFacility)
         EXPECT_EQ(shown.keys(), (QStringList { "data", "notification" }));
         EXPECT_EQ(shown.value("data").toObject().value("source").toString(), "TWEET");
     }
-    // This desktop cannot show one, and says so to the caller.
-    EXPECT_THROW(
-        NotificationPayloadTester::simulateNotification("Hi", "There", NotificationType::ACCOUNT), std::runtime_error);
+    // This desktop cannot show one, and says so to the caller without throwing.
+    EXPECT_FALSE(NotificationPayloadTester::simulateNotification("Hi", "There", NotificationType::ACCOUNT));
 }
 
 TEST_F(NotificationTest, PushDiagnosticsReportTheDesktopAndNeverThrow)

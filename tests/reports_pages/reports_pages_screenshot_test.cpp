@@ -6,6 +6,7 @@
 #include "pages/reports/digest_pages.h"
 #include "pages/reports/dossier_request_page.h"
 #include "pages/reports/mentions_pages.h"
+#include "pages/reports/push_diagnostics_page.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -186,6 +187,30 @@ TEST_F(ReportsPageScreenshots, Digests)
             return new DigestDetailPage(context, QStringLiteral("digest-2"), setup);
         },
         [](QWidget *page) { return static_cast<DigestDetailPage *>(page)->audioCard() != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, PushDiagnostics)
+{
+    shoot(
+        "push_diagnostics",
+        [](const PageContext &context, const ReportPagesSetup &) {
+            PushDiagnosticsTools tools;
+            tools.diagnostics = [] {
+                return QJsonObject { { "platform", "desktop" }, { "firebase", "not_supported" } };
+            };
+            tools.failedNotifications = [] {
+                return QList<QJsonObject> {
+                    QJsonObject {
+                        { "notification", QJsonObject { { "title", "Morning digest" }, { "body", "Ready" } } },
+                        { "error", "device token expired" }, { "timestamp", "2026-03-05T09:07:00" },
+                        { "messageId", "msg-4411" } },
+                    QJsonObject {},
+                };
+            };
+            tools.requestPermission = [] { return std::optional<QString>(QStringLiteral("not available here")); };
+            return new PushDiagnosticsPage(context, std::move(tools));
+        },
+        [](QWidget *page) { return !static_cast<PushDiagnosticsPage *>(page)->busy(); });
 }
 
 TEST_F(ReportsPageScreenshots, LiveFloor)

@@ -19,6 +19,7 @@
 
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -125,6 +126,9 @@ TEST(MenuColumns, UploadLogsOnlyForAdministrators)
         const QList<MenuItem> &diagnostics = section(sections, "DIAGNOSTICS")->items;
         EXPECT_EQ(diagnostics.first().label == "Upload Logs", c.listed) << c.role.value_or("none").toStdString();
         EXPECT_EQ(diagnostics.last().label, "Copy IDs");
+        const bool pushListed = std::any_of(
+            diagnostics.begin(), diagnostics.end(), [](const MenuItem &entry) { return entry.route == "/debug/fcm"; });
+        EXPECT_EQ(pushListed, c.listed) << c.role.value_or("none").toStdString();
         if (c.listed) {
             // The tap runs the upload instead of navigating.
             MenuItemTile tile(diagnostics.first(), false, 0);

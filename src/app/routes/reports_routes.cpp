@@ -5,8 +5,11 @@
 #include "pages/reports/digest_pages.h"
 #include "pages/reports/dossier_request_page.h"
 #include "pages/reports/mentions_pages.h"
+#include "pages/reports/push_diagnostics_page.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
+#include "platform/core/push_messaging.h"
+#include "services/notification_service.h"
 #include "utils/path_segment.h"
 #include "utils/process_wide.h"
 
@@ -36,6 +39,22 @@ void addHubView(RouteTree &tree, const PageContext *pages, reportrules::ReportsK
 }
 
 } // namespace
+
+PushDiagnosticsTools pushDiagnosticsTools()
+{
+    PushDiagnosticsTools tools;
+    tools.diagnostics = [] { return FCMDiagnostics::getTokenDiagnostics(); };
+    tools.sendTestNotification = [] { return FCMDiagnostics::sendTestNotification(); };
+    tools.verifyServerCredentials = [] { return FCMDiagnostics::verifyServerCredentials(); };
+    tools.failedNotifications = [] { return NotificationService::instance().getFailedNotifications(); };
+    tools.clearFailedNotifications = [] { NotificationService::instance().clearFailedNotifications(); };
+    tools.showSample = [](const QString &title, const QString &body, NotificationType type) {
+        return NotificationPayloadTester::simulateNotification(title, body, type);
+    };
+    tools.requestPermission = [] { return PushMessaging::current().requestPermission(); };
+    tools.registerDevice = [] { NotificationService::instance().registerDevice(); };
+    return tools;
+}
 
 void setReportsRouteSetup(const ReportPagesSetup &setup)
 {
@@ -138,4 +157,12 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
         return new DigestDetailPage(*pages, id, setupForPages());
     };
     tree.add(std::move(digest));
+
+    RouteDef pushDiagnostics;
+    pushDiagnostics.pattern = QStringLiteral("/debug/fcm");
+    pushDiagnostics.transition = PageTransition::Platform;
+    pushDiagnostics.permissionFamily = QStringLiteral("/debug");
+    pushDiagnostics.page
+        = [pages](const RouteState &) -> QWidget * { return new PushDiagnosticsPage(*pages, pushDiagnosticsTools()); };
+    tree.add(std::move(pushDiagnostics));
 }

@@ -4,6 +4,11 @@
 
 struct PageContext;
 struct ReportPagesSetup;
+struct PushDiagnosticsTools;
+
+// The push diagnostics page's tools over the notification service and the
+// installed push facility.
+PushDiagnosticsTools pushDiagnosticsTools();
 
 // What the report pages use beyond the page context; set once by the app view.
 void setReportsRouteSetup(const ReportPagesSetup &setup);
@@ -11,5 +16,6 @@ void setReportsRouteSetup(const ReportPagesSetup &setup);
 // The reports hub's four views and "/reports/:reportId", behind the reports
 // permission family (after the "/reports" and "/reports/special"
 // redirects); "/audit" and "/audit/:reportId" behind the audit one;
-// "/mentions/current" and "/mentions/reports/:reportId" behind the analytics one.
+// "/mentions/current" and "/mentions/reports/:reportId" behind the analytics one;
+// the push diagnostics at "/debug/fcm" behind the debug one.
 void addReportsRoutes(RouteTree &tree, const PageContext &context);

@@ -2,7 +2,7 @@
 
 #include "utils/process_wide.h"
 
-#include <stdexcept>
+#include <QDebug>
 
 namespace {
 PushMessaging *g_installed = nullptr;
@@ -20,7 +20,13 @@ void PushMessaging::install(PushMessaging *facility)
     g_installed = facility;
 }
 
-void LinuxPushMessaging::showLocalNotification(int, const QString &, const QString &, const QString &)
+bool LinuxPushMessaging::showLocalNotification(int, const QString &title, const QString &, const QString &)
 {
-    throw std::runtime_error("local notifications are not available on this desktop");
+    qDebug().noquote() << QStringLiteral("No local notification service on this desktop; not shown: ") + title;
+    return false;
+}
+
+std::optional<QString> LinuxPushMessaging::requestPermission()
+{
+    return QStringLiteral("push notifications are not available on this desktop");
 }

@@ -1,0 +1,182 @@
+#include "app/routes/reports_routes.h"
+#include "async_wait.h"
+#include "pages/reports/push_diagnostics_page.h"
+#include "platform/core/push_messaging.h"
+#include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/modal_host.h"
+
+#include <QPushButton>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+// A push facility that works: a token, a granted permission, notifications
+// it shows, and registrations it counts.
+class WorkingPush : public PushMessaging
+{
+public:
+    WorkingPush() { PushMessaging::install(this); }
+    ~WorkingPush() override { PushMessaging::install(nullptr); }
+    QString platformName() const override { return QStringLiteral("android"); }
+    bool isSupported() const override { return true; }
+    std::optional<QString> deviceToken() const override { return QStringLiteral("abcdefghijklmnopqrstu"); }
+    std::optional<QString> apnsEnvironment() const override { return std::nullopt; }
+    bool showLocalNotification(int, const QString &title, const QString &, const QString &) override
+    {
+        shown.append(title);
+        return true;
+    }
+    std::optional<QString> requestPermission() override { return std::nullopt; }
+    void registerDevice() override { ++registrations; }
+
+    QStringList shown;
+    int registrations = 0;
+};
+
+// The service's answer to a push check, already there.
+QCoro::Task<QJsonObject> answered(QJsonObject result)
+{
+    co_return result;
+}
+
+class PushDiagnosticsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(1000, 900);
+        window.show();
+    }
+
+    PushDiagnosticsPage *open(PushDiagnosticsTools tools)
+    {
+        auto *page = new PushDiagnosticsPage(context, std::move(tools), &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    static void press(PushDiagnosticsPage *page, const QString &label)
+    {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->text() == label) {
+                ASSERT_TRUE(button->isEnabled()) << label.toStdString();
+                button->click();
+                return;
+            }
+        FAIL() << "no button " << label.toStdString();
+    }
+
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST(PushDiagnosticsRules, TokensAndFailedCardsReadAsShown)
+{
+    EXPECT_EQ(pushdiag::truncateToken(QStringLiteral("123456789012345")), QStringLiteral("123456789012345"));
+    EXPECT_EQ(pushdiag::truncateToken(QStringLiteral("1234567890123456")), QStringLiteral("123456789012345..."));
+
+    const QDateTime nineOhSeven(QDate(2026, 3, 5), QTime(9, 7));
+    const pushdiag::FailedCard full = pushdiag::failedCard(
+        QJsonObject { { "notification", QJsonObject { { "title", "Digest" }, { "body", "Ready" } } },
+            { "error", "token expired" }, { "timestamp", nineOhSeven.toString(Qt::ISODate) }, { "messageId", "m-1" } },
+        QDateTime::currentDateTime());
+    EXPECT_EQ(full.title, "Digest");
+    EXPECT_EQ(full.body, "Ready");
+    EXPECT_EQ(full.error, "Error: token expired");
+    EXPECT_EQ(full.time, "Time: 5/3 9:7");
+    EXPECT_EQ(full.id, "ID: m-1");
+
+    // A record without its parts: the fallbacks, and the time of now.
+    const pushdiag::FailedCard bare
+        = pushdiag::failedCard(QJsonObject {}, QDateTime(QDate(2026, 12, 1), QTime(17, 30)));
+    EXPECT_EQ(bare.title, "Unknown notification");
+    EXPECT_EQ(bare.body, "");
+    EXPECT_EQ(bare.error, "Error: null");
+    EXPECT_EQ(bare.time, "Time: 1/12 17:30");
+    EXPECT_EQ(bare.id, "ID: Unknown");
+}
+
+TEST_F(PushDiagnosticsTest, AWorkingPushFacilityIsDiagnosedRegisteredAndTested)
+{
+    WorkingPush push;
+    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    tools.failedNotifications = [] { return QList<QJsonObject> { QJsonObject { { "messageId", "m-9" } } }; };
+    int sent = 0;
+    tools.sendTestNotification = [&sent] {
+        ++sent;
+        return answered(QJsonObject { { "success", true }, { "serverResponse", QJsonObject { { "ok", true } } } });
+    };
+    PushDiagnosticsPage *page = open(std::move(tools));
+
+    const QStringList start = page->logLines();
+    EXPECT_TRUE(start.contains(QStringLiteral("🔧 Platform: android")));
+    EXPECT_TRUE(start.contains(QStringLiteral("🔑 FCM token available: abcdefghijklmno...")));
+    EXPECT_TRUE(start.contains(QStringLiteral("✅ Loaded 1 failed notification records")));
+    EXPECT_FALSE(page->findChildren<QWidget *>(QStringLiteral("failedNotification")).isEmpty());
+
+    press(page, QStringLiteral("Register Device"));
+    EXPECT_EQ(push.registrations, 1);
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Device registration request sent"));
+
+    press(page, QStringLiteral("NEW_TWEET"));
+    EXPECT_EQ(push.shown, QStringList { QStringLiteral("NEW_TWEET Test") });
+    EXPECT_TRUE(page->logLines().contains(QStringLiteral("✅ Local NEW_TWEET notification created")));
+
+    press(page, QStringLiteral("Request Permissions"));
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Notification permissions granted"));
+
+    press(page, QStringLiteral("Send Test Notification"));
+    ASSERT_TRUE(waitUntil([page] { return !page->busy(); }));
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("📊 Server response: {\"ok\":true}"));
+}
+
+TEST_F(PushDiagnosticsTest, WithoutAPushServiceTheDesktopSaysSoAndNothingThrows)
+{
+    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    QList<QJsonObject> stored { QJsonObject { { "error", "gone" } } };
+    tools.failedNotifications = [&stored] { return stored; };
+    tools.clearFailedNotifications = [&stored] { stored.clear(); };
+    tools.sendTestNotification = [] {
+        return answered(QJsonObject { { "success", false }, { "error", "no device token" } });
+    };
+    PushDiagnosticsPage *page = open(std::move(tools));
+
+    const QStringList start = page->logLines();
+    EXPECT_TRUE(start.contains(QStringLiteral("📱 Build mode: null")));
+    EXPECT_TRUE(start.contains(QStringLiteral("🔧 Platform: desktop")));
+    EXPECT_TRUE(start.contains(QStringLiteral("⚠️ FCM token not available")));
+
+    press(page, QStringLiteral("Request Permissions"));
+    EXPECT_EQ(page->logLines().last(),
+        QStringLiteral("❌ Error requesting permissions: push notifications are not available on this desktop"));
+    EXPECT_FALSE(page->busy());
+
+    press(page, QStringLiteral("ACCOUNT"));
+    EXPECT_EQ(page->logLines().last(),
+        QStringLiteral("⚠️ No notification service on this desktop; the ACCOUNT notification was not shown"));
+
+    press(page, QStringLiteral("Register Device"));
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Device registration request sent"));
+
+    press(page, QStringLiteral("Send Test Notification"));
+    ASSERT_TRUE(waitUntil([page] { return !page->busy(); }));
+    EXPECT_EQ(page->logLines().mid(page->logLines().size() - 2),
+        (QStringList { QStringLiteral("❌ Test notification failed"), QStringLiteral("❌ Error: no device token") }));
+
+    press(page, QStringLiteral("Clear History"));
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_TRUE(page->findChildren<QWidget *>(QStringLiteral("failedNotification")).isEmpty());
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Failed notifications history cleared"));
+}
