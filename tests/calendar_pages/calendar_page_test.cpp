@@ -2,6 +2,7 @@
 // their days, the selected day's cards, and a failed read shown as the
 // error with Retry, never as a month without events.
 #include "async_wait.h"
+#include "calendar_now.h"
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
 #include "pages/office/calendar_page.h"
@@ -17,19 +18,13 @@ using testsupport::waitUntil;
 
 namespace {
 
-// 5 March 2026, 10:00 local: the page's and the stand-in's "now".
-QDateTime fixedNow()
-{
-    return QDateTime(QDate(2026, 3, 5), QTime(10, 0));
-}
-
 class CalendarPageTest : public FakeServiceTest
 {
 protected:
     void SetUp() override
     {
         FakeServiceTest::SetUp();
-        fake::installCalendarRoutes(*service, &fixedNow);
+        fake::installCalendarRoutes(*service, &calendarTestNow);
         KitMotion::setAnimationsEnabled(false);
         window.resize(1280, 900);
         window.show();
@@ -59,7 +54,7 @@ protected:
         return out;
     }
 
-    PageContext context = testPageContext(nullptr, nullptr, &fixedNow);
+    PageContext context = testPageContext(nullptr, nullptr, &calendarTestNow);
     QWidget window;
 };
 

@@ -114,7 +114,15 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
         ? QStringLiteral("Today's Events")
         : QStringLiteral("Events for ") + m_selected.date().toString(QStringLiteral("MMMM d, yyyy"));
     out.append({ QStringLiteral("heading"), heading.toUtf8(),
-        [heading](QWidget *) -> QWidget * { return kit::text(TextRole::HeadlineSmall, heading, {}, 600); }, {} });
+        [heading](QWidget *) -> QWidget * {
+            // Inset to line up with the month's edge and the cards below it.
+            auto *box = new QWidget;
+            auto *inset = new QHBoxLayout(box);
+            inset->setContentsMargins(8, 8, 8, 0);
+            inset->addWidget(kit::text(TextRole::HeadlineSmall, heading, {}, 600));
+            return box;
+        },
+        {} });
     const QList<TrackedEvent> day = CalendarUtils::getEventsForDate(m_selected, loaded.events);
     if (day.isEmpty()) {
         const QString none = today ? QStringLiteral("No events today") : QStringLiteral("No events scheduled");
