@@ -7,9 +7,9 @@
 #include "page_context_support.h"
 #include "pages/office/calendar_page.h"
 #include "routes/calendar_routes.h"
+#include "shown_labels.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_calendar_widget.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +38,7 @@ protected:
         return page;
     }
 
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
-    }
+    static bool shows(QWidget *root, const QString &text) { return testsupport::showsLabel(root, text); }
 
     static QStringList ids(const QList<TrackedEvent> &events)
     {
