@@ -74,6 +74,8 @@ DetailPage<CalendarEvents>::Spec CalendarPage::spec()
         co_return CalendarEvents { page.items };
     };
     spec.title = [](const CalendarEvents *) { return QStringLiteral("Calendar"); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const CalendarEvents &loaded) { return sections(loaded); };
     spec.maxWidth = 720;
     return spec;
