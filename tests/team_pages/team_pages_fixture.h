@@ -4,7 +4,7 @@
 #include "page_context_support.h"
 #include "recording_ui_seams.h"
 #include "routes/team_routes.h"
-#include "theme/ui/elegant_label.h"
+#include "shown_labels.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QWidget>
@@ -31,13 +31,7 @@ protected:
         return page;
     }
 
-    static bool shows(QWidget *root, const QString &text)
-    {
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
-            if (label->text() == text && label->isVisibleTo(root))
-                return true;
-        return false;
-    }
+    static bool shows(QWidget *root, const QString &text) { return testsupport::showsLabel(root, text); }
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;

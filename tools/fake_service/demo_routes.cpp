@@ -4,6 +4,7 @@
 #include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
 #include "routes/brand_kit_routes.h"
+#include "routes/calendar_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/contacts_routes.h"
@@ -52,6 +53,7 @@ void installDemoRoutes(FakeService &service)
 {
     installAuthRoutes(service);
     installSessionRoutes(service);
+    installCalendarRoutes(service);
     installUploadRoutes(service);
     installChatRoutes(service);
     installHomeRoutes(service);

@@ -1,5 +1,6 @@
 #include "app/routes/office_routes.h"
 
+#include "pages/office/calendar_page.h"
 #include "pages/office/task_detail_page.h"
 #include "pages/office/tasks_page.h"
 #include "pages/team/team_member_detail_page.h"
@@ -39,6 +40,8 @@ QList<OfficeRoute> officeRoutes()
                     return nullptr;
                 return new TaskDetailPage(context, id, context.screenContext);
             } },
+        { QStringLiteral("/calendar"), PageTransition::Fade, QStringLiteral("/calendar"),
+            [](const PageContext &context, const RouteState &) -> QWidget * { return new CalendarPage(context); } },
         { QStringLiteral("/team"), PageTransition::Fade, QStringLiteral("/team"),
             [](const PageContext &context, const RouteState &) -> QWidget * { return new TeamPage(context); } },
         // The member's id is handed on as it stands: the service refuses one

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/tracked_event.h"
+#include "widgets/page/detail_page.h"
+
+#include <QDateTime>
+
+// What the calendar loads: the active events. A record of its own, so an
+// answer with no events is still a month to show, not the empty card.
+struct CalendarEvents
+{
+    QList<TrackedEvent> events;
+};
+
+// "/calendar": the month with the days that have events marked, and the
+// selected day's events below it. A failed read is the error with Retry,
+// never an empty month; only the newest of overlapping loads applies.
+class CalendarPage : public DetailPage<CalendarEvents>
+{
+    Q_OBJECT
+
+public:
+    explicit CalendarPage(const PageContext &context, QWidget *parent = nullptr);
+
+    QDateTime selectedDate() const { return m_selected; }
+    // The selected day's events as listed.
+    QList<TrackedEvent> dayEvents() const;
+
+private:
+    Spec spec();
+    QList<KeyedColumn::Entry> sections(const CalendarEvents &loaded);
+    void select(const QDateTime &day);
+
+    QDateTime m_selected;
+};
