@@ -546,6 +546,8 @@ QCoro::Task<void> DecisionDetailPage::openResponseEditor(std::optional<int> exis
     save->setObjectName(QStringLiteral("responseEditorSave"));
     save->setEnabled(!prose->text().trimmed().isEmpty());
     connect(prose, &ElegantTextField::textChanged, save,
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [save](const QString &text) { save->setEnabled(!text.trimmed().isEmpty()); });
     buttons->addWidget(save);
     column->addLayout(buttons);

@@ -133,9 +133,11 @@ QCoro::Task<FormOutcome> DecisionEditPage::save(FormPage::Values values)
     // After the form has taken the saved values as its own, so leaving asks nothing.
     const std::optional<QString> location = pathsegment::location(QStringLiteral("/decisions"), saved->id);
     if (location) {
-        const QString target = *location;
+        const QString &target = *location;
         QMetaObject::invokeMethod(
             this,
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [self, target] {
                 if (self && self->m_context.navigator)
                     self->m_context.navigator->go(target);

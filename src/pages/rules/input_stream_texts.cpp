@@ -69,7 +69,7 @@ QString statusLabel(InputStreamRowStatus status)
 
 QString formatSource(const InputStreamRow &row)
 {
-    const QString source = row.source.trimmed();
+    QString source = row.source.trimmed();
     if (source.isEmpty())
         return source;
     if ((row.provider == InputStreamProvider::Twitter || row.provider == InputStreamProvider::Instagram)

@@ -83,6 +83,8 @@ QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider)
     PaginatedResponse<InputStreamRow> page
         = readListReply<InputStreamRow>(reply, &InputStreamRow::fromJson, QStringLiteral("Sources"));
     // A source without an id could be neither paused nor stopped.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     page.items.removeIf([](const InputStreamRow &row) { return row.id.trimmed().isEmpty(); });
     page.pagination.hasNext = false;
     co_return page;

@@ -200,6 +200,8 @@ QList<QPair<StrategyDetailPage::Action, QString>> StrategyDetailPage::menuFor(St
     }
 }
 
+// clang-tidy 16 takes a function holding a coroutine lambda for a coroutine.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
 {
     const Strategy shown = strategy;
@@ -207,6 +209,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         + (m_busy ? "|busy" : "") + (shown.activatedAt ? shown.activatedAt->toString(Qt::ISODate).toUtf8() : "-");
     QList<KeyedColumn::Entry> entries;
     const PageContext *pages = &m_context;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto scopeCard = [pages, shown](QWidget *) {
         QWidget *made = strategyCard(QStringLiteral("What I am tracking for you"), QStringLiteral("scopeDetails"));
         QVBoxLayout *column = static_cast<ElegantCard *>(made)->contentLayout();
@@ -247,6 +251,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
 
     if (shown.proposedAt && !shown.activatedAt) {
         entries.append({ QStringLiteral("proposal"), print,
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [this, shown](QWidget *) {
                 QPointer<StrategyDetailPage> self(this);
                 auto *proposal = new StrategyProposalCard(
@@ -269,6 +275,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
     }
 
     entries.append({ QStringLiteral("header"), print,
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [shown](QWidget *) {
             auto *header = new QWidget;
             auto *row = new QHBoxLayout(header);
@@ -284,7 +292,11 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         {} });
     if (m_mayAct && !shown.goalIds.isEmpty()) {
         entries.append({ QStringLiteral("restrategize"), print,
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [this, shown](QWidget *) {
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 auto *link = new TextActionButton(QStringLiteral("Restrategize →"), [this, shown] {
                     detachTask(showRestrategizeDialog(this, shown.goalIds.first(), shown.id, shown.name), this,
                         "restrategizing a strategy");
@@ -295,6 +307,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
             {} });
     }
     entries.append({ QStringLiteral("narrative"), shown.narrative.toUtf8(),
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [shown](QWidget *) {
             QWidget *made
                 = strategyCard(QStringLiteral("Here's how I'm getting you there"), QStringLiteral("narrativeCard"));
@@ -306,6 +320,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         {} });
     entries.append({ QStringLiteral("scope"), scopePrint, scopeCard, {} });
     entries.append({ QStringLiteral("approvals"), shown.id.toUtf8(),
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [pages, shown](QWidget *) {
             auto *made = new ElegantCard;
             made->setObjectName(QStringLiteral("approvalsCard"));
@@ -315,6 +331,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
                 kit::text(TextRole::BodySmall, QStringLiteral("I'll draft; you approve. Tap to see what's queued."),
                     [] { return AppTheme::txtSecondary(); }));
             const QString id = shown.id;
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             made->setOnTap([pages, id] {
                 // The id as one query value: it cannot add or replace a key.
                 if (pages->navigator)
@@ -326,6 +344,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         {} });
     const QDateTime now = m_context.now();
     entries.append({ QStringLiteral("history"), print + now.toString(Qt::ISODate).toUtf8(),
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [shown, now](QWidget *) {
             QWidget *made = strategyCard(QStringLiteral("How it's tracking"), QStringLiteral("historyCard"));
             QVBoxLayout *column = static_cast<ElegantCard *>(made)->contentLayout();
@@ -345,6 +365,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         {} });
     if (shown.parentStrategyId && !shown.parentStrategyId->isEmpty()) {
         entries.append({ QStringLiteral("supersession"), shown.parentStrategyId->toUtf8(),
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [pages, shown](QWidget *) {
                 auto *made = new ElegantCard;
                 made->setObjectName(QStringLiteral("supersessionCard"));
@@ -352,6 +374,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
                 made->contentLayout()->addWidget(
                     strategyLine(QStringLiteral("Replaces an earlier strategy. Tap to see what it looked like.")));
                 const QString parent = *shown.parentStrategyId;
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 made->setOnTap([pages, parent] {
                     if (const std::optional<QString> location
                         = pathsegment::location(QStringLiteral("/strategies"), parent);
@@ -366,6 +390,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         && (shown.status == StrategyStatus::pending || shown.status == StrategyStatus::active
             || shown.status == StrategyStatus::paused)) {
         entries.append({ QStringLiteral("controls"), print,
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [this, shown](QWidget *) {
                 QString label;
                 QString busy;

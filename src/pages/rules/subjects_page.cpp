@@ -60,6 +60,8 @@ QCoro::Task<PaginatedResponse<Subject>> fetchSubjects()
 {
     SubjectRepository subjects;
     QList<Subject> read = co_await subjects.listSubjects();
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     std::stable_sort(read.begin(), read.end(), [](const Subject &a, const Subject &b) {
         return QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive) < 0;
     });
@@ -119,7 +121,7 @@ ElegantTone SubjectsPage::categoryTone(const QString &category)
 
 QString SubjectsPage::aliasesPreview(const QStringList &aliases)
 {
-    const QString joined = aliases.join(QStringLiteral(", "));
+    QString joined = aliases.join(QStringLiteral(", "));
     if (joined.size() <= 80)
         return joined;
     return joined.left(77) + QStringLiteral("…");
@@ -220,7 +222,7 @@ QWidget *SubjectsPage::card(const Subject &subject)
     if (mayManage()) {
         auto *more
             = rulepieces::compactButton(QStringLiteral("⋯"), QStringLiteral("More"), QStringLiteral("subjectMore"), {});
-        const Subject shown = subject;
+        const Subject &shown = subject;
         more->setOnPressed([this, more, shown] { openMenu(more, shown); });
         top->addWidget(more, 0, Qt::AlignTop);
     }
