@@ -51,6 +51,8 @@ protected:
             ++markedAll;
             co_return;
         };
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         actions.open = [this](const QJsonObject &data) { opened.append(data); };
         auto *page = new NotificationsPage(context, std::move(actions), std::move(tab), std::move(filter), &window);
         page->resize(window.size());

@@ -524,6 +524,8 @@ void NotificationsPage::redrawApprovals()
                 if (self)
                     co_await self->fetchPendingActions(true);
             };
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             params.onResolved = [self](const QString &id) {
                 if (self)
                     self->resolved(id);

@@ -85,7 +85,9 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, QString subjectId)
     // each page after the first is asked with, kept with the fetch (the
     // first page is asked while the page is still being built).
     auto cursors = std::make_shared<QHash<qint64, QString>>();
+    // clang-tidy 16 takes a closure beside a coroutine for one.
     rows.fetch
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [cursors, subjectId](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Review>> {
         if (params.page == 1)
             cursors->clear();
@@ -105,8 +107,8 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, QString subjectId)
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Review &review) { return review.provider + u'/' + review.reviewId; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [](const Review &review) { return QJsonDocument(review.toJson()).toJson(QJsonDocument::Compact); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

@@ -5,6 +5,7 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QPointer>
 #include <algorithm>
 #include <chrono>
@@ -223,6 +224,8 @@ QCoro::Task<void> DirectMessageInbox::loadConversations()
     }
 
     // Every source at once into one accumulator; the list fills up as they answer.
+    // clang-tidy 16 takes a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Load
     {
         QList<SocialConversation> threads;
@@ -248,12 +251,14 @@ QCoro::Task<void> DirectMessageInbox::loadConversations()
         co_return;
     }
     // Every fetch settles here; the last one merges once more.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto settle = [self, load, generation] {
         if (--load->pending == 0 && self)
             self->mergeAndUpdate(load->threads, generation);
     };
     for (size_t i = 0; i < fetches.size(); ++i) {
-        const QString failure = failureLines.at(static_cast<qsizetype>(i));
+        const QString &failure = failureLines.at(static_cast<qsizetype>(i));
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto run = [](QCoro::Task<QList<SocialConversation>> fetch, QPointer<DirectMessageInbox> inbox,
