@@ -2,12 +2,12 @@
 
 #include "pages/reports/mentions_rules.h"
 #include "pages/reports/reports_hub_page.h"
+#include "widgets/page/form_page.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class FormPage;
 class ScreenContextRegistrar;
 
 // "/mentions", "Mentions Dossier": an administrator orders a one-off
