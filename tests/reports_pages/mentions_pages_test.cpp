@@ -11,6 +11,7 @@
 #include "services/external_url_opener.h"
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"

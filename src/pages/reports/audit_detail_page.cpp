@@ -108,6 +108,8 @@ QWidget *skeleton()
 } // namespace
 } // namespace audit_detail
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -119,10 +121,16 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     const QString id = m_id;
     Resource<std::optional<AuditReport>>::TypedOptions options;
     options.base.subject = QStringLiteral("this audit");
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
     options.base.pollInterval = kPollInterval;
     // The service answers none for a failed read and a missing audit alike.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
     m_resource = new Resource<std::optional<AuditReport>>(
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.

@@ -125,6 +125,8 @@ QWidget *skeleton()
 } // namespace
 } // namespace audit_page
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -138,6 +140,8 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget
     Resource<AuditPageData>::TypedOptions options;
     options.base.subject = QStringLiteral("your audits");
     options.base.precondition = [client] { return client != nullptr; };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const AuditPageData &) { return false; };
     m_resource = new Resource<AuditPageData>(
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.

@@ -82,7 +82,7 @@ class Dot : public QWidget
 {
 public:
     explicit Dot(QColor colour, int size = 8, bool square = false)
-        : m_colour(std::move(colour))
+        : m_colour(colour)
         , m_square(square)
     {
         setFixedSize(size, size);
@@ -144,7 +144,7 @@ private:
 
 QWidget *heading(const QString &text, QColor colour)
 {
-    return kit::text(TextRole::LabelLarge, text, fixed(std::move(colour)), 700);
+    return kit::text(TextRole::LabelLarge, text, fixed(colour), 700);
 }
 
 QWidget *competitiveAnalysis(const QJsonObject &value)

@@ -193,6 +193,8 @@ QByteArray printOf(const Digest &digest)
 
 using namespace digest_pages;
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -234,6 +236,8 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
         for (int g = 0; g < groups.size(); ++g) {
             const digestrules::DayGroup &group = groups.at(g);
             entries.append({ QStringLiteral("day:") + group.label, group.label.toUtf8(),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [label = group.label, first = g == 0](QWidget *) {
                     auto *holder = new QWidget;
                     auto *layout = new QVBoxLayout(holder);
@@ -247,7 +251,11 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
                 {} });
             for (const Digest &digest : group.digests) {
                 entries.append({ QStringLiteral("digest:") + digest.id, printOf(digest),
+                    // clang-tidy 16 takes a closure beside a coroutine for one.
+                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                     [this, digest](QWidget *) {
+                        // clang-tidy 16 takes a closure beside a coroutine for one.
+                        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                         return new DigestCard(digest, [this, id = digest.id] {
                             if (m_context.navigator)
                                 m_context.navigator->push(QStringLiteral("/digest/") + id);
@@ -427,6 +435,8 @@ bool DigestAudioCard::eventFilter(QObject *watched, QEvent *event)
 }
 
 DigestDetailPage::DigestDetailPage(
+    // clang-tidy 16 takes this constructor's parameters for a coroutine's.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const PageContext &context, std::optional<QString> id, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -436,6 +446,8 @@ DigestDetailPage::DigestDetailPage(
     setObjectName(QStringLiteral("digestDetailPage"));
     Resource<std::optional<Digest>>::TypedOptions options;
     options.base.subject = QStringLiteral("this digest");
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const std::optional<Digest> &digest) { return !digest.has_value(); };
     m_resource = new Resource<std::optional<Digest>>(
         [id = m_id]() -> QCoro::Task<std::optional<Digest>> {
@@ -471,6 +483,8 @@ DigestDetailPage::DigestDetailPage(
         const Digest held = *shown;
         return {
             { QStringLiteral("header"), printOf(held),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [this, held](QWidget *) {
                     auto *holder = new QWidget;
                     auto *column = new QVBoxLayout(holder);
@@ -498,6 +512,8 @@ DigestDetailPage::DigestDetailPage(
                 },
                 {} },
             { QStringLiteral("brief"), held.content.toUtf8(),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [held](QWidget *) {
                     auto *holder = new QWidget;
                     auto *column = new QVBoxLayout(holder);

@@ -51,6 +51,8 @@ std::optional<QString> handleOf(const QString &typed)
 
 using namespace dossier_request;
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -76,9 +78,13 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
         spec.fields = {
             { QStringLiteral("subject"), QStringLiteral("Subject name"),
                 QStringLiteral("e.g. Mara Quill, Dunmir, OSKA"), 1, true, readKey(QStringLiteral("subject")),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [](const QString &value) { return mentionsrules::subjectProblem(value); } },
             { QStringLiteral("recipient"), QStringLiteral("Recipient email"), QStringLiteral("comms@example.com"), 1,
                 false, readKey(QStringLiteral("recipient")),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [](const QString &value) { return mentionsrules::recipientProblem(value); } },
             { QStringLiteral("aliases"), QStringLiteral("Aliases (comma-separated, optional)"),
                 QStringLiteral("Other names, brand variations, abbreviations"), 1, false,

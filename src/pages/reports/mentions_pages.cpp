@@ -58,6 +58,8 @@ QByteArray printOf(const QJsonObject &data)
 } // namespace
 } // namespace mentions_pages
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -68,6 +70,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
     Resource<QJsonObject>::TypedOptions options;
     options.base.subject = QStringLiteral("your mentions");
     options.base.precondition = [client] { return client != nullptr; };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const QJsonObject &) { return false; };
     m_resource = new Resource<QJsonObject>(
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
@@ -86,6 +90,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
             return {};
         const QJsonObject data = *m_resource->value();
         return { { QStringLiteral("body"), mentions_pages::printOf(data),
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [this, data](QWidget *) {
                 return mentionsReportBody(
                     mentionsrules::liveViewModel(data, m_context.now()),
@@ -118,6 +124,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
 }
 
 MentionsDossierReportPage::MentionsDossierReportPage(
+    // clang-tidy 16 takes this constructor's parameters for a coroutine's.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -129,7 +137,11 @@ MentionsDossierReportPage::MentionsDossierReportPage(
     const QString id = m_id;
     Resource<QJsonObject>::TypedOptions options;
     options.base.subject = QStringLiteral("this dossier");
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const QJsonObject &) { return false; };
     m_resource = new Resource<QJsonObject>(
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
@@ -165,6 +177,8 @@ MentionsDossierReportPage::MentionsDossierReportPage(
         if (mentionsrules::dossierCollecting(dossier)) {
             const QString status = dossier.value(QStringLiteral("status")).toString().toUpper();
             return { { QStringLiteral("collecting"), status.toUtf8(),
+                // clang-tidy 16 takes a closure beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [status](QWidget *) -> QWidget * {
                     auto *box = new QWidget;
                     box->setObjectName(QStringLiteral("dossierCollecting"));
@@ -187,6 +201,8 @@ MentionsDossierReportPage::MentionsDossierReportPage(
                 {} } };
         }
         return { { QStringLiteral("body"), mentions_pages::printOf(dossier),
+            // clang-tidy 16 takes a closure beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [this, dossier](QWidget *) {
                 return mentionsReportBody(
                     mentionsrules::dossierViewModel(dossier),

@@ -23,7 +23,7 @@ class ColourBar : public QWidget
 public:
     ColourBar(QColor colour, qreal opacity, QWidget *parent = nullptr)
         : QWidget(parent)
-        , m_colour(std::move(colour))
+        , m_colour(colour)
         , m_opacity(opacity)
     {
         setFixedWidth(kBarWidth);
@@ -94,7 +94,7 @@ QWidget *stripCard(const QString &key, QWidget *header, const QList<Strip> &stri
 ReportStripRow::ReportStripRow(const QString &label, const std::optional<ReportSlot> &slot,
     std::optional<qint64> olderCount, QColor colour, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
-    , m_colour(std::move(colour))
+    , m_colour(colour)
     , m_active(reportrules::stripHasContent(slot, olderCount))
     , m_onTap(std::move(onTap))
 {

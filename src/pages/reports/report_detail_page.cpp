@@ -43,6 +43,8 @@ QByteArray printOf(const ReportDetail &report)
 } // namespace report_detail
 
 ReportDetailPage::ReportDetailPage(
+    // clang-tidy 16 takes this constructor's parameters for a coroutine's.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -53,6 +55,8 @@ ReportDetailPage::ReportDetailPage(
     DetailPage<ReportDetail>::Spec spec;
     spec.subject = QStringLiteral("this report");
     const QString id = m_id;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.precondition = [id] { return pathsegment::usable(id); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -63,6 +67,8 @@ ReportDetailPage::ReportDetailPage(
     spec.title = [](const ReportDetail *report) {
         return report && !report->title.isEmpty() ? report->title : QStringLiteral("Report");
     };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const ReportDetail &report) { return sections(report); };
     spec.maxWidth = 800;
     spec.onBack = [this] {

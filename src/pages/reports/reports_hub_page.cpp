@@ -68,6 +68,8 @@ QWidget *loadingBlocks()
 } // namespace
 } // namespace reports_hub
 
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -78,6 +80,8 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     Resource<ReportsHubData>::TypedOptions options;
     options.base.subject = QStringLiteral("your reports");
     // An answer with no rows is drawn as the view's own empty card.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const ReportsHubData &) { return false; };
     const std::optional<QString> capability = reportrules::capabilityOf(kind);
     m_resource = new Resource<ReportsHubData>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "theme/ui/app_drawer.h"
 #include "theme/ui/chrome/page_chrome.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class AppDrawer;
 class ElegantLabel;
 class QScrollArea;
 class QVBoxLayout;

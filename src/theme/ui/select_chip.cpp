@@ -25,7 +25,7 @@ void SelectChip::setSelected(bool selected)
 
 void SelectChip::setColour(QColor colour)
 {
-    m_colour = std::move(colour);
+    m_colour = colour;
     update();
 }
 

@@ -197,6 +197,8 @@ QCoro::Task<void> CompetitorsSection::removeCompetitor(Competitor competitor)
     if (!self || answer != true)
         co_return;
     const QList<Competitor> before = m_competitors;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     m_competitors.removeIf([&competitor](const Competitor &held) { return held.id == competitor.id; });
     redraw();
     CompetitorService service(m_client);
