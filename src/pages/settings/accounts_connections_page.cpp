@@ -183,6 +183,8 @@ private:
         QPointer<AccountRow> self(this);
         m_reconnecting = true;
         redraw();
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         const auto canceled = [](const QString &text) {
             return text.contains(QLatin1String("CANCELED")) || text.contains(QLatin1String("cancelled"));
         };
@@ -745,7 +747,7 @@ void AccountsConnectionsPage::showAccountsSheet(
         [] { return AppTheme::txtSecondary(); }));
     QPointer<AccountsConnectionsPage> self(this);
     for (qsizetype i = 0; i < n; ++i) {
-        const ProductConnectionAccount account = accounts.at(i);
+        const ProductConnectionAccount &account = accounts.at(i);
         AccountRow::Actions actions;
         actions.connect = m_sources.connect;
         actions.openSettings = [self, content, title, id = account.id] {
