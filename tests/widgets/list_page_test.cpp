@@ -8,7 +8,6 @@
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
-#include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -413,28 +412,6 @@ TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)
     ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
     EXPECT_EQ(pages.calls[1].params.page, 2);
     pages.answer(2, rows({ "last" }));
-}
-
-// A row with a side panel opens it at the right edge instead of pushing a
-// location.
-TEST_F(ListPageTest, RowOpensItsDetailInTheSidePanel)
-{
-    ListPage<Row>::Rows extra;
-    extra.detailLocation = [](const Row &row) { return std::optional<QString>(QStringLiteral("/things/") + row.id); };
-    extra.detailPanel = [](const Row &row) {
-        return std::optional<ListRowPanel>(ListRowPanel {
-            new QLabel(QStringLiteral("about ") + row.name), { .title = row.name, .width = 420, .canClose = {} } });
-    };
-    window.resize(1000, 700);
-    open({}, extra);
-    pages.answer(1, rows({ "a", "b" }));
-    tap(page->findChild<QWidget *>(QStringLiteral("listRow:b")));
-    EXPECT_TRUE(navigator.pushed.isEmpty());
-    ASSERT_TRUE(ModalHost::instance().topModal());
-    auto *panel = ModalHost::instance().topModal()->findChild<ElegantSidePanel *>();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(qobject_cast<QLabel *>(panel->content())->text(), "about b");
-    closeModal(panel);
 }
 
 #include "list_page_test.moc"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "services/navigator.h"
-#include "theme/ui/elegant_sheets.h"
 #include "theme/ui/keyed_column.h"
 #include "utils/kit_timer.h"
 #include "utils/paged_resource.h"
@@ -52,13 +51,6 @@ struct ListBulkAction
     // the success toast's title, or throws.
     std::function<QCoro::Task<QString>(QStringList ids)> run;
     QString failureTitle;
-};
-
-// What a row opens in the right-side panel in place of a detail location.
-struct ListRowPanel
-{
-    QWidget *content = nullptr;
-    ElegantSidePanelOptions options;
 };
 
 struct ListRowState
@@ -209,9 +201,6 @@ public:
         std::function<QWidget *(const T &, ListRowState)> row;
         // Where a tap on the row goes (none: nowhere).
         std::function<std::optional<QString>(const T &)> detailLocation;
-        // Or what it opens in the right-side panel (none: nothing); asked
-        // before detailLocation.
-        std::function<std::optional<ListRowPanel>(const T &)> detailPanel;
         // Whether a loaded row is shown for the query, for lists the server
         // does not filter: a changed query then filters the loaded rows
         // instead of asking again.
@@ -264,11 +253,6 @@ protected:
         for (const T &item : m_resource->items()) {
             if (m_rows.id(item) != id)
                 continue;
-            if (m_rows.detailPanel) {
-                if (std::optional<ListRowPanel> panel = m_rows.detailPanel(item); panel && panel->content)
-                    openElegantSidePanel(this, panel->content, std::move(panel->options));
-                return;
-            }
             const std::optional<QString> location = m_rows.detailLocation ? m_rows.detailLocation(item) : std::nullopt;
             if (location && m_context.navigator)
                 m_context.navigator->push(*location);
