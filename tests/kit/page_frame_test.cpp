@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(PageFrameTest, AChromeOfThePagesOwnTakesTheScaffoldsPlace)
     ASSERT_TRUE(row);
     const QRect placed(row->mapTo(&frame, QPoint(0, 0)), row->size());
     EXPECT_LE(placed.width(), 400);
-    EXPECT_NEAR(placed.center().x(), frame.width() / 2, 2) << "the body is centred";
+    EXPECT_LE(std::abs(2 * placed.center().x() - frame.width()), 4) << "the body is centred";
     EXPECT_GE(nearEnd, 1) << "rows that do not fill the view ask for more";
 }
 

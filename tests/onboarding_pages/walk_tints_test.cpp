@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVariantAnimation>
