@@ -3,7 +3,8 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
-#include "theme/ui/media/image_loader.h"
+#include "pages/templates/template_list_page.h"
+#include "routes/message_template_routes.h"
 
 using namespace testsupport;
 
@@ -18,4 +19,16 @@ TEST_F(BroadcastPagesTest, Screenshots)
     shootPageLightDarkWideNarrow(
         "broadcast_saga", [this] { return new BroadcastSagaPage(context, QStringLiteral("s1"), std::nullopt); },
         [](QWidget *page) { return static_cast<BroadcastSagaPage *>(page)->record() != nullptr; });
+}
+
+TEST_F(BroadcastPagesTest, TemplateListScreenshots)
+{
+    fake::installMessageTemplateRoutes(*service);
+    for (const auto &[kind, stem] : { std::pair { templatelist::Kind::WhatsApp, "templates_whatsapp" },
+             std::pair { templatelist::Kind::Email, "templates_email" },
+             std::pair { templatelist::Kind::Sms, "templates_sms" },
+             std::pair { templatelist::Kind::Voice, "templates_voice" } })
+        shootPageLightDarkWideNarrow(
+            QString::fromLatin1(stem), [this, kind = kind] { return new TemplateListPage(context, kind); },
+            [](QWidget *page) { return !static_cast<TemplateListPage *>(page)->isLoading(); });
 }

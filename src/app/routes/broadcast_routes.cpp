@@ -3,6 +3,7 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/template_list_page.h"
 #include "utils/path_segment.h"
 
 namespace {
@@ -29,6 +30,15 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
     // The id arrives as one encoded segment; the page refuses one that cannot
     // be a path segment before it asks anything. A "conversationId" that is
     // present but empty still wins over the broadcast's own.
+    for (const templatelist::Kind kind : templatelist::kinds()) {
+        const templatelist::Channel &channel = templatelist::channel(kind);
+        RouteDef list;
+        list.pattern = channel.route;
+        list.transition = PageTransition::Fade;
+        list.permissionFamily = channel.route;
+        list.page = [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); };
+        tree.add(std::move(list));
+    }
     tree.add(broadcastRoute(QStringLiteral("/broadcast/saga/:sagaId"), [pages](const RouteState &state) -> QWidget * {
         return new BroadcastSagaPage(*pages, pathsegment::decode(state.param(QStringLiteral("sagaId"))),
             state.location.queryValue(QStringLiteral("conversationId")));
