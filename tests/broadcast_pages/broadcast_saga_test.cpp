@@ -9,6 +9,8 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/template_list_page.h"
+#include "pages/templates/whatsapp_template_form.h"
 #include "shown_labels.h"
 #include "state/active_screen_context.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -81,6 +83,14 @@ TEST_F(BroadcastSagaTest, TheBroadcastRoutesWinOverTheRedirectOfEveryOtherAddres
             EXPECT_EQ(route->permissionFamily, "/broadcast") << c.path.toStdString();
     }
     EXPECT_TRUE(qobject_cast<BroadcastActivityPage *>(open("/broadcast/activity")));
+    for (const char *list : { "/configurations/whatsapp-templates", "/configurations/email-templates",
+             "/configurations/sms-templates", "/configurations/voice-templates" }) {
+        const std::optional<RouteMatch> match = tree.match(QString::fromLatin1(list));
+        ASSERT_TRUE(match) << list;
+        EXPECT_EQ(match->chain.back()->permissionFamily, QString::fromLatin1(list));
+        EXPECT_TRUE(qobject_cast<TemplateListPage *>(open(QString::fromLatin1(list)))) << list;
+    }
+    EXPECT_TRUE(qobject_cast<WhatsAppTemplateForm *>(open("/configurations/whatsapp-templates/edit")));
     EXPECT_TRUE(qobject_cast<BroadcastRequestsPage *>(open("/broadcast/notifications")));
 }
 

@@ -4,7 +4,10 @@
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
 #include "pages/templates/template_list_page.h"
+#include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
+
+#include <QJsonDocument>
 
 using namespace testsupport;
 
@@ -31,4 +34,18 @@ TEST_F(BroadcastPagesTest, TemplateListScreenshots)
         shootPageLightDarkWideNarrow(
             QString::fromLatin1(stem), [this, kind = kind] { return new TemplateListPage(context, kind); },
             [](QWidget *page) { return !static_cast<TemplateListPage *>(page)->isLoading(); });
+}
+
+TEST_F(BroadcastPagesTest, TemplateFormScreenshots)
+{
+    const MessageTemplate stored = MessageTemplate::fromJson(QJsonDocument::fromJson(R"({"id":"tpl-rally",
+        "templateName":"rally_reminder","category":"MARKETING","language":"en","status":"REJECTED","content":{
+        "components":[{"type":"HEADER","format":"TEXT","text":"Rally tonight"},
+        {"type":"BODY","text":"Hi {{1}}, the rally starts at {{2}} in Harbour Square."},
+        {"type":"FOOTER","text":"Reply STOP to opt out"},
+        {"type":"BUTTONS","buttons":[{"type":"URL","text":"Directions","url":"https://harbour.example/map"}]}]}})")
+                                                                 .object());
+    shootPageLightDarkWideNarrow(
+        "templates_whatsapp_form", [this, stored] { return new WhatsAppTemplateForm(context, stored); },
+        [](QWidget *page) { return static_cast<WhatsAppTemplateForm *>(page)->example(2) != nullptr; });
 }

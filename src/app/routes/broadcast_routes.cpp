@@ -4,6 +4,7 @@
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
 #include "pages/templates/template_list_page.h"
+#include "pages/templates/whatsapp_template_form.h"
 #include "utils/path_segment.h"
 
 namespace {
@@ -39,6 +40,18 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
         list.page = [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); };
         tree.add(std::move(list));
     }
+    // The template to edit travels as the route's extra; none creates one.
+    RouteDef whatsappForm;
+    whatsappForm.pattern = QStringLiteral("/configurations/whatsapp-templates/edit");
+    whatsappForm.transition = PageTransition::Platform;
+    whatsappForm.permissionFamily = QStringLiteral("/configurations/whatsapp-templates");
+    whatsappForm.page = [pages](const RouteState &state) -> QWidget * {
+        std::optional<MessageTemplate> edited;
+        if (state.extra.canConvert<MessageTemplate>())
+            edited = state.extra.value<MessageTemplate>();
+        return new WhatsAppTemplateForm(*pages, edited);
+    };
+    tree.add(std::move(whatsappForm));
     tree.add(broadcastRoute(QStringLiteral("/broadcast/saga/:sagaId"), [pages](const RouteState &state) -> QWidget * {
         return new BroadcastSagaPage(*pages, pathsegment::decode(state.param(QStringLiteral("sagaId"))),
             state.location.queryValue(QStringLiteral("conversationId")));

@@ -1,5 +1,6 @@
 #include "pages/templates/template_row.h"
 
+#include "services/http/http_types.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
@@ -8,6 +9,7 @@
 #include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -126,6 +128,20 @@ QStringList variablesOf(const QString &text)
     for (const qint64 number : blankNumbers(text))
         out.append(QString::number(number));
     return out;
+}
+
+QString failureMessage(const std::exception &failure)
+{
+    if (const auto *http = dynamic_cast<const HttpError *>(&failure)) {
+        QString message = http->jsonBody().toObject().value(QStringLiteral("message")).toString();
+        if (!message.trimmed().isEmpty())
+            return message;
+    }
+    static const QRegularExpression quoted(QStringLiteral("\"message\"\\s*:\\s*\"([^\"]+)\""));
+    const QRegularExpressionMatch match = quoted.match(QString::fromUtf8(failure.what()));
+    if (match.hasMatch())
+        return match.captured(1);
+    return QStringLiteral("Something went wrong. Please check your details and try again.");
 }
 
 QString statusLabel(MessageTemplateStatus status)

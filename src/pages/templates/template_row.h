@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,10 @@ void insertBlank(QLineEdit *field);
 void insertBlank(QPlainTextEdit *field);
 // The blank numbers as the service takes them, in decimal.
 QStringList variablesOf(const QString &text);
+
+// What a failed save tells the user: the service's own "message", else a
+// general sentence.
+QString failureMessage(const std::exception &failure);
 
 // The chip's default label of a status.
 QString statusLabel(MessageTemplateStatus status);
