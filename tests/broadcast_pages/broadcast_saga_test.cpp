@@ -9,6 +9,7 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "shown_labels.h"
@@ -91,6 +92,8 @@ TEST_F(BroadcastSagaTest, TheBroadcastRoutesWinOverTheRedirectOfEveryOtherAddres
         EXPECT_TRUE(qobject_cast<TemplateListPage *>(open(QString::fromLatin1(list)))) << list;
     }
     EXPECT_TRUE(qobject_cast<WhatsAppTemplateForm *>(open("/configurations/whatsapp-templates/edit")));
+    EXPECT_TRUE(qobject_cast<ChannelTemplateForm *>(open("/configurations/email-templates/edit")));
+    EXPECT_TRUE(qobject_cast<ChannelTemplateForm *>(open("/configurations/sms-templates/edit")));
     EXPECT_TRUE(qobject_cast<BroadcastRequestsPage *>(open("/broadcast/notifications")));
 }
 

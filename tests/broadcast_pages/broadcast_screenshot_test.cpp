@@ -3,6 +3,7 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
@@ -48,4 +49,10 @@ TEST_F(BroadcastPagesTest, TemplateFormScreenshots)
     shootPageLightDarkWideNarrow(
         "templates_whatsapp_form", [this, stored] { return new WhatsAppTemplateForm(context, stored); },
         [](QWidget *page) { return static_cast<WhatsAppTemplateForm *>(page)->example(2) != nullptr; });
+    for (const auto &[kind, stem] : { std::pair { templatelist::Kind::Email, "templates_email_form" },
+             std::pair { templatelist::Kind::Sms, "templates_sms_form" } })
+        shootPageLightDarkWideNarrow(
+            QString::fromLatin1(stem),
+            [this, kind = kind] { return new ChannelTemplateForm(context, kind, std::nullopt); },
+            [](QWidget *page) { return page->isVisible(); });
 }

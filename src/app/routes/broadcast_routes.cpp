@@ -3,6 +3,7 @@
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "utils/path_segment.h"
@@ -17,6 +18,14 @@ RouteDef broadcastRoute(QString pattern, std::function<QWidget *(const RouteStat
     route.permissionFamily = QStringLiteral("/broadcast");
     route.page = std::move(page);
     return route;
+}
+
+// The template a form edits, handed over as the route's extra; none creates one.
+std::optional<MessageTemplate> editedOf(const RouteState &state)
+{
+    if (state.extra.canConvert<MessageTemplate>())
+        return state.extra.value<MessageTemplate>();
+    return std::nullopt;
 }
 
 } // namespace
@@ -40,18 +49,24 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
         list.page = [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); };
         tree.add(std::move(list));
     }
-    // The template to edit travels as the route's extra; none creates one.
     RouteDef whatsappForm;
     whatsappForm.pattern = QStringLiteral("/configurations/whatsapp-templates/edit");
     whatsappForm.transition = PageTransition::Platform;
     whatsappForm.permissionFamily = QStringLiteral("/configurations/whatsapp-templates");
-    whatsappForm.page = [pages](const RouteState &state) -> QWidget * {
-        std::optional<MessageTemplate> edited;
-        if (state.extra.canConvert<MessageTemplate>())
-            edited = state.extra.value<MessageTemplate>();
-        return new WhatsAppTemplateForm(*pages, edited);
-    };
+    whatsappForm.page
+        = [pages](const RouteState &state) -> QWidget * { return new WhatsAppTemplateForm(*pages, editedOf(state)); };
     tree.add(std::move(whatsappForm));
+    for (const templatelist::Kind kind : { templatelist::Kind::Email, templatelist::Kind::Sms }) {
+        const templatelist::Channel &channel = templatelist::channel(kind);
+        RouteDef form;
+        form.pattern = channel.formRoute;
+        form.transition = PageTransition::Platform;
+        form.permissionFamily = channel.route;
+        form.page = [pages, kind](const RouteState &state) -> QWidget * {
+            return new ChannelTemplateForm(*pages, kind, editedOf(state));
+        };
+        tree.add(std::move(form));
+    }
     tree.add(broadcastRoute(QStringLiteral("/broadcast/saga/:sagaId"), [pages](const RouteState &state) -> QWidget * {
         return new BroadcastSagaPage(*pages, pathsegment::decode(state.param(QStringLiteral("sagaId"))),
             state.location.queryValue(QStringLiteral("conversationId")));
