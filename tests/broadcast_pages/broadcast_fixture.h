@@ -7,6 +7,8 @@
 #include "routes/review_routes.h"
 #include "theme/ui/kit_motion.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 // The broadcast pages against the stand-in, in a window of their own, with
@@ -40,6 +42,19 @@ protected:
                 out.append(request);
         return out;
     }
+
+    // The template creates and updates sent, in order.
+    QList<fake::Request> saves() const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &request : service->requests())
+            if ((request.method == "POST" || request.method == "PUT")
+                && request.path.startsWith(QLatin1String("/messaging/templates")))
+                out.append(request);
+        return out;
+    }
+
+    static QJsonObject object(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
     static QList<QPair<QString, QString>> queryOf(const fake::Request &request) { return request.query.queryItems(); }
 

@@ -11,6 +11,7 @@
 #include "pages/broadcasts/broadcast_saga_page.h"
 #include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
+#include "pages/templates/voice_template_form.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "shown_labels.h"
 #include "state/active_screen_context.h"
@@ -94,6 +95,7 @@ TEST_F(BroadcastSagaTest, TheBroadcastRoutesWinOverTheRedirectOfEveryOtherAddres
     EXPECT_TRUE(qobject_cast<WhatsAppTemplateForm *>(open("/configurations/whatsapp-templates/edit")));
     EXPECT_TRUE(qobject_cast<ChannelTemplateForm *>(open("/configurations/email-templates/edit")));
     EXPECT_TRUE(qobject_cast<ChannelTemplateForm *>(open("/configurations/sms-templates/edit")));
+    EXPECT_TRUE(qobject_cast<VoiceTemplateForm *>(open("/configurations/voice-templates/edit")));
     EXPECT_TRUE(qobject_cast<BroadcastRequestsPage *>(open("/broadcast/notifications")));
 }
 

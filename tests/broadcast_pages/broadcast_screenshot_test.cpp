@@ -5,6 +5,7 @@
 #include "pages/broadcasts/broadcast_saga_page.h"
 #include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
+#include "pages/templates/voice_template_form.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
 
@@ -55,4 +56,11 @@ TEST_F(BroadcastPagesTest, TemplateFormScreenshots)
             QString::fromLatin1(stem),
             [this, kind = kind] { return new ChannelTemplateForm(context, kind, std::nullopt); },
             [](QWidget *page) { return page->isVisible(); });
+    const MessageTemplate voice = MessageTemplate::fromJson(QJsonDocument::fromJson(R"({"id":"tpl-reminder",
+        "templateName":"booking_reminder","language":"en","status":"DRAFT","content":{"persona":"A friendly host from Harbour Street.",
+        "questionnaire":["Can you still make it tonight?","How many guests?"],"callerInputsDefaults":{"time":"19:30"}}})")
+                                                                .object());
+    shootPageLightDarkWideNarrow(
+        "templates_voice_form", [this, voice] { return new VoiceTemplateForm(context, voice); },
+        [](QWidget *page) { return static_cast<VoiceTemplateForm *>(page)->questionCount() == 2; });
 }

@@ -23,18 +23,6 @@ protected:
         BroadcastPagesTest::SetUp();
         fake::installMessageTemplateRoutes(*service);
     }
-
-    QList<fake::Request> saves() const
-    {
-        QList<fake::Request> out;
-        for (const fake::Request &request : service->requests())
-            if ((request.method == "POST" || request.method == "PUT")
-                && request.path.startsWith(QLatin1String("/messaging/templates")))
-                out.append(request);
-        return out;
-    }
-
-    static QJsonObject object(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 };
 
 } // namespace

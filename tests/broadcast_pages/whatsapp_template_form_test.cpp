@@ -42,8 +42,6 @@ protected:
                 out.append(request);
         return out;
     }
-
-    static QJsonObject object(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 };
 
 } // namespace

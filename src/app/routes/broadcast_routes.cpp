@@ -5,6 +5,7 @@
 #include "pages/broadcasts/broadcast_saga_page.h"
 #include "pages/templates/channel_template_form.h"
 #include "pages/templates/template_list_page.h"
+#include "pages/templates/voice_template_form.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "utils/path_segment.h"
 
@@ -56,6 +57,13 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
     whatsappForm.page
         = [pages](const RouteState &state) -> QWidget * { return new WhatsAppTemplateForm(*pages, editedOf(state)); };
     tree.add(std::move(whatsappForm));
+    RouteDef voiceForm;
+    voiceForm.pattern = QStringLiteral("/configurations/voice-templates/edit");
+    voiceForm.transition = PageTransition::Platform;
+    voiceForm.permissionFamily = QStringLiteral("/configurations/voice-templates");
+    voiceForm.page
+        = [pages](const RouteState &state) -> QWidget * { return new VoiceTemplateForm(*pages, editedOf(state)); };
+    tree.add(std::move(voiceForm));
     for (const templatelist::Kind kind : { templatelist::Kind::Email, templatelist::Kind::Sms }) {
         const templatelist::Channel &channel = templatelist::channel(kind);
         RouteDef form;

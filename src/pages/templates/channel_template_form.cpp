@@ -1,5 +1,6 @@
 #include "pages/templates/channel_template_form.h"
 
+#include "pages/templates/template_form_parts.h"
 #include "pages/templates/template_row.h"
 #include "services/message_template_service.h"
 #include "services/navigator.h"
@@ -69,10 +70,8 @@ FormPage::Spec ChannelTemplateForm::spec()
     spec.title = email ? (editing ? QStringLiteral("Edit email template") : QStringLiteral("New email template"))
                        : (editing ? QStringLiteral("Edit SMS template") : QStringLiteral("New SMS template"));
     if (!editing) {
-        FormPageField name = textField("templateName", "Template name",
-            email ? "e.g. welcome-new-customer" : "e.g. order-confirmation", 1, QStringLiteral("Please enter a name"));
-        name.autofocus = true;
-        spec.fields.append(name);
+        spec.fields.append(templateform::nameField(
+            email ? QStringLiteral("e.g. welcome-new-customer") : QStringLiteral("e.g. order-confirmation")));
     }
     if (email) {
         spec.fields.append(textField(
@@ -86,16 +85,7 @@ FormPage::Spec ChannelTemplateForm::spec()
         spec.fields.append(textField("principleEntityId", "Principal entity ID (optional)", "e.g. 1234567890"));
     }
     if (!editing) {
-        FormPageChoice language;
-        language.key = QStringLiteral("language");
-        language.label = QStringLiteral("Language");
-        language.subtitle = QStringLiteral("The language can't change once the template is created.");
-        for (const char *code :
-            { "en", "en_US", "en_GB", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml", "pa", "es", "ar" })
-            language.options.append(
-                { QString::fromLatin1(code), MessageTemplate::languageDisplayName(QString::fromLatin1(code)) });
-        language.read = [](const QJsonObject &record) { return record.value(QStringLiteral("language")).toString(); };
-        spec.choices.append(language);
+        spec.choices.append(templateform::languageChoice());
     }
     QJsonObject initial { { QStringLiteral("language"), QStringLiteral("en") } };
     if (m_edited) {
@@ -107,18 +97,14 @@ FormPage::Spec ChannelTemplateForm::spec()
             { QStringLiteral("principleEntityId"), m_edited->principleEntityId().value_or(QString()) } };
     }
     spec.initial = initial;
-    spec.extra = [this](const QJsonObject &) -> QWidget * {
-        auto *add = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
-        add->setObjectName(QStringLiteral("templateAddBlank"));
-        return add;
-    };
-    spec.extraDirty = [] { return false; };
-    spec.submitLabel = editing ? QStringLiteral("Save changes") : QStringLiteral("Create template");
-    spec.submit = [this](FormPage::Values values) { return submit(std::move(values)); };
-    spec.onBack = [this] {
-        if (m_context.navigator)
-            m_context.navigator->pop();
-    };
+    templateform::wire(
+        spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Create template"),
+        [this]() -> QWidget * {
+            auto *add = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
+            add->setObjectName(QStringLiteral("templateAddBlank"));
+            return add;
+        },
+        [this](FormPage::Values values) { return submit(std::move(values)); });
     return spec;
 }
 
@@ -155,9 +141,6 @@ QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
     }
     if (!self)
         co_return FormOutcome { true, std::nullopt };
-    m_context.toast(ToastVariant::Success,
-        email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved."));
-    if (m_context.navigator)
-        m_context.navigator->popWith(true);
-    co_return FormOutcome { true, std::nullopt };
+    co_return templateform::saved(
+        m_context, email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved."));
 }

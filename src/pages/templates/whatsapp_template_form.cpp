@@ -1,5 +1,6 @@
 #include "pages/templates/whatsapp_template_form.h"
 
+#include "pages/templates/template_form_parts.h"
 #include "pages/templates/template_row.h"
 #include "services/message_template_service.h"
 #include "services/navigator.h"
@@ -149,16 +150,7 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     category.read = [](const QJsonObject &record) { return record.value(QStringLiteral("category")).toString(); };
     spec.choices.append(category);
     if (!editing) {
-        FormPageChoice language;
-        language.key = QStringLiteral("language");
-        language.label = QStringLiteral("Language");
-        language.subtitle = QStringLiteral("The language can't change once the template is created.");
-        for (const char *code :
-            { "en", "en_US", "en_GB", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml", "pa", "es", "ar" })
-            language.options.append(
-                { QString::fromLatin1(code), MessageTemplate::languageDisplayName(QString::fromLatin1(code)) });
-        language.read = [](const QJsonObject &record) { return record.value(QStringLiteral("language")).toString(); };
-        spec.choices.append(language);
+        spec.choices.append(templateform::languageChoice());
     }
 
     QJsonObject initial { { QStringLiteral("category"), QStringLiteral("UTILITY") },
@@ -173,14 +165,9 @@ FormPage::Spec WhatsAppTemplateForm::spec()
             { QStringLiteral("footer"), content.footer() ? content.footer()->text.value_or(QString()) : QString() } };
     }
     spec.initial = initial;
-    spec.extra = [this](const QJsonObject &) { return extra(); };
-    spec.extraDirty = [] { return false; };
-    spec.submitLabel = editing ? QStringLiteral("Send for review") : QStringLiteral("Submit for review");
-    spec.submit = [this](FormPage::Values values) { return submit(std::move(values)); };
-    spec.onBack = [this] {
-        if (m_context.navigator)
-            m_context.navigator->pop();
-    };
+    templateform::wire(
+        spec, m_context, editing ? QStringLiteral("Send for review") : QStringLiteral("Submit for review"),
+        [this] { return extra(); }, [this](FormPage::Values values) { return submit(std::move(values)); });
     return spec;
 }
 
@@ -430,10 +417,7 @@ QCoro::Task<FormOutcome> WhatsAppTemplateForm::submit(FormPage::Values values)
     }
     if (!self)
         co_return FormOutcome { true, std::nullopt };
-    m_context.toast(ToastVariant::Success,
+    co_return templateform::saved(m_context,
         edited ? QStringLiteral("Template updated and sent back to WhatsApp for review.")
                : QStringLiteral("Template submitted to WhatsApp for review."));
-    if (m_context.navigator)
-        m_context.navigator->popWith(true);
-    co_return FormOutcome { true, std::nullopt };
 }
