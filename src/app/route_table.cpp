@@ -2,6 +2,7 @@
 
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/broadcast_routes.h"
 #include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/demo_routes.h"
@@ -92,6 +93,10 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     addReviewRoutes(tree, services.auth);
     addSettingsRoutes(tree, services);
+    // The broadcast pages first: the redirect below takes every other
+    // "/broadcast/<x>" to the activity list, and the first match wins.
+    if (services.pages)
+        addBroadcastRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);

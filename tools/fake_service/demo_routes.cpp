@@ -4,6 +4,7 @@
 #include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
 #include "routes/brand_kit_routes.h"
+#include "routes/broadcast_routes.h"
 #include "routes/calendar_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
@@ -78,6 +79,7 @@ void installDemoRoutes(FakeService &service)
     installContactsRoutes(service, 3000);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
+    installBroadcastRoutes(service);
     installDigestRoutes(service);
     installDemoFloorRoutes(service);
     // After the entity routes: the planning records answer their own ids.
