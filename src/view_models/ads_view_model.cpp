@@ -119,6 +119,23 @@ QString tooltip(AdsTimeRange range)
 
 namespace {
 
+// Counts a request of the view model while its coroutine runs.
+class InFlight
+{
+public:
+    explicit InFlight(int &count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~InFlight() { --m_count; }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+
+private:
+    int &m_count;
+};
+
 template<typename T> AdsListResult<T> gathered(const QList<T> &items, const QStringList &errors)
 {
     AdsListResult<T> result;
@@ -196,6 +213,7 @@ QCoro::Task<void> AdsViewModel::load(bool force)
 
 QCoro::Task<void> AdsViewModel::fetchOnce()
 {
+    const InFlight counted(m_inFlight);
     const int session = m_session;
     try {
         const QDateTime end = now();
@@ -335,6 +353,7 @@ QCoro::Task<void> AdsViewModel::loadAdSetsFor(AdsPlatform platform, QString camp
     const QString key = adSetKey(word, campaignId);
     if (m_loadingAdSets.contains(key) || m_adSets.contains(key))
         co_return;
+    const InFlight counted(m_inFlight);
     const int generation = m_generation;
     m_loadingAdSets.insert(key);
     emit changed();
@@ -380,6 +399,7 @@ QCoro::Task<void> AdsViewModel::loadAdsFor(AdsPlatform platform, QString adSetId
     const QString key = adSetKey(word, adSetId);
     if (m_loadingAds.contains(key) || m_ads.contains(key))
         co_return;
+    const InFlight counted(m_inFlight);
     const int generation = m_generation;
     m_loadingAds.insert(key);
     emit changed();
@@ -425,16 +445,17 @@ bool AdsViewModel::isBusy(const QString &platform, const QString &campaignId) co
 }
 
 QCoro::Task<AdMutationResult> AdsViewModel::mutate(QString platform, QString campaignId, bool allowed,
-    std::function<QCoro::Task<AdMutationResult>(AnalyticsService &)> call)
+    std::function<QCoro::Task<AdMutationResult>(AnalyticsService *)> call)
 {
     const QString key = actionKey(platform, campaignId);
     if (!allowed || m_busy.contains(key))
         co_return AdMutationResult {};
+    const InFlight counted(m_inFlight);
     m_busy.insert(key);
     emit changed();
     AdMutationResult result;
     try {
-        auto sending = call(m_service);
+        auto sending = call(&m_service);
         result = co_await std::move(sending);
         if (result.ok) {
             auto reload = load(true);
@@ -461,53 +482,53 @@ QCoro::Task<AdMutationResult> AdsViewModel::setCampaignActive(
     bool active, std::optional<QString> adAccountId, QString campaignId, QString platform)
 {
     const QString account = adAccountId.value_or(QString());
-    auto change = mutate(platform, campaignId, hasAccount(adAccountId),
+    // Not itself a coroutine: everything goes to mutate by value.
+    return mutate(platform, campaignId, hasAccount(adAccountId),
         [active, account, campaignId, platform](
-            AnalyticsService &service) { return service.setCampaignStatus(active, account, campaignId, platform); });
-    co_return co_await std::move(change);
+            AnalyticsService *service) { return service->setCampaignStatus(active, account, campaignId, platform); });
 }
 
 QCoro::Task<AdMutationResult> AdsViewModel::deleteCampaign(
     std::optional<QString> adAccountId, QString campaignId, QString platform)
 {
     const QString account = adAccountId.value_or(QString());
-    auto change = mutate(
-        platform, campaignId, hasAccount(adAccountId), [account, campaignId, platform](AnalyticsService &service) {
-            return service.deleteCampaign(account, campaignId, platform);
+    // Not itself a coroutine: everything goes to mutate by value.
+    return mutate(
+        platform, campaignId, hasAccount(adAccountId), [account, campaignId, platform](AnalyticsService *service) {
+            return service->deleteCampaign(account, campaignId, platform);
         });
-    co_return co_await std::move(change);
 }
 
 QCoro::Task<AdMutationResult> AdsViewModel::setCampaignBudget(std::optional<QString> adAccountId, QString campaignId,
     std::optional<QString> currency, QString platform, QString type, double amount)
 {
     const QString account = adAccountId.value_or(QString());
-    auto change = mutate(platform, campaignId, hasAccount(adAccountId) && amount > 0,
-        [account, campaignId, currency, platform, type, amount](AnalyticsService &service) {
-            return service.setCampaignBudget(amount, account, campaignId, currency, platform, type);
+    // Not itself a coroutine: everything goes to mutate by value.
+    return mutate(platform, campaignId, hasAccount(adAccountId) && amount > 0,
+        [account, campaignId, currency, platform, type, amount](AnalyticsService *service) {
+            return service->setCampaignBudget(amount, account, campaignId, currency, platform, type);
         });
-    co_return co_await std::move(change);
 }
 
 QCoro::Task<AdMutationResult> AdsViewModel::setCampaignSchedule(std::optional<QString> adAccountId, QString campaignId,
     QString platform, std::optional<QDate> startDate, std::optional<QDate> endDate)
 {
     const QString account = adAccountId.value_or(QString());
-    auto change = mutate(platform, campaignId, hasAccount(adAccountId) && (startDate || endDate),
-        [account, campaignId, platform, startDate, endDate](AnalyticsService &service) {
-            return service.setCampaignSchedule(account, campaignId, endDate, platform, startDate);
+    // Not itself a coroutine: everything goes to mutate by value.
+    return mutate(platform, campaignId, hasAccount(adAccountId) && (startDate || endDate),
+        [account, campaignId, platform, startDate, endDate](AnalyticsService *service) {
+            return service->setCampaignSchedule(account, campaignId, endDate, platform, startDate);
         });
-    co_return co_await std::move(change);
 }
 
 QCoro::Task<AdMutationResult> AdsViewModel::setDayparting(
     std::optional<QString> adAccountId, QString id, QString platform, QJsonArray windows)
 {
     const QString account = adAccountId.value_or(QString());
-    auto change = mutate(platform, id, hasAccount(adAccountId) && !windows.isEmpty(),
+    // Not itself a coroutine: everything goes to mutate by value.
+    return mutate(platform, id, hasAccount(adAccountId) && !windows.isEmpty(),
         [account, id, platform, windows](
-            AnalyticsService &service) { return service.setDayparting(account, id, platform, windows); });
-    co_return co_await std::move(change);
+            AnalyticsService *service) { return service->setDayparting(account, id, platform, windows); });
 }
 
 void AdsViewModel::reset()

@@ -103,6 +103,9 @@ public:
     QCoro::Task<void> loadAdsFor(AdsPlatform platform, QString adSetId, QString campaignId);
     std::optional<AdsResult> adsFor(AdsPlatform platform, const QString &adSetId) const;
     bool isLoadingAds(AdsPlatform platform, const QString &adSetId) const;
+    // Any request still out (a list, audiences, ads or an edit), also one
+    // a reset stopped waiting for.
+    bool isFetchingAnything() const { return m_inFlight > 0; }
 
     // Each answers (false, none) at once without an account id, with its own
     // precondition failing, or while the same campaign is being changed.
@@ -137,12 +140,13 @@ private:
     void processStats(const QList<QList<AdsAccountStatsResult>> &perPlatform);
     void processDaily(const QList<QList<AdsAccountDailyResult>> &perPlatform);
     QCoro::Task<AdMutationResult> mutate(QString platform, QString campaignId, bool allowed,
-        std::function<QCoro::Task<AdMutationResult>(AnalyticsService &)> call);
+        std::function<QCoro::Task<AdMutationResult>(AnalyticsService *)> call);
 
     AnalyticsService m_service;
     std::function<QDateTime()> m_clock;
     AdsTimeRange m_range = AdsTimeRange::last30Days;
     bool m_loading = false;
+    int m_inFlight = 0;
     bool m_hasLoaded = false;
     bool m_refreshing = false;
     bool m_queued = false;

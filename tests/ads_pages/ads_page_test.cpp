@@ -1,3 +1,4 @@
+#include "ads_test_fixture.h"
 #include "async_wait.h"
 #include "config/routing/route_access.h"
 #include "fake_service_fixture.h"
@@ -43,31 +44,9 @@ private:
     bool m_manage;
 };
 
-class AdsPageTest : public FakeServiceTest
+class AdsPageTest : public adstest::AdsPageFixture<AdsPage>
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        KitMotion::setAnimationsEnabled(false);
-        store = fake::installAdsRoutes(*service);
-        model = std::make_unique<AdsViewModel>(DioClient::instance());
-        context.emplace(testPageContext(&navigator, &notices));
-        window.resize(1280, 900);
-        ModalHost::instance().setWindow(&window);
-    }
-
-    void TearDown() override
-    {
-        for (ModalOverlay *open : ModalHost::instance().openModals())
-            open->finish();
-        delete page;
-        EXPECT_TRUE(waitUntil([&] { return !model->isLoading(); }));
-        model.reset();
-        ModalHost::instance().setWindow(nullptr);
-        FakeServiceTest::TearDown();
-    }
-
     AdsPage *open()
     {
         page = new AdsPage(*context, *model, &window);
@@ -87,14 +66,6 @@ protected:
     }
 
     QList<fake::Request> bodiesTo(const QString &path) const { return service->requests(fake::Host::Api, path); }
-
-    RecordingNavigator navigator;
-    RecordingNoticeSink notices;
-    std::optional<PageContext> context;
-    std::shared_ptr<fake::AdsStandIn> store;
-    std::unique_ptr<AdsViewModel> model;
-    QWidget window;
-    QPointer<AdsPage> page;
 };
 
 TEST_F(AdsPageTest, ListsTheCampaignsOfAllThreePlatformsAndFiltersAndSortsThem)

@@ -2,6 +2,7 @@
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
 #include "page_screenshots.h"
+#include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
 #include "recording_ui_seams.h"
 #include "routes/ads_routes.h"
@@ -38,6 +39,28 @@ TEST_F(AdsPageScreenshots, AdsOverview)
             return model.hasLoaded() && !model.isLoading() && static_cast<AdsPage *>(page)->table()
                 && static_cast<AdsPage *>(page)->table()->isVisible();
         });
+}
+
+TEST_F(AdsPageScreenshots, CampaignWithAnOpenAudience)
+{
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    const PageContext context = testPageContext(&navigator, &notices);
+    AdsViewModel model(DioClient::instance());
+    const QString id = QStringLiteral("120210551");
+    const auto opened = [&](QWidget *page) {
+        auto *section = page->findChild<AdSetsSection *>(QStringLiteral("adSetsSection"));
+        if (!section || !model.hasLoaded() || model.isFetchingAnything() || !model.adSetsFor(AdsPlatform::meta, id))
+            return false;
+        const QString first = id + QStringLiteral("-as1");
+        if (!section->isOpen(first))
+            section->toggle(first);
+        return model.adsFor(AdsPlatform::meta, first).has_value();
+    };
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("ads_campaign"),
+        [&] { return new AdDetailPage(context, model, QStringLiteral("meta"), id, std::nullopt); }, opened);
+    EXPECT_TRUE(waitUntil([&] { return !model.isFetchingAnything(); }));
 }
 
 } // namespace

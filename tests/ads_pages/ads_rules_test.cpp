@@ -1,3 +1,4 @@
+#include "ads_test_fixture.h"
 #include "pages/ads/ads_rules.h"
 
 #include <QJsonDocument>
@@ -15,15 +16,8 @@ PlatformRollup rollup(AdsPlatform platform, qint64 impressions, qint64 clicks, d
 AdCampaignMetrics campaign(
     std::optional<CampaignStatus> status, qint64 impressions = 0, qint64 clicks = 0, double spend = 0)
 {
-    AdCampaignMetrics row;
-    row.id = QStringLiteral("c1");
-    row.name = QStringLiteral("Spring");
-    row.platform = QStringLiteral("meta");
-    row.status = status;
-    row.metrics.impressions = impressions;
-    row.metrics.clicks = clicks;
-    row.metrics.spend = spend;
-    row.adAccountId = QStringLiteral("act_1");
+    AdCampaignMetrics row = adstest::campaignRow(status, impressions, clicks, spend);
+    row.metrics.ctr = 0.0;
     return row;
 }
 

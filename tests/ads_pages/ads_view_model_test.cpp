@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         // A reload a window change started ends before its model goes.
-        EXPECT_TRUE(waitUntil([&] { return !model->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !model->isFetchingAnything(); }));
         model.reset();
         FakeServiceTest::TearDown();
     }

@@ -1,8 +1,10 @@
 #include "app/routes/ads_routes.h"
 
+#include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "utils/path_segment.h"
 #include "view_models/ads_view_model.h"
 #include "widgets/page/page_context.h"
 
@@ -44,4 +46,22 @@ void addAdsRoutes(RouteTree &tree, const PageContext &context)
     ads.page
         = [pages, holder](const RouteState &) -> QWidget * { return new AdsPage(*pages, holder->forSession(*pages)); };
     tree.add(std::move(ads));
+
+    RouteDef campaign;
+    campaign.pattern = QStringLiteral("/ads/:platform/:campaignId");
+    campaign.transition = PageTransition::Platform;
+    campaign.permissionFamily = QStringLiteral("/analytics");
+    campaign.page = [pages, holder](const RouteState &state) -> QWidget * {
+        const QString platform = pathsegment::decode(state.param(QStringLiteral("platform")));
+        const QString id = pathsegment::decode(state.param(QStringLiteral("campaignId")));
+        if (!pathsegment::usable(platform) || !pathsegment::usable(id))
+            return nullptr;
+        // The table hands its row over; a link opened from elsewhere finds
+        // the campaign once the list has loaded.
+        std::optional<AdCampaignMetrics> handed;
+        if (state.extra.canConvert<AdCampaignMetrics>())
+            handed = state.extra.value<AdCampaignMetrics>();
+        return new AdDetailPage(*pages, holder->forSession(*pages), platform, id, handed);
+    };
+    tree.add(std::move(campaign));
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr QRgb kErrorRed = 0xFFD9534F;
 constexpr char32_t kCalendarGlyph = 0xE063;
-constexpr char32_t kCloseGlyph = 0xE1B2;
 
 QString fmtDate(const std::optional<QDate> &date)
 {

@@ -52,10 +52,11 @@ QJsonObject adsMetrics(qint64 impressions, double clickRate, double costPerClick
 {
     const qint64 clicks = qint64(std::llround(double(impressions) * clickRate));
     const double spend = std::round(double(clicks) * costPerClick * 100.0) / 100.0;
+    const qint64 reach = impressions * 7 / 10;
     return QJsonObject { { "impressions", double(impressions) }, { "clicks", double(clicks) }, { "spend", spend },
         { "ctr", impressions ? 100.0 * double(clicks) / double(impressions) : 0.0 },
         { "cpc", clicks ? spend / double(clicks) : 0.0 },
-        { "cpm", impressions ? 1000.0 * spend / double(impressions) : 0.0 }, { "reach", double(impressions * 7 / 10) },
+        { "cpm", impressions ? 1000.0 * spend / double(impressions) : 0.0 }, { "reach", double(reach) },
         { "currency", currency } };
 }
 
