@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 
 #include "app/client_services.h"
+#include "app/routes/ads_routes.h"
 #include "app/routes/auth_routes.h"
 #include "app/routes/broadcast_routes.h"
 #include "app/routes/contacts_routes.h"
@@ -80,6 +81,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addReportsRoutes(tree, *services.pages);
     if (services.pages)
         addDemoRoutes(tree, *services.pages);
+    if (services.pages)
+        addAdsRoutes(tree, *services.pages);
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.

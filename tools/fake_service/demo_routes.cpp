@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/ads_routes.h"
 #include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
 #include "routes/brand_kit_routes.h"
@@ -85,6 +86,8 @@ void installDemoRoutes(FakeService &service)
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
     installAnalyticsRoutes(service);
+    // After the analytics routes: the ads screens read a store their edits change.
+    installAdsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
     installTrackingRoutes(service);
