@@ -1,0 +1,10 @@
+#pragma once
+
+#include "config/routing/route_tree.h"
+
+struct PageContext;
+
+// The Personalize hub and its editors: "/profile", "/profile/instructions/:key",
+// "/profile/research-context" and "/profile/relevance", each behind its own
+// permission family.
+void addPersonalizeRoutes(RouteTree &tree, const PageContext &context);

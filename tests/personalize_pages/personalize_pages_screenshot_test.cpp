@@ -1,0 +1,37 @@
+// Pictures of the Personalize hub and its editors against the stand-in,
+// light and dark, wide and narrow, under build/screenshots.
+#include "page_screenshots.h"
+#include "pages/personalize/instructions_page.h"
+#include "pages/personalize/profile_page.h"
+#include "pages/personalize/research_context_page.h"
+#include "personalize_pages_fixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+class PersonalizePageScreenshots : public PersonalizePagesTest
+{
+};
+
+bool editorReady(QWidget *page)
+{
+    return static_cast<TextEditorPage *>(page)->form()->field(QStringLiteral("text")) != nullptr;
+}
+
+} // namespace
+
+TEST_F(PersonalizePageScreenshots, HubAndEditors)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("personalize_hub"),
+        [this]() -> QWidget * { return new ProfilePage(context, [](const QString &) { return true; }); },
+        [](QWidget *page) { return static_cast<ProfilePage *>(page)->frame()->shownKeys().contains("relevance"); });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("personalize_instructions"),
+        [this]() -> QWidget * { return InstructionsPage::forKey(context, QStringLiteral("tweetCreationPrompt")); },
+        &editorReady);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("personalize_research_context"),
+        [this]() -> QWidget * { return new ResearchContextPage(context); }, &editorReady);
+}
