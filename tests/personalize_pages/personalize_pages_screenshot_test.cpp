@@ -4,6 +4,7 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/memory_page.h"
 #include "personalize_pages_fixture.h"
 
 using namespace testsupport;
@@ -34,4 +35,11 @@ TEST_F(PersonalizePageScreenshots, HubAndEditors)
     shootPageLightDarkWideNarrow(
         QStringLiteral("personalize_research_context"),
         [this]() -> QWidget * { return new ResearchContextPage(context); }, &editorReady);
+}
+
+TEST_F(PersonalizePageScreenshots, Memory)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("plans_memory"), [this]() -> QWidget * { return new MemoryPage(context); },
+        [](QWidget *page) { return static_cast<MemoryPage *>(page)->items().size() == 12; });
 }

@@ -7,6 +7,7 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/memory_page.h"
 #include "personalize_pages_fixture.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
@@ -85,6 +86,7 @@ TEST_F(PersonalizeRoutesTest, EachLocationBuildsItsPageAndAKeyIsDecodedBeforeItI
         { "/profile/relevance", [](QWidget *page) { return qobject_cast<ResearchContextPage *>(page) != nullptr; } },
         { "/profile/instructions/tweetCreationPrompt",
             [](QWidget *page) { return qobject_cast<InstructionsPage *>(page) != nullptr; } },
+        { "/profile/memory", [](QWidget *page) { return qobject_cast<MemoryPage *>(page) != nullptr; } },
     };
     for (const auto &c : cases) {
         router->go(QString::fromLatin1(c.location));

@@ -4,6 +4,7 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/memory_page.h"
 #include "utils/path_segment.h"
 #include "widgets/page/page_context.h"
 
@@ -50,4 +51,6 @@ void addPersonalizeRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &) -> QWidget * { return new ResearchContextPage(*pages); }));
     tree.add(personalizeRoute(QStringLiteral("/profile/relevance"), PageTransition::SlideFromRight,
         [pages](const RouteState &) -> QWidget * { return new ResearchContextPage(*pages); }));
+    tree.add(personalizeRoute(QStringLiteral("/profile/memory"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new MemoryPage(*pages); }));
 }

@@ -5,6 +5,6 @@
 struct PageContext;
 
 // The Personalize hub and its editors: "/profile", "/profile/instructions/:key",
-// "/profile/research-context" and "/profile/relevance", each behind its own
-// permission family.
+// "/profile/research-context" and "/profile/relevance"; the memory page
+// "/profile/memory"; each behind its own path as permission family.
 void addPersonalizeRoutes(RouteTree &tree, const PageContext &context);
