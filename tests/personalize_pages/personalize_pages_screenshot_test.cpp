@@ -4,6 +4,8 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/follow_up_plan_detail_page.h"
+#include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
 #include "personalize_pages_fixture.h"
 
@@ -42,4 +44,15 @@ TEST_F(PersonalizePageScreenshots, Memory)
     shootPageLightDarkWideNarrow(
         QStringLiteral("plans_memory"), [this]() -> QWidget * { return new MemoryPage(context); },
         [](QWidget *page) { return static_cast<MemoryPage *>(page)->items().size() == 12; });
+}
+
+TEST_F(PersonalizePageScreenshots, FollowUpPlans)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("plans_follow_up_list"), [this]() -> QWidget * { return new FollowUpPlansPage(context); },
+        [](QWidget *page) { return static_cast<FollowUpPlansPage *>(page)->items().size() == 4; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("plans_follow_up_detail"),
+        [this]() -> QWidget * { return new FollowUpPlanDetailPage(context, QStringLiteral("plan-catering")); },
+        [](QWidget *page) { return static_cast<FollowUpPlanDetailPage *>(page)->record() != nullptr; });
 }

@@ -7,6 +7,8 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/follow_up_plan_detail_page.h"
+#include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
 #include "personalize_pages_fixture.h"
 #include "shell/shell_frame.h"
@@ -87,6 +89,9 @@ TEST_F(PersonalizeRoutesTest, EachLocationBuildsItsPageAndAKeyIsDecodedBeforeItI
         { "/profile/instructions/tweetCreationPrompt",
             [](QWidget *page) { return qobject_cast<InstructionsPage *>(page) != nullptr; } },
         { "/profile/memory", [](QWidget *page) { return qobject_cast<MemoryPage *>(page) != nullptr; } },
+        { "/sequences", [](QWidget *page) { return qobject_cast<FollowUpPlansPage *>(page) != nullptr; } },
+        { "/sequences/plan-catering",
+            [](QWidget *page) { return qobject_cast<FollowUpPlanDetailPage *>(page) != nullptr; } },
     };
     for (const auto &c : cases) {
         router->go(QString::fromLatin1(c.location));
@@ -94,6 +99,11 @@ TEST_F(PersonalizeRoutesTest, EachLocationBuildsItsPageAndAKeyIsDecodedBeforeItI
         EXPECT_EQ(router->currentLocation(), QString::fromLatin1(c.location));
         EXPECT_TRUE(c.isPage(router->currentPage())) << c.location;
     }
+
+    // "." and ".." are no plan ids: nothing opens for them.
+    router->go(QStringLiteral("/sequences/%2E%2E"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<FollowUpPlanDetailPage *>(router->currentPage()));
 
     router->go(QStringLiteral("/profile/instructions/meme%20Prompt"));
     QCoreApplication::processEvents();

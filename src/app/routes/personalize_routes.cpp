@@ -4,6 +4,8 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/follow_up_plan_detail_page.h"
+#include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
 #include "utils/path_segment.h"
 #include "widgets/page/page_context.h"
@@ -14,7 +16,8 @@ RouteDef personalizeRoute(QString pattern, PageTransition transition, PageFactor
 {
     RouteDef route;
     // No permission of its own yet: the family is set so one added later holds.
-    route.permissionFamily = pattern.section(QLatin1Char('/'), 0, 2);
+    route.permissionFamily
+        = pattern.section(QLatin1Char('/'), 0, pattern.startsWith(QLatin1String("/profile")) ? 2 : 1);
     route.pattern = std::move(pattern);
     route.transition = transition;
     route.page = std::move(page);
@@ -53,4 +56,12 @@ void addPersonalizeRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &) -> QWidget * { return new ResearchContextPage(*pages); }));
     tree.add(personalizeRoute(QStringLiteral("/profile/memory"), PageTransition::Fade,
         [pages](const RouteState &) -> QWidget * { return new MemoryPage(*pages); }));
+    tree.add(personalizeRoute(QStringLiteral("/sequences"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new FollowUpPlansPage(*pages); }));
+    tree.add(personalizeRoute(
+        QStringLiteral("/sequences/:id"), PageTransition::Platform, [pages](const RouteState &state) -> QWidget * {
+            // The id back from its one encoded segment; nothing opens for one that cannot be an id.
+            const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+            return pathsegment::usable(id) ? new FollowUpPlanDetailPage(*pages, id) : nullptr;
+        }));
 }

@@ -6,5 +6,6 @@ struct PageContext;
 
 // The Personalize hub and its editors: "/profile", "/profile/instructions/:key",
 // "/profile/research-context" and "/profile/relevance"; the memory page
-// "/profile/memory"; each behind its own path as permission family.
+// "/profile/memory"; the follow-up plans "/sequences" and "/sequences/:id"
+// (both behind "/sequences"); each behind its own path as permission family.
 void addPersonalizeRoutes(RouteTree &tree, const PageContext &context);

@@ -1,6 +1,7 @@
 #include "routes/personalize_routes.h"
 
 #include "fake_service.h"
+#include "routes/follow_up_plan_routes.h"
 #include "routes/memory_routes.h"
 
 #include <QJsonObject>
@@ -44,6 +45,7 @@ bool isOwnerOrAnonymous(const Request &request)
 void installPersonalizeRoutes(FakeService &service)
 {
     installMemoryRoutes(service);
+    installFollowUpPlanRoutes(service);
     auto stand = std::make_shared<PersonalizeStand>();
     service.route(Host::Api, "GET", QStringLiteral("/user/prompts"),
         [stand](const Request &) { return Response::json(stand->prompts); });
