@@ -7,7 +7,10 @@
 #include "pages/plans/follow_up_plan_detail_page.h"
 #include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
+#include "pages/plans/pipeline_page.h"
 #include "personalize_pages_fixture.h"
+#include "routes/auth_routes.h"
+#include "routes/work_routes.h"
 
 using namespace testsupport;
 
@@ -55,4 +58,13 @@ TEST_F(PersonalizePageScreenshots, FollowUpPlans)
         QStringLiteral("plans_follow_up_detail"),
         [this]() -> QWidget * { return new FollowUpPlanDetailPage(context, QStringLiteral("plan-catering")); },
         [](QWidget *page) { return static_cast<FollowUpPlanDetailPage *>(page)->record() != nullptr; });
+}
+
+TEST_F(PersonalizePageScreenshots, Pipeline)
+{
+    fake::installAuthRoutes(*service);
+    fake::installWorkRoutes(*service);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("plans_pipeline"), [this]() -> QWidget * { return new PipelinePage(context); },
+        [](QWidget *page) { return static_cast<PipelinePage *>(page)->items().size() == 6; });
 }

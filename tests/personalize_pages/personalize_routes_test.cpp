@@ -10,6 +10,7 @@
 #include "pages/plans/follow_up_plan_detail_page.h"
 #include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
+#include "pages/plans/pipeline_page.h"
 #include "personalize_pages_fixture.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
@@ -92,6 +93,7 @@ TEST_F(PersonalizeRoutesTest, EachLocationBuildsItsPageAndAKeyIsDecodedBeforeItI
         { "/sequences", [](QWidget *page) { return qobject_cast<FollowUpPlansPage *>(page) != nullptr; } },
         { "/sequences/plan-catering",
             [](QWidget *page) { return qobject_cast<FollowUpPlanDetailPage *>(page) != nullptr; } },
+        { "/pipeline", [](QWidget *page) { return qobject_cast<PipelinePage *>(page) != nullptr; } },
     };
     for (const auto &c : cases) {
         router->go(QString::fromLatin1(c.location));

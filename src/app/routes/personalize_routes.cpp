@@ -7,6 +7,7 @@
 #include "pages/plans/follow_up_plan_detail_page.h"
 #include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
+#include "pages/plans/pipeline_page.h"
 #include "utils/path_segment.h"
 #include "widgets/page/page_context.h"
 
@@ -64,4 +65,6 @@ void addPersonalizeRoutes(RouteTree &tree, const PageContext &context)
             const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
             return pathsegment::usable(id) ? new FollowUpPlanDetailPage(*pages, id) : nullptr;
         }));
+    tree.add(personalizeRoute(QStringLiteral("/pipeline"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new PipelinePage(*pages); }));
 }
