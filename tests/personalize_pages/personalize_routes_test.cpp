@@ -4,6 +4,7 @@
 #include "app/app_router.h"
 #include "app/client_services.h"
 #include "app/route_table.h"
+#include "bare_shell.h"
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "pages/personalize/research_context_page.h"
@@ -26,22 +27,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-class PersonalizeShell : public ShellFrame
-{
-public:
-    PersonalizeShell()
-        : m_host(new PageHost(this))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_host);
-    }
-    PageHost *shellHost() override { return m_host; }
-
-private:
-    PageHost *m_host;
-};
-
 class PersonalizeRoutesTest : public PersonalizePagesTest
 {
 protected:
@@ -55,7 +40,7 @@ protected:
         setup.routes = buildRouteTable(services);
         setup.rootHost = &host;
         setup.access = &access;
-        setup.shellFactory = []() -> ShellFrame * { return new PersonalizeShell; };
+        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
         setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
         router = std::make_unique<AppRouter>(std::move(setup));
         // The pages navigate through the router itself.

@@ -18,6 +18,7 @@
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/decision_display_utils.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/grapheme_limit.h"
@@ -60,21 +61,6 @@ constexpr RowSpec kTrackerRows[] = {
 QString trackerLocation(const char *type)
 {
     return QStringLiteral("/profile/track/") + QLatin1String(type);
-}
-
-QString decisionStatusText(DecisionStatus status)
-{
-    switch (status) {
-    case DecisionStatus::ACTIVE:
-        return QStringLiteral("Active");
-    case DecisionStatus::PAUSED:
-        return QStringLiteral("Paused");
-    case DecisionStatus::COMPLETED:
-        return QStringLiteral("Completed");
-    case DecisionStatus::ARCHIVED:
-        return QStringLiteral("Archived");
-    }
-    return {};
 }
 
 QString decisionPriorityText(DecisionPriority priority)
@@ -605,7 +591,7 @@ QWidget *ProfilePage::decisionsSection(const PersonalizeHub &hub)
         column->setSpacing(4);
         auto *chips = new QHBoxLayout;
         chips->setSpacing(6);
-        chips->addWidget(new ElegantToneChip(decisionStatusText(decision.status),
+        chips->addWidget(new ElegantToneChip(decisionStatusLabel(decision.status),
             decision.status == DecisionStatus::ACTIVE ? ElegantTone::Success : ElegantTone::Warning));
         chips->addWidget(new ElegantToneChip(decisionPriorityText(decision.priority)));
         chips->addStretch(1);

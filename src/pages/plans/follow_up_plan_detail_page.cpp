@@ -1,5 +1,6 @@
 #include "pages/plans/follow_up_plan_detail_page.h"
 
+#include "pages/plans/plan_pieces.h"
 #include "services/work/sequences_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -321,17 +322,11 @@ QCoro::Task<void> FollowUpPlanDetailPage::openMenu(QWidget *anchor, SequenceEnro
     if (actions.isEmpty())
         co_return;
     QPointer<FollowUpPlanDetailPage> self(this);
-    QList<ElegantPopupRow> rows;
-    for (const EnrollAction action : actions) {
-        ElegantPopupRow row;
-        row.label = QString::fromLatin1(enrollActionLook(action).label);
-        row.destructive = action == EnrollAction::Stop;
-        rows.append(row);
-    }
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    const std::optional<int> picked = co_await chooseElegantPopupRows(anchor, rows, options);
-    if (!self || !picked || *picked < 0 || *picked >= actions.size())
+    QList<planpieces::MenuRow> rows;
+    for (const EnrollAction action : actions)
+        rows.append({ QString::fromLatin1(enrollActionLook(action).label), action == EnrollAction::Stop });
+    const std::optional<int> picked = co_await planpieces::chooseFromMenu(anchor, rows);
+    if (!self || !picked)
         co_return;
     const EnrollAction action = actions.at(*picked);
     co_await act(std::move(enrollment), action);

@@ -1,5 +1,6 @@
 #include "pages/plans/follow_up_plans_page.h"
 
+#include "pages/plans/plan_pieces.h"
 #include "services/work/sequences_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -68,35 +69,7 @@ const PlanActionLook &planActionLook(FollowUpPlansPage::PlanAction action)
 
 QWidget *planSkeleton()
 {
-    auto *card = new ElegantCard;
-    for (const QSize bar : { QSize(200, 18), QSize(140, 14) }) {
-        auto *shape = new QWidget;
-        shape->setFixedSize(bar);
-        shape->setAutoFillBackground(true);
-        QPalette palette = shape->palette();
-        palette.setColor(QPalette::Window, AppTheme::withOpacity(AppTheme::bdrMedium(), 0.3));
-        shape->setPalette(palette);
-        card->contentLayout()->addWidget(shape);
-    }
-    return card;
-}
-
-QWidget *centredCard(const QString &title, const QString &text, const char *name)
-{
-    auto *box = new QWidget;
-    auto *holder = new QVBoxLayout(box);
-    holder->setContentsMargins(0, 24, 0, 0);
-    auto *card = new ElegantCard;
-    card->setObjectName(QString::fromLatin1(name));
-    ElegantLabel *heading = kit::text(TextRole::BodyLarge, title, {}, 600);
-    heading->setAlignment(Qt::AlignHCenter);
-    card->contentLayout()->addWidget(heading);
-    ElegantLabel *body = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
-    body->setAlignment(Qt::AlignHCenter);
-    body->setWordWrap(true);
-    card->contentLayout()->addWidget(body);
-    holder->addWidget(card);
-    return box;
+    return planpieces::skeletonCard({ { QSize(200, 18), 0.3 }, { QSize(140, 14), 0.2 } });
 }
 
 } // namespace follow_up_plans
@@ -134,9 +107,9 @@ ListPageBase::Spec FollowUpPlansPage::spec()
             line->addWidget(none);
             return box;
         }
-        return centredCard(QStringLiteral("No follow-up plans yet"),
+        return planpieces::centredCard(QStringLiteral("No follow-up plans yet"),
             QStringLiteral("Ask me in chat to set up a follow-up plan for the people you are waiting on."),
-            "plansEmpty");
+            QStringLiteral("plansEmpty"));
     };
     return made;
 }
@@ -273,17 +246,11 @@ QCoro::Task<void> FollowUpPlansPage::openMenu(QWidget *anchor, Sequence plan)
     if (actions.isEmpty())
         co_return;
     QPointer<FollowUpPlansPage> self(this);
-    QList<ElegantPopupRow> rows;
-    for (const PlanAction action : actions) {
-        ElegantPopupRow row;
-        row.label = QString::fromLatin1(planActionLook(action).label);
-        row.destructive = action == PlanAction::Archive;
-        rows.append(row);
-    }
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    const std::optional<int> picked = co_await chooseElegantPopupRows(anchor, rows, options);
-    if (!self || !picked || *picked < 0 || *picked >= actions.size())
+    QList<planpieces::MenuRow> rows;
+    for (const PlanAction action : actions)
+        rows.append({ QString::fromLatin1(planActionLook(action).label), action == PlanAction::Archive });
+    const std::optional<int> picked = co_await planpieces::chooseFromMenu(anchor, rows);
+    if (!self || !picked)
         co_return;
     const PlanAction action = actions.at(*picked);
     co_await act(std::move(plan), action);

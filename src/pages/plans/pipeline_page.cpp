@@ -1,5 +1,6 @@
 #include "pages/plans/pipeline_page.h"
 
+#include "pages/plans/plan_pieces.h"
 #include "services/scope_service.h"
 #include "services/work/pipeline_service.h"
 #include "theme/app_theme.h"
@@ -31,18 +32,7 @@ QCoro::Task<PaginatedResponse<PipelineProspect>> fetchProspects()
 
 QWidget *prospectSkeleton()
 {
-    auto *card = new ElegantCard;
-    card->contentLayout()->setSpacing(8);
-    for (const auto &[size, opacity] : { std::pair { QSize(200, 18), 0.3 }, std::pair { QSize(260, 14), 0.2 } }) {
-        auto *bar = new QWidget;
-        bar->setFixedSize(size);
-        bar->setAutoFillBackground(true);
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, AppTheme::withOpacity(AppTheme::bdrMedium(), opacity));
-        bar->setPalette(palette);
-        card->contentLayout()->addWidget(bar);
-    }
-    return card;
+    return planpieces::skeletonCard({ { QSize(200, 18), 0.3 }, { QSize(260, 14), 0.2 } });
 }
 
 } // namespace pipeline_page
@@ -76,23 +66,10 @@ ListPageBase::Spec PipelinePage::spec()
     hint->setObjectName(QStringLiteral("pipelineHint"));
     hint->setWordWrap(true);
     made.intro = hint;
-    made.empty = [](const ListQuery &) -> QWidget * {
-        auto *box = new QWidget;
-        auto *holder = new QVBoxLayout(box);
-        holder->setContentsMargins(0, 24, 0, 0);
-        auto *card = new ElegantCard;
-        card->setObjectName(QStringLiteral("pipelineEmpty"));
-        ElegantLabel *title = kit::text(TextRole::BodyLarge, QStringLiteral("No pipeline yet"), {}, 600);
-        title->setAlignment(Qt::AlignHCenter);
-        card->contentLayout()->addWidget(title);
-        ElegantLabel *text = kit::text(TextRole::BodyMedium,
+    made.empty = [](const ListQuery &) {
+        return planpieces::centredCard(QStringLiteral("No pipeline yet"),
             QStringLiteral("Tell me about a prospect in chat and I will start tracking it here."),
-            [] { return AppTheme::txtSecondary(); });
-        text->setAlignment(Qt::AlignHCenter);
-        text->setWordWrap(true);
-        card->contentLayout()->addWidget(text);
-        holder->addWidget(card);
-        return box;
+            QStringLiteral("pipelineEmpty"));
     };
     return made;
 }
