@@ -358,8 +358,8 @@ QCoro::Task<void> ProfilePage::openInstructions(QString key, QString title)
     // Named before the await: GCC keeps the temporaries of an awaited
     // expression wrongly across the suspension.
     // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     std::function<QWidget *()> build
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [context, title, before] { return new InstructionsPage(*context, title, before); };
     const QString location = QStringLiteral("/profile/instructions/") + key;
     const QVariant result = co_await m_context.navigator->pushPage(std::move(build), location);
@@ -614,8 +614,7 @@ QWidget *ProfilePage::decisionsSection(const PersonalizeHub &hub)
         column->addLayout(clause(QStringLiteral("IF "), QColor(0x8E, 0x44, 0xAD), decision.conditionPreview()));
         column->addLayout(clause(QStringLiteral("THEN "), AppTheme::accent(), decision.actionPreview()));
         if (const std::optional<QString> location = pathsegment::location(all, decision.id)) {
-            const QString target = *location;
-            preview->setOnTap([this, target] { openLocation(target); });
+            preview->setOnTap([this, target = *location] { openLocation(target); });
             preview->setCursor(Qt::PointingHandCursor);
         }
         card->contentLayout()->addWidget(preview);

@@ -231,8 +231,7 @@ QWidget *FollowUpPlansPage::rowOf(const Sequence &plan)
     footer->setObjectName(QStringLiteral("planFooter"));
     card->contentLayout()->addWidget(footer);
     if (const std::optional<QString> location = pathsegment::location(QStringLiteral("/sequences"), plan.id)) {
-        const QString target = *location;
-        card->setOnTap([this, target] {
+        card->setOnTap([this, target = *location] {
             if (m_context.navigator)
                 m_context.navigator->push(target);
         });
