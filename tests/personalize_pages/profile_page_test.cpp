@@ -33,14 +33,14 @@ protected:
         ElegantLabel *label = shown<ElegantLabel>(root, name);
         return label ? label->text() : QStringLiteral("<none>");
     }
-    // Opens the relevance prompt's editor from its card and hands it text.
-    void editRelevance(ProfilePage *page, const QString &text)
+    // Opens a prompt's editor from its card or row and hands it text.
+    void editPrompt(ProfilePage *page, QWidget *opener, const QString &key, const QString &text)
     {
         const qsizetype before = navigator.builtPages.size();
         const qsizetype results = navigator.popResults.size();
-        QTest::mouseClick(shown<ElegantCard>(page, QStringLiteral("hubRelevanceCard")), Qt::LeftButton);
+        QTest::mouseClick(opener, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return navigator.builtPages.size() == before + 1; }));
-        EXPECT_EQ(navigator.builtPages.last().location, "/profile/instructions/relevancePrompt");
+        EXPECT_EQ(navigator.builtPages.last().location, "/profile/instructions/" + key);
         auto *editor = qobject_cast<InstructionsPage *>(navigator.builtPages.last().build());
         ASSERT_TRUE(editor);
         editor->setParent(&window);
@@ -48,6 +48,10 @@ protected:
         EXPECT_TRUE(testsupport::await(editor->form()->submit()));
         ASSERT_TRUE(waitUntil([&] { return navigator.popResults.size() == results + 1; }));
         editor->deleteLater();
+    }
+    void editRelevance(ProfilePage *page, const QString &text)
+    {
+        editPrompt(page, shown<ElegantCard>(page, QStringLiteral("hubRelevanceCard")), "relevancePrompt", text);
     }
 };
 
@@ -165,6 +169,12 @@ TEST_F(ProfilePageTest, AnEditedPromptIsSavedWithItsKeyAndPutBackWhenTheServiceR
         (QJsonObject { { "relevancePrompt", "Only the harbour." } }));
     EXPECT_EQ(page->promptText("relevancePrompt"), "Only the harbour.");
     ASSERT_TRUE(waitUntil([page] { return labelText(page, "hubRelevanceText") == "Only the harbour."; }));
+    editPrompt(page, shown<CleanTapRow>(page, QStringLiteral("hubRow:tweetCreationPrompt")), "tweetCreationPrompt",
+        QStringLiteral("Short, warm, no hashtags."));
+    ASSERT_TRUE(waitUntil([this] { return sent("PUT", "/user/prompts").size() == 2; }));
+    EXPECT_EQ(sent("PUT", "/user/prompts").last().json().toObject(),
+        (QJsonObject { { "tweetCreationPrompt", "Short, warm, no hashtags." } }));
+    EXPECT_EQ(page->promptText("tweetCreationPrompt"), "Short, warm, no hashtags.");
 
     service->fault(fake::Host::Api, "PUT", "/user/prompts", fake::Fault { .status = 500 });
     editRelevance(page, QStringLiteral("Everything."));
