@@ -259,12 +259,15 @@ DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, std::share
     made.subject = QStringLiteral("your profile");
     made.fetch = [state] { return fetchHub(state); };
     made.title = [](const PersonalizeHub *) { return QStringLiteral("Personalize"); };
+    // Made once: the actions are asked for on every change.
     made.actions = [page](const PersonalizeHub &) {
-        auto *refresh = new QAction(QStringLiteral("Refresh"), page);
-        refresh->setObjectName(QStringLiteral("hubRefresh"));
-        refresh->setToolTip(QStringLiteral("Refresh"));
-        QObject::connect(refresh, &QAction::triggered, page, &ProfilePage::refreshAll);
-        return QList<QAction *> { refresh };
+        if (!page->m_refresh) {
+            page->m_refresh = new QAction(QStringLiteral("Refresh"), page);
+            page->m_refresh->setObjectName(QStringLiteral("hubRefresh"));
+            page->m_refresh->setToolTip(QStringLiteral("Refresh"));
+            QObject::connect(page->m_refresh, &QAction::triggered, page, &ProfilePage::refreshAll);
+        }
+        return QList<QAction *> { page->m_refresh };
     };
     made.sections = [page](const PersonalizeHub &hub) { return page->sectionsOf(hub); };
     made.maxWidth = 960;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -104,5 +105,6 @@ private:
     void openLocation(const QString &location);
 
     std::shared_ptr<State> m_state;
+    QPointer<QAction> m_refresh;
     bool m_wide = false;
 };
