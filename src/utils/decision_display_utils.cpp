@@ -137,6 +137,21 @@ std::optional<QString> decisionImportanceLabel(
     return QStringLiteral("Routine");
 }
 
+QString decisionStatusLabel(DecisionStatus status)
+{
+    switch (status) {
+    case DecisionStatus::ACTIVE:
+        return QStringLiteral("Active");
+    case DecisionStatus::PAUSED:
+        return QStringLiteral("Paused");
+    case DecisionStatus::COMPLETED:
+        return QStringLiteral("Completed");
+    case DecisionStatus::ARCHIVED:
+        return QStringLiteral("Archived");
+    }
+    return QStringLiteral("Active");
+}
+
 QString decisionScopeLabel(const QStringList &tokens)
 {
     if (tokens.isEmpty())

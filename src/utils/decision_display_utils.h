@@ -17,5 +17,7 @@ QString decisionActionLabel(const QList<DecisionAction> &actions, const QStringL
 // None for a filter-out rule, which has no importance to show.
 std::optional<QString> decisionImportanceLabel(
     const QStringList &tokens, DecisionPriority priority, qint64 relevanceScore);
+// "Active", "Paused", "Completed" or "Archived".
+QString decisionStatusLabel(DecisionStatus status);
 // "All activity", "All content", or up to two labels and "+<n> more".
 QString decisionScopeLabel(const QStringList &tokens);

@@ -6,6 +6,7 @@
 #include "app/client_services.h"
 #include "app/route_table.h"
 #include "app/routes/rules_routes.h"
+#include "bare_shell.h"
 #include "pages/rules/decision_detail_page.h"
 #include "pages/rules/decisions_page.h"
 #include "pages/rules/input_streams_page.h"
@@ -21,22 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class BareShell : public ShellFrame
-{
-public:
-    BareShell()
-        : m_host(new PageHost(this))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_host);
-    }
-    PageHost *shellHost() override { return m_host; }
-
-private:
-    PageHost *m_host;
-};
 
 class RulesRoutesTest : public RulesPagesTest
 {

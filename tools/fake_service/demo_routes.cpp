@@ -33,6 +33,7 @@
 #include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "routes/personalize_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -109,6 +110,7 @@ void installDemoRoutes(FakeService &service)
     installOnboardingPlanRowsRoutes(service);
     installOnboardingSpineRoutes(service);
     installOnboardingStepListRoutes(service);
+    installPersonalizeRoutes(service);
 }
 
 } // namespace fake

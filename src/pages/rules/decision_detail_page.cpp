@@ -26,21 +26,6 @@
 namespace {
 namespace decision_detail {
 
-QString statusLabel(DecisionStatus status)
-{
-    switch (status) {
-    case DecisionStatus::ACTIVE:
-        return QStringLiteral("Active");
-    case DecisionStatus::PAUSED:
-        return QStringLiteral("Paused");
-    case DecisionStatus::COMPLETED:
-        return QStringLiteral("Completed");
-    case DecisionStatus::ARCHIVED:
-        return QStringLiteral("Archived");
-    }
-    return QStringLiteral("Active");
-}
-
 QColor violet()
 {
     return AppTheme::isDark() ? QColor(0xB3, 0x9D, 0xDB) : QColor(0x7E, 0x57, 0xC2);
@@ -257,8 +242,8 @@ QWidget *DecisionDetailPage::headerCard(const Decision &decision)
     auto *left = new QVBoxLayout;
     left->setSpacing(8);
     const bool active = decision.status == DecisionStatus::ACTIVE;
-    auto *chip
-        = new ElegantToneChip(statusLabel(decision.status), active ? ElegantTone::Success : ElegantTone::Warning);
+    auto *chip = new ElegantToneChip(
+        decisionStatusLabel(decision.status), active ? ElegantTone::Success : ElegantTone::Warning);
     chip->setObjectName(QStringLiteral("statusChip"));
     left->addWidget(chip, 0, Qt::AlignLeft);
     left->addWidget(factRow(QStringLiteral("SOURCE"), decisionScopeLabel(decision.boundTo)));

@@ -39,6 +39,18 @@ QCoro::Task<QList<Sequence>> SequencesService::listSequences()
     }
 }
 
+QCoro::Task<QJsonValue> SequencesService::listSequencesReply()
+{
+    try {
+        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/sequences")));
+        const HttpResponse response = co_await std::move(sending);
+        co_return response.json();
+    } catch (const std::exception &error) {
+        logSequencesFailure(QStringLiteral("listSequences"), error);
+        throw;
+    }
+}
+
 QCoro::Task<std::optional<Sequence>> SequencesService::getSequence(QString id)
 {
     if (id.trimmed().isEmpty() || !ConversationService::isUsableId(id))

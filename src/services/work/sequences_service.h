@@ -4,6 +4,7 @@
 #include "models/work/sequence_enrollment.h"
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -15,6 +16,9 @@ class SequencesService
 {
 public:
     QCoro::Task<QList<Sequence>> listSequences();
+    // The same reply's body as it came, for a list that reads it item by
+    // item; a failed request throws.
+    QCoro::Task<QJsonValue> listSequencesReply();
     // None without a request for an id that is blank.
     QCoro::Task<std::optional<Sequence>> getSequence(QString id);
     QCoro::Task<QList<SequenceEnrollment>> listEnrollments(QString id);

@@ -50,6 +50,7 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     PageFrameSpec frame;
     frame.title = m_spec.title;
     frame.onBack = m_spec.onBack;
+    frame.introCard = m_spec.introCard;
     // The fields only over a record that is there: a failed load shows the
     // failure with Retry instead.
     frame.content = [this]() -> QList<KeyedColumn::Entry> {

@@ -90,6 +90,8 @@ public:
         // counts as changed when extraDirty says so.
         std::function<QWidget *(const QJsonObject &record)> extra;
         std::function<bool()> extraDirty;
+        // A dismissible introduction above the form that does not scroll.
+        QWidget *introCard = nullptr;
     };
 
     FormPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);

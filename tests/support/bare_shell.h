@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/shell_frame.h"
+#include "theme/ui/chrome/page_host.h"
+
+#include <QVBoxLayout>
+
+// A shell frame that is only its page host, for tests that route pages
+// through the real router without the whole shell.
+class BareShell : public ShellFrame
+{
+public:
+    BareShell()
+        : m_host(new PageHost(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_host);
+    }
+    PageHost *shellHost() override { return m_host; }
+
+private:
+    PageHost *m_host;
+};
