@@ -2,6 +2,7 @@
 
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/brand_routes.h"
 #include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/demo_routes.h"
@@ -71,6 +72,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addMessagesRoutes(tree, *services.pages);
     if (services.pages)
         addRulesRoutes(tree, *services.pages);
+    if (services.pages)
+        addBrandRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

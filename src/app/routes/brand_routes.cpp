@@ -1,0 +1,32 @@
+#include "app/routes/brand_routes.h"
+
+#include "pages/brand/what_i_make_page.h"
+#include "services/http/dio_client.h"
+#include "widgets/composer/file_picker.h"
+
+namespace {
+
+BrandPagesSetup brandSetup()
+{
+    return BrandPagesSetup { &DioClient::instance(), &FilePicker::current() };
+}
+
+RouteDef brandRoute(QString pattern, QString family, PageFactory page)
+{
+    RouteDef route;
+    route.pattern = std::move(pattern);
+    route.transition = PageTransition::Fade;
+    route.permissionFamily = std::move(family);
+    route.page = std::move(page);
+    return route;
+}
+
+} // namespace
+
+void addBrandRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    const QString skills = QStringLiteral("/profile/what-i-make");
+    tree.add(brandRoute(
+        skills, skills, [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup()); }));
+}

@@ -1,0 +1,41 @@
+// Pictures of the skills, brand kit and help pages against the stand-in,
+// light and dark, wide and narrow, under build/screenshots.
+#include "brand_pages_fixture.h"
+#include "page_screenshots.h"
+#include "pages/brand/what_i_make_page.h"
+
+using namespace testsupport;
+
+namespace {
+
+class BrandPageScreenshots : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installBrandKitRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+    }
+
+    void shoot(const QString &name, const std::function<QWidget *(const PageContext &)> &build,
+        const std::function<bool(QWidget *)> &ready)
+    {
+        RecordingNavigator navigator;
+        const PageContext context = testPageContext(&navigator);
+        shootPageLightDarkWideNarrow(
+            QStringLiteral("brand_") + name, [&] { return build(context); }, ready);
+    }
+
+    ScriptedFilePicker files;
+    BrandPagesSetup setup { &DioClient::instance(), &files };
+};
+
+} // namespace
+
+TEST_F(BrandPageScreenshots, Skills)
+{
+    shoot(
+        "what_i_make", [this](const PageContext &context) { return new WhatIMakePage(context, setup); },
+        [](QWidget *page) { return !static_cast<WhatIMakePage *>(page)->items().isEmpty(); });
+}
