@@ -2,6 +2,7 @@
 // light and dark, wide and narrow, under build/screenshots.
 #include "brand_pages_fixture.h"
 #include "page_screenshots.h"
+#include "pages/brand/brand_kit_page.h"
 #include "pages/brand/what_i_make_page.h"
 
 using namespace testsupport;
@@ -38,4 +39,19 @@ TEST_F(BrandPageScreenshots, Skills)
     shoot(
         "what_i_make", [this](const PageContext &context) { return new WhatIMakePage(context, setup); },
         [](QWidget *page) { return !static_cast<WhatIMakePage *>(page)->items().isEmpty(); });
+}
+
+TEST_F(BrandPageScreenshots, BrandKits)
+{
+    shoot(
+        "brand_kits", [this](const PageContext &context) { return new BrandKitPage(context, setup); },
+        [](QWidget *widget) {
+            auto *page = static_cast<BrandKitPage *>(widget);
+            if (page->kits().isEmpty())
+                return false;
+            // The default kit open on its form, as a user editing it sees it.
+            if (!page->isOpen("kit-harbour"))
+                page->toggleOpen("kit-harbour");
+            return page->findChild<QWidget *>("editor-kit-harbour") != nullptr;
+        });
 }

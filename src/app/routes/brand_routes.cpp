@@ -1,5 +1,6 @@
 #include "app/routes/brand_routes.h"
 
+#include "pages/brand/brand_kit_page.h"
 #include "pages/brand/what_i_make_page.h"
 #include "services/http/dio_client.h"
 #include "widgets/composer/file_picker.h"
@@ -29,4 +30,7 @@ void addBrandRoutes(RouteTree &tree, const PageContext &context)
     const QString skills = QStringLiteral("/profile/what-i-make");
     tree.add(brandRoute(
         skills, skills, [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup()); }));
+    const QString kits = QStringLiteral("/profile/brand-kit");
+    tree.add(brandRoute(
+        kits, kits, [pages](const RouteState &) -> QWidget * { return new BrandKitPage(*pages, brandSetup()); }));
 }
