@@ -57,16 +57,6 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return (editor = shown<QWidget>(page, "editor-" + key)) != nullptr; }));
         return editor ? shown<ElegantTextField>(editor, "kitField:" + name) : nullptr;
     }
-    static KitButtonBase *button(QWidget *root, const QString &name)
-    {
-        KitButtonBase *found = nullptr;
-        // Laid out too: a click lands in the middle of the button.
-        EXPECT_TRUE(waitUntil([&] {
-            found = shown<KitButtonBase>(root, name);
-            return found && !found->size().isEmpty();
-        })) << name.toStdString();
-        return found;
-    }
     void saveAndWait(BrandKitPage *page, const QString &key)
     {
         const qsizetype before = notices.toasts.size();

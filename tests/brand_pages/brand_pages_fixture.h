@@ -105,6 +105,16 @@ protected:
         return out;
     }
 
+    static KitButtonBase *button(QWidget *root, const QString &name)
+    {
+        KitButtonBase *found = nullptr;
+        // Laid out too: a click lands in the middle of the button.
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            found = shown<KitButtonBase>(root, name);
+            return found && !found->size().isEmpty();
+        })) << name.toStdString();
+        return found;
+    }
     static void clickModal(const char *name)
     {
         ASSERT_TRUE(testsupport::waitUntil([name] {

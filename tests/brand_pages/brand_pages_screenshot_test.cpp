@@ -4,6 +4,8 @@
 #include "page_screenshots.h"
 #include "pages/brand/brand_kit_page.h"
 #include "pages/brand/what_i_make_page.h"
+#include "pages/help/help_hub_page.h"
+#include "theme/ui/elegant/elegant_accordion.h"
 
 using namespace testsupport;
 
@@ -53,5 +55,25 @@ TEST_F(BrandPageScreenshots, BrandKits)
             if (!page->isOpen("kit-harbour"))
                 page->toggleOpen("kit-harbour");
             return page->findChild<QWidget *>("editor-kit-harbour") != nullptr;
+        });
+}
+
+TEST_F(BrandPageScreenshots, Help)
+{
+    shoot(
+        "help", [this](const PageContext &context) { return new HelpHubPage(context, setup); },
+        [](QWidget *page) { return page->findChild<ElegantAccordion *>() != nullptr; });
+    shoot(
+        "help_supporters",
+        [this](const PageContext &context) {
+            return new HelpHubPage(context, setup, std::nullopt, HelpTopic::TeamSupporters);
+        },
+        [](QWidget *page) {
+            // The cards open, as a user reading them sees them.
+            const QList<ElegantAccordion *> cards = page->findChildren<ElegantAccordion *>();
+            for (ElegantAccordion *card : cards)
+                if (!card->isExpanded())
+                    card->toggle();
+            return !cards.isEmpty();
         });
 }
