@@ -4,7 +4,9 @@
 #include "config/routing/route_access.h"
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
+#include "page_test_helpers.h"
 #include "pages/brand/brand_pages_setup.h"
+#include "pages_window_test.h"
 #include "recording_ui_seams.h"
 #include "routes/brand_kit_routes.h"
 #include "services/http/dio_client.h"
@@ -52,84 +54,33 @@ public:
 
 // The brand pages against the stand-in, in a window of their own, with a
 // recording navigator and notice sink.
-class BrandPagesTest : public FakeServiceTest
+class BrandPagesTest : public PagesWindowTest
 {
 protected:
     void SetUp() override
     {
-        FakeServiceTest::SetUp();
+        PagesWindowTest::SetUp();
         fake::installBrandKitRoutes(*service);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
-        ModalHost::instance().setWindow(&window);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
-
-    template<typename Page> Page *open(Page *page)
-    {
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
     }
 
     QList<fake::Request> sent(const QByteArray &method, const QString &path) const
     {
-        QList<fake::Request> out;
-        for (const fake::Request &r : service->requests(fake::Host::Api, path))
-            if (r.method == method)
-                out.append(r);
-        return out;
+        return testsupport::sentTo(*service, method, path);
     }
-
-    // The shown one of that name: a rebuilt row's old widgets are only
-    // deleted later.
     template<typename T> static T *shown(QWidget *root, const QString &name)
     {
-        for (T *found : root->findChildren<T *>(name))
-            if (found->isVisibleTo(root))
-                return found;
-        return nullptr;
+        return testsupport::shownChild<T>(root, name);
     }
     static QStringList shownTexts(QWidget *root, const QString &name)
     {
-        QStringList out;
-        for (ElegantLabel *label : root->findChildren<ElegantLabel *>(name))
-            if (label->isVisibleTo(root))
-                out.append(label->text());
-        return out;
+        return testsupport::shownLabelTexts(root, name);
     }
-
-    static KitButtonBase *button(QWidget *root, const QString &name)
-    {
-        KitButtonBase *found = nullptr;
-        // Laid out too: a click lands in the middle of the button.
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            found = shown<KitButtonBase>(root, name);
-            return found && !found->size().isEmpty();
-        })) << name.toStdString();
-        return found;
-    }
-    static void clickModal(const char *name)
-    {
-        ASSERT_TRUE(testsupport::waitUntil([name] {
-            return ModalHost::instance().topModal()
-                && ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name));
-        }));
-        QTest::mouseClick(
-            ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
+    static KitButtonBase *button(QWidget *root, const QString &name) { return testsupport::shownButton(root, name); }
+    static void clickModal(const char *name) { testsupport::clickTopModal(name); }
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     ScriptedFilePicker files;
     BrandPagesSetup setup { &DioClient::instance(), &files };
     PageContext context = testPageContext(&navigator, &notices);
-    // Last: the pages go before the seams they use.
-    QWidget window;
 };

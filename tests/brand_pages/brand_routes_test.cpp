@@ -4,37 +4,19 @@
 #include "app/app_router.h"
 #include "app/client_services.h"
 #include "app/route_table.h"
+#include "bare_shell.h"
 #include "brand_pages_fixture.h"
 #include "pages/brand/brand_kit_page.h"
 #include "pages/brand/what_i_make_page.h"
 #include "pages/help/help_hub_page.h"
-#include "shell/shell_frame.h"
 #include "state/auth_state.h"
-#include "theme/ui/chrome/page_host.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
-
-class BareShell : public ShellFrame
-{
-public:
-    BareShell()
-        : m_host(new PageHost(this))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_host);
-    }
-    PageHost *shellHost() override { return m_host; }
-
-private:
-    PageHost *m_host;
-};
 
 class BrandRoutesTest : public BrandPagesTest
 {

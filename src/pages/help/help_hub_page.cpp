@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -43,23 +43,6 @@ bool topicOk(const QList<HelpTopic> &topics, std::optional<HelpTopic> topic)
 {
     return !topic || topics.contains(*topic);
 }
-
-// The block an example prompt sits in: lightly shaded, rounded.
-class ShadedBlock : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 ElegantLabel *glyph(const QString &text)
 {
@@ -279,7 +262,7 @@ QWidget *HelpHubPage::promptCard(const HelpPrompt &prompt) const
     column->setSpacing(8);
     QPointer<HelpHubPage> self(const_cast<HelpHubPage *>(this));
     for (const QString &example : prompt.prompts) {
-        auto *block = new ShadedBlock;
+        auto *block = new FilledBox([] { return AppTheme::bgSecondary(); });
         block->setObjectName(QStringLiteral("helpExample"));
         auto *line = new QHBoxLayout(block);
         line->setContentsMargins(12, 10, 8, 10);
