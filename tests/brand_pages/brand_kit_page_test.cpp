@@ -65,7 +65,7 @@ protected:
     }
     QString file(const QString &name)
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("bytes of " + name.toUtf8());

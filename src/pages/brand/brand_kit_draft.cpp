@@ -226,9 +226,9 @@ bool BrandKitDraft::sendsNothing(const BrandKitFields &fields)
         && !fields.houseTone && !fields.fontLicenseAttested && fields.cleared.isEmpty();
 }
 
-void BrandKitDraft::setFileId(const QString &slot, std::optional<QString> id)
+void BrandKitDraft::setFileId(const QString &slot, const std::optional<QString> &id)
 {
-    m_files.insert(slot, std::move(id));
+    m_files.insert(slot, id);
 }
 
 void BrandKitDraft::setUploading(const QString &slot, bool uploading)

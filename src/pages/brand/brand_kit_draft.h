@@ -64,7 +64,7 @@ public:
     QStringList fontFileIds;
 
     std::optional<QString> fileId(const QString &slot) const { return m_files.value(slot); }
-    void setFileId(const QString &slot, std::optional<QString> id);
+    void setFileId(const QString &slot, const std::optional<QString> &id);
     bool isUploading(const QString &slot) const { return m_uploading.contains(slot); }
     void setUploading(const QString &slot, bool uploading);
 

@@ -45,6 +45,16 @@ QWidget *skeletonCards()
     return column;
 }
 
+QCoro::Task<QList<BrandKit>> loadKits(std::shared_ptr<BrandKitRepository> repository)
+{
+    try {
+        co_return BrandKitPage::sorted(co_await repository->list());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[BrandKitPage] load failed: ") + exceptionText(std::current_exception());
+        throw;
+    }
+}
+
 // Waits for nothing: the list's own reload shows its progress.
 QCoro::Task<void> reloadDone()
 {
@@ -65,17 +75,7 @@ BrandKitPage::BrandKitPage(const PageContext &context, BrandPagesSetup setup, QW
     // No kits is a page of its own (the empty card or the new-kit form).
     options.isEmpty = [](const QList<BrandKit> &) { return false; };
     std::shared_ptr<BrandKitRepository> repository = m_repository;
-    m_kits = new Resource<QList<BrandKit>>(
-        [repository]() -> QCoro::Task<QList<BrandKit>> {
-            try {
-                co_return sorted(co_await repository->list());
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("[BrandKitPage] load failed: ")
-                        + exceptionText(std::current_exception());
-                throw;
-            }
-        },
-        options, this);
+    m_kits = new Resource<QList<BrandKit>>([repository] { return loadKits(repository); }, options, this);
 
     PageFrameSpec frame;
     frame.title = QStringLiteral("Brand Kit");

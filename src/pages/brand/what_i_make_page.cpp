@@ -28,6 +28,14 @@ QByteArray skillPrint(const SkillCatalogItem &skill, bool pending, bool manage)
         + (skill.isEnabled ? "|on" : "|off") + (pending ? "|pending" : "") + (manage ? "|manage" : "");
 }
 
+QCoro::Task<PaginatedResponse<SkillCatalogItem>> wholeCatalogue(
+    std::shared_ptr<SkillRepository> repository, PaginationParams params)
+{
+    PaginatedResponse<SkillCatalogItem> page = PaginatedResponse<SkillCatalogItem>::emptyFor(params);
+    page.items = co_await repository->list();
+    co_return page;
+}
+
 } // namespace
 
 WhatIMakePage::WhatIMakePage(const PageContext &context, BrandPagesSetup setup, QWidget *parent)
@@ -68,11 +76,7 @@ ListPage<SkillCatalogItem>::Rows WhatIMakePage::rows(std::shared_ptr<SkillReposi
 {
     Rows rows;
     // The catalogue comes whole: one page and no further one.
-    rows.fetch = [repository](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<SkillCatalogItem>> {
-        PaginatedResponse<SkillCatalogItem> page = PaginatedResponse<SkillCatalogItem>::emptyFor(params);
-        page.items = co_await repository->list();
-        co_return page;
-    };
+    rows.fetch = [repository](PaginationParams params, ListQuery) { return wholeCatalogue(repository, params); };
     rows.pageSize = 100;
     rows.id = [](const SkillCatalogItem &skill) { return skill.key; };
     return rows;
