@@ -4,6 +4,7 @@
 #include "app/routes/ads_routes.h"
 #include "app/routes/auth_routes.h"
 #include "app/routes/broadcast_routes.h"
+#include "app/routes/brand_routes.h"
 #include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/demo_routes.h"
@@ -76,6 +77,7 @@ RouteTree buildRouteTable(const ClientServices &services)
         addRulesRoutes(tree, *services.pages);
     if (services.pages)
         addPersonalizeRoutes(tree, *services.pages);
+        addBrandRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

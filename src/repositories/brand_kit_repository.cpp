@@ -27,10 +27,12 @@ void brandKitRepositoryFailed(const char *operation)
                               .arg(QLatin1String(operation), exceptionText(std::current_exception()));
 }
 
-void putText(OrderedJson &body, const char *key, const std::optional<QString> &value)
+void putText(OrderedJson &body, const char *key, const std::optional<QString> &value, const QStringList &cleared)
 {
     if (value)
         body[key] = ordered_json::text(*value);
+    else if (cleared.contains(QLatin1String(key)))
+        body[key] = nullptr;
 }
 
 void putBool(OrderedJson &body, const char *key, const std::optional<bool> &value)
@@ -43,13 +45,14 @@ void putBool(OrderedJson &body, const char *key, const std::optional<bool> &valu
 QByteArray brandKitBody(const BrandKitFields &fields)
 {
     OrderedJson body = OrderedJson::object();
-    putText(body, "name", fields.name);
+    const QStringList &cleared = fields.cleared;
+    putText(body, "name", fields.name, {});
     putBool(body, "isDefault", fields.isDefault);
-    putText(body, "logoFileId", fields.logoFileId);
-    putText(body, "monogramFileId", fields.monogramFileId);
-    putText(body, "letterheadTemplateFileId", fields.letterheadTemplateFileId);
-    putText(body, "deckTemplateFileId", fields.deckTemplateFileId);
-    putText(body, "watermarkFileId", fields.watermarkFileId);
+    putText(body, "logoFileId", fields.logoFileId, cleared);
+    putText(body, "monogramFileId", fields.monogramFileId, cleared);
+    putText(body, "letterheadTemplateFileId", fields.letterheadTemplateFileId, cleared);
+    putText(body, "deckTemplateFileId", fields.deckTemplateFileId, cleared);
+    putText(body, "watermarkFileId", fields.watermarkFileId, cleared);
     if (fields.fontFileIds) {
         OrderedJson ids = OrderedJson::array();
         for (const QString &id : *fields.fontFileIds)
@@ -58,10 +61,12 @@ QByteArray brandKitBody(const BrandKitFields &fields)
     }
     if (fields.brandColors)
         body["brandColors"] = ordered_json::fromQt(*fields.brandColors);
-    putText(body, "bodyFont", fields.bodyFont);
-    putText(body, "headingFont", fields.headingFont);
-    putText(body, "legalFooter", fields.legalFooter);
-    putText(body, "houseTone", fields.houseTone);
+    else if (cleared.contains(QStringLiteral("brandColors")))
+        body["brandColors"] = nullptr;
+    putText(body, "bodyFont", fields.bodyFont, cleared);
+    putText(body, "headingFont", fields.headingFont, cleared);
+    putText(body, "legalFooter", fields.legalFooter, cleared);
+    putText(body, "houseTone", fields.houseTone, cleared);
     putBool(body, "fontLicenseAttested", fields.fontLicenseAttested);
     return ordered_json::writeOrderedJson(body);
 }

@@ -236,6 +236,17 @@ TEST_F(BrandKitRepositoryTest, UpdateSendsOnlyWhatChanged)
     testsupport::await(kits.update(QStringLiteral("kit-harbour"), {}));
     EXPECT_EQ(lastRequest().body, "{}");
 
+    // What the user cleared goes as null, so the stored value goes too; a
+    // given value wins over a clear of the same key.
+    BrandKitFields cleared;
+    cleared.houseTone = QStringLiteral("Plain");
+    cleared.cleared = { "legalFooter", "logoFileId", "brandColors", "houseTone" };
+    const BrandKit wiped = testsupport::await(kits.update(QStringLiteral("kit-harbour"), cleared));
+    EXPECT_EQ(lastRequest().body, R"({"logoFileId":null,"brandColors":null,"legalFooter":null,"houseTone":"Plain"})");
+    EXPECT_FALSE(wiped.legalFooter);
+    EXPECT_FALSE(wiped.logoFileId);
+    EXPECT_FALSE(wiped.brandColors);
+
     log.clear();
     EXPECT_TRUE(holds<HttpError>(failureOf(kits.update(QStringLiteral("a/b"), onlyDefault))));
     EXPECT_EQ(lastRequest().path, "/brand-kits/a%2Fb") << "one segment, so no other route is reached";

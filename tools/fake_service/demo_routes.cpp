@@ -20,6 +20,7 @@
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/goals_routes.h"
+#include "routes/help_routes.h"
 #include "routes/home_routes.h"
 #include "routes/image_editor_routes.h"
 #include "routes/message_template_routes.h"
@@ -95,6 +96,7 @@ void installDemoRoutes(FakeService &service)
     // After the tracking routes: a change to one of the sources I watch stays.
     installRulesRoutes(service);
     installBrandKitRoutes(service);
+    installHelpRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.
