@@ -13,6 +13,7 @@
 #include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
+#include "app/routes/playbook_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
@@ -71,6 +72,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addMessagesRoutes(tree, *services.pages);
     if (services.pages)
         addRulesRoutes(tree, *services.pages);
+    if (services.pages)
+        addPlaybookRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

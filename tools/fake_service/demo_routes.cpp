@@ -31,6 +31,7 @@
 #include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "routes/playbook_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -89,6 +90,8 @@ void installDemoRoutes(FakeService &service)
     // After the tracking routes: a change to one of the sources I watch stays.
     installRulesRoutes(service);
     installBrandKitRoutes(service);
+    // After the notes and work routes: the playbooks, subjects and competitors keep their edits.
+    installPlaybookRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.

@@ -1,0 +1,70 @@
+// Pictures of the personal setup pages against the stand-in, light and
+// dark, wide and narrow, under build/screenshots.
+#include "fake_service_fixture.h"
+#include "page_screenshots.h"
+#include "pages/playbooks/playbooks_setup_page.h"
+#include "recording_ui_seams.h"
+#include "routes/playbook_routes.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "state/floating_composer_session.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/page/page_context.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class PlaybookPageScreenshots : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installPlaybookRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+    }
+
+    void shoot(const QString &name, const std::function<QWidget *(const PageContext &)> &build,
+        const std::function<bool(QWidget *)> &ready)
+    {
+        const PageContext context { .session = AuthService::instance(),
+            .modals = ModalHost::instance(),
+            .refreshBus = EntityRefreshBus::instance(),
+            .navigator = &navigator,
+            .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); },
+            .composer = &composer };
+        shootPageLightDarkWideNarrow(
+            QStringLiteral("playbooks_") + name, [&] { return build(context); }, ready);
+    }
+
+    RecordingNavigator navigator;
+    FloatingComposerSession composer;
+};
+
+} // namespace
+
+TEST_F(PlaybookPageScreenshots, Setup)
+{
+    shoot(
+        "setup", [](const PageContext &context) { return new PlaybooksSetupPage(context); },
+        [](QWidget *page) {
+            return static_cast<PlaybooksSetupPage *>(page)->notes()->state() == ResourceState::Ready;
+        });
+    shoot(
+        "setup_editing",
+        [](const PageContext &context) {
+            auto *page = new PlaybooksSetupPage(context);
+            QObject::connect(page->notes(), &ResourceBase::changed, page, [page] {
+                if (page->notes()->state() == ResourceState::Ready && !page->editingId()) {
+                    page->toggleSection("restaurant");
+                    page->startEditing("pb-reviews");
+                }
+            });
+            return page;
+        },
+        [](QWidget *page) { return static_cast<PlaybooksSetupPage *>(page)->editingId().has_value(); });
+}
