@@ -2,6 +2,8 @@
 // dark, wide and narrow, under build/screenshots.
 #include "fake_service_fixture.h"
 #include "page_screenshots.h"
+#include "pages/playbooks/playbook_library_page.h"
+#include "pages/playbooks/playbook_read_page.h"
 #include "pages/playbooks/playbooks_setup_page.h"
 #include "recording_ui_seams.h"
 #include "routes/playbook_routes.h"
@@ -67,4 +69,20 @@ TEST_F(PlaybookPageScreenshots, Setup)
             return page;
         },
         [](QWidget *page) { return static_cast<PlaybooksSetupPage *>(page)->editingId().has_value(); });
+}
+
+TEST_F(PlaybookPageScreenshots, LibraryAndRead)
+{
+    shoot(
+        "library", [](const PageContext &context) { return new PlaybookLibraryPage(context); },
+        [](QWidget *page) {
+            return static_cast<PlaybookLibraryPage *>(page)->library()->state() == ResourceState::Ready;
+        });
+    shoot(
+        "read",
+        [](const PageContext &context) {
+            return new PlaybookReadPage(context, QStringLiteral("restaurant-footfall"),
+                PlaybookLibraryEntry { "restaurant-footfall", "Restaurant footfall", "", "restaurant", false });
+        },
+        [](QWidget *page) { return static_cast<PlaybookReadPage *>(page)->detail()->state() == ResourceState::Ready; });
 }

@@ -1,6 +1,9 @@
 #include "app/routes/playbook_routes.h"
 
+#include "pages/playbooks/playbook_library_page.h"
+#include "pages/playbooks/playbook_read_page.h"
 #include "pages/playbooks/playbooks_setup_page.h"
+#include "utils/path_segment.h"
 
 namespace {
 namespace playbook_routes {

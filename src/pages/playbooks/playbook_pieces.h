@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+
+class PullToRefresh;
 
 // Glyphs of the icon font the playbook, subject and competitor pages draw.
 namespace playbookglyph {
@@ -46,5 +49,11 @@ QWidget *emptyCard(const QString &heading, const QString &text, const QString &p
 QWidget *noMatch(const QString &text = QStringLiteral("No playbooks match your search or filter."));
 // A glyph button with a tooltip and an object name.
 QWidget *glyphButton(char32_t glyph, const QString &tooltip, const QString &objectName, std::function<void()> onTap);
+
+// The success chip of a playbook that is the user's.
+QWidget *addedChip();
+// Puts a pull-to-refresh on the frame's scroll area once it has one; the
+// pull runs `reload` (a change of layout keeps the one made).
+void attachPull(QWidget *frame, QPointer<PullToRefresh> &held, std::function<void()> reload);
 
 } // namespace playbookpieces

@@ -13,13 +13,11 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -42,11 +40,6 @@ constexpr Category kCategories[] = {
     { "politics", "Politics" },
     { kGeneral, "General" },
 };
-
-QCoro::Task<void> nothingToWait()
-{
-    co_return;
-}
 
 } // namespace playbooks_setup
 } // namespace
@@ -116,6 +109,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
     relabelFilter();
 
     PageFrameSpec spec;
+    spec.padding = { 16, 16, 16, 24 };
     spec.title = QStringLiteral("What I know about you");
     spec.header = m_controls;
     spec.introCard = new PageIntroCard(QStringLiteral("profile.playbooks"), QStringLiteral("Playbooks"),
@@ -347,14 +341,6 @@ void PlaybooksSetupPage::resizeEvent(QResizeEvent *event)
 
 void PlaybooksSetupPage::attachPull()
 {
-    if (m_pull)
-        return;
-    auto *area = m_frame->findChild<QScrollArea *>();
-    if (!area)
-        return;
     // A pull reads the list afresh, placeholders and all.
-    m_pull = new PullToRefresh(area, [this] {
-        m_notes->load();
-        return nothingToWait();
-    });
+    playbookpieces::attachPull(m_frame, m_pull, [this] { m_notes->load(); });
 }

@@ -14,7 +14,7 @@
 class ElegantListControls;
 class PageFrame;
 class PageSearchField;
-class PullToRefresh;
+#include "theme/ui/pull_to_refresh.h"
 
 // "/profile/playbooks": the standing preferences I follow, one collapsible
 // section per line of work, each entry edited in place or removed (asked
