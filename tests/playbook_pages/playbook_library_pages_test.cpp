@@ -153,7 +153,7 @@ TEST_F(PlaybookLibraryTest, ReadingAnAddedEntryShowsAddedAndBackAnswersTrue)
     // The content has chapters: the first one is open.
     EXPECT_NE(shown<QWidget>("playbookChapters"), nullptr);
     page->back();
-    EXPECT_EQ(navigator.popResults, QList<QVariant>({ true }));
+    EXPECT_EQ(navigator.popResults, QVariantList { QVariant(true) });
 }
 
 TEST_F(PlaybookLibraryTest, ReadByItsPathAloneItAddsOnItsTagAndLeavesForTheLibrary)

@@ -2,6 +2,7 @@
 // dark, wide and narrow, under build/screenshots.
 #include "fake_service_fixture.h"
 #include "page_screenshots.h"
+#include "pages/playbooks/operates_subjects_page.h"
 #include "pages/playbooks/playbook_library_page.h"
 #include "pages/playbooks/playbook_read_page.h"
 #include "pages/playbooks/playbooks_setup_page.h"
@@ -12,6 +13,7 @@
 #include "state/floating_composer_session.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "view_models/scope_context_view_model.h"
 #include "widgets/page/page_context.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ protected:
 
     RecordingNavigator navigator;
     FloatingComposerSession composer;
+    ScopeContextViewModel scope;
 };
 
 } // namespace
@@ -85,4 +88,11 @@ TEST_F(PlaybookPageScreenshots, LibraryAndRead)
                 PlaybookLibraryEntry { "restaurant-footfall", "Restaurant footfall", "", "restaurant", false });
         },
         [](QWidget *page) { return static_cast<PlaybookReadPage *>(page)->detail()->state() == ResourceState::Ready; });
+}
+
+TEST_F(PlaybookPageScreenshots, WhatYouRun)
+{
+    shoot(
+        "operates", [this](const PageContext &context) { return new OperatesSubjectsPage(context, scope); },
+        [](QWidget *page) { return !static_cast<OperatesSubjectsPage *>(page)->isLoading(); });
 }

@@ -108,6 +108,95 @@ QString libraryContent(const QJsonObject &entry)
         .arg(entry.value("title").toString(), entry.value("summary").toString());
 }
 
+QJsonObject operatesSubject(const char *id, const char *name, const char *category)
+{
+    return QJsonObject { { "id", id }, { "name", name }, { "category", category } };
+}
+
+// What the demo owner runs: the restaurant's sites, two farms that supply
+// it and the constituency of the owner's council seat. The sales subject is
+// the one the pipeline reads its deals for.
+QJsonArray demoOperates()
+{
+    QJsonObject sales = operatesSubject("subject-sales", "Catering sales", "OTHER");
+    sales.insert("metadata", QJsonObject { { "sector", "sales" } });
+    return QJsonArray { operatesSubject("subject-1", "Harbour district", "ORGANIZATION"),
+        operatesSubject("subject-marina", "Marina kiosk", "ORGANIZATION"),
+        operatesSubject("subject-hill", "Hillside farm", "FARM"),
+        operatesSubject("subject-orchard", "Lemon orchard", "FARM"),
+        operatesSubject("subject-ward", "Ward 12 (North Harbour)", "REGION"), sales };
+}
+
+QJsonObject constituency(const char *id, const char *name, const char *state, const char *level, const char *district)
+{
+    QJsonObject made { { "id", id }, { "name", name }, { "state", state }, { "level", level } };
+    if (district)
+        made.insert("district", district);
+    return made;
+}
+
+QJsonArray constituencyCatalog()
+{
+    return QJsonArray {
+        constituency("IN-TN-AC-023", "T. Nagar", "Tamil Nadu", "AC", "Chennai"),
+        constituency("IN-TN-PC-03", "Chennai South", "Tamil Nadu", "PC", nullptr),
+        constituency("IN-AP-AC-052", "Rajahmundry City", "Andhra Pradesh", "AC", "East Godavari"),
+        constituency("IN-KA-AC-158", "Jayanagar", "Karnataka", "AC", "Bengaluru Urban"),
+        constituency("IN-MH-PC-31", "Mumbai South", "Maharashtra", "PC", nullptr),
+        constituency("US-CA-CD-12", "California 12th", "California", "CD", nullptr),
+        constituency("US-NY-SD-27", "New York Senate 27", "New York", "SD", "Manhattan"),
+        constituency("US-TX-CD-07", "Texas 7th", "Texas", "CD", "Harris"),
+    };
+}
+
+QJsonObject competitorAccount(const char *id, const char *platform, const char *handle)
+{
+    return QJsonObject { { "id", id }, { "platform", platform }, { "platformHandle", handle } };
+}
+
+QJsonArray demoCompetitorPersons()
+{
+    QJsonObject tascaIg = competitorAccount("acct-tasca-ig", "INSTAGRAM", "tascadocais");
+    tascaIg.insert("displayName", "Tasca do Cais");
+    tascaIg.insert("label", "Same brunch crowd");
+    QJsonObject tascaX = competitorAccount("acct-tasca-x", "TWITTER", "tascadocais");
+    tascaX.insert("platformUsername", "Tasca do Cais");
+    QJsonObject mercadoLi = competitorAccount("acct-mercado-li", "LINKEDIN", "company/mercado-novo");
+    mercadoLi.insert("displayName", "Mercado Novo Food Hall");
+    return QJsonArray {
+        QJsonObject { { "competitorUserId", "cu-tasca" }, { "name", "Tasca do Cais" },
+            { "accounts", QJsonArray { tascaIg, tascaX, competitorAccount("acct-tasca-yt", "YOUTUBE", "tascatv") } } },
+        QJsonObject { { "competitorUserId", "cu-mercado" }, { "name", "Mercado Novo Food Hall" },
+            { "accounts",
+                QJsonArray { mercadoLi, competitorAccount("acct-mercado-tt", "TIKTOK", "mercado.novo"),
+                    competitorAccount("acct-mercado-fb", "FACEBOOK", "mercadonovo") } } },
+        QJsonObject { { "competitorUserId", "cu-forno" }, { "name", "Forno Azul" },
+            { "accounts", QJsonArray { competitorAccount("acct-forno-rd", "REDDIT", "fornoazul") } } },
+    };
+}
+
+QJsonArray competitorActivity(const QString &id)
+{
+    if (id != QLatin1String("cu-tasca"))
+        return {};
+    const auto item = [](const char *title, const char *source, const char *platform, const char *url,
+                          const char *when) {
+        QJsonObject made { { "title", title }, { "source", source }, { "platform", platform }, { "createdAt", when } };
+        if (url)
+            made.insert("sourceUrl", url);
+        return made;
+    };
+    return QJsonArray {
+        item("New weekend brunch menu with bottomless coffee", "NEW_POST", "instagram",
+            "https://www.instagram.com/p/tasca-brunch", "2026-03-05T09:30:00Z"),
+        item("Tasca do Cais opens a second terrace on the quay", "NEW_NEWS", "NEWS",
+            "https://news.example.org/tasca-terrace", "2026-03-04T15:00:00Z"),
+        item("Thread: why our pastéis sell out by ten", "NEW_TWEET", "TWITTER", nullptr, "2026-03-02T11:00:00Z"),
+        item("Behind the counter: a morning at Tasca", "NEW_YOUTUBE_VIDEO", "YOUTUBE",
+            "https://www.youtube.com/watch?v=tasca", "2026-02-20T18:00:00Z"),
+    };
+}
+
 } // namespace playbook_stand_in
 } // namespace
 
@@ -195,9 +284,138 @@ void installPlaybookNoteRoutes(FakeService &service)
         });
 }
 
+void installOperatesRoutes(FakeService &service)
+{
+    auto subjects = std::make_shared<QJsonArray>(demoOperates());
+    auto added = std::make_shared<int>(0);
+    service.route(Host::Api, "GET", QStringLiteral("/user/operates-subjects"), [subjects](const Request &) {
+        return Response::json(QJsonObject { { "data", *subjects } });
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/user/operates-subjects"), [subjects, added](const Request &r) {
+        const QJsonObject sent = r.json().toObject();
+        QJsonObject subject { { "id", QStringLiteral("subject-new-%1").arg(++*added) } };
+        if (sent.contains("canonicalId")) {
+            for (const QJsonValue &value : constituencyCatalog())
+                if (value.toObject().value("id") == sent.value("canonicalId")) {
+                    subject.insert("name", value.toObject().value("name"));
+                    subject.insert("canonicalId", sent.value("canonicalId"));
+                }
+            if (!subject.contains("name"))
+                return notFound("Constituency");
+            subject.insert("category", "REGION");
+        } else {
+            if (sent.value("name").toString().trimmed().isEmpty())
+                return Response::json(QJsonObject { { "status", "error" }, { "message", "name is required" } }, 400);
+            subject.insert("name", sent.value("name"));
+            subject.insert("category", sent.value("category").toString(QStringLiteral("OTHER")));
+        }
+        subjects->append(subject);
+        return Response::json(QJsonObject { { "data", subject } }, 201);
+    });
+    service.route(Host::Api, "PATCH", QStringLiteral("/user/operates-subjects/:id"), [subjects](const Request &r) {
+        for (qsizetype i = 0; i < subjects->size(); ++i) {
+            QJsonObject subject = subjects->at(i).toObject();
+            if (subject.value("id").toString() != r.params.value("id"))
+                continue;
+            subject.insert("name", r.json().toObject().value("name"));
+            subjects->replace(i, subject);
+            return Response::json(QJsonObject { { "data", subject } });
+        }
+        return notFound("Subject");
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/user/operates-subjects/:id"), [subjects](const Request &r) {
+        for (qsizetype i = 0; i < subjects->size(); ++i)
+            if (subjects->at(i).toObject().value("id").toString() == r.params.value("id")) {
+                subjects->removeAt(i);
+                return Response::json(QJsonObject { { "status", "success" } });
+            }
+        return notFound("Subject");
+    });
+    // The catalogue filtered as the service does: country, then state and
+    // level exactly, then the name containing the query.
+    service.route(Host::Api, "GET", QStringLiteral("/catalog/constituencies"), [](const Request &r) {
+        const QString country = r.query.queryItemValue("country");
+        const QString state = r.query.queryItemValue("state");
+        const QString level = r.query.queryItemValue("level");
+        const QString q = r.query.queryItemValue("q");
+        QJsonArray matching;
+        for (const QJsonValue &value : constituencyCatalog()) {
+            const QJsonObject entry = value.toObject();
+            if (!entry.value("id").toString().startsWith(country + u'-'))
+                continue;
+            if (!state.isEmpty() && entry.value("state").toString().compare(state, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!level.isEmpty() && entry.value("level").toString().compare(level, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!q.isEmpty() && !entry.value("name").toString().contains(q, Qt::CaseInsensitive))
+                continue;
+            matching.append(entry);
+        }
+        return Response::json(QJsonObject { { "data", matching } });
+    });
+}
+
+void installCompetitorRoutes(FakeService &service)
+{
+    auto persons = std::make_shared<QJsonArray>(demoCompetitorPersons());
+    auto added = std::make_shared<int>(0);
+    service.route(Host::Api, "GET", QStringLiteral("/competitors"), [persons](const Request &) {
+        return Response::json(success(QJsonObject { { "items", *persons } }));
+    });
+    // Each channel added is a person of its own, named after its handle.
+    service.route(Host::Api, "POST", QStringLiteral("/competitors"), [persons, added](const Request &r) {
+        const QJsonObject sent = r.json().toObject();
+        const QString handle = sent.value("handle").toString();
+        if (handle.isEmpty())
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "handle is required" } }, 400);
+        const int n = ++*added;
+        QJsonObject account { { "id", QStringLiteral("acct-new-%1").arg(n) }, { "platform", sent.value("platform") },
+            { "platformHandle", handle } };
+        if (sent.contains("label"))
+            account.insert("label", sent.value("label"));
+        persons->append(QJsonObject { { "competitorUserId", QStringLiteral("cu-new-%1").arg(n) }, { "name", handle },
+            { "accounts", QJsonArray { account } } });
+        return Response::json(QJsonObject { { "status", "success" } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/competitors/person/:id"), [persons](const Request &r) {
+        const QString id = r.params.value("id");
+        for (const QJsonValue &value : *persons) {
+            QJsonObject person = value.toObject();
+            if (person.value("competitorUserId").toString() != id)
+                continue;
+            person.insert("activity", competitorActivity(id));
+            person.insert("activityWindowHours", 720);
+            return Response::json(success(person));
+        }
+        return notFound("Competitor");
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/competitors/:id"), [persons](const Request &r) {
+        const QString accountId = r.params.value("id");
+        for (qsizetype i = 0; i < persons->size(); ++i) {
+            QJsonObject person = persons->at(i).toObject();
+            QJsonArray accounts = person.value("accounts").toArray();
+            for (qsizetype k = 0; k < accounts.size(); ++k) {
+                if (accounts.at(k).toObject().value("id").toString() != accountId)
+                    continue;
+                accounts.removeAt(k);
+                if (accounts.isEmpty())
+                    persons->removeAt(i);
+                else {
+                    person.insert("accounts", accounts);
+                    persons->replace(i, person);
+                }
+                return Response::json(QJsonObject { { "status", "success" } });
+            }
+        }
+        return notFound("Account");
+    });
+}
+
 void installPlaybookRoutes(FakeService &service)
 {
     installPlaybookNoteRoutes(service);
+    installOperatesRoutes(service);
+    installCompetitorRoutes(service);
 }
 
 } // namespace fake
