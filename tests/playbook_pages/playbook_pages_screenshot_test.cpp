@@ -2,6 +2,9 @@
 // dark, wide and narrow, under build/screenshots.
 #include "fake_service_fixture.h"
 #include "page_screenshots.h"
+#include "pages/competitors/add_competitor_dialog.h"
+#include "pages/competitors/competitor_detail_page.h"
+#include "pages/competitors/competitors_page.h"
 #include "pages/playbooks/operates_subjects_page.h"
 #include "pages/playbooks/playbook_library_page.h"
 #include "pages/playbooks/playbook_read_page.h"
@@ -9,6 +12,7 @@
 #include "recording_ui_seams.h"
 #include "routes/playbook_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/kit_motion.h"
@@ -16,6 +20,7 @@
 #include "view_models/scope_context_view_model.h"
 #include "widgets/page/page_context.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -95,4 +100,25 @@ TEST_F(PlaybookPageScreenshots, WhatYouRun)
     shoot(
         "operates", [this](const PageContext &context) { return new OperatesSubjectsPage(context, scope); },
         [](QWidget *page) { return !static_cast<OperatesSubjectsPage *>(page)->isLoading(); });
+}
+
+TEST_F(PlaybookPageScreenshots, Competitors)
+{
+    shoot(
+        "competitors", [](const PageContext &context) { return new CompetitorsPage(context, DioClient::instance()); },
+        [](QWidget *page) { return !static_cast<CompetitorsPage *>(page)->isLoading(); });
+    shoot(
+        "competitor_add",
+        [](const PageContext &context) {
+            auto *dialog = new AddCompetitorDialog(context, DioClient::instance());
+            dialog->channelField(QStringLiteral("TWITTER"))->setText(QStringLiteral("https://x.com/harbourbakes"));
+            return dialog;
+        },
+        [](QWidget *) { return true; });
+    shoot(
+        "competitor_detail",
+        [](const PageContext &context) {
+            return new CompetitorDetailPage(context, DioClient::instance(), QStringLiteral("cu-tasca"));
+        },
+        [](QWidget *page) { return !static_cast<CompetitorDetailPage *>(page)->isLoading(); });
 }
