@@ -294,8 +294,13 @@ void CompetitorsPage::openDetail(const CompetitorPerson &person)
 QCoro::Task<void> CompetitorsPage::add()
 {
     QPointer<CompetitorsPage> self(this);
-    const std::optional<bool> added
-        = m_showAdd ? co_await m_showAdd() : co_await AddCompetitorDialog::show(this, m_context, m_client);
+    // No co_await inside a conditional expression: GCC mishandles the
+    // temporaries of such a frame.
+    std::optional<bool> added;
+    if (m_showAdd)
+        added = co_await m_showAdd();
+    else
+        added = co_await AddCompetitorDialog::show(this, m_context, m_client);
     if (!self || added != true)
         co_return;
     co_await load();
