@@ -17,6 +17,7 @@
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/personalize_routes.h"
+#include "app/routes/playbook_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
@@ -78,6 +79,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     if (services.pages)
         addPersonalizeRoutes(tree, *services.pages);
         addBrandRoutes(tree, *services.pages);
+        addPlaybookRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

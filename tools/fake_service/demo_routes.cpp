@@ -35,6 +35,7 @@
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/personalize_routes.h"
+#include "routes/playbook_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -97,6 +98,8 @@ void installDemoRoutes(FakeService &service)
     installRulesRoutes(service);
     installBrandKitRoutes(service);
     installHelpRoutes(service);
+    // After the notes and work routes: the playbooks, subjects and competitors keep their edits.
+    installPlaybookRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.
