@@ -8,6 +8,7 @@
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/leader_routes.h"
 #include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
 #include "app/routes/office_routes.h"
@@ -92,6 +93,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     addReviewRoutes(tree, services.auth);
     addSettingsRoutes(tree, services);
+    addLeaderRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);

@@ -31,6 +31,7 @@
 #include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "routes/personal_settings_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -90,6 +91,7 @@ void installDemoRoutes(FakeService &service)
     installRulesRoutes(service);
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
+    installPersonalSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.
     const auto stream = installDashboardStreamRoutes(service);

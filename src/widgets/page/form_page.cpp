@@ -50,6 +50,8 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     PageFrameSpec frame;
     frame.title = m_spec.title;
     frame.onBack = m_spec.onBack;
+    frame.introCard = m_spec.introCard;
+    frame.maxWidth = m_spec.maxWidth;
     // The fields only over a record that is there: a failed load shows the
     // failure with Retry instead.
     frame.content = [this]() -> QList<KeyedColumn::Entry> {
@@ -166,8 +168,9 @@ void FormPage::redraw()
     // form while it is itself being made.)
     if (!m_frame)
         return;
-    m_frame->setActions(
-        m_submitState.isBusy() || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
+    m_frame->setActions(m_submitState.isBusy() || !m_loaded || !m_spec.showSubmit
+            ? QList<QAction *> {}
+            : QList<QAction *> { m_submitAction });
 }
 
 namespace {
