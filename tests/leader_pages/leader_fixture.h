@@ -9,6 +9,7 @@
 #include "recording_ui_seams.h"
 #include "routes/personal_settings_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/logging/file_logger.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -16,6 +17,7 @@
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ protected:
         FakeServiceTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+        FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
         fake::installPersonalSettingsRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
         window.resize(1280, 900);
@@ -46,6 +49,12 @@ protected:
         page->resize(window.size());
         page->show();
         return page;
+    }
+
+    QString logText() const
+    {
+        QFile file(FileLogger::logFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     QList<fake::Request> sent(const QByteArray &method, const QString &path, fake::Host host = fake::Host::Api) const

@@ -2,8 +2,28 @@
 
 #include "app/client_services.h"
 #include "pages/settings/notifications_settings_page.h"
+#include "pages/settings/personal_settings_pages.h"
+#include "theme/theme_provider.h"
+#include "utils/process_wide.h"
+#include "view_models/team_context_view_model.h"
 
 namespace {
+
+// The expanded layout starts at this window width.
+constexpr int kExpandedWidth = 840;
+
+LeaderRouteHolders &leaderHolders()
+{
+    static LeaderRouteHolders holders;
+    static const ProcessWide::Registrar reset("LeaderRoutes.holders", [] { holders = {}; });
+    return holders;
+}
+
+bool windowExpanded()
+{
+    const LeaderRouteHolders &holders = leaderHolders();
+    return holders.windowWidth && holders.windowWidth() >= kExpandedWidth;
+}
 
 RouteDef settingsRoute(const char *pattern, PageFactory page)
 {
@@ -17,11 +37,32 @@ RouteDef settingsRoute(const char *pattern, PageFactory page)
 
 } // namespace
 
+void setLeaderRouteHolders(LeaderRouteHolders holders)
+{
+    leaderHolders() = std::move(holders);
+}
+
 void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
 {
     const PageContext *pages = services.pages;
     if (!pages)
         return;
+    RouteDef menu
+        = settingsRoute("/settings", [pages](const RouteState &) -> QWidget * { return new SettingsPage(*pages); });
+    menu.transition = PageTransition::Fade;
+    // The expanded layout has the shell's own settings menu: only the menu
+    // itself, never a page under it, leads on to the accounts.
+    menu.redirect = [](const RouteState &state) -> std::optional<QString> {
+        if (state.location.path == QLatin1String("/settings") && windowExpanded())
+            return QStringLiteral("/settings/accounts");
+        return std::nullopt;
+    };
+    tree.add(std::move(menu));
+    tree.add(settingsRoute("/settings/privacy", [pages](const RouteState &) -> QWidget * {
+        return new PrivacySettingsPage(*pages, leaderHolders().theme, windowExpanded());
+    }));
+    tree.add(settingsRoute("/settings/theme",
+        [pages](const RouteState &) -> QWidget * { return new ThemeSettingsPage(*pages, leaderHolders().theme); }));
     tree.add(settingsRoute("/settings/notifications",
         [pages](const RouteState &) -> QWidget * { return new NotificationsSettingsPage(*pages); }));
 }

@@ -90,6 +90,9 @@ QWidget *FormPage::buildForm()
         options.maxLines = field.lines;
         options.minLines = field.lines;
         options.autofocus = field.autofocus;
+        options.obscureText = field.obscure;
+        if (!field.helper.isEmpty())
+            options.helperText = field.helper;
         options.validator = field.validator;
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
@@ -229,7 +232,7 @@ QCoro::Task<bool> FormPage::submit()
 
 bool FormPage::canLeave() const
 {
-    return !m_loaded || !isDirty();
+    return !m_spec.askBeforeLeaving || !m_loaded || !isDirty();
 }
 
 QCoro::Task<bool> FormPage::confirmLeave()

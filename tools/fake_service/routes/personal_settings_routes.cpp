@@ -62,6 +62,18 @@ void installPersonalSettingsRoutes(FakeService &service)
 {
     auto state = std::make_shared<PersonalSettingsState>();
 
+    // The demo owner's current password is anything but this one.
+    service.route(Host::Auth, "POST", QStringLiteral("/auth/update-password"), [](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        if (!body.value(QStringLiteral("currentPassword")).isString()
+            || body.value(QStringLiteral("newPassword")).toString().size() < 6)
+            return Response::json(
+                QJsonObject { { "message", "A new password of at least 6 characters is needed" } }, 400);
+        if (body.value(QStringLiteral("currentPassword")).toString() == QLatin1String("not-my-password"))
+            return Response::json(QJsonObject { { "message", "Current password is incorrect" } }, 400);
+        return Response::json(QJsonObject { { "status", "success" }, { "message", "Password updated" } });
+    });
+
     service.route(Host::Api, "GET", QStringLiteral("/user/notification-preferences"), [state](const Request &) {
         return Response::json(QJsonObject { { "status", "success" },
             { "data", QJsonObject { { "prefs", state->prefs }, { "catalog", personalNotificationCatalog() } } } });
