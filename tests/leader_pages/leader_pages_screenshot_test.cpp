@@ -1,5 +1,7 @@
 #include "leader_fixture.h"
 #include "page_screenshots.h"
+#include "pages/settings/contact_form.h"
+#include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "theme/theme_provider.h"
@@ -35,6 +37,28 @@ TEST_F(LeaderPagesScreenshots, SettingsMenuPrivacyAndTheme)
         [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("formField:newPassword")) != nullptr; });
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_theme"), [this, &theme] { return new ThemeSettingsPage(context, &theme); }, hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_settings_contact"), [this] { return new SettingsContactPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_contact_public"), [this] { return new ContactUsPage(context, [] { return 1280; }); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    const auto hasRows
+        = [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("listRowTile")) != nullptr; };
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_diagnostics"), [this] { return new DiagnosticsSettingsPage(context, nullptr, nullptr); },
+        hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_copy_ids"),
+        [this] {
+            return new CopyIdsPage(context, nullptr, DiagnosticsActions::defaultDependencies(),
+                [] { return QStringLiteral("v3.14.0 (412)"); });
+        },
+        hasRows);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/routes/leader_routes.h"
 
 #include "app/client_services.h"
+#include "pages/settings/contact_form.h"
+#include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "theme/theme_provider.h"
@@ -65,4 +67,26 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
         [pages](const RouteState &) -> QWidget * { return new ThemeSettingsPage(*pages, leaderHolders().theme); }));
     tree.add(settingsRoute("/settings/notifications",
         [pages](const RouteState &) -> QWidget * { return new NotificationsSettingsPage(*pages); }));
+    tree.add(settingsRoute(
+        "/settings/contact", [pages](const RouteState &) -> QWidget * { return new SettingsContactPage(*pages); }));
+
+    VerticalOnboardingProvider *onboarding = services.verticalOnboarding;
+    RouteDef diagnostics = settingsRoute("/settings/diagnostics", [pages, onboarding](const RouteState &) -> QWidget * {
+        return new DiagnosticsSettingsPage(*pages, leaderHolders().teamContext, onboarding);
+    });
+    // Under the diagnostics, so going back from the copies lands there.
+    diagnostics.children.push_back(settingsRoute("copy",
+        [pages](const RouteState &) -> QWidget * { return new CopyIdsPage(*pages, leaderHolders().teamContext); }));
+    tree.add(std::move(diagnostics));
+
+    // Public: anyone, signed in or not, may write to the team.
+    RouteDef contact;
+    contact.pattern = QStringLiteral("/contact");
+    contact.navigator = NavigatorId::Root;
+    contact.transition = PageTransition::Fade;
+    contact.page = [pages](const RouteState &) -> QWidget * {
+        return new ContactUsPage(
+            *pages, [] { return leaderHolders().windowWidth ? leaderHolders().windowWidth() : 0; });
+    };
+    tree.add(std::move(contact));
 }

@@ -62,6 +62,16 @@ void installPersonalSettingsRoutes(FakeService &service)
 {
     auto state = std::make_shared<PersonalSettingsState>();
 
+    // A contact lead: an e-mail is all it needs.
+    service.route(Host::Api, "POST", QStringLiteral("/lead/submit"), [](const Request &r) {
+        const QJsonObject body = r.json().toObject();
+        const QString email
+            = body.value(QStringLiteral("payload")).toObject().value(QStringLiteral("email")).toString();
+        if (body.value(QStringLiteral("kind")).toString() != QLatin1String("CONTACT") || !email.contains(u'@'))
+            return Response::json(QJsonObject { { "message", "That email address doesn't look right" } }, 422);
+        return Response::json(QJsonObject { { "status", "success" }, { "id", "lead-7f3a" } }, 201);
+    });
+
     // The demo owner's current password is anything but this one.
     service.route(Host::Auth, "POST", QStringLiteral("/auth/update-password"), [](const Request &r) {
         const QJsonObject body = r.json().toObject();
