@@ -4,6 +4,9 @@
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
+#include "pages/settings/setup_hub_page.h"
+#include "routes/home_routes.h"
+#include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 
 using namespace testsupport;
@@ -59,6 +62,20 @@ TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
                 [] { return QStringLiteral("v3.14.0 (412)"); });
         },
         hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, SetupHub)
+{
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_setup_hub"), [this] { return new MobileSetupPage(context, MenuCountsBus::instance()); },
+        [](QWidget *page) {
+            for (QWidget *tile : page->findChildren<QWidget *>(QStringLiteral("listRowTile")))
+                if (tile->accessibleName() == QLatin1String("YouTube") && tile->isVisibleTo(page))
+                    return true;
+            return false;
+        });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
+#include "pages/settings/setup_hub_page.h"
+#include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
@@ -78,6 +80,12 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
     diagnostics.children.push_back(settingsRoute("copy",
         [pages](const RouteState &) -> QWidget * { return new CopyIdsPage(*pages, leaderHolders().teamContext); }));
     tree.add(std::move(diagnostics));
+
+    RouteDef setupHub = settingsRoute("/setup-hub",
+        [pages](const RouteState &) -> QWidget * { return new MobileSetupPage(*pages, MenuCountsBus::instance()); });
+    setupHub.transition = PageTransition::Fade;
+    setupHub.permissionFamily = QStringLiteral("/setup-hub");
+    tree.add(std::move(setupHub));
 
     // Public: anyone, signed in or not, may write to the team.
     RouteDef contact;

@@ -6,6 +6,7 @@
 #include "services/clipboard.h"
 #include "services/navigator.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/rebuilt_slot.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
@@ -34,36 +35,6 @@ FormPage *diagnosticsFrame(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     return form;
-}
-
-// A holder whose card is built again on request (a team switch, a token
-// read starting or ending).
-struct Rebuilding
-{
-    QWidget *holder = nullptr;
-    std::function<void()> rebuild;
-};
-
-Rebuilding rebuilding(std::function<QWidget *()> build)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<QWidget> guard(holder);
-    auto rebuild = [guard, layout, build = std::move(build)] {
-        if (!guard)
-            return;
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
-        layout->addWidget(build());
-    };
-    rebuild();
-    return { holder, rebuild };
 }
 
 } // namespace
@@ -149,7 +120,7 @@ CopyIdsPage::CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
     m_form = diagnosticsFrame(
         context, QStringLiteral("Copy IDs"),
         [self, teamContext, version, &context] {
-            Rebuilding rows = rebuilding([self, teamContext, version, &context]() -> QWidget * {
+            auto *rows = new RebuiltSlot([self, teamContext, version, &context]() -> QWidget * {
                 const CopyTarget target = copyTargetFor(diagnosticsIdentity(teamContext, context.session.user()));
                 const QString versionText = version();
                 QList<ElegantListRow> list;
@@ -194,10 +165,13 @@ CopyIdsPage::CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
                 return card;
             });
             if (self)
-                self->m_redraw = rows.rebuild;
+                self->m_redraw = [slot = QPointer<RebuiltSlot>(rows)] {
+                    if (slot)
+                        slot->rebuild();
+                };
             if (teamContext)
-                QObject::connect(teamContext, &TeamContextViewModel::changed, rows.holder, rows.rebuild);
-            return rows.holder;
+                QObject::connect(teamContext, &TeamContextViewModel::changed, rows, &RebuiltSlot::rebuild);
+            return rows;
         },
         this);
 }

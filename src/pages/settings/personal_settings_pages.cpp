@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/rebuilt_slot.h"
 #include "widgets/page/form_page.h"
 
 #include <QLabel>
@@ -76,29 +77,14 @@ FormPage *rowsPage(const PageContext &context, const QString &title, std::functi
     return form;
 }
 
-// A holder whose one child is built again whenever the theme changes, so
-// what names the current mode follows it.
+// A slot built again whenever the theme changes, so what names the
+// current mode follows it.
 QWidget *followingTheme(ThemeProvider *theme, std::function<QWidget *()> build)
 {
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto rebuild = [holder, layout, build = std::move(build)] {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            // Later: the tap that changed the theme may still be running
-            // inside it.
-            if (QWidget *old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
-        layout->addWidget(build());
-    };
-    rebuild();
+    auto *slot = new RebuiltSlot(std::move(build));
     if (theme)
-        QObject::connect(theme, &ThemeProvider::changed, holder, rebuild);
-    return holder;
+        QObject::connect(theme, &ThemeProvider::changed, slot, &RebuiltSlot::rebuild);
+    return slot;
 }
 
 QCoro::Task<FormOutcome> changePasswordFrom(
