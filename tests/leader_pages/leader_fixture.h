@@ -76,10 +76,14 @@ protected:
         return nullptr;
     }
 
+    // A kit control acts as a click would; two quick clicks in one spot
+    // would be read as a double click, which a toggle does not take.
     static void press(QWidget *button)
     {
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        auto *kit = qobject_cast<KitButtonBase *>(button);
+        ASSERT_TRUE(kit);
+        kit->press();
     }
 
     QTemporaryDir dir;

@@ -1,11 +1,17 @@
 #include "leader_fixture.h"
 #include "page_screenshots.h"
+#include "pages/leader/command_center_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "pages/settings/setup_hub_page.h"
+#include "routes/analytics_routes.h"
+#include "routes/chat_routes.h"
+#include "routes/digest_routes.h"
 #include "routes/home_routes.h"
+#include "routes/reports_routes.h"
+#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 
@@ -75,6 +81,30 @@ TEST_F(LeaderPagesScreenshots, SetupHub)
                 if (tile->accessibleName() == QLatin1String("YouTube") && tile->isVisibleTo(page))
                     return true;
             return false;
+        });
+}
+
+TEST_F(LeaderPagesScreenshots, CommandCenter)
+{
+    fake::installChatRoutes(*service);
+    fake::installAnalyticsRoutes(*service);
+    fake::installReportsRoutes(*service);
+    fake::installDigestRoutes(*service);
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    ThemeProvider theme;
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_command_center"),
+        [this, &theme] {
+            CommandCenterSetup setup;
+            setup.theme = &theme;
+            setup.counts = &MenuCountsBus::instance();
+            setup.client = &DioClient::instance();
+            return new CommandCenterPage(context, setup);
+        },
+        [](QWidget *page) {
+            auto *center = static_cast<CommandCenterPage *>(page);
+            return !center->isLoadingConversations() && !center->isLoadingAudit() && !center->digest()->isLoading();
         });
 }
 

@@ -1,11 +1,13 @@
 #include "app/routes/leader_routes.h"
 
 #include "app/client_services.h"
+#include "pages/leader/command_center_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "pages/settings/setup_hub_page.h"
+#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
@@ -86,6 +88,23 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
     setupHub.transition = PageTransition::Fade;
     setupHub.permissionFamily = QStringLiteral("/setup-hub");
     tree.add(std::move(setupHub));
+
+    // The leader's command center, above the home page it is reached from.
+    RouteDef commandCenter;
+    commandCenter.pattern = QStringLiteral("/unified-home/ccc");
+    commandCenter.transition = PageTransition::Fade;
+    commandCenter.permissionFamily = QStringLiteral("/unified-home/ccc");
+    commandCenter.page = [pages](const RouteState &) -> QWidget * {
+        const LeaderRouteHolders &holders = leaderHolders();
+        return new CommandCenterPage(*pages,
+            { .team = holders.teamContext,
+                .theme = holders.theme,
+                .counts = &MenuCountsBus::instance(),
+                .client = &DioClient::instance(),
+                .playback = {},
+                .windowWidth = holders.windowWidth });
+    };
+    tree.add(std::move(commandCenter));
 
     // Public: anyone, signed in or not, may write to the team.
     RouteDef contact;
