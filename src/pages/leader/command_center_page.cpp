@@ -174,7 +174,7 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
         const auto add = [&entries](const QString &key, const QByteArray &print, std::function<QWidget *()> build) {
             entries.append({ key, print, [build = std::move(build)](QWidget *) { return build(); }, {} });
         };
-        const auto section = [this](const QString &title, const QList<ElegantListRow> &rows) -> QWidget * {
+        const auto section = [](const QString &title, const QList<ElegantListRow> &rows) -> QWidget * {
             auto *card = new ElegantListSectionCard(title, rows);
             card->setObjectName(QStringLiteral("cccSection:") + title);
             return card;
