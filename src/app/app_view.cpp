@@ -6,6 +6,7 @@
 #include "app/routes/demo_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/leader_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
@@ -145,6 +146,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     };
     setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
         makeConversationPage });
+    setLeaderRouteHolders({ &themeProvider(), &teamContext(), [this] { return m_window ? m_window->width() : 0; } });
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());

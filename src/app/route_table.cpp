@@ -11,6 +11,7 @@
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/leader_routes.h"
 #include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
 #include "app/routes/office_routes.h"
@@ -107,6 +108,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     // "/broadcast/<x>" to the activity list, and the first match wins.
     if (services.pages)
         addBroadcastRoutes(tree, *services.pages);
+    addLeaderRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);

@@ -53,7 +53,8 @@ const QList<MenuSection> &commandCenterSections()
 {
     static const QList<MenuSection> sections {
         { QStringLiteral("INBOX"),
-            { item("Notifications", "/notifications", "notification", "notificationsUnread"),
+            { item("Command Center", "/unified-home/ccc", "ccc"),
+                item("Notifications", "/notifications", "notification", "notificationsUnread"),
                 item("Broadcast Requests", "/broadcast/notifications", "post", "broadcastsPending") } },
         { QStringLiteral("OFFICE"),
             { item("Tasks", "/tasks", "tasks", "tasks", "task_view"),

@@ -36,6 +36,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "routes/personalize_routes.h"
 #include "routes/playbook_routes.h"
+#include "routes/personal_settings_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -101,6 +102,7 @@ void installDemoRoutes(FakeService &service)
     // After the notes and work routes: the playbooks, subjects and competitors keep their edits.
     installPlaybookRoutes(service);
     installSettingsRoutes(service);
+    installPersonalSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.
     const auto stream = installDashboardStreamRoutes(service);

@@ -1,0 +1,111 @@
+#include "leader_fixture.h"
+#include "page_screenshots.h"
+#include "pages/leader/command_center_page.h"
+#include "pages/settings/contact_form.h"
+#include "pages/settings/diagnostics_pages.h"
+#include "pages/settings/notifications_settings_page.h"
+#include "pages/settings/personal_settings_pages.h"
+#include "pages/settings/setup_hub_page.h"
+#include "routes/analytics_routes.h"
+#include "routes/chat_routes.h"
+#include "routes/digest_routes.h"
+#include "routes/home_routes.h"
+#include "routes/reports_routes.h"
+#include "services/http/dio_client.h"
+#include "services/menu_counts_bus.h"
+#include "theme/theme_provider.h"
+
+using namespace testsupport;
+
+namespace {
+
+class LeaderPagesScreenshots : public LeaderPagesTest
+{
+};
+
+TEST_F(LeaderPagesScreenshots, NotificationPreferences)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_notifications"), [this] { return new NotificationsSettingsPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("digestTime:evening")) != nullptr; });
+}
+
+TEST_F(LeaderPagesScreenshots, SettingsMenuPrivacyAndTheme)
+{
+    const auto hasRows
+        = [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("listRowTile")) != nullptr; };
+    ThemeProvider theme;
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_settings_menu"), [this] { return new SettingsPage(context); }, hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_privacy_compact"),
+        [this, &theme] { return new PrivacySettingsPage(context, &theme, false); }, hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_privacy_expanded"),
+        [this, &theme] { return new PrivacySettingsPage(context, &theme, true); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("formField:newPassword")) != nullptr; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_theme"), [this, &theme] { return new ThemeSettingsPage(context, &theme); }, hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_settings_contact"), [this] { return new SettingsContactPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_contact_public"), [this] { return new ContactUsPage(context, [] { return 1280; }); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    const auto hasRows
+        = [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("listRowTile")) != nullptr; };
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_diagnostics"), [this] { return new DiagnosticsSettingsPage(context, nullptr, nullptr); },
+        hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_copy_ids"),
+        [this] {
+            return new CopyIdsPage(context, nullptr, DiagnosticsActions::defaultDependencies(),
+                [] { return QStringLiteral("v3.14.0 (412)"); });
+        },
+        hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, SetupHub)
+{
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_setup_hub"), [this] { return new MobileSetupPage(context, MenuCountsBus::instance()); },
+        [](QWidget *page) {
+            for (QWidget *tile : page->findChildren<QWidget *>(QStringLiteral("listRowTile")))
+                if (tile->accessibleName() == QLatin1String("YouTube") && tile->isVisibleTo(page))
+                    return true;
+            return false;
+        });
+}
+
+TEST_F(LeaderPagesScreenshots, CommandCenter)
+{
+    fake::installChatRoutes(*service);
+    fake::installAnalyticsRoutes(*service);
+    fake::installReportsRoutes(*service);
+    fake::installDigestRoutes(*service);
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    ThemeProvider theme;
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_command_center"),
+        [this, &theme] {
+            CommandCenterSetup setup;
+            setup.theme = &theme;
+            setup.counts = &MenuCountsBus::instance();
+            setup.client = &DioClient::instance();
+            return new CommandCenterPage(context, setup);
+        },
+        [](QWidget *page) {
+            auto *center = static_cast<CommandCenterPage *>(page);
+            return !center->isLoadingConversations() && !center->isLoadingAudit() && !center->digest()->isLoading();
+        });
+}
+
+} // namespace
