@@ -33,6 +33,7 @@ protected:
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         std::optional<double> maxWidth;
+        std::optional<QString> errorTitle;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
@@ -68,6 +69,8 @@ public:
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         // The column's width on wide windows, centred; none: the frame's own.
         std::optional<double> maxWidth;
+        // The failure card's heading in the page's own words.
+        std::optional<QString> errorTitle;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -88,6 +91,7 @@ public:
         frame.onBack = m_detail.onBack;
         frame.refreshCounter = m_detail.refreshCounter;
         frame.maxWidth = m_detail.maxWidth;
+        frame.errorTitle = m_detail.errorTitle;
         attach(m_resource, std::move(frame));
     }
 
