@@ -34,6 +34,8 @@ protected:
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         std::optional<double> maxWidth;
         std::optional<QString> errorTitle;
+        std::function<QWidget *()> skeleton;
+        QWidget *introCard = nullptr;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
@@ -71,6 +73,10 @@ public:
         std::optional<double> maxWidth;
         // The failure card's heading in the page's own words.
         std::optional<QString> errorTitle;
+        // While the record loads, in place of the placeholder bars.
+        std::function<QWidget *()> skeleton;
+        // A dismissible introduction above the page that does not scroll.
+        QWidget *introCard = nullptr;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -92,6 +98,8 @@ public:
         frame.refreshCounter = m_detail.refreshCounter;
         frame.maxWidth = m_detail.maxWidth;
         frame.errorTitle = m_detail.errorTitle;
+        frame.skeleton = m_detail.skeleton;
+        frame.introCard = m_detail.introCard;
         attach(m_resource, std::move(frame));
     }
 
