@@ -151,6 +151,15 @@ QJsonArray demoFacebookPosts()
             { "likes", QJsonObject { { "summary", QJsonObject { { "total_count", 88 - 9 * i } } } } },
             { "comments", QJsonObject { { "summary", QJsonObject { { "total_count", 7 - i } } } } },
             { "shares_count", 3 + i } };
+        // One album and one video, as pages post them.
+        if (i == 1) {
+            QJsonArray album;
+            for (int k = 0; k < 6; ++k)
+                album.append(QStringLiteral("https://cdn.example.com/fb/album-%1.jpg").arg(k));
+            post.insert("imageUrls", album);
+        }
+        if (i == 2)
+            post.insert("source", QStringLiteral("https://cdn.example.com/fb/%1.mp4").arg(5500 + i));
         posts.append(post);
     }
     return posts;
