@@ -6,6 +6,7 @@
 #include "app/routes/messages_routes.h"
 #include "app/routes/social_routes.h"
 #include "async_wait.h"
+#include "config/routing/route_tree.h"
 #include "fake_service_fixture.h"
 #include "recording_ui_seams.h"
 #include "routes/social_routes.h"
@@ -16,6 +17,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "widgets/page/page_context.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

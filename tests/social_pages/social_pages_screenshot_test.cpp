@@ -1,6 +1,7 @@
 #include "page_screenshots.h"
 #include "pages/social/account_detail_page.h"
 #include "social_fixture.h"
+#include "widgets/social/post_insights_sheet.h"
 #include "widgets/social/social_post_list.h"
 
 using testsupport::shootPageLightDarkWideNarrow;
@@ -41,4 +42,21 @@ TEST_F(SocialPagesScreenshot, AccountPagesLightDarkWideNarrow)
         QStringLiteral("social_account_unsupported"),
         [this] { return new AccountDetailPage(context, QStringLiteral("linkedin"), QStringLiteral("li-88120")); },
         [](QWidget *) { return true; });
+}
+
+TEST_F(SocialPagesScreenshot, PostInsightsLightDarkWideNarrow)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("social_post_insights"),
+        [] {
+            return new PostInsightsView(PostInsightsRequest { .platform = "facebook",
+                                            .platformUserId = QStringLiteral("fb-10442"),
+                                            .postId = "fb-10442_5500",
+                                            .postText = QStringLiteral("Meet Lena, our new pastry chef."),
+                                            .likeCount = 88,
+                                            .commentCount = 7,
+                                            .shareCount = 3 },
+                true);
+        },
+        [](QWidget *widget) { return !static_cast<PostInsightsView *>(widget)->isLoading(); });
 }

@@ -17,7 +17,7 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 QJsonValue firstOf(const QJsonObject &json, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        const QJsonValue value = json.value(QLatin1String(key));
+        QJsonValue value = json.value(QLatin1String(key));
         if (!value.isNull() && !value.isUndefined())
             return value;
     }

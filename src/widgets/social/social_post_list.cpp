@@ -14,6 +14,7 @@
 #include "utils/exception_text.h"
 #include "widgets/page/page_context.h"
 #include "widgets/social/comment_tile.h"
+#include "widgets/social/post_insights_sheet.h"
 #include "widgets/social/social_cards.h"
 
 #include <QDateTime>
@@ -53,6 +54,18 @@ SocialPostList::SocialPostList(
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(16);
     m_column = std::make_unique<KeyedColumn>(this, m_layout);
+    m_insights = [this](QWidget *where, const SocialPost &post) {
+        PostInsightsSheet::show(where,
+            PostInsightsRequest { .platform = m_platform,
+                .platformUserId = m_platformUserId,
+                .postId = post.id,
+                .postText = post.text,
+                .contentType = post.type,
+                .localMetrics = post.metrics,
+                .likeCount = post.likes,
+                .commentCount = post.comments,
+                .shareCount = post.shares });
+    };
     redraw();
 }
 
@@ -263,7 +276,9 @@ QCoro::Task<void> SocialPostList::runDelete(QPointer<SocialPostList> self, QStri
         self->snack(QStringLiteral("Failed to delete comment"), true);
         co_return;
     }
-    self->m_comments.removeIf([&commentId](const Comment &comment) { return ::commentId(comment) == commentId; });
+    // The closure beside the coroutine takes the id by value.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    self->m_comments.removeIf([commentId](const Comment &comment) { return ::commentId(comment) == commentId; });
     ++self->m_commentsRevision;
     self->redraw();
     self->snack(QStringLiteral("Comment deleted"), false);

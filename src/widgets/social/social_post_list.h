@@ -27,7 +27,8 @@ class SocialPostList : public QWidget
     Q_OBJECT
 public:
     using Comment = std::variant<FacebookComment, InstagramComment>;
-    // Opens a post's insights; the list offers the glyph only when one is set.
+    // Opens a post's insights (the insights sheet unless set otherwise); the
+    // list offers the glyph only when one is set.
     using InsightsOpener = std::function<void(QWidget *context, const SocialPost &post)>;
 
     SocialPostList(

@@ -282,7 +282,19 @@ void installSocialAccountRoutes(FakeService &service)
             { "picture",
                 QJsonObject { { "data", QJsonObject { { "url", "https://cdn.example.com/fb/avatar.jpg" } } } } } }));
     });
-    const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 } };
+    // Flat for LinkedIn; Instagram's metrics also under "insights" and
+    // Facebook's as its list of named metrics under "data".
+    const auto facebookMetric = [](const char *name, const QJsonValue &value) {
+        return QJsonObject { { "name", name }, { "values", QJsonArray { QJsonObject { { "value", value } } } } };
+    };
+    const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 },
+        { "insights",
+            QJsonObject { { "reach", 3980 }, { "saved", 37 }, { "total_interactions", 412 }, { "views", 5120 } } },
+        { "data",
+            QJsonArray { facebookMetric("post_media_view", 5120), facebookMetric("post_total_media_view_unique", 3980),
+                facebookMetric("post_clicks", 264),
+                facebookMetric("post_reactions_by_type_total", QJsonObject { { "like", 140 }, { "love", 31 } }),
+                facebookMetric("total_video_avg_time_watched", 15400) } } };
     for (const auto &[host, method, path] : { std::tuple { Host::Sm, "POST", "/linkedin/post-analytics" },
              std::tuple { Host::Sm, "POST", "/instagram/get-post-insights" },
              std::tuple { Host::Sm, "GET", "/facebook/get-post-insights" } }) {
