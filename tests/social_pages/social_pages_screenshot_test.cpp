@@ -1,5 +1,9 @@
 #include "page_screenshots.h"
 #include "pages/social/account_detail_page.h"
+#include "pages/trackers/tracked_page_detail_page.h"
+#include "pages/trackers/tracker_form_page.h"
+#include "pages/trackers/tracker_list_page.h"
+#include "routes/tracking_routes.h"
 #include "social_fixture.h"
 #include "widgets/social/post_insights_sheet.h"
 #include "widgets/social/social_post_list.h"
@@ -10,6 +14,12 @@ namespace {
 
 class SocialPagesScreenshot : public SocialPagesTest
 {
+protected:
+    void SetUp() override
+    {
+        SocialPagesTest::SetUp();
+        fake::installTrackingRoutes(*service);
+    }
 };
 
 } // namespace
@@ -59,4 +69,32 @@ TEST_F(SocialPagesScreenshot, PostInsightsLightDarkWideNarrow)
                 true);
         },
         [](QWidget *widget) { return !static_cast<PostInsightsView *>(widget)->isLoading(); });
+}
+
+TEST_F(SocialPagesScreenshot, TrackerPagesLightDarkWideNarrow)
+{
+    for (const char *type : { "news", "facebook" }) {
+        shootPageLightDarkWideNarrow(
+            QStringLiteral("trackers_") + QLatin1String(type),
+            [this, type] { return new TrackerListPage(context, QString::fromLatin1(type)); },
+            [](QWidget *widget) {
+                const ResourceState state = static_cast<TrackerListPage *>(widget)->resource()->state();
+                return state == ResourceState::Ready;
+            });
+    }
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("trackers_add_instagram"),
+        [this] { return new TrackerFormPage(context, QStringLiteral("instagram")); }, [](QWidget *) { return true; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("trackers_page_facebook"),
+        [this] {
+            return new TrackedPageDetailPage(context, QStringLiteral("facebook"),
+                QJsonObject { { "id", "fb-northside" }, { "name", "Northside Oyster Bar" },
+                    { "url", "https://facebook.example/northside" }, { "followerCount", 12345 }, { "likeCount", 11800 },
+                    { "description",
+                        "Oysters, natural wine and a terrace over the marina. Open Tuesday to Sunday, with live music "
+                        "on "
+                        "Fridays and a raw bar that changes with the tide." } });
+        },
+        [](QWidget *widget) { return !static_cast<TrackedPageDetailPage *>(widget)->isLoading(); });
 }

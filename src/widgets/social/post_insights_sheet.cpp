@@ -326,6 +326,7 @@ QCoro::Task<void> PostInsightsView::fetch(QPointer<PostInsightsView> self)
     const QString word = request.platform.toUpper();
     const QString owner = *request.platformUserId;
     QJsonObject answer;
+    std::exception_ptr failure;
     try {
         if (word == QLatin1String("FACEBOOK"))
             answer = co_await SMAccountService::getFacebookPostInsights(owner, request.postId, request.contentType);
@@ -334,16 +335,18 @@ QCoro::Task<void> PostInsightsView::fetch(QPointer<PostInsightsView> self)
         else if (word == QLatin1String("LINKEDIN"))
             answer = co_await SMAccountService::getLinkedInPostInsights(owner, request.postId);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("[PostInsights] Fetch error: ") + exceptionText(std::current_exception());
-        if (!self)
-            co_return;
+        failure = std::current_exception();
+    }
+    if (failure)
+        qDebug().noquote() << QStringLiteral("[PostInsights] Fetch error: ") + exceptionText(failure);
+    if (!self)
+        co_return;
+    if (failure) {
         self->m_error = QStringLiteral("Could not load insights");
         self->m_loading = false;
         self->redraw();
         co_return;
     }
-    if (!self)
-        co_return;
     self->m_insights = answer;
     self->m_loading = false;
     self->redraw();

@@ -177,7 +177,7 @@ QWidget *socialRetryCard(const QString &name, const QString &message, std::funct
 }
 
 ProfileHeader::ProfileHeader(std::optional<QString> pictureUrl, const QString &name,
-    const std::optional<QString> &subtitle, const QList<ProfileStat> &stats, QWidget *parent)
+    const std::optional<QString> &subtitle, const QList<ProfileStat> &stats, QWidget *parent, QWidget *below)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("profileHeader"));
@@ -214,8 +214,16 @@ ProfileHeader::ProfileHeader(std::optional<QString> pictureUrl, const QString &n
     texts->addStretch(1);
     top->addLayout(texts, 1);
     card->contentLayout()->addLayout(top);
-    if (stats.isEmpty())
-        return;
+    if (!stats.isEmpty())
+        addStats(card, stats);
+    if (below) {
+        card->contentLayout()->addSpacing(16);
+        card->contentLayout()->addWidget(below);
+    }
+}
+
+void ProfileHeader::addStats(ElegantCard *card, const QList<ProfileStat> &stats)
+{
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 12, 0, 0);
     for (const ProfileStat &stat : stats) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class ElegantCard;
 class ElegantLabel;
 
 // One glyph of the icon font in a colour read on every paint, so a theme
@@ -79,8 +80,12 @@ class ProfileHeader : public QWidget
 {
     Q_OBJECT
 public:
+    // below: drawn under the counts inside the card (a description), owned by it.
     ProfileHeader(std::optional<QString> pictureUrl, const QString &name, const std::optional<QString> &subtitle,
-        const QList<ProfileStat> &stats, QWidget *parent = nullptr);
+        const QList<ProfileStat> &stats, QWidget *parent = nullptr, QWidget *below = nullptr);
+
+private:
+    static void addStats(ElegantCard *card, const QList<ProfileStat> &stats);
 };
 
 // A published post as a card: its text (six lines until opened), its
