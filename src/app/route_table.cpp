@@ -23,6 +23,7 @@
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
 #include "app/routes/settings_routes.h"
+#include "app/routes/social_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -75,6 +76,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addContactsRoutes(tree, *services.pages);
     if (services.pages)
         addMessagesRoutes(tree, *services.pages);
+    if (services.pages)
+        addSocialRoutes(tree, *services.pages);
     if (services.pages)
         addRulesRoutes(tree, *services.pages);
     if (services.pages)

@@ -140,6 +140,12 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
                 item("Follow-up plans", "/sequences", "automated", "sequences"),
                 item("Projects", "/projects", "folder", "projects") } },
         { QStringLiteral("WHAT I AM TRACKING"), tracking },
+        { QStringLiteral("TRACKERS"),
+            { item("News feeds", "/profile/track/news", "newspaper"), item("Twitter", "/profile/track/twitter", "x"),
+                item("YouTube", "/profile/track/youtube", "youtube"),
+                item("Facebook pages", "/profile/track/facebook", "facebook"),
+                item("Instagram", "/profile/track/instagram", "instagram"),
+                item("Reddit", "/profile/track/reddit", "reddit") } },
         { QStringLiteral("YOUR CONFIGURATIONS"),
             { item("Brand Kit", "/profile/brand-kit", "business", nullptr, "brand_kit_view"),
                 item(
