@@ -94,9 +94,8 @@ public:
         // counts as changed when extraDirty says so.
         std::function<QWidget *(const QJsonObject &record)> extra;
         std::function<bool()> extraDirty;
-        // A dismissible introduction above the form that does not scroll.
-        QWidget *introCard = nullptr;
-        // A dismissible introduction above the form, and the column's widest.
+        // A dismissible introduction above the form that does not scroll,
+        // and the column's widest.
         QWidget *introCard = nullptr;
         std::optional<double> maxWidth;
         // A form that saves each edit by itself has no submit of its own.
