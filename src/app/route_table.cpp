@@ -82,7 +82,9 @@ RouteTree buildRouteTable(const ClientServices &services)
         addRulesRoutes(tree, *services.pages);
     if (services.pages)
         addPersonalizeRoutes(tree, *services.pages);
+    if (services.pages)
         addBrandRoutes(tree, *services.pages);
+    if (services.pages)
         addPlaybookRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
