@@ -60,7 +60,7 @@ TEST_F(BroadcastPagesTest, ActivityAsksByStatusPagesOnAndOpensABroadcast)
     QWidget *card = firstCard(page, "sagaCard");
     ASSERT_TRUE(card);
     EXPECT_TRUE(showsLabel(card, "Policy statement on transit"));
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(card, Qt::LeftButton);
     EXPECT_EQ(navigator.pushed, QStringList { "/broadcast/saga/s3" });
 }
 
@@ -94,7 +94,7 @@ TEST_F(BroadcastPagesTest, RequestsAreOneBareListPageAndOpenTheApprovalPage)
         glyphTexts.append(text->text());
     EXPECT_TRUE(glyphTexts.contains("40m ago")) << glyphTexts.join(", ").toStdString();
     EXPECT_TRUE(glyphTexts.contains("PENDING"));
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(card, Qt::LeftButton);
     EXPECT_EQ(navigator.pushed, QStringList { "/pending-action/pa-bc-retweet" });
 }
 

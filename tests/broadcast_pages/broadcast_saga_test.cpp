@@ -115,15 +115,18 @@ TEST_F(BroadcastSagaTest, TheRouteConversationWinsAndTheHeaderAndPostsShow)
 
     auto *link = page->findChild<TapArea *>(QStringLiteral("sagaConversationLink"));
     ASSERT_TRUE(link);
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(waitUntil([link] { return link->isVisible(); }));
+    QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(navigator.pushed, QStringList { "/conversation/c2?from=broadcast" });
+    delete page; // the next page takes the same place in the window
 
     QWidget *own = open("/broadcast/saga/s1");
     ASSERT_TRUE(waitUntil([own] { return settled(own); }));
     auto *ownLink = own->findChild<TapArea *>(QStringLiteral("sagaConversationLink"));
     ASSERT_TRUE(ownLink);
-    QTest::mouseClick(ownLink, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(navigator.pushed.last(), "/conversation/c9?from=broadcast");
+    ASSERT_TRUE(waitUntil([ownLink] { return ownLink->isVisible(); }));
+    QTest::mouseClick(ownLink, Qt::LeftButton);
+    EXPECT_EQ(navigator.pushed, (QStringList { "/conversation/c2?from=broadcast", "/conversation/c9?from=broadcast" }));
 
     QWidget *none = open("/broadcast/saga/s1?conversationId=");
     ASSERT_TRUE(waitUntil([none] { return settled(none); }));

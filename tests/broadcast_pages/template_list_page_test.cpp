@@ -75,12 +75,15 @@ TEST_F(TemplateListPageTest, EachChannelAsksForAllOfItsTemplates)
         { templatelist::Kind::Voice, "VOICE", "bolna" },
     };
     for (const auto &c : cases) {
+        const qsizetype before = gets("/messaging/templates").size();
         TemplateListPage *page = open(c.kind);
         ASSERT_FALSE(page->templates().isEmpty()) << c.channel.toStdString();
-        const fake::Request asked = gets("/messaging/templates").last();
-        EXPECT_EQ(asked.query.queryItemValue("channel"), c.channel);
-        EXPECT_EQ(asked.query.queryItemValue("vendor"), c.vendor);
-        EXPECT_EQ(asked.query.queryItemValue("limit"), "all");
+        // A list the WhatsApp page's sync asked for may land among them.
+        bool asked = false;
+        for (const fake::Request &request : gets("/messaging/templates").mid(before))
+            asked |= request.query.queryItemValue("channel") == c.channel
+                && request.query.queryItemValue("vendor") == c.vendor && request.query.queryItemValue("limit") == "all";
+        EXPECT_TRUE(asked) << c.channel.toStdString();
         delete page;
     }
 }

@@ -67,7 +67,8 @@ TEST_F(WhatsAppTemplateFormTest, ANewTemplateSendsItsBodyWithOneExampleListAndIt
     EXPECT_EQ(sent("POST").first().json().toObject(),
         object(R"({"channel":"WHATSAPP","vendor":"meta","templateName":"rally_invite","category":"UTILITY",
             "language":"en","variables":["1"],
-            "content":{"components":[{"type":"BODY","text":"Hello {{1}}","example":{"body_text":[["Sam"]]}}]}})"));
+            "content":{"components":[{"type":"BODY","text":"Hello {{1}}","example":{"body_text":[["Sam"]]}}]}})"))
+        << QJsonDocument(sent("POST").first().json().toObject()).toJson(QJsonDocument::Compact).constData();
 }
 
 TEST_F(WhatsAppTemplateFormTest, ARefusalShowsTheServicesWordsAndKeepsTheForm)
@@ -111,7 +112,8 @@ TEST_F(WhatsAppTemplateFormTest, AnEditKeepsTheMediaHeaderOtherButtonKindsAndACa
           {"type":"BODY","text":"Hi {{1}}","example":{"body_text":[["Ann"]]}},
           {"type":"BUTTONS","buttons":[{"type":"QUICK_REPLY","text":"Book"},
             {"type":"URL","text":"Menu","url":"https://harbour.example/menu"},
-            {"type":"COPY_CODE","text":"Copy code","example":["SPRING10"]}]}]})"));
+            {"type":"COPY_CODE","text":"Copy code","example":["SPRING10"]}]}]})"))
+        << QJsonDocument(body).toJson(QJsonDocument::Compact).constData();
 }
 
 TEST_F(WhatsAppTemplateFormTest, ButtonsStopAtThreeAndEachKindChecksItsOwnFields)

@@ -45,10 +45,7 @@ ChannelTemplateForm::ChannelTemplateForm(
     , m_edited(std::move(edited))
 {
     setObjectName(QStringLiteral("channelTemplateForm"));
-    m_form = new FormPage(context, spec());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    m_form = templateform::host(this, context, spec());
 }
 
 QString ChannelTemplateForm::blankField() const

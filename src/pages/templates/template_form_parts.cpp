@@ -58,4 +58,21 @@ FormOutcome saved(const PageContext &context, const QString &toast)
     return FormOutcome { true, std::nullopt };
 }
 
+FormPage *host(QWidget *owner, const PageContext &context, FormPage::Spec spec)
+{
+    auto *form = new FormPage(context, std::move(spec));
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
+QVBoxLayout *column(QWidget *box, int spacing)
+{
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 } // namespace templateform

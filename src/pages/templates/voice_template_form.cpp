@@ -30,10 +30,7 @@ VoiceTemplateForm::VoiceTemplateForm(const PageContext &context, std::optional<M
     , m_edited(std::move(edited))
 {
     setObjectName(QStringLiteral("voiceTemplateForm"));
-    m_form = new FormPage(context, spec());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    m_form = templateform::host(this, context, spec());
     const QStringList questions = m_edited ? m_edited->voiceQuestionnaire() : QStringList {};
     for (const QString &text : questions)
         addQuestion(text);
@@ -73,9 +70,7 @@ FormPage::Spec VoiceTemplateForm::spec()
 QWidget *VoiceTemplateForm::extra()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = templateform::column(box, 10);
     column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Questions to ask"), {}, 600));
     auto *questions = new QWidget;
     m_questionBox = new QVBoxLayout(questions);
@@ -141,7 +136,7 @@ void VoiceTemplateForm::relabel()
                 QStringLiteral("e.g. Can you confirm your appointment is still on?"));
             renumbered->setText(text);
             auto *line = static_cast<QHBoxLayout *>(m_questionRows.at(i)->layout());
-            line->replaceWidget(m_questions.at(i), renumbered);
+            delete line->replaceWidget(m_questions.at(i), renumbered);
             m_questions.at(i)->deleteLater();
             m_questions[i] = renumbered;
         }

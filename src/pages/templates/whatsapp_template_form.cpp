@@ -70,10 +70,7 @@ WhatsAppTemplateForm::WhatsAppTemplateForm(
     , m_edited(std::move(edited))
 {
     setObjectName(QStringLiteral("whatsappTemplateForm"));
-    m_form = new FormPage(context, spec());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    m_form = templateform::host(this, context, spec());
     if (ElegantTextField *body = m_form->field(QStringLiteral("body")))
         connect(body, &ElegantTextField::textChanged, this, [this] { syncExamples(); });
     if (m_edited) {
@@ -174,9 +171,7 @@ FormPage::Spec WhatsAppTemplateForm::spec()
 QWidget *WhatsAppTemplateForm::extra()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = templateform::column(box, 12);
     auto *addBlank = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
     addBlank->setObjectName(QStringLiteral("templateAddBlank"));
     column->addWidget(addBlank, 0, Qt::AlignLeft);
@@ -324,8 +319,9 @@ QJsonObject WhatsAppTemplateForm::content(const FormPage::Values &values) const
             const ElegantTextField *field = m_examples.value(number);
             examples.append(field ? field->text().trimmed() : QString());
         }
-        bodyPart.insert(
-            QStringLiteral("example"), QJsonObject { { QStringLiteral("body_text"), QJsonArray { examples } } });
+        QJsonArray nested; // one list of examples inside the list; braces alone would copy instead of nest
+        nested.append(examples);
+        bodyPart.insert(QStringLiteral("example"), QJsonObject { { QStringLiteral("body_text"), nested } });
     }
     components.append(bodyPart);
     const QString footer = values.value(QStringLiteral("footer")).trimmed();

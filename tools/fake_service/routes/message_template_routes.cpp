@@ -14,6 +14,14 @@ QJsonObject templatesSuccess(const QJsonValue &data)
     return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") }, { QStringLiteral("data"), data } };
 }
 
+// One list of examples inside the body's list; braces alone may copy the inner list instead.
+QJsonArray bodyExamples(const QJsonArray &examples)
+{
+    QJsonArray nested;
+    nested.append(examples);
+    return nested;
+}
+
 QJsonArray demoTemplates()
 {
     return QJsonArray {
@@ -27,7 +35,7 @@ QJsonArray demoTemplates()
                         QJsonArray {
                             QJsonObject { { "type", "HEADER" }, { "format", "TEXT" }, { "text", "Order ready" } },
                             QJsonObject { { "type", "BODY" }, { "text", "Hi {{1}}, your order is ready for pickup." },
-                                { "example", QJsonObject { { "body_text", QJsonArray { QJsonArray { "Mira" } } } } } },
+                                { "example", QJsonObject { { "body_text", bodyExamples(QJsonArray { "Mira" }) } } } },
                             QJsonObject { { "type", "BUTTONS" },
                                 { "buttons",
                                     QJsonArray { QJsonObject {
@@ -48,7 +56,7 @@ QJsonArray demoTemplates()
                     QJsonArray { QJsonObject { { "type", "BODY" },
                         { "text", "Hi {{1}}, the rally starts at {{2}} in Harbour Square." },
                         { "example",
-                            QJsonObject { { "body_text", QJsonArray { QJsonArray { "Sam", "6 pm" } } } } } } } } } } },
+                            QJsonObject { { "body_text", bodyExamples(QJsonArray { "Sam", "6 pm" }) } } } } } } } } },
         QJsonObject { { "id", "tpl-survey" }, { "channel", "WHATSAPP" }, { "vendor", "meta" },
             { "templateName", "Volunteer_survey" }, { "category", "UTILITY" }, { "language", "hi" },
             { "status", "PAUSED" }, { "createdAt", "2026-01-20T11:00:00.000Z" },
