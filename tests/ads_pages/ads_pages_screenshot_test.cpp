@@ -4,8 +4,10 @@
 #include "page_screenshots.h"
 #include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
+#include "pages/ads/social_analytics_page.h"
 #include "recording_ui_seams.h"
 #include "routes/ads_routes.h"
+#include "routes/analytics_routes.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/kit_motion.h"
 #include "view_models/ads_view_model.h"
@@ -61,6 +63,30 @@ TEST_F(AdsPageScreenshots, CampaignWithAnOpenAudience)
         QStringLiteral("ads_campaign"),
         [&] { return new AdDetailPage(context, model, QStringLiteral("meta"), id, std::nullopt); }, opened);
     EXPECT_TRUE(waitUntil([&] { return !model.isFetchingAnything(); }));
+}
+
+TEST_F(AdsPageScreenshots, SocialAnalytics)
+{
+    fake::installAnalyticsRoutes(*service);
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    const PageContext context = testPageContext(&navigator, &notices);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("social_analytics"),
+        [&] {
+            return new SocialAnalyticsPage(context, std::make_unique<SocialAnalyticsViewModel>(DioClient::instance()));
+        },
+        [&](QWidget *page) {
+            const SocialAnalyticsViewModel &model = static_cast<SocialAnalyticsPage *>(page)->model();
+            return model.hasLoaded() && !model.isLoading();
+        });
+}
+
+TEST_F(AdsPageScreenshots, CampaignsAnalytics)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("campaigns_analytics"), [] { return new CampaignsAnalyticsPage; },
+        [](QWidget *) { return true; });
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
+#include "pages/ads/social_analytics_page.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "utils/path_segment.h"
 #include "view_models/ads_view_model.h"
+#include "view_models/social_analytics_view_model.h"
 #include "widgets/page/page_context.h"
 
 #include <memory>
@@ -64,4 +66,22 @@ void addAdsRoutes(RouteTree &tree, const PageContext &context)
         return new AdDetailPage(*pages, holder->forSession(*pages), platform, id, handed);
     };
     tree.add(std::move(campaign));
+
+    // The social analytics page makes its own view model and lets it go with it.
+    RouteDef social;
+    social.pattern = QStringLiteral("/analytics");
+    social.transition = PageTransition::Fade;
+    social.permissionFamily = QStringLiteral("/analytics");
+    social.page = [pages](const RouteState &) -> QWidget * {
+        return new SocialAnalyticsPage(
+            *pages, std::make_unique<SocialAnalyticsViewModel>(DioClient::instance(), pages->clock));
+    };
+    tree.add(std::move(social));
+
+    RouteDef campaigns;
+    campaigns.pattern = QStringLiteral("/analytics/campaigns");
+    campaigns.transition = PageTransition::Platform;
+    campaigns.permissionFamily = QStringLiteral("/analytics");
+    campaigns.page = [](const RouteState &) -> QWidget * { return new CampaignsAnalyticsPage; };
+    tree.add(std::move(campaigns));
 }

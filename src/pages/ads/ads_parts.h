@@ -37,6 +37,11 @@ class RangePill : public KitButtonBase
 public:
     RangePill(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
     bool isSelected() const { return m_selected; }
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
     QSize sizeHint() const override;
 
 protected:
