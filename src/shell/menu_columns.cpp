@@ -254,7 +254,7 @@ void MenuListColumn::rebuild()
         layout->addWidget(heading);
         for (const MenuItem &m : section.items) {
             const int count = m.countKey ? counts.byKey(*m.countKey) : 0;
-            auto *tile = new MenuItemTile(m, MenuData::isSelected(m.route, m_location), count);
+            auto *tile = new MenuItemTile(m, MenuData::isSelected(m, m_location), count);
             auto *wrap = new QHBoxLayout;
             wrap->setContentsMargins(12, 2, 12, 2);
             wrap->addWidget(tile);

@@ -23,6 +23,13 @@ MenuItem item(const char *label, const char *route, const char *iconName, const 
     return m;
 }
 
+// An entry selected at its own path only, beside entries for the pages below.
+MenuItem hub(MenuItem m)
+{
+    m.selectedOnlyAtRoute = true;
+    return m;
+}
+
 struct StreamProvider
 {
     const char *wire;
@@ -125,7 +132,8 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
     tracking.append(dynamicItems);
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),
-            { item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
+            { hub(item("Personalize", "/profile", "profile")),
+                item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
                 item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
                 item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
                 item("Connected Accounts", "/settings/accounts", "account") } },
@@ -203,6 +211,12 @@ bool isSelected(const QString &itemRoute, const QString &currentLocation)
             return false;
     }
     return true;
+}
+
+bool isSelected(const MenuItem &item, const QString &currentLocation)
+{
+    return isSelected(item.route, currentLocation)
+        && (!item.selectedOnlyAtRoute || Location::parse(currentLocation).path == Location::parse(item.route).path);
 }
 
 QList<MenuSection> filterByPermission(

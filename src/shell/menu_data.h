@@ -24,6 +24,9 @@ struct MenuItem
     std::optional<QString> permission;
     // Replaces navigation when set; given the tile that was tapped.
     std::function<void(QWidget *)> onTap;
+    // Selected at its own path only: a hub whose pages below it have entries
+    // of their own.
+    bool selectedOnlyAtRoute = false;
 };
 
 struct MenuSection
@@ -50,6 +53,8 @@ QList<MenuItem> dynamicItems(bool countsLoaded, const MenuCounts &counts);
 // equals the route's path or continues it with "/", and every query value the
 // route names is present with the same (decoded) value.
 bool isSelected(const QString &itemRoute, const QString &currentLocation);
+// The same for an item, which may be selected at its own path only.
+bool isSelected(const MenuItem &item, const QString &currentLocation);
 
 // The sections with the items a permission check refuses removed, and the
 // sections left empty dropped.

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "utils/detached_task.h"
 
+#include <QAction>
 #include <QJsonArray>
 
 using testsupport::waitUntil;
@@ -219,4 +220,27 @@ TEST_F(FollowUpPlansTest, APlanWithNobodyOrThatFailedToLoad)
     service->fault(fake::Host::Api, "GET", "/sequences/:id", fake::Fault { .status = 500 });
     auto *failed = open(new FollowUpPlanDetailPage(context, QStringLiteral("plan-catering")));
     ASSERT_TRUE(waitUntil([failed] { return shows(failed->frame(), "state:error"); }));
+}
+
+// Refresh reads the plan and its people again and shows where each now
+// stands, keeping the rows shown until the new ones arrive.
+TEST_F(FollowUpPlansTest, APlansRefreshShowsWhereEachPersonNowStands)
+{
+    FollowUpPlanDetailPage *page = openPlan(QStringLiteral("plan-lapsed"));
+    ASSERT_TRUE(waitUntil([page] { return shown<QWidget>(page, "nobodyOnPlan") != nullptr; }));
+    service->route(
+        fake::Host::Api, "GET", QStringLiteral("/sequences/plan-lapsed/enrollments"), [](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "status", "success" },
+                { "data",
+                    QJsonArray { QJsonObject { { "id", "enr-new" }, { "status", "REPLIED" }, { "currentStep", 0 },
+                        { "contact",
+                            QJsonObject { { "name", "Ada Quill" }, { "email", "ada@quill.example" } } } } } } });
+        });
+    auto *refresh = page->findChild<QAction *>(QStringLiteral("planRefresh"));
+    ASSERT_TRUE(refresh);
+    refresh->trigger();
+    ASSERT_TRUE(waitUntil([page] { return shown<QWidget>(page, "person:enr-new") != nullptr; }));
+    EXPECT_EQ(person(page, "enr-new").status, EnrollmentStatus::replied);
+    EXPECT_EQ(shown<ElegantLabel>(page, "peopleLabel")->text(), "Who's on this plan");
+    EXPECT_EQ(sent("GET", "/sequences/plan-lapsed").size(), 2);
 }

@@ -4,6 +4,7 @@
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
 #include "page_context_support.h"
+#include "page_window.h"
 #include "recording_ui_seams.h"
 #include "routes/personalize_routes.h"
 #include "routes/rules_routes.h"
@@ -43,21 +44,11 @@ protected:
         FakeServiceTest::TearDown();
     }
 
-    template<typename Page> Page *open(Page *page)
-    {
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
+    template<typename Page> Page *open(Page *page) { return testsupport::showInWindow(window, page); }
 
     QList<fake::Request> sent(const QByteArray &method, const QString &path) const
     {
-        QList<fake::Request> out;
-        for (const fake::Request &r : service->requests(fake::Host::Api, path))
-            if (r.method == method)
-                out.append(r);
-        return out;
+        return testsupport::sentTo(*service, method, path);
     }
 
     static bool shows(PageFrame *frame, const QString &key) { return frame->shownKeys().contains(key); }

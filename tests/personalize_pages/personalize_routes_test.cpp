@@ -13,6 +13,7 @@
 #include "pages/plans/memory_page.h"
 #include "pages/plans/pipeline_page.h"
 #include "personalize_pages_fixture.h"
+#include "shell/menu_data.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
@@ -121,4 +122,36 @@ TEST_F(PersonalizeRoutesTest, TheHubOpensOnlyWhatTheRouteTableHas)
     QTest::mouseClick(shown<TextActionButton>(hub, "hubDecisionsFooter"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(router->currentLocation(), "/decisions");
+}
+
+// The setup menu reaches the hub and the pages of this family, and the hub's
+// entry is not marked beside the entries of the pages below it.
+TEST_F(PersonalizeRoutesTest, TheSetupMenuReachesThePagesAndMarksOnlyTheEntryOfThePageShown)
+{
+    QHash<QString, MenuItem> entries;
+    for (const MenuSection &section : MenuData::setupMenuSections({}))
+        for (const MenuItem &item : section.items)
+            entries.insert(item.route, item);
+    for (const char *route : { "/profile", "/profile/research-context", "/profile/memory", "/sequences",
+             "/profile/instructions/relevancePrompt" }) {
+        ASSERT_TRUE(entries.contains(QLatin1String(route))) << route;
+        const std::optional<RouteMatch> match = router->routes().match(QLatin1String(route));
+        ASSERT_TRUE(match && match->chain.back()->page) << route;
+    }
+    struct Case
+    {
+        const char *entry;
+        const char *location;
+        bool marked;
+    };
+    for (const Case &c : std::initializer_list<Case> {
+             { "/profile", "/profile", true },
+             { "/profile", "/profile?from=menu", true },
+             { "/profile", "/profile/memory", false },
+             { "/profile", "/profile/research-context", false },
+             { "/profile/memory", "/profile/memory", true },
+             { "/sequences", "/sequences/plan-1", true },
+         })
+        EXPECT_EQ(MenuData::isSelected(entries.value(QLatin1String(c.entry)), QLatin1String(c.location)), c.marked)
+            << c.entry << " at " << c.location;
 }

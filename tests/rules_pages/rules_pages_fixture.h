@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
+#include "page_window.h"
 #include "pages/rules/rules_page_holders.h"
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
@@ -44,21 +45,11 @@ protected:
         FakeServiceTest::TearDown();
     }
 
-    template<typename Page> Page *open(Page *page)
-    {
-        page->setParent(&window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
+    template<typename Page> Page *open(Page *page) { return testsupport::showInWindow(window, page); }
 
     QList<fake::Request> sent(const QByteArray &method, const QString &path) const
     {
-        QList<fake::Request> out;
-        for (const fake::Request &r : service->requests(fake::Host::Api, path))
-            if (r.method == method)
-                out.append(r);
-        return out;
+        return testsupport::sentTo(*service, method, path);
     }
 
     static bool hasText(QWidget *root, const QString &text)

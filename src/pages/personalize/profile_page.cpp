@@ -2,6 +2,7 @@
 
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/research_context_page.h"
+#include "pages/plans/plan_pieces.h"
 #include "services/cache/data_cache.h"
 #include "services/goals/decision_repository.h"
 #include "services/navigator.h"
@@ -259,15 +260,9 @@ DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, std::share
     made.subject = QStringLiteral("your profile");
     made.fetch = [state] { return fetchHub(state); };
     made.title = [](const PersonalizeHub *) { return QStringLiteral("Personalize"); };
-    // Made once: the actions are asked for on every change.
     made.actions = [page](const PersonalizeHub &) {
-        if (!page->m_refresh) {
-            page->m_refresh = new QAction(QStringLiteral("Refresh"), page);
-            page->m_refresh->setObjectName(QStringLiteral("hubRefresh"));
-            page->m_refresh->setToolTip(QStringLiteral("Refresh"));
-            QObject::connect(page->m_refresh, &QAction::triggered, page, &ProfilePage::refreshAll);
-        }
-        return QList<QAction *> { page->m_refresh };
+        return planpieces::refreshAction(
+            page->m_refresh, page, QStringLiteral("hubRefresh"), [page] { page->refreshAll(); });
     };
     made.sections = [page](const PersonalizeHub &hub) { return page->sectionsOf(hub); };
     made.maxWidth = 960;

@@ -87,6 +87,10 @@ DetailPage<FollowUpPlanView>::Spec FollowUpPlanDetailPage::spec(FollowUpPlanDeta
     made.title = [](const FollowUpPlanView *view) {
         return view && view->plan && !view->plan->name.isEmpty() ? view->plan->name : QStringLiteral("Follow-up plan");
     };
+    made.actions = [page](const FollowUpPlanView &) {
+        return planpieces::refreshAction(
+            page->m_refresh, page, QStringLiteral("planRefresh"), [page] { page->reload(); });
+    };
     made.sections = [page](const FollowUpPlanView &view) { return page->sectionsOf(view); };
     made.maxWidth = 900;
     return made;

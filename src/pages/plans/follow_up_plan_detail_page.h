@@ -4,6 +4,8 @@
 #include "models/work/sequence_enrollment.h"
 #include "widgets/page/detail_page.h"
 
+#include <QAction>
+#include <QPointer>
 #include <optional>
 
 enum class ElegantTone;
@@ -47,4 +49,5 @@ private:
     QCoro::Task<void> openMenu(QWidget *anchor, SequenceEnrollment enrollment);
 
     QString m_id;
+    QPointer<QAction> m_refresh;
 };

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace planpieces {
@@ -59,6 +60,18 @@ QWidget *centredCard(const QString &title, const QString &text, const QString &n
     card->contentLayout()->addWidget(body);
     holder->addWidget(card);
     return box;
+}
+
+QList<QAction *> refreshAction(
+    QPointer<QAction> &held, QObject *owner, const QString &name, const std::function<void()> &onTrigger)
+{
+    if (!held) {
+        held = new QAction(QStringLiteral("Refresh"), owner);
+        held->setObjectName(name);
+        held->setToolTip(QStringLiteral("Refresh"));
+        QObject::connect(held, &QAction::triggered, owner, onTrigger);
+    }
+    return { held.data() };
 }
 
 } // namespace planpieces

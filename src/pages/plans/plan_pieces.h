@@ -3,13 +3,17 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QAction;
+class QObject;
 class QWidget;
 
-// Small views the follow-up plan and pipeline pages share.
+// Small views the follow-up plan, pipeline and Personalize pages share.
 namespace planpieces {
 
 struct MenuRow
@@ -25,5 +29,11 @@ QCoro::Task<std::optional<int>> chooseFromMenu(QWidget *anchor, QList<MenuRow> r
 QWidget *skeletonCard(const QList<QPair<QSize, double>> &bars);
 // A centred card with a title and a sentence, under a gap.
 QWidget *centredCard(const QString &title, const QString &text, const QString &name);
+
+// A page's "Refresh" action for the top bar, made the first time it is asked
+// for and held in `held` (the actions are asked for on every change): its
+// object name is `name` and it calls onTrigger.
+QList<QAction *> refreshAction(
+    QPointer<QAction> &held, QObject *owner, const QString &name, const std::function<void()> &onTrigger);
 
 } // namespace planpieces
