@@ -231,17 +231,23 @@ TEST_F(SupporterPagesTest, TheSupportersAreCountedFilteredOnTheServerAndSearched
     page->chooseLevel(SupportLevel::full);
     ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 1; }));
     EXPECT_EQ(requests().last().query.queryItemValue("supportLevel"), "FULL");
+    // Each change waits for its own request: requests in flight together
+    // can reach the stand-in in either order.
+    const auto change = [&](const std::function<void()> &act) {
+        const qsizetype before = requests().size();
+        act();
+        EXPECT_TRUE(waitUntil([&] { return requests().size() == before + 1; }));
+        return requests().last().query;
+    };
     page->chooseLevel(SupportLevel::full);
-    page->toggleTag("donor");
-    page->toggleTag("volunteer");
-    ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 3; }));
-    EXPECT_EQ(requests().last().query.queryItemValue("tags", QUrl::FullyDecoded), "donor,volunteer")
+    change([page] { page->toggleTag("donor"); });
+    EXPECT_EQ(
+        change([page] { page->toggleTag("volunteer"); }).queryItemValue("tags", QUrl::FullyDecoded), "donor,volunteer")
         << "in the order chosen";
     EXPECT_EQ(MySupportersPage::tagsLabel(page->selectedTags()), "2 tags");
-    page->toggleTag("donor");
-    page->toggleTag("volunteer");
-    ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 5; }));
-    EXPECT_FALSE(requests().last().query.hasQueryItem("tags"));
+    change([page] { page->toggleTag("donor"); });
+    EXPECT_FALSE(change([page] { page->toggleTag("volunteer"); }).hasQueryItem("tags"));
+    EXPECT_EQ(requests().size(), asked + 5) << "choosing the level already chosen asks nothing";
 
     const auto counts = MySupportersPage::levelCounts(std::nullopt, 7);
     EXPECT_EQ(counts, (std::array<qint64, 4> { 7, 0, 0, 0 })) << "without byLevel: the rows loaded";

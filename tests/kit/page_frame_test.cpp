@@ -10,7 +10,11 @@
 
 #include <QCoroSignal>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +121,60 @@ TEST_F(PageFrameTest, StatesRetryAndRowsByKey)
     resource.reload();
     replies.answer();
     EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:empty") });
+}
+
+// A frame with a chrome of its own hands that chrome its centred body, and
+// its states and near-end calls work as under the scaffold.
+TEST_F(PageFrameTest, AChromeOfThePagesOwnTakesTheScaffoldsPlace)
+{
+    Replies replies;
+    Resource<QStringList> resource([&replies] { return replies.next(); });
+    QPointer<QWidget> handed;
+    int nearEnd = 0;
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Not shown anywhere");
+    spec.maxWidth = 400;
+    spec.padding = QMargins(24, 24, 24, 24);
+    spec.content = [&resource] {
+        QList<KeyedColumn::Entry> rows;
+        for (const QString &row : *resource.value())
+            rows.append({ row, {}, [row](QWidget *) { return kit::text(TextRole::BodyMedium, row); }, {} });
+        return rows;
+    };
+    spec.onNearEnd = [&nearEnd] { ++nearEnd; };
+    spec.chrome = [&handed](QWidget *body) {
+        auto *chrome = new QWidget;
+        chrome->setObjectName(QStringLiteral("ownChrome"));
+        auto *column = new QVBoxLayout(chrome);
+        column->addWidget(body);
+        handed = body;
+        return chrome;
+    };
+    PageFrame frame(spec, &resource);
+    frame.resize(900, 700);
+    frame.show();
+    EXPECT_EQ(frame.scaffold(), nullptr);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed.data(), frame.chromeScroll()) << "a scrollable body comes in its scroll area";
+    EXPECT_TRUE(frame.findChild<QWidget *>(QStringLiteral("ownChrome"))->isAncestorOf(frame.chromeScroll()));
+    frame.setTitle(QStringLiteral("Still nowhere")); // nothing to publish to, and nothing breaks
+
+    resource.load();
+    EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:loading") });
+    replies.rows = { QStringLiteral("one"), QStringLiteral("two") };
+    replies.answer();
+    ASSERT_EQ(frame.shownKeys(), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QWidget *row = nullptr;
+    for (ElegantLabel *label : frame.findChildren<ElegantLabel *>())
+        if (label->text() == QStringLiteral("one"))
+            row = label;
+    ASSERT_TRUE(row);
+    const QRect placed(row->mapTo(&frame, QPoint(0, 0)), row->size());
+    EXPECT_LE(placed.width(), 400);
+    EXPECT_LE(std::abs(2 * placed.center().x() - frame.width()), 4) << "the body is centred";
+    EXPECT_GE(nearEnd, 1) << "rows that do not fill the view ask for more";
 }
 
 #include "page_frame_test.moc"

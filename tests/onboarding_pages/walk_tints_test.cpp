@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -146,6 +147,15 @@ public:
         // goal names may come after the plan), and the new widgets get their
         // place in the layout pass the rebuild asked for, as they would
         // before the next paint: grabbed before it, a row has no height yet.
+        // A widget added to the layout of a shown one is shown by a queued
+        // call, also before that paint (until then the layout leaves it out):
+        // that call is made here alone, so nothing else queued runs.
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            QWidget *parent = widget->parentWidget();
+            if (widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && parent
+                && parent->isVisible() && parent->layout() && parent->layout()->indexOf(widget) >= 0)
+                widget->show();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QWidget *drawn = c.drawn(page);
         EXPECT_TRUE(drawn) << c.name;

@@ -2,6 +2,7 @@
 // sorted by lower-cased name, a row with a canonical id or metadata opened
 // on a tap, stopping asked first and the list read again, a member who may
 // not manage subjects only reading; and the words a row is read with.
+#include "manual_kit_timers.h"
 #include "pages/rules/subjects_page.h"
 #include "rules_pages_fixture.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -93,6 +94,20 @@ TEST_F(SubjectsPageTest, StoppingAsksFirstReadsTheListAgainAndAFailureKeepsTheSu
     EXPECT_EQ(sent("DELETE", "/subjects/subj-marina").size(), 1);
     EXPECT_FALSE(ids(page).contains("subj-marina"));
 
+    // Holding a row asks the same question, and the row does not also open.
+    {
+        ManualKitTimers timers;
+        QTest::mousePress(row(page, "subj-harbour"), Qt::LeftButton);
+        timers.advance(500ms);
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+        EXPECT_TRUE(hasText(ModalHost::instance().topModal(), "Stop watching \"Harbour Street\"?"));
+        QTest::mouseRelease(row(page, "subj-harbour"), Qt::LeftButton);
+        clickModal("dialogCancel");
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+        EXPECT_EQ(row(page, "subj-harbour")->findChild<QWidget *>("subjectDetails"), nullptr);
+        EXPECT_TRUE(sent("DELETE", "/subjects/subj-harbour").isEmpty());
+    }
+
     service->fault(fake::Host::Api, "DELETE", "/subjects/subj-guide", fake::Fault { 500 });
     service->fault(fake::Host::Api, "DELETE", "/user/operates-subjects/subj-guide", fake::Fault { 500 });
     QTest::mouseClick(row(page, "subj-guide")->findChild<KitButtonBase *>("subjectMore"), Qt::LeftButton);
@@ -108,6 +123,14 @@ TEST_F(SubjectsPageTest, AMemberWhoMayNotManageSubjectsOnlyReads)
     SubjectsPage *page = openSubjects();
     EXPECT_EQ(page->findChild<QAction *>("watchSomethingNew"), nullptr);
     EXPECT_EQ(row(page, "subj-harbour")->findChild<KitButtonBase *>("subjectMore"), nullptr);
+    {
+        ManualKitTimers timers;
+        QTest::mousePress(row(page, "subj-harbour"), Qt::LeftButton);
+        timers.advance(500ms);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "holding a row does nothing";
+        QTest::mouseRelease(row(page, "subj-harbour"), Qt::LeftButton);
+    }
 
     service->route(fake::Host::Api, "GET", "/subjects", [](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "data", QJsonArray {} } });

@@ -1,6 +1,7 @@
 #include "pages/onboarding_v2/onboarding_goals_page.h"
 
 #include "models/onboarding/onboarding_json.h"
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/http/http_types.h"
 #include "services/notice_sink.h"
@@ -429,29 +430,13 @@ OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *
     progress.api = m_api;
     m_progressStrip = new OnboardingProgressStrip(progress);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 16, 24, 32);
-    auto *bodyHost = new QWidget;
-    bodyHost->setMaximumWidth(gp::kBodyMaxWidth);
-    m_bodyColumn = new QVBoxLayout(bodyHost);
-    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
-    centre->addWidget(bodyHost, 1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    chrome.progressStrip = m_progressStrip;
-    chrome.showBack = false;
-    chrome.showSkip = true;
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new OnboardingChromeShell(std::move(chrome)));
+    onboardingframe::Options frame;
+    frame.progressStrip = m_progressStrip;
+    frame.showBack = false;
+    frame.showSkip = true;
+    frame.maxWidth = gp::kBodyMaxWidth;
+    frame.margins = QMargins(24, 16, 24, 32);
+    m_bodyColumn = onboardingframe::build(this, std::move(frame)).column;
 
     m_bodyMode = Body::error; // so the first showBody builds
     showBody(Body::loading);

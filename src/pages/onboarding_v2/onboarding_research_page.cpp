@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/onboarding_research_page.h"
 
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/research_drafts.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/notice_sink.h"
@@ -759,41 +760,23 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, 
     progress.api = m_api;
     m_progressStrip = new OnboardingProgressStrip(progress);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The column grows with every answer that lands. These containers paint
+    onboardingframe::Options frame;
+    frame.progressStrip = m_progressStrip;
+    frame.ingestionStrip = new IngestionProgressStrip(OnboardingWalkerApi(m_api->transport()));
+    frame.showBack = true;
+    frame.onBack = [] { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); };
+    frame.showSkip = true;
+    frame.maxWidth = rp::kBodyMaxWidth;
+    frame.margins = QMargins(24, 16, 24, 32);
+    const onboardingframe::Frame built = onboardingframe::build(this, std::move(frame));
+    m_bodyColumn = built.column;
+    // The column grows with every answer that lands. Its containers paint
     // nothing of their own, so a grown one need not repaint what it already
     // showed: without this each answer repainted the whole visible page
     // (every other section, the headings, the skeletons) rather than only
     // its own section and whatever moved below it.
-    auto *content = new QWidget;
-    content->setAttribute(Qt::WA_StaticContents);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(24, 16, 24, 32);
-    auto *bodyHost = new QWidget;
-    bodyHost->setAttribute(Qt::WA_StaticContents);
-    bodyHost->setMaximumWidth(rp::kBodyMaxWidth);
-    m_bodyColumn = new QVBoxLayout(bodyHost);
-    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
-    centre->addStretch(0);
-    centre->addWidget(bodyHost, 1);
-    centre->addStretch(0);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    chrome.progressStrip = m_progressStrip;
-    chrome.ingestionStrip = new IngestionProgressStrip(OnboardingWalkerApi(m_api->transport()));
-    chrome.showBack = true;
-    chrome.onBack = [] { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); };
-    chrome.showSkip = true;
-    auto *shell = new OnboardingChromeShell(std::move(chrome));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    for (QWidget *box = built.columnHost; box && box != built.scroll->viewport(); box = box->parentWidget())
+        box->setAttribute(Qt::WA_StaticContents);
 
     m_body = Body::error; // so the first showBody builds
     showBody(Body::loading);

@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/onboarding_strategize_page.h"
 
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/http/http_types.h"
 #include "services/onboarding/onboarding_http.h"
@@ -147,19 +148,16 @@ OnboardingStrategizePage::OnboardingStrategizePage(Deps deps, QWidget *parent)
         m_deps.confirmSkip = &confirmSkipDialog;
     m_wide = width() >= kExpandedWidth;
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("strategizeBody"));
-    m_bodyLayout = new QVBoxLayout(body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(0);
-    OnboardingChromeParams chrome;
-    chrome.child = body;
-    chrome.progressStrip = new OnboardingProgressStrip(OnboardingProgressParams {});
-    chrome.showBack = false;
-    chrome.showSkip = true;
-    outer->addWidget(new OnboardingChromeShell(std::move(chrome), this));
+    onboardingframe::Options frame;
+    frame.progressStrip = new OnboardingProgressStrip(OnboardingProgressParams {});
+    frame.showBack = false;
+    frame.showSkip = true;
+    frame.maxWidth.reset();
+    frame.margins = QMargins();
+    frame.scrollable = false;
+    frame.spacing = 0;
+    frame.columnName = QStringLiteral("strategizeBody");
+    m_bodyLayout = onboardingframe::build(this, std::move(frame)).column;
 
     render();
     detachTask(loadGoals(), this, "strategize goals");

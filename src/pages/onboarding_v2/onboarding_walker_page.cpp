@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/onboarding_walker_page.h"
 
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -162,35 +163,18 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingWalkerPageParams params, QW
     m_progress = new OnboardingProgressStrip(std::move(progress));
     m_progress->setVisible(false);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("walker-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget(scroll);
-    canvas->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(24, 24, 24, 24);
-    auto *columnHost = new QWidget(canvas);
-    columnHost->setMaximumWidth(kMaxBodyWidth);
-    centre->addStretch(1);
-    centre->addWidget(columnHost, 100);
-    centre->addStretch(1);
-    m_column = new QVBoxLayout(columnHost);
-    m_column->setContentsMargins(0, 0, 0, 0);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    chrome.progressStrip = m_progress;
-    chrome.ingestionStrip = new IngestionProgressStrip(*m_api);
-    chrome.showBack = true;
-    chrome.onBack = [this] { handleBack(); };
-    chrome.showSkip = true;
-    m_chrome = new OnboardingChromeShell(std::move(chrome), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_chrome);
+    onboardingframe::Options frame;
+    frame.progressStrip = m_progress;
+    frame.ingestionStrip = new IngestionProgressStrip(*m_api);
+    frame.showBack = true;
+    frame.onBack = [this] { handleBack(); };
+    frame.showSkip = true;
+    frame.maxWidth = kMaxBodyWidth;
+    frame.margins = QMargins(24, 24, 24, 24);
+    frame.scrollName = QStringLiteral("walker-scroll");
+    const onboardingframe::Frame built = onboardingframe::build(this, std::move(frame));
+    m_chrome = built.shell;
+    m_column = built.column;
 
     rebuild();
     refreshState();

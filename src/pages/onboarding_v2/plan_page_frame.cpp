@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -66,41 +67,17 @@ PlanPageFrameParams PlanPageFrameParams::forRoute(const QString &routePath, std:
 
 PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("planPageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    auto *canvas = new QWidget;
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(24, 24, 24, 32);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("planPageBody"));
-    body->setMaximumWidth(PlanPageFrame::kMaxWidth);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    // The column takes the width up to its most; only then does the rest
-    // go to the sides, so it stays centred.
-    centring->addStretch(0);
-    centring->addWidget(body, 1);
-    centring->addStretch(0);
-    scroll->setWidget(canvas);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
+    onboardingframe::Options chrome;
     chrome.progressStrip = new OnboardingProgressStrip(OnboardingProgressParams {});
     chrome.showBack = params.showBack;
     chrome.onBack = std::move(params.onBack);
     chrome.showSkip = params.showSkip;
-    auto *shell = new OnboardingChromeShell(std::move(chrome), page);
-
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
-    return PlanPageFrame { shell, column };
+    chrome.maxWidth = PlanPageFrame::kMaxWidth;
+    chrome.spacing = 16;
+    chrome.columnName = QStringLiteral("planPageBody");
+    chrome.scrollName = QStringLiteral("planPageScroll");
+    const onboardingframe::Frame built = onboardingframe::build(page, std::move(chrome));
+    return PlanPageFrame { built.shell, built.column };
 }
 
 void clearPlanColumn(QLayout *column)

@@ -1,10 +1,8 @@
 #include "pages/onboarding_v2/step_page_frame.h"
 
-#include "theme/ui/chrome/theme_control.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "pages/onboarding_v2/onboarding_frame.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
-#include <QHBoxLayout>
 #include <QLayoutItem>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,56 +14,29 @@ namespace stepframe {
 Frame build(QWidget *page, Options options)
 {
     Frame frame;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("step-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(canvas);
-    outer->setContentsMargins(options.margins);
-    auto *row = new QHBoxLayout;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("step-content"));
-    content->setMaximumWidth(options.maxWidth);
-    frame.column = new QVBoxLayout(content);
-    frame.column->setContentsMargins(0, 0, 0, 0);
-    frame.column->setSpacing(options.spacing);
-    row->addStretch(1);
-    row->addWidget(content, 100);
-    row->addStretch(1);
-    if (options.centreVertically)
-        outer->addStretch(1);
-    outer->addLayout(row);
-    outer->addStretch(1);
-    scroll->setWidget(canvas);
-    frame.scroll = scroll;
-
-    OnboardingChromeParams params;
-    params.child = scroll;
-    if (options.placeholder) {
-        auto *stacked = new QWidget;
-        frame.stack = new QStackedLayout(stacked);
-        frame.stack->addWidget(options.placeholder);
-        frame.stack->addWidget(scroll);
-        params.child = stacked;
-    }
     if (options.progressApi || options.progressStrip) {
         OnboardingProgressParams strip;
         strip.api = options.progressApi;
         frame.progress = new OnboardingProgressStrip(std::move(strip));
-        params.progressStrip = frame.progress;
     }
-    params.showBack = options.showBack;
-    params.onBack = std::move(options.onBack);
-    params.showSkip = options.showSkip;
-    frame.shell = new OnboardingChromeShell(std::move(params), page);
-    auto *fill = new QVBoxLayout(page);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(frame.shell);
+    onboardingframe::Options chrome;
+    chrome.progressStrip = frame.progress;
+    chrome.showBack = options.showBack;
+    chrome.onBack = std::move(options.onBack);
+    chrome.showSkip = options.showSkip;
+    chrome.maxWidth = options.maxWidth;
+    chrome.margins = options.margins;
+    chrome.fillHeight = false;
+    chrome.centreVertically = options.centreVertically;
+    chrome.spacing = options.spacing;
+    chrome.placeholder = options.placeholder;
+    chrome.columnName = QStringLiteral("step-content");
+    chrome.scrollName = QStringLiteral("step-scroll");
+    const onboardingframe::Frame built = onboardingframe::build(page, std::move(chrome));
+    frame.shell = built.shell;
+    frame.column = built.column;
+    frame.scroll = built.scroll;
+    frame.stack = built.stack;
     return frame;
 }
 

@@ -260,6 +260,14 @@ QWidget *SubjectsPage::card(const Subject &subject)
         }
         column->addWidget(lines);
     }
+    if (mayManage()) {
+        // Holding a row is the short way to the menu's one action.
+        QPointer<SubjectsPage> self(this);
+        made->setOnLongPress([self, subject] {
+            if (self)
+                detachTask(self->stopWatching(subject), self, "stopping watching a subject");
+        });
+    }
     if (hasMore(subject)) {
         const QString id = subject.id;
         made->setOnTap([this, id] {

@@ -7,6 +7,7 @@
 #include "theme/ui/skeletons.h"
 #include "utils/resource.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -66,6 +67,42 @@ AppScaffoldOptions scaffoldOptions(const PageFrameSpec &spec, QWidget *body)
     return options;
 }
 
+// A frame with a chrome of its own centres the body itself: at most
+// `maxWidth` wide, the padding around it, scrolled when the page scrolls.
+QWidget *centredBody(const PageFrameSpec &spec, QWidget *body, QScrollArea **scrolled)
+{
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *outer = new QVBoxLayout(canvas);
+    outer->setContentsMargins(spec.padding);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    if (spec.maxWidth && *spec.maxWidth < QWIDGETSIZE_MAX)
+        body->setMaximumWidth(int(*spec.maxWidth));
+    // The body takes the width up to its most; only then does the rest go
+    // to the sides, so it stays centred.
+    row->addStretch(0);
+    row->addWidget(body, 1);
+    row->addStretch(0);
+    if (spec.centreVertically)
+        outer->addStretch(1);
+    outer->addLayout(row, spec.fillHeight || spec.headerFills ? 1 : 0);
+    if (spec.centreVertically || !(spec.fillHeight || spec.headerFills))
+        outer->addStretch(1);
+    if (!spec.scrollable)
+        return canvas;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageFrameScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(canvas);
+    *scrolled = scroll;
+    return scroll;
+}
+
 } // namespace
 
 PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent)
@@ -73,14 +110,19 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_spec(std::move(spec))
     , m_resource(resource)
     , m_rows(makeRows())
-    , m_body(makeBody(m_spec.header, m_spec.headerFills, m_rows, m_spec.padding, m_spec.fillHeight))
+    , m_body(makeBody(
+          m_spec.header, m_spec.headerFills, m_rows, m_spec.chrome ? QMargins() : m_spec.padding, m_spec.fillHeight))
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));
-    m_scaffold = new AppScaffold(scaffoldOptions(m_spec, m_body), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
+    if (m_spec.chrome) {
+        layout->addWidget(m_spec.chrome(centredBody(m_spec, m_body, &m_chromeScroll)));
+    } else {
+        m_scaffold = new AppScaffold(scaffoldOptions(m_spec, m_body), this);
+        layout->addWidget(m_scaffold);
+    }
     if (m_resource)
         connect(m_resource, &ResourceBase::changed, this, &PageFrame::refresh);
     refresh();
@@ -91,13 +133,15 @@ PageFrame::~PageFrame() = default;
 void PageFrame::setTitle(const QString &title)
 {
     m_spec.title = title;
-    m_scaffold->setTitle(title);
+    if (m_scaffold)
+        m_scaffold->setTitle(title);
 }
 
 void PageFrame::setActions(QList<QAction *> actions)
 {
     m_spec.actions = actions;
-    m_scaffold->setActions(std::move(actions));
+    if (m_scaffold)
+        m_scaffold->setActions(std::move(actions));
 }
 
 void PageFrame::refresh()
@@ -127,7 +171,7 @@ void PageFrame::resizeEvent(QResizeEvent *event)
 
 void PageFrame::watchScrolling()
 {
-    auto *area = m_scaffold->findChild<QScrollArea *>();
+    auto *area = m_scaffold ? m_scaffold->findChild<QScrollArea *>() : m_chromeScroll;
     QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
     if (!bar || bar == m_watched)
         return;

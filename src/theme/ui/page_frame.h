@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppScaffold;
+class QScrollArea;
 class QScrollBar;
 class QVBoxLayout;
 class ResourceBase;
@@ -49,6 +50,15 @@ struct PageFrameSpec
     // when the content does not fill the view (a list's next page).
     double nearEndAt = 0.85;
     std::function<void()> onNearEnd;
+
+    // A full-window frame of the page's own in place of the app's scaffold
+    // (the onboarding pages' chrome with its own bar). It is handed the
+    // body — the centred column of at most `maxWidth` inside `padding`,
+    // in a scroll area when `scrollable` — and returns what holds it. The
+    // title and actions then go nowhere: that frame's bar is the page's.
+    std::function<QWidget *(QWidget *body)> chrome;
+    // With a chrome: a column shorter than the window sits in its middle.
+    bool centreVertically = false;
 };
 
 // The one frame of a page: an AppScaffold (which publishes the title and
@@ -69,7 +79,10 @@ public:
     // state changed, a selection say).
     void refresh();
 
+    // The app's scaffold; null in a frame with a chrome of its own.
     AppScaffold *scaffold() const { return m_scaffold; }
+    // The scroll area of a frame with a chrome of its own, when scrollable.
+    QScrollArea *chromeScroll() const { return m_chromeScroll; }
     // The keys shown, state rows ("state:…") or content rows; and how many
     // rows the last refresh built or updated.
     QStringList shownKeys() const { return m_column.keys(); }
@@ -90,6 +103,7 @@ private:
     PageFrameSpec m_spec;
     QPointer<ResourceBase> m_resource;
     AppScaffold *m_scaffold = nullptr;
+    QScrollArea *m_chromeScroll = nullptr;
     // The rows' layout before the body that holds it.
     QVBoxLayout *m_rows = nullptr;
     QWidget *m_body = nullptr;

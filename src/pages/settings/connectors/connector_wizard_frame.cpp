@@ -71,13 +71,6 @@ private:
     int m_number;
 };
 
-ElegantLabel *secondaryText(const QString &text)
-{
-    auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
-    label->setWordWrap(true);
-    return label;
-}
-
 void styleField(QLineEdit *field, const QString &hint)
 {
     field->setPlaceholderText(hint);
@@ -114,6 +107,13 @@ private:
 } // namespace
 
 namespace wizardparts {
+
+ElegantLabel *secondaryText(const QString &text)
+{
+    auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
+    label->setWordWrap(true);
+    return label;
+}
 
 QWidget *column(const QString &intro, QVBoxLayout **layout)
 {

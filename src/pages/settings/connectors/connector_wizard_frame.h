@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ElegantLabel;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -29,6 +30,8 @@ struct Instruction
 QWidget *column(const QString &intro, QVBoxLayout **layout);
 QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast);
 QWidget *infoCard(const QString &text);
+// Secondary body text that wraps.
+ElegantLabel *secondaryText(const QString &text);
 QWidget *fieldLabel(const QString &text);
 // A credential field: bullets for every character, nothing copied or cut
 // out of it, no suggestions, and Enter saves nothing.

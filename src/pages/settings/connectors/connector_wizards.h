@@ -3,6 +3,7 @@
 #include "pages/settings/connectors/connector_wizard_frame.h"
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QStringList>
 #include <optional>
 
@@ -15,6 +16,9 @@ struct KeySources
 };
 
 namespace connectorwizards {
+
+// A reply's string or number as text; anything else as "".
+QString jsonText(const QJsonValue &value);
 
 // The set-up wizard of a connector key ("razorpay", "app_store_connect",
 // "google_play_console"); nullptr for a key without one.
@@ -32,6 +36,7 @@ constexpr qint64 kKeyFileCap = 64 * 1024;
 // service account, no e-mail, no PKCS #8 private key).
 std::optional<QString> serviceAccountEmail(const QString &text);
 bool isPackageName(const QString &name);
+inline const QString kPrivateKeyBegin = QStringLiteral("-----BEGIN PRIVATE KEY-----");
 // Both PEM marker lines of an unencrypted PKCS #8 key.
 bool hasPrivateKeyMarkers(const QString &text);
 

@@ -75,10 +75,23 @@ void ElegantCard::setAccent(std::optional<QColor> accent)
 void ElegantCard::setOnTap(std::function<void()> onTap)
 {
     m_onTap = std::move(onTap);
+    pointerTakenChanged();
+}
+
+void ElegantCard::setOnLongPress(std::function<void()> onLongPress)
+{
+    m_onLongPress = std::move(onLongPress);
+    pointerTakenChanged();
+}
+
+void ElegantCard::pointerTakenChanged()
+{
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAttribute(Qt::WA_Hover, bool(m_onTap));
-    if (!m_onTap)
+    setAttribute(Qt::WA_Hover, takesPointer());
+    if (!takesPointer()) {
         m_hovered = m_pressed = false;
+        m_hold.reset();
+    }
     update();
 }
 
@@ -120,7 +133,7 @@ BoxDecoration ElegantCard::decoration() const
 
 QColor ElegantCard::feedbackColor() const
 {
-    if (!m_onTap)
+    if (!takesPointer())
         return Qt::transparent;
     if (m_pressed)
         return AppTheme::subtleOverlay(0.08);
@@ -149,24 +162,39 @@ void ElegantCard::paintEvent(QPaintEvent *)
 
 void ElegantCard::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_onTap || event->button() != Qt::LeftButton) {
+    if (!takesPointer() || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     m_pressed = true;
+    m_heldLong = false;
+    if (m_onLongPress) {
+        m_hold = KitTimer::create();
+        // The timer is the card's own, so it cannot outlive the card.
+        m_hold->start(std::chrono::milliseconds(500), [this] {
+            m_heldLong = true;
+            m_pressed = false;
+            update();
+            auto onLongPress = m_onLongPress;
+            if (onLongPress)
+                onLongPress();
+        });
+    }
     update();
 }
 
 void ElegantCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_onTap || event->button() != Qt::LeftButton) {
+    if (!takesPointer() || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
-    const bool wasPressed = m_pressed;
+    m_hold.reset();
+    const bool wasPressed = m_pressed && !m_heldLong;
     m_pressed = false;
+    m_heldLong = false;
     update();
-    if (wasPressed && boxRect().contains(event->position())) {
+    if (wasPressed && m_onTap && boxRect().contains(event->position())) {
         auto onTap = m_onTap;
         onTap();
     }
@@ -174,7 +202,7 @@ void ElegantCard::mouseReleaseEvent(QMouseEvent *event)
 
 void ElegantCard::enterEvent(QEnterEvent *event)
 {
-    if (m_onTap) {
+    if (takesPointer()) {
         m_hovered = true;
         update();
     }
@@ -185,6 +213,7 @@ void ElegantCard::leaveEvent(QEvent *event)
 {
     m_hovered = false;
     m_pressed = false;
+    m_hold.reset();
     update();
     QWidget::leaveEvent(event);
 }

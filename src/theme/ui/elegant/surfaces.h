@@ -1,10 +1,12 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "utils/kit_timer.h"
 
 #include <QMargins>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ElegantLabel;
@@ -20,10 +22,11 @@ enum class ElegantElevation { Flat, Standard, Lifted };
 QList<ThemeShadow> shadowFor(ElegantElevation elevation);
 
 // The common card: bgCard box, optional accent border (1 px at 28 %), the
-// elevation's shadows, padding around its content. With an onTap the card
-// takes the pointer and shows hover and press feedback inside its corners;
-// without one it takes no pointer input of its own. The widget reserves
-// room around the box for its shadows.
+// elevation's shadows, padding around its content. With an onTap or an
+// onLongPress the card takes the pointer and shows hover and press feedback
+// inside its corners; without either it takes no pointer input of its own.
+// A press held for half a second is a long press and is not also a tap.
+// The widget reserves room around the box for its shadows.
 class ElegantCard : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,7 @@ public:
     void setPadding(const QMargins &padding);
     void setAccent(std::optional<QColor> accent);
     void setOnTap(std::function<void()> onTap);
+    void setOnLongPress(std::function<void()> onLongPress);
     void setElevation(ElegantElevation elevation);
     void setRadius(qreal radius);
 
@@ -55,11 +59,16 @@ protected:
 
 private:
     void applyMargins();
+    bool takesPointer() const { return m_onTap || m_onLongPress; }
+    void pointerTakenChanged();
 
     QVBoxLayout *m_content;
     QMargins m_padding { 16, 16, 16, 16 };
     std::optional<QColor> m_accent;
     std::function<void()> m_onTap;
+    std::function<void()> m_onLongPress;
+    std::unique_ptr<KitTimer> m_hold;
+    bool m_heldLong = false;
     ElegantElevation m_elevation = ElegantElevation::Standard;
     qreal m_radius = 6;
     bool m_hovered = false;

@@ -1,0 +1,230 @@
+#include "pages/contacts/contact_rows.h"
+#include "pages/supporter/supporter_pages.h"
+#include "pages/supporter/supporter_parts.h"
+#include "pages/supporter/supporter_rules.h"
+#include "services/auth/auth_service.h"
+#include "services/clipboard.h"
+#include "services/contacts/supporter_service.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/exception_text.h"
+#include "utils/path_segment.h"
+#include "utils/user_facing_error.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <array>
+#include <nlohmann/json.hpp>
+
+using namespace supporterparts;
+
+// ---------------------------------------------------------------- card
+
+DunmirCardPage::DunmirCardPage(const PageContext &context, QWidget *parent)
+    : DetailPage<std::optional<VelmorinCard>>(context, spec(this), parent)
+{
+    setObjectName(QStringLiteral("dunmirCardPage"));
+    m_regenerate = new QAction(QStringLiteral("Regenerate Card"), this);
+    m_regenerate->setObjectName(QStringLiteral("regenerateCardAction"));
+    connect(m_regenerate, &QAction::triggered, this,
+        [this] { detachTask(confirmRegenerate(), this, "regenerating a card"); });
+}
+
+DetailPage<std::optional<VelmorinCard>>::Spec DunmirCardPage::spec(DunmirCardPage *page)
+{
+    Spec spec;
+    spec.subject = QStringLiteral("your card");
+    spec.fetch = []() -> QCoro::Task<std::optional<VelmorinCard>> {
+        try {
+            SupporterRepository repository;
+            co_return co_await repository.getVelmorinCard();
+        } catch (...) {
+            throw SupportError(QStringLiteral("Failed to load card"));
+        }
+    };
+    spec.title = [](const std::optional<VelmorinCard> *) { return QStringLiteral("Dunmir Card"); };
+    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [page](const std::optional<VelmorinCard> &card) {
+        return card ? QList<QAction *> { page->m_regenerate } : QList<QAction *> {};
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [page](const std::optional<VelmorinCard> &card) { return page->sections(card); };
+    return spec;
+}
+
+QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinCard> &card)
+{
+    QList<KeyedColumn::Entry> entries;
+    entries.append(entry(QStringLiteral("intro"), {}, [] {
+        return new PageIntroCard(QStringLiteral("dunmir-card"), QStringLiteral("Your Dunmir Card"),
+            QStringLiteral("A QR code that opens a public page of you — share at events to grow your supporter base."),
+            std::nullopt,
+            QStringLiteral(
+                "printed on the back of your business card, or shown at the door of your next public event."));
+    }));
+    QPointer<DunmirCardPage> self(this);
+    const QByteArray state = m_generating ? "|generating" : "";
+    if (!card) {
+        entries.append(entry(QStringLiteral("noCard"), state, [self, generating = m_generating] {
+            auto *box = new ElegantCard;
+            box->setObjectName(QStringLiteral("noCard"));
+            box->contentLayout()->addWidget(
+                centred(TextRole::HeadlineSmall, QStringLiteral("No Dunmir Card"), {}, 700));
+            box->contentLayout()->addWidget(centred(
+                TextRole::BodyMedium, QStringLiteral("Generate your unique QR card to recruit supporters"), secondary));
+            auto *make = new PrimaryButton(
+                generating ? QStringLiteral("Generating...") : QStringLiteral("Generate Card"), [self] {
+                    if (self)
+                        detachTask(self->generate(), self, "generating a card");
+                });
+            make->setObjectName(QStringLiteral("generateCard"));
+            make->setEnabled(!generating);
+            box->contentLayout()->addWidget(make, 0, Qt::AlignHCenter);
+            return box;
+        }));
+        return entries;
+    }
+    // The coroutine frame keeps its own copy.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const VelmorinCard shown = *card;
+    entries.append(entry(QStringLiteral("card"), ordered_json::writeOrderedJson(shown.toJson()) + state, [self, shown] {
+        auto *box = new ElegantCard;
+        box->setObjectName(QStringLiteral("cardPreview"));
+        QVBoxLayout *column = box->contentLayout();
+        column->setSpacing(10);
+        if (shown.leader) {
+            column->addWidget(centred(TextRole::HeadlineSmall, shown.leader->name, {}, 700));
+            if (shown.leader->introduction && !shown.leader->introduction->isEmpty()) {
+                auto *intro = centred(TextRole::BodyMedium, *shown.leader->introduction, secondary);
+                intro->setMaxLines(2);
+                column->addWidget(intro);
+            }
+        }
+        auto *qr = new QLabel;
+        qr->setObjectName(QStringLiteral("qrImage"));
+        qr->setFixedSize(200, 200);
+        qr->setAlignment(Qt::AlignCenter);
+        QImage image;
+        const QByteArray bytes
+            = QByteArray::fromBase64(shown.qrCode.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!shown.qrCode.isEmpty() && image.loadFromData(bytes))
+            qr->setPixmap(QPixmap::fromImage(image).scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            qr->setText(QStringLiteral("▦"));
+        qr->setStyleSheet(QStringLiteral("background: %1; font-size: 96px;")
+                              .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+        column->addWidget(qr, 0, Qt::AlignHCenter);
+        auto *copy = new TextActionButton(QStringLiteral("Copy Link"), [self] {
+            if (self)
+                self->copyLink();
+        });
+        copy->setObjectName(QStringLiteral("copyLink"));
+        // A new card ends every link and QR code handed out: asked first,
+        // like the top bar's action.
+        auto *refresh = new TextActionButton(QStringLiteral("Refresh Card"), [self] {
+            if (self)
+                detachTask(self->confirmRegenerate(), self, "regenerating a card");
+        });
+        refresh->setObjectName(QStringLiteral("refreshCard"));
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        actions->addWidget(copy);
+        actions->addWidget(refresh);
+        actions->addStretch(1);
+        column->addLayout(actions);
+        column->addWidget(
+            centred(TextRole::BodySmall, QStringLiteral("Share this link to recruit supporters"), secondary));
+        auto *link = centred(TextRole::BodyMedium, shown.supportLink);
+        link->setObjectName(QStringLiteral("supportLink"));
+        QFont mono = link->font();
+        mono.setFamily(QStringLiteral("RobotoMono"));
+        link->setFont(mono);
+        link->setMaxLines(1);
+        column->addWidget(link);
+        return box;
+    }));
+    return entries;
+}
+
+QCoro::Task<bool> confirmNewCard(QWidget *over)
+{
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Regenerate your card");
+    confirm.body = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
+                                  "able to join. Are you sure that you want to continue?");
+    confirm.confirmLabel = QStringLiteral("Yes. Generate New.");
+    confirm.cancelLabel = QStringLiteral("No. Cancel.");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(over, confirm);
+    co_return agreed == true;
+}
+
+QCoro::Task<void> DunmirCardPage::confirmRegenerate()
+{
+    if (m_generating)
+        co_return;
+    QPointer<DunmirCardPage> self(this);
+    const bool agreed = co_await confirmNewCard(this);
+    if (self && agreed)
+        co_await generate();
+}
+
+QCoro::Task<void> DunmirCardPage::generate()
+{
+    if (m_generating)
+        co_return;
+    m_generating = true;
+    republish();
+    QPointer<DunmirCardPage> self(this);
+    std::optional<VelmorinCard> card;
+    std::optional<QString> failure;
+    try {
+        SupporterRepository repository;
+        card = co_await repository.generateVelmorinCard();
+    } catch (...) {
+        failure = friendlyErrorMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_generating = false;
+    if (!card) {
+        // A reply without a card made none: the card shown before stays.
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to generate card"), failure);
+        republish();
+        co_return;
+    }
+    resource()->setValue(card);
+    republish();
+    m_context.toast(ToastVariant::Success, QStringLiteral("Dunmir Card generated"));
+}
+
+void DunmirCardPage::copyLink()
+{
+    if (!record() || !*record() || !m_context.clipboard)
+        return;
+    m_context.clipboard->setText((*record())->supportLink);
+    m_context.toast(ToastVariant::Success, QStringLiteral("Support link copied"));
+}

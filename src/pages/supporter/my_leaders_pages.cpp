@@ -1,0 +1,348 @@
+#include "pages/contacts/contact_rows.h"
+#include "pages/supporter/supporter_pages.h"
+#include "pages/supporter/supporter_parts.h"
+#include "pages/supporter/supporter_rules.h"
+#include "services/auth/auth_service.h"
+#include "services/clipboard.h"
+#include "services/contacts/supporter_service.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/exception_text.h"
+#include "utils/path_segment.h"
+#include "utils/user_facing_error.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <array>
+#include <nlohmann/json.hpp>
+
+using namespace supporterparts;
+
+// ---------------------------------------------------------------- leaders
+
+MyLeadersPage::MyLeadersPage(const PageContext &context, QWidget *parent)
+    : DetailPage<SupportedLeaders>(context, spec(this), parent)
+{
+    setObjectName(QStringLiteral("myLeadersPage"));
+    // The desktop scans no QR code: a link someone sent is pasted instead.
+    m_enterLink = new QAction(QStringLiteral("Enter support link"), this);
+    m_enterLink->setObjectName(QStringLiteral("enterSupportLinkAction"));
+    connect(m_enterLink, &QAction::triggered, this, &MyLeadersPage::enterSupportLink);
+}
+
+void MyLeadersPage::enterSupportLink()
+{
+    if (m_context.navigator)
+        m_context.navigator->push(QStringLiteral("/support/enter"));
+}
+
+DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
+{
+    Spec spec;
+    spec.subject = QStringLiteral("your leaders");
+    spec.fetch = []() -> QCoro::Task<SupportedLeaders> {
+        try {
+            SupporterRepository repository;
+            // Awaited on its own line: the compiler mishandles an await
+            // inside a braced initialiser.
+            QList<QJsonObject> entries = co_await repository.getMyLeaders();
+            co_return SupportedLeaders { std::move(entries) };
+        } catch (...) {
+            throw SupportError(QStringLiteral("Failed to load leaders"));
+        }
+    };
+    spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
+    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [page](const SupportedLeaders &leaders) {
+        QList<KeyedColumn::Entry> entries;
+        entries.append(entry(QStringLiteral("intro"), {}, [] {
+            return new PageIntroCard(QStringLiteral("my-leaders"), QStringLiteral("Support"),
+                QStringLiteral("Leaders you've backed — when they ask you to post / share, you'll see it in your "
+                               "Broadcast Requests."),
+                QStringLiteral("Who do you"),
+                QStringLiteral("the two senior politicians whose campaigns you regularly amplify."));
+        }));
+        if (leaders.entries.isEmpty()) {
+            QPointer<MyLeadersPage> self(page);
+            entries.append(entry(QStringLiteral("empty"), {}, [self] {
+                auto *box = new QWidget;
+                auto *column = new QVBoxLayout(box);
+                column->addWidget(new ElegantEmptyState(U'○', QStringLiteral("Not supporting anyone yet"),
+                    QStringLiteral("Scan a Dunmir Card to pledge your support to a leader")));
+                auto *scan = new PrimaryButton(QStringLiteral("Scan QR Code"), [self] {
+                    if (self)
+                        self->m_context.toast(ToastVariant::Info, QStringLiteral("QR Scanner coming soon"));
+                });
+                scan->setObjectName(QStringLiteral("scanQrCode"));
+                column->addWidget(scan, 0, Qt::AlignHCenter);
+                auto *paste = new TextActionButton(QStringLiteral("Enter support link"), [self] {
+                    if (self)
+                        self->enterSupportLink();
+                });
+                paste->setObjectName(QStringLiteral("enterSupportLink"));
+                column->addWidget(paste, 0, Qt::AlignHCenter);
+                return box;
+            }));
+            return entries;
+        }
+        for (const QJsonObject &leader : leaders.entries) {
+            const QJsonObject who = leader.value(QStringLiteral("leader")).toObject();
+            const QString id = who.value(QStringLiteral("id")).toString();
+            QPointer<MyLeadersPage> self(page);
+            entries.append(
+                // A closure or local type beside a coroutine, not a coroutine parameter.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+                entry(QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), [self, leader, who, id] {
+                    auto *card = new ElegantCard;
+                    card->setObjectName(QStringLiteral("leaderCard:") + id);
+                    auto *row = new QHBoxLayout;
+                    const QString name = who.value(QStringLiteral("name")).toString();
+                    row->addWidget(contactrows::initialsBadge(letter(name), 44));
+                    auto *texts = new QVBoxLayout;
+                    texts->addWidget(kit::text(TextRole::BodyLarge, name, {}, 600));
+                    const QString category = leader.value(QStringLiteral("category")).toString();
+                    texts->addWidget(kit::text(TextRole::BodySmall,
+                        supporterrules::levelTitle(supporterrules::levelForCategory(category))
+                            + QStringLiteral(" supporter"),
+                        secondary));
+                    const QString introduction = who.value(QStringLiteral("introduction")).toString();
+                    if (!introduction.isEmpty())
+                        texts->addWidget(kit::text(TextRole::BodySmall, introduction, secondary));
+                    row->addLayout(texts, 1);
+                    // A closure or local type beside a coroutine, not a coroutine parameter.
+                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+                    auto *edit = new TextActionButton(QStringLiteral("Edit"), [self, leader] {
+                        if (self)
+                            detachTask(self->editSupport(leader), self, "editing support for a leader");
+                    });
+                    edit->setObjectName(QStringLiteral("editSupport:") + id);
+                    row->addWidget(edit);
+                    card->contentLayout()->addLayout(row);
+                    return card;
+                }));
+        }
+        return entries;
+    };
+    return spec;
+}
+
+QCoro::Task<void> MyLeadersPage::editSupport(QJsonObject entry)
+{
+    const QJsonObject who = entry.value(QStringLiteral("leader")).toObject();
+    const QJsonValue id = who.value(QStringLiteral("id"));
+    const QJsonValue name = who.value(QStringLiteral("name"));
+    const QJsonValue category = entry.value(QStringLiteral("category"));
+    // Without a usable leader id there is no relationship to address.
+    if (!id.isString() || !pathsegment::usable(id.toString()) || !m_context.navigator)
+        co_return;
+    QPointer<MyLeadersPage> self(this);
+    const PageContext *context = &m_context;
+    const QString leaderId = id.toString();
+    const QString leaderName = name.toString();
+    const QString word = category.toString();
+    // Locals, not temporaries inside the await: the compiler keeps those
+    // wrongly across the suspension.
+    std::function<QWidget *()> build
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        = [context, leaderId, leaderName, word] { return new EditSupportPage(*context, leaderId, leaderName, word); };
+    const QString location = QStringLiteral("/my-leaders/edit");
+    const QVariant result = co_await m_context.navigator->pushPage(std::move(build), location);
+    if (self && (result == QVariant(true) || result == QVariant(QStringLiteral("withdrawn"))))
+        reload();
+}
+
+// ---------------------------------------------------------------- edit support
+
+EditSupportPage::EditSupportPage(
+    const PageContext &context, QString leaderId, QString leaderName, QString category, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_leaderId(std::move(leaderId))
+    , m_leaderName(std::move(leaderName))
+    , m_level(supporterrules::levelForCategory(category))
+{
+    setObjectName(QStringLiteral("editSupportPage"));
+    PageFrameSpec frame;
+    frame.title = QStringLiteral("Edit Support");
+    frame.onBack = [this] { goBack(m_context, QStringLiteral("/my-leaders")); };
+    frame.content = [this]() -> QList<KeyedColumn::Entry> {
+        return { entry(QStringLiteral("edit"),
+            m_level.toUtf8() + (m_saving ? "|saving" : "") + (m_withdrawing ? "|withdrawing" : ""),
+            [this] { return body(); }) };
+    };
+    m_frame = new PageFrame(frame, nullptr);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+}
+
+QWidget *EditSupportPage::body()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setSpacing(12);
+    auto *header = new ElegantCard;
+    auto *top = new QHBoxLayout;
+    top->addWidget(contactrows::initialsBadge(letter(m_leaderName), 48));
+    auto *names = new QVBoxLayout;
+    names->addWidget(kit::text(TextRole::BodyLarge, m_leaderName, {}, 600));
+    names->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Adjust your support settings"), secondary));
+    top->addLayout(names, 1);
+    header->contentLayout()->addLayout(top);
+    column->addWidget(header);
+    column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("SUPPORT LEVEL"), secondary, 600));
+    const std::array<std::pair<const char *, const char *>, 3> options { {
+        { "SENSITIVE",
+            "Selective engagement on specific campaigns. Support only items that personally resonate with you." },
+        { "REGULAR", "Standard supporter access. Get notified about campaigns and contribute when you can." },
+        { "FULL", "Full access and daily engagement. Active participation in all leader activities." },
+    } };
+    for (const auto &[wire, description] : options) {
+        const QString level = QLatin1String(wire);
+        auto *option = new ElegantCard;
+        option->setObjectName(QStringLiteral("level:") + level);
+        option->setElevation(ElegantElevation::Flat);
+        if (level == m_level)
+            option->setAccent(brand());
+        auto *row = new QHBoxLayout;
+        row->addWidget(kit::text(TextRole::BodyLarge, level == m_level ? QStringLiteral("◉") : QStringLiteral("○"),
+            level == m_level ? std::function<QColor()>(brand) : std::function<QColor()>(secondary)));
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(kit::text(TextRole::BodyLarge, supporterrules::levelTitle(level), {}, 600));
+        auto *line = kit::text(TextRole::BodySmall, QLatin1String(description), secondary);
+        line->setWordWrap(true);
+        texts->addWidget(line);
+        row->addLayout(texts, 1);
+        option->contentLayout()->addLayout(row);
+        option->setOnTap([this, level] { select(level); });
+        column->addWidget(option);
+    }
+    auto *save = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"),
+        [this] { detachTask(this->save(), this, "saving a support level"); });
+    save->setObjectName(QStringLiteral("saveSupport"));
+    save->setEnabled(!m_saving);
+    save->setWidth(PrimaryButton::fullWidth);
+    column->addWidget(save);
+    column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("WITHDRAW"), secondary, 600));
+    auto *withdraw = new ElegantCard;
+    withdraw->contentLayout()->addWidget(
+        kit::text(TextRole::BodyLarge, QStringLiteral("End your support relationship"), {}, 600));
+    auto *warning = kit::text(TextRole::BodySmall,
+        QStringLiteral(
+            "Once you withdraw, you'll lose access to this leader's campaigns and updates. You'll need their "
+            "Dunmir Card to re-register."),
+        secondary);
+    warning->setWordWrap(true);
+    withdraw->contentLayout()->addWidget(warning);
+    auto *end
+        = new TextActionButton(m_withdrawing ? QStringLiteral("Withdrawing…") : QStringLiteral("Withdraw Your Support"),
+            [this] { detachTask(confirmWithdraw(), this, "withdrawing support"); });
+    end->setObjectName(QStringLiteral("withdrawSupport"));
+    end->setTextStyleColor([] { return QColor::fromRgba(0xFFE53E3E); });
+    end->setEnabled(!m_withdrawing);
+    withdraw->contentLayout()->addWidget(end);
+    column->addWidget(withdraw);
+    return box;
+}
+
+void EditSupportPage::select(const QString &level)
+{
+    m_level = level;
+    // After the tap that asked has let go of the option it landed on.
+    QMetaObject::invokeMethod(m_frame, &PageFrame::refresh, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> EditSupportPage::save()
+{
+    if (m_saving)
+        co_return;
+    m_saving = true;
+    m_frame->refresh();
+    QPointer<EditSupportPage> self(this);
+    const QString level = m_level;
+    bool saved = false;
+    try {
+        SupporterRepository repository;
+        const QJsonObject fields { { QStringLiteral("supportLevel"), level } };
+        co_await repository.updateSupporterRelationship(m_leaderId, fields);
+        saved = true;
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"),
+                friendlyErrorMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_frame->refresh();
+    if (!saved)
+        co_return;
+    m_context.toast(
+        ToastVariant::Success, QStringLiteral("Support level updated to ") + supporterrules::levelTitle(level));
+    if (m_context.navigator)
+        m_context.navigator->popWith(true);
+}
+
+QCoro::Task<void> EditSupportPage::confirmWithdraw()
+{
+    if (m_withdrawing)
+        co_return;
+    QPointer<EditSupportPage> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = QStringLiteral("Withdraw Support");
+    confirm.body = QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
+        + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
+                         "support them again.");
+    confirm.confirmLabel = QStringLiteral("Withdraw");
+    confirm.destructive = true;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true || m_withdrawing)
+        co_return;
+    m_withdrawing = true;
+    m_frame->refresh();
+    bool withdrawn = false;
+    try {
+        SupporterRepository repository;
+        co_await repository.withdrawSupport(m_leaderId);
+        withdrawn = true;
+    } catch (...) {
+        if (self)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to withdraw"),
+                friendlyErrorMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_withdrawing = false;
+    m_frame->refresh();
+    if (!withdrawn)
+        co_return;
+    m_context.toast(ToastVariant::Info, QStringLiteral("Support withdrawn"));
+    if (m_context.navigator)
+        m_context.navigator->popWith(QStringLiteral("withdrawn"));
+}
