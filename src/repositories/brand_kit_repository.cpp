@@ -6,6 +6,7 @@
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/paged_resource.h"
 
 #include <QDebug>
 #include <QFile>
@@ -177,10 +178,18 @@ QCoro::Task<QList<BrandKit>> BrandKitRepository::list()
         const QJsonValue items = personalization_reply::payload(body);
         if (!personalization_reply::isSuccess(body) || !items.isArray())
             co_return kits;
-        for (const QJsonValue &item : items.toArray()) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("a brand kit is not an object"));
-            kits.append(BrandKit::fromJson(item.toObject()));
+        // One malformed kit is left out with a line; the others show.
+        const QJsonArray list = items.toArray();
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!list.at(index).isObject()) {
+                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, QStringLiteral("not an object"));
+                continue;
+            }
+            try {
+                kits.append(BrandKit::fromJson(list.at(index).toObject()));
+            } catch (const JsonShapeError &fault) {
+                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, fault.message());
+            }
         }
         co_return kits;
     } catch (...) {

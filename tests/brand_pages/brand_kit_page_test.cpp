@@ -115,6 +115,23 @@ TEST_F(BrandKitPageTest, DefaultFirstThenTheMostRecentlyChanged)
     EXPECT_EQ(menuLabels(), QStringList({ "Edit", "Set as default", "Remove" }));
 }
 
+TEST_F(BrandKitPageTest, AFailedReadIsNeverAnEmptyPage)
+{
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/brand-kits"), fake::Fault { 500, {}, 0, false, 1 });
+    BrandKitPage *failed = openKits();
+    EXPECT_EQ(failed->resource()->state(), ResourceState::Error);
+    EXPECT_FALSE(showsLabel(failed, "No brand kits yet"));
+    EXPECT_EQ(shown<QWidget>(failed, "addBrandKit"), nullptr) << "no new kit over a list that did not load";
+    failed->resource()->retry();
+    EXPECT_TRUE(waitUntil([&] { return ids(failed) == QStringList({ "kit-harbour", "kit-catering" }); }));
+    delete failed;
+
+    // One malformed kit is left out; the others show.
+    serveKits({ QJsonObject { { "id", "A" }, { "name", "A" }, { "isDefault", "yes" } },
+        QJsonObject { { "id", "B" }, { "name", "B" } } });
+    EXPECT_EQ(ids(openKits()), QStringList({ "B" }));
+}
+
 TEST_F(BrandKitPageTest, ASaveSendsOnlyTheChangesAndAClearedValueAsNull)
 {
     BrandKitPage *page = openKits();
