@@ -125,7 +125,8 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
     tracking.append(dynamicItems);
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),
-            { item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
+            { item("Your priorities", "/unified-home/profile", "target"),
+                item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
                 item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
                 item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
                 item("Connected Accounts", "/settings/accounts", "account") } },

@@ -1,6 +1,7 @@
 #include "leader_fixture.h"
 #include "page_screenshots.h"
 #include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_profile_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
@@ -11,6 +12,9 @@
 #include "routes/digest_routes.h"
 #include "routes/home_routes.h"
 #include "routes/reports_routes.h"
+#include "routes/rules_routes.h"
+#include "routes/work_routes.h"
+#include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
@@ -106,6 +110,32 @@ TEST_F(LeaderPagesScreenshots, CommandCenter)
             auto *center = static_cast<CommandCenterPage *>(page);
             return !center->isLoadingConversations() && !center->isLoadingAudit() && !center->digest()->isLoading();
         });
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderProfile)
+{
+    DataCache::resetForTesting();
+    fake::installRulesRoutes(*service);
+    fake::installWorkRoutes(*service);
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" },
+                { "introduction", "Councillor for the harbour district since 2021." },
+                { "researchContext",
+                    "Ada grew up on Quay Street and worked eleven years as a ferry engineer before standing for the "
+                    "council. Her casework is mostly housing repairs and the ferry timetable; she chairs the night "
+                    "market licensing panel." } } } });
+    });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_profile"),
+        [this] {
+            return new LeaderProfilePage(context, { .team = {}, .client = &DioClient::instance(), .windowWidth = {} });
+        },
+        [](QWidget *page) {
+            auto *profile = static_cast<LeaderProfilePage *>(page);
+            return !profile->isLoading() && !profile->isLoadingDecisions();
+        });
+    DataCache::resetForTesting();
 }
 
 } // namespace
