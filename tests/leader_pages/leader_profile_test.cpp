@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "widgets/competitors/competitors_section.h"
 #include "widgets/page/form_page.h"
 
 #include <QAction>
@@ -104,7 +105,11 @@ protected:
     {
         auto *page = open(new LeaderProfilePage(
             context, { .team = {}, .client = &DioClient::instance(), .windowWidth = [] { return 1280; } }));
-        EXPECT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        // Everything the page asks for has come back before a test goes on.
+        EXPECT_TRUE(waitUntil([page] {
+            auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
+            return !page->isLoading() && !page->isLoadingDecisions() && competitors && !competitors->isLoading();
+        }));
         return page;
     }
 

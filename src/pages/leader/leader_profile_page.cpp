@@ -354,12 +354,17 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
         add("matters", [] { return heading(QStringLiteral("WHAT MATTERS TO YOU")); });
         if (canSee("mandates_view"))
             add("decisions", [this] { return decisionsCard(); });
+        // Built once: the section keeps its own list, and a redraw of the
+        // page around it must not fetch it again.
         if (m_setup.client)
-            add("competitors", [this] {
-                auto *section = new CompetitorsSection(*m_setup.client, m_context.modals);
-                detachTask(section->load(), section, "loading the competitors");
-                return section;
-            });
+            entries.append({ QStringLiteral("competitors"), QByteArrayLiteral("once"),
+                [this](QWidget *) -> QWidget * {
+                    auto *section = new CompetitorsSection(*m_setup.client, m_context.modals);
+                    section->setObjectName(QStringLiteral("profileCompetitors"));
+                    detachTask(section->load(), section, "loading the competitors");
+                    return section;
+                },
+                {} });
         if (canSee("prompts_view")) {
             add("archived", [] { return heading(QStringLiteral("ARCHIVED"), true); });
             add("relevance", [this] {
