@@ -1,6 +1,7 @@
 #include "leader_fixture.h"
 #include "page_screenshots.h"
 #include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_card.h"
 #include "pages/leader/leader_profile_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
@@ -18,6 +19,9 @@
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
+#include "widgets/competitors/competitors_section.h"
+
+#include <QVBoxLayout>
 
 using namespace testsupport;
 
@@ -133,9 +137,41 @@ TEST_F(LeaderPagesScreenshots, LeaderProfile)
         },
         [](QWidget *page) {
             auto *profile = static_cast<LeaderProfilePage *>(page);
-            return !profile->isLoading() && !profile->isLoadingDecisions();
+            auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
+            return !profile->isLoading() && !profile->isLoadingDecisions() && competitors && !competitors->isLoading();
         });
     DataCache::resetForTesting();
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderCards)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_cards"),
+        [this] {
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->setSpacing(12);
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ada" }, { "name", "Ada Owner" },
+                                      { "email", "ada.owner.harbour-district-council@example.com" },
+                                      { "introduction",
+                                          "Councillor for the harbour district since 2021; runs the weekly night "
+                                          "market residents' forum and answers residents by voice note every "
+                                          "Sunday evening, ferry timetable questions first." } } },
+                    { "createdAt", "2025-12-20T09:00:00" } },
+                [] {}));
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ben" }, { "name", "Ben Marsh" },
+                                      { "email", "ben@example.com" } } },
+                    { "createdAt", "2026-03-05T06:00:00" } },
+                [] {}));
+            column->addStretch(1);
+            return page;
+        },
+        [](QWidget *) { return true; });
 }
 
 } // namespace
