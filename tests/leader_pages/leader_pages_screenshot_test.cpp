@@ -1,6 +1,8 @@
 #include "leader_fixture.h"
 #include "page_screenshots.h"
 #include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_card.h"
+#include "pages/leader/leader_profile_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
@@ -11,9 +13,15 @@
 #include "routes/digest_routes.h"
 #include "routes/home_routes.h"
 #include "routes/reports_routes.h"
+#include "routes/rules_routes.h"
+#include "routes/work_routes.h"
+#include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
+#include "widgets/competitors/competitors_section.h"
+
+#include <QVBoxLayout>
 
 using namespace testsupport;
 
@@ -106,6 +114,64 @@ TEST_F(LeaderPagesScreenshots, CommandCenter)
             auto *center = static_cast<CommandCenterPage *>(page);
             return !center->isLoadingConversations() && !center->isLoadingAudit() && !center->digest()->isLoading();
         });
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderProfile)
+{
+    DataCache::resetForTesting();
+    fake::installRulesRoutes(*service);
+    fake::installWorkRoutes(*service);
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" },
+                { "introduction", "Councillor for the harbour district since 2021." },
+                { "researchContext",
+                    "Ada grew up on Quay Street and worked eleven years as a ferry engineer before standing for the "
+                    "council. Her casework is mostly housing repairs and the ferry timetable; she chairs the night "
+                    "market licensing panel." } } } });
+    });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_profile"),
+        [this] {
+            return new LeaderProfilePage(context, { .team = {}, .client = &DioClient::instance(), .windowWidth = {} });
+        },
+        [](QWidget *page) {
+            auto *profile = static_cast<LeaderProfilePage *>(page);
+            auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
+            return !profile->isLoading() && !profile->isLoadingDecisions() && competitors && !competitors->isLoading();
+        });
+    DataCache::resetForTesting();
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderCards)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_cards"),
+        [this] {
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->setSpacing(12);
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ada" }, { "name", "Ada Owner" },
+                                      { "email", "ada.owner.harbour-district-council@example.com" },
+                                      { "introduction",
+                                          "Councillor for the harbour district since 2021; runs the weekly night "
+                                          "market residents' forum and answers residents by voice note every "
+                                          "Sunday evening, ferry timetable questions first." } } },
+                    { "createdAt", "2025-12-20T09:00:00" } },
+                [] {}));
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ben" }, { "name", "Ben Marsh" },
+                                      { "email", "ben@example.com" } } },
+                    { "createdAt", "2026-03-05T06:00:00" } },
+                [] {}));
+            column->addStretch(1);
+            return page;
+        },
+        [](QWidget *) { return true; });
 }
 
 } // namespace

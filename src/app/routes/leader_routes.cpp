@@ -2,6 +2,7 @@
 
 #include "app/client_services.h"
 #include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_profile_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
@@ -105,6 +106,17 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                 .windowWidth = holders.windowWidth });
     };
     tree.add(std::move(commandCenter));
+
+    RouteDef profile;
+    profile.pattern = QStringLiteral("/unified-home/profile");
+    profile.transition = PageTransition::Platform;
+    profile.permissionFamily = QStringLiteral("/unified-home/profile");
+    profile.page = [pages](const RouteState &) -> QWidget * {
+        const LeaderRouteHolders &holders = leaderHolders();
+        return new LeaderProfilePage(*pages,
+            { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
+    };
+    tree.add(std::move(profile));
 
     // Public: anyone, signed in or not, may write to the team.
     RouteDef contact;

@@ -54,6 +54,17 @@ struct PersonalSettingsState
         { "digest",
             QJsonObject {
                 { "emailEnabled", true }, { "morningHour", 8 }, { "middayHour", 13 }, { "eveningHour", 19 } } } };
+    // How the assistant writes for the leader; two are left to the defaults.
+    QJsonObject prompts {
+        { "relevancePrompt",
+            "Anything about the harbour district's ferry timetable, the night market licences or the school "
+            "catchment changes; leave out national politics unless a local councillor is quoted." },
+        { "tweetCreationPrompt", "Plain words, one local fact per tweet, no more than two hashtags." },
+        { "linkedinPostCreationPrompt", "Warm but factual; end with a question to the reader." },
+        { "posterCreationPrompt", "" },
+        { "videoCreationPrompt", "Thirty seconds, subtitles on, start with the place, not the person." },
+        { "memeCreationPrompt", "" },
+    };
 };
 
 } // namespace
@@ -82,6 +93,36 @@ void installPersonalSettingsRoutes(FakeService &service)
         if (body.value(QStringLiteral("currentPassword")).toString() == QLatin1String("not-my-password"))
             return Response::json(QJsonObject { { "message", "Current password is incorrect" } }, 400);
         return Response::json(QJsonObject { { "status", "success" }, { "message", "Password updated" } });
+    });
+
+    service.route(Host::Api, "GET", QStringLiteral("/user/prompts"),
+        [state](const Request &) { return Response::json(state->prompts); });
+    // One prompt a request; only the known keys, and only text.
+    service.route(Host::Api, "PUT", QStringLiteral("/user/prompts"), [state](const Request &r) {
+        const QJsonObject changes = r.json().toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            if (!state->prompts.contains(it.key()) || !it.value().isString())
+                return Response::json(QJsonObject { { "message", "Unknown prompt " + it.key() } }, 400);
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            state->prompts.insert(it.key(), it.value());
+        return Response::json(state->prompts);
+    });
+    // What a team member's assistant knows about the leader they work for.
+    service.route(Host::Api, "GET", QStringLiteral("/user/context-for-llm"), [](const Request &) {
+        return Response::json(QJsonObject { { "data",
+            QJsonObject {
+                { "user",
+                    QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" }, { "email", "owner@example.com" } } },
+                { "profile",
+                    QJsonObject { { "introduction",
+                                      "Councillor for the harbour district since 2021; runs the weekly night market "
+                                      "residents' forum." },
+                        { "researchContext",
+                            "Ada grew up on Quay Street and worked eleven years as a ferry engineer before standing "
+                            "for the council. Her casework is mostly housing repairs and the ferry timetable; she "
+                            "chairs the night market licensing panel and answers residents by voice note on "
+                            "Sundays." } } },
+            } } });
     });
 
     service.route(Host::Api, "GET", QStringLiteral("/user/notification-preferences"), [state](const Request &) {
