@@ -57,7 +57,6 @@
 #include "widgets/artifact_panel/viewers/document_viewers.h"
 #include "widgets/artifact_panel/viewers/ffmpeg_video_edit_tools.h"
 #include "widgets/composer/file_picker.h"
-#include "widgets/composer/photo_taker.h"
 #include "widgets/composer/transcription_dictation.h"
 #include "widgets/page/page_context.h"
 
@@ -110,7 +109,6 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_pageContext->composer = &composerSession();
     m_pageContext->screenContext = &activeScreenContext();
     m_pageContext->files = &FilePicker::current();
-    m_pageContext->camera = &PhotoTaker::current();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);

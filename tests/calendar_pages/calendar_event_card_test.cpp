@@ -2,7 +2,7 @@
 // loaded event, the office spinner while the events load, and a generate
 // action opening the voice page over the calendar.
 #include "async_wait.h"
-#include "calendar_now.h"
+#include "calendar_page_fixture.h"
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
 #include "pages/office/calendar_page.h"
@@ -31,29 +31,8 @@ TrackedEvent eventAt(const QDateTime &date, EventType type = EventType::Meeting)
     return event;
 }
 
-class CalendarCardsTest : public FakeServiceTest
+class CalendarCardsTest : public CalendarPageFixture
 {
-protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installCalendarRoutes(*service, &calendarTestNow);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
-    }
-
-    CalendarPage *open()
-    {
-        auto *page = new CalendarPage(context, &window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
-
-    RecordingNavigator navigator;
-    PageContext context = testPageContext(&navigator, nullptr, &calendarTestNow);
-    QWidget window;
 };
 
 } // namespace

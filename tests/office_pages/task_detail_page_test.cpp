@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 using testsupport::waitUntil;
 
@@ -119,7 +118,6 @@ protected:
         &notices, {} };
     TaskDetailPage *page = nullptr;
     ScriptedPicker files;
-    ScriptedPhotoTaker camera;
 };
 
 } // namespace
@@ -283,59 +281,36 @@ TEST_F(TaskDetailPageTest, TheAddSheetOffersEveryKindAndAPickedFileGoesUpOnceThe
     EXPECT_TRUE(notices.titles().isEmpty());
 }
 
-TEST_F(TaskDetailPageTest, APhotoComesFromTheWaysThisWindowHasAndAFailedCameraSaysWhy)
+TEST_F(TaskDetailPageTest, APhotoComesFromTheLibraryAndOneThatCannotBeReadIsTold)
 {
-    struct Case
-    {
-        bool camera;
-        bool library;
-        QStringList offered;
-    };
-    const QList<Case> cases {
-        { true, true, { "Take a photo", "Choose from library" } },
-        { false, true, { "Choose from library" } },
-        { true, false, { "Take a photo" } },
-    };
-    for (const Case &c : cases) {
-        context.camera = c.camera ? &camera : nullptr;
-        context.files = c.library ? &files : nullptr;
-        // The page holds the context it was built with.
-        delete page;
-        page = nullptr;
-        open("task-1");
-        detachTask(page->pickPhoto(), page, "test");
-        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
-        EXPECT_EQ(pickerRows()->rowCount(), c.offered.size()) << c.offered.join(", ").toStdString();
-        ModalHost::instance().topModal()->finish();
-        waitForNoSheet();
-    }
-    context.files = nullptr;
-    context.camera = nullptr;
-    delete page;
-    page = nullptr;
     open("task-1");
     detachTask(page->pickPhoto(), page, "test");
     QCoreApplication::processEvents();
-    EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "no way to add a photo, no sheet";
+    EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "no file dialog in this window, no sheet";
 
-    context.camera = &camera;
+    context.files = &files;
     delete page;
     page = nullptr;
     open("task-1");
-    camera.failure = QStringLiteral("No camera found");
+    // A dismissed sheet opens no dialog; a cancelled dialog sends nothing.
+    detachTask(page->pickPhoto(), page, "test");
+    ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+    EXPECT_EQ(pickerRows()->rowCount(), 1);
+    ModalHost::instance().topModal()->finish();
+    waitForNoSheet();
+    EXPECT_EQ(files.picks, 0);
+    detachTask(page->pickPhoto(), page, "test");
+    tapRow(0);
+    ASSERT_TRUE(waitUntil([&] { return files.picks == 1; }));
+    EXPECT_TRUE(files.lastFilter.contains("*.png") && files.lastFilter.contains("*.jpg"))
+        << files.lastFilter.toStdString();
+    waitForNoSheet();
+
+    files.next = { dir.filePath("vanished.png") };
     detachTask(page->pickPhoto(), page, "test");
     tapRow(0);
     ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
-    EXPECT_EQ(notices.toasts[0].title, "Could not take the photo");
-    EXPECT_EQ(notices.toasts[0].message.value_or(QString()), "No camera found");
-
-    // A cancelled camera sends nothing either.
-    waitForNoSheet();
-    camera.failure.clear();
-    detachTask(page->pickPhoto(), page, "test");
-    tapRow(0);
-    ASSERT_TRUE(waitUntil([&] { return camera.takes == 2; }));
-    waitForNoSheet();
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not add the photo" }));
     EXPECT_TRUE(sent("POST", "/upload/single").isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "pages/office/goals_page.h"
 
 #include "pages/office/office_pieces.h"
+#include "pages/rules/strategy_labels.h"
 #include "services/goals/goal_service.h"
 #include "services/goals/strategy_service.h"
 #include "state/entity_refresh_bus.h"
@@ -45,43 +46,6 @@ ElegantTone goalTone(GoalStatus status)
         break;
     }
     return ElegantTone::Neutral;
-}
-
-// The goals page's own tones: a draft strategy reads neutral here.
-ElegantTone strategyTone(StrategyStatus status)
-{
-    switch (status) {
-    case StrategyStatus::active:
-    case StrategyStatus::achieved:
-        return ElegantTone::Success;
-    case StrategyStatus::paused:
-        return ElegantTone::Warning;
-    case StrategyStatus::abandoned:
-        return ElegantTone::Critical;
-    case StrategyStatus::pending:
-    case StrategyStatus::superseded:
-        break;
-    }
-    return ElegantTone::Neutral;
-}
-
-QString strategyLabel(StrategyStatus status)
-{
-    switch (status) {
-    case StrategyStatus::pending:
-        return QStringLiteral("Draft");
-    case StrategyStatus::active:
-        return QStringLiteral("Running");
-    case StrategyStatus::paused:
-        return QStringLiteral("Paused");
-    case StrategyStatus::achieved:
-        return QStringLiteral("Reached the goal");
-    case StrategyStatus::abandoned:
-        return QStringLiteral("Stopped");
-    case StrategyStatus::superseded:
-        return QStringLiteral("Replaced");
-    }
-    return QStringLiteral("Draft");
 }
 
 QCoro::Task<PaginatedResponse<Goal>> fetchGoals(PaginationParams params)
@@ -194,10 +158,7 @@ ListPageBase::Spec GoalsPage::spec(GoalsPage *page)
     spec.empty = [page](const ListQuery &) -> QWidget * {
         if (page->items().isEmpty())
             return page->emptyCard();
-        auto *none = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
-            [] { return AppTheme::txtSecondary(); });
-        none->setAlignment(Qt::AlignHCenter);
-        return none;
+        return officepieces::noMatches();
     };
     return spec;
 }
@@ -288,27 +249,18 @@ QWidget *GoalsPage::emptyCard()
 QWidget *GoalsPage::row(const Goal &goal)
 {
     const QList<Strategy> strategies = m_strategies.value(goal.id);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
-    auto *titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
-    auto *name
-        = kit::text(TextRole::BodyLarge, goal.name.isEmpty() ? QStringLiteral("(Untitled goal)") : goal.name, {}, 700);
-    name->setObjectName(QStringLiteral("goalName"));
-    name->setWordWrap(true);
-    titleLine->addWidget(name, 1);
     auto *status = new ElegantToneChip(statusLabel(goal.status), goalTone(goal.status));
     status->setObjectName(QStringLiteral("goalStatus"));
-    titleLine->addWidget(status, 0, Qt::AlignTop);
+    const officepieces::RowHead head = officepieces::rowHead(
+        goal.name.isEmpty() ? QStringLiteral("(Untitled goal)") : goal.name, QStringLiteral("goalName"), 700, status);
+    QWidget *body = head.body;
+    QVBoxLayout *column = head.column;
+    QHBoxLayout *titleLine = head.line;
     auto *menu = officepieces::menuButton(QStringLiteral("Goal actions"), QStringLiteral("goalActions"), {});
     menu->setEnabled(!m_busy.contains(goal.id));
     menu->setOnPressed(
         [this, goal, menu] { detachTask(openMenu(goal, QPointer<QWidget>(menu)), this, "opening a goal's menu"); });
     titleLine->addWidget(menu, 0, Qt::AlignTop);
-    column->addLayout(titleLine);
 
     const QString anchor = goal.anchorSubjectName.value_or(QString()).trimmed();
     if (!anchor.isEmpty())
@@ -359,7 +311,8 @@ QWidget *GoalsPage::strategyLine(const Strategy &strategy)
         TextRole::BodyMedium, strategy.name.isEmpty() ? QStringLiteral("(Untitled strategy)") : strategy.name);
     name->setMaxLines(1);
     row->addWidget(name, 1);
-    row->addWidget(new ElegantToneChip(strategyLabel(strategy.status), strategyTone(strategy.status)));
+    row->addWidget(
+        new ElegantToneChip(strategylabels::statusLabel(strategy.status), strategylabels::statusTone(strategy.status)));
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("goalStrategy"));
     card->setPadding({});

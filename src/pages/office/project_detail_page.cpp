@@ -95,14 +95,19 @@ ProjectDetailPage::ProjectDetailPage(
     , m_sections(std::move(sections))
 {
     setObjectName(QStringLiteral("projectDetailPage"));
+    m_sections->redraw = [this] {
+        if (frame())
+            frame()->refresh();
+    };
 }
 
 DetailPage<ProjectReading>::Spec ProjectDetailPage::spec(
     ProjectDetailPage *page, QString id, std::shared_ptr<Sections> sections)
 {
     Spec spec;
-    // The guard is taken when a load starts: the page's object exists then.
-    spec.fetch = [page, id, sections] { return load(QPointer<ProjectDetailPage>(page), id, sections); };
+    // The first load starts while the page's base is being built, so the
+    // guard watches the widget and the page is reached only after an answer.
+    spec.fetch = [page, id, sections] { return load(QPointer<QWidget>(page), id, sections); };
     spec.errorTitle = QStringLiteral("I couldn't load this project");
     spec.title = [](const ProjectReading *reading) {
         if (!reading || !reading->project || reading->project->name.isEmpty())
@@ -116,7 +121,7 @@ DetailPage<ProjectReading>::Spec ProjectDetailPage::spec(
 }
 
 QCoro::Task<ProjectReading> ProjectDetailPage::load(
-    QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections)
+    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections)
 {
     // The members and the context are asked for beside the project; each
     // answer applies only while no newer load began.
@@ -133,7 +138,7 @@ QCoro::Task<ProjectReading> ProjectDetailPage::load(
 }
 
 QCoro::Task<void> ProjectDetailPage::loadMembers(
-    QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
+    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
 {
     std::optional<QList<ProjectMember>> members;
     try {
@@ -147,12 +152,12 @@ QCoro::Task<void> ProjectDetailPage::loadMembers(
     if (members)
         sections->members = *members;
     sections->membersLoading = false;
-    if (page && page->frame())
-        page->frame()->refresh();
+    if (page && sections->redraw)
+        sections->redraw();
 }
 
 QCoro::Task<void> ProjectDetailPage::loadContext(
-    QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
+    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
 {
     std::optional<std::optional<ProjectContext>> context;
     try {
@@ -166,8 +171,8 @@ QCoro::Task<void> ProjectDetailPage::loadContext(
     if (context)
         sections->context = *context;
     sections->contextLoading = false;
-    if (page && page->frame())
-        page->frame()->refresh();
+    if (page && sections->redraw)
+        sections->redraw();
 }
 
 QList<ProjectDetailPage::Group> ProjectDetailPage::groupsOf(const QList<ProjectMember> &members)

@@ -4,6 +4,7 @@
 #include "widgets/page/detail_page.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 // What the project's own read answered: nothing for a blank id or a reply
@@ -48,16 +49,18 @@ private:
         std::optional<ProjectContext> context;
         bool membersLoading = true;
         bool contextLoading = true;
+        // Draws the sections again; set once the page is whole, so an answer
+        // that comes while it is still being built waits for the first draw.
+        std::function<void()> redraw;
     };
 
     ProjectDetailPage(const PageContext &context, QString id, std::shared_ptr<Sections> sections, QWidget *parent);
     static Spec spec(ProjectDetailPage *page, QString id, std::shared_ptr<Sections> sections);
-    static QCoro::Task<ProjectReading> load(
-        QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections);
+    static QCoro::Task<ProjectReading> load(QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections);
     static QCoro::Task<void> loadMembers(
-        QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
+        QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
     static QCoro::Task<void> loadContext(
-        QPointer<ProjectDetailPage> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
+        QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
     QList<KeyedColumn::Entry> sections(const ProjectReading &reading) const;
     QWidget *header(const Project &project) const;
     QWidget *membersSection() const;

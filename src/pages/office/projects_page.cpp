@@ -143,10 +143,7 @@ ListPageBase::Spec ProjectsPage::spec(ProjectsPage *page)
             card->setObjectName(QStringLiteral("projectsEmpty"));
             return card;
         }
-        auto *none = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
-            [] { return AppTheme::txtSecondary(); });
-        none->setAlignment(Qt::AlignHCenter);
-        return none;
+        return officepieces::noMatches();
     };
     return spec;
 }
@@ -171,10 +168,8 @@ ListPage<Project>::Rows ProjectsPage::rows(ProjectsPage *page)
     rows.row = [page](const Project &project, ListRowState) { return page->row(project); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.matches = [](const Project &project, const ListQuery &query) {
-        const QString needle = query.search.trimmed().toLower();
-        return needle.isEmpty() || project.name.toLower().contains(needle);
-    };
+    rows.matches
+        = [](const Project &project, const ListQuery &query) { return officepieces::nameMatches(project.name, query); };
     return rows;
 }
 
@@ -187,20 +182,12 @@ void ProjectsPage::itemsShown()
 
 QWidget *ProjectsPage::row(const Project &project)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
-    auto *name = kit::text(TextRole::BodyLarge, project.name, {}, 600);
-    name->setObjectName(QStringLiteral("projectName"));
-    name->setWordWrap(true);
-    name->setMaxLines(2);
-    titleLine->addWidget(name, 1);
     auto *status = new ElegantToneChip(statusLabel(project.status), statusTone(project.status));
     status->setObjectName(QStringLiteral("projectStatus"));
-    titleLine->addWidget(status, 0, Qt::AlignTop);
+    const officepieces::RowHead head = officepieces::rowHead(project.name, QStringLiteral("projectName"), 600, status);
+    QWidget *body = head.body;
+    QVBoxLayout *column = head.column;
+    QHBoxLayout *titleLine = head.line;
     if (project.hasManuscript) {
         auto *studio = new TextActionButton(QStringLiteral("✎"), [this, project] { openStudio(project); });
         studio->setToolTip(QStringLiteral("Open studio"));
@@ -211,7 +198,6 @@ QWidget *ProjectsPage::row(const Project &project)
     manage->setOnPressed(
         [this, project, manage] { detachTask(openMenu(project, QPointer<QWidget>(manage)), this, "a project menu"); });
     titleLine->addWidget(manage, 0, Qt::AlignTop);
-    column->addLayout(titleLine);
     const QString brief = project.brief.value_or(QString()).trimmed();
     if (!brief.isEmpty()) {
         auto *shown = kit::text(TextRole::BodyMedium, brief, [] { return AppTheme::txtSecondary(); });

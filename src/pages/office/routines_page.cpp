@@ -157,10 +157,7 @@ ListPageBase::Spec RoutinesPage::spec(RoutinesPage *page)
             card->setObjectName(QStringLiteral("routinesEmpty"));
             return card;
         }
-        auto *none = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
-            [] { return AppTheme::txtSecondary(); });
-        none->setAlignment(Qt::AlignHCenter);
-        return none;
+        return officepieces::noMatches();
     };
     return spec;
 }
@@ -186,10 +183,8 @@ ListPage<Routine>::Rows RoutinesPage::rows(RoutinesPage *page)
     rows.row = [page](const Routine &routine, ListRowState) { return page->row(routine); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.matches = [](const Routine &routine, const ListQuery &query) {
-        const QString needle = query.search.trimmed().toLower();
-        return needle.isEmpty() || routine.name.toLower().contains(needle);
-    };
+    rows.matches
+        = [](const Routine &routine, const ListQuery &query) { return officepieces::nameMatches(routine.name, query); };
     return rows;
 }
 
@@ -201,26 +196,17 @@ void RoutinesPage::itemsShown()
 
 QWidget *RoutinesPage::row(const Routine &routine)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto *titleLine = new QHBoxLayout;
-    titleLine->setSpacing(8);
-    auto *name = kit::text(TextRole::BodyLarge, routine.name, {}, 600);
-    name->setObjectName(QStringLiteral("routineName"));
-    name->setWordWrap(true);
-    name->setMaxLines(2);
-    titleLine->addWidget(name, 1);
     auto *status = new ElegantToneChip(statusLabel(routine.status), statusTone(routine.status));
     status->setObjectName(QStringLiteral("routineStatus"));
-    titleLine->addWidget(status, 0, Qt::AlignTop);
+    const officepieces::RowHead head = officepieces::rowHead(routine.name, QStringLiteral("routineName"), 600, status);
+    QWidget *body = head.body;
+    QVBoxLayout *column = head.column;
+    QHBoxLayout *titleLine = head.line;
     auto *manage = officepieces::menuButton(QStringLiteral("Manage"), QStringLiteral("manageRoutine"), {});
     manage->setEnabled(!isBusy(routine.id));
     manage->setOnPressed(
         [this, routine, manage] { detachTask(openMenu(routine, QPointer<QWidget>(manage)), this, "a check-in menu"); });
     titleLine->addWidget(manage, 0, Qt::AlignTop);
-    column->addLayout(titleLine);
     const QString description = routine.description.value_or(QString()).trimmed();
     if (!description.isEmpty()) {
         auto *shown = kit::text(TextRole::BodyMedium, description, [] { return AppTheme::txtSecondary(); });

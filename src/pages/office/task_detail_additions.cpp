@@ -25,7 +25,6 @@
 #include "utils/path_segment.h"
 #include "utils/task_visuals.h"
 #include "widgets/composer/file_picker.h"
-#include "widgets/composer/photo_taker.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/composer/voice_recorder_button.h"
 
@@ -348,42 +347,21 @@ QCoro::Task<void> TaskDetailPage::addUpdate()
 
 QCoro::Task<void> TaskDetailPage::pickPhoto()
 {
-    if (!task() || (!m_context.files && !m_context.camera))
+    if (!task() || !m_context.files)
         co_return;
     QPointer<TaskDetailPage> guard(this);
-    // Only the ways this window has are offered.
-    QStringList sources;
-    if (m_context.camera)
-        sources.append(QStringLiteral("Take a photo"));
-    if (m_context.files)
-        sources.append(QStringLiteral("Choose from library"));
-    const QList<bool> marks(sources.size(), false);
+    const QStringList sources { QStringLiteral("Choose from library") };
+    const QList<bool> marks { false };
     const std::optional<int> source
         = co_await showElegantPickerRows(this, QStringLiteral("Add a photo"), sources, marks);
-    if (!guard || !source || *source < 0 || *source >= sources.size())
+    if (!guard || source != 0)
         co_return;
-    QString photo;
-    if (sources.at(*source) == QStringLiteral("Take a photo")) {
-        std::optional<QString> taken;
-        try {
-            taken = co_await m_context.camera->take(this);
-        } catch (const std::exception &error) {
-            if (guard)
-                m_context.toast(
-                    ToastVariant::Error, QStringLiteral("Could not take the photo"), QString::fromUtf8(error.what()));
-            co_return;
-        }
-        if (!guard || !taken)
-            co_return;
-        photo = *taken;
-    } else {
-        const QStringList picked = co_await m_context.files->pick(
-            this, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif)"));
-        if (!guard || picked.isEmpty())
-            co_return;
-        photo = picked.first();
-    }
-    co_await attachFile(taskdetail::photoAtQuality(photo), std::nullopt, QStringLiteral("Could not add the photo"));
+    const QStringList picked = co_await m_context.files->pick(
+        this, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif)"));
+    if (!guard || picked.isEmpty())
+        co_return;
+    co_await attachFile(
+        taskdetail::photoAtQuality(picked.first()), std::nullopt, QStringLiteral("Could not add the photo"));
 }
 
 QCoro::Task<void> TaskDetailPage::pickFile()

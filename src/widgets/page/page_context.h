@@ -14,7 +14,6 @@ class FloatingComposerSession;
 class ModalHost;
 class RouteAccess;
 class Navigator;
-class PhotoTaker;
 
 // What a page may use, built once by the application view and handed to
 // every page by its route factory; a page hands it, or the one part a
@@ -50,8 +49,6 @@ struct PageContext
     // Where a page's "choose a file" goes: the platform's file dialog in the
     // app, a scripted one in tests; nothing is offered while unset.
     FilePicker *files = nullptr;
-    // Where a page's "take a photo" goes: the camera sheet in the app.
-    PhotoTaker *camera = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
