@@ -21,6 +21,7 @@
 #include "utils/paged_resource.h"
 #include "utils/resource.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -308,8 +309,17 @@ TEST_F(ReviewDetailPageTest, EachFilterMenuAsksAgainOnlyForAChangedValue)
     for (const Review &review : page->items())
         EXPECT_EQ(review.rating, 5);
 
+    // The Reload action rests while a first page loads.
+    QAction *again = nullptr;
+    for (QAction *action : page->findChildren<QAction *>())
+        if (action->objectName() == QLatin1String("reviewsReloadAction"))
+            again = action;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isEnabled());
     ASSERT_TRUE(pick(0, 3));
+    EXPECT_FALSE(again->isEnabled());
     ASSERT_TRUE(answered(5));
+    EXPECT_TRUE(again->isEnabled());
     EXPECT_EQ(asked().last().query.queryItemValue("state"), "all");
     EXPECT_EQ(chipLabel(0), "All");
     EXPECT_EQ(page->filters().rating, 5);

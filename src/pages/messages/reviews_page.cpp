@@ -9,7 +9,9 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "utils/paged_resource.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMouseEvent>
@@ -188,6 +190,16 @@ ReviewsPage::ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilte
     setObjectName(QStringLiteral("reviewsPage"));
     m_filterRow->onOpen = [this](int chip, QWidget *anchor) { openMenu(chip, anchor); };
     m_filterRow->showFilters(*m_filters);
+    // Loads the first page again; not while one is loading.
+    auto *again = new QAction(QStringLiteral("Reload"), this);
+    again->setObjectName(QStringLiteral("reviewsReloadAction"));
+    again->setIcon(Icon::pixmap(QStringLiteral("refresh-cw"), AppTheme::txtSecondary(), 18, devicePixelRatioF()));
+    again->setToolTip(QStringLiteral("Reload"));
+    connect(again, &QAction::triggered, this, [this] { reload(); });
+    auto follow = [this, again] { again->setEnabled(resource()->state() != ResourceState::Loading); };
+    connect(resource(), &ResourceBase::changed, again, follow);
+    follow();
+    setActions({ again });
 }
 
 ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow)
