@@ -81,7 +81,7 @@ TrackedPageDetailPage::~TrackedPageDetailPage() = default;
 
 QString TrackedPageDetailPage::titleFor(const QString &platform, const QJsonObject &page)
 {
-    const QString title = firstText(page, { "name", "username" });
+    QString title = firstText(page, { "name", "username" });
     if (!title.isEmpty())
         return title;
     return platform == QLatin1String("facebook") ? QStringLiteral("Facebook Page")
