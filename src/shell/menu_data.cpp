@@ -133,7 +133,7 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),
             { hub(item("Personalize", "/profile", "profile")),
-            { item("Your priorities", "/unified-home/profile", "target"),
+                item("Your priorities", "/unified-home/profile", "target"),
                 item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
                 item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
                 item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
