@@ -77,22 +77,6 @@ protected:
             return fake::Response::json(QJsonObject { { "success", true }, { "data", kits } });
         });
     }
-    QStringList menuLabels()
-    {
-        ElegantPopupMenu *menu = nullptr;
-        waitUntil([&] {
-            for (auto *found : window.findChildren<ElegantPopupMenu *>())
-                if (found->isVisible())
-                    menu = found;
-            return menu != nullptr;
-        });
-        QStringList labels;
-        for (int i = 0; menu && i < menu->rowCount(); ++i)
-            labels.append(menu->rowLabel(i));
-        if (menu)
-            menu->close();
-        return labels;
-    }
 
     std::shared_ptr<fake::UploadStore> uploads;
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include "shown_labels.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/composer/file_picker.h"
@@ -77,6 +78,34 @@ protected:
     }
     static KitButtonBase *button(QWidget *root, const QString &name) { return testsupport::shownButton(root, name); }
     static void clickModal(const char *name) { testsupport::clickTopModal(name); }
+    // The popup menu now open in the window, or null when none opened.
+    ElegantPopupMenu *openMenu()
+    {
+        ElegantPopupMenu *menu = nullptr;
+        testsupport::waitUntil([&] {
+            for (auto *found : window.findChildren<ElegantPopupMenu *>())
+                if (found->isVisible())
+                    menu = found;
+            return menu != nullptr;
+        });
+        return menu;
+    }
+    static QStringList rowLabels(const ElegantPopupMenu *menu)
+    {
+        QStringList labels;
+        for (int i = 0; menu && i < menu->rowCount(); ++i)
+            labels.append(menu->rowLabel(i));
+        return labels;
+    }
+    // The open menu's rows, closing it.
+    QStringList menuLabels()
+    {
+        ElegantPopupMenu *menu = openMenu();
+        QStringList labels = rowLabels(menu);
+        if (menu)
+            menu->close();
+        return labels;
+    }
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;

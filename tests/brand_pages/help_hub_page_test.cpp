@@ -9,6 +9,7 @@
 #include "services/external_url_opener.h"
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 
@@ -155,6 +156,42 @@ TEST_F(HelpHubPageTest, TheShownGroupsFollowTheSearch)
     EXPECT_EQ(howTos->typeButton()->label(), "How-tos");
     EXPECT_EQ(shownTexts(howTos, "helpGroup"),
         QStringList({ "Dashboard", "Team & supporters", "Things Tavo makes for you", "Accounts" }));
+}
+
+TEST_F(HelpHubPageTest, TheFilterMenusPickATopicAndAType)
+{
+    HelpHubPage *page = openHelp();
+    const auto pick = [&](QWidget *filterButton, const QString &label) {
+        QTest::mouseClick(filterButton, Qt::LeftButton);
+        ElegantPopupMenu *menu = openMenu();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return QStringList();
+        QStringList labels = rowLabels(menu);
+        const int row = int(labels.indexOf(label));
+        EXPECT_GE(row, 0) << label.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+        QCoreApplication::processEvents();
+        return labels;
+    };
+
+    QStringList topics { QStringLiteral("All topics") };
+    for (const HelpTopic topic : helpcatalogue::topics())
+        topics.append(helpcatalogue::label(topic));
+    EXPECT_EQ(pick(page->topicButton(), QStringLiteral("Ads")), topics);
+    EXPECT_EQ(page->topicButton()->label(), "Ads");
+    EXPECT_TRUE(waitUntil([&] { return shownTexts(page, "helpGroup") == QStringList({ "Ads" }); }));
+
+    EXPECT_EQ(pick(page->typeButton(), QStringLiteral("How-tos")), QStringList({ "All types", "Prompts", "How-tos" }));
+    EXPECT_EQ(page->typeButton()->label(), "How-tos");
+    EXPECT_TRUE(waitUntil([&] { return shownTexts(page, "helpEmpty").size() == 1; }));
+
+    pick(page->topicButton(), QStringLiteral("All topics"));
+    EXPECT_EQ(page->topicButton()->label(), "All topics");
+    EXPECT_TRUE(waitUntil([&] {
+        return shownTexts(page, "helpGroup")
+            == QStringList({ "Dashboard", "Team & supporters", "Things Tavo makes for you", "Accounts" });
+    }));
 }
 
 TEST_F(HelpHubPageTest, CopyingAnExample)

@@ -51,6 +51,24 @@ ElegantLabel *glyph(const QString &text)
     return label;
 }
 
+// Opens one of the hub's filter menus under its button; the pick applies only while the page lives.
+template<typename T, typename Apply>
+void showHelpFilterMenu(
+    HelpHubPage *page, QWidget *anchor, const QList<ElegantPopupItem<T>> &items, int width, Apply apply)
+{
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = width;
+    QPointer<HelpHubPage> self(page);
+    showElegantPopup<T>(
+        anchor, items,
+        [self, apply](const T &value) {
+            if (self)
+                apply(self.data(), value);
+        },
+        options);
+}
+
 } // namespace
 
 HelpHubPage::HelpHubPage(const PageContext &context, BrandPagesSetup setup, std::optional<HelpItemType> initialType,
@@ -300,17 +318,8 @@ void HelpHubPage::openTypeMenu()
         item.selected = type == m_type;
         items.append(item);
     }
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    options.menuWidth = 190;
-    QPointer<HelpHubPage> self(this);
-    showElegantPopup<HelpTypeFilter>(
-        m_typeButton, items,
-        [self](const HelpTypeFilter &type) {
-            if (self)
-                self->setTypeFilter(type);
-        },
-        options);
+    showHelpFilterMenu(this, m_typeButton, items, 190,
+        [](HelpHubPage *page, const HelpTypeFilter &type) { page->setTypeFilter(type); });
 }
 
 void HelpHubPage::openTopicMenu()
@@ -327,17 +336,9 @@ void HelpHubPage::openTopicMenu()
         item.selected = m_topic == topic;
         items.append(item);
     }
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    options.menuWidth = 230;
-    QPointer<HelpHubPage> self(this);
-    showElegantPopup<int>(
-        m_topicButton, items,
-        [self](const int &topic) {
-            if (self)
-                self->setTopic(topic < 0 ? std::nullopt : std::optional(static_cast<HelpTopic>(topic)));
-        },
-        options);
+    showHelpFilterMenu(this, m_topicButton, items, 230, [](HelpHubPage *page, const int &topic) {
+        page->setTopic(topic < 0 ? std::nullopt : std::optional(static_cast<HelpTopic>(topic)));
+    });
 }
 
 QCoro::Task<void> HelpHubPage::copy(QString example)
