@@ -76,6 +76,7 @@ public:
     ~AdDetailPage() override;
 
     PageFrame *frame() const { return m_frame; }
+    AdsViewModel &model() const { return m_model; }
     AdsPlatform platform() const { return m_platform; }
     // The campaign shown, or none while loading or when it is not found.
     std::optional<AdCampaignMetrics> shown() const;
