@@ -6,6 +6,7 @@
 #include "app/routes/demo_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/leader_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
@@ -55,6 +56,7 @@
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/viewers/document_viewers.h"
 #include "widgets/artifact_panel/viewers/ffmpeg_video_edit_tools.h"
+#include "widgets/composer/file_picker.h"
 #include "widgets/composer/transcription_dictation.h"
 #include "widgets/page/page_context.h"
 
@@ -106,6 +108,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
     m_pageContext->screenContext = &activeScreenContext();
+    m_pageContext->files = &FilePicker::current();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
@@ -145,6 +148,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     };
     setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
         makeConversationPage });
+    setLeaderRouteHolders({ &themeProvider(), &teamContext(), [this] { return m_window ? m_window->width() : 0; } });
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());

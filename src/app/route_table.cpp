@@ -1,23 +1,29 @@
 #include "app/route_table.h"
 
 #include "app/client_services.h"
+#include "app/routes/ads_routes.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/brand_routes.h"
+#include "app/routes/broadcast_routes.h"
 #include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/demo_routes.h"
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/leader_routes.h"
 #include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
 #include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/personalize_routes.h"
+#include "app/routes/playbook_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
 #include "app/routes/settings_routes.h"
+#include "app/routes/social_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -71,9 +77,15 @@ RouteTree buildRouteTable(const ClientServices &services)
     if (services.pages)
         addMessagesRoutes(tree, *services.pages);
     if (services.pages)
+        addSocialRoutes(tree, *services.pages);
+    if (services.pages)
         addRulesRoutes(tree, *services.pages);
     if (services.pages)
         addPersonalizeRoutes(tree, *services.pages);
+    if (services.pages)
+        addBrandRoutes(tree, *services.pages);
+    if (services.pages)
+        addPlaybookRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
@@ -82,6 +94,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addReportsRoutes(tree, *services.pages);
     if (services.pages)
         addDemoRoutes(tree, *services.pages);
+    if (services.pages)
+        addAdsRoutes(tree, *services.pages);
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.
@@ -95,6 +109,11 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     addReviewRoutes(tree, services.auth);
     addSettingsRoutes(tree, services);
+    // The broadcast pages first: the redirect below takes every other
+    // "/broadcast/<x>" to the activity list, and the first match wins.
+    if (services.pages)
+        addBroadcastRoutes(tree, *services.pages);
+    addLeaderRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);

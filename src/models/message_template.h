@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -111,3 +112,6 @@ struct TemplateSyncResult
     QString summaryMessage() const;
     bool operator==(const TemplateSyncResult &) const = default;
 };
+
+// Travels as a route's extra to the form that edits it.
+Q_DECLARE_METATYPE(MessageTemplate)

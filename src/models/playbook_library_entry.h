@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 // The service's library of ready-made playbooks a user can read and import.
@@ -18,6 +19,9 @@ struct PlaybookLibraryEntry
     PlaybookLibraryEntry copyWith(bool newImported) const;
     bool operator==(const PlaybookLibraryEntry &) const = default;
 };
+
+// The library page hands the entry to the read page it opens.
+Q_DECLARE_METATYPE(PlaybookLibraryEntry)
 
 struct LibraryPlaybookDetail
 {

@@ -117,6 +117,11 @@ QString event_type::debugName(EventType type)
     return QStringLiteral("EventType.") + QString::fromLatin1(entryFor(type).member);
 }
 
+QString event_type::valueName(EventType type)
+{
+    return QString::fromLatin1(entryFor(type).member);
+}
+
 QString event_status::toWire(EventStatus status)
 {
     return wire::wordOf(kEventStatusWords, status, "ACTIVE");

@@ -32,6 +32,8 @@ EventType fromWire(const QString &text);
 QString toWire(EventType type);
 // "EventType.contentPost": the form used in debug output.
 QString debugName(EventType type);
+// "contentPost": the member's own name, as the calendar tells the assistant.
+QString valueName(EventType type);
 } // namespace event_type
 
 // The states of an event on the events route. The client only ever asks for

@@ -6,6 +6,7 @@
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/paged_resource.h"
 
 #include <QDebug>
 #include <QFile>
@@ -27,10 +28,12 @@ void brandKitRepositoryFailed(const char *operation)
                               .arg(QLatin1String(operation), exceptionText(std::current_exception()));
 }
 
-void putText(OrderedJson &body, const char *key, const std::optional<QString> &value)
+void putText(OrderedJson &body, const char *key, const std::optional<QString> &value, const QStringList &cleared)
 {
     if (value)
         body[key] = ordered_json::text(*value);
+    else if (cleared.contains(QLatin1String(key)))
+        body[key] = nullptr;
 }
 
 void putBool(OrderedJson &body, const char *key, const std::optional<bool> &value)
@@ -43,13 +46,14 @@ void putBool(OrderedJson &body, const char *key, const std::optional<bool> &valu
 QByteArray brandKitBody(const BrandKitFields &fields)
 {
     OrderedJson body = OrderedJson::object();
-    putText(body, "name", fields.name);
+    const QStringList &cleared = fields.cleared;
+    putText(body, "name", fields.name, {});
     putBool(body, "isDefault", fields.isDefault);
-    putText(body, "logoFileId", fields.logoFileId);
-    putText(body, "monogramFileId", fields.monogramFileId);
-    putText(body, "letterheadTemplateFileId", fields.letterheadTemplateFileId);
-    putText(body, "deckTemplateFileId", fields.deckTemplateFileId);
-    putText(body, "watermarkFileId", fields.watermarkFileId);
+    putText(body, "logoFileId", fields.logoFileId, cleared);
+    putText(body, "monogramFileId", fields.monogramFileId, cleared);
+    putText(body, "letterheadTemplateFileId", fields.letterheadTemplateFileId, cleared);
+    putText(body, "deckTemplateFileId", fields.deckTemplateFileId, cleared);
+    putText(body, "watermarkFileId", fields.watermarkFileId, cleared);
     if (fields.fontFileIds) {
         OrderedJson ids = OrderedJson::array();
         for (const QString &id : *fields.fontFileIds)
@@ -58,10 +62,12 @@ QByteArray brandKitBody(const BrandKitFields &fields)
     }
     if (fields.brandColors)
         body["brandColors"] = ordered_json::fromQt(*fields.brandColors);
-    putText(body, "bodyFont", fields.bodyFont);
-    putText(body, "headingFont", fields.headingFont);
-    putText(body, "legalFooter", fields.legalFooter);
-    putText(body, "houseTone", fields.houseTone);
+    else if (cleared.contains(QStringLiteral("brandColors")))
+        body["brandColors"] = nullptr;
+    putText(body, "bodyFont", fields.bodyFont, cleared);
+    putText(body, "headingFont", fields.headingFont, cleared);
+    putText(body, "legalFooter", fields.legalFooter, cleared);
+    putText(body, "houseTone", fields.houseTone, cleared);
     putBool(body, "fontLicenseAttested", fields.fontLicenseAttested);
     return ordered_json::writeOrderedJson(body);
 }
@@ -172,10 +178,18 @@ QCoro::Task<QList<BrandKit>> BrandKitRepository::list()
         const QJsonValue items = personalization_reply::payload(body);
         if (!personalization_reply::isSuccess(body) || !items.isArray())
             co_return kits;
-        for (const QJsonValue &item : items.toArray()) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("a brand kit is not an object"));
-            kits.append(BrandKit::fromJson(item.toObject()));
+        // One malformed kit is left out with a line; the others show.
+        const QJsonArray list = items.toArray();
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!list.at(index).isObject()) {
+                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, QStringLiteral("not an object"));
+                continue;
+            }
+            try {
+                kits.append(BrandKit::fromJson(list.at(index).toObject()));
+            } catch (const JsonShapeError &fault) {
+                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, fault.message());
+            }
         }
         co_return kits;
     } catch (...) {

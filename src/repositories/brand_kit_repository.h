@@ -12,8 +12,9 @@
 
 class DioClient;
 
-// The fields a create or update sends; a field left empty sends no key, so
-// an update cannot clear one.
+// The fields a create or update sends; a field left empty sends no key.
+// An update clears a stored value by naming its key in `cleared`, which is
+// sent as null (a font list is cleared by sending an empty list instead).
 struct BrandKitFields
 {
     std::optional<QString> name;
@@ -31,6 +32,8 @@ struct BrandKitFields
     std::optional<QString> houseTone;
     // The user confirmed the right to use the uploaded fonts.
     std::optional<bool> fontLicenseAttested;
+    // Wire keys sent as null where no value is given ("logoFileId").
+    QStringList cleared;
 };
 
 // A brand asset upload that failed; the text is written for the user.

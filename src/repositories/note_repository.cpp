@@ -186,9 +186,20 @@ QCoro::Task<QList<PlaybookNoteEntry>> NoteRepository::listPlaybookNotes()
         if (!isSuccess(body))
             co_return QList<PlaybookNoteEntry> {};
         QList<PlaybookNoteEntry> entries;
-        for (const QJsonValue &item : itemsOf(body))
-            if (item.isObject() && isPlaybookItem(item.toObject()))
+        int index = 0;
+        for (const QJsonValue &item : itemsOf(body)) {
+            const int at = index++;
+            if (!item.isObject() || !isPlaybookItem(item.toObject()))
+                continue;
+            // One unreadable note (a date missing) is left out, so the
+            // user's other playbooks still show.
+            try {
                 entries.append(PlaybookNoteEntry::fromJson(item.toObject()));
+            } catch (const JsonShapeError &error) {
+                noteRepositoryDebug(QStringLiteral("[NoteRepository] Skipped playbook note %1: %2")
+                                        .arg(QString::number(at), QString::fromUtf8(error.what())));
+            }
+        }
         co_return entries;
     } catch (...) {
         noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to list playbook notes: ")

@@ -4,6 +4,7 @@
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
+#include "utils/paged_resource.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -37,10 +38,18 @@ QCoro::Task<QList<SkillCatalogItem>> SkillRepository::list()
         const QJsonValue items = personalization_reply::payload(body);
         if (!personalization_reply::isSuccess(body) || !items.isArray())
             co_return skills;
-        for (const QJsonValue &item : items.toArray()) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("a skill is not an object"));
-            skills.append(SkillCatalogItem::fromJson(item.toObject()));
+        // One malformed skill is left out with a line; the others show.
+        const QJsonArray list = items.toArray();
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!list.at(index).isObject()) {
+                listreply::logSkipped(QStringLiteral("SkillRepository"), index, QStringLiteral("not an object"));
+                continue;
+            }
+            try {
+                skills.append(SkillCatalogItem::fromJson(list.at(index).toObject()));
+            } catch (const JsonShapeError &fault) {
+                listreply::logSkipped(QStringLiteral("SkillRepository"), index, fault.message());
+            }
         }
         co_return skills;
     } catch (...) {

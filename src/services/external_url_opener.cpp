@@ -21,18 +21,31 @@ bool ExternalUrlOpener::isAllowed(const QUrl &url)
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
+namespace {
+
+// Where a link went, without its path, query or credentials: a signed
+// download link carries its signature in the query, and the log is uploaded.
+QString loggedPlace(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mailto:");
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+} // namespace
+
 bool ExternalUrlOpener::open(const QUrl &url)
 {
     if (!isAllowed(url)) {
-        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString();
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << loggedPlace(url);
         return false;
     }
     if (!g_opener) {
-        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString() << "(no opener)";
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << loggedPlace(url) << "(no opener)";
         return false;
     }
     if (!g_opener->openAllowed(url)) {
-        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString();
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << loggedPlace(url);
         return false;
     }
     return true;

@@ -60,7 +60,8 @@ const QList<MenuSection> &commandCenterSections()
 {
     static const QList<MenuSection> sections {
         { QStringLiteral("INBOX"),
-            { item("Notifications", "/notifications", "notification", "notificationsUnread"),
+            { item("Command Center", "/unified-home/ccc", "ccc"),
+                item("Notifications", "/notifications", "notification", "notificationsUnread"),
                 item("Broadcast Requests", "/broadcast/notifications", "post", "broadcastsPending") } },
         { QStringLiteral("OFFICE"),
             { item("Tasks", "/tasks", "tasks", "tasks", "task_view"),
@@ -132,6 +133,7 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),
             { hub(item("Personalize", "/profile", "profile")),
+                item("Your priorities", "/unified-home/profile", "target"),
                 item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
                 item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
                 item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
@@ -147,6 +149,12 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
                 item("Follow-up plans", "/sequences", "automated", "sequences"),
                 item("Projects", "/projects", "folder", "projects") } },
         { QStringLiteral("WHAT I AM TRACKING"), tracking },
+        { QStringLiteral("TRACKERS"),
+            { item("News feeds", "/profile/track/news", "newspaper"), item("Twitter", "/profile/track/twitter", "x"),
+                item("YouTube", "/profile/track/youtube", "youtube"),
+                item("Facebook pages", "/profile/track/facebook", "facebook"),
+                item("Instagram", "/profile/track/instagram", "instagram"),
+                item("Reddit", "/profile/track/reddit", "reddit") } },
         { QStringLiteral("YOUR CONFIGURATIONS"),
             { item("Brand Kit", "/profile/brand-kit", "business", nullptr, "brand_kit_view"),
                 item(

@@ -105,8 +105,11 @@ QCoro::Task<void> ScopeContextViewModel::restoreFromStorage()
 QCoro::Task<void> ScopeContextViewModel::loadAvailable()
 {
     const QPointer<ScopeContextViewModel> self(this);
+    const quint64 ticket = ++m_loadTicket;
     const std::optional<QList<Subject>> fetched = co_await m_service.tryFetchOperatesSubjects();
-    if (!self)
+    // Several pages reload after each change; an older answer arriving last
+    // must not bring back a list (or drop a focus) a newer one replaced.
+    if (!self || ticket != m_loadTicket)
         co_return;
     if (fetched) {
         m_available = *fetched;

@@ -56,4 +56,6 @@ private:
     QList<Subject> m_available;
     std::optional<QString> m_currentSubjectId;
     bool m_restoring = false;
+    // Numbers the list reads: only the newest one's answer applies.
+    quint64 m_loadTicket = 0;
 };

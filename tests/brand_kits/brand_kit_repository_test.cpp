@@ -165,17 +165,31 @@ TEST_F(BrandKitRepositoryTest, ListTakesThePayloadArray)
         EXPECT_EQ(testsupport::await(kits.list()).size(), c.count);
     }
 
+    // A body that is no object fails; one malformed kit is left out with a
+    // line naming its place, and the others show.
+    serve("GET", "/brand-kits", R"([{"id":"a"}])");
+    log.clear();
+    EXPECT_TRUE(holds<JsonShapeError>(failureOf(kits.list())));
+    EXPECT_TRUE(log.anyStartsWith("[BrandKitRepository] list error: "));
     const struct
     {
         const char *reply;
-    } bad[] = { { R"([{"id":"a"}])" }, { R"({"data":[{"id":"a"},"b"]})" },
-        { R"({"data":[{"id":"a","isDefault":"yes"}]})" } };
-    for (const auto &c : bad) {
+        QStringList ids;
+        const char *line;
+    } partly[] = {
+        { R"({"data":[{"id":"a"},"b"]})", { "a" }, "[BrandKitRepository] Skipped item 1 of the list: not an object" },
+        { R"({"data":[{"id":"a","isDefault":"yes"},{"id":"b"}]})", { "b" },
+            "[BrandKitRepository] Skipped item 0 of the list: " },
+    };
+    for (const auto &c : partly) {
         SCOPED_TRACE(c.reply);
         serve("GET", "/brand-kits", c.reply);
         log.clear();
-        EXPECT_TRUE(holds<JsonShapeError>(failureOf(kits.list())));
-        EXPECT_TRUE(log.anyStartsWith("[BrandKitRepository] list error: "));
+        QStringList ids;
+        for (const BrandKit &kit : testsupport::await(kits.list()))
+            ids.append(kit.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_TRUE(log.anyStartsWith(c.line));
     }
 
     for (const int status : { 404, 409, 500 }) {
@@ -235,6 +249,17 @@ TEST_F(BrandKitRepositoryTest, UpdateSendsOnlyWhatChanged)
 
     testsupport::await(kits.update(QStringLiteral("kit-harbour"), {}));
     EXPECT_EQ(lastRequest().body, "{}");
+
+    // What the user cleared goes as null, so the stored value goes too; a
+    // given value wins over a clear of the same key.
+    BrandKitFields cleared;
+    cleared.houseTone = QStringLiteral("Plain");
+    cleared.cleared = { "legalFooter", "logoFileId", "brandColors", "houseTone" };
+    const BrandKit wiped = testsupport::await(kits.update(QStringLiteral("kit-harbour"), cleared));
+    EXPECT_EQ(lastRequest().body, R"({"logoFileId":null,"brandColors":null,"legalFooter":null,"houseTone":"Plain"})");
+    EXPECT_FALSE(wiped.legalFooter);
+    EXPECT_FALSE(wiped.logoFileId);
+    EXPECT_FALSE(wiped.brandColors);
 
     log.clear();
     EXPECT_TRUE(holds<HttpError>(failureOf(kits.update(QStringLiteral("a/b"), onlyDefault))));
@@ -408,13 +433,18 @@ TEST_F(BrandKitRepositoryTest, SkillListTakesThePayloadArray)
         serve("GET", "/skills", reply);
         EXPECT_TRUE(testsupport::await(skills.list()).isEmpty());
     }
-    for (const char *reply :
-        { R"([{"key":"deck"}])", R"({"data":[{"key":"deck"},null]})", R"({"data":[{"key":5}]})" }) {
+    serve("GET", "/skills", R"([{"key":"deck"}])");
+    log.clear();
+    EXPECT_TRUE(holds<JsonShapeError>(failureOf(skills.list())));
+    EXPECT_TRUE(log.anyStartsWith("[SkillRepository] list error: "));
+    for (const char *reply : { R"({"data":[{"key":"deck"},null]})", R"({"data":[{"key":5},{"key":"deck"}]})" }) {
         SCOPED_TRACE(reply);
         serve("GET", "/skills", reply);
         log.clear();
-        EXPECT_TRUE(holds<JsonShapeError>(failureOf(skills.list())));
-        EXPECT_TRUE(log.anyStartsWith("[SkillRepository] list error: "));
+        const QList<SkillCatalogItem> kept = testsupport::await(skills.list());
+        ASSERT_EQ(kept.size(), 1) << "the malformed skill alone is left out";
+        EXPECT_EQ(kept.first().key, "deck");
+        EXPECT_TRUE(log.anyStartsWith("[SkillRepository] Skipped item "));
     }
     failWith("GET", "/skills", 500);
     log.clear();

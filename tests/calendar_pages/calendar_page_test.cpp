@@ -2,7 +2,7 @@
 // their days, the selected day's cards, and a failed read shown as the
 // error with Retry, never as a month without events.
 #include "async_wait.h"
-#include "calendar_now.h"
+#include "calendar_page_fixture.h"
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
 #include "pages/office/calendar_page.h"
@@ -18,26 +18,9 @@ using testsupport::waitUntil;
 
 namespace {
 
-class CalendarPageTest : public FakeServiceTest
+class CalendarPageTest : public CalendarPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        fake::installCalendarRoutes(*service, &calendarTestNow);
-        KitMotion::setAnimationsEnabled(false);
-        window.resize(1280, 900);
-        window.show();
-    }
-
-    CalendarPage *open()
-    {
-        auto *page = new CalendarPage(context, &window);
-        page->resize(window.size());
-        page->show();
-        return page;
-    }
-
     static bool shows(QWidget *root, const QString &text) { return testsupport::showsLabel(root, text); }
 
     static QStringList ids(const QList<TrackedEvent> &events)
@@ -47,9 +30,6 @@ protected:
             out.append(event.id);
         return out;
     }
-
-    PageContext context = testPageContext(nullptr, nullptr, &calendarTestNow);
-    QWidget window;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 // whose answers the test releases.
 #include "chat/chat_fixture.h"
 #include "message_capture.h"
+#include "recording_ui_seams.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/attachment_staging_controller.h"
 #include "state/floating_composer_session.h"
@@ -106,37 +107,6 @@ public:
     }
     int refreshes = 0;
     QStringList declines;
-};
-
-// Hands out prepared paths, or nothing for a cancel.
-class ScriptedPicker : public FilePicker
-{
-public:
-    QCoro::Task<QStringList> pick(QWidget *, QString nameFilter) override
-    {
-        ++picks;
-        lastFilter = nameFilter;
-        co_return next;
-    }
-    QStringList next;
-    int picks = 0;
-    QString lastFilter;
-};
-
-// A camera that hands out a prepared photo, a cancel (nothing) or a failure.
-class ScriptedPhotoTaker : public PhotoTaker
-{
-public:
-    QCoro::Task<std::optional<QString>> take(QWidget *) override
-    {
-        ++takes;
-        if (!failure.isEmpty())
-            throw std::runtime_error(failure.toStdString());
-        co_return next;
-    }
-    std::optional<QString> next;
-    QString failure;
-    int takes = 0;
 };
 
 class ComposerTest : public ChatTest

@@ -13,13 +13,15 @@
 #include "services/auth/auth_service.h"
 #include "services/reviews/review_draft_actions.h"
 #include "state/entity_refresh_bus.h"
-#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/paged_resource.h"
 #include "utils/resource.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -194,9 +196,7 @@ TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
     EXPECT_FALSE(first.query.hasQueryItem("cursor"));
 
     // All reviews come 20 a page; the next page is asked with the cursor.
-    auto *chips = page->findChild<ElegantSegmentedControlBase *>();
-    ASSERT_TRUE(chips);
-    emit chips->segmentTapped(3);
+    page->setStateFilter(QStringLiteral("all"));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 20 && page->resource()->hasMore(); }));
     page->resource()->loadMore();
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 40; }));
@@ -212,4 +212,115 @@ TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
     page->reload();
     ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Error; }));
     EXPECT_TRUE(page->items().isEmpty());
+}
+
+TEST(ReviewRows, FilterChipLabels)
+{
+    struct Case
+    {
+        QString label;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { ReviewsPage::stateChipLabel(QStringLiteral("replied")), QStringLiteral("Replied") },
+        { ReviewsPage::stateChipLabel(QStringLiteral("all")), QStringLiteral("All") },
+        { ReviewsPage::stateChipLabel(QStringLiteral("Replied")), QStringLiteral("Drafted") },
+        { ReviewsPage::providerChipLabel(std::nullopt), QStringLiteral("All providers") },
+        { ReviewsPage::providerChipLabel(QStringLiteral("app_store_connect")), QStringLiteral("App Store") },
+        { ReviewsPage::providerChipLabel(QStringLiteral("yelp")), QStringLiteral("yelp") },
+        { ReviewsPage::ratingChipLabel(std::nullopt), QStringLiteral("Any rating") },
+        { ReviewsPage::ratingChipLabel(4), QStringLiteral("4-star") },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.label, c.expected);
+}
+
+TEST_F(ReviewDetailPageTest, EachFilterMenuAsksAgainOnlyForAChangedValue)
+{
+    auto *page = new ReviewsPage(context, {}, &window);
+    page->resize(window.size());
+    page->show();
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 15; }));
+    auto asked = [this] { return service->requests(fake::Host::Api, QStringLiteral("/reviews")); };
+    auto openMenu = [this, page](int chip) -> ElegantPopupMenu * {
+        auto *anchor = page->findChild<QWidget *>(QStringLiteral("reviewFilterChip%1").arg(chip));
+        if (!anchor)
+            return nullptr;
+        QTest::mouseClick(anchor, Qt::LeftButton, {}, QPoint(10, anchor->height() / 2));
+        for (auto *menu : window.findChildren<ElegantPopupMenu *>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    };
+    auto pick = [&openMenu](int chip, int row) {
+        ElegantPopupMenu *menu = openMenu(chip);
+        if (!menu)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+        return true;
+    };
+    auto answered = [&](qsizetype requests) {
+        return waitUntil(
+            [&] { return asked().size() == requests && page->resource()->state() != ResourceState::Loading; });
+    };
+    auto chipLabel = [page](int chip) {
+        return page->findChild<QWidget *>(QStringLiteral("reviewFilterChip%1").arg(chip))
+            ->findChild<ElegantToneChip *>()
+            ->label();
+    };
+    EXPECT_EQ(chipLabel(0), "Drafted");
+    EXPECT_EQ(chipLabel(1), "All providers");
+    EXPECT_EQ(chipLabel(2), "Any rating");
+
+    ElegantPopupMenu *providers = openMenu(1);
+    ASSERT_TRUE(providers);
+    ASSERT_EQ(providers->rowCount(), 4);
+    EXPECT_EQ(providers->rowLabel(0), "All providers");
+    EXPECT_EQ(providers->rowLabel(2), "App Store");
+    EXPECT_TRUE(providers->isRowSelected(0));
+    QTest::mouseClick(providers, Qt::LeftButton, {}, providers->rowRect(2).center());
+    ASSERT_TRUE(answered(2));
+    EXPECT_EQ(asked().last().query.queryItemValue("provider"), "app_store_connect");
+    EXPECT_EQ(chipLabel(1), "App Store");
+    for (const Review &review : page->items())
+        EXPECT_EQ(review.provider, "app_store_connect");
+
+    // The provider already picked asks nothing; the next change asks once,
+    // with both filters.
+    ASSERT_TRUE(pick(1, 2));
+    ElegantPopupMenu *ratings = openMenu(2);
+    ASSERT_TRUE(ratings);
+    ASSERT_EQ(ratings->rowCount(), 6);
+    EXPECT_EQ(ratings->rowLabel(1), "5-star");
+    EXPECT_EQ(ratings->rowLabel(5), "1-star");
+    QTest::mouseClick(ratings, Qt::LeftButton, {}, ratings->rowRect(1).center());
+    ASSERT_TRUE(answered(3));
+    EXPECT_EQ(asked().last().query.queryItemValue("provider"), "app_store_connect");
+    EXPECT_EQ(asked().last().query.queryItemValue("rating"), "5");
+    EXPECT_EQ(chipLabel(2), "5-star");
+
+    // "All providers" clears the provider and keeps the rating.
+    ASSERT_TRUE(pick(1, 0));
+    ASSERT_TRUE(answered(4));
+    EXPECT_FALSE(asked().last().query.hasQueryItem("provider"));
+    EXPECT_EQ(asked().last().query.queryItemValue("rating"), "5");
+    EXPECT_EQ(chipLabel(1), "All providers");
+    EXPECT_FALSE(page->items().isEmpty());
+    for (const Review &review : page->items())
+        EXPECT_EQ(review.rating, 5);
+
+    // The Reload action rests while a first page loads.
+    QAction *again = nullptr;
+    for (QAction *action : page->findChildren<QAction *>())
+        if (action->objectName() == QLatin1String("reviewsReloadAction"))
+            again = action;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isEnabled());
+    ASSERT_TRUE(pick(0, 3));
+    EXPECT_FALSE(again->isEnabled());
+    ASSERT_TRUE(answered(5));
+    EXPECT_TRUE(again->isEnabled());
+    EXPECT_EQ(asked().last().query.queryItemValue("state"), "all");
+    EXPECT_EQ(chipLabel(0), "All");
+    EXPECT_EQ(page->filters().rating, 5);
 }

@@ -195,11 +195,6 @@ TEST_F(NoteRepositoryTest, PlaybookNoteFailuresReachTheCaller)
         QJsonValue reply;
         int status;
     } cases[] = {
-        { "a playbook without createdAt",
-            successWith(QJsonObject { { "items",
-                QJsonArray { noteJson("ok", {}, true),
-                    QJsonObject { { "isPlaybook", true }, { "updatedAt", "2026-03-01T10:00:00Z" } } } } }),
-            0 },
         { "items not a list", successWith(QJsonObject { { "items", "x" } }), 0 },
         { "server error", {}, 500 },
         { "not found", {}, 404 },
@@ -215,6 +210,19 @@ TEST_F(NoteRepositoryTest, PlaybookNoteFailuresReachTheCaller)
         EXPECT_FALSE(failureOf(repository.listPlaybookNotes()).isEmpty());
         EXPECT_TRUE(log.anyStartsWith("[NoteRepository] Failed to list playbook notes: "));
     }
+}
+
+TEST_F(NoteRepositoryTest, AnUnreadablePlaybookNoteIsSkippedAndTheOthersRemain)
+{
+    serve("GET", "/notes",
+        successWith(QJsonObject { { "items",
+            QJsonArray { noteJson("ok", {}, true),
+                QJsonObject { { "isPlaybook", true }, { "updatedAt", "2026-03-01T10:00:00Z" } } } } }));
+    log.clear();
+    const auto notes = testsupport::await(repository.listPlaybookNotes());
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first().note.id, "ok");
+    EXPECT_TRUE(log.anyStartsWith("[NoteRepository] Skipped playbook note 1: "));
 }
 
 TEST_F(NoteRepositoryTest, LibraryListsEntriesQuietly)

@@ -1,11 +1,14 @@
 // The task page over loopback against the stand-in's task board: it shows a
 // task with its links, steps and notes, removes a link by the link's own id,
 // edits in place, hands the task back when left, and offers Retry for a task
-// it could not load.
+// it could not load; what the add sheet adds (notes, photos, voice notes and
+// files) goes up once and the task is read again, and the files the page made
+// itself are gone after.
 #include "app/routes/office_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "pages/office/task_detail_page.h"
+#include "pages/office/task_detail_support.h"
 #include "recording_ui_seams.h"
 #include "routes/task_routes.h"
 #include "services/auth/auth_service.h"
@@ -14,10 +17,13 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_pickers.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
@@ -66,6 +72,35 @@ protected:
         return page;
     }
 
+    // The rows of the picker sheet on top, empty while none is open.
+    static PickerList *pickerRows()
+    {
+        ModalOverlay *overlay = ModalHost::instance().topModal();
+        return overlay && overlay->panel() ? overlay->panel()->findChild<PickerList *>() : nullptr;
+    }
+    static void tapRow(int row)
+    {
+        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+        PickerList *rows = pickerRows();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(row).center());
+    }
+    // Waits for every sheet to go, so the next one is the only one.
+    static void waitForNoSheet()
+    {
+        ASSERT_TRUE(waitUntil([] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ModalHost::instance().topModal() == nullptr;
+        }));
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+    int reads(const QString &id) const { return int(sent("GET", QStringLiteral("/tasks/") + id).size()); }
+
     QList<fake::Request> sent(const QByteArray &method, const QString &path) const
     {
         QList<fake::Request> out;
@@ -82,6 +117,7 @@ protected:
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
         &notices, {} };
     TaskDetailPage *page = nullptr;
+    ScriptedPicker files;
 };
 
 } // namespace
@@ -205,4 +241,149 @@ TEST_F(TaskDetailPageTest, TheTaskRoutesStandBehindTheTasksFamilyAndTakeOneSegme
     const std::optional<RouteMatch> list = tree.match(QStringLiteral("/tasks"));
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->chain.back()->permissionFamily, "/tasks");
+}
+
+TEST_F(TaskDetailPageTest, TheAddSheetOffersEveryKindAndAPickedFileGoesUpOnceThenTheTaskIsReadAgain)
+{
+    context.files = &files;
+    open("task-1");
+    EXPECT_TRUE(page->findChild<CleanButton *>("taskAddUpdate"));
+    QStringList labels;
+    for (const auto &[kind, label] : TaskDetailPage::addKinds())
+        labels.append(label);
+    EXPECT_EQ(labels, (QStringList { "Step", "Dependency", "Note", "Photo", "Voice note", "File" }));
+
+    // A cancelled dialog sends nothing.
+    detachTask(page->showAddSheet(), page, "test");
+    ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+    EXPECT_EQ(pickerRows()->rowCount(), labels.size());
+    tapRow(int(labels.indexOf("File")));
+    ASSERT_TRUE(waitUntil([&] { return files.picks == 1; }));
+    EXPECT_TRUE(files.lastFilter.contains("*.pdf") && files.lastFilter.contains("*.xlsx"))
+        << files.lastFilter.toStdString();
+    waitForNoSheet();
+    EXPECT_TRUE(sent("POST", "/upload/single").isEmpty());
+
+    const int before = reads("task-1");
+    const QString minutes = writeFile("minutes.pdf", "%PDF-1.4 the minutes");
+    files.next = { minutes };
+    detachTask(page->showAddSheet(), page, "test");
+    tapRow(int(labels.indexOf("File")));
+    ASSERT_TRUE(waitUntil([&] { return reads("task-1") > before; })) << "the task is read again";
+    const QList<fake::Request> uploads = sent("POST", "/upload/single");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(uploads[0].body.contains("%PDF-1.4 the minutes"));
+    EXPECT_TRUE(uploads[0].body.contains("application/pdf"));
+    const QList<fake::Request> links = sent("POST", "/tasks/task-1/attachments");
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].json().toObject().value("fileUploadId").toString(), "upload-1");
+    EXPECT_TRUE(QFile::exists(minutes)) << "the user's own file stays";
+    EXPECT_TRUE(notices.titles().isEmpty());
+}
+
+TEST_F(TaskDetailPageTest, APhotoComesFromTheLibraryAndOneThatCannotBeReadIsTold)
+{
+    open("task-1");
+    detachTask(page->pickPhoto(), page, "test");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "no file dialog in this window, no sheet";
+
+    context.files = &files;
+    delete page;
+    page = nullptr;
+    open("task-1");
+    // A dismissed sheet opens no dialog; a cancelled dialog sends nothing.
+    detachTask(page->pickPhoto(), page, "test");
+    ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+    EXPECT_EQ(pickerRows()->rowCount(), 1);
+    ModalHost::instance().topModal()->finish();
+    waitForNoSheet();
+    EXPECT_EQ(files.picks, 0);
+    detachTask(page->pickPhoto(), page, "test");
+    tapRow(0);
+    ASSERT_TRUE(waitUntil([&] { return files.picks == 1; }));
+    EXPECT_TRUE(files.lastFilter.contains("*.png") && files.lastFilter.contains("*.jpg"))
+        << files.lastFilter.toStdString();
+    waitForNoSheet();
+
+    files.next = { dir.filePath("vanished.png") };
+    detachTask(page->pickPhoto(), page, "test");
+    tapRow(0);
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not add the photo" }));
+    EXPECT_TRUE(sent("POST", "/upload/single").isEmpty());
+}
+
+TEST_F(TaskDetailPageTest, OnlyAJpegIsWrittenAgainIntoAFileOfThePagesOwnThatGoesAfter)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    struct Case
+    {
+        QString name;
+        const char *format;
+        bool rewritten;
+    };
+    for (const Case &c : QList<Case> { { "shot.JPG", "JPG", true }, { "shot.jpeg", "JPG", true },
+             { "shot.png", "PNG", false }, { "broken.jpg", nullptr, false } }) {
+        const QString path = dir.filePath(c.name);
+        if (c.format)
+            ASSERT_TRUE(image.save(path, c.format)) << c.name.toStdString();
+        else
+            writeFile(c.name, "not a picture");
+        const taskdetail::LocalFile file = taskdetail::photoAtQuality(path);
+        EXPECT_EQ(file.ours, c.rewritten) << c.name.toStdString();
+        EXPECT_EQ(file.path != path, c.rewritten) << c.name.toStdString();
+        if (c.rewritten)
+            EXPECT_EQ(QImage(file.path).size(), image.size()) << c.name.toStdString();
+        taskdetail::discard(file);
+        EXPECT_EQ(QFile::exists(file.path), !c.rewritten) << c.name.toStdString();
+        EXPECT_TRUE(QFile::exists(path)) << "the user's photo stays: " << c.name.toStdString();
+    }
+}
+
+TEST_F(TaskDetailPageTest, AVoiceNoteGoesUpAsAudioAndItsRecordingIsDeletedHoweverTheUploadEnds)
+{
+    open("task-1");
+    const QString recording = writeFile("voice.m4a", "voice bytes");
+    const int before = reads("task-1");
+    detachTask(page->attachVoiceNote(recording), page, "test");
+    ASSERT_TRUE(waitUntil([&] { return reads("task-1") > before; }));
+    const QList<fake::Request> uploads = sent("POST", "/upload/single");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(uploads[0].body.contains("audio/mp4"));
+    EXPECT_TRUE(uploads[0].body.contains("voice bytes"));
+    EXPECT_EQ(sent("POST", "/tasks/task-1/attachments").size(), 1);
+    EXPECT_FALSE(QFile::exists(recording));
+
+    // A recording that cannot be read is told, and nothing more goes up.
+    detachTask(page->attachVoiceNote(dir.filePath("gone.m4a")), page, "test");
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not save the voice note" }));
+    EXPECT_EQ(sent("POST", "/upload/single").size(), 1);
+}
+
+TEST_F(TaskDetailPageTest, ANoteOfBlanksSendsNothingAndAWrittenOneIsSavedAsWritten)
+{
+    open("task-1");
+    const auto write = [&](const QString &text) {
+        detachTask(page->addUpdate(), page, "test");
+        ASSERT_TRUE(waitUntil([&] { return window.findChild<QPlainTextEdit *>("taskNoteField") != nullptr; }));
+        window.findChild<QPlainTextEdit *>("taskNoteField")->setPlainText(text);
+        auto *save = window.findChild<TextActionButton *>("taskNoteSave");
+        ASSERT_TRUE(save);
+        save->press();
+        waitForNoSheet();
+    };
+    write(QStringLiteral("  \n\t "));
+    EXPECT_TRUE(sent("POST", "/tasks/task-1/updates").isEmpty());
+
+    const int before = reads("task-1");
+    write(QStringLiteral("Called the printer.\nProofs on Monday."));
+    ASSERT_TRUE(waitUntil([&] { return reads("task-1") > before; }));
+    const QList<fake::Request> notes = sent("POST", "/tasks/task-1/updates");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(notes[0].body).toJson().contains("Called the printer.\\nProofs on Monday."))
+        << notes[0].body.toStdString();
+    EXPECT_TRUE(notices.titles().isEmpty());
 }

@@ -106,8 +106,9 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
         EXPECT_EQ(labelsOf(section(shown, "REPORTS ON")->items), c.reportsOn) << c.name;
         EXPECT_EQ(labelsOf(section(shown, "ANALYTICS")->items), c.analytics) << c.name;
         EXPECT_EQ(section(shown, "DIGESTS") != nullptr, c.digests) << c.name;
-        // The inbox has no permission at all: always there.
-        EXPECT_EQ(section(shown, "INBOX")->items.size(), 2) << c.name;
+        // The inbox has no permission at all: always there (the command
+        // center, the notifications and the broadcast requests).
+        EXPECT_EQ(section(shown, "INBOX")->items.size(), 3) << c.name;
     }
 }
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-// A shell frame that is only its page host, for tests that route pages
-// through the real router without the whole shell.
+// The shell a route test builds: only the page host, so the router's
+// shell routes have somewhere to put their pages.
 class BareShell : public ShellFrame
 {
 public:

@@ -3,6 +3,8 @@
 #include "services/clipboard.h"
 #include "services/navigator.h"
 #include "services/notice_sink.h"
+#include "widgets/composer/file_picker.h"
+#include "widgets/composer/photo_taker.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -11,6 +13,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 // What a recorded push waits for.
 class RecordedPushResult : public QObject
@@ -137,4 +141,35 @@ public:
     QStringList copied;
     // What a paste reads; none plays a clipboard without text.
     std::optional<QString> pasteText;
+};
+
+// Hands out prepared paths, or nothing for a cancel.
+class ScriptedPicker : public FilePicker
+{
+public:
+    QCoro::Task<QStringList> pick(QWidget *, QString nameFilter) override
+    {
+        ++picks;
+        lastFilter = nameFilter;
+        co_return next;
+    }
+    QStringList next;
+    int picks = 0;
+    QString lastFilter;
+};
+
+// A camera that hands out a prepared photo, a cancel (nothing) or a failure.
+class ScriptedPhotoTaker : public PhotoTaker
+{
+public:
+    QCoro::Task<std::optional<QString>> take(QWidget *) override
+    {
+        ++takes;
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        co_return next;
+    }
+    std::optional<QString> next;
+    QString failure;
+    int takes = 0;
 };

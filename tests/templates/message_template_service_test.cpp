@@ -58,12 +58,12 @@ protected:
 TEST_F(TemplateServiceTest, ListsAChannelsTemplates)
 {
     const QList<MessageTemplate> whatsapp = testsupport::await(templates.listWhatsAppTemplates());
-    ASSERT_EQ(whatsapp.size(), 2);
+    ASSERT_EQ(whatsapp.size(), 4);
     EXPECT_EQ(whatsapp[0].content.body()->text, "Hi {{1}}, your order is ready for pickup.");
     EXPECT_EQ(last().query.toString(), "channel=WHATSAPP&vendor=meta&limit=all");
 
     const QList<MessageTemplate> sms = testsupport::await(templates.listTemplates("SMS", "tyro"));
-    ASSERT_EQ(sms.size(), 1);
+    ASSERT_EQ(sms.size(), 3);
     EXPECT_EQ(sms[0].dltTemplateId(), "1107160000000000001");
 
     const struct

@@ -1,9 +1,11 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/ads_routes.h"
 #include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
 #include "routes/brand_kit_routes.h"
+#include "routes/broadcast_routes.h"
 #include "routes/calendar_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
@@ -18,6 +20,7 @@
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/goals_routes.h"
+#include "routes/help_routes.h"
 #include "routes/home_routes.h"
 #include "routes/image_editor_routes.h"
 #include "routes/message_template_routes.h"
@@ -31,7 +34,9 @@
 #include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "routes/personal_settings_routes.h"
 #include "routes/personalize_routes.h"
+#include "routes/playbook_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/rules_routes.h"
@@ -79,18 +84,25 @@ void installDemoRoutes(FakeService &service)
     installContactsRoutes(service, 3000);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
+    installBroadcastRoutes(service);
     installDigestRoutes(service);
     installDemoFloorRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
     installAnalyticsRoutes(service);
+    // After the analytics routes: the ads screens read a store their edits change.
+    installAdsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
     installTrackingRoutes(service);
     // After the tracking routes: a change to one of the sources I watch stays.
     installRulesRoutes(service);
     installBrandKitRoutes(service);
+    installHelpRoutes(service);
+    // After the notes and work routes: the playbooks, subjects and competitors keep their edits.
+    installPlaybookRoutes(service);
     installSettingsRoutes(service);
+    installPersonalSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     // The demo lands on a dashboard of the typed modules.
     const auto stream = installDashboardStreamRoutes(service);

@@ -1,6 +1,10 @@
 #include "app/routes/office_routes.h"
 
 #include "pages/office/calendar_page.h"
+#include "pages/office/goals_page.h"
+#include "pages/office/project_detail_page.h"
+#include "pages/office/projects_page.h"
+#include "pages/office/routines_page.h"
 #include "pages/office/task_detail_page.h"
 #include "pages/office/tasks_page.h"
 #include "pages/team/team_member_detail_page.h"
@@ -55,6 +59,20 @@ QList<OfficeRoute> officeRoutes()
             [](const PageContext &context, const RouteState &state) -> QWidget * {
                 return new TeamMemberEditPage(context, pathsegment::decode(state.param(QStringLiteral("userId"))));
             } },
+        { QStringLiteral("/goals"), PageTransition::Platform, QStringLiteral("/goals"),
+            [](const PageContext &context, const RouteState &) -> QWidget * { return new GoalsPage(context); } },
+        // Projects and check-ins are the user's own: no permission family.
+        { QStringLiteral("/projects"), PageTransition::Platform, std::nullopt,
+            [](const PageContext &context, const RouteState &) -> QWidget * { return new ProjectsPage(context); } },
+        { QStringLiteral("/projects/:id"), PageTransition::Platform, std::nullopt,
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+                if (!pathsegment::usable(id))
+                    return nullptr;
+                return new ProjectDetailPage(context, id);
+            } },
+        { QStringLiteral("/routines"), PageTransition::Fade, std::nullopt,
+            [](const PageContext &context, const RouteState &) -> QWidget * { return new RoutinesPage(context); } },
     };
 }
 

@@ -2,15 +2,23 @@
 
 #include "services/reviews/review_draft_actions.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "utils/paged_resource.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,6 +26,23 @@
 namespace {
 
 constexpr char32_t kReviewGlyph = 0xE191;
+constexpr char32_t kDropMarker = 0xE06D;
+const QString kFilterIcon = QStringLiteral("assets/icons/lucide/filter.svg");
+
+const QList<std::pair<QString, QString>> &stateTable()
+{
+    static const QList<std::pair<QString, QString>> table { { QStringLiteral("drafted"), QStringLiteral("Drafted") },
+        { QStringLiteral("replied"), QStringLiteral("Replied") }, { QStringLiteral("new"), QStringLiteral("New") },
+        { QStringLiteral("all"), QStringLiteral("All") } };
+    return table;
+}
+
+const QStringList &providerWords()
+{
+    static const QStringList words { QStringLiteral("google_business_profile"), QStringLiteral("app_store_connect"),
+        QStringLiteral("google_play_console") };
+    return words;
+}
 
 ElegantTone rowTone(qint64 rating)
 {
@@ -55,29 +80,250 @@ QWidget *emptyFor(const QString &state)
 
 } // namespace
 
+// One filter: a neutral tone chip, filled while the filter is set, and a
+// drop-down marker, one tap target that is its menu's anchor.
+class ReviewFilterChip : public QWidget
+{
+public:
+    explicit ReviewFilterChip(std::function<void(QWidget *)> onTap, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        m_line = line;
+        line->addSpacing(20);
+    }
+
+    void set(const QString &label, bool active)
+    {
+        if (m_chip && m_chip->label() == label && m_active == active)
+            return;
+        delete m_chip;
+        m_chip = new ElegantToneChip(label, ElegantTone::Neutral, active, this);
+        m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_active = active;
+        m_line->insertWidget(0, m_chip);
+        updateGeometry();
+    }
+    QString label() const { return m_chip ? m_chip->label() : QString(); }
+    bool isActive() const { return m_active; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRectF marker(width() - 20, 0, 20, height());
+        Icon::paintGlyph(painter, kDropMarker, AppTheme::txtSecondary(), marker, 14);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap(this);
+    }
+
+private:
+    std::function<void(QWidget *)> m_onTap;
+    QHBoxLayout *m_line = nullptr;
+    ElegantToneChip *m_chip = nullptr;
+    bool m_active = false;
+};
+
+// The state, provider and rating chips in a row that scrolls sideways when
+// it does not fit.
+class ReviewFilterRow : public QScrollArea
+{
+public:
+    ReviewFilterRow()
+    {
+        setObjectName(QStringLiteral("reviewFilterRow"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *strip = new QWidget;
+        strip->setAutoFillBackground(false);
+        auto *line = new QHBoxLayout(strip);
+        line->setContentsMargins(8, 4, 8, 4);
+        line->setSpacing(8);
+        for (int i = 0; i < 3; ++i) {
+            auto *chip = new ReviewFilterChip([this, i](QWidget *anchor) {
+                if (onOpen)
+                    onOpen(i, anchor);
+            });
+            chip->setObjectName(QStringLiteral("reviewFilterChip%1").arg(i));
+            m_chips.append(chip);
+            line->addWidget(chip);
+        }
+        line->addStretch(1);
+        setWidget(strip);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    void showFilters(const ReviewFilters &filters)
+    {
+        m_chips.at(0)->set(ReviewsPage::stateChipLabel(filters.state), true);
+        m_chips.at(1)->set(ReviewsPage::providerChipLabel(filters.provider), filters.provider.has_value());
+        m_chips.at(2)->set(ReviewsPage::ratingChipLabel(filters.rating), filters.rating.has_value());
+        setFixedHeight(widget()->sizeHint().height() + 2);
+    }
+
+    std::function<void(int chip, QWidget *anchor)> onOpen;
+
+private:
+    QList<ReviewFilterChip *> m_chips;
+};
+
 ReviewsPage::ReviewsPage(const PageContext &context, QString subjectId, QWidget *parent)
-    : ListPage<Review>(context, spec(), rows(this, std::move(subjectId)), parent)
+    : ReviewsPage(context, std::make_shared<ReviewFilters>(), new ReviewFilterRow, std::move(subjectId), parent)
+{ }
+
+ReviewsPage::ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,
+    QString subjectId, QWidget *parent)
+    : ListPage<Review>(context, spec(filters, filterRow), rows(this, filters, std::move(subjectId)), parent)
+    , m_filters(std::move(filters))
+    , m_filterRow(filterRow)
 {
     setObjectName(QStringLiteral("reviewsPage"));
+    m_filterRow->onOpen = [this](int chip, QWidget *anchor) { openMenu(chip, anchor); };
+    m_filterRow->showFilters(*m_filters);
+    // Loads the first page again; not while one is loading.
+    auto *again = new QAction(QStringLiteral("Reload"), this);
+    again->setObjectName(QStringLiteral("reviewsReloadAction"));
+    again->setIcon(Icon::pixmap(QStringLiteral("refresh-cw"), AppTheme::txtSecondary(), 18, devicePixelRatioF()));
+    again->setToolTip(QStringLiteral("Reload"));
+    connect(again, &QAction::triggered, this, [this] { reload(); });
+    auto follow = [this, again] { again->setEnabled(resource()->state() != ResourceState::Loading); };
+    connect(resource(), &ResourceBase::changed, again, follow);
+    follow();
+    setActions({ again });
 }
 
-ListPageBase::Spec ReviewsPage::spec()
+ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow)
 {
     Spec spec;
     spec.title = QStringLiteral("Reviews");
-    spec.filters = { { QStringLiteral("drafted"), QStringLiteral("Drafted") },
-        { QStringLiteral("replied"), QStringLiteral("Replied") }, { QStringLiteral("new"), QStringLiteral("New") },
-        { QStringLiteral("all"), QStringLiteral("All") } };
-    spec.intro = new PageIntroCard(QStringLiteral("reviews"), QStringLiteral("Saying"),
+    auto *intro = new QWidget;
+    auto *column = new QVBoxLayout(intro);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new PageIntroCard(QStringLiteral("reviews"), QStringLiteral("Saying"),
         QStringLiteral("Every review that landed on your Google listing, App Store page, or Play Store page — and the "
                        "replies I have drafted for you."),
         QStringLiteral("What are people"),
-        QStringLiteral("a 2-star review on your Whitefield Branch mentioning slow service this Sunday."));
-    spec.empty = [](const ListQuery &query) { return emptyFor(query.filter); };
+        QStringLiteral("a 2-star review on your Whitefield Branch mentioning slow service this Sunday.")));
+    column->addWidget(filterRow);
+    spec.intro = intro;
+    spec.empty = [filters](const ListQuery &) { return emptyFor(filters->state); };
     return spec;
 }
 
-ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, QString subjectId)
+QString ReviewsPage::stateChipLabel(const QString &state)
+{
+    for (const auto &[word, label] : stateTable())
+        if (word == state)
+            return label;
+    return QStringLiteral("Drafted");
+}
+
+QString ReviewsPage::providerChipLabel(const std::optional<QString> &provider)
+{
+    if (!provider)
+        return QStringLiteral("All providers");
+    const QString label = providerListLabel(*provider);
+    return label.isEmpty() ? *provider : label;
+}
+
+QString ReviewsPage::ratingChipLabel(std::optional<int> rating)
+{
+    return rating ? QString::number(*rating) + QStringLiteral("-star") : QStringLiteral("Any rating");
+}
+
+void ReviewsPage::setStateFilter(const QString &state)
+{
+    if (state == m_filters->state)
+        return;
+    m_filters->state = state;
+    filtersChanged();
+}
+
+void ReviewsPage::setProviderFilter(const std::optional<QString> &provider)
+{
+    if (provider == m_filters->provider)
+        return;
+    m_filters->provider = provider;
+    filtersChanged();
+}
+
+void ReviewsPage::setRatingFilter(std::optional<int> rating)
+{
+    if (rating == m_filters->rating)
+        return;
+    m_filters->rating = rating;
+    filtersChanged();
+}
+
+void ReviewsPage::filtersChanged()
+{
+    m_filterRow->showFilters(*m_filters);
+    reload();
+}
+
+void ReviewsPage::openMenu(int chip, QWidget *anchor)
+{
+    const QPointer<ReviewsPage> self(this);
+    if (chip == 0) {
+        QList<ElegantPopupItem<QString>> items;
+        for (const auto &[word, label] : stateTable())
+            items.append(
+                { .value = word, .label = label, .svgAsset = kFilterIcon, .selected = word == m_filters->state });
+        showElegantPopup<QString>(anchor, items, [self](const QString &state) {
+            if (self)
+                self->setStateFilter(state);
+        });
+        return;
+    }
+    if (chip == 1) {
+        // The empty word stands for all providers.
+        QList<ElegantPopupItem<QString>> items { { .value = QString(),
+            .label = QStringLiteral("All providers"),
+            .svgAsset = kFilterIcon,
+            .selected = !m_filters->provider } };
+        for (const QString &word : providerWords()) {
+            ElegantPopupItem<QString> item {
+                .value = word, .label = providerListLabel(word), .selected = m_filters->provider == word
+            };
+            if (word == QLatin1String("google_business_profile"))
+                item.svgAsset = QStringLiteral("assets/icons/google.svg");
+            else
+                item.icon = kReviewGlyph;
+            items.append(item);
+        }
+        showElegantPopup<QString>(anchor, items, [self](const QString &word) {
+            if (self)
+                self->setProviderFilter(word.isEmpty() ? std::nullopt : std::optional<QString>(word));
+        });
+        return;
+    }
+    // Zero stands for any rating.
+    QList<ElegantPopupItem<int>> items {
+        { .value = 0, .label = QStringLiteral("Any rating"), .icon = kReviewGlyph, .selected = !m_filters->rating }
+    };
+    for (int stars = 5; stars >= 1; --stars)
+        items.append({ .value = stars,
+            .label = ratingChipLabel(stars),
+            .icon = kReviewGlyph,
+            .selected = m_filters->rating == stars });
+    showElegantPopup<int>(anchor, items, [self](const int &stars) {
+        if (self)
+            self->setRatingFilter(stars == 0 ? std::nullopt : std::optional<int>(stars));
+    });
+}
+
+ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, QString subjectId)
 {
     Rows rows;
     rows.pageSize = 20;
@@ -88,12 +334,15 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, QString subjectId)
     // clang-tidy 16 takes a closure beside a coroutine for one.
     rows.fetch
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        = [cursors, subjectId](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Review>> {
+        = [cursors, filters, subjectId](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<Review>> {
         if (params.page == 1)
             cursors->clear();
         const std::optional<QString> cursor
             = params.page == 1 ? std::nullopt : std::optional<QString>(cursors->value(params.page));
-        reviewdraft::ReviewsPageReply reply = co_await reviewdraft::listReviews(query.filter, subjectId, cursor);
+        // The filters as they were when this page was asked for.
+        const ReviewFilters asked = *filters;
+        reviewdraft::ReviewsPageReply reply
+            = co_await reviewdraft::listReviews(asked.state, subjectId, cursor, asked.provider, asked.rating);
         PaginatedResponse<Review> out;
         out.items = reply.items;
         out.pagination.page = params.page;

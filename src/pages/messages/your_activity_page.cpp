@@ -6,13 +6,12 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/tinted_svg.h"
 #include "utils/path_segment.h"
+#include "widgets/social/social_cards.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,46 +46,13 @@ QString present(const std::optional<QString> &text)
     return text && !text->trimmed().isEmpty() ? text->trimmed() : QString();
 }
 
-// The platform's mark, drawn in the secondary text colour.
-class PlatformMark : public QLabel
-{
-public:
-    explicit PlatformMark(QString icon)
-        : m_icon(std::move(icon))
-    {
-        setFixedSize(36, 36);
-        setAlignment(Qt::AlignCenter);
-        paintMark();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            paintMark();
-    }
-
-private:
-    void paintMark()
-    {
-        const qreal ratio = devicePixelRatioF();
-        QImage image = tintedSvg(QStringLiteral("assets/icons/") + m_icon + QStringLiteral(".svg"), { 28, 28 },
-            AppTheme::txtSecondary(), ratio);
-        image.setDevicePixelRatio(ratio);
-        setPixmap(QPixmap::fromImage(image));
-    }
-
-    QString m_icon;
-};
-
 QWidget *accountCard(const SMAccount &account)
 {
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("accountCard"));
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
-    line->addWidget(new PlatformMark(YourActivityPage::platformIcon(account.platform)), 0, Qt::AlignVCenter);
+    line->addWidget(new PlatformMark(YourActivityPage::platformIcon(account.platform), 36, 28), 0, Qt::AlignVCenter);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);
     auto *name = kit::text(TextRole::BodyLarge, YourActivityPage::cardName(account), {}, 600);

@@ -1,67 +1,92 @@
 #include "pages/office/calendar_page.h"
 
+#include "pages/office/office_loading_indicator.h"
 #include "repositories/calendar_event_repository.h"
+#include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/calendar/calendar_utils.h"
+#include "widgets/calendar_event_card.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <array>
 
 namespace {
+namespace calendar_page {
 
-// The type's word on a card, in the order of the enumeration.
-QString typeLabel(EventType type)
+// The muted box of a day without events.
+QWidget *noEvents(const QString &text)
 {
-    static const std::array<const char *, 14> labels { "Event", "Deadline", "Milestone", "Reminder", "Content Post",
-        "Meeting", "Task Due", "Automation", "Political", "Social", "Content", "Special", "Religious", "Patriotic" };
-    const auto index = static_cast<std::size_t>(type);
-    return index < labels.size() ? QString::fromLatin1(labels.at(index)) : QString();
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("calendarNoEvents"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 24, 8, 24);
+    column->setSpacing(10);
+    auto *icon = new QLabel;
+    QColor muted = AppTheme::txtTertiary();
+    muted.setAlphaF(0.6);
+    icon->setPixmap(QPixmap::fromImage(
+        tintedSvg(QStringLiteral("assets/icons/automated.svg"), QSizeF(40, 40), muted, box->devicePixelRatioF())));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    return box;
 }
 
-QWidget *eventCard(const TrackedEvent &event)
-{
-    auto *card = new ElegantCard;
-    card->setObjectName(QStringLiteral("calendarEventCard"));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    const QColor color = QColor::fromRgba(EventTypeUtils::getCalendarIndicatorColor(event.type));
-    auto *marker = new QWidget;
-    marker->setFixedSize(6, 40);
-    marker->setAutoFillBackground(true);
-    QPalette palette = marker->palette();
-    palette.setColor(QPalette::Window, color);
-    marker->setPalette(palette);
-    row->addWidget(marker, 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(kit::text(TextRole::BodyLarge, event.title, {}, 600));
-    const QString when = event.date.toString(QStringLiteral("HH:mm"));
-    column->addWidget(kit::text(
-        TextRole::LabelSmall, typeLabel(event.type) + QStringLiteral(" · ") + when, [color] { return color; }, 600));
-    if (event.description && !event.description->isEmpty()) {
-        ElegantLabel *description
-            = kit::text(TextRole::BodySmall, *event.description, [] { return AppTheme::txtSecondary(); });
-        description->setMaxLines(3);
-        column->addWidget(description);
-    }
-    row->addLayout(column, 1);
-    card->contentLayout()->addLayout(row);
-    return card;
-}
-
+} // namespace calendar_page
 } // namespace
+
+using namespace calendar_page;
 
 CalendarPage::CalendarPage(const PageContext &context, QWidget *parent)
     : DetailPage<CalendarEvents>(context, spec(), parent)
     , m_selected(context.now())
 {
     setObjectName(QStringLiteral("calendarPage"));
+    m_screen = std::make_unique<ScreenContextRegistrar>(
+        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/calendar"));
+    // A new list shows the month of today again, as a page opened afresh.
+    connect(resource(), &ResourceBase::changed, this, [this] {
+        if (resource()->state() == ResourceState::Loading)
+            m_selected = m_context.now();
+    });
+}
+
+CalendarPage::~CalendarPage() = default;
+
+std::optional<ScreenSnapshot> CalendarPage::buildScreenSnapshot() const
+{
+    const QList<TrackedEvent> events = record() ? record()->events : QList<TrackedEvent> {};
+    QJsonArray shown;
+    for (const TrackedEvent &event : events)
+        shown.append(QJsonObject { { QStringLiteral("id"), event.id }, { QStringLiteral("title"), event.title },
+            { QStringLiteral("date"), event.date.toString(Qt::ISODateWithMs) },
+            { QStringLiteral("type"), event_type::valueName(event.type) },
+            { QStringLiteral("status"), event.status } });
+    ScreenSnapshotModule module;
+    module.moduleId = QStringLiteral("calendar.events");
+    module.title = QStringLiteral("Calendar");
+    module.itemCount = events.size();
+    module.summary = events.isEmpty()
+        ? QStringLiteral("Nothing on the calendar.")
+        : QString::number(events.size()) + (events.size() == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    module.envelope = QJsonObject { { QStringLiteral("events"), shown } };
+    ScreenSnapshot snapshot;
+    snapshot.source = QStringLiteral("calendar");
+    snapshot.capturedAt = m_context.now().toUTC().toString(Qt::ISODateWithMs);
+    snapshot.modules = { module };
+    return snapshot;
 }
 
 DetailPage<CalendarEvents>::Spec CalendarPage::spec()
@@ -78,6 +103,12 @@ DetailPage<CalendarEvents>::Spec CalendarPage::spec()
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const CalendarEvents &loaded) { return sections(loaded); };
     spec.maxWidth = 720;
+    spec.skeleton = [] { return new OfficeLoadingIndicator; };
+    spec.introCard = new PageIntroCard(QStringLiteral("calendar"), QStringLiteral("Calendar"),
+        QStringLiteral("What's coming up across your work and personal life — events, meetings, deadlines I'm "
+                       "tracking."),
+        QStringLiteral("What is on your"),
+        QStringLiteral("the constituency rally on Saturday, the supplier call Tuesday morning."));
     return spec;
 }
 
@@ -128,15 +159,29 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
     const QList<TrackedEvent> day = CalendarUtils::getEventsForDate(m_selected, loaded.events);
     if (day.isEmpty()) {
         const QString none = today ? QStringLiteral("No events today") : QStringLiteral("No events scheduled");
-        out.append({ QStringLiteral("none"), none.toUtf8(),
-            [none](QWidget *) -> QWidget * {
-                return kit::text(TextRole::BodyMedium, none, [] { return AppTheme::txtSecondary(); });
-            },
-            {} });
+        out.append(
+            { QStringLiteral("none"), none.toUtf8(), [none](QWidget *) -> QWidget * { return noEvents(none); }, {} });
     }
+    const QDateTime now = m_context.now();
     for (const TrackedEvent &event : day)
         out.append({ QStringLiteral("event:") + event.id,
-            (event.title + event.date.toString(Qt::ISODate) + event.description.value_or(QString())).toUtf8(),
-            [event](QWidget *) -> QWidget * { return eventCard(event); }, {} });
+            (event.title + event.date.toString(Qt::ISODate) + event.description.value_or(QString()) + u'|'
+                + CalendarEventCard::timeDisplay(event, now))
+                .toUtf8(),
+            [this, event, now](QWidget *) -> QWidget * {
+                auto *card = new CalendarEventCard(event, now, [this](const QString &) {
+                    // The voice page takes no starting text: it opens on top
+                    // of the calendar, which the user returns to by closing it.
+                    if (m_context.navigator)
+                        m_context.navigator->push(QStringLiteral("/speech"));
+                });
+                // 16 px between the cards.
+                auto *holder = new QWidget;
+                auto *spaced = new QVBoxLayout(holder);
+                spaced->setContentsMargins(0, 0, 0, 16);
+                spaced->addWidget(card);
+                return holder;
+            },
+            {} });
     return out;
 }

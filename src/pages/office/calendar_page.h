@@ -1,9 +1,13 @@
 #pragma once
 
+#include "models/screen_snapshot.h"
 #include "models/tracked_event.h"
 #include "widgets/page/detail_page.h"
 
 #include <QDateTime>
+#include <memory>
+
+class ScreenContextRegistrar;
 
 // What the calendar loads: the active events. A record of its own, so an
 // answer with no events is still a month to show, not the empty card.
@@ -21,6 +25,10 @@ class CalendarPage : public DetailPage<CalendarEvents>
 
 public:
     explicit CalendarPage(const PageContext &context, QWidget *parent = nullptr);
+    ~CalendarPage() override;
+
+    // Every loaded event, as the assistant is told the page shows them.
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const;
 
     QDateTime selectedDate() const { return m_selected; }
     // The selected day's events as listed.
@@ -32,4 +40,5 @@ private:
     void select(const QDateTime &day);
 
     QDateTime m_selected;
+    std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

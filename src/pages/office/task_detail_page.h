@@ -12,6 +12,15 @@
 #include <optional>
 
 class ActiveScreenContext;
+
+namespace taskdetail {
+// A file to send: the page deletes one it made itself once sent.
+struct LocalFile
+{
+    QString path;
+    bool ours = false;
+};
+} // namespace taskdetail
 class SingleEntityScreenContext;
 
 struct TaskDetailLoad
@@ -50,7 +59,20 @@ public:
     QCoro::Task<void> toggleStep(QString stepId);
     QCoro::Task<void> openStep(QString stepId);
     QCoro::Task<void> addStep();
+    // The note composer: a few lines, saved as a progress note.
     QCoro::Task<void> addUpdate();
+
+    // What the "+ Add an update" sheet offers, in order.
+    enum class AddKind { step, dependency, note, photo, voice, file };
+    static QList<QPair<AddKind, QString>> addKinds();
+    QCoro::Task<void> showAddSheet();
+    // A picture from the file dialog (a JPEG sent at quality 85).
+    QCoro::Task<void> pickPhoto();
+    // One document of the nine kinds the task takes.
+    QCoro::Task<void> pickFile();
+    QCoro::Task<void> recordVoice();
+    // Sends a finished recording as "audio/mp4" and deletes the file after.
+    QCoro::Task<void> attachVoiceNote(QString file);
     QCoro::Task<void> pickAssignee();
     QCoro::Task<void> pickPriority(QPoint globalPos);
     QCoro::Task<void> pickStatus(QPoint globalPos);
@@ -83,6 +105,9 @@ private:
     void reload();
     QCoro::Task<void> openOverflow();
     QCoro::Task<void> saveField(TaskUpdate update, QString failure);
+    // One line asked in a prompt: trimmed, nothing when blank or cancelled.
+    QCoro::Task<std::optional<QString>> askLine(QString title, QString field);
+    QCoro::Task<void> attachFile(taskdetail::LocalFile file, std::optional<QString> mimeType, QString failure);
 
     const PageContext &m_context;
     QString m_id;

@@ -7,6 +7,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -129,9 +130,24 @@ void TaskFilterSheet::apply()
     closeModal(this, QVariant(true));
 }
 
+QList<User> TaskFilterSheet::membersMatching(const QList<User> &members, const QString &query)
+{
+    // Names only: a member without a name matches only the empty query.
+    const QString needle = query.toLower();
+    QList<User> matching;
+    for (const User &member : members) {
+        if (needle.isEmpty() || member.name.value_or(QString()).toLower().contains(needle))
+            matching.append(member);
+    }
+    return matching;
+}
+
 void TaskFilterSheet::rebuild()
 {
     // Rebuilt after every tap: a handful of chips, drawn from the working copy.
+    // The member search outlives the rebuild, so it keeps its text and focus.
+    if (m_memberSearch)
+        m_memberSearch->setParent(this);
     if (m_body)
         m_body->deleteLater();
     m_body = new QWidget;
@@ -203,17 +219,29 @@ void TaskFilterSheet::rebuild()
                 [this, tag] { toggleTag(tag); });
     }
     if (!m_members.isEmpty()) {
-        FlowLayout *who = section(QStringLiteral("ASSIGNEE"));
+        column->addWidget(kit::text(
+            TextRole::LabelSmall, QStringLiteral("ASSIGNEE"), [] { return AppTheme::txtTertiary(); }, 600));
+        if (!m_memberSearch) {
+            m_memberSearch = new PageSearchField(QStringLiteral("Search team members..."));
+            m_memberSearch->setObjectName(QStringLiteral("taskFilterMemberSearch"));
+            connect(m_memberSearch, &PageSearchField::textChanged, this, [this] { rebuild(); });
+        }
+        column->addWidget(m_memberSearch);
+        m_memberSearch->show();
+        auto *chips = new QWidget;
+        auto *who = new FlowLayout(chips, 8, 8);
+        column->addWidget(chips);
         chip(who, QStringLiteral("assignee:all"), QStringLiteral("All Team Members"), !m_working.filters.assigneeId,
             [this] { chooseAssignee(std::nullopt); });
-        for (const User &member : m_members.mid(0, kMembersShown)) {
-            const QString name = member.name && !member.name->isEmpty() ? *member.name : QStringLiteral("?");
-            chip(who, QStringLiteral("assignee:") + member.id, name, m_working.filters.assigneeId == member.id,
-                [this, id = member.id] { chooseAssignee(id); });
+        const QList<User> matching = membersMatching(m_members, m_memberSearch->text());
+        for (const User &member : matching.mid(0, kMembersShown)) {
+            const QString name = member.name && !member.name->isEmpty() ? *member.name : member.email;
+            chip(who, QStringLiteral("assignee:") + member.id, name.isEmpty() ? QStringLiteral("?") : name,
+                m_working.filters.assigneeId == member.id, [this, id = member.id] { chooseAssignee(id); });
         }
-        if (m_members.size() > kMembersShown)
+        if (matching.size() > kMembersShown)
             column->addWidget(kit::text(TextRole::LabelSmall,
-                QString::number(m_members.size() - kMembersShown) + QStringLiteral(" more members..."),
+                QString::number(matching.size() - kMembersShown) + QStringLiteral(" more members..."),
                 [] { return AppTheme::txtTertiary(); }));
     }
     m_column->addWidget(m_body);

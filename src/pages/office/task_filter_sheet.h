@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class PageSearchField;
 class QVBoxLayout;
 
 // What the filter sheet hands back on "Apply".
@@ -41,6 +42,8 @@ public:
     void chooseAssignee(std::optional<QString> id);
     void clearAll();
     void apply();
+    // The members the assignee search keeps, in the order given.
+    static QList<User> membersMatching(const QList<User> &members, const QString &query);
 
 private:
     void rebuild();
@@ -50,6 +53,7 @@ private:
     QStringList m_tags;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
+    PageSearchField *m_memberSearch = nullptr;
     std::shared_ptr<std::optional<TaskFilterChoice>> m_result;
 };
 

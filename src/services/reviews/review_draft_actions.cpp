@@ -30,13 +30,18 @@ QCoro::Task<void> decide(QString pendingActionId, QString verb, QJsonObject body
 
 } // namespace
 
-QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor)
+QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor,
+    std::optional<QString> provider, std::optional<int> rating)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("state"), state);
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("20"));
     if (!subjectId.isEmpty())
         query.addQueryItem(QStringLiteral("subjectId"), subjectId);
+    if (provider)
+        query.addQueryItem(QStringLiteral("provider"), *provider);
+    if (rating)
+        query.addQueryItem(QStringLiteral("rating"), QString::number(*rating));
     if (cursor)
         query.addQueryItem(QStringLiteral("cursor"), *cursor);
     const HttpResponse reply = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);

@@ -20,15 +20,16 @@ public:
     { }
 };
 
-// One page of the reviews list for the state, "limit" 20, after the cursor
-// when one is given. Unlike the list service it throws on a failed request
+// One page of the reviews list for the state (and the provider and rating
+// when given), "limit" 20, after the cursor when one is given. Unlike the list service it throws on a failed request
 // or a reply with no "items" list: a failure is never an empty list.
 struct ReviewsPageReply
 {
     QList<Review> items;
     std::optional<QString> nextCursor;
 };
-QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor);
+QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor,
+    std::optional<QString> provider = std::nullopt, std::optional<int> rating = std::nullopt);
 
 // Throws ReviewNotFound for a 404 or a body that is not a review, and the
 // request's failure otherwise.

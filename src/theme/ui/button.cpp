@@ -357,6 +357,13 @@ TextActionButton::TextActionButton(const QString &text, std::function<void()> on
     setOnPressed(std::move(onPressed));
 }
 
+void TextActionButton::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 void TextActionButton::setPadding(const QMargins &padding)
 {
     m_padding = padding;

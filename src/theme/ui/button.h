@@ -127,6 +127,7 @@ public:
     explicit TextActionButton(const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    void setText(const QString &text);
     void setPadding(const QMargins &padding);
     void setTextStyleColor(std::function<QColor()> color);
     void setPressedColor(const QColor &color);

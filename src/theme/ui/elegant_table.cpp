@@ -7,12 +7,14 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -113,7 +115,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return { 0, ElegantTableView::kRowHeight };
+        return { 0, m_table->rowHeight() };
     }
 
     const QFontMetrics &metrics() const { return m_metrics; }
@@ -351,7 +353,15 @@ ElegantTableView::ElegantTableView(QWidget *parent)
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (m_onRowTapped && index.isValid())
+        if (!index.isValid())
+            return;
+        const auto &columns = m_model->columns();
+        if (index.column() < columns.size() && columns.at(index.column()).tap) {
+            const QRect box = cellBox(index.row(), index.column());
+            if (columns.at(index.column()).tap(box, m_pressedAt, index.row()))
+                return;
+        }
+        if (m_onRowTapped)
             m_onRowTapped(index.row());
     });
 }
@@ -496,13 +506,45 @@ void ElegantTableView::setHoveredRow(int row)
     for (const int r : { before, row }) {
         if (r < 0)
             continue;
-        m_view->viewport()->update(QRect(0, m_view->rowViewportPosition(r), m_view->viewport()->width(), kRowHeight));
+        m_view->viewport()->update(QRect(0, m_view->rowViewportPosition(r), m_view->viewport()->width(), m_rowHeight));
     }
+}
+
+void ElegantTableView::setRowHeight(int height)
+{
+    m_rowHeight = std::max(height, int(kRowHeight));
+    m_view->verticalHeader()->setMinimumSectionSize(m_rowHeight);
+    m_view->verticalHeader()->setDefaultSectionSize(m_rowHeight);
+}
+
+QRect ElegantTableView::cellBox(int row, int column) const
+{
+    const int count = m_model->columnCount();
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= count)
+        return {};
+    return m_view->visualRect(m_model->index(row, column))
+        .adjusted(leadingPad(column), 0, -trailingPad(column, count), 0);
 }
 
 bool ElegantTableView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressedAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (event->type() == QEvent::ToolTip) {
+            const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+            const QModelIndex index = m_view->indexAt(at);
+            const auto &columns = m_model->columns();
+            if (index.isValid() && index.column() < columns.size() && columns.at(index.column()).tooltip) {
+                const QString text
+                    = columns.at(index.column()).tooltip(cellBox(index.row(), index.column()), at, index.row());
+                if (!text.isEmpty())
+                    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, m_view->viewport());
+                else
+                    QToolTip::hideText();
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseMove)
             setHoveredRow(m_view->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()));
         else if (event->type() == QEvent::Leave)

@@ -57,6 +57,12 @@ struct ElegantTableColumnSpec
     Qt::Alignment textAlign = Qt::AlignLeft;
     // Draws the cell instead of its text when set.
     std::function<void(QPainter &, const QRect &, int row, const ElegantCellState &)> paint;
+    // A tap inside the cell's box (the rectangle paint is given) at a point
+    // of that box; true takes the tap, so the row's own tap does not run.
+    std::function<bool(const QRect &box, const QPoint &at, int row)> tap;
+    // The text the pointer resting at a point of the cell's box shows; none
+    // or empty: no tooltip.
+    std::function<QString(const QRect &box, const QPoint &at, int row)> tooltip;
 };
 
 // The rows as a table model: it asks for texts by index and keeps no copy.
@@ -111,6 +117,14 @@ public:
     // Width of each column's text box (without the gaps between cells).
     int cellWidth(int column) const;
 
+    // Rows taller than the default, for cells of two lines; the default
+    // when not above it.
+    void setRowHeight(int height);
+    int rowHeight() const { return m_rowHeight; }
+    // The box a column's painter is given for a row, in viewport
+    // coordinates; empty when the row or column is not there.
+    QRect cellBox(int row, int column) const;
+
     static constexpr int kRowHeight = 44;
     static constexpr int kCellGap = 12;
     static constexpr int kRowPadding = 16;
@@ -139,6 +153,8 @@ private:
     std::function<void(int)> m_onRowTapped;
     QList<int> m_contentWidths;
     int m_hoveredRow = -1;
+    int m_rowHeight = kRowHeight;
+    QPoint m_pressedAt;
     bool m_applyingPalette = false;
 };
 
@@ -152,6 +168,9 @@ template<typename T> struct ElegantTableColumn
     Qt::Alignment textAlign = Qt::AlignLeft;
     // Draws the cell itself when set (a chip, an icon).
     std::function<void(QPainter &, const QRect &, const T &, const ElegantCellState &)> paint;
+    // A control inside the cell: true takes the tap from the row.
+    std::function<bool(const QRect &box, const QPoint &at, const T &)> tap;
+    std::function<QString(const QRect &box, const QPoint &at, const T &)> tooltip;
 };
 
 // The typed face of the table. The rows are an implicitly shared list, so
@@ -174,6 +193,17 @@ public:
             if (column.paint) {
                 spec.paint = [this, c](QPainter &p, const QRect &r, int row, const ElegantCellState &s) {
                     m_columns.at(c).paint(p, r, m_rows.at(row), s);
+                };
+            }
+            if (column.tap) {
+                spec.tap = [this, c](const QRect &box, const QPoint &at, int row) {
+                    return row >= 0 && row < m_rows.size() && m_columns.at(c).tap(box, at, m_rows.at(row));
+                };
+            }
+            if (column.tooltip) {
+                spec.tooltip = [this, c](const QRect &box, const QPoint &at, int row) {
+                    return row >= 0 && row < m_rows.size() ? m_columns.at(c).tooltip(box, at, m_rows.at(row))
+                                                           : QString();
                 };
             }
             specs.append(std::move(spec));

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ElegantLabel;
+class QLabel;
 
 namespace kit {
 
@@ -14,5 +15,10 @@ namespace kit {
 // on every paint (the primary text colour when none), at the role's own
 // weight unless one is given.
 ElegantLabel *text(TextRole role, const QString &value, std::function<QColor()> color = {}, int weight = 0);
+
+// A line the user may select and copy from (an example to paste): plain
+// text in the role's style and the colour the function gives, which
+// follows the theme when it changes.
+QLabel *selectableText(TextRole role, const QString &value, std::function<QColor()> color = {});
 
 } // namespace kit

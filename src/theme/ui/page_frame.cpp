@@ -204,7 +204,9 @@ QList<KeyedColumn::Entry> PageFrame::entries() const
             [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
     }
     case ResourceState::Error: {
-        const FriendlyError error = m_resource->error() ? m_resource->error()->friendly() : FriendlyError {};
+        FriendlyError error = m_resource->error() ? m_resource->error()->friendly() : FriendlyError {};
+        if (m_spec.errorTitle)
+            error.title = *m_spec.errorTitle;
         QPointer<ResourceBase> resource = m_resource;
         // The fingerprint is the failure's words: a second, different
         // failure replaces the card, the same one keeps it.

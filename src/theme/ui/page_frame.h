@@ -42,6 +42,9 @@ struct PageFrameSpec
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
     std::function<QWidget *()> empty;
+    // The failure card's heading in place of the translated one (the page
+    // names what it could not load in its own words).
+    std::optional<QString> errorTitle;
     // The rows of the content while the resource is ready, by key; asked
     // again on every change, so only rows whose key or fingerprint changed
     // are built again.

@@ -160,11 +160,15 @@ void TrackerItemSkeleton::paintEvent(QPaintEvent *)
 // --- loading indicators ---
 
 LoadingIndicator::LoadingIndicator(QWidget *parent)
+    : LoadingIndicator(QColor::fromRgba(kIndigo), parent)
+{ }
+
+LoadingIndicator::LoadingIndicator(const QColor &color, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("loadingIndicator"));
     setFixedSize(32, 32);
-    auto *ring = new CircularLoader(this, 32, 3, QColor::fromRgba(kIndigo));
+    auto *ring = new CircularLoader(this, 32, 3, color);
     ring->setGeometry(rect());
 }
 

@@ -102,6 +102,8 @@ class LoadingIndicator : public QWidget
     Q_OBJECT
 public:
     explicit LoadingIndicator(QWidget *parent = nullptr);
+    // The ring in a colour of the page's own.
+    explicit LoadingIndicator(const QColor &color, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return { 32, 32 }; }
 

@@ -21,6 +21,9 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.onBack = m_spec.onBack;
     spec.content = m_spec.sections;
     spec.maxWidth = m_spec.maxWidth;
+    spec.errorTitle = m_spec.errorTitle;
+    spec.skeleton = m_spec.skeleton;
+    spec.introCard = m_spec.introCard;
     m_frame = new PageFrame(spec, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -33,6 +33,9 @@ protected:
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         std::optional<double> maxWidth;
+        std::optional<QString> errorTitle;
+        std::function<QWidget *()> skeleton;
+        QWidget *introCard = nullptr;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
@@ -68,6 +71,12 @@ public:
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         // The column's width on wide windows, centred; none: the frame's own.
         std::optional<double> maxWidth;
+        // The failure card's heading in the page's own words.
+        std::optional<QString> errorTitle;
+        // While the record loads, in place of the placeholder bars.
+        std::function<QWidget *()> skeleton;
+        // A dismissible introduction above the page that does not scroll.
+        QWidget *introCard = nullptr;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -88,6 +97,9 @@ public:
         frame.onBack = m_detail.onBack;
         frame.refreshCounter = m_detail.refreshCounter;
         frame.maxWidth = m_detail.maxWidth;
+        frame.errorTitle = m_detail.errorTitle;
+        frame.skeleton = m_detail.skeleton;
+        frame.introCard = m_detail.introCard;
         attach(m_resource, std::move(frame));
     }
 

@@ -51,6 +51,7 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     frame.title = m_spec.title;
     frame.onBack = m_spec.onBack;
     frame.introCard = m_spec.introCard;
+    frame.maxWidth = m_spec.maxWidth;
     // The fields only over a record that is there: a failed load shows the
     // failure with Retry instead.
     frame.content = [this]() -> QList<KeyedColumn::Entry> {
@@ -89,6 +90,9 @@ QWidget *FormPage::buildForm()
         options.maxLines = field.lines;
         options.minLines = field.lines;
         options.autofocus = field.autofocus;
+        options.obscureText = field.obscure;
+        if (!field.helper.isEmpty())
+            options.helperText = field.helper;
         options.validator = field.validator;
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
@@ -167,8 +171,9 @@ void FormPage::redraw()
     // form while it is itself being made.)
     if (!m_frame)
         return;
-    m_frame->setActions(
-        m_submitState.isBusy() || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
+    m_frame->setActions(m_submitState.isBusy() || !m_loaded || !m_spec.showSubmit
+            ? QList<QAction *> {}
+            : QList<QAction *> { m_submitAction });
 }
 
 namespace {
@@ -227,7 +232,7 @@ QCoro::Task<bool> FormPage::submit()
 
 bool FormPage::canLeave() const
 {
-    return !m_loaded || !isDirty();
+    return !m_spec.askBeforeLeaving || !m_loaded || !isDirty();
 }
 
 QCoro::Task<bool> FormPage::confirmLeave()

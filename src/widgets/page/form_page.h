@@ -31,6 +31,10 @@ struct FormPageField
     // The field's own check, shown under it; every field is checked before
     // a submit, and one that fails stops it.
     std::function<std::optional<QString>(const QString &)> validator;
+    // A secret (a password): shown as bullets, nothing to copy out of it.
+    bool obscure = false;
+    // The line under the field.
+    QString helper;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -90,8 +94,15 @@ public:
         // counts as changed when extraDirty says so.
         std::function<QWidget *(const QJsonObject &record)> extra;
         std::function<bool()> extraDirty;
-        // A dismissible introduction above the form that does not scroll.
+        // A dismissible introduction above the form that does not scroll,
+        // and the column's widest.
         QWidget *introCard = nullptr;
+        std::optional<double> maxWidth;
+        // A form that saves each edit by itself has no submit of its own.
+        bool showSubmit = true;
+        // Asks about unsaved changes before any way out; a form of secrets
+        // says false, so nothing offers to send them on leaving.
+        bool askBeforeLeaving = true;
     };
 
     FormPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);

@@ -157,6 +157,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
     };
     frame.content = [this] { return contentEntries(); };
+    frame.errorTitle = m_spec.errorTitle;
     if (m_spec.skeletonRows > 0)
         frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
     frame.maxWidth = m_spec.maxWidth;

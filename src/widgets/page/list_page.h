@@ -85,6 +85,9 @@ public:
         QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
         std::function<QWidget *(const ListQuery &)> empty;
+        // The failure card's heading in the page's own words (else the
+        // translated one).
+        std::optional<QString> errorTitle;
         // The share of the scroll range past which the next page loads.
         double loadMoreAt = 0.85;
         std::optional<ListBulkAction> bulk;

@@ -9,6 +9,7 @@ class ActiveScreenContext;
 class AuthService;
 class Clipboard;
 class EntityRefreshBus;
+class FilePicker;
 class FloatingComposerSession;
 class ModalHost;
 class RouteAccess;
@@ -45,6 +46,9 @@ struct PageContext
     // What the assistant is told the user is looking at; none in a window
     // without a chat.
     ActiveScreenContext *screenContext = nullptr;
+    // Where a page's "choose a file" goes: the platform's file dialog in the
+    // app, a scripted one in tests; nothing is offered while unset.
+    FilePicker *files = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.

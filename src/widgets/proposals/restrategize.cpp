@@ -42,8 +42,19 @@ QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel)
                            : QStringLiteral("I want to restrategize my plan for: ") + label + QLatin1Char('.');
 }
 
-QCoro::Task<std::optional<QString>> showRestrategizeDialog(
-    QWidget *context, QString goalId, std::optional<QString> existingStrategyId, std::optional<QString> goalLabel)
+QString buildStrategizeInitialPrompt(const std::optional<QString> &goalName)
+{
+    const QString name = goalName.value_or(QString()).trimmed();
+    return name.isEmpty() ? QStringLiteral("Help me build a strategy for this goal.")
+                          : QStringLiteral("Help me build a strategy for: ") + name + QLatin1Char('.');
+}
+
+namespace {
+// Opens a strategy setup session for the goal and its conversation with the
+// first message; both ways in differ only in the hint, the words and the
+// context the session is told.
+QCoro::Task<std::optional<QString>> openStrategySession(
+    QWidget *context, QString goalId, QJsonObject sessionContext, QString originHint, QString prompt, QString failure)
 {
     if (opening().contains(goalId))
         co_return std::nullopt;
@@ -51,21 +62,17 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
     const OpeningGoal guard(goalId);
 
     const QPointer<QWidget> screen(context);
-    QJsonObject sessionContext { { "goalId", goalId } };
-    if (existingStrategyId)
-        sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
     QString conversationId;
     try {
         const SetupSessionService sessions;
         const AuthoringService authoring(sessions);
-        conversationId = co_await authoring.openSession(sessionContext, QStringLiteral("restrategize"));
+        conversationId = co_await authoring.openSession(sessionContext, originHint);
         // A reply that names no conversation has nothing to open.
         if (conversationId.isEmpty())
             throw SetupSessionException(QStringLiteral("the setup session reply named no conversation"));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "[Restrategize] opening the session failed:" << error.what();
-        ContextUtils::safeShowSnackBar(
-            screen.data(), QStringLiteral("Couldn't start a Restrategize session — try again in a moment."));
+        qWarning().noquote() << "[Strategize] opening the" << originHint << "session failed:" << error.what();
+        ContextUtils::safeShowSnackBar(screen.data(), failure);
         co_return std::nullopt;
     }
     if (!screen)
@@ -73,8 +80,29 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
     // The id comes from the service: encoded, it stays one path segment.
     const QString route = QStringLiteral("/conversation/")
         + QString::fromLatin1(QUrl::toPercentEncoding(conversationId)) + QStringLiteral("?query=")
-        + encodeQueryComponent(buildRestrategizeInitialPrompt(goalLabel));
+        + encodeQueryComponent(prompt);
     if (Navigator *navigator = Navigator::current())
         navigator->push(route);
     co_return conversationId;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> showRestrategizeDialog(
+    QWidget *context, QString goalId, std::optional<QString> existingStrategyId, std::optional<QString> goalLabel)
+{
+    QJsonObject sessionContext { { "goalId", goalId } };
+    if (existingStrategyId)
+        sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
+    return openStrategySession(context, std::move(goalId), sessionContext, QStringLiteral("restrategize"),
+        buildRestrategizeInitialPrompt(goalLabel),
+        QStringLiteral("Couldn't start a Restrategize session — try again in a moment."));
+}
+
+QCoro::Task<std::optional<QString>> showStrategizeDialog(
+    QWidget *context, QString goalId, std::optional<QString> goalName)
+{
+    const QJsonObject sessionContext { { "goalId", goalId } };
+    return openStrategySession(context, std::move(goalId), sessionContext, QStringLiteral("new"),
+        buildStrategizeInitialPrompt(goalName),
+        QStringLiteral("Couldn't start a Strategize session — try again in a moment."));
 }

@@ -8,6 +8,8 @@ class QWidget;
 
 // The first message of a restrategize conversation.
 QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel);
+// The first message of a conversation that builds a goal's first strategy.
+QString buildStrategizeInitialPrompt(const std::optional<QString> &goalName);
 
 // Opens a strategy setup session for the goal ("restrategize") and its
 // conversation with the first message; gives the conversation id, or none
@@ -16,3 +18,8 @@ QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel);
 // gives none, so a double click opens one session and one page.
 QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget *context, QString goalId,
     std::optional<QString> existingStrategyId = std::nullopt, std::optional<QString> goalLabel = std::nullopt);
+
+// The same for a goal without a strategy: a new strategy session ("new") and
+// its conversation opening with the request to build one.
+QCoro::Task<std::optional<QString>> showStrategizeDialog(
+    QWidget *context, QString goalId, std::optional<QString> goalName = std::nullopt);

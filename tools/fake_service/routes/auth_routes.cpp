@@ -194,11 +194,12 @@ void installAuthRoutes(FakeService &service)
             return Response::json(QJsonObject { { "message", "Unauthorized" } }, 401);
         return Response::json(QJsonObject { { "user", userJson(*account) } });
     });
+    // Members are keyed by "userId", as the team service and the task pages read them.
     service.route(Host::Api, "GET", QStringLiteral("/teams/members"), [](const Request &) {
         const QJsonArray members {
-            QJsonObject { { "id", "user-member" }, { "email", "member@example.com" }, { "name", "Ben Member" },
+            QJsonObject { { "userId", "user-member" }, { "email", "member@example.com" }, { "name", "Ben Member" },
                 { "role", "MEMBER" } },
-            QJsonObject { { "id", "user-viewer" }, { "email", "viewer@example.com" }, { "name", "Vera Viewer" },
+            QJsonObject { { "userId", "user-viewer" }, { "email", "viewer@example.com" }, { "name", "Vera Viewer" },
                 { "role", "VIEWER" } },
         };
         return Response::json(QJsonObject { { "status", "success" },

@@ -14,6 +14,14 @@ QJsonObject templatesSuccess(const QJsonValue &data)
     return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") }, { QStringLiteral("data"), data } };
 }
 
+// One list of examples inside the body's list; braces alone may copy the inner list instead.
+QJsonArray bodyExamples(const QJsonArray &examples)
+{
+    QJsonArray nested;
+    nested.append(examples);
+    return nested;
+}
+
 QJsonArray demoTemplates()
 {
     return QJsonArray {
@@ -27,7 +35,7 @@ QJsonArray demoTemplates()
                         QJsonArray {
                             QJsonObject { { "type", "HEADER" }, { "format", "TEXT" }, { "text", "Order ready" } },
                             QJsonObject { { "type", "BODY" }, { "text", "Hi {{1}}, your order is ready for pickup." },
-                                { "example", QJsonObject { { "body_text", QJsonArray { QJsonArray { "Mira" } } } } } },
+                                { "example", QJsonObject { { "body_text", bodyExamples(QJsonArray { "Mira" }) } } } },
                             QJsonObject { { "type", "BUTTONS" },
                                 { "buttons",
                                     QJsonArray { QJsonObject {
@@ -39,6 +47,29 @@ QJsonArray demoTemplates()
             { "content",
                 QJsonObject { { "components",
                     QJsonArray { QJsonObject { { "type", "BODY" }, { "text", "Our spring menu is here!" } } } } } } },
+        QJsonObject { { "id", "tpl-rally" }, { "channel", "WHATSAPP" }, { "vendor", "meta" },
+            { "templateName", "rally_reminder" }, { "category", "MARKETING" }, { "language", "en" },
+            { "status", "PENDING_APPROVAL" }, { "variables", QJsonArray { "1", "2" } },
+            { "createdAt", "2026-03-06T08:15:00.000Z" },
+            { "content",
+                QJsonObject { { "components",
+                    QJsonArray { QJsonObject { { "type", "BODY" },
+                        { "text", "Hi {{1}}, the rally starts at {{2}} in Harbour Square." },
+                        { "example",
+                            QJsonObject { { "body_text", bodyExamples(QJsonArray { "Sam", "6 pm" }) } } } } } } } } },
+        QJsonObject { { "id", "tpl-survey" }, { "channel", "WHATSAPP" }, { "vendor", "meta" },
+            { "templateName", "Volunteer_survey" }, { "category", "UTILITY" }, { "language", "hi" },
+            { "status", "PAUSED" }, { "createdAt", "2026-01-20T11:00:00.000Z" },
+            { "content",
+                QJsonObject { { "components",
+                    QJsonArray {
+                        QJsonObject { { "type", "BODY" }, { "text", "How did canvassing go today?" } } } } } } },
+        QJsonObject { { "id", "tpl-digest" }, { "channel", "EMAIL" }, { "vendor", "ses" },
+            { "templateName", "weekly_digest" }, { "language", "en" }, { "status", "APPROVED" },
+            { "createdAt", "2026-02-14T07:00:00.000Z" },
+            { "content",
+                QJsonObject { { "subject", "This week with the campaign: events, volunteers and the road ahead" },
+                    { "body", "Hi {{1}},\n\nHere is what happened this week." } } } },
         QJsonObject { { "id", "tpl-welcome" }, { "channel", "EMAIL" }, { "vendor", "ses" },
             { "templateName", "welcome" }, { "language", "en" }, { "status", "APPROVED" },
             { "createdAt", "2026-01-05T08:00:00.000Z" },
@@ -57,6 +88,22 @@ QJsonArray demoTemplates()
                 QJsonObject { { "persona", "A friendly host from Harbour Street." },
                     { "questionnaire", QJsonArray { "Can you still make it tonight?", "How many guests?" } },
                     { "callerInputsDefaults", QJsonObject { { "time", "19:30" } } }, { "language", "en" } } } },
+        QJsonObject { { "id", "tpl-event-sms" }, { "channel", "SMS" }, { "vendor", "tyro" },
+            { "templateName", "event_alert" }, { "language", "en" }, { "status", "DRAFT" },
+            { "createdAt", "2026-03-02T09:30:00.000Z" },
+            { "content", QJsonObject { { "text", "Town hall tonight at {{1}}. Reply STOP to opt out." } } } },
+        QJsonObject { { "id", "tpl-confirm-sms" }, { "channel", "SMS" }, { "vendor", "tyro" },
+            { "templateName", "order-confirmation" }, { "language", "en" }, { "status", "APPROVED" },
+            { "createdAt", "2026-02-01T09:30:00.000Z" },
+            { "content",
+                QJsonObject { { "text", "Order {{1}} is confirmed." }, { "dltTemplateId", "1107160000000000002" },
+                    { "principleEntityId", "1101000000000000001" } } } },
+        QJsonObject { { "id", "tpl-survey-call" }, { "channel", "VOICE" }, { "vendor", "bolna" },
+            { "templateName", "supporter_check_in" }, { "language", "hi" }, { "status", "APPROVED" },
+            { "createdAt", "2026-02-20T15:00:00.000Z" },
+            { "content",
+                QJsonObject {
+                    { "questionnaire", QJsonArray { "Will you volunteer this weekend?" } }, { "language", "hi" } } } },
     };
 }
 

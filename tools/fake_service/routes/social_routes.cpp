@@ -151,6 +151,15 @@ QJsonArray demoFacebookPosts()
             { "likes", QJsonObject { { "summary", QJsonObject { { "total_count", 88 - 9 * i } } } } },
             { "comments", QJsonObject { { "summary", QJsonObject { { "total_count", 7 - i } } } } },
             { "shares_count", 3 + i } };
+        // One album and one video, as pages post them.
+        if (i == 1) {
+            QJsonArray album;
+            for (int k = 0; k < 6; ++k)
+                album.append(QStringLiteral("https://cdn.example.com/fb/album-%1.jpg").arg(k));
+            post.insert("imageUrls", album);
+        }
+        if (i == 2)
+            post.insert("source", QStringLiteral("https://cdn.example.com/fb/%1.mp4").arg(5500 + i));
         posts.append(post);
     }
     return posts;
@@ -273,7 +282,19 @@ void installSocialAccountRoutes(FakeService &service)
             { "picture",
                 QJsonObject { { "data", QJsonObject { { "url", "https://cdn.example.com/fb/avatar.jpg" } } } } } }));
     });
-    const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 } };
+    // Flat for LinkedIn; Instagram's metrics also under "insights" and
+    // Facebook's as its list of named metrics under "data".
+    const auto facebookMetric = [](const char *name, const QJsonValue &value) {
+        return QJsonObject { { "name", name }, { "values", QJsonArray { QJsonObject { { "value", value } } } } };
+    };
+    const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 },
+        { "insights",
+            QJsonObject { { "reach", 3980 }, { "saved", 37 }, { "total_interactions", 412 }, { "views", 5120 } } },
+        { "data",
+            QJsonArray { facebookMetric("post_media_view", 5120), facebookMetric("post_total_media_view_unique", 3980),
+                facebookMetric("post_clicks", 264),
+                facebookMetric("post_reactions_by_type_total", QJsonObject { { "like", 140 }, { "love", 31 } }),
+                facebookMetric("total_video_avg_time_watched", 15400) } } };
     for (const auto &[host, method, path] : { std::tuple { Host::Sm, "POST", "/linkedin/post-analytics" },
              std::tuple { Host::Sm, "POST", "/instagram/get-post-insights" },
              std::tuple { Host::Sm, "GET", "/facebook/get-post-insights" } }) {

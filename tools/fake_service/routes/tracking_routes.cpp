@@ -54,8 +54,25 @@ QJsonArray demoTracked(const QString &type)
     if (type == QLatin1String("youtube"))
         return QJsonArray { QJsonObject {
             { "id", "yt-coastal-kitchen" }, { "title", "Coastal Kitchen" }, { "channelId", "UC-coastal" } } };
-    return QJsonArray { QJsonObject { { "id", type + "-competitor" }, { "handle", "@northside." + type } },
-        QJsonObject { { "id", type + "-supplier" }, { "handle", "@freshfields." + type } } };
+    if (type == QLatin1String("facebook"))
+        return QJsonArray {
+            QJsonObject { { "id", "fb-northside" }, { "name", "Northside Oyster Bar" },
+                { "url", "https://facebook.example/northside" }, { "followerCount", 12345 }, { "likeCount", 11800 },
+                { "description", "Oysters, natural wine and a terrace over the marina. Open Tuesday to Sunday." } },
+            QJsonObject { { "id", "fb-freshfields" }, { "name", "Freshfields Market" },
+                { "pageUrl", "https://facebook.example/freshfields" }, { "followerCount", 4200 } },
+        };
+    if (type == QLatin1String("instagram"))
+        return QJsonArray {
+            QJsonObject { { "id", "ig-northside" }, { "username", "northside.oysters" }, { "name", "Northside" },
+                { "followerCount", 8900 }, { "postCount", 412 }, { "bio", "Shucked daily on the quay." } },
+        };
+    return QJsonArray { QJsonObject { { "id", type + "-competitor" }, { "handle", "@northside." + type },
+                            { "name", "Northside Oyster Bar" }, { "screen_name", "northside" },
+                            { "title", "Northside" }, { "subscriberCount", 2100 },
+                            { "description", "Oysters and wine on the quay." } },
+        QJsonObject { { "id", type + "-supplier" }, { "handle", "@freshfields." + type }, { "name", "Freshfields" },
+            { "screen_name", "freshfields" }, { "title", "Freshfields" } } };
 }
 
 Response trackedPage(const Request &request, const QString &type)
@@ -93,6 +110,27 @@ void installTrackingRoutes(FakeService &service)
                     return *failure;
                 return Response::json(trackingSuccess());
             });
+    }
+    // Adding: news takes a name and an address, each platform its address
+    // under its own key; a name starting "fail-500" and the like fails.
+    const auto added = [](const Request &request, const char *key) {
+        const QJsonObject body = request.json().toObject();
+        const QString address = body.value(QLatin1String(key)).toString();
+        if (address.isEmpty())
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "url is required" } }, 400);
+        if (const std::optional<Response> failure = trackingFailureFor(body.value("name").toString()))
+            return *failure;
+        if (const std::optional<Response> failure = trackingFailureFor(address.section(u'/', -1)))
+            return *failure;
+        return Response::json(trackingSuccess(QJsonObject { { "id", "added-tracker" } }), 201);
+    };
+    service.route(Host::Api, "POST", QStringLiteral("/tracking/news/feeds"),
+        [added](const Request &request) { return added(request, "url"); });
+    for (const auto &[type, key] : { std::pair { "twitter", "username" }, std::pair { "youtube", "channelUrl" },
+             std::pair { "facebook", "pageUrl" }, std::pair { "instagram", "username" },
+             std::pair { "reddit", "communityUrl" } }) {
+        service.route(Host::Api, "POST", QStringLiteral("/tracking/") + QLatin1String(type),
+            [added, key = key](const Request &request) { return added(request, key); });
     }
     service.route(Host::Api, "PATCH", QStringLiteral("/bios/input-streams/:id"), [](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));

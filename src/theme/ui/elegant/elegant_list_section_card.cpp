@@ -116,7 +116,22 @@ ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
     title->setColorFunction([] { return AppTheme::txtPrimary(); });
     title->setMaxLines(2);
     m_title = title;
-    line->addWidget(title, 1, Qt::AlignVCenter);
+    if (m_row.subtitle && !m_row.subtitle->isEmpty()) {
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(title);
+        auto *subtitle = new ElegantLabel(*m_row.subtitle, this);
+        subtitle->setObjectName(QStringLiteral("listRowSubtitle"));
+        subtitle->setStyle(TextStyle { 13, 400, 0, 1.4, {} });
+        subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+        subtitle->setWordWrap(true);
+        subtitle->setMaxLines(2);
+        m_subtitle = subtitle;
+        texts->addWidget(subtitle);
+        line->addLayout(texts, 1);
+    } else {
+        line->addWidget(title, 1, Qt::AlignVCenter);
+    }
     if (m_row.marked) {
         line->addWidget(new Dot(this), 0, Qt::AlignVCenter);
         line->addSpacing(10);
@@ -198,6 +213,10 @@ ElegantListSectionCard::ElegantListSectionCard(const QString &title, QList<Elega
     titleRow->setContentsMargins(4, 0, 0, 12);
     titleRow->addWidget(heading);
     column->addLayout(titleRow);
+    if (title.isEmpty()) {
+        heading->hide();
+        titleRow->setContentsMargins(0, 0, 0, 0);
+    }
 
     auto *card = new ElegantCard(this);
     card->setPadding({});

@@ -18,6 +18,8 @@ struct ElegantListRow
     bool marked = false;
     // Without one the row takes no taps.
     std::function<void()> onTap;
+    // A smaller line under the title (what the row leads to, a current value).
+    std::optional<QString> subtitle;
 };
 
 // A settings-style group: a small title above a card of tappable rows with
@@ -46,6 +48,7 @@ public:
     // What the leading slot draws: "svg", "glyph" or "blank".
     QString leadingKind() const;
     QWidget *titleLabel() const { return m_title; }
+    QWidget *subtitleLabel() const { return m_subtitle; }
     bool isTappable() const { return bool(m_row.onTap); }
 
 protected:
@@ -58,5 +61,6 @@ protected:
 private:
     ElegantListRow m_row;
     QWidget *m_title = nullptr;
+    QWidget *m_subtitle = nullptr;
     bool m_pressed = false;
 };

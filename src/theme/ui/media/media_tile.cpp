@@ -113,7 +113,7 @@ void MediaTile::paintEvent(QPaintEvent *)
     if (m_state == State::Loaded) {
         // Cover the tile, cropped to its shape.
         QPainterPath clip;
-        clip.addRoundedRect(box, 4, 4);
+        clip.addRoundedRect(box, m_radius, m_radius);
         p.setClipPath(clip);
         const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
@@ -121,13 +121,13 @@ void MediaTile::paintEvent(QPaintEvent *)
             m_image);
         p.setClipping(false);
     } else {
-        MediaPlaceholder::paintBox(p, box, 4);
+        MediaPlaceholder::paintBox(p, box, m_radius);
     }
     if (m_asset.type == MediaAssetType::video)
         paintPlay(p, box.center());
     if (m_pressed) {
         QPainterPath clip;
-        clip.addRoundedRect(box, 4, 4);
+        clip.addRoundedRect(box, m_radius, m_radius);
         p.fillPath(clip, QColor(0, 0, 0, 30));
     }
 }

@@ -39,6 +39,12 @@ public:
 
     State state() const { return m_state; }
     const MediaAsset &asset() const { return m_asset; }
+    // The corners' radius (4 unless set); half the side makes it round.
+    void setRadius(qreal radius)
+    {
+        m_radius = radius;
+        update();
+    }
     // The placeholder shows (empty, loading or failed).
     bool showsPlaceholder() const { return m_state != State::Loaded; }
 
@@ -62,6 +68,7 @@ private:
     QImage m_image;
     bool m_started = false;
     bool m_pressed = false;
+    qreal m_radius = 4;
 };
 
 // A strip of 48 px tiles, 8 apart, scrolling sideways. A video opens in the

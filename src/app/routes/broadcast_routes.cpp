@@ -1,0 +1,82 @@
+#include "app/routes/broadcast_routes.h"
+
+#include "pages/broadcasts/broadcast_activity_page.h"
+#include "pages/broadcasts/broadcast_requests_page.h"
+#include "pages/broadcasts/broadcast_saga_page.h"
+#include "pages/templates/channel_template_form.h"
+#include "pages/templates/template_list_page.h"
+#include "pages/templates/voice_template_form.h"
+#include "pages/templates/whatsapp_template_form.h"
+#include "utils/path_segment.h"
+
+namespace {
+
+RouteDef broadcastRoute(QString pattern, std::function<QWidget *(const RouteState &)> page)
+{
+    RouteDef route;
+    route.pattern = std::move(pattern);
+    route.transition = PageTransition::Platform;
+    route.permissionFamily = QStringLiteral("/broadcast");
+    route.page = std::move(page);
+    return route;
+}
+
+// The template a form edits, handed over as the route's extra; none creates one.
+std::optional<MessageTemplate> editedOf(const RouteState &state)
+{
+    if (state.extra.canConvert<MessageTemplate>())
+        return state.extra.value<MessageTemplate>();
+    return std::nullopt;
+}
+
+} // namespace
+
+void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    tree.add(broadcastRoute(QStringLiteral("/broadcast/activity"),
+        [pages](const RouteState &) -> QWidget * { return new BroadcastActivityPage(*pages); }));
+    tree.add(broadcastRoute(QStringLiteral("/broadcast/notifications"),
+        [pages](const RouteState &) -> QWidget * { return new BroadcastRequestsPage(*pages); }));
+    // The id arrives as one encoded segment; the page refuses one that cannot
+    // be a path segment before it asks anything. A "conversationId" that is
+    // present but empty still wins over the broadcast's own.
+    for (const templatelist::Kind kind : templatelist::kinds()) {
+        const templatelist::Channel &channel = templatelist::channel(kind);
+        RouteDef list;
+        list.pattern = channel.route;
+        list.transition = PageTransition::Fade;
+        list.permissionFamily = channel.route;
+        list.page = [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); };
+        tree.add(std::move(list));
+    }
+    RouteDef whatsappForm;
+    whatsappForm.pattern = QStringLiteral("/configurations/whatsapp-templates/edit");
+    whatsappForm.transition = PageTransition::Platform;
+    whatsappForm.permissionFamily = QStringLiteral("/configurations/whatsapp-templates");
+    whatsappForm.page
+        = [pages](const RouteState &state) -> QWidget * { return new WhatsAppTemplateForm(*pages, editedOf(state)); };
+    tree.add(std::move(whatsappForm));
+    RouteDef voiceForm;
+    voiceForm.pattern = QStringLiteral("/configurations/voice-templates/edit");
+    voiceForm.transition = PageTransition::Platform;
+    voiceForm.permissionFamily = QStringLiteral("/configurations/voice-templates");
+    voiceForm.page
+        = [pages](const RouteState &state) -> QWidget * { return new VoiceTemplateForm(*pages, editedOf(state)); };
+    tree.add(std::move(voiceForm));
+    for (const templatelist::Kind kind : { templatelist::Kind::Email, templatelist::Kind::Sms }) {
+        const templatelist::Channel &channel = templatelist::channel(kind);
+        RouteDef form;
+        form.pattern = channel.formRoute;
+        form.transition = PageTransition::Platform;
+        form.permissionFamily = channel.route;
+        form.page = [pages, kind](const RouteState &state) -> QWidget * {
+            return new ChannelTemplateForm(*pages, kind, editedOf(state));
+        };
+        tree.add(std::move(form));
+    }
+    tree.add(broadcastRoute(QStringLiteral("/broadcast/saga/:sagaId"), [pages](const RouteState &state) -> QWidget * {
+        return new BroadcastSagaPage(*pages, pathsegment::decode(state.param(QStringLiteral("sagaId"))),
+            state.location.queryValue(QStringLiteral("conversationId")));
+    }));
+}

@@ -1,0 +1,131 @@
+#include "app/routes/leader_routes.h"
+
+#include "app/client_services.h"
+#include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_profile_page.h"
+#include "pages/settings/contact_form.h"
+#include "pages/settings/diagnostics_pages.h"
+#include "pages/settings/notifications_settings_page.h"
+#include "pages/settings/personal_settings_pages.h"
+#include "pages/settings/setup_hub_page.h"
+#include "services/http/dio_client.h"
+#include "services/menu_counts_bus.h"
+#include "theme/theme_provider.h"
+#include "utils/process_wide.h"
+#include "view_models/team_context_view_model.h"
+
+namespace {
+
+// The expanded layout starts at this window width.
+constexpr int kExpandedWidth = 840;
+
+LeaderRouteHolders &leaderHolders()
+{
+    static LeaderRouteHolders holders;
+    static const ProcessWide::Registrar reset("LeaderRoutes.holders", [] { holders = {}; });
+    return holders;
+}
+
+bool windowExpanded()
+{
+    const LeaderRouteHolders &holders = leaderHolders();
+    return holders.windowWidth && holders.windowWidth() >= kExpandedWidth;
+}
+
+RouteDef settingsRoute(const char *pattern, PageFactory page)
+{
+    RouteDef route;
+    route.pattern = QString::fromLatin1(pattern);
+    route.transition = PageTransition::Platform;
+    route.permissionFamily = QStringLiteral("/settings");
+    route.page = std::move(page);
+    return route;
+}
+
+} // namespace
+
+void setLeaderRouteHolders(LeaderRouteHolders holders)
+{
+    leaderHolders() = std::move(holders);
+}
+
+void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
+{
+    const PageContext *pages = services.pages;
+    if (!pages)
+        return;
+    RouteDef menu
+        = settingsRoute("/settings", [pages](const RouteState &) -> QWidget * { return new SettingsPage(*pages); });
+    menu.transition = PageTransition::Fade;
+    // The expanded layout has the shell's own settings menu: only the menu
+    // itself, never a page under it, leads on to the accounts.
+    menu.redirect = [](const RouteState &state) -> std::optional<QString> {
+        if (state.location.path == QLatin1String("/settings") && windowExpanded())
+            return QStringLiteral("/settings/accounts");
+        return std::nullopt;
+    };
+    tree.add(std::move(menu));
+    tree.add(settingsRoute("/settings/privacy", [pages](const RouteState &) -> QWidget * {
+        return new PrivacySettingsPage(*pages, leaderHolders().theme, windowExpanded());
+    }));
+    tree.add(settingsRoute("/settings/theme",
+        [pages](const RouteState &) -> QWidget * { return new ThemeSettingsPage(*pages, leaderHolders().theme); }));
+    tree.add(settingsRoute("/settings/notifications",
+        [pages](const RouteState &) -> QWidget * { return new NotificationsSettingsPage(*pages); }));
+    tree.add(settingsRoute(
+        "/settings/contact", [pages](const RouteState &) -> QWidget * { return new SettingsContactPage(*pages); }));
+
+    VerticalOnboardingProvider *onboarding = services.verticalOnboarding;
+    RouteDef diagnostics = settingsRoute("/settings/diagnostics", [pages, onboarding](const RouteState &) -> QWidget * {
+        return new DiagnosticsSettingsPage(*pages, leaderHolders().teamContext, onboarding);
+    });
+    // Under the diagnostics, so going back from the copies lands there.
+    diagnostics.children.push_back(settingsRoute("copy",
+        [pages](const RouteState &) -> QWidget * { return new CopyIdsPage(*pages, leaderHolders().teamContext); }));
+    tree.add(std::move(diagnostics));
+
+    RouteDef setupHub = settingsRoute("/setup-hub",
+        [pages](const RouteState &) -> QWidget * { return new MobileSetupPage(*pages, MenuCountsBus::instance()); });
+    setupHub.transition = PageTransition::Fade;
+    setupHub.permissionFamily = QStringLiteral("/setup-hub");
+    tree.add(std::move(setupHub));
+
+    // The leader's command center, above the home page it is reached from.
+    RouteDef commandCenter;
+    commandCenter.pattern = QStringLiteral("/unified-home/ccc");
+    commandCenter.transition = PageTransition::Fade;
+    commandCenter.permissionFamily = QStringLiteral("/unified-home/ccc");
+    commandCenter.page = [pages](const RouteState &) -> QWidget * {
+        const LeaderRouteHolders &holders = leaderHolders();
+        return new CommandCenterPage(*pages,
+            { .team = holders.teamContext,
+                .theme = holders.theme,
+                .counts = &MenuCountsBus::instance(),
+                .client = &DioClient::instance(),
+                .playback = {},
+                .windowWidth = holders.windowWidth });
+    };
+    tree.add(std::move(commandCenter));
+
+    RouteDef profile;
+    profile.pattern = QStringLiteral("/unified-home/profile");
+    profile.transition = PageTransition::Platform;
+    profile.permissionFamily = QStringLiteral("/unified-home/profile");
+    profile.page = [pages](const RouteState &) -> QWidget * {
+        const LeaderRouteHolders &holders = leaderHolders();
+        return new LeaderProfilePage(*pages,
+            { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
+    };
+    tree.add(std::move(profile));
+
+    // Public: anyone, signed in or not, may write to the team.
+    RouteDef contact;
+    contact.pattern = QStringLiteral("/contact");
+    contact.navigator = NavigatorId::Root;
+    contact.transition = PageTransition::Fade;
+    contact.page = [pages](const RouteState &) -> QWidget * {
+        return new ContactUsPage(
+            *pages, [] { return leaderHolders().windowWidth ? leaderHolders().windowWidth() : 0; });
+    };
+    tree.add(std::move(contact));
+}

@@ -1,0 +1,51 @@
+#include "app/routes/social_routes.h"
+
+#include "pages/social/account_detail_page.h"
+#include "pages/trackers/tracker_form_page.h"
+#include "pages/trackers/tracker_list_page.h"
+#include "utils/path_segment.h"
+
+void addSocialRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    RouteDef account;
+    account.pattern = QStringLiteral("/your-activity/:platform/:platformUserId");
+    account.transition = PageTransition::Platform;
+    account.permissionFamily = QStringLiteral("/your-activity");
+    // Both arrive as encoded segments; one that cannot be an account's
+    // ("", "." or "..") opens nothing.
+    account.page = [pages](const RouteState &state) -> QWidget * {
+        const QString platform = pathsegment::decode(state.param(QStringLiteral("platform")));
+        const QString id = pathsegment::decode(state.param(QStringLiteral("platformUserId")));
+        if (!pathsegment::usable(platform) || !pathsegment::usable(id))
+            return nullptr;
+        return new AccountDetailPage(*pages, platform, id);
+    };
+    tree.add(std::move(account));
+
+    // The tracker pages take any word and say what they can of it: the
+    // service refuses an unknown type's list, and the form sends nothing for it.
+    RouteDef trackers;
+    trackers.pattern = QStringLiteral("/profile/track/:type");
+    trackers.transition = PageTransition::Fade;
+    trackers.permissionFamily = QStringLiteral("/profile/track");
+    trackers.page = [pages](const RouteState &state) -> QWidget * {
+        const QString type = pathsegment::decode(state.param(QStringLiteral("type")));
+        if (!pathsegment::usable(type))
+            return nullptr;
+        return new TrackerListPage(*pages, type);
+    };
+    tree.add(std::move(trackers));
+
+    RouteDef addTracker;
+    addTracker.pattern = QStringLiteral("/profile/track/:type/add");
+    addTracker.transition = PageTransition::Fade;
+    addTracker.permissionFamily = QStringLiteral("/profile/track");
+    addTracker.page = [pages](const RouteState &state) -> QWidget * {
+        const QString type = pathsegment::decode(state.param(QStringLiteral("type")));
+        if (!pathsegment::usable(type))
+            return nullptr;
+        return new TrackerFormPage(*pages, type);
+    };
+    tree.add(std::move(addTracker));
+}

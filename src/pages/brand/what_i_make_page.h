@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/skill_catalog_item.h"
+#include "pages/brand/brand_pages_setup.h"
+#include "widgets/page/list_page.h"
+
+#include <QSet>
+#include <memory>
+
+class SkillRepository;
+
+// "/profile/what-i-make": the kinds of output I can make for the user,
+// grouped by category in the order the categories first come, each with a
+// switch. A switch shows its new place at once, is saved on its own (one
+// change in flight per skill), takes the service's answer and goes back
+// exactly as it was when the service refuses. A member without
+// "skill_management" sees every switch disabled.
+class WhatIMakePage : public ListPage<SkillCatalogItem>
+{
+    Q_OBJECT
+
+public:
+    WhatIMakePage(const PageContext &context, BrandPagesSetup setup, QWidget *parent = nullptr);
+    ~WhatIMakePage() override;
+
+    // The category heading: the first character upper-cased.
+    static QString categoryLabel(const QString &category);
+    // The skills in groups, the categories in the order they first come.
+    static QList<QPair<QString, QList<SkillCatalogItem>>> grouped(const QList<SkillCatalogItem> &skills);
+
+    bool isPending(const QString &key) const { return m_pending.contains(key); }
+    QCoro::Task<void> toggle(SkillCatalogItem skill);
+
+protected:
+    QList<KeyedColumn::Entry> rowEntries() const override;
+
+private:
+    static Spec spec();
+    static Rows rows(std::shared_ptr<SkillRepository> repository);
+    bool canManage() const;
+    QWidget *skillCard(const SkillCatalogItem &skill) const;
+    // Puts the skill in place of the shown one with its key.
+    void replaceByKey(const SkillCatalogItem &skill);
+
+    WhatIMakePage(const PageContext &context, std::shared_ptr<SkillRepository> repository, QWidget *parent);
+
+    std::shared_ptr<SkillRepository> m_repository;
+    QSet<QString> m_pending;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/digest.h"
+#include "widgets/artifact_panel/viewers/media_playback.h"
+#include "widgets/page/page_context.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class DigestAudioCard;
+class ElegantLabel;
+class MediaPlayback;
+
+// The command center's digest block: the brief due at this hour, the
+// latest digest's audio (made by the service on the first play when it
+// has none) and the ways to the latest digest and the history.
+class CommandCenterDigest : public QWidget
+{
+    Q_OBJECT
+public:
+    using Playback = std::function<MediaPlayback *(const QString &address, QObject *parent)>;
+
+    CommandCenterDigest(const PageContext &context, Playback playback, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isGenerating() const { return m_generating; }
+    const std::optional<Digest> &digest() const { return m_digest; }
+    MediaPlayback *player() const { return m_player; }
+    DigestAudioCard *audioCard() const { return m_card; }
+    QString briefName() const;
+
+    QCoro::Task<void> togglePlayPause();
+
+    // A block's small title, set like the list sections' beside it.
+    static QWidget *sectionTitle(const QString &text);
+
+    // A digest's audio link the player may open: an absolute web address
+    // with a host; anything else (a local file, another scheme) counts as
+    // no audio at all.
+    static std::optional<QString> playableLink(const std::optional<QString> &link);
+
+private:
+    void load();
+    void redraw();
+
+    const PageContext &m_context;
+    Playback m_playback;
+    std::optional<Digest> m_digest;
+    bool m_loading = true;
+    bool m_generating = false;
+    QPointer<MediaPlayback> m_player;
+    DigestAudioCard *m_card = nullptr;
+    ElegantLabel *m_name = nullptr;
+};

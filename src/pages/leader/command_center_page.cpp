@@ -1,0 +1,552 @@
+#include "pages/leader/command_center_page.h"
+
+#include "config/routing/route_access.h"
+#include "repositories/onboarding_repository.h"
+#include "services/analytics/analytics_service.h"
+#include "services/auth/auth_service.h"
+#include "services/conversation_service.h"
+#include "services/http/dio_client.h"
+#include "services/menu_counts_bus.h"
+#include "services/navigator.h"
+#include "services/reports/audit_service.h"
+#include "theme/app_theme.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/brand_footer.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/path_segment.h"
+#include "utils/role_based_navigation.h"
+#include "utils/route_context.h"
+#include "view_models/team_context_view_model.h"
+#include "widgets/diagnostics/diagnostics_sheets.h"
+
+#include <QDebug>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace {
+
+// One row of a section: its icon, label, route and the team grant it needs.
+struct CCCEntry
+{
+    const char *label;
+    const char *icon;
+    const char *route;
+    const char *gate;
+};
+
+const CCCEntry kOffice[] = {
+    { "Tasks", "tasks", "/tasks", "task_view" },
+    { "Calendar", "calendar", "/calendar", "calendar_view" },
+    { "Notes", "notes", "/notes", "notes_management" },
+    { "Documents", "documents", "/documents", "files_management" },
+    { "My Broadcasts", "post", "/broadcast/activity", nullptr },
+    { "Latest Updates", "updates", "/updates", nullptr },
+    { "Your Activity", "activity", "/your-activity", nullptr },
+    { "Messaging", "messaging", "/messaging", nullptr },
+    { "Reviews", "star", "/reviews", "reviews_view" },
+    { "Ads", "campaign", "/ads", "ads_view" },
+};
+const CCCEntry kReports[] = {
+    { "Subjects I'm Tracking", "audit", "/reports/by-subject", nullptr },
+    { "Goals we are pursuing", "target", "/reports/by-goal", nullptr },
+    { "Your digital Mentions", "mentions", "/reports/mentions", "analytics_access" },
+    { "Your Social Media", "social-media", "/reports/social", "analytics_access" },
+};
+const CCCEntry kPeople[] = {
+    { "Team", "team", "/team", "team_view" },
+    { "Contacts", "contacts", "/contacts", "contacts_view" },
+    { "Supporters", "supporter", "/my-supporters", "supporters_view" },
+    { "Leaders", "crown", "/my-leaders", "leader_support_view" },
+    { "My Card", "qr_code", "/dunmir-card", "leader_support_view" },
+};
+struct CCCPlatform
+{
+    const char *label;
+    const char *icon;
+    const char *key; // none: always connected
+};
+const CCCPlatform kPlatforms[] = {
+    { "Overview", "analytics", nullptr },
+    { "Twitter", "x", "twitter" },
+    { "YouTube", "youtube", "youtube" },
+    { "Facebook", "facebook", "facebook" },
+    { "Instagram", "instagram", "instagram" },
+    { "LinkedIn", "linkedin", "linkedin" },
+    { "Snapchat", "snapchat", "snapchat" },
+    { "TikTok", "tiktok", "tiktok" },
+};
+
+constexpr int kPreviewLength = 50;
+
+QString assetIcon(const char *name)
+{
+    return QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name));
+}
+
+QString lucideIcon(const char *name)
+{
+    return QStringLiteral("assets/icons/lucide/%1.svg").arg(QLatin1String(name));
+}
+
+QColor secondary()
+{
+    return AppTheme::txtSecondary();
+}
+
+QCoro::Task<QList<Conversation>> fetchFirstConversations()
+{
+    try {
+        PaginationParams params;
+        params.page = 1;
+        params.limit = 3;
+        const PaginatedResponse<Conversation> page = co_await ConversationService::getConversations(params);
+        co_return page.items;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[CCC] Error loading conversations: ") + QString::fromUtf8(error.what());
+        co_return {};
+    }
+}
+
+QCoro::Task<QStringList> fetchConnectedPlatforms(DioClient *client)
+{
+    try {
+        co_return co_await AnalyticsService(*client).getConnectedPlatforms();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[CCC] Error loading connected platforms: ")
+                + QString::fromUtf8(error.what());
+        co_return {};
+    }
+}
+
+QCoro::Task<std::optional<AuditReport>> fetchLatestAudit(DioClient *client)
+{
+    try {
+        co_return co_await AuditService(*client).getLatestReport();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[CCC] Error loading latest audit: ") + QString::fromUtf8(error.what());
+        co_return std::nullopt;
+    }
+}
+
+QString themeLabel(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::Light:
+        return QStringLiteral("Light");
+    case ThemeMode::Dark:
+        return QStringLiteral("Dark");
+    case ThemeMode::System:
+        break;
+    }
+    return QStringLiteral("System");
+}
+
+} // namespace
+
+QString CommandCenterPage::truncateText(const QString &text)
+{
+    return text.size() > kPreviewLength ? text.left(kPreviewLength) + QStringLiteral("...") : text;
+}
+
+CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("commandCenterPage"));
+    // Shown only once the column takes it in (a member may not see it).
+    m_digest = new CommandCenterDigest(context, m_setup.playback, this);
+    m_digest->hide();
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Your Command & Control Center");
+    spec.maxWidth = 720;
+    spec.onBack = [this] { goHome(); };
+    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+        QList<KeyedColumn::Entry> entries;
+        const auto add = [&entries](const QString &key, const QByteArray &print, std::function<QWidget *()> build) {
+            entries.append({ key, print, [build = std::move(build)](QWidget *) { return build(); }, {} });
+        };
+        const auto section = [](const QString &title, const QList<ElegantListRow> &rows) -> QWidget * {
+            auto *card = new ElegantListSectionCard(title, rows);
+            card->setObjectName(QStringLiteral("cccSection:") + title);
+            return card;
+        };
+        const auto push = [this](const QString &route) {
+            return [this, route] {
+                if (m_context.navigator)
+                    m_context.navigator->push(route);
+            };
+        };
+        const auto rowsOf = [this, push](const auto &table) {
+            QList<ElegantListRow> rows;
+            for (const CCCEntry &entry : table) {
+                if (entry.gate && !canSee(entry.gate))
+                    continue;
+                ElegantListRow row;
+                row.svgAsset = assetIcon(entry.icon);
+                row.title = QString::fromUtf8(entry.label);
+                row.onTap = push(QString::fromLatin1(entry.route));
+                rows.append(row);
+            }
+            return rows;
+        };
+        const QByteArray team = isTeamMember() ? "member" : "own";
+
+        if (isTeamMember())
+            add(QStringLiteral("banner"), team, [this] { return banner(); });
+        if (canSee("ai_chat"))
+            add(QStringLiteral("conversations"),
+                QByteArray::number(m_loadingConversations) + QByteArray::number(m_conversations.size()),
+                [this] { return conversationsCard(); });
+        if (canSee("analytics_access")) {
+            QStringList connected = m_connected.values();
+            connected.sort();
+            add(QStringLiteral("analytics"), connected.join(u',').toUtf8(), [this, section] {
+                QList<ElegantListRow> rows;
+                for (const CCCPlatform &platform : kPlatforms) {
+                    ElegantListRow row;
+                    row.svgAsset = assetIcon(platform.icon);
+                    row.title = QString::fromUtf8(platform.label);
+                    const QString key = platform.key ? QString::fromLatin1(platform.key) : QString();
+                    row.marked = platform.key && !m_connected.contains(key);
+                    row.onTap = [this, label = row.title, key] { tapAnalytics(label, key); };
+                    rows.append(row);
+                }
+                return section(QStringLiteral("ANALYTICS"), rows);
+            });
+            add(QStringLiteral("audit"), QByteArray::number(m_loadingAudit) + QByteArray::number(m_audit.has_value()),
+                [this] { return auditCard(); });
+        }
+        add(QStringLiteral("office"), team,
+            [section, rowsOf] { return section(QStringLiteral("OFFICE"), rowsOf(kOffice)); });
+        add(QStringLiteral("reports"), team,
+            [section, rowsOf] { return section(QStringLiteral("REPORTS ON"), rowsOf(kReports)); });
+        if (canSee("digest_view") && m_digest)
+            add(QStringLiteral("digest"), "one", [this] {
+                // The one digest block, with its player, kept for the page's life.
+                m_digest->show();
+                return m_digest.data();
+            });
+        const QList<ElegantListRow> people = rowsOf(kPeople);
+        qDebug().noquote() << QStringLiteral("[CCC] _buildPeopleSection called: isTeamMember=")
+                + (isTeamMember() ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!people.isEmpty())
+            add(QStringLiteral("people"), team,
+                [section, rowsOf] { return section(QStringLiteral("PEOPLE"), rowsOf(kPeople)); });
+        const bool pending = m_setup.counts && m_setup.counts->counts().broadcastsPending > 0;
+        add(QStringLiteral("notifications"), QByteArray::number(pending), [section, push, pending] {
+            ElegantListRow alerts;
+            alerts.svgAsset = assetIcon("notification");
+            alerts.title = QStringLiteral("Alerts");
+            alerts.onTap = push(QStringLiteral("/notifications"));
+            ElegantListRow requests;
+            requests.svgAsset = assetIcon("post");
+            requests.title = QStringLiteral("Broadcast Requests");
+            requests.marked = pending;
+            requests.onTap = push(QStringLiteral("/broadcast/notifications"));
+            return section(QStringLiteral("NOTIFICATIONS"), { alerts, requests });
+        });
+        const ThemeMode mode = m_setup.theme ? m_setup.theme->themeMode() : ThemeMode::System;
+        add(QStringLiteral("settings"), team + themeLabel(mode).toUtf8(), [this, section, push, mode] {
+            QList<ElegantListRow> rows;
+            const auto row = [&rows](QString icon, const char *title, std::function<void()> tap) {
+                ElegantListRow r;
+                r.svgAsset = std::move(icon);
+                r.title = QString::fromUtf8(title);
+                r.onTap = std::move(tap);
+                rows.append(r);
+            };
+            row(assetIcon("personalized"), "Setup", push(QStringLiteral("/setup-hub")));
+            row(assetIcon("settings"), "Connected Accounts", push(QStringLiteral("/settings/accounts")));
+            row(assetIcon("password"), "Update Password", push(QStringLiteral("/settings/privacy")));
+            row(assetIcon("notification"), "Notifications", push(QStringLiteral("/settings/notifications")));
+            row(assetIcon(mode == ThemeMode::Dark ? "star" : "settings"), themeLabel(mode).toUtf8().constData(),
+                [this] {
+                    if (m_setup.theme)
+                        m_setup.theme->cycle();
+                    refresh();
+                });
+            row(assetIcon("help"), "Contact", push(QStringLiteral("/settings/contact")));
+            if (!isTeamMember())
+                row(lucideIcon("refresh-cw"), "Onboarding",
+                    [this] { detachTask(restartOnboarding(), this, "restarting onboarding"); });
+            row(lucideIcon("trash-2"), "Delete Account", push(QStringLiteral("/delete-account")));
+            row(lucideIcon("x"), "Logout", [this] { detachTask(logout(), this, "signing out"); });
+            return section(QStringLiteral("SETTINGS"), rows);
+        });
+        const std::optional<QString> role = m_context.session.user() ? m_context.session.user()->role : std::nullopt;
+        const QString upper = role.value_or(QString()).toUpper();
+        const bool readsLogs = upper == QLatin1String("ADMIN") || upper == QLatin1String("DEBUG");
+        add(QStringLiteral("diagnostics"), QByteArray::number(readsLogs), [this, section, readsLogs] {
+            QList<ElegantListRow> rows;
+            if (readsLogs) {
+                ElegantListRow upload;
+                upload.svgAsset = assetIcon("export");
+                upload.title = QStringLiteral("Upload Logs");
+                upload.onTap = [this] { detachTask(uploadLogs(), this, "uploading the logs"); };
+                rows.append(upload);
+            }
+            ElegantListRow copy;
+            copy.svgAsset = assetIcon("version");
+            copy.title = QStringLiteral("Copy");
+            copy.onTap = [this] { showCopyOptionsSheet(this, m_context.session.user(), m_setup.team); };
+            rows.append(copy);
+            return section(QStringLiteral("DIAGNOSTICS"), rows);
+        });
+        add(QStringLiteral("footer"), {}, [] { return new BrandFooter; });
+        return entries;
+    };
+    m_frame = new PageFrame(spec, nullptr);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    if (m_setup.counts) {
+        connect(m_setup.counts, &MenuCountsBus::changed, this, &CommandCenterPage::refresh);
+        m_setup.counts->ensureLoaded();
+    }
+    if (m_setup.team)
+        connect(m_setup.team, &TeamContextViewModel::changed, this, &CommandCenterPage::refresh);
+    load();
+}
+
+CommandCenterPage::~CommandCenterPage() = default;
+
+bool CommandCenterPage::isTeamMember() const
+{
+    return m_context.access && m_context.access->isTeamMember();
+}
+
+bool CommandCenterPage::canSee(const char *permission) const
+{
+    return !isTeamMember() || m_context.access->hasPermission(QLatin1String(permission));
+}
+
+void CommandCenterPage::refresh()
+{
+    m_frame->refresh();
+}
+
+void CommandCenterPage::load()
+{
+    detachTask(fetchFirstConversations(), this, "loading the command center's conversations",
+        [this](QList<Conversation> conversations) {
+            m_conversations = std::move(conversations);
+            m_loadingConversations = false;
+            refresh();
+        });
+    if (!m_setup.client) {
+        m_loadingAudit = false;
+        return;
+    }
+    detachTask(fetchConnectedPlatforms(m_setup.client), this, "loading the connected platforms",
+        [this](const QStringList &platforms) {
+            m_connected = QSet<QString>(platforms.begin(), platforms.end());
+            refresh();
+        });
+    detachTask(
+        fetchLatestAudit(m_setup.client), this, "loading the latest audit", [this](std::optional<AuditReport> audit) {
+            m_audit = std::move(audit);
+            m_loadingAudit = false;
+            refresh();
+        });
+}
+
+QWidget *CommandCenterPage::banner()
+{
+    const TeamContextViewModel *team = m_setup.team;
+    const std::optional<User> &user = m_context.session.user();
+    if (!team || !team->currentTeam() || !user || user->id.isEmpty() || team->currentTeam()->leaderId == user->id)
+        return new QWidget;
+    auto *box = new ElegantCard;
+    box->setObjectName(QStringLiteral("cccBanner"));
+    box->setAccent(AppTheme::accent());
+    box->contentLayout()->addWidget(kit::text(
+        TextRole::BodyMedium, QStringLiteral("Acting on behalf of ") + team->currentTeam()->leaderName, {}, 600));
+    return box;
+}
+
+QWidget *CommandCenterPage::conversationsCard()
+{
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("cccConversations"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(CommandCenterDigest::sectionTitle(QStringLiteral("CONVERSATIONS")));
+    auto *card = new ElegantCard;
+    card->contentLayout()->setSpacing(8);
+    if (m_loadingConversations) {
+        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondary));
+    } else if (m_conversations.isEmpty()) {
+        card->contentLayout()->addWidget(
+            kit::text(TextRole::BodyMedium, QStringLiteral("No conversations yet"), &secondary));
+    } else {
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, m_conversations.size()); ++i) {
+            const Conversation &conversation = m_conversations.at(i);
+            auto *preview = new ElegantCard;
+            preview->setObjectName(QStringLiteral("cccConversation"));
+            preview->setElevation(ElegantElevation::Flat);
+            preview->setPadding(QMargins(8, 6, 8, 6));
+            ElegantLabel *title = kit::text(TextRole::BodyMedium,
+                conversation.title.isEmpty() ? QStringLiteral("Untitled") : conversation.title, {}, 600);
+            title->setMaxLines(1);
+            preview->contentLayout()->addWidget(title);
+            const bool none = !conversation.messages || conversation.messages->isEmpty();
+            ElegantLabel *last = kit::text(TextRole::BodySmall,
+                none ? QStringLiteral("No messages") : truncateText(conversation.messages->last().content), &secondary);
+            last->setObjectName(QStringLiteral("cccConversationLast"));
+            last->setMaxLines(1);
+            preview->contentLayout()->addWidget(last);
+            // A server id goes into the location as one encoded segment; one
+            // that cannot be one opens nothing.
+            if (const std::optional<QString> route
+                = pathsegment::location(QStringLiteral("/conversation"), conversation.id)) {
+                preview->setOnTap([this, route] {
+                    if (m_context.navigator)
+                        m_context.navigator->push(*route);
+                });
+            }
+            card->contentLayout()->addWidget(preview);
+        }
+    }
+    auto *all = new TextActionButton(QStringLiteral("View all conversations"), [this] {
+        if (m_context.navigator)
+            m_context.navigator->push(QStringLiteral("/content"));
+    });
+    all->setObjectName(QStringLiteral("cccAllConversations"));
+    card->contentLayout()->addWidget(all, 0, Qt::AlignLeft);
+    layout->addWidget(card);
+    return column;
+}
+
+QWidget *CommandCenterPage::auditCard()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(CommandCenterDigest::sectionTitle(QStringLiteral("AUDIT & COMPETITIVE INTELLIGENCE")));
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("cccAudit"));
+    if (m_loadingAudit) {
+        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondary));
+    } else {
+        card->setOnTap([this] {
+            if (m_context.navigator)
+                m_context.navigator->push(QStringLiteral("/audit"));
+        });
+        if (!m_audit) {
+            card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("No audits yet"), {}, 600));
+            card->contentLayout()->addWidget(
+                kit::text(TextRole::BodySmall, QStringLiteral("Generate your first intelligence audit"), &secondary));
+        } else {
+            card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Latest Audit"), {}, 600));
+            ElegantLabel *range = kit::text(TextRole::BodySmall, m_audit->dateRangeLabel(), &secondary);
+            range->setObjectName(QStringLiteral("cccAuditRange"));
+            card->contentLayout()->addWidget(range);
+            QStringList chips;
+            for (const QString &platform : m_audit->platforms.mid(0, 2))
+                chips.append(platform.toLower());
+            if (!chips.isEmpty())
+                card->contentLayout()->addWidget(kit::text(
+                    TextRole::LabelSmall, chips.join(QStringLiteral("  ·  ")), [] { return AppTheme::accent(); }));
+            if (const std::optional<QString> summary = m_audit->displaySummary()) {
+                ElegantLabel *text = kit::text(TextRole::BodySmall, *summary, &secondary);
+                text->setWordWrap(true);
+                text->setMaxLines(2);
+                card->contentLayout()->addWidget(text);
+            }
+        }
+    }
+    layout->addWidget(card);
+    return column;
+}
+
+void CommandCenterPage::tapAnalytics(const QString &label, const QString &platform)
+{
+    if (platform.isEmpty() || m_connected.contains(platform)) {
+        if (m_context.navigator)
+            m_context.navigator->push(
+                platform.isEmpty() ? QStringLiteral("/analytics") : QStringLiteral("/analytics?platform=") + platform);
+        return;
+    }
+    if (!m_context.notices)
+        return;
+    Navigator *navigator = m_context.navigator;
+    m_context.notices->showToast(Toast { QStringLiteral("Not connected"),
+        QStringLiteral("Connect your %1 account to see analytics.").arg(label), ToastVariant::Warning,
+        std::chrono::milliseconds(4000), { ToastAction { QStringLiteral("Connect"), [navigator] {
+                                                            if (navigator)
+                                                                navigator->go(QStringLiteral("/settings"));
+                                                        } } } });
+}
+
+QCoro::Task<void> CommandCenterPage::logout()
+{
+    QPointer<CommandCenterPage> self(this);
+    ElegantConfirmOptions options;
+    options.title = QStringLiteral("Logout");
+    options.body = QStringLiteral("Are you sure you want to logout?");
+    options.confirmLabel = QStringLiteral("Logout");
+    const std::optional<bool> answer = co_await showElegantConfirm(this, options);
+    if (!self || answer != true)
+        co_return;
+    AuthService &session = m_context.session;
+    Navigator *navigator = m_context.navigator;
+    co_await session.signOut(QStringLiteral("user_manual_ccc"));
+    if (self && navigator)
+        navigator->go(QStringLiteral("/login"));
+}
+
+QCoro::Task<void> CommandCenterPage::restartOnboarding()
+{
+    QPointer<CommandCenterPage> self(this);
+    ElegantConfirmOptions options;
+    options.title = QStringLiteral("Restart Onboarding");
+    options.body = QStringLiteral(
+        "This will restart onboarding from the beginning. All insights the system has built about you (introduction, "
+        "research, narrative, news preferences) will be replaced with new data.");
+    options.confirmLabel = QStringLiteral("Restart");
+    const std::optional<bool> answer = co_await showElegantConfirm(this, options);
+    if (!self || answer != true)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await withElegantLoading(this, QStringLiteral("Restarting onboarding..."),
+            []() -> QCoro::Task<void> { co_await OnboardingRepository().reset(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_context.toast(
+            ToastVariant::Error, QStringLiteral("Failed to restart onboarding"), friendlyErrorMessage(failure));
+    else if (m_context.navigator)
+        m_context.navigator->go(QStringLiteral("/onboarding"));
+}
+
+QCoro::Task<void> CommandCenterPage::uploadLogs()
+{
+    // The diagnostics' upload: its dialog, its 30 s limit that also stops
+    // the transfer, and its toasts.
+    co_await handleUploadLogs(this);
+}
+
+void CommandCenterPage::goHome()
+{
+    if (!m_context.navigator)
+        return;
+    RouteContext route;
+    route.teamContext = m_setup.team;
+    route.windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
+    m_context.navigator->go(RoleBasedNavigation::getHomeRouteSync(route));
+}

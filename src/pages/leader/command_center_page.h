@@ -1,0 +1,77 @@
+#pragma once
+
+#include "models/conversation.h"
+#include "models/reports/audit_report.h"
+#include "pages/leader/command_center_digest.h"
+#include "widgets/page/page_context.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class DioClient;
+class MenuCountsBus;
+class PageFrame;
+class TeamContextViewModel;
+class ThemeProvider;
+
+// What the command center is built with beyond the page context.
+struct CommandCenterSetup
+{
+    QPointer<TeamContextViewModel> team;
+    QPointer<ThemeProvider> theme;
+    MenuCountsBus *counts = nullptr;
+    // The shared client the analytics and audit reads go through.
+    DioClient *client = nullptr;
+    // Makes the digest's player; unset: the device player.
+    CommandCenterDigest::Playback playback;
+    // The window's logical width, for the home route.
+    std::function<int()> windowWidth;
+};
+
+// "/unified-home/ccc", the leader's command center: every area the user
+// may open, gated for a team member by the team's grants, with three live
+// summaries (the first conversations, the latest audit, the latest digest
+// and its audio). Each summary is read once when the page opens.
+class CommandCenterPage : public QWidget
+{
+    Q_OBJECT
+public:
+    CommandCenterPage(const PageContext &context, CommandCenterSetup setup, QWidget *parent = nullptr);
+    ~CommandCenterPage() override;
+
+    PageFrame *frame() const { return m_frame; }
+    CommandCenterDigest *digest() const { return m_digest; }
+    bool isLoadingConversations() const { return m_loadingConversations; }
+    bool isLoadingAudit() const { return m_loadingAudit; }
+    const QList<Conversation> &conversations() const { return m_conversations; }
+
+    // A message preview: at most 50 characters, then "...".
+    static QString truncateText(const QString &text);
+
+private:
+    bool canSee(const char *permission) const;
+    bool isTeamMember() const;
+    void refresh();
+    void load();
+    QWidget *conversationsCard();
+    QWidget *auditCard();
+    QWidget *banner();
+    void tapAnalytics(const QString &label, const QString &platform);
+    QCoro::Task<void> logout();
+    QCoro::Task<void> restartOnboarding();
+    QCoro::Task<void> uploadLogs();
+    void goHome();
+
+    const PageContext &m_context;
+    CommandCenterSetup m_setup;
+    PageFrame *m_frame = nullptr;
+    QPointer<CommandCenterDigest> m_digest;
+    QList<Conversation> m_conversations;
+    bool m_loadingConversations = true;
+    QSet<QString> m_connected;
+    std::optional<AuditReport> m_audit;
+    bool m_loadingAudit = true;
+};

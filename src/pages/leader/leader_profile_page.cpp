@@ -1,0 +1,591 @@
+#include "pages/leader/leader_profile_page.h"
+
+#include "config/routing/route_access.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_context_cache.h"
+#include "services/cache/data_cache.h"
+#include "services/goals/decision_repository.h"
+#include "services/http/dio_client.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/brand_footer.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/letter_avatar.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/path_segment.h"
+#include "utils/role_based_navigation.h"
+#include "utils/route_context.h"
+#include "view_models/team_context_view_model.h"
+#include "widgets/competitors/competitors_section.h"
+#include "widgets/page/form_page.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kCacheSeconds = 7200;
+constexpr int kResearchPreview = 200;
+
+struct ProfileTile
+{
+    const char *icon;
+    const char *label;
+    const char *target; // a tracker's type, or a prompt key
+};
+const ProfileTile kTrackers[] = {
+    { "news", "News", "news" },
+    { "x", "Twitter", "twitter" },
+    { "youtube", "YouTube", "youtube" },
+    { "facebook", "Facebook", "facebook" },
+    { "instagram", "Instagram", "instagram" },
+};
+const ProfileTile kContent[] = {
+    { "x", "Tweet", "tweetCreationPrompt" },
+    { "linkedin", "LinkedIn", "linkedinPostCreationPrompt" },
+    { "media", "Poster", "posterCreationPrompt" },
+    { "play", "Video", "videoCreationPrompt" },
+    { "special", "Meme", "memeCreationPrompt" },
+};
+
+QColor secondaryText()
+{
+    return AppTheme::txtSecondary();
+}
+
+QWidget *heading(const QString &text, bool muted = false)
+{
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(4, 8, 0, 4);
+    auto *label = new ElegantLabel(text);
+    label->setStyle(TextStyle { 12, 500, 1.0, 1.4, {} });
+    label->setColorFunction([muted] { return muted ? AppTheme::txtSecondary() : AppTheme::txtPrimary(); });
+    line->addWidget(label);
+    return box;
+}
+
+// A full address on the API host, as the shared client's other reads.
+QCoro::Task<QJsonValue> readJson(DioClient *client, QString path)
+{
+    const HttpResponse reply = co_await client->get(DioClient::url(path));
+    co_return reply.json();
+}
+
+struct ProfileLoad
+{
+    QJsonObject profile;
+    QHash<QString, QString> prompts;
+};
+
+QCoro::Task<QJsonObject> loadProfile(DioClient *client, std::optional<QString> leaderId)
+{
+    if (leaderId) {
+        DataCache::clear(QStringLiteral("leader_context"));
+        const QJsonValue context = co_await DataCache::getOrFetch(
+            QStringLiteral("leader_context_") + *leaderId,
+            [client]() -> QCoro::Task<QJsonValue> {
+                const QJsonValue body = co_await readJson(client, QStringLiteral("/user/context-for-llm"));
+                const QJsonValue data = body.isObject() ? body.toObject().value(QStringLiteral("data")) : QJsonValue();
+                co_return data.isObject() ? data : (body.isObject() ? body : QJsonValue(QJsonObject {}));
+            },
+            kCacheSeconds);
+        co_return LeaderProfilePage::leaderProfileOf(context);
+    }
+    const QJsonValue body = co_await DataCache::getOrFetch(
+        QStringLiteral("profile"),
+        [client]() -> QCoro::Task<QJsonValue> { co_return co_await readJson(client, QStringLiteral("/user/profile")); },
+        kCacheSeconds);
+    QJsonObject profile = body.toObject();
+    // Some replies wrap the record.
+    if (!profile.contains(QStringLiteral("name")) && profile.value(QStringLiteral("user")).isObject())
+        profile = profile.value(QStringLiteral("user")).toObject();
+    co_return profile;
+}
+
+// The profile and the prompts come apart: either may fail alone.
+QCoro::Task<ProfileLoad> loadLeaderProfile(DioClient *client, std::optional<QString> leaderId)
+{
+    ProfileLoad result;
+    try {
+        result.profile = co_await loadProfile(client, std::move(leaderId));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("Error fetching profile data: ") + QString::fromUtf8(error.what());
+    }
+    QJsonObject prompts;
+    try {
+        const QJsonValue stored = co_await DataCache::getOrFetch(
+            QStringLiteral("user_prompts"),
+            [client]() -> QCoro::Task<QJsonValue> {
+                co_return co_await readJson(client, QStringLiteral("/user/prompts"));
+            },
+            kCacheSeconds);
+        prompts = stored.toObject();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("Error fetching prompts: ") + QString::fromUtf8(error.what());
+    }
+    for (const auto &[key, title] : LeaderProfilePage::promptKeys()) {
+        const QJsonValue value = prompts.value(key);
+        result.prompts.insert(key, value.isString() ? value.toString() : value.toVariant().toString());
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QList<Decision>>> loadDecisions()
+{
+    try {
+        PaginationParams params;
+        params.page = 1;
+        params.limit = 3;
+        const PaginatedResponse<Decision> page = co_await DecisionRepository().getDecisions(params);
+        co_return page.items;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> savePrompt(DioClient *client, QString key, QString text)
+{
+    QJsonObject body;
+    body.insert(key, text);
+    co_await client->put(DioClient::url(QStringLiteral("/user/prompts")), RequestBody::json(body));
+}
+
+// The editor of one prompt: its text in one field; Save hands it back.
+FormPage *promptEditor(const PageContext &context, const QString &title, const QString &text)
+{
+    FormPage::Spec spec;
+    spec.title = title;
+    spec.initial = QJsonObject { { QStringLiteral("text"), text } };
+    FormPageField field;
+    field.key = QStringLiteral("text");
+    field.lines = 8;
+    field.autofocus = true;
+    field.read = [](const QJsonObject &record) { return record.value(QStringLiteral("text")).toString(); };
+    spec.fields = { field };
+    spec.maxWidth = 720;
+    Navigator *navigator = context.navigator;
+    spec.submit = [navigator](FormPage::Values values) -> QCoro::Task<FormOutcome> {
+        if (navigator)
+            navigator->popWith(values.value(QStringLiteral("text")));
+        co_return FormOutcome { .saved = true };
+    };
+    return new FormPage(context, std::move(spec));
+}
+
+QString statusText(DecisionStatus status)
+{
+    switch (status) {
+    case DecisionStatus::ACTIVE:
+        return QStringLiteral("Active");
+    case DecisionStatus::PAUSED:
+        return QStringLiteral("Paused");
+    case DecisionStatus::COMPLETED:
+        return QStringLiteral("Completed");
+    case DecisionStatus::ARCHIVED:
+        break;
+    }
+    return QStringLiteral("Archived");
+}
+
+QString priorityText(DecisionPriority priority)
+{
+    switch (priority) {
+    case DecisionPriority::LOW:
+        return QStringLiteral("Low");
+    case DecisionPriority::MEDIUM:
+        return QStringLiteral("Medium");
+    case DecisionPriority::HIGH:
+        return QStringLiteral("High");
+    case DecisionPriority::CRITICAL:
+        break;
+    }
+    return QStringLiteral("Critical");
+}
+
+} // namespace
+
+const QList<QPair<QString, QString>> &LeaderProfilePage::promptKeys()
+{
+    static const QList<QPair<QString, QString>> keys {
+        { QStringLiteral("relevancePrompt"), QStringLiteral("Relevance Prompt") },
+        { QStringLiteral("tweetCreationPrompt"), QStringLiteral("Tweet Creation") },
+        { QStringLiteral("linkedinPostCreationPrompt"), QStringLiteral("LinkedIn Post Creation") },
+        { QStringLiteral("posterCreationPrompt"), QStringLiteral("Poster Creation") },
+        { QStringLiteral("videoCreationPrompt"), QStringLiteral("Video Creation") },
+        { QStringLiteral("memeCreationPrompt"), QStringLiteral("Meme Creation") },
+    };
+    return keys;
+}
+
+QJsonObject LeaderProfilePage::leaderProfileOf(const QJsonValue &context)
+{
+    const QJsonObject root = context.toObject();
+    const QJsonObject user = root.value(QStringLiteral("user")).toObject();
+    const QJsonObject profile = root.value(QStringLiteral("profile")).toObject();
+    QJsonObject merged = profile;
+    for (auto it = user.begin(); it != user.end(); ++it)
+        merged.insert(it.key(), it.value());
+    for (const char *key : { "name", "email", "avatar" }) {
+        const QJsonValue own = user.value(QLatin1String(key));
+        merged.insert(QLatin1String(key), own.isUndefined() || own.isNull() ? profile.value(QLatin1String(key)) : own);
+    }
+    return merged;
+}
+
+QString LeaderProfilePage::researchPreview(const QString &text)
+{
+    return text.size() > kResearchPreview ? text.left(kResearchPreview) + QStringLiteral("...") : text;
+}
+
+std::optional<QString> LeaderProfilePage::chosenLeaderId(const std::optional<SessionContext> &session)
+{
+    if (!session || session->hasOwnWorkspace || !session->teamMemberships || session->teamMemberships->isEmpty())
+        return std::nullopt;
+    for (const SessionTeamMembership &membership : *session->teamMemberships)
+        if (membership.isPrimary)
+            return membership.leaderId;
+    return session->teamMemberships->first().leaderId;
+}
+
+LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_setup(std::move(setup))
+    , m_session(std::make_shared<std::optional<SessionContext>>())
+{
+    setObjectName(QStringLiteral("leaderProfilePage"));
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Set your priorities");
+    spec.maxWidth = 720;
+    spec.onBack = [this] { goHome(); };
+    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+        QList<KeyedColumn::Entry> entries;
+        const QByteArray print = QByteArray::number(m_generation);
+        const auto add = [&entries, &print](const char *key, std::function<QWidget *()> build) {
+            entries.append(
+                { QLatin1String(key), print, [build = std::move(build)](QWidget *) { return build(); }, {} });
+        };
+        if (m_loading) {
+            add("loading",
+                [] { return kit::text(TextRole::BodyMedium, QStringLiteral("Loading..."), &secondaryText); });
+            return entries;
+        }
+        const bool member = m_context.access && m_context.access->isTeamMember();
+        if (member && m_setup.team && m_setup.team->currentTeam() && m_context.session.user()
+            && m_setup.team->currentTeam()->leaderId != m_context.session.user()->id) {
+            add("banner", [this] {
+                auto *box = new ElegantCard;
+                box->setAccent(AppTheme::accent());
+                box->contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
+                    QStringLiteral("Acting on behalf of ") + m_setup.team->currentTeam()->leaderName, {}, 600));
+                return box;
+            });
+        }
+        add("user", [this] { return userCard(); });
+        if (canSee("research_view")) {
+            add("research", [this] {
+                auto *column = new QWidget;
+                auto *layout = new QVBoxLayout(column);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(heading(QStringLiteral("WHAT I KNOW ABOUT YOU")));
+                auto *card = new ElegantCard;
+                card->setObjectName(QStringLiteral("profileResearch"));
+                const QString research = m_profile.value(QStringLiteral("researchContext")).toString();
+                ElegantLabel *text = research.isEmpty()
+                    ? kit::text(TextRole::BodyMedium, QStringLiteral("Tap to view and edit your research context..."),
+                        &secondaryText)
+                    : kit::text(TextRole::BodyMedium, researchPreview(research));
+                text->setObjectName(QStringLiteral("profileResearchText"));
+                text->setWordWrap(true);
+                text->setMaxLines(5);
+                card->contentLayout()->addWidget(text);
+                card->contentLayout()->addWidget(
+                    kit::text(TextRole::LabelMedium, QStringLiteral("See More"), [] { return AppTheme::accent(); }));
+                card->setOnTap([this] {
+                    if (m_context.navigator)
+                        m_context.navigator->push(QStringLiteral("/profile/research-context"));
+                });
+                layout->addWidget(card);
+                return column;
+            });
+        }
+        const auto grid = [this](const QString &title, const auto &tiles, bool prompts) -> QWidget * {
+            QList<ElegantListRow> rows;
+            for (const ProfileTile &tile : tiles) {
+                ElegantListRow row;
+                row.svgAsset = QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(tile.icon));
+                row.title = QString::fromUtf8(tile.label);
+                const QString target = QString::fromLatin1(tile.target);
+                if (prompts) {
+                    QString editorTitle;
+                    for (const auto &[key, name] : promptKeys())
+                        if (key == target)
+                            editorTitle = name;
+                    row.onTap = [this, target, editorTitle] {
+                        detachTask(editPrompt(target, editorTitle), this, "editing a prompt");
+                    };
+                } else {
+                    row.onTap = [this, target] {
+                        if (m_context.navigator)
+                            m_context.navigator->push(QStringLiteral("/input-streams?provider=") + target);
+                    };
+                }
+                rows.append(row);
+            }
+            auto *card = new ElegantListSectionCard(title, rows);
+            card->setObjectName(QStringLiteral("profileSection:") + title);
+            return card;
+        };
+        if (canSee("social_media_view"))
+            add("trackers",
+                [grid] { return grid(QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), kTrackers, false); });
+        if (canSee("content_management"))
+            add("content",
+                [grid] { return grid(QStringLiteral("HOW SHOULD I CREATE CONTENT FOR YOU?"), kContent, true); });
+        add("matters", [] { return heading(QStringLiteral("WHAT MATTERS TO YOU")); });
+        if (canSee("mandates_view"))
+            add("decisions", [this] { return decisionsCard(); });
+        // Built once: the section keeps its own list, and a redraw of the
+        // page around it must not fetch it again.
+        if (m_setup.client)
+            entries.append({ QStringLiteral("competitors"), QByteArrayLiteral("once"),
+                [this](QWidget *) -> QWidget * {
+                    auto *section = new CompetitorsSection(*m_setup.client, m_context.modals);
+                    section->setObjectName(QStringLiteral("profileCompetitors"));
+                    detachTask(section->load(), section, "loading the competitors");
+                    return section;
+                },
+                {} });
+        if (canSee("prompts_view")) {
+            add("archived", [] { return heading(QStringLiteral("ARCHIVED"), true); });
+            add("relevance", [this] {
+                auto *column = new QWidget;
+                auto *layout = new QVBoxLayout(column);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(heading(QStringLiteral("WHAT MAKES SOMETHING RELEVANT FOR YOU?")));
+                auto *card = new ElegantCard;
+                card->setObjectName(QStringLiteral("profileRelevance"));
+                const QString relevance = m_prompts.value(QStringLiteral("relevancePrompt"));
+                ElegantLabel *text = relevance.isEmpty()
+                    ? kit::text(TextRole::BodyMedium,
+                        QStringLiteral("Tap to define what makes content relevant for you..."), &secondaryText)
+                    : kit::text(TextRole::BodyMedium, relevance);
+                text->setObjectName(QStringLiteral("profileRelevanceText"));
+                text->setWordWrap(true);
+                text->setMaxLines(5);
+                card->contentLayout()->addWidget(text);
+                card->setOnTap([this] {
+                    detachTask(editPrompt(QStringLiteral("relevancePrompt"), QStringLiteral("Relevance Prompt")), this,
+                        "editing the relevance prompt");
+                });
+                layout->addWidget(card);
+                return column;
+            });
+        }
+        add("footer", [] { return new BrandFooter; });
+        return entries;
+    };
+    m_frame = new PageFrame(spec, nullptr);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    start();
+}
+
+bool LeaderProfilePage::canSee(const char *permission) const
+{
+    return !m_context.access || !m_context.access->isTeamMember()
+        || m_context.access->hasPermission(QLatin1String(permission));
+}
+
+void LeaderProfilePage::refresh()
+{
+    ++m_generation;
+    m_frame->refresh();
+}
+
+void LeaderProfilePage::start()
+{
+    detachTask(SessionContextCache::getSessionContext(&m_context.session), this, "reading the session context",
+        [this](std::optional<SessionContext> session) {
+            *m_session = std::move(session);
+            fetchData();
+            fetchDecisions();
+        });
+}
+
+void LeaderProfilePage::fetchData()
+{
+    m_loading = true;
+    refresh();
+    if (!m_setup.client) {
+        m_loading = false;
+        refresh();
+        return;
+    }
+    detachTask(loadLeaderProfile(m_setup.client, chosenLeaderId(*m_session)), this, "loading the leader profile",
+        [this](ProfileLoad loaded) {
+            m_profile = loaded.profile;
+            m_prompts = loaded.prompts;
+            m_loading = false;
+            refresh();
+        });
+}
+
+void LeaderProfilePage::fetchDecisions()
+{
+    detachTask(loadDecisions(), this, "loading the decisions", [this](std::optional<QList<Decision>> decisions) {
+        if (decisions)
+            m_decisions = *decisions;
+        m_loadingDecisions = false;
+        refresh();
+    });
+}
+
+QString LeaderProfilePage::memberLeaderName() const
+{
+    const std::optional<QString> leader = chosenLeaderId(*m_session);
+    if (leader && m_session->has_value() && (*m_session)->teamMemberships)
+        for (const SessionTeamMembership &membership : *(*m_session)->teamMemberships)
+            if (membership.leaderId == *leader)
+                return membership.leaderName;
+    return QStringLiteral("Leader");
+}
+
+QWidget *LeaderProfilePage::userCard()
+{
+    const QJsonValue nameValue = m_profile.value(QStringLiteral("name"));
+    const QString name = nameValue.isString() ? nameValue.toString() : memberLeaderName();
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("profileUser"));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(14);
+    line->addWidget(
+        new LetterAvatar(name, 28, { [] { return AppTheme::accent(); }, [] { return QColor(Qt::white); } }));
+    auto *texts = new QVBoxLayout;
+    ElegantLabel *title = kit::text(TextRole::HeadlineSmall, name, {}, 600);
+    title->setObjectName(QStringLiteral("profileName"));
+    texts->addWidget(title);
+    texts->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Leader • Active"), &secondaryText));
+    line->addLayout(texts, 1);
+    card->contentLayout()->addLayout(line);
+    const QString introduction = m_profile.value(QStringLiteral("introduction")).toString();
+    if (!introduction.isEmpty()) {
+        ElegantLabel *intro = kit::text(TextRole::BodyMedium, introduction, &secondaryText);
+        intro->setWordWrap(true);
+        card->contentLayout()->addWidget(intro);
+    }
+    return card;
+}
+
+QWidget *LeaderProfilePage::decisionsCard()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading(QStringLiteral("WHAT SHOULD I DO AUTOMATICALLY?")));
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("profileDecisions"));
+    card->contentLayout()->setSpacing(8);
+    if (m_loadingDecisions) {
+        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondaryText));
+    } else if (m_decisions.isEmpty()) {
+        card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("No decisions yet"), {}, 600));
+        card->contentLayout()->addWidget(
+            kit::text(TextRole::BodySmall, QStringLiteral("Create rules to automate actions"), &secondaryText));
+    } else {
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, m_decisions.size()); ++i) {
+            const Decision &decision = m_decisions.at(i);
+            auto *preview = new ElegantCard;
+            preview->setObjectName(QStringLiteral("profileDecision"));
+            preview->setElevation(ElegantElevation::Flat);
+            preview->setPadding(QMargins(8, 6, 8, 6));
+            const bool active = decision.status == DecisionStatus::ACTIVE;
+            const QColor tone = QColor::fromRgba(active ? 0xFF0F7B0F : 0xFFCA5D00);
+            auto *chips = new QHBoxLayout;
+            ElegantLabel *status = kit::text(
+                TextRole::LabelSmall, statusText(decision.status), [tone] { return tone; }, 600);
+            status->setObjectName(QStringLiteral("profileDecisionStatus"));
+            chips->addWidget(status);
+            ElegantLabel *priority
+                = kit::text(TextRole::LabelSmall, priorityText(decision.priority), &secondaryText, 600);
+            priority->setObjectName(QStringLiteral("profileDecisionPriority"));
+            chips->addWidget(priority);
+            chips->addStretch(1);
+            preview->contentLayout()->addLayout(chips);
+            for (const QString &line : { decision.description, QStringLiteral("IF: ") + decision.conditionPreview(),
+                     QStringLiteral("THEN: ") + decision.actionPreview() }) {
+                ElegantLabel *text = kit::text(TextRole::BodySmall, line);
+                text->setMaxLines(1);
+                preview->contentLayout()->addWidget(text);
+            }
+            if (const std::optional<QString> route = pathsegment::location(QStringLiteral("/decisions"), decision.id))
+                preview->setOnTap([this, route] {
+                    if (m_context.navigator)
+                        m_context.navigator->push(*route);
+                });
+            card->contentLayout()->addWidget(preview);
+        }
+    }
+    auto *all = new TextActionButton(
+        m_decisions.isEmpty() ? QStringLiteral("Create a decision") : QStringLiteral("View all decisions"), [this] {
+            if (m_context.navigator)
+                m_context.navigator->push(QStringLiteral("/decisions"));
+        });
+    all->setObjectName(QStringLiteral("profileDecisionsLink"));
+    card->contentLayout()->addWidget(all, 0, Qt::AlignLeft);
+    layout->addWidget(card);
+    return column;
+}
+
+QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
+{
+    Navigator *navigator = m_context.navigator;
+    if (!navigator)
+        co_return;
+    QPointer<LeaderProfilePage> self(this);
+    const PageContext *context = &m_context;
+    const QString current = m_prompts.value(key);
+    const QVariant answer
+        = co_await navigator->pushPage([context, title, current] { return promptEditor(*context, title, current); },
+            QStringLiteral("/unified-home/profile/prompt"));
+    if (!self || answer.typeId() != QMetaType::QString)
+        co_return;
+    const QString previous = m_prompts.value(key);
+    m_prompts.insert(key, answer.toString());
+    refresh();
+    DioClient *client = m_setup.client;
+    if (!client)
+        co_return;
+    bool saved = true;
+    try {
+        co_await savePrompt(client, key, answer.toString());
+    } catch (const std::exception &) {
+        saved = false;
+    }
+    DataCache::clear(QStringLiteral("user_prompts"));
+    if (!self || saved)
+        co_return;
+    m_prompts.insert(key, previous);
+    refresh();
+    m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"), QStringLiteral("Please try again."));
+}
+
+void LeaderProfilePage::goHome()
+{
+    if (!m_context.navigator)
+        return;
+    RouteContext route;
+    route.teamContext = m_setup.team;
+    route.windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
+    m_context.navigator->go(RoleBasedNavigation::getHomeRouteSync(route));
+}

@@ -1,0 +1,442 @@
+// What the task page adds to a task and lists under it: the tasks it waits
+// on and blocks, its steps, files and progress notes.
+#include "pages/office/task_card_painter.h"
+#include "pages/office/task_detail_page.h"
+#include "pages/office/task_detail_support.h"
+#include "pages/office/task_pickers.h"
+#include "platform/core/audio/device_voice_note_recorder.h"
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "services/team_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/format_utils.h"
+#include "utils/path_segment.h"
+#include "utils/task_visuals.h"
+#include "widgets/composer/file_picker.h"
+#include "widgets/composer/screen_context.h"
+#include "widgets/composer/voice_recorder_button.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace taskdetail;
+
+QWidget *TaskDetailPage::dependencySection(const Task &task, bool waiting)
+{
+    auto *section = column(4);
+    section->setObjectName(waiting ? QStringLiteral("taskWaitingOn") : QStringLiteral("taskBlocking"));
+    section->layout()->addWidget(heading(waiting ? QStringLiteral("Waiting on") : QStringLiteral("Blocking")));
+    const QDate today = m_context.now().toLocalTime().date();
+    for (const TaskRef &ref : waiting ? task.dependsOn : task.blocking) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(12);
+        const QColor tone = taskcard::statusTone(ref.status);
+        line->addWidget(kit::text(
+            TextRole::LabelSmall, taskrules::formatTaskStatus(ref.status), [tone] { return tone; }, 600));
+        auto *title = kit::text(TextRole::BodyMedium, ref.title);
+        title->setMaxLines(1);
+        line->addWidget(title, 1);
+        if (const auto due = taskrules::formatTaskDueDate(ref.dueDate, today))
+            line->addWidget(kit::text(TextRole::LabelSmall, *due, [] { return AppTheme::txtTertiary(); }));
+        if (waiting) {
+            const QString link = ref.dependencyId;
+            auto *remove = new CleanButton(QStringLiteral("✕"), CleanButtonVariant::Ghost,
+                [this, link] { detachTask(removeDependency(link), this, "remove a dependency"); });
+            remove->setToolTip(QStringLiteral("Remove"));
+            remove->setObjectName(QStringLiteral("removeDependency:") + ref.dependencyId);
+            remove->setMinimumSize(28, 28);
+            line->addWidget(remove);
+        }
+        const QString other = ref.id;
+        auto *tap = new Tappable(row, [this, other] {
+            if (const auto location = pathsegment::location(QStringLiteral("/tasks"), other);
+                location && m_context.navigator)
+                m_context.navigator->push(*location);
+        });
+        tap->setObjectName(QStringLiteral("dependency:") + ref.id);
+        section->layout()->addWidget(tap);
+    }
+    return section;
+}
+
+QWidget *TaskDetailPage::stepsSection(const Task &task)
+{
+    auto *section = column(4);
+    section->setObjectName(QStringLiteral("taskSteps"));
+    for (const Task &step : task.childTasks) {
+        const QString word = step.status.toUpper();
+        const bool done = word == taskrules::kCompleted;
+        const bool closed = done || word == taskrules::kCancelled;
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(10);
+        const QString id = step.id;
+        auto *box = new CleanButton(done ? QStringLiteral("✓") : QStringLiteral(" "), CleanButtonVariant::Outline,
+            [this, id] { detachTask(toggleStep(id), this, "tick a step"); });
+        box->setObjectName(QStringLiteral("stepBox:") + step.id);
+        box->setFixedSize(28, 28);
+        box->setPadding({});
+        if (done)
+            box->setLabelColor([] { return QColor::fromRgba(0xFF0F7B0F); });
+        line->addWidget(box);
+        auto *title = kit::text(TextRole::BodyMedium, step.title,
+            closed ? std::function<QColor()>([] { return AppTheme::txtTertiary(); }) : std::function<QColor()>());
+        title->setMaxLines(2);
+        QFont font = title->font();
+        font.setStrikeOut(closed);
+        title->setFont(font);
+        line->addWidget(title, 1);
+        if (step.childCount > 0)
+            line->addWidget(new ElegantToneChip(QString::number(step.completionPercent) + u'%',
+                step.completionPercent >= 100 ? ElegantTone::Success : ElegantTone::Neutral, false));
+        auto *tap = new Tappable(row, [this, id] { detachTask(openStep(id), this, "open a step"); });
+        tap->setObjectName(QStringLiteral("step:") + step.id);
+        section->layout()->addWidget(tap);
+    }
+    return section;
+}
+
+QWidget *TaskDetailPage::filesSection(const Task &task)
+{
+    auto *section = column(4);
+    section->setObjectName(QStringLiteral("taskFiles"));
+    section->layout()->addWidget(heading(QStringLiteral("Files")));
+    for (const Attachment &file : task.attachments)
+        section->layout()->addWidget(kit::text(TextRole::BodyMedium, QStringLiteral("📎 ") + file.fileName));
+    return section;
+}
+
+QWidget *TaskDetailPage::updatesSection(const Task &task)
+{
+    auto *section = column(6);
+    section->setObjectName(QStringLiteral("taskUpdates"));
+    section->layout()->addWidget(heading(QStringLiteral("Updates")));
+    const QDateTime now = m_context.now();
+    for (const TaskHistoryEntry &note : taskrules::progressNotes(task)) {
+        const QString comment = note.comment ? note.comment->trimmed() : QString();
+        auto *text = kit::text(TextRole::BodyMedium, comment.isEmpty() ? QStringLiteral("—") : comment);
+        text->setWordWrap(true);
+        section->layout()->addWidget(text);
+        const QString who = note.userName ? note.userName->trimmed() : QString();
+        section->layout()->addWidget(kit::text(TextRole::LabelSmall,
+            (who.isEmpty() ? QStringLiteral("Someone") : who) + QStringLiteral(" · ")
+                + formatRelativeTime(note.createdAt, now.toUTC()),
+            [] { return AppTheme::txtTertiary(); }));
+    }
+    return section;
+}
+
+QWidget *TaskDetailPage::addSection()
+{
+    // Every addition starts from the one control at the foot of the page.
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 16, 0, 24);
+    auto *add = new CleanButton(QStringLiteral("+ Add an update"), CleanButtonVariant::Ghost,
+        [this] { detachTask(showAddSheet(), this, "add to a task"); });
+    add->setObjectName(QStringLiteral("taskAddUpdate"));
+    line->addWidget(add);
+    line->addStretch(1);
+    return row;
+}
+
+QCoro::Task<void> TaskDetailPage::removeDependency(QString dependencyId)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    // The path names the link itself, never the task waited on.
+    const std::optional<Task> updated = co_await TaskService::removeDependency(shown->id, dependencyId);
+    if (!guard)
+        co_return;
+    if (!updated)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't remove the dependency"));
+    else
+        showTask(*updated);
+}
+
+QCoro::Task<void> TaskDetailPage::addDependency()
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated = co_await taskpickers::pickTaskDependency(this, *shown, m_context);
+    if (guard && updated)
+        showTask(*updated);
+}
+
+QCoro::Task<void> TaskDetailPage::toggleStep(QString stepId)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    bool found = false;
+    bool done = false;
+    for (const Task &step : shown->childTasks) {
+        if (step.id == stepId) {
+            found = true;
+            done = step.status.toUpper() == taskrules::kCompleted;
+        }
+    }
+    if (!found)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated
+        = co_await TaskService::updateTaskStatus(stepId, done ? taskrules::kPending : taskrules::kCompleted);
+    if (!guard)
+        co_return;
+    if (!updated)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not update the step"));
+    else
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::openStep(QString stepId)
+{
+    const std::optional<QString> location = pathsegment::location(QStringLiteral("/tasks"), stepId);
+    if (!location || !m_context.navigator)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    co_await m_context.navigator->pushForResult(*location);
+    if (guard)
+        reload();
+}
+
+QList<QPair<TaskDetailPage::AddKind, QString>> TaskDetailPage::addKinds()
+{
+    return { { AddKind::step, QStringLiteral("Step") }, { AddKind::dependency, QStringLiteral("Dependency") },
+        { AddKind::note, QStringLiteral("Note") }, { AddKind::photo, QStringLiteral("Photo") },
+        { AddKind::voice, QStringLiteral("Voice note") }, { AddKind::file, QStringLiteral("File") } };
+}
+
+QCoro::Task<void> TaskDetailPage::showAddSheet()
+{
+    if (!task())
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    QStringList labels;
+    for (const auto &[kind, label] : addKinds())
+        labels.append(label);
+    const std::optional<int> picked = co_await showElegantPickerRows(
+        this, QStringLiteral("What would you like to add?"), labels, QList<bool>(labels.size(), false));
+    if (!guard || !picked || *picked < 0 || *picked >= labels.size())
+        co_return;
+    switch (addKinds().at(*picked).first) {
+    case AddKind::step:
+        co_await addStep();
+        break;
+    case AddKind::dependency:
+        co_await addDependency();
+        break;
+    case AddKind::note:
+        co_await addUpdate();
+        break;
+    case AddKind::photo:
+        co_await pickPhoto();
+        break;
+    case AddKind::voice:
+        co_await recordVoice();
+        break;
+    case AddKind::file:
+        co_await pickFile();
+        break;
+    }
+}
+
+QCoro::Task<std::optional<QString>> TaskDetailPage::askLine(QString title, QString field)
+{
+    QPointer<TaskDetailPage> guard(this);
+    ElegantTextPromptOptions ask;
+    ask.title = std::move(title);
+    ask.fieldLabel = std::move(field);
+    ask.confirmLabel = QStringLiteral("Add");
+    const std::optional<QString> text = co_await showElegantTextPrompt(this, ask);
+    // A closed page, a cancel and a text of blanks all add nothing.
+    if (!guard || !text || text->trimmed().isEmpty())
+        co_return std::nullopt;
+    co_return text->trimmed();
+}
+
+QCoro::Task<void> TaskDetailPage::addStep()
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    if (shown->depth >= 2) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Can't nest steps any deeper."));
+        co_return;
+    }
+    const QString id = shown->id;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<QString> text
+        = co_await askLine(QStringLiteral("Add a step"), QStringLiteral("What needs to happen?"));
+    if (!guard || !text)
+        co_return;
+    const std::optional<Task> created = co_await TaskService::createTask(id, *text);
+    if (!guard)
+        co_return;
+    if (!created)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't add the step"));
+    else
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::addUpdate()
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    const QString id = shown->id;
+    QPointer<TaskDetailPage> guard(this);
+    // A few lines of note, saved with the link under the field.
+    auto *composer = new QWidget;
+    auto *column = new QVBoxLayout(composer);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *field = new QPlainTextEdit;
+    field->setObjectName(QStringLiteral("taskNoteField"));
+    field->setPlaceholderText(QStringLiteral("Jot down a note…"));
+    const int line = field->fontMetrics().lineSpacing();
+    field->setMinimumHeight(line * 3 + 12);
+    field->setMaximumHeight(line * 6 + 12);
+    column->addWidget(field);
+    auto *save = new TextActionButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("taskNoteSave"));
+    save->setOnPressed([save, field] { closeModal(save, QVariant(field->toPlainText())); });
+    column->addWidget(save, 0, Qt::AlignRight);
+    QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Add a note");
+    const std::optional<QVariant> written = co_await showElegantSheet(this, composer, options);
+    if (!guard || !written)
+        co_return;
+    const QString note = written->toString().trimmed();
+    if (note.isEmpty())
+        co_return;
+    const std::optional<TaskHistoryEntry> added = co_await TaskService::addTaskUpdate(id, note);
+    if (!guard)
+        co_return;
+    if (!added)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not save the note"));
+    else
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::pickPhoto()
+{
+    if (!task() || !m_context.files)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const QStringList sources { QStringLiteral("Choose from library") };
+    const QList<bool> marks { false };
+    const std::optional<int> source
+        = co_await showElegantPickerRows(this, QStringLiteral("Add a photo"), sources, marks);
+    if (!guard || source != 0)
+        co_return;
+    const QStringList picked = co_await m_context.files->pick(
+        this, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif)"));
+    if (!guard || picked.isEmpty())
+        co_return;
+    co_await attachFile(
+        taskdetail::photoAtQuality(picked.first()), std::nullopt, QStringLiteral("Could not add the photo"));
+}
+
+QCoro::Task<void> TaskDetailPage::pickFile()
+{
+    if (!task() || !m_context.files)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const QStringList picked = co_await m_context.files->pick(
+        this, QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)"));
+    if (!guard || picked.isEmpty())
+        co_return;
+    taskdetail::LocalFile chosen { picked.first(), false };
+    co_await attachFile(std::move(chosen), std::nullopt, QStringLiteral("Could not add the file"));
+}
+
+QCoro::Task<void> TaskDetailPage::recordVoice()
+{
+    if (!task())
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    VoiceRecorderButton::Options options;
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 8, 0, 8);
+    // The sheet closes from the recorder's own callbacks, which may outlive
+    // this step's locals.
+    const QPointer<QWidget> inside(holder);
+    options.onRecorded = [inside](const QString &file, std::chrono::milliseconds) {
+        if (inside)
+            closeModal(inside, QVariant(file));
+    };
+    options.onCancel = [inside] {
+        if (inside)
+            closeModal(inside);
+    };
+    column->addWidget(
+        new VoiceRecorderButton(std::make_shared<DeviceVoiceNoteRecorder>(), options), 0, Qt::AlignHCenter);
+    ElegantSheetOptions sheet;
+    sheet.title = QStringLiteral("Record a voice note");
+    const std::optional<QVariant> recorded = co_await showElegantSheet(this, holder, sheet);
+    if (!guard || !recorded || recorded->toString().isEmpty())
+        co_return;
+    co_await attachVoiceNote(recorded->toString());
+}
+
+QCoro::Task<void> TaskDetailPage::attachVoiceNote(QString file)
+{
+    // The recording is ours: it goes once the upload ends, however it ends.
+    taskdetail::LocalFile recording { std::move(file), true };
+    co_await attachFile(
+        std::move(recording), QStringLiteral("audio/mp4"), QStringLiteral("Could not save the voice note"));
+}
+
+QCoro::Task<void> TaskDetailPage::attachFile(
+    taskdetail::LocalFile file, std::optional<QString> mimeType, QString failure)
+{
+    const Task *shown = task();
+    if (!shown) {
+        taskdetail::discard(file);
+        co_return;
+    }
+    const QString id = shown->id;
+    QPointer<TaskDetailPage> guard(this);
+    bool failed = false;
+    try {
+        co_await TaskService::uploadTaskAttachment(file.path, id, std::move(mimeType));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[TaskDetail] attaching a file failed:" << error.what();
+        failed = true;
+    }
+    taskdetail::discard(file);
+    if (!guard)
+        co_return;
+    if (failed)
+        m_context.toast(ToastVariant::Error, failure);
+    else
+        reload();
+}

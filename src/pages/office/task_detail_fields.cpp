@@ -1,0 +1,214 @@
+// The task page's field strip: status, assignee, due date, priority and tags,
+// each changed at once and shown as the server answers.
+#include "pages/office/task_card_painter.h"
+#include "pages/office/task_detail_page.h"
+#include "pages/office/task_detail_support.h"
+#include "pages/office/task_pickers.h"
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "services/team_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "utils/format_utils.h"
+#include "utils/path_segment.h"
+#include "utils/task_visuals.h"
+#include "widgets/composer/screen_context.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace taskdetail;
+
+QWidget *TaskDetailPage::stripSection(const TaskDetailLoad &load)
+{
+    const Task &task = load.task;
+    auto *strip = new QWidget;
+    auto *flow = new FlowLayout(strip, 16, 12);
+    const auto field = [&](const QString &name, const QString &caption, QWidget *value) {
+        auto *holder = column(4);
+        holder->setObjectName(QStringLiteral("taskField:") + name);
+        holder->layout()->addWidget(kit::text(TextRole::LabelSmall, caption, [] { return AppTheme::txtTertiary(); }));
+        holder->layout()->addWidget(value);
+        flow->addWidget(holder);
+    };
+    const auto button = [](const QString &name, const QString &text, std::function<void(QWidget *)> onTap) {
+        auto *b = new CleanButton(text, CleanButtonVariant::Outline);
+        b->setObjectName(QStringLiteral("taskFieldValue:") + name);
+        b->setOnPressed([b, onTap] { onTap(b); });
+        return b;
+    };
+    const auto below = [](QWidget *anchor) { return anchor->mapToGlobal(QPoint(0, anchor->height() + 4)); };
+
+    field(QStringLiteral("status"), QStringLiteral("Status"),
+        button(QStringLiteral("status"), taskrules::formatTaskStatus(task.status) + QStringLiteral(" ▾"),
+            [this, below](QWidget *b) { detachTask(pickStatus(below(b)), this, "change a task's status"); }));
+    const std::optional<QString> self
+        = m_context.session.user() ? std::optional<QString>(m_context.session.user()->id) : std::nullopt;
+    field(QStringLiteral("assignee"), QStringLiteral("Assigned to"),
+        button(QStringLiteral("assignee"), assigneeLabel(task, self, load.members),
+            [this](QWidget *) { detachTask(pickAssignee(), this, "assign a task"); }));
+    const QString due = taskrules::formatTaskDueDate(task.dueDate, m_context.now().toLocalTime().date())
+                            .value_or(QStringLiteral("No deadline"));
+    field(QStringLiteral("due"), QStringLiteral("Due date"),
+        button(QStringLiteral("due"), due, [this](QWidget *) { detachTask(pickDueDate(), this, "set a due date"); }));
+    field(QStringLiteral("priority"), QStringLiteral("Priority"),
+        button(QStringLiteral("priority"), priorityLabel(task.priority),
+            [this, below](QWidget *b) { detachTask(pickPriority(below(b)), this, "change a task's priority"); }));
+
+    auto *tags = new QWidget;
+    auto *tagFlow = new FlowLayout(tags, 6, 6);
+    for (const QString &tag : task.effectiveTags.mid(0, 8)) {
+        auto *chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::Neutral, false);
+        chip->setObjectName(QStringLiteral("taskTag:") + tag);
+        if (task.tags.contains(tag))
+            tagFlow->addWidget(new Tappable(chip, [this, tag] { detachTask(removeTag(tag), this, "remove a tag"); }));
+        else
+            tagFlow->addWidget(chip);
+    }
+    auto *more = new CleanButton(task.effectiveTags.isEmpty() ? QStringLiteral("Not tagged") : QStringLiteral("+ tag"),
+        CleanButtonVariant::Ghost, [this] { detachTask(addTag(), this, "add a tag"); });
+    more->setObjectName(QStringLiteral("taskAddTag"));
+    tagFlow->addWidget(more);
+    field(QStringLiteral("tags"), QStringLiteral("Tags"), tags);
+    return strip;
+}
+
+QCoro::Task<void> TaskDetailPage::saveField(TaskUpdate update, QString failure)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated = co_await TaskService::updateTask(shown->id, std::move(update));
+    if (!guard)
+        co_return;
+    if (!updated)
+        m_context.toast(ToastVariant::Error, failure);
+    else
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::pickStatus(QPoint globalPos)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated = co_await taskpickers::pickTaskStatus(this, globalPos, *shown, m_context);
+    if (guard && updated)
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::pickDueDate()
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated = co_await taskpickers::pickTaskDueDate(this, *shown, m_context);
+    if (guard && updated)
+        reload();
+}
+
+QCoro::Task<void> TaskDetailPage::pickPriority(QPoint globalPos)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    const QString current = shown->priority.toUpper();
+    QList<ElegantPopupItem<QString>> items;
+    for (const auto &[word, label] : { std::pair { "HIGH", "High priority" }, std::pair { "MEDIUM", "Medium priority" },
+             std::pair { "LOW", "Low priority" } }) {
+        ElegantPopupItem<QString> item { QString::fromLatin1(word), QString::fromLatin1(label) };
+        item.icon = U'⚑';
+        item.selected = current == item.value;
+        items.append(item);
+    }
+    ElegantPopupOptions options;
+    options.menuWidth = 200;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<QString> picked = co_await chooseElegantPopupAt(this, globalPos, items, options);
+    if (!guard || !picked || *picked == current)
+        co_return;
+    TaskUpdate update;
+    update.priority = *picked;
+    co_await saveField(update, QStringLiteral("Could not change priority"));
+}
+
+QCoro::Task<void> TaskDetailPage::pickAssignee()
+{
+    const TaskDetailLoad *load = m_view->record();
+    if (!load)
+        co_return;
+    const Task task = load->task;
+    const std::optional<QString> self
+        = m_context.session.user() ? std::optional<QString>(m_context.session.user()->id) : std::nullopt;
+    const QString current = task.assignedTo.value_or(QString()).trimmed();
+    QStringList labels { QStringLiteral("Yourself") };
+    QStringList values { QString() };
+    QList<bool> marks { current.isEmpty() || (self && *self == current) };
+    for (const User &member : load->members) {
+        // The signed-in user is "Yourself"; a member listed twice shows once.
+        if ((self && member.id == *self) || values.contains(member.id) || member.id.isEmpty())
+            continue;
+        labels.append(member.name && !member.name->isEmpty() ? *member.name : member.email);
+        values.append(member.id);
+        marks.append(member.id == current);
+    }
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<int> picked = co_await showElegantPickerRows(this, QStringLiteral("Assign to"), labels, marks);
+    if (!guard || !picked || *picked < 0 || *picked >= values.size())
+        co_return;
+    if (values.at(*picked) == current)
+        co_return;
+    TaskUpdate update;
+    update.assignedTo = values.at(*picked);
+    co_await saveField(update, QStringLiteral("Could not assign"));
+}
+
+QCoro::Task<void> TaskDetailPage::addTag()
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    const QStringList own = shown->tags;
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<QString> text = co_await askLine(QStringLiteral("Add tag"), QStringLiteral("e.g. q3, design"));
+    if (!guard || !text)
+        co_return;
+    const QString tag = text->trimmed().toLower();
+    if (tag.isEmpty() || own.contains(tag))
+        co_return;
+    TaskUpdate update;
+    update.tags = own + QStringList { tag };
+    co_await saveField(update, QStringLiteral("Could not add tag"));
+}
+
+QCoro::Task<void> TaskDetailPage::removeTag(QString tag)
+{
+    const Task *shown = task();
+    if (!shown || !shown->tags.contains(tag))
+        co_return;
+    TaskUpdate update;
+    QStringList kept = shown->tags;
+    kept.removeAll(tag);
+    update.tags = kept;
+    co_await saveField(update, QStringLiteral("Could not remove tag"));
+}

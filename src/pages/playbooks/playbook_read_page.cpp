@@ -1,0 +1,183 @@
+#include "pages/playbooks/playbook_read_page.h"
+
+#include "pages/playbooks/playbook_chapters_view.h"
+#include "pages/playbooks/playbook_pieces.h"
+#include "repositories/note_repository.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+namespace playbook_read {
+
+// The repository answers nothing for a playbook it could not read.
+QCoro::Task<LibraryPlaybookDetail> fetchDetail(QString tag)
+{
+    NoteRepository repository;
+    const std::optional<LibraryPlaybookDetail> detail = co_await repository.getLibraryPlaybook(tag);
+    if (!detail)
+        throw std::runtime_error("Couldn't load this playbook. Try again.");
+    co_return *detail;
+}
+
+} // namespace playbook_read
+} // namespace
+
+using namespace playbook_read;
+
+PlaybookReadPage::PlaybookReadPage(
+    const PageContext &context, QString tag, std::optional<PlaybookLibraryEntry> entry, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_tag(std::move(tag))
+    , m_entry(std::move(entry))
+    , m_imported(m_entry && m_entry->imported)
+{
+    setObjectName(QStringLiteral("playbookReadPage"));
+    Resource<LibraryPlaybookDetail>::TypedOptions options;
+    options.base.subject = QStringLiteral("this playbook");
+    m_detail = new Resource<LibraryPlaybookDetail>([tag = m_tag] { return fetchDetail(tag); }, options, this);
+
+    PageFrameSpec spec;
+    spec.padding = { 16, 16, 16, 24 };
+    spec.title = title();
+    spec.onBack = [this] { back(); };
+    spec.skeleton = [] {
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 90, 22, 0 } }));
+        column->addWidget(playbookpieces::skeletonCard());
+        return holder;
+    };
+    spec.content = [this] { return content(); };
+    m_frame = new PageFrame(spec, m_detail, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(m_detail, &ResourceBase::changed, this, [this] { m_frame->setTitle(title()); });
+    m_detail->load();
+}
+
+QString PlaybookReadPage::title() const
+{
+    if (m_detail && m_detail->value() && !m_detail->value()->title.trimmed().isEmpty())
+        return m_detail->value()->title.trimmed();
+    if (m_entry && !m_entry->title.trimmed().isEmpty())
+        return m_entry->title.trimmed();
+    return QStringLiteral("Playbook");
+}
+
+QString PlaybookReadPage::verticalLabel() const
+{
+    return playbookpieces::verticalLabel(m_entry ? m_entry->vertical : QString());
+}
+
+QList<KeyedColumn::Entry> PlaybookReadPage::content() const
+{
+    auto *self = const_cast<PlaybookReadPage *>(this);
+    const std::optional<LibraryPlaybookDetail> &detail = m_detail->value();
+    if (!detail)
+        return {};
+    const QByteArray print
+        = (detail->content + u'\n' + (m_imported ? u'1' : u'0') + (m_importing ? u'1' : u'0')).toUtf8();
+    return { { QStringLiteral("content"), print, [self, shown = *detail](QWidget *) { return self->body(shown); },
+        {} } };
+}
+
+QWidget *PlaybookReadPage::body(const LibraryPlaybookDetail &detail)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("playbookReadContent"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    auto *top = new QHBoxLayout;
+    auto *vertical = new ElegantToneChip(verticalLabel(), ElegantTone::Neutral);
+    vertical->setObjectName(QStringLiteral("readVertical"));
+    top->addWidget(vertical, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    top->addWidget(addAffordance(), 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    column->addWidget(new PlaybookChaptersView(detail.content));
+    return holder;
+}
+
+QWidget *PlaybookReadPage::addAffordance()
+{
+    if (m_imported)
+        return playbookpieces::addedChip();
+    auto *add = new PrimaryButton(m_importing ? QString() : QStringLiteral("Add to my playbooks"));
+    add->setObjectName(QStringLiteral("readAdd"));
+    if (m_importing) {
+        // Keeps the button's width while the ring turns in it.
+        add->setWidth(196);
+        auto *ring = new CircularLoader(add, 18, 2, QColor(Qt::white));
+        ring->move(89, 13);
+    } else
+        add->setOnPressed([this] { detachTask(importPlaybook(), this, "adding a library playbook"); });
+    return add;
+}
+
+QCoro::Task<void> PlaybookReadPage::importPlaybook()
+{
+    if (m_imported || m_importing)
+        co_return;
+    m_importing = true;
+    m_frame->refresh();
+    QPointer<PlaybookReadPage> self(this);
+    bool added = true;
+    try {
+        NoteRepository repository;
+        co_await repository.importPlaybook(m_tag);
+    } catch (...) {
+        added = false;
+    }
+    if (!self)
+        co_return;
+    m_importing = false;
+    m_imported = added;
+    m_frame->refresh();
+    if (added)
+        m_context.toast(ToastVariant::Success, QStringLiteral("Added to your playbooks."));
+    else
+        m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't add this playbook. Please try again."));
+}
+
+void PlaybookReadPage::back()
+{
+    if (!m_context.navigator)
+        return;
+    // Opened by its address alone there is nothing beneath: the library.
+    if (m_context.navigator->canPop())
+        m_context.navigator->popWith(m_imported);
+    else
+        m_context.navigator->go(QStringLiteral("/profile/playbooks/library"));
+}
+
+void PlaybookReadPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followLayout();
+}
+
+void PlaybookReadPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followLayout();
+}
+
+void PlaybookReadPage::followLayout()
+{
+    playbookpieces::attachPull(m_frame, m_pull, [this] { m_detail->reload(); });
+}

@@ -1,0 +1,275 @@
+#include "pages/settings/personal_settings_pages.h"
+
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/rebuilt_slot.h"
+#include "widgets/page/form_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// The menu's rows, in their order.
+struct MenuEntry
+{
+    const char *icon;
+    const char *title;
+    const char *subtitle;
+    const char *route;
+};
+const MenuEntry kSettingsMenu[] = {
+    { "password", "Privacy & Settings", "Theme, notifications, and support", "/settings/privacy" },
+    { "terminal", "Diagnostics", "Upload logs, copy IDs, help", "/settings/diagnostics" },
+};
+
+// The theme choices, in their order.
+struct ThemeOption
+{
+    ThemeMode mode;
+    const char *title;
+    const char *description;
+    const char *icon;
+};
+const ThemeOption kThemeOptions[] = {
+    { ThemeMode::System, "System", "Follow your operating system setting.", "settings" },
+    { ThemeMode::Light, "Light", "Warm cream surfaces with high contrast text.", "star" },
+    { ThemeMode::Dark, "Dark", "Deep cocoa surfaces, easier on the eyes at night.", "personalized" },
+};
+
+QString modeName(ThemeMode mode)
+{
+    for (const ThemeOption &option : kThemeOptions)
+        if (option.mode == mode)
+            return QString::fromUtf8(option.title);
+    return QStringLiteral("System");
+}
+
+QString iconPath(const char *name)
+{
+    return QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name));
+}
+
+void pushRoute(const PageContext &context, const char *route)
+{
+    if (context.navigator)
+        context.navigator->push(QString::fromLatin1(route));
+}
+
+// A page of rows and cards over nothing loaded: the form frame without
+// fields or a submit.
+FormPage *rowsPage(const PageContext &context, const QString &title, std::function<QWidget *()> build, QWidget *owner)
+{
+    FormPage::Spec spec;
+    spec.title = title;
+    spec.initial = QJsonObject {};
+    spec.showSubmit = false;
+    spec.maxWidth = 720;
+    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
+    auto *form = new FormPage(context, std::move(spec), owner);
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
+// A slot built again whenever the theme changes, so what names the
+// current mode follows it.
+QWidget *followingTheme(ThemeProvider *theme, std::function<QWidget *()> build)
+{
+    auto *slot = new RebuiltSlot(std::move(build));
+    if (theme)
+        QObject::connect(theme, &ThemeProvider::changed, slot, &RebuiltSlot::rebuild);
+    return slot;
+}
+
+QCoro::Task<FormOutcome> changePasswordFrom(
+    AuthService *auth, const PageContext *context, QPointer<FormPage> form, FormPage::Values values)
+{
+    const QString current = values.value(QStringLiteral("currentPassword"));
+    const QString next = values.value(QStringLiteral("newPassword"));
+    if (const std::optional<QString> refused
+        = PrivacySettingsPage::refusal(next, values.value(QStringLiteral("confirmPassword")))) {
+        context->toast(ToastVariant::Error, *refused);
+        co_return FormOutcome {};
+    }
+    bool changed = false;
+    try {
+        changed = co_await auth->changePassword(current, next);
+    } catch (...) {
+        if (form)
+            context->toast(ToastVariant::Error, QStringLiteral("An error occurred. Please try again."));
+        co_return FormOutcome {};
+    }
+    // A reply after the page closed shows nothing.
+    if (!form)
+        co_return FormOutcome {};
+    if (!changed) {
+        context->toast(
+            ToastVariant::Error, QStringLiteral("Failed to change password. Please check your current password."));
+        co_return FormOutcome {};
+    }
+    for (const char *key : { "currentPassword", "newPassword", "confirmPassword" })
+        if (ElegantTextField *field = form->field(QLatin1String(key)))
+            field->clear();
+    form->setBaseline({});
+    context->toast(ToastVariant::Success, QStringLiteral("Password changed successfully!"));
+    co_return FormOutcome { .saved = true };
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(const PageContext &context, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settingsPage"));
+    m_form = rowsPage(
+        context, QStringLiteral("Settings"),
+        [&context] {
+            QList<ElegantListRow> rows;
+            for (const MenuEntry &entry : kSettingsMenu) {
+                ElegantListRow row;
+                row.svgAsset = iconPath(entry.icon);
+                row.title = QString::fromUtf8(entry.title);
+                row.subtitle = QString::fromUtf8(entry.subtitle);
+                const char *route = entry.route;
+                row.onTap = [&context, route] { pushRoute(context, route); };
+                rows.append(row);
+            }
+            return new ElegantListSectionCard(QString(), rows);
+        },
+        this);
+}
+
+std::optional<QString> PrivacySettingsPage::refusal(const QString &newPassword, const QString &confirmation)
+{
+    if (newPassword.isEmpty() || confirmation.isEmpty())
+        return QStringLiteral("Please fill in all required fields");
+    if (newPassword != confirmation)
+        return QStringLiteral("New passwords do not match");
+    // Counted as the service counts: in UTF-16 units.
+    if (newPassword.size() < kMinimumLength)
+        return QStringLiteral("Password must be at least 6 characters long");
+    return std::nullopt;
+}
+
+PrivacySettingsPage::PrivacySettingsPage(
+    const PageContext &context, ThemeProvider *theme, bool expanded, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("privacySettingsPage"));
+    FormPage::Spec spec;
+    spec.title = expanded ? QStringLiteral("Update Password") : QStringLiteral("Privacy & Settings");
+    spec.maxWidth = 720;
+    spec.askBeforeLeaving = false;
+    spec.submitLabel = QStringLiteral("Update Password");
+    struct PasswordField
+    {
+        const char *key;
+        const char *label;
+        const char *helper;
+    };
+    const PasswordField passwordFields[] = {
+        { "currentPassword", "Current Password", "Leave blank if you signed up with social media" },
+        { "newPassword", "New Password", "" },
+        { "confirmPassword", "Confirm New Password", "" },
+    };
+    for (const PasswordField &entry : passwordFields) {
+        FormPageField field;
+        field.key = QString::fromLatin1(entry.key);
+        field.label = QString::fromUtf8(entry.label);
+        field.helper = QString::fromUtf8(entry.helper);
+        field.obscure = true;
+        spec.fields.append(field);
+    }
+    spec.initial = QJsonObject {};
+    auto form = std::make_shared<QPointer<FormPage>>();
+    AuthService *auth = &context.session;
+    const PageContext *pages = &context;
+    spec.submit = [auth, pages, form](
+                      FormPage::Values values) { return changePasswordFrom(auth, pages, *form, std::move(values)); };
+    QPointer<ThemeProvider> provider(theme);
+    if (!expanded) {
+        spec.extra = [&context, provider](const QJsonObject &) -> QWidget * {
+            auto *rows = new QWidget;
+            auto *column = new QVBoxLayout(rows);
+            column->setContentsMargins(0, 16, 0, 0);
+            column->addWidget(followingTheme(provider, [&context, provider] {
+                QList<ElegantListRow> list;
+                ElegantListRow themeRow;
+                themeRow.svgAsset = iconPath("settings");
+                themeRow.title = QStringLiteral("Theme");
+                themeRow.subtitle = modeName(provider ? provider->themeMode() : ThemeMode::System);
+                themeRow.onTap = [provider] {
+                    if (provider)
+                        provider->cycle();
+                };
+                list.append(themeRow);
+                ElegantListRow notifications;
+                notifications.svgAsset = iconPath("notification");
+                notifications.title = QStringLiteral("Notifications");
+                notifications.subtitle = QStringLiteral("Manage notification preferences");
+                notifications.onTap = [&context] { pushRoute(context, "/settings/notifications"); };
+                list.append(notifications);
+                ElegantListRow help;
+                help.svgAsset = iconPath("help");
+                help.title = QStringLiteral("Help & Support");
+                help.subtitle = QStringLiteral("Get help or contact support");
+                help.onTap = [&context] { pushRoute(context, "/settings/contact"); };
+                list.append(help);
+                auto *card = new ElegantListSectionCard(QString(), list);
+                card->setObjectName(QStringLiteral("privacyRows"));
+                return card;
+            }));
+            return rows;
+        };
+    }
+    m_form = new FormPage(context, std::move(spec), this);
+    *form = m_form;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+}
+
+ThemeSettingsPage::ThemeSettingsPage(const PageContext &context, ThemeProvider *theme, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("themeSettingsPage"));
+    QPointer<ThemeProvider> provider(theme);
+    m_form = rowsPage(
+        context, QStringLiteral("Theme"),
+        [provider] {
+            return followingTheme(provider, [provider] {
+                const ThemeMode current = provider ? provider->themeMode() : ThemeMode::System;
+                QList<ElegantListRow> rows;
+                for (const ThemeOption &option : kThemeOptions) {
+                    ElegantListRow row;
+                    row.svgAsset = iconPath(option.icon);
+                    row.title = QString::fromUtf8(option.title);
+                    row.subtitle = QString::fromUtf8(option.description);
+                    if (option.mode == current) {
+                        auto *check = new QLabel;
+                        check->setPixmap(Icon::pixmap(QStringLiteral("check"), AppTheme::accent(), 20, 2.0));
+                        check->setFixedSize(20, 20);
+                        check->setScaledContents(true);
+                        check->setObjectName(QStringLiteral("themeSelected"));
+                        row.trailing = check;
+                    }
+                    const ThemeMode mode = option.mode;
+                    row.onTap = [provider, mode] {
+                        if (provider)
+                            provider->setThemeMode(mode);
+                    };
+                    rows.append(row);
+                }
+                auto *card = new ElegantListSectionCard(QString(), rows);
+                card->setObjectName(QStringLiteral("themeOptions"));
+                return card;
+            });
+        },
+        this);
+}

@@ -1,0 +1,143 @@
+#include "pages/templates/channel_template_form.h"
+
+#include "pages/templates/template_form_parts.h"
+#include "pages/templates/template_row.h"
+#include "services/message_template_service.h"
+#include "services/navigator.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using templatelist::Kind;
+
+namespace {
+
+FormPageField textField(
+    const char *key, const char *label, const char *hint, int lines = 1, std::optional<QString> required = std::nullopt)
+{
+    FormPageField field;
+    field.key = QString::fromLatin1(key);
+    field.label = QString::fromUtf8(label);
+    field.hint = QString::fromUtf8(hint);
+    field.lines = lines;
+    field.read = [key = field.key](const QJsonObject &record) { return record.value(key).toString(); };
+    if (required)
+        field.validator = [message = *required](const QString &text) -> std::optional<QString> {
+            return text.trimmed().isEmpty() ? std::optional<QString>(message) : std::nullopt;
+        };
+    return field;
+}
+
+std::optional<QString> present(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+ChannelTemplateForm::ChannelTemplateForm(
+    const PageContext &context, Kind kind, std::optional<MessageTemplate> edited, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_kind(kind)
+    , m_edited(std::move(edited))
+{
+    setObjectName(QStringLiteral("channelTemplateForm"));
+    m_form = templateform::host(this, context, spec());
+}
+
+QString ChannelTemplateForm::blankField() const
+{
+    return m_kind == Kind::Email ? QStringLiteral("body") : QStringLiteral("text");
+}
+
+void ChannelTemplateForm::insertBlank()
+{
+    if (ElegantTextField *field = m_form->field(blankField()))
+        templaterow::insertBlank(field->textEdit());
+}
+
+FormPage::Spec ChannelTemplateForm::spec()
+{
+    FormPage::Spec spec;
+    const bool editing = m_edited.has_value();
+    const bool email = m_kind == Kind::Email;
+    spec.title = email ? (editing ? QStringLiteral("Edit email template") : QStringLiteral("New email template"))
+                       : (editing ? QStringLiteral("Edit SMS template") : QStringLiteral("New SMS template"));
+    if (!editing) {
+        spec.fields.append(templateform::nameField(
+            email ? QStringLiteral("e.g. welcome-new-customer") : QStringLiteral("e.g. order-confirmation")));
+    }
+    if (email) {
+        spec.fields.append(textField(
+            "subject", "Subject", "e.g. Your order {{1}} is on its way", 1, QStringLiteral("Please enter a subject")));
+        spec.fields.append(textField(
+            "body", "Body", "Hi {{1}}, your order is ready.", 6, QStringLiteral("Please enter some body text")));
+    } else {
+        spec.fields.append(textField("text", "Message text", "Hi {{1}}, your order {{2}} is confirmed.", 4,
+            QStringLiteral("Please enter the message text")));
+        spec.fields.append(textField("dltTemplateId", "DLT template ID", "e.g. 1234567890123456789"));
+        spec.fields.append(textField("principleEntityId", "Principal entity ID (optional)", "e.g. 1234567890"));
+    }
+    if (!editing) {
+        spec.choices.append(templateform::languageChoice());
+    }
+    QJsonObject initial { { QStringLiteral("language"), QStringLiteral("en") } };
+    if (m_edited) {
+        initial = QJsonObject { { QStringLiteral("language"), m_edited->language },
+            { QStringLiteral("subject"), m_edited->emailSubject().value_or(QString()) },
+            { QStringLiteral("body"), m_edited->emailBody().value_or(QString()) },
+            { QStringLiteral("text"), m_edited->smsText().value_or(QString()) },
+            { QStringLiteral("dltTemplateId"), m_edited->dltTemplateId().value_or(QString()) },
+            { QStringLiteral("principleEntityId"), m_edited->principleEntityId().value_or(QString()) } };
+    }
+    spec.initial = initial;
+    templateform::wire(
+        spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Create template"),
+        [this]() -> QWidget * {
+            auto *add = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
+            add->setObjectName(QStringLiteral("templateAddBlank"));
+            return add;
+        },
+        [this](FormPage::Values values) { return submit(std::move(values)); });
+    return spec;
+}
+
+QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
+{
+    const auto value = [&values](const char *key) { return values.value(QString::fromLatin1(key)).trimmed(); };
+    const bool email = m_kind == Kind::Email;
+    const QString blanksFrom = email ? value("body") : value("text");
+    const QStringList variables = templaterow::variablesOf(blanksFrom);
+    const std::optional<MessageTemplate> edited = m_edited;
+    const QString name = value("templateName");
+    const QString language = values.value(QStringLiteral("language"));
+    const QString subject = value("subject");
+    const QString body = value("body");
+    const QString text = value("text");
+    const QString dlt = value("dltTemplateId");
+    const QString entity = value("principleEntityId");
+    QPointer<ChannelTemplateForm> self(this);
+    try {
+        MessageTemplateService service;
+        if (email && edited)
+            co_await service.updateEmailTemplate(edited->id, subject, body, variables);
+        else if (email)
+            co_await service.createEmailTemplate(name, language, subject, body, variables);
+        else if (edited)
+            // An emptied identifier goes out empty, so it can be cleared.
+            co_await service.updateSmsTemplate(edited->id, text, dlt, entity, variables);
+        else
+            co_await service.createSmsTemplate(name, language, text, present(dlt), present(entity), variables);
+    } catch (const std::exception &failure) {
+        if (self)
+            m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
+        co_return FormOutcome {};
+    }
+    if (!self)
+        co_return FormOutcome { true, std::nullopt };
+    co_return templateform::saved(
+        m_context, email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved."));
+}

@@ -1,0 +1,78 @@
+#include "pages/templates/template_form_parts.h"
+
+#include "models/message_template.h"
+#include "services/navigator.h"
+
+#include <QJsonObject>
+
+namespace templateform {
+
+FormPageField nameField(const QString &hint)
+{
+    FormPageField name;
+    name.key = QStringLiteral("templateName");
+    name.label = QStringLiteral("Template name");
+    name.hint = hint;
+    name.autofocus = true;
+    name.read = [](const QJsonObject &record) { return record.value(QStringLiteral("templateName")).toString(); };
+    name.validator = [](const QString &text) -> std::optional<QString> {
+        return text.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Please enter a name")) : std::nullopt;
+    };
+    return name;
+}
+
+FormPageChoice languageChoice()
+{
+    FormPageChoice language;
+    language.key = QStringLiteral("language");
+    language.label = QStringLiteral("Language");
+    language.subtitle = QStringLiteral("The language can't change once the template is created.");
+    for (const char *code :
+        { "en", "en_US", "en_GB", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml", "pa", "es", "ar" })
+        language.options.append(
+            { QString::fromLatin1(code), MessageTemplate::languageDisplayName(QString::fromLatin1(code)) });
+    language.read = [](const QJsonObject &record) { return record.value(QStringLiteral("language")).toString(); };
+    return language;
+}
+
+void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel, std::function<QWidget *()> extra,
+    std::function<QCoro::Task<FormOutcome>(FormPage::Values)> submit)
+{
+    spec.extra = [extra = std::move(extra)](const QJsonObject &) { return extra(); };
+    // What the extra rows hold is asked again on every save; leaving asks
+    // only about the fields.
+    spec.extraDirty = [] { return false; };
+    spec.submitLabel = std::move(submitLabel);
+    spec.submit = std::move(submit);
+    spec.onBack = [&context] {
+        if (context.navigator)
+            context.navigator->pop();
+    };
+}
+
+FormOutcome saved(const PageContext &context, const QString &toast)
+{
+    context.toast(ToastVariant::Success, toast);
+    if (context.navigator)
+        context.navigator->popWith(true);
+    return FormOutcome { true, std::nullopt };
+}
+
+FormPage *host(QWidget *owner, const PageContext &context, FormPage::Spec spec)
+{
+    auto *form = new FormPage(context, std::move(spec));
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
+QVBoxLayout *column(QWidget *box, int spacing)
+{
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace templateform

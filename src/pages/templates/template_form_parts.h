@@ -1,0 +1,27 @@
+#pragma once
+
+#include "widgets/page/form_page.h"
+
+#include <QString>
+#include <QVBoxLayout>
+#include <functional>
+
+// What the template forms share on their FormPage: the name field, the
+// language chips, the frame's wiring, and the close after a save.
+namespace templateform {
+
+// "Template name", which must not be blank.
+FormPageField nameField(const QString &hint);
+// The fourteen template languages, "en" first.
+FormPageChoice languageChoice();
+// The extra rows, the save and back of a template form.
+void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel, std::function<QWidget *()> extra,
+    std::function<QCoro::Task<FormOutcome>(FormPage::Values)> submit);
+// The form filling its owner, edge to edge.
+FormPage *host(QWidget *owner, const PageContext &context, FormPage::Spec spec);
+// A column without margins on box, for the rows a form adds below its fields.
+QVBoxLayout *column(QWidget *box, int spacing);
+// The success toast, then back to the list, which loads again.
+FormOutcome saved(const PageContext &context, const QString &toast);
+
+} // namespace templateform

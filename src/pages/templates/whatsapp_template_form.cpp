@@ -1,0 +1,419 @@
+#include "pages/templates/whatsapp_template_form.h"
+
+#include "pages/templates/template_form_parts.h"
+#include "pages/templates/template_row.h"
+#include "services/message_template_service.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kCategories { QStringLiteral("UTILITY"), QStringLiteral("MARKETING") };
+
+QString buttonLabel(const QString &kind)
+{
+    if (kind == QLatin1String("URL"))
+        return QStringLiteral("Link");
+    if (kind == QLatin1String("PHONE_NUMBER"))
+        return QStringLiteral("Phone number");
+    return QStringLiteral("Quick reply");
+}
+
+bool blank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+std::optional<QString> required(const QString &text, const char *message)
+{
+    return blank(text) ? std::optional<QString>(QString::fromUtf8(message)) : std::nullopt;
+}
+
+ElegantTextField *textField(const QString &label, std::optional<int> maxLength = std::nullopt)
+{
+    ElegantTextFieldOptions options;
+    options.label = label;
+    options.maxLength = maxLength;
+    return new ElegantTextField(options);
+}
+
+QJsonArray componentsOf(const MessageTemplate &item)
+{
+    return item.rawContent ? item.rawContent->value(QStringLiteral("components")).toArray() : QJsonArray {};
+}
+
+QJsonObject firstComponent(const MessageTemplate &item, const char *type)
+{
+    for (const QJsonValue &value : componentsOf(item))
+        if (value.toObject().value(QStringLiteral("type")).toString().toUpper() == QLatin1String(type))
+            return value.toObject();
+    return {};
+}
+
+} // namespace
+
+WhatsAppTemplateForm::WhatsAppTemplateForm(
+    const PageContext &context, std::optional<MessageTemplate> edited, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_edited(std::move(edited))
+{
+    setObjectName(QStringLiteral("whatsappTemplateForm"));
+    m_form = templateform::host(this, context, spec());
+    if (ElegantTextField *body = m_form->field(QStringLiteral("body")))
+        connect(body, &ElegantTextField::textChanged, this, [this] { syncExamples(); });
+    if (m_edited) {
+        const QJsonObject header = firstComponent(*m_edited, "HEADER");
+        const QString format = header.value(QStringLiteral("format")).toString(QStringLiteral("TEXT")).toUpper();
+        if (!header.isEmpty() && format != QLatin1String("TEXT"))
+            m_mediaHeader = header;
+        const QJsonObject buttons = firstComponent(*m_edited, "BUTTONS");
+        for (const QJsonValue &value : buttons.value(QStringLiteral("buttons")).toArray()) {
+            const QJsonObject stored = value.toObject();
+            const QString kind = stored.value(QStringLiteral("type")).toString().toUpper();
+            if (kind != QLatin1String("QUICK_REPLY") && kind != QLatin1String("URL")
+                && kind != QLatin1String("PHONE_NUMBER")) {
+                m_keptButtons.append(stored);
+                continue;
+            }
+            addButton(kind);
+            Button &entry = m_buttons.last();
+            entry.label->setText(stored.value(QStringLiteral("text")).toString());
+            entry.link->setText(stored.value(QStringLiteral("url")).toString());
+            entry.phone->setText(stored.value(QStringLiteral("phone_number")).toString());
+            entry.example->setText(stored.value(QStringLiteral("example")).toArray().first().toString());
+        }
+    }
+    syncExamples();
+}
+
+FormPage::Spec WhatsAppTemplateForm::spec()
+{
+    FormPage::Spec spec;
+    const bool editing = m_edited.has_value();
+    spec.title = editing ? QStringLiteral("Edit WhatsApp template") : QStringLiteral("New WhatsApp template");
+    if (!editing) {
+        FormPageField name;
+        name.key = QStringLiteral("templateName");
+        name.label = QStringLiteral("Template name");
+        name.hint = QStringLiteral("order_update");
+        name.autofocus = true;
+        name.read = [](const QJsonObject &record) { return record.value(QStringLiteral("templateName")).toString(); };
+        name.validator = [](const QString &text) -> std::optional<QString> {
+            if (blank(text))
+                return QStringLiteral("Please enter a name");
+            static const QRegularExpression allowed(QStringLiteral("^[a-z0-9_]+$"));
+            if (!allowed.match(text.trimmed()).hasMatch())
+                return QStringLiteral("Use only lowercase letters, numbers and underscores");
+            return std::nullopt;
+        };
+        spec.fields.append(name);
+    }
+    FormPageField header;
+    header.key = QStringLiteral("header");
+    header.label = QStringLiteral("Header (optional)");
+    header.read = [](const QJsonObject &record) { return record.value(QStringLiteral("header")).toString(); };
+    FormPageField body;
+    body.key = QStringLiteral("body");
+    body.label = QStringLiteral("Message");
+    body.hint = QStringLiteral("Hi {{1}}, your order is ready.");
+    body.lines = 6;
+    body.read = [](const QJsonObject &record) { return record.value(QStringLiteral("body")).toString(); };
+    body.validator = [](const QString &text) { return required(text, "Please add body text"); };
+    FormPageField footer;
+    footer.key = QStringLiteral("footer");
+    footer.label = QStringLiteral("Footer (optional)");
+    footer.read = [](const QJsonObject &record) { return record.value(QStringLiteral("footer")).toString(); };
+    spec.fields.append({ header, body, footer });
+
+    FormPageChoice category;
+    category.key = QStringLiteral("category");
+    category.label = QStringLiteral("Category");
+    category.subtitle = QStringLiteral("Utility messages are about something the person asked for; marketing "
+                                       "messages promote. An approved template keeps its category.");
+    category.options = { { QStringLiteral("UTILITY"), QStringLiteral("Utility") },
+        { QStringLiteral("MARKETING"), QStringLiteral("Marketing") } };
+    category.read = [](const QJsonObject &record) { return record.value(QStringLiteral("category")).toString(); };
+    spec.choices.append(category);
+    if (!editing) {
+        spec.choices.append(templateform::languageChoice());
+    }
+
+    QJsonObject initial { { QStringLiteral("category"), QStringLiteral("UTILITY") },
+        { QStringLiteral("language"), QStringLiteral("en") } };
+    if (m_edited) {
+        const TemplateContent &content = m_edited->content;
+        initial = QJsonObject { { QStringLiteral("templateName"), m_edited->templateName },
+            { QStringLiteral("category"), m_edited->category.value_or(QStringLiteral("UTILITY")) },
+            { QStringLiteral("language"), m_edited->language },
+            { QStringLiteral("body"), content.body() ? content.body()->text.value_or(QString()) : QString() },
+            { QStringLiteral("header"), content.header() ? content.header()->text.value_or(QString()) : QString() },
+            { QStringLiteral("footer"), content.footer() ? content.footer()->text.value_or(QString()) : QString() } };
+    }
+    spec.initial = initial;
+    templateform::wire(
+        spec, m_context, editing ? QStringLiteral("Send for review") : QStringLiteral("Submit for review"),
+        [this] { return extra(); }, [this](FormPage::Values values) { return submit(std::move(values)); });
+    return spec;
+}
+
+QWidget *WhatsAppTemplateForm::extra()
+{
+    auto *box = new QWidget;
+    QVBoxLayout *column = templateform::column(box, 12);
+    auto *addBlank = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
+    addBlank->setObjectName(QStringLiteral("templateAddBlank"));
+    column->addWidget(addBlank, 0, Qt::AlignLeft);
+    column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Examples for WhatsApp's review"), {}, 600));
+    auto *examples = new QWidget;
+    m_exampleBox = new QVBoxLayout(examples);
+    m_exampleBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(examples);
+    column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Buttons"), {}, 600));
+    auto *buttons = new QWidget;
+    m_buttonBox = new QVBoxLayout(buttons);
+    m_buttonBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buttons);
+    auto *adders = new QWidget;
+    auto *row = new QHBoxLayout(adders);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const char *word : { "QUICK_REPLY", "URL", "PHONE_NUMBER" }) {
+        const QString kind = QString::fromLatin1(word);
+        auto *add = new TextActionButton(QStringLiteral("+ ") + buttonLabel(kind), [this, kind] { addButton(kind); });
+        add->setObjectName(QStringLiteral("templateAdd:") + kind);
+        row->addWidget(add);
+    }
+    row->addStretch(1);
+    m_addButtons = adders;
+    column->addWidget(adders);
+    return box;
+}
+
+void WhatsAppTemplateForm::insertBlank()
+{
+    if (ElegantTextField *body = m_form->field(QStringLiteral("body")))
+        templaterow::insertBlank(body->textEdit());
+}
+
+void WhatsAppTemplateForm::syncExamples()
+{
+    if (!m_exampleBox)
+        return;
+    ElegantTextField *body = m_form->field(QStringLiteral("body"));
+    const QList<qint64> blanks = templaterow::blankNumbers(body ? body->text() : QString());
+    for (auto it = m_examples.begin(); it != m_examples.end();) {
+        if (blanks.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            it.value()->deleteLater();
+        it = m_examples.erase(it);
+    }
+    for (const qint64 number : blanks) {
+        if (m_examples.contains(number))
+            continue;
+        auto *field = textField(QStringLiteral("Example for {{%1}}").arg(number));
+        field->setObjectName(QStringLiteral("templateExample:") + QString::number(number));
+        m_examples.insert(number, field);
+    }
+    // Ascending, as the blanks are numbered.
+    for (const QPointer<ElegantTextField> &field : std::as_const(m_examples))
+        if (field)
+            m_exampleBox->addWidget(field);
+}
+
+void WhatsAppTemplateForm::addButton(const QString &kind)
+{
+    if (m_buttons.size() >= 3 || !m_buttonBox)
+        return;
+    Button entry;
+    entry.kind = kind;
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("templateButton"));
+    QVBoxLayout *column = card->contentLayout();
+    auto *head = new QHBoxLayout;
+    head->addWidget(kit::text(TextRole::LabelLarge, buttonLabel(kind), {}, 600), 1);
+    auto *remove = new TextActionButton(QStringLiteral("Remove"), [this, card] {
+        for (int i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons.at(i).card == card) {
+                removeButton(i);
+                return;
+            }
+    });
+    head->addWidget(remove);
+    column->addLayout(head);
+    entry.label = textField(QStringLiteral("Button text"), 20);
+    entry.link = textField(QStringLiteral("Link"));
+    entry.phone = textField(QStringLiteral("Phone number"));
+    entry.example = textField(QStringLiteral("Example link"));
+    column->addWidget(entry.label);
+    column->addWidget(entry.link);
+    column->addWidget(entry.example);
+    column->addWidget(entry.phone);
+    entry.link->setVisible(kind == QLatin1String("URL"));
+    entry.example->setVisible(kind == QLatin1String("URL"));
+    entry.phone->setVisible(kind == QLatin1String("PHONE_NUMBER"));
+    entry.card = card;
+    m_buttonBox->addWidget(card);
+    m_buttons.append(entry);
+    redrawButtons();
+}
+
+void WhatsAppTemplateForm::removeButton(int index)
+{
+    if (index < 0 || index >= m_buttons.size())
+        return;
+    if (m_buttons.at(index).card)
+        m_buttons.at(index).card->deleteLater();
+    m_buttons.removeAt(index);
+    redrawButtons();
+}
+
+void WhatsAppTemplateForm::redrawButtons()
+{
+    if (m_addButtons)
+        m_addButtons->setVisible(m_buttons.size() < 3);
+}
+
+ElegantTextField *WhatsAppTemplateForm::buttonField(int index, const QString &part) const
+{
+    if (index < 0 || index >= m_buttons.size())
+        return nullptr;
+    const Button &entry = m_buttons.at(index);
+    if (part == QLatin1String("label"))
+        return entry.label;
+    if (part == QLatin1String("link"))
+        return entry.link;
+    if (part == QLatin1String("example"))
+        return entry.example;
+    return entry.phone;
+}
+
+QJsonObject WhatsAppTemplateForm::content(const FormPage::Values &values) const
+{
+    QJsonArray components;
+    const QString header = values.value(QStringLiteral("header")).trimmed();
+    if (!header.isEmpty())
+        components.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("HEADER") },
+            { QStringLiteral("format"), QStringLiteral("TEXT") }, { QStringLiteral("text"), header } });
+    else if (m_mediaHeader)
+        components.append(*m_mediaHeader);
+    const QString body = values.value(QStringLiteral("body")).trimmed();
+    QJsonObject bodyPart { { QStringLiteral("type"), QStringLiteral("BODY") }, { QStringLiteral("text"), body } };
+    const QList<qint64> blanks = templaterow::blankNumbers(body);
+    if (!blanks.isEmpty()) {
+        QJsonArray examples;
+        for (const qint64 number : blanks) {
+            const ElegantTextField *field = m_examples.value(number);
+            examples.append(field ? field->text().trimmed() : QString());
+        }
+        QJsonArray nested; // one list of examples inside the list; braces alone would copy instead of nest
+        nested.append(examples);
+        bodyPart.insert(QStringLiteral("example"), QJsonObject { { QStringLiteral("body_text"), nested } });
+    }
+    components.append(bodyPart);
+    const QString footer = values.value(QStringLiteral("footer")).trimmed();
+    if (!footer.isEmpty())
+        components.append(
+            QJsonObject { { QStringLiteral("type"), QStringLiteral("FOOTER") }, { QStringLiteral("text"), footer } });
+    QJsonArray quick;
+    QJsonArray others;
+    for (const Button &entry : m_buttons) {
+        QJsonObject button { { QStringLiteral("type"), entry.kind },
+            { QStringLiteral("text"), entry.label->text().trimmed() } };
+        if (entry.kind == QLatin1String("URL")) {
+            button.insert(QStringLiteral("url"), entry.link->text().trimmed());
+            if (!blank(entry.example->text()))
+                button.insert(QStringLiteral("example"), QJsonArray { entry.example->text().trimmed() });
+        } else if (entry.kind == QLatin1String("PHONE_NUMBER")) {
+            button.insert(QStringLiteral("phone_number"), entry.phone->text().trimmed());
+        }
+        (entry.kind == QLatin1String("QUICK_REPLY") ? quick : others).append(button);
+    }
+    for (const QJsonObject &kept : m_keptButtons)
+        others.append(kept);
+    for (const QJsonValue &button : others)
+        quick.append(button);
+    if (!quick.isEmpty())
+        components.append(QJsonObject {
+            { QStringLiteral("type"), QStringLiteral("BUTTONS") }, { QStringLiteral("buttons"), quick } });
+    return QJsonObject { { QStringLiteral("components"), components } };
+}
+
+QCoro::Task<FormOutcome> WhatsAppTemplateForm::submit(FormPage::Values values)
+{
+    // The buttons' own rules first: each shows its sentence under its field.
+    bool refused = false;
+    for (const Button &entry : m_buttons) {
+        entry.label->setErrorText(required(entry.label->text(), "Please add a label for this button"));
+        refused |= entry.label->errorText().has_value();
+        if (entry.kind == QLatin1String("URL")) {
+            entry.link->setErrorText(required(entry.link->text(), "Please add the link this button opens"));
+            const bool needsExample = entry.link->text().contains(QStringLiteral("{{")) && blank(entry.example->text());
+            entry.example->setErrorText(needsExample
+                    ? std::optional<QString>(QStringLiteral("WhatsApp needs an example link when the URL has a blank"))
+                    : std::nullopt);
+            refused |= entry.link->errorText().has_value() || needsExample;
+        } else if (entry.kind == QLatin1String("PHONE_NUMBER")) {
+            entry.phone->setErrorText(required(entry.phone->text(), "Please add the phone number this button calls"));
+            refused |= entry.phone->errorText().has_value();
+        }
+    }
+    if (refused)
+        co_return FormOutcome {};
+    const QString body = values.value(QStringLiteral("body")).trimmed();
+    if (body.isEmpty()) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Please add some body text for the template."));
+        co_return FormOutcome {};
+    }
+    for (const qint64 number : templaterow::blankNumbers(body)) {
+        const ElegantTextField *field = m_examples.value(number);
+        if (!field || blank(field->text())) {
+            m_context.toast(ToastVariant::Error,
+                QStringLiteral("WhatsApp needs an example for each blank. Please fill in blank %1.").arg(number));
+            co_return FormOutcome {};
+        }
+    }
+    const QJsonObject sent = content(values);
+    const QStringList variables = templaterow::variablesOf(body);
+    // A category outside the two offered is never written back, nor one
+    // WhatsApp has approved.
+    std::optional<QString> category = values.value(QStringLiteral("category"));
+    if (!kCategories.contains(*category))
+        category.reset();
+    QPointer<WhatsAppTemplateForm> self(this);
+    const std::optional<MessageTemplate> edited = m_edited;
+    try {
+        MessageTemplateService service;
+        if (edited) {
+            if (edited->status == MessageTemplateStatus::approved)
+                category.reset();
+            co_await service.updateTemplate(edited->id, category, sent, variables);
+        } else {
+            co_await service.createTemplate(values.value(QStringLiteral("templateName")).trimmed(),
+                category.value_or(QStringLiteral("UTILITY")), values.value(QStringLiteral("language")), sent,
+                variables);
+        }
+    } catch (const std::exception &failure) {
+        if (self)
+            m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
+        co_return FormOutcome {};
+    }
+    if (!self)
+        co_return FormOutcome { true, std::nullopt };
+    co_return templateform::saved(m_context,
+        edited ? QStringLiteral("Template updated and sent back to WhatsApp for review.")
+               : QStringLiteral("Template submitted to WhatsApp for review."));
+}

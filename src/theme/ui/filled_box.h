@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+// A plain rounded box filled with a theme colour (read on every paint, so
+// it follows the theme), for a block set apart inside a card.
+class FilledBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FilledBox(std::function<QColor()> fill, qreal radius = 8, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<QColor()> m_fill;
+    qreal m_radius;
+};

@@ -1,0 +1,252 @@
+#include "ads_test_fixture.h"
+#include "async_wait.h"
+#include "config/routing/route_access.h"
+#include "fake_service_fixture.h"
+#include "page_context_support.h"
+#include "pages/ads/ads_page.h"
+#include "pages/ads/campaign_dialogs.h"
+#include "recording_ui_seams.h"
+#include "routes/ads_routes.h"
+#include "services/http/dio_client.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "view_models/ads_view_model.h"
+
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+namespace {
+
+class MemberAccess : public RouteAccess
+{
+public:
+    explicit MemberAccess(bool manage)
+        : m_manage(manage)
+    { }
+    QString homeLocation() const override { return QStringLiteral("/"); }
+    bool isTeamMember() const override { return true; }
+    bool hasPermission(const QString &permission) const override
+    {
+        return m_manage || permission != QLatin1String("ads_management");
+    }
+
+private:
+    bool m_manage;
+};
+
+class AdsPageTest : public adstest::AdsPageFixture<AdsPage>
+{
+protected:
+    AdsPage *open()
+    {
+        page = new AdsPage(*context, *model, &window);
+        page->resize(window.size());
+        window.show();
+        EXPECT_TRUE(waitUntil([&] { return model->hasLoaded() && !model->isLoading() && page->table(); }));
+        return page;
+    }
+
+    const AdCampaignMetrics *row(const QString &id) const
+    {
+        for (const AdCampaignMetrics &campaign : model->campaigns()) {
+            if (campaign.id == id)
+                return &campaign;
+        }
+        return nullptr;
+    }
+
+    QList<fake::Request> bodiesTo(const QString &path) const { return service->requests(fake::Host::Api, path); }
+};
+
+TEST_F(AdsPageTest, ListsTheCampaignsOfAllThreePlatformsAndFiltersAndSortsThem)
+{
+    open();
+    CampaignsTable *table = page->table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows().size(), store->campaigns.size());
+    EXPECT_EQ(table->model()->columnCount(), 8);
+    QSet<QString> platforms;
+    for (const AdCampaignMetrics &campaign : table->rows())
+        platforms.insert(campaign.platform);
+    EXPECT_EQ(platforms, (QSet<QString> { "meta", "google", "linkedin" }));
+
+    page->toggleFilter(AdsPlatform::linkedin);
+    ASSERT_EQ(page->table()->rows().size(), 3);
+    auto *heading = page->findChild<ElegantLabel *>(QStringLiteral("adsCampaignsHeading"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), QStringLiteral("LinkedIn campaigns"));
+    page->toggleFilter(AdsPlatform::linkedin);
+
+    // Clicking the Spend header sorts by it, most first.
+    QTableView *view = page->table()->tableView();
+    const int spendColumn = int(adsrules::CampaignColumn::spend);
+    const QPoint header(view->horizontalHeader()->sectionViewportPosition(spendColumn) + 20, 20);
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    ASSERT_TRUE(page->sort());
+    EXPECT_EQ(page->sort()->columnIndex, spendColumn);
+    const QList<AdCampaignMetrics> shown = page->table()->rows();
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown.at(i - 1).metrics.spend, shown.at(i).metrics.spend);
+
+    // A row opens its campaign as one encoded segment, with the row along.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(60, view->rowViewportPosition(0) + 20));
+    ASSERT_EQ(navigator.pushed.size(), 1);
+    EXPECT_EQ(navigator.pushed.first(), QStringLiteral("/ads/") + shown.first().platform + u'/' + shown.first().id);
+
+    const auto snapshot = page->buildScreenSnapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->modules.first().envelope["campaigns"].toArray().size(), store->campaigns.size());
+}
+
+TEST_F(AdsPageTest, PauseSendsTheChangeAndTheRowReadsPausedWhenTheToastShows)
+{
+    open();
+    const AdCampaignMetrics *spring = row("120210551");
+    ASSERT_TRUE(spring);
+    ASSERT_EQ(spring->status, CampaignStatus::active);
+    // The kebab of the row: its tap area sits in the last column.
+    QTableView *view = page->table()->tableView();
+    int index = -1;
+    for (int i = 0; i < page->table()->rows().size(); ++i) {
+        if (page->table()->rows().at(i).id == QLatin1String("120210551"))
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    const QRect kebab = page->table()->cellBox(index, int(adsrules::CampaignColumn::actions));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, kebab.center());
+    EXPECT_TRUE(navigator.pushed.isEmpty()) << "the kebab's tap is not the row's";
+
+    // The toast comes once the reload is in: the row already reads paused.
+    await(page->runAction(adsrules::AdsAction::pause, *spring));
+    ASSERT_EQ(notices.titles(), QStringList { "Paused on meta." });
+    const QList<fake::Request> puts = bodiesTo("/ads-management/campaigns/120210551");
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts.first().json().toObject(),
+        (QJsonObject { { "platform", "meta" }, { "adAccountId", "act_2201" }, { "status", "PAUSED" } }));
+    ASSERT_TRUE(row("120210551"));
+    EXPECT_EQ(row("120210551")->status, CampaignStatus::paused);
+}
+
+TEST_F(AdsPageTest, ARefusedChangeSaysWhyAndAMissingAccountSendsNothing)
+{
+    open();
+    AdCampaignMetrics spring = *row("120210551");
+    spring.adAccountId = QStringLiteral("act_wrong");
+    await(page->runAction(adsrules::AdsAction::pause, spring));
+    ASSERT_EQ(notices.toasts.size(), 1) << notices.titles().join(u'|').toStdString();
+    EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
+    EXPECT_EQ(notices.toasts.first().title, QStringLiteral("Couldn't pause this campaign. Try again in a moment."));
+
+    spring.adAccountId.reset();
+    await(page->runAction(adsrules::AdsAction::resume, spring));
+    EXPECT_EQ(
+        notices.titles().last(), QStringLiteral("I can't resume this — the ad account context didn't come through."));
+    EXPECT_EQ(bodiesTo("/ads-management/campaigns/120210551").size(), 1);
+}
+
+TEST_F(AdsPageTest, DaypartingSendsTheChosenDaysSorted)
+{
+    open();
+    const AdCampaignMetrics spring = *row("120210551");
+    await(page->runAction(adsrules::AdsAction::setDayparting, spring));
+    auto *dialog = window.findChild<DaypartingDialog *>();
+    ASSERT_TRUE(dialog);
+    for (const int day : { 1, 2, 3, 4, 5 })
+        dialog->toggleDay(0, day);
+    dialog->save();
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Window 1: pick at least one day."));
+    dialog->toggleDay(0, 5);
+    dialog->toggleDay(0, 1);
+    dialog->save();
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles().first(),
+        QStringLiteral("Time windows set on Meta — I'll only run ads during the times you picked."));
+    const QList<fake::Request> puts = bodiesTo("/ads-management/audiences/120210551/dayparting");
+    ASSERT_EQ(puts.size(), 1);
+    const QJsonObject windows = puts.first().json()["dayparting"].toObject();
+    EXPECT_EQ(windows["timezone"].toString(), QStringLiteral("USER"));
+    EXPECT_EQ(windows["windows"].toArray().at(0)["days"].toArray(), (QJsonArray { 1, 5 }));
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+}
+
+TEST_F(AdsPageTest, ABudgetThatIsNoAmountSendsNothingAndAGoodOneSaysTheFullAmount)
+{
+    open();
+    const AdCampaignMetrics spring = *row("120210551");
+    await(page->runAction(adsrules::AdsAction::adjustBudget, spring));
+    auto *dialog = window.findChild<BudgetDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->currencyPrefix(), QStringLiteral("£"));
+    for (const char *bad : { ".", "0", "" }) {
+        dialog->amountField()->setText(QString::fromLatin1(bad));
+        dialog->save();
+        EXPECT_EQ(dialog->errorText(), QStringLiteral("Enter an amount greater than zero.")) << bad;
+    }
+    EXPECT_TRUE(bodiesTo("/ads-management/campaigns/120210551").isEmpty());
+    dialog->amountField()->setText(QStringLiteral("12.5"));
+    dialog->setBudgetType(QStringLiteral("LIFETIME"));
+    dialog->save();
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles().first(), QStringLiteral("Bumped to £12.50/lifetime cap on Meta."));
+    const QJsonObject budget = bodiesTo("/ads-management/campaigns/120210551").first().json()["budget"].toObject();
+    EXPECT_EQ(budget, (QJsonObject { { "amount", 12.5 }, { "type", "LIFETIME" }, { "currency", "GBP" } }));
+}
+
+// Closing the dialog by its barrier while it saves lets the change finish
+// without a toast.
+TEST_F(AdsPageTest, ADialogClosedWhileSavingStillFinishesItsSave)
+{
+    open();
+    const AdCampaignMetrics spring = *row("120210551");
+    await(page->runAction(adsrules::AdsAction::changeSchedule, spring));
+    auto *dialog = window.findChild<ScheduleDialog *>();
+    ASSERT_TRUE(dialog);
+    dialog->save();
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Pick a start, an end, or both."));
+    dialog->pickEnd(QDate(2027, 1, 31));
+    service->fault(fake::Host::Api, "PUT", "/ads-management/campaigns/:id", fake::Fault { std::nullopt, {}, 200 });
+    dialog->save();
+    ASSERT_TRUE(dialog->isSaving());
+    ASSERT_TRUE(ModalOverlay::of(dialog)->requestClose());
+    ASSERT_TRUE(waitUntil([&] { return !model->isBusy("meta", "120210551"); }));
+    EXPECT_EQ(store->find("meta", "120210551")->schedule, (QJsonObject { { "endDate", "2027-01-31" } }));
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(AdsPageTest, AMemberWhoMayNotManageAdsGetsNoActionsButStillOpensRows)
+{
+    const MemberAccess access(false);
+    context.reset();
+    PageContext limited = testPageContext(&navigator, &notices);
+    limited.access = &access;
+    context.emplace(limited);
+    open();
+    EXPECT_EQ(page->table()->model()->columnCount(), 7);
+    page->openCampaign(page->table()->rows().first());
+    EXPECT_EQ(navigator.pushed.size(), 1);
+}
+
+TEST_F(AdsPageTest, AllPlatformsFailingShowsTheEmptyCardNotAnError)
+{
+    service->fault(fake::Host::Api, "POST", "/ads-analytics/stats", fake::Fault { 500, {}, 0, false, -1 });
+    page = new AdsPage(*context, *model, &window);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return model->hasLoaded() && !model->isLoading(); }));
+    auto *empty = page->findChild<ElegantLabel *>(QStringLiteral("adsEmptyCampaignsText"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisibleTo(page));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("adsErrorBanner")));
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("adsSynthesisEmpty")));
+}
+
+} // namespace

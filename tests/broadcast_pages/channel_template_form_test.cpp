@@ -1,0 +1,104 @@
+// The e-mail and SMS template forms over loopback against the stand-in: what
+// a create and an edit send, the blanks listed from the text only, the
+// identifiers an SMS create leaves out and an edit can clear, and the
+// checks and refusals that send nothing or keep the form.
+#include "async_wait.h"
+#include "broadcast_fixture.h"
+#include "pages/templates/channel_template_form.h"
+#include "routes/message_template_routes.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "utils/detached_task.h"
+
+#include <QJsonDocument>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class ChannelTemplateFormTest : public BroadcastPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        BroadcastPagesTest::SetUp();
+        fake::installMessageTemplateRoutes(*service);
+    }
+};
+
+} // namespace
+
+TEST_F(ChannelTemplateFormTest, CreatesAndEditsSendTheirChannelsContentAndTheTextsBlanks)
+{
+    const MessageTemplate sms = MessageTemplate::fromJson(object(R"({"id":"tpl-otp","templateName":"table_otp",
+        "language":"en","status":"PENDING_APPROVAL","content":{"text":"Your table code is {{1}}.",
+        "dltTemplateId":"1107160000000000001","principleEntityId":"1101000000000000001"}})"));
+    const struct
+    {
+        const char *name;
+        templatelist::Kind kind;
+        std::optional<MessageTemplate> edited;
+        QList<QPair<QString, QString>> typed;
+        QByteArray method;
+        QString path;
+        const char *body;
+        QString toast;
+    } cases[] = {
+        { "email create", templatelist::Kind::Email, std::nullopt,
+            { { "templateName", " welcome " }, { "subject", "Welcome {{3}}" },
+                { "body", "Hi {{2}}, your order {{1}} is ready, {{2}}" } },
+            "POST", "/messaging/templates",
+            R"({"channel":"EMAIL","vendor":"ses","templateName":"welcome","language":"en",
+                "content":{"subject":"Welcome {{3}}","body":"Hi {{2}}, your order {{1}} is ready, {{2}}"},
+                "variables":["1","2"]})",
+            "Template saved and ready to use." },
+        { "sms create without an entity id", templatelist::Kind::Sms, std::nullopt,
+            { { "templateName", "order-confirmation" }, { "text", "Order {{1}} is confirmed." },
+                { "dltTemplateId", " 1107 " } },
+            "POST", "/messaging/templates",
+            R"({"channel":"SMS","vendor":"tyro","templateName":"order-confirmation","language":"en",
+                "content":{"text":"Order {{1}} is confirmed.","dltTemplateId":"1107"},"variables":["1"]})",
+            "Template saved." },
+        { "sms edit clearing the DLT id", templatelist::Kind::Sms, sms, { { "dltTemplateId", "  " } }, "PUT",
+            "/messaging/templates/tpl-otp",
+            R"({"content":{"text":"Your table code is {{1}}.","dltTemplateId":"",
+                "principleEntityId":"1101000000000000001"},"variables":["1"]})",
+            "Template saved." },
+    };
+    for (const auto &c : cases) {
+        auto *page = show(new ChannelTemplateForm(context, c.kind, c.edited));
+        for (const auto &[key, text] : c.typed)
+            page->form()->field(key)->setText(text);
+        const qsizetype before = saves().size();
+        detachTask(page->form()->submit(), page, "saving in a test");
+        ASSERT_TRUE(waitUntil([&] { return saves().size() == before + 1; })) << c.name;
+        EXPECT_EQ(saves().last().method, c.method) << c.name;
+        EXPECT_EQ(saves().last().path, c.path) << c.name;
+        EXPECT_EQ(saves().last().json().toObject(), object(c.body)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return notices.titles().contains(c.toast); })) << c.name;
+        notices.toasts.clear();
+        delete page;
+    }
+}
+
+TEST_F(ChannelTemplateFormTest, BlankFieldsSendNothingAndARefusalKeepsWhatWasTyped)
+{
+    auto *page = show(new ChannelTemplateForm(context, templatelist::Kind::Email, std::nullopt));
+    page->form()->field("templateName")->setText("welcome");
+    page->form()->field("subject")->setText("   ");
+    page->form()->field("body")->setText(" ");
+    detachTask(page->form()->submit(), page, "saving in a test");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->form()->field("subject")->errorText(), "Please enter a subject");
+    EXPECT_EQ(page->form()->field("body")->errorText(), "Please enter some body text");
+    EXPECT_TRUE(saves().isEmpty());
+
+    page->insertBlank();
+    EXPECT_EQ(page->form()->field("body")->text(), " {{1}}");
+    service->fault(fake::Host::Api, "POST", "/messaging/templates",
+        fake::Fault { .status = 409, .body = R"({"message":"A template named welcome already exists."})" });
+    page->form()->field("subject")->setText("Hello");
+    detachTask(page->form()->submit(), page, "saving in a test");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("A template named welcome already exists."); }));
+    EXPECT_EQ(page->form()->field("subject")->text(), "Hello");
+    EXPECT_TRUE(navigator.locations.isEmpty());
+}

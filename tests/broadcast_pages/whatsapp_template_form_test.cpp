@@ -1,0 +1,146 @@
+// The WhatsApp template form over loopback against the stand-in: what a new
+// template sends with its blanks and examples, what an edit keeps as stored,
+// and a refusal that shows the service's words and keeps the form.
+#include "async_wait.h"
+#include "broadcast_fixture.h"
+#include "pages/templates/whatsapp_template_form.h"
+#include "routes/message_template_routes.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "utils/detached_task.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class WhatsAppTemplateFormTest : public BroadcastPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        BroadcastPagesTest::SetUp();
+        fake::installMessageTemplateRoutes(*service);
+    }
+
+    WhatsAppTemplateForm *open(std::optional<MessageTemplate> edited = std::nullopt)
+    {
+        return show(new WhatsAppTemplateForm(context, std::move(edited)));
+    }
+
+    static void type(WhatsAppTemplateForm *form, const QString &key, const QString &text)
+    {
+        form->form()->field(key)->setText(text);
+    }
+
+    QList<fake::Request> sent(const QByteArray &method) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &request : service->requests())
+            if (request.method == method && request.path.startsWith(QLatin1String("/messaging/templates")))
+                out.append(request);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(WhatsAppTemplateFormTest, ANewTemplateSendsItsBodyWithOneExampleListAndItsVariables)
+{
+    WhatsAppTemplateForm *form = open();
+    type(form, "templateName", "rally_invite");
+    type(form, "body", "Hello {{1}}");
+    ASSERT_TRUE(form->example(1));
+
+    // No example yet: nothing is sent, and the toast names the blank.
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([this] {
+        return notices.titles().contains("WhatsApp needs an example for each blank. Please fill in blank 1.");
+    }));
+    EXPECT_TRUE(sent("POST").isEmpty());
+
+    form->example(1)->setText(QStringLiteral(" Sam "));
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Template submitted to WhatsApp for review."); }));
+    ASSERT_EQ(sent("POST").size(), 1);
+    EXPECT_EQ(sent("POST").first().json().toObject(),
+        object(R"({"channel":"WHATSAPP","vendor":"meta","templateName":"rally_invite","category":"UTILITY",
+            "language":"en","variables":["1"],
+            "content":{"components":[{"type":"BODY","text":"Hello {{1}}","example":{"body_text":[["Sam"]]}}]}})"))
+        << QJsonDocument(sent("POST").first().json().toObject()).toJson(QJsonDocument::Compact).constData();
+}
+
+TEST_F(WhatsAppTemplateFormTest, ARefusalShowsTheServicesWordsAndKeepsTheForm)
+{
+    service->fault(fake::Host::Api, "POST", "/messaging/templates",
+        fake::Fault {
+            .status = 409, .body = R"({"status":"error","message":"A template named rally_invite already exists."})" });
+    WhatsAppTemplateForm *form = open();
+    type(form, "templateName", "rally_invite");
+    type(form, "body", "Doors open at {{1}}");
+    form->example(1)->setText(QStringLiteral("6 pm"));
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(
+        waitUntil([this] { return notices.titles().contains("A template named rally_invite already exists."); }));
+    EXPECT_TRUE(navigator.pushed.isEmpty() && navigator.locations.isEmpty());
+    EXPECT_EQ(form->form()->field("body")->text(), "Doors open at {{1}}");
+    EXPECT_EQ(form->example(1)->text(), "6 pm");
+    EXPECT_FALSE(form->form()->isSubmitting());
+}
+
+TEST_F(WhatsAppTemplateFormTest, AnEditKeepsTheMediaHeaderOtherButtonKindsAndACategoryItDoesNotOffer)
+{
+    const MessageTemplate stored = MessageTemplate::fromJson(object(R"({"id":"tpl-spring","templateName":"spring_menu",
+        "category":"AUTHENTICATION","language":"en","status":"REJECTED","content":{"components":[
+          {"type":"HEADER","format":"IMAGE","example":{"header_handle":["h1"]}},
+          {"type":"BODY","text":"Hi {{1}}"},
+          {"type":"BUTTONS","buttons":[{"type":"URL","text":"Menu","url":"https://harbour.example/menu"},
+            {"type":"COPY_CODE","text":"Copy code","example":["SPRING10"]},{"type":"QUICK_REPLY","text":"Book"}]}]}})"));
+    WhatsAppTemplateForm *form = open(stored);
+    EXPECT_EQ(form->buttonCount(), 2) << "the kinds this form edits";
+    ASSERT_TRUE(form->example(1));
+    form->example(1)->setText(QStringLiteral("Ann"));
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([this] { return !sent("PUT").isEmpty(); }));
+    const QJsonObject body = sent("PUT").first().json().toObject();
+    EXPECT_EQ(sent("PUT").first().path, "/messaging/templates/tpl-spring");
+    EXPECT_FALSE(body.contains("category")) << "a category outside the options is not written back";
+    EXPECT_EQ(body.value("variables").toArray(), QJsonArray { "1" });
+    EXPECT_EQ(body.value("content").toObject(), object(R"({"components":[
+          {"type":"HEADER","format":"IMAGE","example":{"header_handle":["h1"]}},
+          {"type":"BODY","text":"Hi {{1}}","example":{"body_text":[["Ann"]]}},
+          {"type":"BUTTONS","buttons":[{"type":"QUICK_REPLY","text":"Book"},
+            {"type":"URL","text":"Menu","url":"https://harbour.example/menu"},
+            {"type":"COPY_CODE","text":"Copy code","example":["SPRING10"]}]}]})"))
+        << QJsonDocument(body).toJson(QJsonDocument::Compact).constData();
+}
+
+TEST_F(WhatsAppTemplateFormTest, ButtonsStopAtThreeAndEachKindChecksItsOwnFields)
+{
+    WhatsAppTemplateForm *form = open();
+    for (const char *kind : { "URL", "QUICK_REPLY", "PHONE_NUMBER", "URL" })
+        form->addButton(QString::fromLatin1(kind));
+    EXPECT_EQ(form->buttonCount(), 3);
+    type(form, "templateName", "three_buttons");
+    type(form, "body", "Pick one");
+    form->buttonField(0, "label")->setText("Open");
+    form->buttonField(0, "link")->setText("https://harbour.example/{{1}}");
+    form->buttonField(1, "label")->setText("Yes");
+    form->buttonField(2, "label")->setText("Call");
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([form] { return form->buttonField(2, "phone")->errorText().has_value(); }));
+    EXPECT_EQ(form->buttonField(0, "example")->errorText(), "WhatsApp needs an example link when the URL has a blank");
+    EXPECT_TRUE(sent("POST").isEmpty());
+
+    form->removeButton(2);
+    form->buttonField(0, "example")->setText("https://harbour.example/menu");
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([this] { return !sent("POST").isEmpty(); }));
+    const QJsonArray components
+        = sent("POST").first().json().toObject().value("content").toObject().value("components").toArray();
+    EXPECT_EQ(components.last().toObject().value("buttons").toArray(),
+        QJsonDocument::fromJson(R"([{"type":"QUICK_REPLY","text":"Yes"},
+            {"type":"URL","text":"Open","url":"https://harbour.example/{{1}}","example":["https://harbour.example/menu"]}])")
+            .array());
+}

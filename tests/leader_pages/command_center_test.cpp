@@ -1,0 +1,231 @@
+#include "config/routing/route_access.h"
+#include "leader_fixture.h"
+#include "pages/leader/command_center_page.h"
+#include "pages/reports/digest_pages.h"
+#include "routes/analytics_routes.h"
+#include "routes/chat_routes.h"
+#include "routes/digest_routes.h"
+#include "routes/home_routes.h"
+#include "routes/reports_routes.h"
+#include "services/http/dio_client.h"
+#include "services/menu_counts_bus.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/page_frame.h"
+
+using namespace testsupport;
+
+namespace {
+
+TEST(CommandCenterRules, PreviewsAreCutAfterFiftyCharacters)
+{
+    const QString fifty(50, u'a');
+    EXPECT_EQ(CommandCenterPage::truncateText(fifty), fifty);
+    EXPECT_EQ(CommandCenterPage::truncateText(fifty + u'b'), fifty + QStringLiteral("..."));
+    EXPECT_EQ(CommandCenterPage::truncateText(QString()), QString());
+}
+
+TEST(CommandCenterRules, OnlyAWebAddressWithAHostReachesThePlayer)
+{
+    const std::pair<std::optional<QString>, bool> cases[] = {
+        { QStringLiteral("https://cdn.example.test/digests/d-7.mp3"), true },
+        { QStringLiteral("  http://cdn.example.test/a.mp3 "), true },
+        { QStringLiteral("file:///etc/passwd"), false },
+        { QStringLiteral("/etc/passwd"), false },
+        { QStringLiteral("//cdn.example.test/a.mp3"), false },
+        { QStringLiteral("javascript:alert(1)"), false },
+        { QStringLiteral("rtmp://cdn.example.test/live"), false },
+        { QString(), false },
+        { std::nullopt, false },
+    };
+    for (const auto &[link, playable] : cases)
+        EXPECT_EQ(CommandCenterDigest::playableLink(link).has_value(), playable)
+            << link.value_or(QStringLiteral("none")).toStdString();
+}
+
+// A member's grants, or none: the own workspace.
+class GrantedAccess : public RouteAccess
+{
+public:
+    explicit GrantedAccess(std::optional<QStringList> grants)
+        : m_grants(std::move(grants))
+    { }
+    QString homeLocation() const override { return QStringLiteral("/unified-home"); }
+    bool isTeamMember() const override { return m_grants.has_value(); }
+    bool hasPermission(const QString &permission) const override { return !m_grants || m_grants->contains(permission); }
+
+private:
+    std::optional<QStringList> m_grants;
+};
+
+// A player that records its link and what it is asked.
+class RecordedPlayback : public MediaPlayback
+{
+public:
+    RecordedPlayback(QString link, QObject *parent)
+        : MediaPlayback(parent)
+        , link(std::move(link))
+    { }
+    QString link;
+    bool playing = false;
+    bool hasFailed() const override { return false; }
+    bool isPlaying() const override { return playing; }
+    Processing processing() const override { return Processing::Ready; }
+    std::optional<qint64> durationMs() const override { return 180000; }
+    qint64 positionMs() const override { return 0; }
+    void play() override
+    {
+        playing = true;
+        emit changed();
+    }
+    void pause() override
+    {
+        playing = false;
+        emit changed();
+    }
+    void seek(qint64) override { }
+};
+
+class CommandCenterTest : public LeaderPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaderPagesTest::SetUp();
+        fake::installChatRoutes(*service);
+        fake::installAnalyticsRoutes(*service);
+        fake::installReportsRoutes(*service);
+        fake::installDigestRoutes(*service);
+        fake::installHomeRoutes(*service);
+        MenuCountsBus::instance().resetForTesting();
+    }
+
+    CommandCenterPage *openPage(const RouteAccess *access = nullptr)
+    {
+        context.access = access;
+        CommandCenterSetup setup;
+        setup.counts = &MenuCountsBus::instance();
+        setup.client = &DioClient::instance();
+        setup.playback = [this](const QString &link, QObject *parent) -> MediaPlayback * {
+            auto *player = new RecordedPlayback(link, parent);
+            players.append(player);
+            return player;
+        };
+        setup.windowWidth = [] { return 1280; };
+        auto *page = open(new CommandCenterPage(context, setup));
+        EXPECT_TRUE(waitUntil([page] {
+            return !page->isLoadingConversations() && !page->isLoadingAudit() && !page->digest()->isLoading();
+        }));
+        return page;
+    }
+
+    static QStringList rowsOf(QWidget *page, const QString &section)
+    {
+        QStringList titles;
+        auto *card = page->findChild<ElegantListSectionCard *>(QStringLiteral("cccSection:") + section);
+        if (!card)
+            return titles;
+        for (QWidget *tile : card->rowTiles())
+            titles.append(tile->accessibleName());
+        return titles;
+    }
+
+    QList<QPointer<RecordedPlayback>> players;
+};
+
+TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndTheDigest)
+{
+    CommandCenterPage *page = openPage();
+    EXPECT_EQ(page->conversations().size(), 3);
+    ASSERT_EQ(sent("GET", QStringLiteral("/conversations")).size(), 1);
+    EXPECT_EQ(sent("GET", QStringLiteral("/conversations")).first().query.queryItemValue("limit"), "3");
+    ASSERT_TRUE(
+        waitUntil([page] { return page->findChildren<QWidget *>(QStringLiteral("cccConversation")).size() == 2; }));
+    auto *range = page->findChild<ElegantLabel *>(QStringLiteral("cccAuditRange"));
+    ASSERT_TRUE(range);
+    EXPECT_FALSE(range->text().isEmpty());
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("cccDigest")));
+    // The own workspace sees everything, the onboarding restart too.
+    EXPECT_TRUE(rowsOf(page, QStringLiteral("SETTINGS")).contains(QStringLiteral("Onboarding")));
+    EXPECT_EQ(rowsOf(page, QStringLiteral("REPORTS ON")).size(), 4);
+}
+
+TEST_F(CommandCenterTest, PlayAsksTheServiceForAudioWhenTheDigestHasNoneThenPlaysIt)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/digest/latest"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "success", true },
+            { "data",
+                QJsonObject { { "id", "digest-9" }, { "userId", "u-1" }, { "digestType", "MORNING" },
+                    { "content", "# Morning" }, { "audioUrl", "" }, { "createdAt", "2026-03-05T06:00:00Z" } } } });
+    });
+    CommandCenterPage *page = openPage();
+    ASSERT_TRUE(page->digest()->digest());
+    detachTask(page->digest()->togglePlayPause(), page, "test play");
+    EXPECT_TRUE(page->digest()->isGenerating());
+    // A second tap while the audio is made does nothing.
+    detachTask(page->digest()->togglePlayPause(), page, "test play again");
+    ASSERT_TRUE(waitUntil([this] { return players.size() == 1 && players.first(); }));
+    EXPECT_EQ(sent("POST", QStringLiteral("/digest/digest-9/audio")).size(), 1);
+    EXPECT_EQ(players.first()->link, QStringLiteral("https://cdn.example.test/digests/digest-9.mp3"));
+    EXPECT_TRUE(players.first()->playing);
+}
+
+TEST_F(CommandCenterTest, AnAudioAddressThePlayerMayNotOpenIsNeverHandedToIt)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/digest/latest"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "success", true },
+            { "data",
+                QJsonObject { { "id", "digest-3" }, { "userId", "u-1" }, { "digestType", "MORNING" },
+                    { "content", "x" }, { "createdAt", "2026-03-05T06:00:00Z" } } } });
+    });
+    service->route(fake::Host::Api, "POST", QStringLiteral("/digest/:id/audio"), [](const fake::Request &) {
+        return fake::Response::json(
+            QJsonObject { { "success", true }, { "data", QJsonObject { { "audioUrl", "file:///etc/passwd" } } } });
+    });
+    CommandCenterPage *page = openPage();
+    detachTask(page->digest()->togglePlayPause(), page, "test play");
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/digest/digest-3/audio") == 1; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->digest()->isGenerating(); }));
+    EXPECT_TRUE(players.isEmpty());
+}
+
+TEST_F(CommandCenterTest, ATeamMemberSeesOnlyWhatTheTeamGrants)
+{
+    const GrantedAccess member(QStringList { "ai_chat", "leader_support_view", "task_view" });
+    CommandCenterPage *page = openPage(&member);
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccSection:ANALYTICS")));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccAudit")));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccDigest"))->isVisibleTo(page));
+    EXPECT_EQ(
+        rowsOf(page, QStringLiteral("REPORTS ON")), (QStringList { "Subjects I'm Tracking", "Goals we are pursuing" }));
+    EXPECT_EQ(rowsOf(page, QStringLiteral("PEOPLE")), (QStringList { "Leaders", "My Card" }));
+    EXPECT_FALSE(rowsOf(page, QStringLiteral("SETTINGS")).contains(QStringLiteral("Onboarding")));
+    EXPECT_TRUE(rowsOf(page, QStringLiteral("OFFICE")).contains(QStringLiteral("Tasks")));
+    EXPECT_FALSE(rowsOf(page, QStringLiteral("OFFICE")).contains(QStringLiteral("Calendar")));
+}
+
+TEST_F(CommandCenterTest, APlatformNotConnectedOffersTheConnectionInstead)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/social-media-accounts"), [](const fake::Request &) {
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "accounts", QJsonArray {} } } } });
+    });
+    CommandCenterPage *page = openPage();
+    auto *card = page->findChild<ElegantListSectionCard *>(QStringLiteral("cccSection:ANALYTICS"));
+    ASSERT_TRUE(card);
+    for (QWidget *tile : card->rowTiles()) {
+        if (tile->accessibleName() == QLatin1String("TikTok"))
+            QTest::keyClick(tile, Qt::Key_Space);
+        if (tile->accessibleName() == QLatin1String("Overview"))
+            QTest::keyClick(tile, Qt::Key_Space);
+    }
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_EQ(notices.toasts.first().title, QStringLiteral("Not connected"));
+    EXPECT_EQ(notices.toasts.first().message, QStringLiteral("Connect your TikTok account to see analytics."));
+    ASSERT_EQ(notices.toasts.first().actions.size(), 1);
+    notices.toasts.first().actions.first().run();
+    EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/settings") });
+    EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/analytics") });
+}
+
+} // namespace

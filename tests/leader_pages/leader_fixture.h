@@ -1,0 +1,103 @@
+#pragma once
+
+// The personal settings pages over loopback against the stand-in, with a
+// recording navigator, toasts and clipboard and the kit's timers fired by
+// hand.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
+#include "recording_ui_seams.h"
+#include "routes/personal_settings_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/logging/file_logger.h"
+#include "services/storage/preference_store.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/page/page_context.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+class LeaderPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+        FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
+        fake::installPersonalSettingsRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 900);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    QString logText() const
+    {
+        QFile file(FileLogger::logFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QList<fake::Request> sent(const QByteArray &method, const QString &path, fake::Host host = fake::Host::Api) const
+    {
+        QList<fake::Request> out;
+        for (const fake::Request &r : service->requests(host, path))
+            if (r.method == method)
+                out.append(r);
+        return out;
+    }
+
+    // The shown child of that name: a redrawn row leaves its old widgets
+    // until the event loop deletes them.
+    template<typename W = QWidget> static W *shown(QWidget *root, const QString &name)
+    {
+        for (W *child : root->findChildren<W *>(name))
+            if (child->isVisibleTo(root))
+                return child;
+        return nullptr;
+    }
+
+    // A kit control acts as a click would; two quick clicks in one spot
+    // would be read as a double click, which a toggle does not take.
+    static void press(QWidget *button)
+    {
+        ASSERT_TRUE(button);
+        auto *kit = qobject_cast<KitButtonBase *>(button);
+        ASSERT_TRUE(kit);
+        kit->press();
+    }
+
+    QTemporaryDir dir;
+    ManualKitTimers timers;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    RecordingClipboard clipboard;
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .navigator = &navigator,
+        .notices = &notices,
+        .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 30)); },
+        .clipboard = &clipboard };
+    // Last: the pages go before the seams they use.
+    QWidget window;
+};

@@ -1,0 +1,177 @@
+#include "leader_fixture.h"
+#include "page_screenshots.h"
+#include "pages/leader/command_center_page.h"
+#include "pages/leader/leader_card.h"
+#include "pages/leader/leader_profile_page.h"
+#include "pages/settings/contact_form.h"
+#include "pages/settings/diagnostics_pages.h"
+#include "pages/settings/notifications_settings_page.h"
+#include "pages/settings/personal_settings_pages.h"
+#include "pages/settings/setup_hub_page.h"
+#include "routes/analytics_routes.h"
+#include "routes/chat_routes.h"
+#include "routes/digest_routes.h"
+#include "routes/home_routes.h"
+#include "routes/reports_routes.h"
+#include "routes/rules_routes.h"
+#include "routes/work_routes.h"
+#include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
+#include "services/menu_counts_bus.h"
+#include "theme/theme_provider.h"
+#include "widgets/competitors/competitors_section.h"
+
+#include <QVBoxLayout>
+
+using namespace testsupport;
+
+namespace {
+
+class LeaderPagesScreenshots : public LeaderPagesTest
+{
+};
+
+TEST_F(LeaderPagesScreenshots, NotificationPreferences)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_notifications"), [this] { return new NotificationsSettingsPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("digestTime:evening")) != nullptr; });
+}
+
+TEST_F(LeaderPagesScreenshots, SettingsMenuPrivacyAndTheme)
+{
+    const auto hasRows
+        = [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("listRowTile")) != nullptr; };
+    ThemeProvider theme;
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_settings_menu"), [this] { return new SettingsPage(context); }, hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_privacy_compact"),
+        [this, &theme] { return new PrivacySettingsPage(context, &theme, false); }, hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_privacy_expanded"),
+        [this, &theme] { return new PrivacySettingsPage(context, &theme, true); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("formField:newPassword")) != nullptr; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_theme"), [this, &theme] { return new ThemeSettingsPage(context, &theme); }, hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_settings_contact"), [this] { return new SettingsContactPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_contact_public"), [this] { return new ContactUsPage(context, [] { return 1280; }); },
+        [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("contactSubmit")) != nullptr; });
+    const auto hasRows
+        = [](QWidget *page) { return page->findChild<QWidget *>(QStringLiteral("listRowTile")) != nullptr; };
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_diagnostics"), [this] { return new DiagnosticsSettingsPage(context, nullptr, nullptr); },
+        hasRows);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_copy_ids"),
+        [this] {
+            return new CopyIdsPage(context, nullptr, DiagnosticsActions::defaultDependencies(),
+                [] { return QStringLiteral("v3.14.0 (412)"); });
+        },
+        hasRows);
+}
+
+TEST_F(LeaderPagesScreenshots, SetupHub)
+{
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_setup_hub"), [this] { return new MobileSetupPage(context, MenuCountsBus::instance()); },
+        [](QWidget *page) {
+            for (QWidget *tile : page->findChildren<QWidget *>(QStringLiteral("listRowTile")))
+                if (tile->accessibleName() == QLatin1String("YouTube") && tile->isVisibleTo(page))
+                    return true;
+            return false;
+        });
+}
+
+TEST_F(LeaderPagesScreenshots, CommandCenter)
+{
+    fake::installChatRoutes(*service);
+    fake::installAnalyticsRoutes(*service);
+    fake::installReportsRoutes(*service);
+    fake::installDigestRoutes(*service);
+    fake::installHomeRoutes(*service);
+    MenuCountsBus::instance().resetForTesting();
+    ThemeProvider theme;
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_command_center"),
+        [this, &theme] {
+            CommandCenterSetup setup;
+            setup.theme = &theme;
+            setup.counts = &MenuCountsBus::instance();
+            setup.client = &DioClient::instance();
+            return new CommandCenterPage(context, setup);
+        },
+        [](QWidget *page) {
+            auto *center = static_cast<CommandCenterPage *>(page);
+            return !center->isLoadingConversations() && !center->isLoadingAudit() && !center->digest()->isLoading();
+        });
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderProfile)
+{
+    DataCache::resetForTesting();
+    fake::installRulesRoutes(*service);
+    fake::installWorkRoutes(*service);
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" },
+                { "introduction", "Councillor for the harbour district since 2021." },
+                { "researchContext",
+                    "Ada grew up on Quay Street and worked eleven years as a ferry engineer before standing for the "
+                    "council. Her casework is mostly housing repairs and the ferry timetable; she chairs the night "
+                    "market licensing panel." } } } });
+    });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_profile"),
+        [this] {
+            return new LeaderProfilePage(context, { .team = {}, .client = &DioClient::instance(), .windowWidth = {} });
+        },
+        [](QWidget *page) {
+            auto *profile = static_cast<LeaderProfilePage *>(page);
+            auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
+            return !profile->isLoading() && !profile->isLoadingDecisions() && competitors && !competitors->isLoading();
+        });
+    DataCache::resetForTesting();
+}
+
+TEST_F(LeaderPagesScreenshots, LeaderCards)
+{
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_cards"),
+        [this] {
+            auto *page = new QWidget;
+            auto *column = new QVBoxLayout(page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->setSpacing(12);
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ada" }, { "name", "Ada Owner" },
+                                      { "email", "ada.owner.harbour-district-council@example.com" },
+                                      { "introduction",
+                                          "Councillor for the harbour district since 2021; runs the weekly night "
+                                          "market residents' forum and answers residents by voice note every "
+                                          "Sunday evening, ferry timetable questions first." } } },
+                    { "createdAt", "2025-12-20T09:00:00" } },
+                [] {}));
+            column->addWidget(new LeaderCard(context,
+                QJsonObject { { "leader",
+                                  QJsonObject { { "id", "leader-ben" }, { "name", "Ben Marsh" },
+                                      { "email", "ben@example.com" } } },
+                    { "createdAt", "2026-03-05T06:00:00" } },
+                [] {}));
+            column->addStretch(1);
+            return page;
+        },
+        [](QWidget *) { return true; });
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "leader_fixture.h"
+#include "pages/leader/leader_profile_page.h"
+#include "routes/rules_routes.h"
+#include "routes/work_routes.h"
+#include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_label.h"
+#include "widgets/competitors/competitors_section.h"
+#include "widgets/page/form_page.h"
+
+#include <QAction>
+#include <QJsonDocument>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(LeaderProfileRules, TheCardTakesTheUsersOwnDetailsUnlessTheyAreMissing)
+{
+    struct Case
+    {
+        const char *context;
+        const char *name;
+        const char *email;
+        const char *introduction;
+    };
+    const Case cases[] = {
+        { R"({"user":{"name":"Ada","email":"a@x.test"},"profile":{"name":"Old","introduction":"Hi"}})", "Ada",
+            "a@x.test", "Hi" },
+        // A user without a name (or with a null one) keeps the profile's.
+        { R"({"user":{"name":null},"profile":{"name":"Kept","email":"k@x.test"}})", "Kept", "k@x.test", "" },
+        { R"({"user":{},"profile":{"name":"Kept"}})", "Kept", "", "" },
+        { R"({"profile":{"introduction":"Only"}})", "", "", "Only" },
+        { R"([])", "", "", "" },
+    };
+    for (const Case &c : cases) {
+        const QJsonObject merged
+            = LeaderProfilePage::leaderProfileOf(QJsonDocument::fromJson(QByteArray(c.context)).object());
+        EXPECT_EQ(merged.value("name").toString(), QString::fromUtf8(c.name)) << c.context;
+        EXPECT_EQ(merged.value("email").toString(), QString::fromUtf8(c.email)) << c.context;
+        EXPECT_EQ(merged.value("introduction").toString(), QString::fromUtf8(c.introduction)) << c.context;
+    }
+}
+
+TEST(LeaderProfileRules, TheResearchPreviewStopsAtTwoHundredCharacters)
+{
+    const QString exact(200, u'r');
+    EXPECT_EQ(LeaderProfilePage::researchPreview(exact), exact);
+    EXPECT_EQ(LeaderProfilePage::researchPreview(exact + u's'), exact + QStringLiteral("..."));
+    EXPECT_EQ(LeaderProfilePage::researchPreview(QString()), QString());
+}
+
+TEST(LeaderProfileRules, AMemberSeesThePrimaryTeamsLeaderElseTheFirst)
+{
+    const auto membership = [](const char *leader, bool primary) {
+        SessionTeamMembership m;
+        m.leaderId = QString::fromLatin1(leader);
+        m.leaderName = m.leaderId + QStringLiteral(" name");
+        m.isPrimary = primary;
+        return m;
+    };
+    const auto session = [](bool own, std::optional<QList<SessionTeamMembership>> teams) {
+        SessionContext s;
+        s.hasOwnWorkspace = own;
+        s.teamMemberships = std::move(teams);
+        return std::optional<SessionContext>(std::move(s));
+    };
+    const std::pair<std::optional<SessionContext>, std::optional<QString>> cases[] = {
+        { std::nullopt, std::nullopt },
+        { session(true, QList { membership("l-1", true) }), std::nullopt },
+        { session(false, std::nullopt), std::nullopt },
+        { session(false, QList<SessionTeamMembership> {}), std::nullopt },
+        { session(false, QList { membership("l-1", false), membership("l-2", true) }), QStringLiteral("l-2") },
+        { session(false, QList { membership("l-1", false), membership("l-2", false) }), QStringLiteral("l-1") },
+    };
+    int index = 0;
+    for (const auto &[given, expected] : cases)
+        EXPECT_EQ(LeaderProfilePage::chosenLeaderId(given), expected) << "case " << index++;
+}
+
+class LeaderProfileTest : public LeaderPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaderPagesTest::SetUp();
+        DataCache::resetForTesting();
+        fake::installRulesRoutes(*service);
+        fake::installWorkRoutes(*service);
+        service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "user",
+                QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" },
+                    { "introduction", "Councillor for the harbour district." } } } });
+        });
+    }
+    void TearDown() override
+    {
+        DataCache::resetForTesting();
+        LeaderPagesTest::TearDown();
+    }
+
+    LeaderProfilePage *openPage()
+    {
+        auto *page = open(new LeaderProfilePage(
+            context, { .team = {}, .client = &DioClient::instance(), .windowWidth = [] { return 1280; } }));
+        // Everything the page asks for has come back before a test goes on.
+        EXPECT_TRUE(waitUntil([page] {
+            auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
+            return !page->isLoading() && !page->isLoadingDecisions() && competitors && !competitors->isLoading();
+        }));
+        return page;
+    }
+
+    static QWidget *tile(QWidget *page, const QString &section, const QString &title)
+    {
+        auto *card = page->findChild<ElegantListSectionCard *>(QStringLiteral("profileSection:") + section);
+        if (!card)
+            return nullptr;
+        for (QWidget *tile : card->rowTiles())
+            if (tile->accessibleName() == title)
+                return tile;
+        return nullptr;
+    }
+
+    // Opens the meme prompt's editor, types into it and saves.
+    void editMeme(LeaderProfilePage *page, const QString &text)
+    {
+        QWidget *meme = tile(page, QStringLiteral("HOW SHOULD I CREATE CONTENT FOR YOU?"), QStringLiteral("Meme"));
+        ASSERT_TRUE(meme);
+        QTest::keyClick(meme, Qt::Key_Space);
+        ASSERT_EQ(navigator.builtPages.size(), 1);
+        EXPECT_EQ(navigator.builtPages.first().location, QStringLiteral("/unified-home/profile/prompt"));
+        auto *editor = qobject_cast<FormPage *>(navigator.builtPages.first().build());
+        ASSERT_TRUE(editor);
+        editor->setParent(&window);
+        ASSERT_TRUE(editor->field(QStringLiteral("text")));
+        EXPECT_EQ(editor->field(QStringLiteral("text"))->text(), page->prompts().value("memeCreationPrompt"));
+        editor->field(QStringLiteral("text"))->setText(text);
+        auto *save = editor->findChild<QAction *>(QStringLiteral("formSubmitAction"));
+        ASSERT_TRUE(save);
+        save->trigger();
+        ASSERT_TRUE(waitUntil([this] { return !navigator.popResults.isEmpty(); }));
+    }
+};
+
+TEST_F(LeaderProfileTest, ThePromptsComeFromTheServiceAndTheCardsShowThem)
+{
+    LeaderProfilePage *page = openPage();
+    EXPECT_EQ(page->prompts().value("tweetCreationPrompt"),
+        QStringLiteral("Plain words, one local fact per tweet, no more than two hashtags."));
+    EXPECT_EQ(page->prompts().size(), LeaderProfilePage::promptKeys().size());
+    auto *relevance = shown<ElegantLabel>(page, QStringLiteral("profileRelevanceText"));
+    ASSERT_TRUE(relevance);
+    EXPECT_TRUE(relevance->text().startsWith(QStringLiteral("Anything about the harbour district")));
+    auto *name = shown<ElegantLabel>(page, QStringLiteral("profileName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Ada Owner"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingDecisions(); }));
+    EXPECT_FALSE(page->findChildren<QWidget *>(QStringLiteral("profileDecision")).isEmpty());
+    EXPECT_LE(page->findChildren<QWidget *>(QStringLiteral("profileDecision")).size(), 2);
+    EXPECT_TRUE(notices.toasts.isEmpty());
+    // A tracker opens its streams.
+    QWidget *news = tile(page, QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), QStringLiteral("News"));
+    ASSERT_TRUE(news);
+    QTest::keyClick(news, Qt::Key_Space);
+    EXPECT_EQ(navigator.pushed.last(), QStringLiteral("/input-streams?provider=news"));
+}
+
+TEST_F(LeaderProfileTest, AProfileThatFailsToLoadStillLeavesThePrompts)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "down" } }, 500);
+    });
+    LeaderProfilePage *page = openPage();
+    EXPECT_EQ(page->prompts().size(), LeaderProfilePage::promptKeys().size());
+    EXPECT_FALSE(page->prompts().value("relevancePrompt").isEmpty());
+    auto *name = shown<ElegantLabel>(page, QStringLiteral("profileName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Leader"));
+}
+
+TEST_F(LeaderProfileTest, AnEditedPromptIsSentAloneUnderItsKey)
+{
+    LeaderProfilePage *page = openPage();
+    const QString text = QStringLiteral("Gentle humour about the ferry, never about people.");
+    editMeme(page, text);
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/user/prompts") >= 2; }));
+    const QList<fake::Request> puts = sent("PUT", QStringLiteral("/user/prompts"));
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts.first().json().toObject(), (QJsonObject { { "memeCreationPrompt", text } }));
+    EXPECT_EQ(page->prompts().value("memeCreationPrompt"), text);
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(LeaderProfileTest, ARefusedEditPutsTheOldTextBack)
+{
+    service->route(fake::Host::Api, "PUT", QStringLiteral("/user/prompts"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "down" } }, 500);
+    });
+    LeaderProfilePage *page = openPage();
+    const QString before = page->prompts().value("memeCreationPrompt");
+    editMeme(page, QStringLiteral("Never shown for long"));
+    // The shared client announces the server error; the page says what failed.
+    const auto saysSo = [this] {
+        for (const auto &toast : notices.toasts)
+            if (toast.title == QLatin1String("Failed to update"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(saysSo));
+    EXPECT_EQ(page->prompts().value("memeCreationPrompt"), before);
+}
+
+} // namespace

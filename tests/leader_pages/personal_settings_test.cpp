@@ -1,0 +1,184 @@
+#include "app/client_services.h"
+#include "app/routes/leader_routes.h"
+#include "leader_fixture.h"
+#include "pages/settings/personal_settings_pages.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/page_frame.h"
+#include "widgets/page/form_page.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(PasswordRefusal, TheChecksRunInOrder)
+{
+    struct Case
+    {
+        const char *next;
+        const char *confirmation;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { "secret6", "", QStringLiteral("Please fill in all required fields") },
+        { "", "", QStringLiteral("Please fill in all required fields") },
+        // The match is checked before the length.
+        { "abc", "abcdefg", QStringLiteral("New passwords do not match") },
+        { "secret6", "secret6 ", QStringLiteral("New passwords do not match") },
+        { "five5", "five5", QStringLiteral("Password must be at least 6 characters long") },
+        { "sixsix", "sixsix", std::nullopt },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(
+            PrivacySettingsPage::refusal(QString::fromUtf8(c.next), QString::fromUtf8(c.confirmation)), c.expected)
+            << c.next << " / " << c.confirmation;
+}
+
+class PersonalSettingsTest : public LeaderPagesTest
+{
+protected:
+    static void type(FormPage *form, const char *key, const QString &text)
+    {
+        ASSERT_TRUE(form->field(QLatin1String(key)));
+        form->field(QLatin1String(key))->setText(text);
+    }
+    static void submit(FormPage *form)
+    {
+        auto *action = form->findChild<QAction *>(QStringLiteral("formSubmitAction"));
+        ASSERT_TRUE(action);
+        action->trigger();
+    }
+    QList<fake::Request> passwordPosts() const
+    {
+        return sent("POST", QStringLiteral("/auth/update-password"), fake::Host::Auth);
+    }
+    ElegantListRowTile *row(QWidget *page, const QString &title) const
+    {
+        for (ElegantListRowTile *tile : page->findChildren<ElegantListRowTile *>())
+            if (tile->accessibleName() == title && tile->isVisibleTo(page))
+                return tile;
+        return nullptr;
+    }
+
+    ThemeProvider theme;
+};
+
+TEST_F(PersonalSettingsTest, APasswordChangeSendsBothTextsAsTypedAndClearsTheFields)
+{
+    auto *page = open(new PrivacySettingsPage(context, &theme, true));
+    FormPage *form = page->form();
+    type(form, "newPassword", QStringLiteral("n3w-secret"));
+    type(form, "confirmPassword", QStringLiteral("n3w-secret"));
+    submit(form);
+    ASSERT_TRUE(
+        waitUntil([this] { return notices.titles().contains(QStringLiteral("Password changed successfully!")); }));
+    ASSERT_EQ(passwordPosts().size(), 1);
+    // An empty current password (a social sign-in) is sent as "".
+    EXPECT_EQ(passwordPosts().first().json().toObject(),
+        (QJsonObject { { "currentPassword", "" }, { "newPassword", "n3w-secret" } }));
+    for (const char *key : { "currentPassword", "newPassword", "confirmPassword" })
+        EXPECT_TRUE(form->field(QLatin1String(key))->text().isEmpty()) << key;
+    // A secret is never written down, and nothing can be copied out of the field.
+    EXPECT_FALSE(logText().contains(QStringLiteral("n3w-secret")));
+    EXPECT_EQ(form->field(QStringLiteral("newPassword"))->lineEdit()->echoMode(), QLineEdit::Password);
+    // Typed passwords never prompt to be sent on the way out.
+    type(form, "newPassword", QStringLiteral("typed-again"));
+    EXPECT_TRUE(form->canLeave());
+}
+
+TEST_F(PersonalSettingsTest, ARefusedChangeKeepsWhatWasTypedAndABadPairSendsNothing)
+{
+    auto *page = open(new PrivacySettingsPage(context, &theme, true));
+    FormPage *form = page->form();
+    type(form, "currentPassword", QStringLiteral("not-my-password"));
+    type(form, "newPassword", QStringLiteral("n3w-secret"));
+    type(form, "confirmPassword", QStringLiteral("n3w-secret"));
+    submit(form);
+    const QString refused = QStringLiteral("Failed to change password. Please check your current password.");
+    ASSERT_TRUE(waitUntil([this, &refused] { return notices.titles().contains(refused); }));
+    EXPECT_EQ(form->field(QStringLiteral("currentPassword"))->text(), QStringLiteral("not-my-password"));
+    EXPECT_EQ(form->field(QStringLiteral("confirmPassword"))->text(), QStringLiteral("n3w-secret"));
+
+    type(form, "confirmPassword", QStringLiteral("other"));
+    ASSERT_TRUE(waitUntil([form] { return !form->isSubmitting(); }));
+    submit(form);
+    EXPECT_TRUE(waitUntil([this] { return notices.titles().contains(QStringLiteral("New passwords do not match")); }));
+    EXPECT_EQ(passwordPosts().size(), 1);
+}
+
+TEST_F(PersonalSettingsTest, TheLayoutDecidesTitleAndRowsAndTheThemeRowCyclesBackToSystem)
+{
+    auto *wide = open(new PrivacySettingsPage(context, &theme, true));
+    EXPECT_EQ(wide->form()->frame()->findChild<QWidget *>(QStringLiteral("privacyRows")), nullptr);
+    delete wide;
+
+    ASSERT_EQ(theme.themeMode(), ThemeMode::System);
+    auto *narrow = open(new PrivacySettingsPage(context, &theme, false));
+    ASSERT_TRUE(waitUntil([this, narrow] { return row(narrow, QStringLiteral("Theme")); }));
+    for (const ThemeMode expected : { ThemeMode::Light, ThemeMode::Dark, ThemeMode::System }) {
+        ASSERT_TRUE(waitUntil([this, narrow] { return row(narrow, QStringLiteral("Theme")); }));
+        QTest::keyClick(row(narrow, QStringLiteral("Theme")), Qt::Key_Space);
+        EXPECT_EQ(theme.themeMode(), expected);
+    }
+    EXPECT_EQ(PreferenceStore::instance().getString(ThemeProvider::preferenceKey), QStringLiteral("system"));
+    ASSERT_TRUE(waitUntil([this, narrow] { return row(narrow, QStringLiteral("Help & Support")); }));
+    QTest::keyClick(row(narrow, QStringLiteral("Help & Support")), Qt::Key_Space);
+    EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/settings/contact") });
+}
+
+TEST_F(PersonalSettingsTest, AThemeOptionSetsItsModeAndTheChosenOneStoresNothing)
+{
+    auto *page = open(new ThemeSettingsPage(context, &theme));
+    ASSERT_TRUE(waitUntil([this, page] { return row(page, QStringLiteral("Dark")); }));
+    int changes = 0;
+    QObject::connect(&theme, &ThemeProvider::changed, page, [&changes] { ++changes; });
+    QTest::keyClick(row(page, QStringLiteral("System")), Qt::Key_Space);
+    EXPECT_EQ(changes, 0);
+    QTest::keyClick(row(page, QStringLiteral("Dark")), Qt::Key_Space);
+    EXPECT_EQ(theme.themeMode(), ThemeMode::Dark);
+    EXPECT_EQ(changes, 1);
+    const auto checks = [page] {
+        qsizetype shownChecks = 0;
+        for (QWidget *check : page->findChildren<QWidget *>(QStringLiteral("themeSelected")))
+            shownChecks += check->isVisibleTo(page) ? 1 : 0;
+        return shownChecks;
+    };
+    ASSERT_TRUE(waitUntil([&checks] { return checks() == 1; })) << checks();
+    EXPECT_TRUE(row(page, QStringLiteral("Dark"))->findChild<QWidget *>(QStringLiteral("themeSelected")));
+    theme.setThemeMode(ThemeMode::Light);
+}
+
+TEST_F(PersonalSettingsTest, OnlyTheMenuItselfLeadsOnToTheAccountsOnAnExpandedWindow)
+{
+    RouteTree tree;
+    ClientServices services { .auth = AuthService::instance(), .pages = &context };
+    addLeaderRoutes(tree, services);
+    struct Case
+    {
+        const char *path;
+        int width;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { "/settings", 1280, QStringLiteral("/settings/accounts") },
+        { "/settings", 500, std::nullopt },
+        { "/settings/privacy", 1280, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        const int width = c.width;
+        setLeaderRouteHolders({ .windowWidth = [width] { return width; } });
+        const std::optional<RouteMatch> match = tree.match(QLatin1String(c.path));
+        ASSERT_TRUE(match) << c.path;
+        const RouteDef *route = match->chain.back();
+        EXPECT_EQ(route->permissionFamily, QStringLiteral("/settings"));
+        RouteState state;
+        state.location = Location::parse(QLatin1String(c.path));
+        EXPECT_EQ(route->redirect ? route->redirect(state) : std::nullopt, c.expected) << c.path << " " << c.width;
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "leader_fixture.h"
+#include "pages/settings/setup_hub_page.h"
+#include "services/menu_counts_bus.h"
+#include "shell/menu_columns.h"
+#include "theme/ui/elegant/elegant_list_section_card.h"
+
+#include <QJsonArray>
+
+using namespace testsupport;
+
+namespace {
+
+QStringList labelsOf(const QList<MenuSection> &sections, const QString &section)
+{
+    QStringList labels;
+    for (const MenuSection &s : sections)
+        if (s.label == section)
+            for (const MenuItem &item : s.items)
+                labels.append(item.label);
+    return labels;
+}
+
+TEST(SetupHubSections, PermissionsNarrowRowsAndDropEmptySections)
+{
+    const MenuCounts none;
+    struct Case
+    {
+        const char *name;
+        QStringList granted;
+        bool everything;
+        QStringList configurations;
+    };
+    const Case cases[] = {
+        { "own workspace", {}, true,
+            { "Brand Kit", "WhatsApp Templates", "Email Templates", "SMS Templates", "Voice Templates" } },
+        { "brand kit only", { "brand_kit_view" }, false, { "Brand Kit" } },
+        { "neither", {}, false, {} },
+    };
+    for (const Case &c : cases) {
+        const QList<MenuSection> sections = MobileSetupPage::visibleSections(
+            true, none, [&c](const QString &p) { return c.everything || c.granted.contains(p); });
+        EXPECT_EQ(labelsOf(sections, QStringLiteral("YOUR CONFIGURATIONS")), c.configurations) << c.name;
+        bool hasSection = false;
+        for (const MenuSection &s : sections)
+            hasSection = hasSection || s.label == QLatin1String("YOUR CONFIGURATIONS");
+        EXPECT_EQ(hasSection, !c.configurations.isEmpty()) << c.name;
+    }
+}
+
+TEST(SetupHubSections, WatchedSourcesFollowTheProviderOrderAndSkipUnknownWords)
+{
+    MenuCounts counts;
+    counts.inputStreamsByProvider = { { QStringLiteral("reddit"), 2 }, { QStringLiteral("twitter"), 0 },
+        { QStringLiteral("email"), 5 }, { QStringLiteral("carrier_pigeon"), 3 } };
+    const QList<MenuSection> sections
+        = MobileSetupPage::visibleSections(true, counts, [](const QString &) { return true; });
+    const QStringList tracking = labelsOf(sections, QStringLiteral("WHAT I AM TRACKING"));
+    ASSERT_GE(tracking.size(), 2);
+    EXPECT_EQ(tracking.mid(tracking.size() - 2), (QStringList { "Reddit", "Email" }));
+    EXPECT_TRUE(labelsOf(MobileSetupPage::visibleSections(false, counts, [](const QString &) { return true; }),
+        QStringLiteral("WHAT I AM TRACKING"))
+                    .filter(QStringLiteral("Reddit"))
+                    .isEmpty());
+
+    MenuItem decisions;
+    decisions.countKey = QStringLiteral("decisions");
+    EXPECT_EQ(MobileSetupPage::badgeOf(decisions, counts), std::nullopt);
+    counts.decisions = 4;
+    EXPECT_EQ(MobileSetupPage::badgeOf(decisions, counts), 4);
+}
+
+class SetupHubPageTest : public LeaderPagesTest
+{
+};
+
+TEST_F(SetupHubPageTest, BadgesAndWatchedSourcesArriveWithTheCountsAndARowOpensItsPage)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/dashboard/menu-counts"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "ok" },
+            { "data",
+                QJsonObject { { "goals", 3 }, { "mandates", 2 },
+                    { "inputStreamsByProvider", QJsonObject { { "reddit", 2 }, { "email", 5 } } } } } });
+    });
+    MenuCountsBus::instance().resetForTesting();
+    auto *page = open(new MobileSetupPage(context, MenuCountsBus::instance()));
+    const auto tile = [page](const QString &title) -> ElegantListRowTile * {
+        for (ElegantListRowTile *t : page->findChildren<ElegantListRowTile *>())
+            if (t->accessibleName() == title && t->isVisibleTo(page))
+                return t;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&tile] { return tile(QStringLiteral("Email")) != nullptr; }));
+    const auto badge = [&tile](const QString &title) {
+        const MenuCountChip *chip = tile(title)->findChild<MenuCountChip *>();
+        return chip ? chip->count() : 0;
+    };
+    EXPECT_EQ(badge(QStringLiteral("Reddit")), 2);
+    EXPECT_EQ(badge(QStringLiteral("Email")), 5);
+    EXPECT_EQ(badge(QStringLiteral("Decisions")), 2);
+    EXPECT_EQ(badge(QStringLiteral("Strategies")), 0);
+    QTest::keyClick(tile(QStringLiteral("Reddit")), Qt::Key_Space);
+    EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/input-streams?provider=reddit") });
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// "What you run" against the stand-in: the groups, adding by name or from
+// the constituency catalogue, renaming in place and removing.
+#include "pages/playbooks/operates_dialogs.h"
+#include "pages/playbooks/operates_subjects_page.h"
+#include "playbook_pages_fixture.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+#include "view_models/scope_context_view_model.h"
+
+#include <QJsonArray>
+
+using namespace testsupport;
+
+namespace {
+
+Subject subject(const QString &id, const QString &name, const QString &category)
+{
+    Subject made;
+    made.id = id;
+    made.name = name;
+    made.category = category;
+    return made;
+}
+
+QCoro::Task<void> countedLoad(ScopeContextViewModel *scope, std::shared_ptr<int> done)
+{
+    co_await scope->loadAvailable();
+    ++*done;
+}
+
+class OperatesSubjectsTest : public PlaybookPagesTest
+{
+protected:
+    OperatesSubjectsPage *openLoaded()
+    {
+        auto *page = open(new OperatesSubjectsPage(context, scope));
+        EXPECT_FALSE(page->reloadAction()->isEnabled());
+        EXPECT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        return page;
+    }
+
+    template<typename Dialog> Dialog *openDialog(OperatesSubjectsPage *page, std::optional<QString> category)
+    {
+        detachTask(page->openAddFlow(std::move(category)), page, "adding in a test");
+        Dialog *dialog = nullptr;
+        waitUntil([&] {
+            QWidget *top = ModalHost::instance().topModal();
+            dialog = top ? top->findChild<Dialog *>() : nullptr;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
+    QList<fake::Request> searches() const { return sent("GET", "/catalog/constituencies"); }
+
+    ScopeContextViewModel scope;
+};
+
+} // namespace
+
+TEST(OperatesSubjectsGroups, SortedByNameThenGroupedByTheCategoryAsStored)
+{
+    const auto groups = OperatesSubjectsPage::groupByCategory(OperatesSubjectsPage::alphabetical({
+        subject("1", "beta", "FARM"),
+        subject("2", "Alpha", "REGION"),
+        subject("3", "gamma", "FARM"),
+        subject("4", "delta", "farm"),
+        subject("5", "Epsilon", "OTHER"),
+    }));
+    ASSERT_EQ(groups.size(), 4);
+    EXPECT_EQ(groups.at(0).first, "REGION");
+    EXPECT_EQ(groups.at(1).first, "FARM");
+    EXPECT_EQ(groups.at(1).second.size(), 2);
+    EXPECT_EQ(groups.at(1).second.at(1).name, "gamma");
+    EXPECT_EQ(groups.at(2).first, "farm");
+    EXPECT_EQ(groups.at(3).first, "OTHER");
+
+    const QList<std::tuple<QString, QString, QString>> words {
+        { "REGION", "constituency", "CONSTITUENCIES" },
+        { "organization", "branch", "BRANCHES" },
+        { "PLACE", "site", "SITES" },
+        { "farm", "farm", "FARMS" },
+        { "OTHER", "place", "PLACES" },
+        { "", "place", "PLACES" },
+    };
+    for (const auto &[category, singular, label] : words) {
+        EXPECT_EQ(OperatesSubjectsPage::categorySingular(category), singular) << category.toStdString();
+        EXPECT_EQ(OperatesSubjectsPage::categoryGroupLabel(category), label) << category.toStdString();
+    }
+    EXPECT_EQ(DiscoveredAddDialog::singular("ORGANIZATION"), "branch");
+    EXPECT_TRUE(OperatesSubjectsPage::isCanonicalCategory("region"));
+
+    CanonicalConstituency entry;
+    entry.state = "Tamil Nadu";
+    EXPECT_EQ(ConstituencyPickerDialog::detailLine(entry), "Tamil Nadu");
+    entry.district = "Chennai";
+    entry.level = "AC";
+    EXPECT_EQ(ConstituencyPickerDialog::detailLine(entry), "Tamil Nadu · Chennai · AC");
+    EXPECT_EQ(ConstituencyPickerDialog::detailLine(CanonicalConstituency {}), "");
+}
+
+TEST_F(OperatesSubjectsTest, ListsTheGroupsAndEnablesReloadOnceLoaded)
+{
+    auto *page = openLoaded();
+    EXPECT_TRUE(page->reloadAction()->isEnabled());
+    EXPECT_EQ(page->frame()->shownKeys(),
+        QStringList({ "label:OTHER", "row:subject-sales", "add:OTHER", "label:ORGANIZATION", "row:subject-1",
+            "row:subject-marina", "add:ORGANIZATION", "label:FARM", "row:subject-hill", "row:subject-orchard",
+            "add:FARM", "label:REGION", "row:subject-ward", "add:REGION" }));
+    EXPECT_TRUE(shows("BRANCHES"));
+    EXPECT_TRUE(shows("CONSTITUENCIES"));
+}
+
+TEST_F(OperatesSubjectsTest, AddingByNameSendsTheCategoryAndSaysSo)
+{
+    auto *page = openLoaded();
+    auto *dialog = openDialog<DiscoveredAddDialog>(page, std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(shows("Add a branch"));
+    await(dialog->submit());
+    EXPECT_TRUE(sent("POST", "/user/operates-subjects").isEmpty()) << "a blank name sends nothing";
+
+    service->fault(fake::Host::Api, "POST", "/user/operates-subjects", { .status = 500 });
+    dialog->nameField()->setText("  Old Town  ");
+    await(dialog->submit());
+    EXPECT_TRUE(notices.titles().contains("Could not add"));
+    EXPECT_FALSE(dialog->isSubmitting());
+    EXPECT_EQ(dialog->nameField()->text(), "  Old Town  ");
+
+    await(dialog->submit());
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Added \"Old Town\""); }));
+    const QList<fake::Request> posts = sent("POST", "/user/operates-subjects");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts.at(1).json().toObject(), QJsonObject({ { "name", "Old Town" }, { "category", "ORGANIZATION" } }));
+    ASSERT_TRUE(waitUntil([this] {
+        return std::any_of(
+            scope.available().begin(), scope.available().end(), [](const Subject &s) { return s.name == "Old Town"; });
+    }));
+}
+
+TEST_F(OperatesSubjectsTest, RenamingSendsOnlyARealChangeAndRemovingAsksFirst)
+{
+    auto *page = openLoaded();
+    const Subject harbour = subject("subject-1", "Harbour district", "ORGANIZATION");
+    await(page->renameSubject(harbour, "  Harbour district "));
+    await(page->renameSubject(harbour, "   "));
+    EXPECT_TRUE(sent("PATCH", "/user/operates-subjects/subject-1").isEmpty());
+    await(page->renameSubject(harbour, " Harbour Street "));
+    const QList<fake::Request> patches = sent("PATCH", "/user/operates-subjects/subject-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.at(0).json().toObject(), QJsonObject({ { "name", "Harbour Street" } }));
+    EXPECT_TRUE(notices.titles().contains("Renamed"));
+    EXPECT_TRUE(shows("Harbour Street"));
+
+    detachTask(page->removeSubject(harbour), page, "removing in a test");
+    EXPECT_TRUE(shows("Stop tracking \"Harbour district\"?"));
+    clickModal("dialogCancel");
+    ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    detachTask(page->removeSubject(harbour), page, "removing in a test");
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
+    EXPECT_EQ(sent("DELETE", "/user/operates-subjects/subject-1").size(), 1);
+}
+
+TEST_F(OperatesSubjectsTest, ThePickerSearchesTheCatalogueAndAddsByItsId)
+{
+    auto *page = openLoaded();
+    auto *picker = openDialog<ConstituencyPickerDialog>(page, QStringLiteral("REGION"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    ASSERT_EQ(searches().size(), 1);
+    EXPECT_EQ(searches().at(0).query.toString(), "country=IN&limit=50");
+    EXPECT_EQ(picker->results().size(), 5);
+
+    picker->setQuery("C");
+    picker->setQuery("Ch");
+    picker->applyState("  Tamil Nadu ");
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    EXPECT_EQ(searches().at(1).query.queryItemValue("q"), "C");
+    EXPECT_EQ(searches().at(2).query.queryItemValue("q"), "Ch");
+    EXPECT_EQ(searches().at(3).query.toString(), "country=IN&state=Tamil Nadu&q=Ch&limit=50");
+    ASSERT_EQ(picker->results().size(), 1);
+    EXPECT_EQ(picker->results().at(0).name, "Chennai South");
+
+    picker->stateField()->setText("Tamil Nadu");
+    picker->setCountry("US");
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    EXPECT_EQ(searches().last().query.toString(), "country=US&q=Ch&limit=50")
+        << "the state field keeps its text, the filter goes";
+    EXPECT_EQ(picker->stateField()->text(), "Tamil Nadu");
+
+    picker->setQuery("");
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    ASSERT_FALSE(picker->results().isEmpty());
+    await(picker->pick(picker->results().at(0)));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Added \"California 12th\""); }));
+    EXPECT_EQ(sent("POST", "/user/operates-subjects").at(0).json().toObject(),
+        QJsonObject({ { "canonicalId", "US-CA-CD-12" } }));
+}
+
+TEST_F(OperatesSubjectsTest, ACustomConstituencyIsAddedByNameAsARegion)
+{
+    auto *page = openLoaded();
+    auto *picker = openDialog<ConstituencyPickerDialog>(page, QStringLiteral("REGION"));
+    ASSERT_NE(picker, nullptr);
+    picker->setCustomMode(true);
+    EXPECT_TRUE(shows("Add a constituency"));
+    picker->customName()->setText("   ");
+    await(picker->submitCustom());
+    EXPECT_TRUE(sent("POST", "/user/operates-subjects").isEmpty());
+    picker->customName()->setText(" Ward 7 ");
+    await(picker->submitCustom());
+    ASSERT_EQ(sent("POST", "/user/operates-subjects").size(), 1);
+    EXPECT_EQ(sent("POST", "/user/operates-subjects").at(0).json().toObject(),
+        QJsonObject({ { "name", "Ward 7" }, { "category", "REGION" } }));
+}
+
+TEST_F(OperatesSubjectsTest, OnlyTheNewestOfOverlappingListReadsApplies)
+{
+    auto reads = std::make_shared<int>(0);
+    service->route(fake::Host::Api, "GET", "/user/operates-subjects", [reads](const fake::Request &) {
+        const bool first = ++*reads == 1;
+        fake::Response reply = fake::Response::json(QJsonObject { { "data",
+            QJsonArray { QJsonObject { { "id", first ? "old" : "new" }, { "name", first ? "Old" : "New" } } } } });
+        // The first answer comes last.
+        reply.delayMs = first ? 1500 : 0;
+        return reply;
+    });
+    auto done = std::make_shared<int>(0);
+    detachTask(countedLoad(&scope, done), &scope, "a first read in a test");
+    detachTask(countedLoad(&scope, done), &scope, "a second read in a test");
+    ASSERT_TRUE(waitUntil([done] { return *done == 2; }));
+    ASSERT_EQ(scope.available().size(), 1);
+    EXPECT_EQ(scope.available().at(0).id, "new");
+}
