@@ -5,6 +5,7 @@
 #include "app/client_services.h"
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
+#include "bare_shell.h"
 #include "chat/chat_fixture.h"
 #include "models/team_member_permissions.h"
 #include "page_context_support.h"
@@ -354,23 +355,6 @@ TEST_F(ConversationDetailTest, ANewChatHasNoChevronAndItsTitleRowDoesNothing)
     EXPECT_FALSE(panel(*page)->isVisible());
 }
 
-// The shell frame reduced to its page host.
-class BareShell : public ShellFrame
-{
-public:
-    BareShell()
-        : m_host(new PageHost(this))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_host);
-    }
-    PageHost *shellHost() override { return m_host; }
-
-private:
-    PageHost *m_host;
-};
-
 // The route table as the application has it, behind the application's
 // access rules, for a team member with or without a permission.
 class ConversationRoutesTest : public ConversationPagesTest
@@ -389,16 +373,8 @@ protected:
     }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel &team)
     {
-        AppRouter::Setup setup;
-        ClientServices services = ClientServices::production();
-        services.pages = &context;
-        setup.routes = buildRouteTable(services);
-        setup.rootHost = &host;
-        setup.access = &access;
-        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
-        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
         teamContext = &team;
-        return std::make_unique<AppRouter>(std::move(setup));
+        return bareShellRouter(context, host, access);
     }
     static SessionTeamMembership member(bool mayManageContent)
     {

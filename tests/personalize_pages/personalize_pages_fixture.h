@@ -53,25 +53,12 @@ protected:
 
     static bool shows(PageFrame *frame, const QString &key) { return frame->shownKeys().contains(key); }
 
-    // The shown one of that name: a rebuilt section's old widgets are only
-    // deleted later.
     template<typename T> static T *shown(QWidget *root, const QString &name)
     {
-        for (T *found : root->findChildren<T *>(name))
-            if (found->isVisibleTo(root))
-                return found;
-        return nullptr;
+        return testsupport::shownChild<T>(root, name);
     }
 
-    static void clickModal(const char *name)
-    {
-        ASSERT_TRUE(testsupport::waitUntil([name] {
-            return ModalHost::instance().topModal()
-                && ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name));
-        }));
-        QTest::mouseClick(
-            ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
+    static void clickModal(const char *name) { testsupport::clickInTopModal(name); }
 
     ManualKitTimers timers;
     RecordingNavigator navigator;

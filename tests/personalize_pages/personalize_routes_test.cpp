@@ -35,15 +35,7 @@ protected:
     {
         PersonalizePagesTest::SetUp();
         AuthState::instance().setAuthenticated(true);
-        ClientServices services = ClientServices::production();
-        services.pages = &context;
-        AppRouter::Setup setup;
-        setup.routes = buildRouteTable(services);
-        setup.rootHost = &host;
-        setup.access = &access;
-        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
-        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
-        router = std::make_unique<AppRouter>(std::move(setup));
+        router = bareShellRouter(context, host, access);
         // The pages navigate through the router itself.
         context.navigator = router.get();
         host.resize(1280, 900);

@@ -68,25 +68,12 @@ protected:
         return nullptr;
     }
 
-    // The shown one of that name: a rebuilt section's old widgets are only
-    // deleted later.
     template<typename T> static T *shown(QWidget *root, const QString &name)
     {
-        for (T *found : root->findChildren<T *>(name))
-            if (found->isVisibleTo(root))
-                return found;
-        return nullptr;
+        return testsupport::shownChild<T>(root, name);
     }
 
-    static void clickModal(const char *name)
-    {
-        ASSERT_TRUE(testsupport::waitUntil([name] {
-            return ModalHost::instance().topModal()
-                && ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name));
-        }));
-        QTest::mouseClick(
-            ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
+    static void clickModal(const char *name) { testsupport::clickInTopModal(name); }
 
     // The open popup's row labels, then a tap on the one labelled `pick`.
     QStringList pickFromMenu(const QString &pick)

@@ -39,16 +39,8 @@ protected:
     }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel *team)
     {
-        ClientServices services = ClientServices::production();
-        services.pages = &context;
-        AppRouter::Setup setup;
-        setup.routes = buildRouteTable(services);
-        setup.rootHost = &host;
-        setup.access = &access;
-        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
-        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
         teamContext = team;
-        return std::make_unique<AppRouter>(std::move(setup));
+        return bareShellRouter(context, host, access);
     }
     static SessionTeamMembership member(bool mayView)
     {

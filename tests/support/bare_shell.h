@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/app_router.h"
+#include "app/client_services.h"
+#include "app/route_table.h"
 #include "shell/shell_frame.h"
 #include "theme/ui/chrome/page_host.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
+#include <memory>
 
 // The shell a route test builds: only the page host, so the router's
 // shell routes have somewhere to put their pages.
@@ -22,3 +27,18 @@ public:
 private:
     PageHost *m_host;
 };
+
+// The application's route table behind the given access rules, shown in
+// host inside a BareShell; a location nothing builds shows as a label of it.
+inline std::unique_ptr<AppRouter> bareShellRouter(PageContext &pages, PageHost &host, RouteAccess &access)
+{
+    ClientServices services = ClientServices::production();
+    services.pages = &pages;
+    AppRouter::Setup setup;
+    setup.routes = buildRouteTable(services);
+    setup.rootHost = &host;
+    setup.access = &access;
+    setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
+    setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
+    return std::make_unique<AppRouter>(std::move(setup));
+}

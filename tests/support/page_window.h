@@ -1,11 +1,16 @@
 #pragma once
 
+#include "async_wait.h"
 #include "fake_service.h"
+#include "theme/ui/button.h"
+#include "theme/ui/modal_host.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -28,6 +33,26 @@ inline QList<fake::Request> sentTo(const fake::FakeService &service, const QByte
         if (r.method == method)
             out.append(r);
     return out;
+}
+
+// The shown child of that name under root: a rebuilt section's old widgets
+// are only deleted later.
+template<typename T> T *shownChild(QWidget *root, const QString &name)
+{
+    for (T *found : root->findChildren<T *>(name))
+        if (found->isVisibleTo(root))
+            return found;
+    return nullptr;
+}
+
+// Clicks the named button of the top modal once it is up.
+inline void clickInTopModal(const char *name)
+{
+    const QString button = QString::fromLatin1(name);
+    ASSERT_TRUE(waitUntil([button] {
+        return ModalHost::instance().topModal() && ModalHost::instance().topModal()->findChild<KitButtonBase *>(button);
+    }));
+    QTest::mouseClick(ModalHost::instance().topModal()->findChild<KitButtonBase *>(button), Qt::LeftButton);
 }
 
 } // namespace testsupport
