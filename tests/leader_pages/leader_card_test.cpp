@@ -3,6 +3,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/media/picture_avatar.h"
 
 #include <QJsonDocument>
 
@@ -49,7 +50,7 @@ TEST(LeaderCardRules, OnlyAWebPictureWithAHostIsLoaded)
         { "data:image/png;base64,AAAA", false },
     };
     for (const auto &[avatar, loads] : cases)
-        EXPECT_EQ(LeaderCard::pictureUrl(QJsonValue(QString::fromUtf8(avatar))).has_value(), loads) << avatar;
+        EXPECT_EQ(PictureAvatar::pictureUrl(QString::fromUtf8(avatar)).has_value(), loads) << avatar;
 }
 
 // Answers at once: one grey picture for the known address, a failure otherwise.

@@ -1,6 +1,7 @@
 #include "pages/leader/command_center_page.h"
 
 #include "config/routing/route_access.h"
+#include "pages/settings/personal_settings_pages.h"
 #include "repositories/onboarding_repository.h"
 #include "services/analytics/analytics_service.h"
 #include "services/auth/auth_service.h"
@@ -136,19 +137,6 @@ QCoro::Task<std::optional<AuditReport>> fetchLatestAudit(DioClient *client)
     }
 }
 
-QString themeLabel(ThemeMode mode)
-{
-    switch (mode) {
-    case ThemeMode::Light:
-        return QStringLiteral("Light");
-    case ThemeMode::Dark:
-        return QStringLiteral("Dark");
-    case ThemeMode::System:
-        break;
-    }
-    return QStringLiteral("System");
-}
-
 } // namespace
 
 QString CommandCenterPage::truncateText(const QString &text)
@@ -255,7 +243,7 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
             return section(QStringLiteral("NOTIFICATIONS"), { alerts, requests });
         });
         const ThemeMode mode = m_setup.theme ? m_setup.theme->themeMode() : ThemeMode::System;
-        add(QStringLiteral("settings"), team + themeLabel(mode).toUtf8(), [this, section, push, mode] {
+        add(QStringLiteral("settings"), team + ThemeSettingsPage::modeName(mode).toUtf8(), [this, section, push, mode] {
             QList<ElegantListRow> rows;
             const auto row = [&rows](QString icon, const char *title, std::function<void()> tap) {
                 ElegantListRow r;
@@ -268,8 +256,8 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
             row(assetIcon("settings"), "Connected Accounts", push(QStringLiteral("/settings/accounts")));
             row(assetIcon("password"), "Update Password", push(QStringLiteral("/settings/privacy")));
             row(assetIcon("notification"), "Notifications", push(QStringLiteral("/settings/notifications")));
-            row(assetIcon(mode == ThemeMode::Dark ? "star" : "settings"), themeLabel(mode).toUtf8().constData(),
-                [this] {
+            row(assetIcon(mode == ThemeMode::Dark ? "star" : "settings"),
+                ThemeSettingsPage::modeName(mode).toUtf8().constData(), [this] {
                     if (m_setup.theme)
                         m_setup.theme->cycle();
                     refresh();

@@ -7,14 +7,10 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/letter_avatar.h"
-#include "theme/ui/media/image_loader.h"
-#include "utils/detached_task.h"
+#include "theme/ui/media/picture_avatar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -34,61 +30,6 @@ QString cardCounted(qint64 count, const char *unit)
         .arg(QLatin1String(unit))
         .arg(count >= 2 ? QStringLiteral("s") : QString());
 }
-
-// The initial until the picture has loaded; a picture that fails leaves it.
-class PictureAvatar : public QWidget
-{
-public:
-    PictureAvatar(const QString &name, std::optional<QUrl> picture, QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("leaderCardAvatar"));
-        setFixedSize(kCardAvatarRadius * 2, kCardAvatarRadius * 2);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_letter = new LetterAvatar(
-            name, kCardAvatarRadius, { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } });
-        layout->addWidget(m_letter);
-        if (picture && ImageLoader::current())
-            detachTask(load(*picture), this, "loading a leader's picture");
-    }
-
-    bool showsPicture() const { return !m_image.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_image.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        painter.setClipPath(circle);
-        painter.drawImage(QRectF(rect()), m_image);
-    }
-
-private:
-    QCoro::Task<void> load(QUrl url)
-    {
-        QPointer<PictureAvatar> self(this);
-        QImage image;
-        try {
-            image = co_await ImageLoader::current()->load(url, size() * devicePixelRatioF());
-        } catch (const std::exception &) {
-            co_return;
-        }
-        if (!self || image.isNull())
-            co_return;
-        m_image = image;
-        m_letter->hide();
-        update();
-    }
-
-    LetterAvatar *m_letter = nullptr;
-    QImage m_image;
-};
 
 // A plain area in a theme colour read at each paint, so a theme change shows.
 class ThemeFill : public QWidget
@@ -170,15 +111,6 @@ QString LeaderCard::supportDuration(const QJsonValue &createdAt, const QDateTime
     return cardCounted(days / 365, "year");
 }
 
-std::optional<QUrl> LeaderCard::pictureUrl(const QJsonValue &avatar)
-{
-    const QUrl url(avatar.toString().trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return std::nullopt;
-    return url;
-}
-
 LeaderCard::LeaderCard(
     const PageContext &context, QJsonObject relationship, std::function<void()> onEdit, QWidget *parent)
     : QWidget(parent)
@@ -207,7 +139,10 @@ LeaderCard::LeaderCard(
     bodyLayout->setSpacing(10);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new PictureAvatar(name, pictureUrl(leader.value(QStringLiteral("avatar")))));
+    auto *avatar = new PictureAvatar(
+        name, PictureAvatar::pictureUrl(leader.value(QStringLiteral("avatar")).toString()), kCardAvatarRadius);
+    avatar->setObjectName(QStringLiteral("leaderCardAvatar"));
+    row->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     ElegantLabel *title = kit::text(TextRole::BodyLarge, name, {}, 600);

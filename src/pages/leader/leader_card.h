@@ -21,8 +21,6 @@ public:
 
     // "recently", "since today", "for 3 days", "for 2 months", "for 1 year".
     static QString supportDuration(const QJsonValue &createdAt, const QDateTime &now);
-    // The picture's address when the card may load it: http or https with a host.
-    static std::optional<QUrl> pictureUrl(const QJsonValue &avatar);
 
 private:
     QDateTime now() const;

@@ -1,5 +1,6 @@
 #include "pages/settings/diagnostics_pages.h"
 
+#include "pages/settings/personal_settings_pages.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
@@ -21,22 +22,6 @@ QString diagIcon(const char *name)
     return QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name));
 }
 
-FormPage *diagnosticsFrame(
-    const PageContext &context, const QString &title, std::function<QWidget *()> build, QWidget *owner)
-{
-    FormPage::Spec spec;
-    spec.title = title;
-    spec.initial = QJsonObject {};
-    spec.showSubmit = false;
-    spec.maxWidth = 600;
-    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
-    auto *form = new FormPage(context, std::move(spec), owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    return form;
-}
-
 } // namespace
 
 bool DiagnosticsSettingsPage::readsLogs(const std::optional<QString> &role)
@@ -53,7 +38,7 @@ DiagnosticsSettingsPage::DiagnosticsSettingsPage(const PageContext &context, Tea
     QPointer<DiagnosticsSettingsPage> self(this);
     QPointer<TeamContextViewModel> teamContext(team);
     QPointer<VerticalOnboardingProvider> onboarding(verticalOnboarding);
-    m_form = diagnosticsFrame(
+    m_form = settingsRowsPage(
         context, QStringLiteral("Diagnostics"),
         [self, teamContext, onboarding, &context] {
             QList<ElegantListRow> rows;
@@ -103,7 +88,7 @@ DiagnosticsSettingsPage::DiagnosticsSettingsPage(const PageContext &context, Tea
             card->setObjectName(QStringLiteral("diagnosticsRows"));
             return card;
         },
-        this);
+        600, this);
 }
 
 CopyIdsPage::CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
@@ -117,7 +102,7 @@ CopyIdsPage::CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
         version = [] { return AppVersion::displayString(); };
     QPointer<CopyIdsPage> self(this);
     QPointer<TeamContextViewModel> teamContext(team);
-    m_form = diagnosticsFrame(
+    m_form = settingsRowsPage(
         context, QStringLiteral("Copy IDs"),
         [self, teamContext, version, &context] {
             auto *rows = new RebuiltSlot([self, teamContext, version, &context]() -> QWidget * {
@@ -173,7 +158,7 @@ CopyIdsPage::CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
                 QObject::connect(teamContext, &TeamContextViewModel::changed, rows, &RebuiltSlot::rebuild);
             return rows;
         },
-        this);
+        600, this);
 }
 
 namespace {

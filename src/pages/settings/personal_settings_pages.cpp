@@ -41,14 +41,6 @@ const ThemeOption kThemeOptions[] = {
     { ThemeMode::Dark, "Dark", "Deep cocoa surfaces, easier on the eyes at night.", "personalized" },
 };
 
-QString modeName(ThemeMode mode)
-{
-    for (const ThemeOption &option : kThemeOptions)
-        if (option.mode == mode)
-            return QString::fromUtf8(option.title);
-    return QStringLiteral("System");
-}
-
 QString iconPath(const char *name)
 {
     return QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name));
@@ -58,23 +50,6 @@ void pushRoute(const PageContext &context, const char *route)
 {
     if (context.navigator)
         context.navigator->push(QString::fromLatin1(route));
-}
-
-// A page of rows and cards over nothing loaded: the form frame without
-// fields or a submit.
-FormPage *rowsPage(const PageContext &context, const QString &title, std::function<QWidget *()> build, QWidget *owner)
-{
-    FormPage::Spec spec;
-    spec.title = title;
-    spec.initial = QJsonObject {};
-    spec.showSubmit = false;
-    spec.maxWidth = 720;
-    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
-    auto *form = new FormPage(context, std::move(spec), owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    return form;
 }
 
 // A slot built again whenever the theme changes, so what names the
@@ -123,11 +98,35 @@ QCoro::Task<FormOutcome> changePasswordFrom(
 
 } // namespace
 
+QString ThemeSettingsPage::modeName(ThemeMode mode)
+{
+    for (const ThemeOption &option : kThemeOptions)
+        if (option.mode == mode)
+            return QString::fromUtf8(option.title);
+    return QStringLiteral("System");
+}
+
+FormPage *settingsRowsPage(
+    const PageContext &context, const QString &title, std::function<QWidget *()> build, int maxWidth, QWidget *owner)
+{
+    FormPage::Spec spec;
+    spec.title = title;
+    spec.initial = QJsonObject {};
+    spec.showSubmit = false;
+    spec.maxWidth = maxWidth;
+    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
+    auto *form = new FormPage(context, std::move(spec), owner);
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
 SettingsPage::SettingsPage(const PageContext &context, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("settingsPage"));
-    m_form = rowsPage(
+    m_form = settingsRowsPage(
         context, QStringLiteral("Settings"),
         [&context] {
             QList<ElegantListRow> rows;
@@ -142,7 +141,7 @@ SettingsPage::SettingsPage(const PageContext &context, QWidget *parent)
             }
             return new ElegantListSectionCard(QString(), rows);
         },
-        this);
+        720, this);
 }
 
 std::optional<QString> PrivacySettingsPage::refusal(const QString &newPassword, const QString &confirmation)
@@ -203,7 +202,7 @@ PrivacySettingsPage::PrivacySettingsPage(
                 ElegantListRow themeRow;
                 themeRow.svgAsset = iconPath("settings");
                 themeRow.title = QStringLiteral("Theme");
-                themeRow.subtitle = modeName(provider ? provider->themeMode() : ThemeMode::System);
+                themeRow.subtitle = ThemeSettingsPage::modeName(provider ? provider->themeMode() : ThemeMode::System);
                 themeRow.onTap = [provider] {
                     if (provider)
                         provider->cycle();
@@ -240,7 +239,7 @@ ThemeSettingsPage::ThemeSettingsPage(const PageContext &context, ThemeProvider *
 {
     setObjectName(QStringLiteral("themeSettingsPage"));
     QPointer<ThemeProvider> provider(theme);
-    m_form = rowsPage(
+    m_form = settingsRowsPage(
         context, QStringLiteral("Theme"),
         [provider] {
             return followingTheme(provider, [provider] {
@@ -271,5 +270,5 @@ ThemeSettingsPage::ThemeSettingsPage(const PageContext &context, ThemeProvider *
                 return card;
             });
         },
-        this);
+        720, this);
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "theme/theme_provider.h"
 #include "widgets/page/page_context.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class FormPage;
 class ThemeProvider;
+
+// A settings page of rows and cards over nothing loaded: the form frame
+// without fields or a submit, filling owner.
+FormPage *settingsRowsPage(
+    const PageContext &context, const QString &title, std::function<QWidget *()> build, int maxWidth, QWidget *owner);
 
 // "/settings": the compact layout's settings menu, two rows leading on to
 // the privacy page and the diagnostics.
@@ -47,6 +54,8 @@ class ThemeSettingsPage : public QWidget
 public:
     ThemeSettingsPage(const PageContext &context, ThemeProvider *theme, QWidget *parent = nullptr);
     FormPage *form() const { return m_form; }
+    // "System", "Light" or "Dark".
+    static QString modeName(ThemeMode mode);
 
 private:
     FormPage *m_form = nullptr;

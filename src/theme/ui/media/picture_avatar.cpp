@@ -1,0 +1,63 @@
+#include "theme/ui/media/picture_avatar.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/image_loader.h"
+#include "utils/detached_task.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+PictureAvatar::PictureAvatar(const QString &name, std::optional<QUrl> picture, int radius, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(radius * 2, radius * 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_letter
+        = new LetterAvatar(name, radius, { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } });
+    layout->addWidget(m_letter);
+    if (picture && ImageLoader::current())
+        detachTask(load(*picture), this, "loading a picture");
+}
+
+std::optional<QUrl> PictureAvatar::pictureUrl(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return std::nullopt;
+    return url;
+}
+
+void PictureAvatar::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    painter.setClipPath(circle);
+    painter.drawImage(QRectF(rect()), m_image);
+}
+
+QCoro::Task<void> PictureAvatar::load(QUrl url)
+{
+    QPointer<PictureAvatar> self(this);
+    ImageLoader *loader = ImageLoader::current();
+    QImage image;
+    try {
+        image = co_await loader->load(url, size() * devicePixelRatioF());
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self || image.isNull())
+        co_return;
+    m_image = image;
+    m_letter->hide();
+    update();
+}

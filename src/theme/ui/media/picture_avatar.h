@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+class LetterAvatar;
+
+// A round avatar: the name's initial until the picture has loaded through
+// the installed ImageLoader; a picture that fails leaves the initial.
+class PictureAvatar : public QWidget
+{
+    Q_OBJECT
+public:
+    PictureAvatar(const QString &name, std::optional<QUrl> picture, int radius, QWidget *parent = nullptr);
+
+    bool showsPicture() const { return !m_image.isNull(); }
+    // The picture's address when it may be loaded: http or https with a host.
+    static std::optional<QUrl> pictureUrl(const QString &address);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<void> load(QUrl url);
+
+    LetterAvatar *m_letter = nullptr;
+    QImage m_image;
+};
