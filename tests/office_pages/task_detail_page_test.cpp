@@ -17,11 +17,13 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -386,4 +388,80 @@ TEST_F(TaskDetailPageTest, ANoteOfBlanksSendsNothingAndAWrittenOneIsSavedAsWritt
     EXPECT_TRUE(QJsonDocument::fromJson(notes[0].body).toJson().contains("Called the printer.\\nProofs on Monday."))
         << notes[0].body.toStdString();
     EXPECT_TRUE(notices.titles().isEmpty());
+}
+
+TEST_F(TaskDetailPageTest, AFileShowsAsATileWhoseBadgeUnderThePointerRemovesItOnlyAfterAsking)
+{
+    context.files = &files;
+    open("task-1");
+    files.next = { writeFile("budget.xlsx", "sheet bytes") };
+    detachTask(page->pickFile(), page, "test");
+    ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->attachments.size() == 1; }));
+    const Attachment file = page->task()->attachments.first();
+    taskdetail::FileTile *tile = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tile = page->findChild<taskdetail::FileTile *>(QStringLiteral("taskFile:") + file.id);
+        return tile != nullptr;
+    }));
+    EXPECT_FALSE(tile->removeBadge()->isVisible()) << "the badge waits for the pointer";
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(tile->removeBadge()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tile, &leave);
+    EXPECT_FALSE(tile->removeBadge()->isVisible());
+
+    const auto answer = [](const char *button) {
+        KitButtonBase *found = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            found = top ? top->findChild<KitButtonBase *>(QLatin1String(button)) : nullptr;
+            return found != nullptr;
+        }));
+        found->press();
+    };
+    const QString removal = QStringLiteral("/tasks/task-1/attachments/") + file.id;
+    static_cast<KitButtonBase *>(tile->removeBadge())->press();
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    auto *body = ModalHost::instance().topModal()->findChild<ElegantLabel *>("dialogBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), QStringLiteral("\"%1\" will be removed from this task.").arg(file.fileName));
+    answer("dialogCancel");
+    waitForNoSheet();
+    EXPECT_TRUE(sent("DELETE", removal).isEmpty()) << "cancelling keeps the file";
+
+    static_cast<KitButtonBase *>(tile->removeBadge())->press();
+    answer("dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->attachments.isEmpty(); }));
+    EXPECT_EQ(sent("DELETE", removal).size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !page->findChild<QWidget *>("taskFiles"); }));
+    EXPECT_TRUE(notices.titles().isEmpty());
+}
+
+TEST_F(TaskDetailPageTest, AFileWithoutAPictureShowsTheGlyphOfItsKind)
+{
+    struct Case
+    {
+        AttachmentFileType type;
+        QString name;
+        bool playing;
+        QString glyph;
+    };
+    const QList<Case> cases {
+        { AttachmentFileType::AUDIO, "note.m4a", false, "▶" },
+        { AttachmentFileType::AUDIO, "note.m4a", true, "❚❚" },
+        { AttachmentFileType::DOCUMENT, "Budget.XLSX", false, "▦" },
+        { AttachmentFileType::DOCUMENT, "list.csv", false, "▦" },
+        { AttachmentFileType::DOCUMENT, "old.xls", false, "▦" },
+        { AttachmentFileType::DOCUMENT, "minutes.pdf", false, "▤" },
+        { AttachmentFileType::DOCUMENT, "README", false, "▤" },
+    };
+    for (const Case &c : cases) {
+        Attachment file;
+        file.fileType = c.type;
+        file.fileName = c.name;
+        EXPECT_EQ(taskdetail::fileGlyph(file, c.playing), c.glyph) << c.name.toStdString();
+    }
+    EXPECT_EQ(taskdetail::fileExtension("archive.tar.GZ"), "gz");
+    EXPECT_EQ(taskdetail::fileExtension("README"), "");
 }

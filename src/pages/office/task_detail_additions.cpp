@@ -18,6 +18,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/media/media_viewer.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -123,9 +125,76 @@ QWidget *TaskDetailPage::filesSection(const Task &task)
     auto *section = column(4);
     section->setObjectName(QStringLiteral("taskFiles"));
     section->layout()->addWidget(heading(QStringLiteral("Files")));
-    for (const Attachment &file : task.attachments)
-        section->layout()->addWidget(kit::text(TextRole::BodyMedium, QStringLiteral("📎 ") + file.fileName));
+    auto *strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("taskFileStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setFixedHeight(116);
+    strip->setWidgetResizable(true);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->viewport()->setAutoFillBackground(false);
+    auto *row = new QWidget;
+    row->setAutoFillBackground(false);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    for (const Attachment &file : task.attachments) {
+        auto *tile = new FileTile(
+            file, false, [this, file] { openFile(file); },
+            [this, file] { detachTask(removeFile(file), this, "removing a task's file"); });
+        tile->setObjectName(QStringLiteral("taskFile:") + file.id);
+        line->addWidget(tile);
+    }
+    line->addStretch(1);
+    strip->setWidget(row);
+    section->layout()->addWidget(strip);
     return section;
+}
+
+void TaskDetailPage::openFile(const Attachment &file)
+{
+    const Task *shown = task();
+    if (!shown || (file.fileType != AttachmentFileType::IMAGE && file.fileType != AttachmentFileType::VIDEO))
+        return;
+    QList<MediaAsset> assets;
+    int at = 0;
+    for (const Attachment &other : shown->attachments) {
+        const bool media = other.fileType == AttachmentFileType::IMAGE || other.fileType == AttachmentFileType::VIDEO;
+        if (!media || other.url.value_or(QString()).isEmpty())
+            continue;
+        if (other.id == file.id)
+            at = int(assets.size());
+        MediaAsset asset;
+        asset.type = other.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video : MediaAssetType::image;
+        asset.url = *other.url;
+        assets.append(asset);
+    }
+    if (!assets.isEmpty())
+        MediaViewer::open(this, assets, at);
+}
+
+QCoro::Task<void> TaskDetailPage::removeFile(Attachment file)
+{
+    const Task *shown = task();
+    if (!shown)
+        co_return;
+    const QString id = shown->id;
+    QPointer<TaskDetailPage> guard(this);
+    ElegantConfirmOptions options;
+    options.title = QStringLiteral("Remove file?");
+    options.body = QStringLiteral("\"%1\" will be removed from this task.").arg(file.fileName);
+    options.confirmLabel = QStringLiteral("Remove");
+    options.destructive = true;
+    const std::optional<bool> confirmed = co_await showElegantConfirm(this, options);
+    if (!guard || !confirmed.value_or(false))
+        co_return;
+    const bool removed = co_await TaskService::removeTaskAttachment(id, file.id);
+    if (!guard)
+        co_return;
+    if (removed)
+        reload();
+    else
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not remove the file"));
 }
 
 QWidget *TaskDetailPage::updatesSection(const Task &task)

@@ -73,6 +73,10 @@ public:
     QCoro::Task<void> recordVoice();
     // Sends a finished recording as "audio/mp4" and deletes the file after.
     QCoro::Task<void> attachVoiceNote(QString file);
+    // Asks first; a refusal leaves the file with a toast.
+    QCoro::Task<void> removeFile(Attachment file);
+    // A picture or a video opens in the viewer among the task's others.
+    void openFile(const Attachment &file);
     QCoro::Task<void> pickAssignee();
     QCoro::Task<void> pickPriority(QPoint globalPos);
     QCoro::Task<void> pickStatus(QPoint globalPos);

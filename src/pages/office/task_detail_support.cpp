@@ -1,16 +1,128 @@
 #include "pages/office/task_detail_support.h"
 
+#include "models/media_asset.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/media/media_tile.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryFile>
 
 namespace taskdetail {
+
+namespace {
+
+// The office's purple, behind and in a file's glyph.
+const QColor kFileInk(0x6A, 0x3D, 0x94);
+
+// The tinted box with the glyph of a file that has no picture.
+class GlyphBox : public QWidget
+{
+public:
+    explicit GlyphBox(QString glyph)
+        : m_glyph(std::move(glyph))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = kFileInk;
+        tint.setAlphaF(0.10);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        QFont font = this->font();
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.setPen(kFileInk);
+        painter.drawText(rect(), Qt::AlignCenter, m_glyph);
+    }
+
+private:
+    QString m_glyph;
+};
+
+} // namespace
+
+QString fileExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+}
+
+QString fileGlyph(const Attachment &file, bool playing)
+{
+    if (file.fileType == AttachmentFileType::AUDIO)
+        return playing ? QStringLiteral("❚❚") : QStringLiteral("▶");
+    const QString extension = fileExtension(file.fileName);
+    if (extension == QLatin1String("csv") || extension == QLatin1String("xls") || extension == QLatin1String("xlsx"))
+        return QStringLiteral("▦");
+    return QStringLiteral("▤");
+}
+
+FileTile::FileTile(const Attachment &file, bool playing, std::function<void()> onOpen, std::function<void()> onRemove)
+{
+    setFixedWidth(96);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    QWidget *preview = nullptr;
+    if (file.fileType == AttachmentFileType::IMAGE || file.fileType == AttachmentFileType::VIDEO) {
+        MediaAsset asset;
+        asset.type = file.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video : MediaAssetType::image;
+        asset.url = file.url.value_or(QString());
+        preview = new MediaTile(asset, QSize(96, 86), onOpen);
+    } else {
+        preview = new GlyphBox(fileGlyph(file, playing));
+    }
+    preview->setObjectName(QStringLiteral("filePreview"));
+    auto *card = new ElegantCard;
+    card->setPadding({ 0, 0, 0, 0 });
+    card->setRadius(6);
+    card->setChild(preview);
+    if (onOpen)
+        card->setOnTap(std::move(onOpen));
+    stack->addWidget(card, 1);
+    auto *name = kit::text(TextRole::BodySmall, file.fileName, [] { return AppTheme::txtSecondary(); });
+    name->setObjectName(QStringLiteral("fileName"));
+    name->setMaxLines(1);
+    stack->addWidget(name);
+    auto *badge = new TextActionButton(QStringLiteral("×"), std::move(onRemove), this);
+    badge->setObjectName(QStringLiteral("removeFile"));
+    badge->setToolTip(QStringLiteral("Remove"));
+    badge->hide();
+    m_badge = badge;
+}
+
+void FileTile::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_badge->show();
+    m_badge->raise();
+}
+
+void FileTile::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_badge->hide();
+}
+
+void FileTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize size = m_badge->sizeHint();
+    m_badge->setGeometry(width() - 4 - size.width(), 4, size.width(), size.height());
+}
 
 QWidget *column(int spacing)
 {

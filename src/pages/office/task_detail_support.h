@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/attachment.h"
 #include "pages/office/task_detail_page.h"
 #include "theme/app_theme.h"
 
@@ -89,6 +90,29 @@ private:
     std::function<void()> m_cancel;
     bool m_done = false;
 };
+
+// One file of the task's strip, 96 wide: its preview in a card over its name
+// on one line; under the pointer a small round remove badge at the top right.
+class FileTile : public QWidget
+{
+public:
+    FileTile(const Attachment &file, bool playing, std::function<void()> onOpen, std::function<void()> onRemove);
+
+    QWidget *removeBadge() const { return m_badge; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *m_badge = nullptr;
+};
+// The glyph a file without a picture shows: play or pause for a voice note,
+// a sheet for a spreadsheet, else a page.
+QString fileGlyph(const Attachment &file, bool playing);
+// The last dot-separated part of the name in lower case; empty without a dot.
+QString fileExtension(const QString &fileName);
 
 // A plain column of the given spacing.
 QWidget *column(int spacing = 8);

@@ -122,6 +122,17 @@ std::shared_ptr<TaskBoard> seededBoard()
     board->tasks.insert("task-1", parent);
     QJsonObject blocked = board->tasks.value("task-2");
     blocked.insert("dependsOn", QJsonArray { taskRef("dep-1", board->tasks.value("task-1")) });
+    // A scanned form and a voice note, so the page has files to show.
+    blocked.insert("attachments",
+        QJsonArray { QJsonObject { { "id", "att-permit" }, { "fileName", "licence-form.pdf" },
+                         { "fileType", "DOCUMENT" }, { "mimeType", "application/pdf" },
+                         { "url", "https://files.example.test/licence-form.pdf" }, { "size", 48211 } },
+            QJsonObject { { "id", "att-call" }, { "fileName", "inspector-call.m4a" }, { "fileType", "AUDIO" },
+                { "mimeType", "audio/mp4" }, { "url", "https://files.example.test/inspector-call.m4a" },
+                { "size", 90112 } },
+            QJsonObject { { "id", "att-fees" }, { "fileName", "fees.xlsx" }, { "fileType", "DOCUMENT" },
+                { "mimeType", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" },
+                { "url", "https://files.example.test/fees.xlsx" }, { "size", 12034 } } });
     board->tasks.insert("task-2", blocked);
     return board;
 }
