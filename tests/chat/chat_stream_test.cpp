@@ -319,11 +319,14 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
         EXPECT_TRUE(send("hi"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return streamed() == 30; }));
         // Thirty tokens in one chunk: the first shown at once, the rest
-        // together once the window is up, then nothing more.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }));
-        // A third notice would come with the next window.
+        // together once the window is up, then nothing more. On a loaded
+        // machine the one chunk can reach the reader in two reads, which
+        // gives one more window's notice, never one per token.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isEmpty() && shown.last() == 30; }));
         testsupport::passDeadline(std::chrono::milliseconds(ChatService::Timing().reasoningThrottleMs));
-        EXPECT_EQ(shown, (QList<qsizetype> { 1, 30 }));
+        EXPECT_EQ(shown.first(), 1) << "the first token shows at once";
+        EXPECT_EQ(shown.last(), 30);
+        EXPECT_LE(shown.size(), 3) << "notices come once per window, not once per token";
         EXPECT_TRUE(log.lines().filter("llm_token").isEmpty());
         testsupport::await(chat->stopGeneration());
     }

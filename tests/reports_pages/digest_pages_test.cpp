@@ -16,6 +16,8 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,6 +97,8 @@ protected:
 
     static QStringList texts(QWidget *page, const QString &name)
     {
+        // Views a redraw replaced go first, so only the drawn ones are read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;
         for (ElegantLabel *label : page->findChildren<ElegantLabel *>(name))
             found.append(label->text());

@@ -19,6 +19,8 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -73,6 +75,8 @@ protected:
 
     static QStringList texts(QWidget *page, const QString &name)
     {
+        // Views a redraw replaced go first, so only the drawn ones are read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList found;
         for (ElegantLabel *label : page->findChildren<ElegantLabel *>(name))
             found.append(label->text());
