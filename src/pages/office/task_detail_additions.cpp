@@ -502,10 +502,14 @@ QCoro::Task<void> TaskDetailPage::recordVoice()
     // The sheet closes from the recorder's own callbacks, which may outlive
     // this step's locals.
     const QPointer<QWidget> inside(holder);
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.onRecorded = [inside](const QString &file, std::chrono::milliseconds) {
         if (inside)
             closeModal(inside, QVariant(file));
     };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.onCancel = [inside] {
         if (inside)
             closeModal(inside);
