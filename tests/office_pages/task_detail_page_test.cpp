@@ -13,6 +13,7 @@
 #include "routes/task_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -464,4 +465,28 @@ TEST_F(TaskDetailPageTest, AFileWithoutAPictureShowsTheGlyphOfItsKind)
     }
     EXPECT_EQ(taskdetail::fileExtension("archive.tar.GZ"), "gz");
     EXPECT_EQ(taskdetail::fileExtension("README"), "");
+}
+
+TEST_F(TaskDetailPageTest, ADocumentOpensInTheSidePanelAndOneItCannotOpenIsTold)
+{
+    open("task-2");
+    ASSERT_EQ(page->task()->attachments.size(), 3);
+    Attachment voice = page->task()->attachments.at(1);
+    ASSERT_EQ(voice.fileType, AttachmentFileType::AUDIO);
+    page->openFile(voice);
+    EXPECT_TRUE(notices.toasts.isEmpty()) << "a voice note is not a document";
+
+    Attachment pdf = page->task()->attachments.first();
+    page->openFile(pdf);
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not open that file" })) << "no panel in this window";
+
+    ArtifactPanelController panel;
+    page->setDocumentPanel(&panel);
+    // A link the panel refuses: the panel stops loading (its own message in
+    // its place) and the page says so.
+    pdf.url = QStringLiteral("ftp://files.example.test/licence-form.pdf");
+    page->openFile(pdf);
+    ASSERT_TRUE(waitUntil([&] { return notices.toasts.size() == 2; }));
+    EXPECT_EQ(notices.toasts.last().title, "Could not open that file");
+    EXPECT_FALSE(panel.isLoading());
 }

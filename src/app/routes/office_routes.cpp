@@ -10,6 +10,7 @@
 #include "pages/team/team_member_detail_page.h"
 #include "pages/team/team_member_edit_page.h"
 #include "pages/team/team_page.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/storage/preference_store.h"
 #include "state/active_screen_context.h"
 #include "utils/path_segment.h"
@@ -42,7 +43,9 @@ QList<OfficeRoute> officeRoutes()
                 const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
                 if (!pathsegment::usable(id))
                     return nullptr;
-                return new TaskDetailPage(context, id, context.screenContext);
+                auto *page = new TaskDetailPage(context, id, context.screenContext);
+                page->setDocumentPanel(ArtifactPanelController::current());
+                return page;
             } },
         { QStringLiteral("/calendar"), PageTransition::Fade, QStringLiteral("/calendar"),
             [](const PageContext &context, const RouteState &) -> QWidget * { return new CalendarPage(context); } },

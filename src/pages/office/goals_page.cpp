@@ -15,6 +15,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"

@@ -6,6 +6,7 @@
 #include "pages/office/task_pickers.h"
 #include "platform/core/audio/device_voice_note_recorder.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "services/team_service.h"
 #include "theme/app_theme.h"
@@ -151,11 +152,28 @@ QWidget *TaskDetailPage::filesSection(const Task &task)
     return section;
 }
 
+void TaskDetailPage::setDocumentPanel(ArtifactPanelController *panel)
+{
+    m_documents = panel;
+}
+
 void TaskDetailPage::openFile(const Attachment &file)
 {
     const Task *shown = task();
-    if (!shown || (file.fileType != AttachmentFileType::IMAGE && file.fileType != AttachmentFileType::VIDEO))
+    if (!shown || file.fileType == AttachmentFileType::AUDIO)
         return;
+    if (file.fileType != AttachmentFileType::IMAGE && file.fileType != AttachmentFileType::VIDEO) {
+        const QString url = file.url.value_or(QString());
+        std::optional<DocumentFormat> format = DocumentFormatDetector::fromUrl(url);
+        if (!format)
+            format = DocumentFormatDetector::fromName(file.fileName);
+        // Outside the panel's formats this window has nowhere to open it.
+        if (url.isEmpty() || !format || !m_documents)
+            m_context.toast(ToastVariant::Error, QStringLiteral("Could not open that file"));
+        else
+            detachTask(openDocument(file, *format), this, "opening a task's file");
+        return;
+    }
     QList<MediaAsset> assets;
     int at = 0;
     for (const Attachment &other : shown->attachments) {
@@ -171,6 +189,32 @@ void TaskDetailPage::openFile(const Attachment &file)
     }
     if (!assets.isEmpty())
         MediaViewer::open(this, assets, at);
+}
+
+QCoro::Task<void> TaskDetailPage::openDocument(Attachment file, DocumentFormat format)
+{
+    const QPointer<ArtifactPanelController> panel = m_documents;
+    QPointer<TaskDetailPage> guard(this);
+    panel->beginLoading(file.fileName);
+    const quint64 generation = panel->openGeneration();
+    ArtifactOpenRequest request;
+    request.url = file.url.value_or(QString());
+    request.format = format;
+    request.title = file.fileName;
+    bool failed = false;
+    try {
+        co_await panel->openFromUrl(std::move(request));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[TaskDetail] opening a file failed:" << error.what();
+        failed = true;
+    }
+    if (!failed)
+        co_return;
+    // Only the panel's own loading state goes; a newer open stays.
+    if (panel)
+        panel->closeIfStillOnGeneration(generation);
+    if (guard)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not open that file"));
 }
 
 QCoro::Task<void> TaskDetailPage::removeFile(Attachment file)
@@ -458,10 +502,14 @@ QCoro::Task<void> TaskDetailPage::recordVoice()
     // The sheet closes from the recorder's own callbacks, which may outlive
     // this step's locals.
     const QPointer<QWidget> inside(holder);
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.onRecorded = [inside](const QString &file, std::chrono::milliseconds) {
         if (inside)
             closeModal(inside, QVariant(file));
     };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.onCancel = [inside] {
         if (inside)
             closeModal(inside);

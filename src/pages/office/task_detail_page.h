@@ -3,6 +3,7 @@
 #include "models/task.h"
 #include "models/user.h"
 #include "services/task_service.h"
+#include "utils/document_format_detector.h"
 #include "widgets/page/detail_page.h"
 
 #include <QJsonObject>
@@ -21,6 +22,7 @@ struct LocalFile
     bool ours = false;
 };
 } // namespace taskdetail
+class ArtifactPanelController;
 class SingleEntityScreenContext;
 
 struct TaskDetailLoad
@@ -75,8 +77,11 @@ public:
     QCoro::Task<void> attachVoiceNote(QString file);
     // Asks first; a refusal leaves the file with a toast.
     QCoro::Task<void> removeFile(Attachment file);
-    // A picture or a video opens in the viewer among the task's others.
+    // A picture or a video opens in the viewer among the task's others; a
+    // document the side panel can show opens there.
     void openFile(const Attachment &file);
+    // Where documents open; the route gives the shell's panel.
+    void setDocumentPanel(ArtifactPanelController *panel);
     QCoro::Task<void> pickAssignee();
     QCoro::Task<void> pickPriority(QPoint globalPos);
     QCoro::Task<void> pickStatus(QPoint globalPos);
@@ -111,6 +116,7 @@ private:
     QCoro::Task<void> saveField(TaskUpdate update, QString failure);
     // One line asked in a prompt: trimmed, nothing when blank or cancelled.
     QCoro::Task<std::optional<QString>> askLine(QString title, QString field);
+    QCoro::Task<void> openDocument(Attachment file, DocumentFormat format);
     QCoro::Task<void> attachFile(taskdetail::LocalFile file, std::optional<QString> mimeType, QString failure);
 
     const PageContext &m_context;
@@ -121,5 +127,6 @@ private:
     bool m_editingTitle = false;
     bool m_editingDescription = false;
     bool m_deleted = false;
+    QPointer<ArtifactPanelController> m_documents;
     std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };
