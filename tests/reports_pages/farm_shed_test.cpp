@@ -1,6 +1,7 @@
 // The poultry shed demonstration page: each shed's fixed notes and the
 // colours of its counts, the fallback for an unknown shed, a camera that
 // only opens and copies, and a layout change that keeps the same feed.
+#include "async_wait.h"
 #include "page_context_support.h"
 #include "pages/demo_floors/farm_shed_page.h"
 #include "recording_ui_seams.h"
@@ -8,8 +9,9 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::waitUntil;
 
 namespace {
 
@@ -123,17 +125,17 @@ TEST(FarmShedRules, MortalityAndAlertsTurnRedAtTheirThresholds)
 TEST_F(FarmShedTest, NarrowingRestacksTheSameFeedWhichOnlyOpensAndCopies)
 {
     FarmShedDetailPage *page = open("site-2-shed-d");
-    QTRY_VERIFY(page->isWide());
+    ASSERT_TRUE(waitUntil([page] { return page->isWide(); }));
     LiveCameraTile *tile = page->cameraTile();
     ASSERT_TRUE(tile);
     QWidget *left = page->findChild<QWidget *>("shedLeft");
     QWidget *right = page->findChild<QWidget *>("shedRight");
     ASSERT_TRUE(left && right);
-    QTRY_VERIFY(right->geometry().left() > left->geometry().left());
+    EXPECT_TRUE(waitUntil([left, right] { return right->geometry().left() > left->geometry().left(); }));
 
     page->resize(600, 900);
-    QTRY_VERIFY(!page->isWide());
-    QTRY_VERIFY(right->geometry().top() >= left->geometry().bottom());
+    ASSERT_TRUE(waitUntil([page] { return !page->isWide(); }));
+    EXPECT_TRUE(waitUntil([left, right] { return right->geometry().top() > left->geometry().bottom(); }));
     EXPECT_EQ(page->cameraTile(), tile);
     EXPECT_EQ(tile->reloadCount(), 0);
 

@@ -1,12 +1,11 @@
 #include "pages/demo_floors/farm_shed_page.h"
 
-#include "services/navigator.h"
+#include "pages/demo_floors/demo_page_frame.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/page_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,22 +82,7 @@ FarmShedDetailPage::FarmShedDetailPage(
     , m_config(farmshed::shedConfigFor(m_shedId))
 {
     setObjectName(QStringLiteral("farmShedPage"));
-    PageFrameSpec spec;
-    spec.title = m_config.title;
-    spec.padding = QMargins(16, 16, 16, 24);
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        return { { QStringLiteral("shed"), QByteArrayLiteral("shed"), [this](QWidget *) { return buildBody(); },
-            [](QWidget *) { return true; } } };
-    };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    m_frame->refresh();
+    m_frame = frameDemoPage(this, m_context, m_config.title, [this] { return buildBody(); });
 }
 
 QString FarmShedDetailPage::cameraUrl() const
