@@ -5,9 +5,13 @@
 #include "connectors_fixture.h"
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
+#include "platform/core/windows_auth_webview_reset.h"
 #include "services/connections/connector_setup_service.h"
+#include "widgets/oauth/oauth_asset_picker_sheet.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 
@@ -32,7 +36,9 @@ protected:
         sources.connect = [this](QString provider,
                               std::optional<QString> product) -> QCoro::Task<OAuthConnectionService::ConnectResult> {
             connects.append(provider + u'/' + product.value_or(QString()));
-            co_return connectResult;
+            // A copy: the task's result is moved from what co_return names.
+            OAuthConnectionService::ConnectResult result = connectResult;
+            co_return result;
         };
         auto *page = open(new AccountsConnectionsPage(context, PreferenceStore::instance(), sources));
         EXPECT_TRUE(waitUntil([page] { return page->snapshot()->state() == ResourceState::Ready; }));
@@ -135,6 +141,58 @@ TEST_F(AccountsPageTest, TheWebSignInConnectsAProductAndItsFailureIsToldOnce)
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("You declined the connection."); }));
     EXPECT_EQ(connects.last(), "hubspot/");
     EXPECT_FALSE(page->connectingKey().has_value());
+}
+
+TEST_F(AccountsPageTest, XsRefusalAsksOnceToSwitchAndASwitchForgetsTheSessionBeforeSigningInAgain)
+{
+    const QString profile = dir.filePath("EBWebView");
+    ASSERT_TRUE(QDir().mkpath(profile + "/Default"));
+    WindowsAuthWebviewReset::setFolderForTesting(profile);
+    AccountsConnectionsPage *page = openHub();
+    connectResult = { { "status", "error" }, { "error", "access_denied" }, { "message", "X said no" } };
+    press(shown(shown(page, "actions:twitter"), "connect"));
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    // A second refusal while the question is open asks nothing more.
+    const int lists = service->count(fake::Host::Auth, "/oauth/connections");
+    press(shown(shown(page, "actions:twitter"), "connect"));
+    ASSERT_TRUE(waitUntil([this, page, lists] {
+        return service->count(fake::Host::Auth, "/oauth/connections") == lists + 1 && !page->snapshot()->isRefreshing();
+    }));
+    EXPECT_EQ(connects.size(), 2);
+    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+
+    // "Not now": the one question closes and the connect has failed.
+    clickModal("dialogCancel");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to connect"); }));
+    EXPECT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    EXPECT_EQ(notices.titles(), QStringList({ "Failed to connect" }));
+    EXPECT_FALSE(notices.titles().contains("X said no"));
+    EXPECT_TRUE(QFileInfo::exists(profile));
+
+    // "Switch account": the stored session goes before X's sign-in opens
+    // again, and that sign-in's own refusal may ask again.
+    press(shown(shown(page, "actions:twitter"), "connect"));
+    ASSERT_TRUE(waitUntil([this] { return connects.size() == 3; }));
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    connectResult = { { "status", "success" } };
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return connects.size() == 4; }));
+    EXPECT_FALSE(QFileInfo::exists(profile));
+    EXPECT_EQ(connects.last(), "twitter/");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Connected successfully!"); }));
+    const int switching = int(notices.titles().indexOf("Switching X account"));
+    ASSERT_GE(switching, 0);
+    EXPECT_EQ(notices.toasts[switching].message.value_or(QString()),
+        "Opening X sign-in so you can pick a different account.");
+    EXPECT_EQ(notices.toasts[switching].variant, ToastVariant::Info);
+    if (navigator.current.startsWith("/settings/accounts/watch?"))
+        navigator.popWith({});
+
+    // A refusal from another provider is told as it is.
+    connectResult = { { "status", "error" }, { "error", "access_denied" }, { "message", "HubSpot said no" } };
+    press(shown(shown(page, "actions:hubspot"), "connect"));
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("HubSpot said no"); }));
+    EXPECT_FALSE(ModalHost::instance().topModal());
 }
 
 TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
@@ -405,10 +463,21 @@ TEST_F(AccountsSheetTest, AReconnectTheUserCancelsIsSilentAndOneThatWorksRefresh
     EXPECT_EQ(notices.toasts.last().title, "Reconnect didn't complete");
     EXPECT_EQ(notices.toasts.last().message.value_or(QString()), "The provider refused access");
 
-    connectResult = { { "status", "success" } };
+    // A reconnect that comes back with Pages to choose offers them before
+    // saying the account is back.
+    connectResult = { { "status", "success" }, { "pendingSelection", "true" }, { "provider", "facebook" } };
     const int lookups = service->count(fake::Host::Api, "/bios/input-streams/by-connection");
     const int lists = service->count(fake::Host::Auth, "/oauth/product-connections");
     press(shown(row, "reconnectAccount"));
+    OAuthAssetPickerBody *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&picker] {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        picker = top ? top->findChild<OAuthAssetPickerBody *>() : nullptr;
+        return picker && !picker->isLoading();
+    }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/connections/facebook/available-assets"), 1);
+    EXPECT_FALSE(notices.titles().contains("Back online"));
+    press(picker->findChild<QWidget *>("oauthSkip"));
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Back online"); }));
     EXPECT_TRUE(waitUntil([this, lookups, lists] {
         return service->count(fake::Host::Api, "/bios/input-streams/by-connection") == lookups + 1

@@ -2,6 +2,7 @@
 // found by its slug leads to the leader's join page; a pledge the server
 // did not confirm is not shown as made; the leaders list opens the level
 // page, which saves or withdraws; the card is made anew only after asking.
+#include "answering_save_dialog.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
@@ -18,12 +19,19 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/media_tile.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -208,6 +216,79 @@ TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to generate card"); }));
     EXPECT_FALSE(notices.titles().contains("Dunmir Card generated"));
     EXPECT_TRUE(card->findChild<QWidget *>("cardPreview")) << "the card shown before stays";
+}
+
+TEST_F(SupporterPagesTest, TheQrCodeIsSavedWhereTheUserChoosesAndOnlyWhenItIsAPng)
+{
+    QTemporaryDir downloads;
+    ViewerSupport::setDownloadFolder(downloads.path());
+    AnsweringSaveDialog dialog;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QString qrCode = QString::fromLatin1(png.toBase64());
+    service->route(fake::Host::Api, "GET", "/supporters/card", [&qrCode](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "id", "card-1" }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
+                    { "supportLink", "https://velmorin.app/join/harbour-street" }, { "qrCode", qrCode },
+                    { "isActive", true },
+                    { "leader",
+                        QJsonObject {
+                            { "name", "Jordan Ellis" }, { "avatarUrl", "https://img.test/jordan.png" } } } } } });
+    });
+    auto *card = open(new DunmirCardPage(context));
+    ASSERT_TRUE(waitUntil([card] { return shown<TextActionButton>(card, "downloadQr") != nullptr; }));
+    auto *avatar = shown<MediaTile>(card, "leaderAvatar");
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->asset().url, "https://img.test/jordan.png");
+
+    shown<TextActionButton>(card, "downloadQr")->press();
+    ASSERT_TRUE(waitUntil([this] { return !notices.toasts.isEmpty(); }));
+    ASSERT_EQ(dialog.offers.size(), 1);
+    EXPECT_EQ(dialog.offers.at(0).extension, "png");
+    EXPECT_EQ(dialog.offers.at(0).folder, downloads.path());
+    const QString path = downloads.filePath(dialog.offers.at(0).name);
+    EXPECT_TRUE(dialog.offers.at(0).name.startsWith("dunmir-card-")) << dialog.offers.at(0).name.toStdString();
+    EXPECT_EQ(notices.toasts.last().title, "Saved to " + QDir::toNativeSeparators(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), png);
+
+    // A cancelled dialog writes nothing and says nothing.
+    dialog.cancels = true;
+    const qsizetype told = notices.toasts.size();
+    shown<TextActionButton>(card, "downloadQr")->press();
+    ASSERT_TRUE(waitUntil([&dialog] { return dialog.offers.size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.toasts.size(), told);
+
+    // Bytes that are no PNG never reach the disk, nor does an empty code.
+    dialog.cancels = false;
+    struct Case
+    {
+        QString code;
+        const char *title;
+    };
+    for (const Case &c :
+        QList<Case> { { QString::fromLatin1(QByteArray("<script>").toBase64()), "Failed to download QR" },
+            { "not base64 at all!", "Failed to download QR" }, { "", "No QR code to download" } }) {
+        qrCode = c.code;
+        card->reload();
+        ASSERT_TRUE(waitUntil([card, &c] {
+            return card->resource()->state() == ResourceState::Ready && card->record() && *card->record()
+                && (*card->record())->qrCode == c.code;
+        }));
+        const qsizetype before = notices.toasts.size();
+        detachTask(card->downloadQr(), card, "test");
+        ASSERT_TRUE(waitUntil([this, before] { return notices.toasts.size() == before + 1; }));
+        EXPECT_EQ(notices.toasts.last().title, c.title) << c.code.toStdString();
+    }
+    EXPECT_EQ(dialog.offers.size(), 2);
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(SupporterPagesTest, TheSupportersAreCountedFilteredOnTheServerAndSearchedLocally)

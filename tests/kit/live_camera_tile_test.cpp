@@ -163,3 +163,28 @@ TEST_F(CameraTile, AnAddressThatIsNoWebPageFailsWithoutAView)
 }
 
 } // namespace
+
+TEST_F(CameraTile, AFixedFeedOnlyOpensAndCopiesAndAFailureStays)
+{
+    auto *t
+        = new LiveCameraTile({ .embedUrl = "https://cam.test/embed/9", .title = "Shed", .fixedFeed = true }, &window);
+    t->resize(480, 270);
+    window.show();
+    t->show();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_FALSE(t->control("Reload feed"));
+    EXPECT_FALSE(t->control("Expand"));
+    ASSERT_TRUE(t->control("Open in browser"));
+    ASSERT_TRUE(t->control("Copy embed URL"));
+    views.at(0)->fail();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(t->isFailed());
+    EXPECT_FALSE(t->reloadButton()->isVisibleTo(t));
+    AppLifecycle::instance().setState(AppLifecycleState::inactive);
+    AppLifecycle::instance().setState(AppLifecycleState::resumed);
+    EXPECT_EQ(t->reloadCount(), 0);
+    EXPECT_TRUE(t->isFailed());
+    EXPECT_TRUE(views.isEmpty());
+    t->setExpanded(true);
+    EXPECT_FALSE(t->control("Collapse"));
+}

@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/demo_floors/farm_shed_page.h"
 #include "pages/demo_floors/live_floor_page.h"
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
@@ -223,6 +224,17 @@ TEST_F(ReportsPageScreenshots, LiveFloor)
                 LiveFloorSetup { nullptr, livefloor::DemoHost { QStringLiteral("127.0.0.1"), port, 1 } });
         },
         [](QWidget *page) { return static_cast<LiveFloorPage *>(page)->metrics().has_value(); });
+}
+
+TEST_F(ReportsPageScreenshots, FarmShed)
+{
+    shoot(
+        "farm_shed",
+        [](const PageContext &context, const ReportPagesSetup &) {
+            return new FarmShedDetailPage(
+                context, QStringLiteral("site-2-shed-d"), livefloor::DemoHost { QStringLiteral("127.0.0.1"), 1, 1 });
+        },
+        [](QWidget *page) { return !static_cast<FarmShedDetailPage *>(page)->cameraTile()->isLoading(); });
 }
 
 TEST_F(ReportsPageScreenshots, DossierRequest)

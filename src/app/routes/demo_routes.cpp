@@ -1,6 +1,7 @@
 #include "app/routes/demo_routes.h"
 
 #include "config/routing/route_tree.h"
+#include "pages/demo_floors/farm_shed_page.h"
 #include "utils/path_segment.h"
 #include "utils/process_wide.h"
 
@@ -28,6 +29,21 @@ void addFloor(RouteTree &tree, const PageContext *pages, livefloor::Venue venue,
     tree.add(std::move(route));
 }
 
+void addShed(RouteTree &tree, const PageContext *pages)
+{
+    // Like the floors, the demonstration shed carries no permission entry.
+    RouteDef route;
+    route.pattern = QStringLiteral("/farm/shed/:shedId");
+    route.transition = PageTransition::Platform;
+    route.page = [pages](const RouteState &state) -> QWidget * {
+        const QString shed = pathsegment::decode(state.param(QStringLiteral("shedId")));
+        if (!pathsegment::usable(shed))
+            return nullptr;
+        return new FarmShedDetailPage(*pages, shed, installedSetup().demoHost);
+    };
+    tree.add(std::move(route));
+}
+
 } // namespace
 
 void setDemoRouteSetup(LiveFloorSetup setup)
@@ -38,6 +54,7 @@ void setDemoRouteSetup(LiveFloorSetup setup)
 void addDemoRoutes(RouteTree &tree, const PageContext &context)
 {
     const PageContext *pages = &context;
+    addShed(tree, pages);
     addFloor(tree, pages, livefloor::Venue::Restaurant, QStringLiteral("/restaurant/zone/:zoneId"));
     addFloor(tree, pages, livefloor::Venue::Retail, QStringLiteral("/retail/zone/:zoneId"));
 }

@@ -4,7 +4,7 @@
 
 class RouteTree;
 
-// The live-floor demonstration pages: "/restaurant/zone/:zoneId" and
-// "/retail/zone/:zoneId".
+// The live-floor demonstration pages: "/restaurant/zone/:zoneId",
+// "/retail/zone/:zoneId" and the poultry shed's "/farm/shed/:shedId".
 void setDemoRouteSetup(LiveFloorSetup setup);
 void addDemoRoutes(RouteTree &tree, const PageContext &context);

@@ -6,7 +6,6 @@
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/auth_layout.h"
 #include "pages/auth/forgot_password_screen.h"
-#include "platform/core/windows_auth_webview_reset.h"
 #include "services/auth/auth_service.h"
 #include "services/http/http_types.h"
 #include "services/navigator.h"
@@ -23,6 +22,7 @@
 #include "utils/post_auth_navigation.h"
 #include "utils/process_wide.h"
 #include "utils/role_based_navigation.h"
+#include "widgets/oauth/x_account_switch.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
 
 #include <QBoxLayout>
@@ -532,32 +532,14 @@ QCoro::Task<void> LoginScreen::promptXAccountSwitch()
     if (m_showingSwitchPrompt)
         co_return;
     m_showingSwitchPrompt = true;
-    ElegantConfirmOptions options;
-    options.title = QStringLiteral("Sign-in stopped");
-    options.body = QStringLiteral("If X showed the wrong account, switch accounts and try again.");
-    options.confirmLabel = QStringLiteral("Switch account");
-    options.cancelLabel = QStringLiteral("Not now");
-    std::optional<bool> answer;
-    try {
-        answer = co_await showElegantConfirm(this, options);
-    } catch (...) {
-        answer.reset();
-    }
+    const bool switching = co_await confirmXAccountSwitch(this);
     if (!self)
         co_return;
     m_showingSwitchPrompt = false;
-    if (answer == true)
-        co_await switchXAccountWindows();
-    else
+    if (!switching) {
         setError(QStringLiteral("X sign-in failed."));
-}
-
-QCoro::Task<void> LoginScreen::switchXAccountWindows()
-{
-    QPointer<LoginScreen> self(this);
-    co_await WindowsAuthWebviewReset::clear();
-    if (!self)
         co_return;
+    }
     showInfo(this, QStringLiteral("Switching X account"),
         QStringLiteral("Opening X sign-in so you can pick a different account."));
     co_await handleXSignIn();

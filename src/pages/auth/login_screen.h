@@ -46,7 +46,6 @@ private:
     QCoro::Task<void> handleMicrosoftSignIn();
     QCoro::Task<void> handleProviderSignIn(QString provider);
     QCoro::Task<void> promptXAccountSwitch();
-    QCoro::Task<void> switchXAccountWindows();
     QCoro::Task<void> showAccountNotFoundDialog();
     QCoro::Task<std::optional<SessionContext>> fetchSessionContextWithRetry();
     QCoro::Task<void> routeAfterSignIn(std::optional<SessionContext> session);

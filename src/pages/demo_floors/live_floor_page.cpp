@@ -1,5 +1,6 @@
 #include "pages/demo_floors/live_floor_page.h"
 
+#include "pages/demo_floors/demo_page_frame.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/camera/live_camera_tile.h"
@@ -128,22 +129,7 @@ LiveFloorPage::LiveFloorPage(
     m_network->setCookieJar(nullptr);
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
-    PageFrameSpec spec;
-    spec.title = m_config.title;
-    spec.padding = QMargins(16, 16, 16, 24);
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        return { { QStringLiteral("floor"), QByteArrayLiteral("floor"), [this](QWidget *) { return buildBody(); },
-            [](QWidget *) { return true; } } };
-    };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    m_frame->refresh();
+    m_frame = frameDemoPage(this, m_context, m_config.title, [this] { return buildBody(); });
 
     if (m_setup.screenContext) {
         SingleEntityScreenContext::Config config;

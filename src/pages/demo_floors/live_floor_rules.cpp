@@ -35,13 +35,17 @@ QString DemoHost::metricsUrl() const
 
 QString DemoHost::cameraUrl(Venue venue) const
 {
+    return cameraStreamUrl(venue == Venue::Restaurant ? QStringLiteral("demo3") : QStringLiteral("demo4"));
+}
+
+QString DemoHost::cameraStreamUrl(const QString &stream) const
+{
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host);
     url.setPort(cameraPort);
     url.setPath(QStringLiteral("/"));
-    url.setQuery(venue == Venue::Restaurant ? QStringLiteral("video=demo3&mode=video_only")
-                                            : QStringLiteral("video=demo4&mode=video_only"));
+    url.setQuery(QStringLiteral("video=") + stream + QStringLiteral("&mode=video_only"));
     return url.toString();
 }
 

@@ -29,6 +29,8 @@ struct DemoHost
     static DemoHost fromEnvironment();
     QString metricsUrl() const;
     QString cameraUrl(Venue venue) const;
+    // One of the host's camera streams ("demo1" .. "demo4"), video only.
+    QString cameraStreamUrl(const QString &stream) const;
 };
 
 struct Advisory

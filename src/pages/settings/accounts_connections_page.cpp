@@ -21,6 +21,7 @@
 #include "utils/detached_task.h"
 #include "utils/tracking_surfaces.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
+#include "widgets/oauth/x_account_switch.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
 
 #include <QCoroSignal>
@@ -608,6 +609,11 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
             co_await routeToFirstTimeSetup(product, provider);
             co_return;
         }
+        if (provider == QLatin1String("twitter")
+            && result.value(QStringLiteral("error")) == QLatin1String("access_denied")) {
+            co_await promptXAccountSwitch();
+            co_return;
+        }
         m_context.toast(ToastVariant::Error,
             result.contains(QStringLiteral("message")) ? result.value(QStringLiteral("message"))
                                                        : QStringLiteral("Connection failed"));
@@ -618,6 +624,26 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
         redraw();
         m_context.toast(ToastVariant::Error, QStringLiteral("Failed to connect"));
     }
+}
+
+QCoro::Task<void> AccountsConnectionsPage::promptXAccountSwitch()
+{
+    QPointer<AccountsConnectionsPage> self(this);
+    if (m_switchPromptOpen)
+        co_return;
+    m_switchPromptOpen = true;
+    const bool switching = co_await confirmXAccountSwitch(this);
+    if (!self)
+        co_return;
+    // Cleared before the new sign-in, so that one's refusal may ask again.
+    m_switchPromptOpen = false;
+    if (!switching) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to connect"));
+        co_return;
+    }
+    m_context.toast(ToastVariant::Info, QStringLiteral("Switching X account"),
+        QStringLiteral("Opening X sign-in so you can pick a different account."));
+    co_await connectEntry(OAuthConnectionService::providerKey(QStringLiteral("Twitter")), std::nullopt);
 }
 
 QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)

@@ -72,6 +72,10 @@ public:
     // The connect flow of an entry's provider key (and product key).
     QCoro::Task<void> connectEntry(QString provider, std::optional<QString> product);
     QCoro::Task<void> disconnectEntry(ConnectorEntry entry);
+    // X refused the sign-in, which it also does when it offered an account
+    // the user did not mean: offers to switch accounts and sign in again.
+    // One question at a time.
+    QCoro::Task<void> promptXAccountSwitch();
     // The panel of a connected product's accounts, each with its sync,
     // reconnect, watch settings and disconnect; the list is the one held
     // when it opened.
@@ -105,5 +109,6 @@ private:
     QString m_viewMode = QStringLiteral("function");
     bool m_connectedOnly = false;
     std::optional<QString> m_connecting;
+    bool m_switchPromptOpen = false;
     bool m_wide = false;
 };

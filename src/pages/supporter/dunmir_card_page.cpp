@@ -5,6 +5,7 @@
 #include "services/auth/auth_service.h"
 #include "services/clipboard.h"
 #include "services/contacts/supporter_service.h"
+#include "services/documents/artifact_io.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -17,7 +18,10 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/file_dialogs.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/media/image_loader.h"
+#include "theme/ui/media/media_tile.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -25,7 +29,9 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonDocument>
@@ -116,6 +122,12 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
         QVBoxLayout *column = box->contentLayout();
         column->setSpacing(10);
         if (shown.leader) {
+            if (shown.leader->avatarUrl && !shown.leader->avatarUrl->isEmpty()) {
+                // Through the kit's image loader: no credentials, size caps.
+                auto *avatar = new MediaTile(MediaAsset { .url = *shown.leader->avatarUrl }, QSize(72, 72));
+                avatar->setObjectName(QStringLiteral("leaderAvatar"));
+                column->addWidget(avatar, 0, Qt::AlignHCenter);
+            }
             column->addWidget(centred(TextRole::HeadlineSmall, shown.leader->name, {}, 700));
             if (shown.leader->introduction && !shown.leader->introduction->isEmpty()) {
                 auto *intro = centred(TextRole::BodyMedium, *shown.leader->introduction, secondary);
@@ -142,6 +154,11 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
                 self->copyLink();
         });
         copy->setObjectName(QStringLiteral("copyLink"));
+        auto *download = new TextActionButton(QStringLiteral("Download"), [self] {
+            if (self)
+                detachTask(self->downloadQr(), self, "saving the QR code");
+        });
+        download->setObjectName(QStringLiteral("downloadQr"));
         // A new card ends every link and QR code handed out: asked first,
         // like the top bar's action.
         auto *refresh = new TextActionButton(QStringLiteral("Refresh Card"), [self] {
@@ -152,6 +169,7 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
         auto *actions = new QHBoxLayout;
         actions->addStretch(1);
         actions->addWidget(copy);
+        actions->addWidget(download);
         actions->addWidget(refresh);
         actions->addStretch(1);
         column->addLayout(actions);
@@ -227,4 +245,35 @@ void DunmirCardPage::copyLink()
         return;
     m_context.clipboard->setText((*record())->supportLink);
     m_context.toast(ToastVariant::Success, QStringLiteral("Support link copied"));
+}
+
+QCoro::Task<void> DunmirCardPage::downloadQr()
+{
+    if (!record() || !*record() || (*record())->qrCode.isEmpty()) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("No QR code to download"));
+        co_return;
+    }
+    const QByteArray bytes = supporterrules::qrBytes((*record())->qrCode);
+    // Whatever the server sent is written only when it is the picture it
+    // is named as.
+    if (ImageDecoding::formatOf(bytes) != QByteArrayLiteral("png")) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to download QR"),
+            QStringLiteral("The QR code could not be read."));
+        co_return;
+    }
+    QPointer<DunmirCardPage> self(this);
+    const QString name = QStringLiteral("dunmir-card-") + QString::number(m_context.now().toMSecsSinceEpoch())
+        + QStringLiteral(".png");
+    const std::optional<QString> path
+        = co_await chooseSaveDocumentPath(this, name, QStringLiteral("png"), ViewerSupport::downloadFolder());
+    if (!self || !path)
+        co_return;
+    try {
+        ArtifactIO::writeFileAtomically(*path, bytes);
+    } catch (...) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to download QR"),
+            friendlyErrorMessage(std::current_exception()));
+        co_return;
+    }
+    m_context.toast(ToastVariant::Info, QStringLiteral("Saved to ") + QDir::toNativeSeparators(*path));
 }

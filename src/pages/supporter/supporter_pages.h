@@ -138,6 +138,9 @@ public:
     QCoro::Task<void> generate();
     QCoro::Task<void> confirmRegenerate();
     void copyLink();
+    // Saves the card's QR picture as a PNG where the user chooses; only
+    // bytes that are a PNG are written, under a name of the client's own.
+    QCoro::Task<void> downloadQr();
 
 private:
     static Spec spec(DunmirCardPage *page);

@@ -149,6 +149,7 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
     again->setTextStyleColor([] { return kOrange; });
     m_reloadNotice = again;
     notice->addWidget(again, 0, Qt::AlignHCenter);
+    again->setVisible(!m_options.fixedFeed);
     notice->addStretch(1);
 
     m_bar = new CaptionBar(this);
@@ -166,22 +167,24 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
         m_controls.append(button);
         row->addWidget(button);
     };
-    add(QStringLiteral("Reload feed"), kRefresh, [this] { reload(); });
-    std::function<void()> toggle;
-    if (m_options.onToggleExpanded)
-        toggle = [this] {
-            auto action = m_options.onToggleExpanded;
-            action();
-        };
-    add(m_options.expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"),
-        m_options.expanded ? kCollapse : kExpand, std::move(toggle));
+    if (!m_options.fixedFeed) {
+        add(QStringLiteral("Reload feed"), kRefresh, [this] { reload(); });
+        std::function<void()> toggle;
+        if (m_options.onToggleExpanded)
+            toggle = [this] {
+                auto action = m_options.onToggleExpanded;
+                action();
+            };
+        add(m_options.expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"),
+            m_options.expanded ? kCollapse : kExpand, std::move(toggle));
+    }
     add(QStringLiteral("Open in browser"), kOpenOutside, [this] { openExternal(); });
     add(QStringLiteral("Copy embed URL"), kCopy, [this] { copyUrl(); });
 
     // Every return to the foreground reloads: a feed may have stalled while
     // the window was away.
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
-        if (state == AppLifecycleState::resumed && m_started)
+        if (state == AppLifecycleState::resumed && m_started && !m_options.fixedFeed)
             reload();
     });
     refresh();
@@ -278,6 +281,8 @@ void LiveCameraTile::reload()
 void LiveCameraTile::setExpanded(bool expanded)
 {
     m_options.expanded = expanded;
+    if (m_options.fixedFeed)
+        return;
     if (auto *button = static_cast<ControlButton *>(m_controls.value(1)))
         button->setGlyph(
             expanded ? kCollapse : kExpand, expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));

@@ -19,6 +19,9 @@ struct LiveCameraTileOptions
     bool expanded = false;
     // None disables the expand control.
     std::function<void()> onToggleExpanded;
+    // Only open and copy in the caption: no reload (nor one on the app's
+    // return to the foreground) and no expand, so a failed feed stays failed.
+    bool fixedFeed = false;
 };
 
 // A live camera feed published as a web page, in a 16:9 tile with a caption
