@@ -295,6 +295,25 @@ TEST_F(TranscriptListViewTest, FarRowsAreReleasedAndFocusedRowsKept)
     EXPECT_EQ(view.rowWidget(last), focused) << "a row with focus stays built";
 }
 
+TEST_F(TranscriptListViewTest, ALongTripKeepsAtMostAViewportOfReleasedRowsAlive)
+{
+    open(2000, 100);
+    // Down from the top to the end, a viewport at a time, as a reader pages.
+    view.jumpTo(0);
+    for (int y = 0; y < 2000 * 100; y += 800) {
+        view.jumpTo(y);
+        view.layoutNow();
+    }
+    view.jumpToEnd();
+    view.layoutNow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype alive = view.viewport()->findChildren<FixedRow *>().size();
+    // What is built near the viewport, and hidden rows for a quick return of
+    // at most one viewport (800 px of 100 px rows): rows read long ago are gone.
+    EXPECT_LE(alive, view.realisedCount() + 8);
+    EXPECT_GE(alive, view.realisedCount());
+}
+
 TEST_F(TranscriptListViewTest, RowsGivenBeforeTheViewHasItsSizeAreEstimatedAtTheSizeItGets)
 {
     // A row of text that is 40 px high at 560 px across.

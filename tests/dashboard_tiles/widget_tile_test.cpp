@@ -1,6 +1,7 @@
 // The tile over realistic module blobs: which face it shows, what it keeps
 // when new data arrives, and what its controls do.
 #include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
 #include "theme/ui/kit_motion.h"
 #include "tile_test_support.h"
 #include "widgets/dashboard/charts/chart_tween.h"
@@ -130,6 +131,22 @@ ChartTween *tweenOf(QWidget *chart)
     if (auto *trend = qobject_cast<TrendChart *>(chart))
         return trend->tween();
     return nullptr;
+}
+
+// Tiles change height as their data comes and on every layout of the page.
+TEST_F(WidgetTileTest, ATilePaintedAtManyHeightsKeepsNoShadowOfEach)
+{
+    WidgetTile *t = tile();
+    t->setWidget(cardFrom(QStringLiteral("inbox"), json(tiletest::kRichInbox)), {});
+    const qint64 before = BoxPainter::keptShadowBytes();
+    for (int height = 300; height < 600; height += 10) {
+        t->resize(400, height);
+        t->grab();
+    }
+    // At most the shadows of the one copy of the card's look, not 30 of
+    // them (2 MB each at these sizes).
+    EXPECT_LE(BoxPainter::keptShadowBytes() - before, 1024 * 1024);
+    delete t;
 }
 
 TEST_F(WidgetTileTest, EachBlobGetsItsFace)

@@ -280,6 +280,24 @@ TEST_F(SlicedBoxTest, ADecorationShowsTheWholeBoxAtEverySize)
 
 // Each look keeps its own copy: a box that differs from the one cut before
 // it in any one respect must not be blitted from the old copy.
+// A card that changes size (a tile filling in, a window resized) paints at
+// many sizes; whole, each size's shadows are an image of its own.
+TEST_F(SlicedBoxTest, ShadowsKeptForBoxesPaintedWholeStayWithinAFewMegabytesAtAnySizes)
+{
+    const BoxDecoration card = box(kLightCard, 16, { kStandard, kLifted, kGlow }, kAccent, 1);
+    // Sliced, the sizes share one copy of the look, whose shadows are those
+    // of a box a little over a tile long.
+    const qint64 before = BoxPainter::keptShadowBytes();
+    for (int height = 200; height < 500; height += 10)
+        painted(card, QSize(420, height), 1, true);
+    EXPECT_LE(BoxPainter::keptShadowBytes() - before, 1024 * 1024);
+    for (int height = 200; height < 500; height += 10)
+        painted(card, QSize(420, height), 1, false);
+    const qint64 whole = BoxPainter::keptShadowBytes();
+    EXPECT_GT(whole, 0) << "the last sizes are kept for a repaint";
+    EXPECT_LE(whole, 8 * 1024 * 1024) << "30 sizes of a 420 px card are 60 MB of shadows kept whole";
+}
+
 TEST_F(SlicedBoxTest, ADecorationNeverReusesAnotherLooksCopy)
 {
     const BoxDecoration light = box(kLightCard, 6, { kStandard }, kAccent, 1);

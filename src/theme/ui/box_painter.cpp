@@ -148,11 +148,23 @@ QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const 
 // The mask in the shadow's colour. Kept too: a card repaints its shadow for
 // any part of it that is exposed (a scroll bar moving over it, a hover), and
 // tinting the whole image again each time costs more than the paint itself.
+// Each is the box's whole size, so every size a box passes through (a tile
+// growing as its data streams in, a window being resized) is another
+// megabyte or two: the budget keeps the boxes on screen, not every size they
+// have had (at 64 MB a dashboard's tiles filled it).
+constexpr int kShadowBudgetBytes = 8 * 1024 * 1024;
+
+QCache<QString, QImage> &tintedShadows()
+{
+    static QCache<QString, QImage> cache(kShadowBudgetBytes);
+    return cache;
+}
+
 QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
 {
     const QString tintKey
         = maskKey(boxSize, decoration, shadow) + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
-    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    QCache<QString, QImage> &cache = tintedShadows();
     if (QImage *hit = cache.object(tintKey))
         return *hit;
     const QImage mask = shadowMask(boxSize, decoration, shadow, pad);
@@ -164,6 +176,7 @@ QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, cons
         t.setCompositionMode(QPainter::CompositionMode_SourceIn);
         t.fillRect(tinted.rect(), shadow.color);
     }
+    // A shadow larger than the budget is drawn and not kept.
     cache.insert(tintKey, new QImage(tinted), int(tinted.sizeInBytes()));
     return tinted;
 }
@@ -266,6 +279,11 @@ void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration
         painter.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), decoration));
     }
     painter.restore();
+}
+
+qint64 BoxPainter::keptShadowBytes()
+{
+    return tintedShadows().totalCost();
 }
 
 void BoxPainter::blur(QImage &image, qreal sigma)

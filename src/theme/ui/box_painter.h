@@ -26,6 +26,10 @@ void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration
 // Blitted, it draws nothing past the room the shadows take (shadowMargins),
 // which a widget sized for them clips anyway.
 void paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration);
+// The bytes of whole-box shadows paint() keeps for boxes painted again at
+// the same size; within a budget of a few megabytes whatever sizes are
+// painted.
+qint64 keptShadowBytes();
 // A Gaussian-looking blur (three box passes) of an image, in place.
 void blur(QImage &image, qreal sigma);
 } // namespace BoxPainter

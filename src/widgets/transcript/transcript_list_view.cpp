@@ -15,9 +15,12 @@
 
 namespace {
 
-// Released rows kept hidden for a quick return; more would hold documents
-// nobody looks at.
-constexpr int kSpareRows = 48;
+// Released rows kept hidden for a quick return. They are released only
+// past two viewports from what is shown, so these are far off screen
+// already: a viewport's worth of short rows covers a reader turning back,
+// and more would hold the laid-out text of rows read long ago (after a long
+// scroll, 48 of them were most of what the transcript's rows kept).
+constexpr int kSpareRows = 8;
 constexpr int kFrameMs = 16;
 constexpr int kWheelStep = 40;
 

@@ -438,7 +438,10 @@ void WidgetTile::paintEvent(QPaintEvent *)
     if (cardRoom() != m_appliedRoom)
         applyCardRoom();
     p.setClipRect(rect());
-    BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(cardRoom())), card);
+    // From pieces of the look drawn once: a tile takes a new height as its
+    // data streams in and on every layout, and painted whole each height
+    // would be a new full-size shadow to draw and keep.
+    BoxPainter::paintSliced(p, rect().marginsRemoved(cardRoom()), card);
 }
 
 QMargins WidgetTile::cardRoom()
