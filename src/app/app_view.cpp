@@ -151,7 +151,6 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });
-    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
