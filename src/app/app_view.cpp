@@ -119,6 +119,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_artifactPanel = std::make_unique<ArtifactPanelController>();
     ArtifactPanelController::install(m_artifactPanel.get());
     AppRouter::Setup setup;
+    m_reportPages = std::make_unique<ReportPagesSetup>(ReportPagesSetup { .client = &DioClient::instance(),
+        .knowsRoute = [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
+        .team = &teamContext() });
+    m_services.reportPages = m_reportPages.get();
     setup.routes = buildRouteTable(m_services);
     setup.rootHost = window->rootHost();
     setup.access = m_access.get();
@@ -152,10 +156,6 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
-    setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
-        [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
-        &teamContext() });
-    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());

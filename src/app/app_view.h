@@ -75,6 +75,8 @@ private:
     std::unique_ptr<class DefaultRouteAccess> m_access;
     // Before the router: the pages it holds keep a reference to it.
     std::unique_ptr<struct PageContext> m_pageContext;
+    // What the report routes hand their pages beyond the context.
+    std::unique_ptr<struct ReportPagesSetup> m_reportPages;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;
     std::unique_ptr<class NetworkImageLoader> m_imageLoader;

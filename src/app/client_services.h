@@ -2,6 +2,7 @@
 
 class AuthService;
 struct PageContext;
+struct ReportPagesSetup;
 class VerticalOnboardingProvider;
 
 // The services the start-up builds once and hands, through their
@@ -17,6 +18,8 @@ struct ClientServices
     // What the pages are handed; built by the view before the routes, and
     // given its navigator once the router exists.
     PageContext *pages = nullptr;
+    // What the report pages are handed beyond the context; the view's own.
+    const ReportPagesSetup *reportPages = nullptr;
 
     // The ones the running client uses.
     static ClientServices production();

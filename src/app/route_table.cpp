@@ -91,7 +91,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     if (services.pages)
-        addReportsRoutes(tree, *services.pages);
+        addReportsRoutes(tree, *services.pages, services.reportPages);
     if (services.pages)
         addDemoRoutes(tree, *services.pages);
     if (services.pages)

@@ -67,7 +67,7 @@ protected:
         FakeServiceTest::TearDown();
     }
 
-    ReportPagesSetup setup() { return { &holder, &DioClient::instance(), {}, &team }; }
+    ReportPagesSetup setup() { return { .client = &DioClient::instance(), .team = &team }; }
 
     template<typename Page> Page *open(Page *page)
     {
@@ -93,8 +93,13 @@ protected:
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     RecordingOpener opener;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0)); } };
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .navigator = &navigator,
+        .notices = &notices,
+        .clock = [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0)); },
+        .screenContext = &holder };
     // Last: the pages go before the seams they use.
     QWidget window;
 };

@@ -107,7 +107,7 @@ protected:
 
     int historyAsks() const { return service->count(fake::Host::Api, QStringLiteral("/digest/history")); }
 
-    ReportPagesSetup setup { nullptr, &DioClient::instance(), {}, nullptr, {} };
+    ReportPagesSetup setup { .client = &DioClient::instance() };
     QStringList addresses;
     QPointer<FakePlayback> player;
     RecordingNavigator navigator;

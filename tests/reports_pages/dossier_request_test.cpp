@@ -1,6 +1,7 @@
 // The dossier request page over loopback against the stand-in: the notice
 // for everyone but administrators, the request's body with only what was
 // given, what stays after a request, and the form's snapshot.
+#include "app/routes/reports_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "pages/reports/dossier_request_page.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::waitUntil;
 
@@ -35,7 +37,7 @@ protected:
 
     MentionsDossierPage *open(const std::optional<QString> &role)
     {
-        ReportPagesSetup setup { nullptr, &DioClient::instance(), {}, nullptr, {}, [role] { return role; } };
+        ReportPagesSetup setup { .client = &DioClient::instance(), .role = [role] { return role; } };
         auto *page = new MentionsDossierPage(context, setup, &window);
         page->resize(window.size());
         page->show();
@@ -68,6 +70,25 @@ TEST_F(DossierRequestTest, OnlyAdministratorsSeeTheForm)
     EXPECT_NE(notice->findChild<QWidget *>("dossierAdminOnly"), nullptr);
     EXPECT_TRUE(open(QStringLiteral("debug"))->showsForm()) << "the role is compared upper-cased";
     EXPECT_TRUE(open(QStringLiteral("ADMIN"))->showsForm());
+}
+
+TEST_F(DossierRequestTest, TheRouteHandsThePageTheSetupOfTheApplication)
+{
+    for (const auto &[role, form] : { std::pair { "ADMIN", true }, std::pair { "member", false } }) {
+        SCOPED_TRACE(role);
+        const ReportPagesSetup setup { .client = &DioClient::instance(),
+            .role = [given = QString::fromLatin1(role)] { return std::optional(given); } };
+        RouteTree tree;
+        addReportsRoutes(tree, context, &setup);
+        const std::optional<RouteMatch> match = tree.match(QStringLiteral("/mentions"));
+        ASSERT_TRUE(match.has_value());
+        RouteState state;
+        state.fullPath = match->fullPath;
+        std::unique_ptr<QWidget> page(match->chain.back()->page(state));
+        auto *dossier = dynamic_cast<MentionsDossierPage *>(page.get());
+        ASSERT_NE(dossier, nullptr);
+        EXPECT_EQ(dossier->showsForm(), form);
+    }
 }
 
 TEST_F(DossierRequestTest, ARequestSendsWhatWasGivenAndKeepsTheRegions)

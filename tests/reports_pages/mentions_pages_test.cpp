@@ -83,7 +83,7 @@ protected:
         return found;
     }
 
-    ReportPagesSetup setup { nullptr, &DioClient::instance(), {}, nullptr };
+    ReportPagesSetup setup { .client = &DioClient::instance() };
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     Opener opener;

@@ -53,7 +53,7 @@ protected:
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
             &navigator, nullptr, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
-        const ReportPagesSetup setup { nullptr, &DioClient::instance(), {} };
+        const ReportPagesSetup setup { .client = &DioClient::instance() };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {

@@ -53,7 +53,7 @@ protected:
 
     ReportPagesSetup setup(std::function<bool(const QString &)> knows = {})
     {
-        return { &holder, &DioClient::instance(), std::move(knows) };
+        return { .client = &DioClient::instance(), .knowsRoute = std::move(knows) };
     }
 
     template<typename Page> Page *open(Page *page)
@@ -97,8 +97,13 @@ protected:
     ActiveScreenContext holder;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .navigator = &navigator,
+        .notices = &notices,
+        .clock = [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); },
+        .screenContext = &holder };
     // Last: the pages go before the seams they use.
     QWidget window;
 };

@@ -29,13 +29,13 @@ class DecisionPagesTest : public RulesPagesTest
 protected:
     DecisionsPage *openList()
     {
-        auto *page = open(new DecisionsPage(context, holders));
+        auto *page = open(new DecisionsPage(context));
         EXPECT_TRUE(waitUntil([page] { return page->items().size() == 9; }));
         return page;
     }
     DecisionDetailPage *openRule(const QString &id)
     {
-        auto *page = open(new DecisionDetailPage(context, holders, id));
+        auto *page = open(new DecisionDetailPage(context, id));
         EXPECT_TRUE(waitUntil([page] { return page->decision() != nullptr; }));
         return page;
     }
@@ -174,8 +174,8 @@ TEST_F(DecisionPagesTest, OneMalformedRuleIsLeftOutAndAMemberWhoMayNotManageOnly
                 QJsonObject { { "items", QJsonArray { bad, good } },
                     { "pagination", QJsonObject { { "hasNext", false } } } } } });
     });
-    holders.mayDo = [](const QString &permission) { return permission != "mandates_management"; };
-    auto *page = open(new DecisionsPage(context, holders));
+    access.allows = [](const QString &permission) { return permission != "mandates_management"; };
+    auto *page = open(new DecisionsPage(context));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
     EXPECT_EQ(page->items().first().id, "ok");
     EXPECT_TRUE(
@@ -189,7 +189,7 @@ TEST_F(DecisionPagesTest, OneMalformedRuleIsLeftOutAndAMemberWhoMayNotManageOnly
 TEST_F(DecisionPagesTest, ARuleThatDidNotLoadOffersRetryAndNoActions)
 {
     service->fault(fake::Host::Api, "GET", "/decisions/rule-price", fake::Fault { 500 });
-    auto *page = open(new DecisionDetailPage(context, holders, "rule-price"));
+    auto *page = open(new DecisionDetailPage(context, "rule-price"));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_FALSE(page->decision());
     EXPECT_TRUE(page->view()->frame()->findChildren<QAction *>("editDecisionAction").isEmpty()
@@ -199,7 +199,7 @@ TEST_F(DecisionPagesTest, ARuleThatDidNotLoadOffersRetryAndNoActions)
     EXPECT_EQ(labelNamed(page, "condition")->text(), "A competitor lowers a set menu price below ours");
 
     // An id the service does not know is a failure too, not a form.
-    auto *missing = open(new DecisionDetailPage(context, holders, "no-such-rule"));
+    auto *missing = open(new DecisionDetailPage(context, "no-such-rule"));
     ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_EQ(missing->findChild<FriendlyErrorView *>()->error().message, "Decision not found");
 }
@@ -303,7 +303,7 @@ TEST(DecisionDetailTimes, ReadAsTodayYesterdayDaysOrADate)
 TEST_F(DecisionPagesTest, TheEditorSavesTrimmedTextsKeepsAnUnpickedStatusAndNeverFormsOverAFailedLoad)
 {
     service->fault(fake::Host::Api, "GET", "/decisions/rule-press", fake::Fault { 500 });
-    auto *page = open(new DecisionEditPage(context, holders, "rule-press"));
+    auto *page = open(new DecisionEditPage(context, "rule-press"));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_FALSE(page->form()->field("condition")) << "no fields over a rule that did not load";
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
@@ -330,7 +330,7 @@ TEST_F(DecisionPagesTest, TheEditorSavesTrimmedTextsKeepsAnUnpickedStatusAndNeve
     EXPECT_TRUE(notices.titles().contains("Decision updated"));
 
     // Without the permission to manage rules, the rule's page instead.
-    holders.mayDo = [](const QString &) { return false; };
-    open(new DecisionEditPage(context, holders, "a/b"));
+    access.allows = [](const QString &) { return false; };
+    open(new DecisionEditPage(context, "a/b"));
     ASSERT_TRUE(waitUntil([&] { return navigator.locations.contains("/decisions/a%2Fb"); }));
 }

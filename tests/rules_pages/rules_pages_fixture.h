@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async_wait.h"
+#include "config/routing/route_access.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
 #include "page_window.h"
@@ -8,7 +9,9 @@
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
 #include "services/auth/auth_service.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_session.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
@@ -36,8 +39,9 @@ protected:
         window.resize(1280, 900);
         window.show();
         ModalHost::instance().setWindow(&window);
-        holders.composer = &composer;
-        holders.screenContext = &screen;
+        context.composer = &composer;
+        context.screenContext = &screen;
+        context.access = &access;
     }
     void TearDown() override
     {
@@ -110,7 +114,15 @@ protected:
     RecordingNoticeSink notices;
     FloatingComposerSession composer;
     ActiveScreenContext screen;
-    RulesPageHolders holders;
+    // The signed-in member's checks: every permission until a test narrows it.
+    struct PermissionsDouble : RouteAccess
+    {
+        std::function<bool(const QString &)> allows;
+        QString homeLocation() const override { return QStringLiteral("/dashboard"); }
+        bool isTeamMember() const override { return bool(allows); }
+        bool hasPermission(const QString &permission) const override { return !allows || allows(permission); }
+    };
+    PermissionsDouble access;
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
         &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     // Last: the pages go before the timers and seams they use.

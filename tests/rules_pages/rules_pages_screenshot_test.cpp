@@ -13,7 +13,9 @@
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
 #include "services/auth/auth_service.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_session.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
@@ -32,25 +34,27 @@ protected:
         FakeServiceTest::SetUp();
         fake::installRulesRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
-        holders.composer = &composer;
-        holders.screenContext = &screen;
     }
 
-    void shoot(const QString &name, const std::function<QWidget *(const PageContext &, RulesPageHolders)> &build,
+    void shoot(const QString &name, const std::function<QWidget *(const PageContext &)> &build,
         const std::function<bool(QWidget *)> &ready)
     {
         RecordingNavigator navigator;
-        const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
+        const PageContext context { .session = AuthService::instance(),
+            .modals = ModalHost::instance(),
+            .refreshBus = EntityRefreshBus::instance(),
+            .navigator = &navigator,
+            .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); },
+            .composer = &composer,
+            .screenContext = &screen };
         shootPageLightDarkWideNarrow(
-            QStringLiteral("rules_") + name, [&] { return build(context, holders); }, ready);
+            QStringLiteral("rules_") + name, [&] { return build(context); }, ready);
     }
 
     template<typename Page> static bool listed(QWidget *page) { return !static_cast<Page *>(page)->items().isEmpty(); }
 
     FloatingComposerSession composer;
     ActiveScreenContext screen;
-    RulesPageHolders holders;
 };
 
 } // namespace
@@ -58,55 +62,33 @@ protected:
 TEST_F(RulesPageScreenshots, Decisions)
 {
     shoot(
-        "decisions",
-        [](const PageContext &context, RulesPageHolders holders) { return new DecisionsPage(context, holders); },
-        &listed<DecisionsPage>);
+        "decisions", [](const PageContext &context) { return new DecisionsPage(context); }, &listed<DecisionsPage>);
     shoot(
-        "decision",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new DecisionDetailPage(context, holders, "rule-price");
-        },
+        "decision", [](const PageContext &context) { return new DecisionDetailPage(context, "rule-price"); },
         [](QWidget *page) { return static_cast<DecisionDetailPage *>(page)->decision() != nullptr; });
     shoot(
-        "decision_edit",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new DecisionEditPage(context, holders, "rule-price");
-        },
+        "decision_edit", [](const PageContext &context) { return new DecisionEditPage(context, "rule-price"); },
         [](QWidget *page) { return page->findChild<QWidget *>("formField:condition") != nullptr; });
 }
 
 TEST_F(RulesPageScreenshots, Strategies)
 {
     shoot(
-        "strategies",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new StrategiesPage(context, holders, std::nullopt);
-        },
+        "strategies", [](const PageContext &context) { return new StrategiesPage(context, std::nullopt); },
         &listed<StrategiesPage>);
     shoot(
-        "strategy",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new StrategyDetailPage(context, holders, "strat-lunch");
-        },
+        "strategy", [](const PageContext &context) { return new StrategyDetailPage(context, "strat-lunch"); },
         [](QWidget *page) { return static_cast<StrategyDetailPage *>(page)->strategy() != nullptr; });
     shoot(
-        "strategy_proposed",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new StrategyDetailPage(context, holders, "strat-waste");
-        },
+        "strategy_proposed", [](const PageContext &context) { return new StrategyDetailPage(context, "strat-waste"); },
         [](QWidget *page) { return static_cast<StrategyDetailPage *>(page)->strategy() != nullptr; });
 }
 
 TEST_F(RulesPageScreenshots, WatchList)
 {
     shoot(
-        "sources",
-        [](const PageContext &context, RulesPageHolders holders) {
-            return new InputStreamsPage(context, holders, std::nullopt);
-        },
+        "sources", [](const PageContext &context) { return new InputStreamsPage(context, std::nullopt); },
         &listed<InputStreamsPage>);
     shoot(
-        "subjects",
-        [](const PageContext &context, RulesPageHolders holders) { return new SubjectsPage(context, holders); },
-        &listed<SubjectsPage>);
+        "subjects", [](const PageContext &context) { return new SubjectsPage(context); }, &listed<SubjectsPage>);
 }

@@ -30,15 +30,20 @@ protected:
     {
         RulesPagesTest::SetUp();
         AuthState::instance().setAuthenticated(true);
-        setRulesRouteHolders(&composer, &screen);
+        // The pages check the member the router checks, as in the app.
+        context.access = &routeAccess;
     }
-    void TearDown() override
-    {
-        setRulesRouteHolders(nullptr, nullptr);
-        RulesPagesTest::TearDown();
-    }
+    void TearDown() override { RulesPagesTest::TearDown(); }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel *team)
     {
+        ClientServices services = ClientServices::production();
+        services.pages = &context;
+        AppRouter::Setup setup;
+        setup.routes = buildRouteTable(services);
+        setup.rootHost = &host;
+        setup.access = &routeAccess;
+        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
+        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
         teamContext = team;
         return bareShellRouter(context, host, access);
     }
@@ -55,7 +60,7 @@ protected:
 
     PageHost host;
     TeamContextViewModel *teamContext = nullptr;
-    DefaultRouteAccess access { [this] { return teamContext; }, [] { return 1280; } };
+    DefaultRouteAccess routeAccess { [this] { return teamContext; }, [] { return 1280; } };
 };
 
 } // namespace

@@ -25,7 +25,7 @@ class StrategyPagesTest : public RulesPagesTest
 protected:
     StrategyDetailPage *openStrategy(const QString &id)
     {
-        auto *page = open(new StrategyDetailPage(context, holders, id));
+        auto *page = open(new StrategyDetailPage(context, id));
         EXPECT_TRUE(waitUntil([page] { return page->strategy() != nullptr; }));
         return page;
     }
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(StrategyPagesTest, TheListLeavesOutSetupDraftsFiltersOnTheServiceAndSearchesWhatItShows)
 {
-    auto *page = open(new StrategiesPage(context, holders, std::nullopt));
+    auto *page = open(new StrategiesPage(context, std::nullopt));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 5; }));
     const fake::Request first = sent("GET", "/strategies").first();
     EXPECT_EQ(first.query.queryItemValue("limit"), "25");
@@ -72,8 +72,8 @@ TEST_F(StrategyPagesTest, AGoalWithoutStrategiesOffersRestrategizeOnlyToWhoMayAc
 {
     for (const bool mayAct : { true, false }) {
         SCOPED_TRACE(mayAct);
-        holders.mayDo = [mayAct](const QString &) { return mayAct; };
-        auto *page = open(new StrategiesPage(context, holders, QStringLiteral("goal-none")));
+        access.allows = [mayAct](const QString &) { return mayAct; };
+        auto *page = open(new StrategiesPage(context, QStringLiteral("goal-none")));
         ASSERT_TRUE(waitUntil([page] { return hasText(page, "No strategy on this goal yet"); }));
         EXPECT_EQ(sent("GET", "/strategies").last().query.queryItemValue("goalId"), "goal-none");
         EXPECT_EQ(shown<KitButtonBase>(page, "restrategize") != nullptr, mayAct);
@@ -145,7 +145,7 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
     EXPECT_EQ(told->targetEntityId, "strat-lunch");
 
     service->fault(fake::Host::Api, "GET", "/strategies/strat-old-lunch", fake::Fault { 500 });
-    auto *failed = open(new StrategyDetailPage(context, holders, "strat-old-lunch"));
+    auto *failed = open(new StrategyDetailPage(context, "strat-old-lunch"));
     ASSERT_TRUE(waitUntil([failed] { return failed->findChild<FriendlyErrorView *>() != nullptr; }));
     QTest::mouseClick(failed->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([failed] { return failed->strategy() != nullptr; }));
@@ -157,7 +157,7 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
 
 TEST_F(StrategyPagesTest, AMemberWhoMayNotActOnlyReads)
 {
-    holders.mayDo = [](const QString &) { return false; };
+    access.allows = [](const QString &) { return false; };
     StrategyDetailPage *page = openStrategy("strat-lunch");
     EXPECT_FALSE(shown<QWidget>(page, "controlButton"));
     EXPECT_FALSE(shown<QWidget>(page, "restrategizeLink"));

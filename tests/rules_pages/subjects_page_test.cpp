@@ -19,7 +19,7 @@ class SubjectsPageTest : public RulesPagesTest
 protected:
     SubjectsPage *openSubjects()
     {
-        auto *page = open(new SubjectsPage(context, holders));
+        auto *page = open(new SubjectsPage(context));
         EXPECT_TRUE(waitUntil([page] {
             const ResourceState state = page->resource()->state();
             return state != ResourceState::Loading && state != ResourceState::Idle;
@@ -119,7 +119,7 @@ TEST_F(SubjectsPageTest, StoppingAsksFirstReadsTheListAgainAndAFailureKeepsTheSu
 
 TEST_F(SubjectsPageTest, AMemberWhoMayNotManageSubjectsOnlyReads)
 {
-    holders.mayDo = [](const QString &permission) { return permission != "subjects_management"; };
+    access.allows = [](const QString &permission) { return permission != "subjects_management"; };
     SubjectsPage *page = openSubjects();
     EXPECT_EQ(page->findChild<QAction *>("watchSomethingNew"), nullptr);
     EXPECT_EQ(row(page, "subj-harbour")->findChild<KitButtonBase *>("subjectMore"), nullptr);

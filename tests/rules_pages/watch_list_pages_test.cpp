@@ -22,7 +22,7 @@ class WatchListPagesTest : public RulesPagesTest
 protected:
     InputStreamsPage *openSources(std::optional<QString> provider = std::nullopt)
     {
-        auto *page = open(new InputStreamsPage(context, holders, std::move(provider)));
+        auto *page = open(new InputStreamsPage(context, std::move(provider)));
         EXPECT_TRUE(waitUntil([page] {
             const ResourceState state = page->resource()->state();
             return state != ResourceState::Loading && state != ResourceState::Idle;
@@ -82,7 +82,7 @@ TEST_F(WatchListPagesTest, SourcesAreAskedForOnceByProviderAndSearchedByHeadingP
     ASSERT_TRUE(waitUntil([&] { return showing() == QStringList { "src-news" }; }));
     EXPECT_EQ(sent("GET", "/bios/input-streams").size(), 1);
 
-    auto *meta = open(new InputStreamsPage(context, holders, QStringLiteral("meta_ads"), QStringLiteral("kept")));
+    auto *meta = open(new InputStreamsPage(context, QStringLiteral("meta_ads"), QStringLiteral("kept")));
     EXPECT_EQ(meta->title(), "Meta Ads — what I'm watching");
     EXPECT_EQ(meta->searchField()->text(), "kept") << "the search typed before the provider changed";
     ASSERT_TRUE(waitUntil([this] {
@@ -137,7 +137,7 @@ TEST_F(WatchListPagesTest, RowActionsPatchTheSourceAndMoveTheBusOnlyWhenTheyWent
 TEST_F(WatchListPagesTest, AFailedLoadIsNoEmptyListAndAMalformedSourceIsLeftOut)
 {
     service->fault(fake::Host::Api, "GET", "/bios/input-streams", fake::Fault { 500 });
-    auto *page = open(new InputStreamsPage(context, holders, std::nullopt));
+    auto *page = open(new InputStreamsPage(context, std::nullopt));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_TRUE(page->items().isEmpty());
     service->route(fake::Host::Api, "GET", "/bios/input-streams", [](const fake::Request &) {

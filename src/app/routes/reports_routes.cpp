@@ -11,30 +11,24 @@
 #include "platform/core/push_messaging.h"
 #include "services/notification_service.h"
 #include "utils/path_segment.h"
-#include "utils/process_wide.h"
 
 namespace {
 
-ReportPagesSetup &installedSetup()
+// What a page of the group is handed: the application's setup, or an
+// empty one where none was given.
+ReportPagesSetup setupFrom(const ReportPagesSetup *setup)
 {
-    static ReportPagesSetup setup;
-    static const ProcessWide::Registrar reset("ReportsRoutes.setup", [] { setup = {}; });
-    return setup;
+    return setup ? *setup : ReportPagesSetup {};
 }
 
-ReportPagesSetup setupForPages()
-{
-    return installedSetup();
-}
-
-void addHubView(RouteTree &tree, const PageContext *pages, reportrules::ReportsKind kind)
+void addHubView(RouteTree &tree, const PageContext *pages, const ReportPagesSetup *setup, reportrules::ReportsKind kind)
 {
     RouteDef route;
     route.pattern = reportrules::routeOf(kind);
     route.transition = PageTransition::Fade;
     route.permissionFamily = QStringLiteral("/reports");
-    route.page
-        = [pages, kind](const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupForPages()); };
+    route.page = [pages, setup, kind](
+                     const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupFrom(setup)); };
     tree.add(std::move(route));
 }
 
@@ -56,17 +50,12 @@ PushDiagnosticsTools pushDiagnosticsTools()
     return tools;
 }
 
-void setReportsRouteSetup(const ReportPagesSetup &setup)
-{
-    installedSetup() = setup;
-}
-
-void addReportsRoutes(RouteTree &tree, const PageContext &context)
+void addReportsRoutes(RouteTree &tree, const PageContext &context, const ReportPagesSetup *setup)
 {
     const PageContext *pages = &context;
     for (const reportrules::ReportsKind kind : { reportrules::ReportsKind::subjects, reportrules::ReportsKind::goals,
              reportrules::ReportsKind::mentions, reportrules::ReportsKind::socialMedia })
-        addHubView(tree, pages, kind);
+        addHubView(tree, pages, setup, kind);
 
     RouteDef detail;
     detail.pattern = QStringLiteral("/reports/:reportId");
@@ -74,11 +63,11 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     detail.permissionFamily = QStringLiteral("/reports");
     // The id arrives as one encoded segment; one that cannot be a report's
     // id ("", "." or "..") opens nothing.
-    detail.page = [pages](const RouteState &state) -> QWidget * {
+    detail.page = [pages, setup](const RouteState &state) -> QWidget * {
         const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
         if (!pathsegment::usable(id))
             return nullptr;
-        return new ReportDetailPage(*pages, id, setupForPages());
+        return new ReportDetailPage(*pages, id, setupFrom(setup));
     };
     tree.add(std::move(detail));
 
@@ -86,18 +75,18 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     audits.pattern = QStringLiteral("/audit");
     audits.transition = PageTransition::Fade;
     audits.permissionFamily = QStringLiteral("/audit");
-    audits.page = [pages](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupForPages()); };
+    audits.page = [pages, setup](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupFrom(setup)); };
     tree.add(std::move(audits));
 
     RouteDef audit;
     audit.pattern = QStringLiteral("/audit/:reportId");
     audit.transition = PageTransition::Platform;
     audit.permissionFamily = QStringLiteral("/audit");
-    audit.page = [pages](const RouteState &state) -> QWidget * {
+    audit.page = [pages, setup](const RouteState &state) -> QWidget * {
         const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
         if (!pathsegment::usable(id))
             return nullptr;
-        return new AuditDetailPage(*pages, id, setupForPages());
+        return new AuditDetailPage(*pages, id, setupFrom(setup));
     };
     tree.add(std::move(audit));
 
@@ -107,7 +96,7 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     current.transition = PageTransition::Fade;
     current.permissionFamily = QStringLiteral("/analytics");
     current.page
-        = [pages](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupForPages()); };
+        = [pages, setup](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupFrom(setup)); };
     tree.add(std::move(current));
 
     RouteDef request;
@@ -115,25 +104,26 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     request.transition = PageTransition::Fade;
     request.permissionFamily = QStringLiteral("/analytics");
     request.page
-        = [pages](const RouteState &) -> QWidget * { return new MentionsDossierPage(*pages, setupForPages()); };
+        = [pages, setup](const RouteState &) -> QWidget * { return new MentionsDossierPage(*pages, setupFrom(setup)); };
     tree.add(std::move(request));
 
     RouteDef dossier;
     dossier.pattern = QStringLiteral("/mentions/reports/:reportId");
     dossier.transition = PageTransition::Fade;
     dossier.permissionFamily = QStringLiteral("/analytics");
-    dossier.page = [pages](const RouteState &state) -> QWidget * {
+    dossier.page = [pages, setup](const RouteState &state) -> QWidget * {
         const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
         if (!pathsegment::usable(id))
             return nullptr;
-        return new MentionsDossierReportPage(*pages, id, setupForPages());
+        return new MentionsDossierReportPage(*pages, id, setupFrom(setup));
     };
     tree.add(std::move(dossier));
     RouteDef digests;
     digests.pattern = QStringLiteral("/digests");
     digests.transition = PageTransition::Fade;
     digests.permissionFamily = QStringLiteral("/digests");
-    digests.page = [pages](const RouteState &) -> QWidget * { return new DigestsListPage(*pages, setupForPages()); };
+    digests.page
+        = [pages, setup](const RouteState &) -> QWidget * { return new DigestsListPage(*pages, setupFrom(setup)); };
     tree.add(std::move(digests));
 
     // Before "/digest/:id", so "latest" is never taken for an id.
@@ -141,8 +131,8 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     latest.pattern = QStringLiteral("/digest/latest");
     latest.transition = PageTransition::Platform;
     latest.permissionFamily = QStringLiteral("/digest");
-    latest.page = [pages](const RouteState &) -> QWidget * {
-        return new DigestDetailPage(*pages, std::nullopt, setupForPages());
+    latest.page = [pages, setup](const RouteState &) -> QWidget * {
+        return new DigestDetailPage(*pages, std::nullopt, setupFrom(setup));
     };
     tree.add(std::move(latest));
 
@@ -150,11 +140,11 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     digest.pattern = QStringLiteral("/digest/:id");
     digest.transition = PageTransition::Platform;
     digest.permissionFamily = QStringLiteral("/digest");
-    digest.page = [pages](const RouteState &state) -> QWidget * {
+    digest.page = [pages, setup](const RouteState &state) -> QWidget * {
         const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
         if (!pathsegment::usable(id))
             return nullptr;
-        return new DigestDetailPage(*pages, id, setupForPages());
+        return new DigestDetailPage(*pages, id, setupFrom(setup));
     };
     tree.add(std::move(digest));
 

@@ -10,12 +10,10 @@ struct PushDiagnosticsTools;
 // installed push facility.
 PushDiagnosticsTools pushDiagnosticsTools();
 
-// What the report pages use beyond the page context; set once by the app view.
-void setReportsRouteSetup(const ReportPagesSetup &setup);
-
 // The reports hub's four views and "/reports/:reportId", behind the reports
 // permission family (after the "/reports" and "/reports/special"
 // redirects); "/audit" and "/audit/:reportId" behind the audit one;
 // "/mentions/current" and "/mentions/reports/:reportId" behind the analytics one;
-// the push diagnostics at "/debug/fcm" behind the debug one.
-void addReportsRoutes(RouteTree &tree, const PageContext &context);
+// the push diagnostics at "/debug/fcm" behind the debug one. The pages are
+// handed `setup`, which must outlive the tree; none: an empty one.
+void addReportsRoutes(RouteTree &tree, const PageContext &context, const ReportPagesSetup *setup);

@@ -2,15 +2,7 @@
 
 #include "config/routing/route_tree.h"
 
-#include <QPointer>
-
-class ActiveScreenContext;
-class FloatingComposerSession;
 struct PageContext;
-
-// The holders the rule and watch-list pages seed and tell what they show;
-// installed by the application view before the first page is built.
-void setRulesRouteHolders(QPointer<FloatingComposerSession> composer, QPointer<ActiveScreenContext> screenContext);
 
 // Both groups of the family: the standing rules and strategies, then the
 // watch list.

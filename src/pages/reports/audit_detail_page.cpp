@@ -181,12 +181,12 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     connect(m_resource, &ResourceBase::changed, this, &AuditDetailPage::changed);
-    if (m_setup.screenContext) {
+    if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("audit.detail");
         config.serialize = [this] { return serialize(); };
         m_screen = std::make_unique<SingleEntityScreenContext>(
-            this, m_setup.screenContext, std::move(config), QStringLiteral("/audit/") + m_id);
+            this, m_context.screenContext, std::move(config), QStringLiteral("/audit/") + m_id);
     }
     m_resource->load();
 }

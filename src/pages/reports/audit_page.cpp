@@ -191,9 +191,9 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget
         }
         m_frame->refresh();
     });
-    if (m_setup.screenContext)
+    if (m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(
-            this, m_setup.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/audit"));
+            this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/audit"));
     fetchData();
 }
 

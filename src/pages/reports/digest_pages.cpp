@@ -540,11 +540,11 @@ DigestDetailPage::DigestDetailPage(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     connect(m_resource, &ResourceBase::changed, this, &DigestDetailPage::changed);
-    if (m_setup.screenContext) {
+    if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("digests.detail");
         config.serialize = [this] { return serialize(); };
-        m_screen = std::make_unique<SingleEntityScreenContext>(this, m_setup.screenContext, std::move(config),
+        m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
             m_id ? QStringLiteral("/digest/") + *m_id : QStringLiteral("/digest/latest"));
     }
     m_resource->load();

@@ -157,7 +157,7 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
         m_form = new FormPage(m_context, std::move(spec));
         layout->addWidget(m_form);
     }
-    ActiveScreenContext *holder = m_setup.screenContext ? m_setup.screenContext.data() : m_context.screenContext;
+    ActiveScreenContext *holder = m_context.screenContext;
     if (holder) {
         m_screen = std::make_unique<ScreenContextRegistrar>(
             this, holder, [this]() -> std::optional<ScreenSnapshot> { return buildScreenSnapshot(); },

@@ -81,12 +81,12 @@ ReportDetailPage::ReportDetailPage(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    if (m_setup.screenContext) {
+    if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("reports.detail");
         config.serialize = [this] { return serialize(); };
         m_screen = std::make_unique<SingleEntityScreenContext>(
-            this, m_setup.screenContext, std::move(config), QStringLiteral("/reports/") + m_id);
+            this, m_context.screenContext, std::move(config), QStringLiteral("/reports/") + m_id);
     }
 }
 

@@ -114,9 +114,9 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
-    if (m_setup.screenContext)
+    if (m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(
-            this, m_setup.screenContext, [this] { return buildScreenSnapshot(); }, reportrules::routeOf(kind));
+            this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, reportrules::routeOf(kind));
     m_resource->load();
 }
 

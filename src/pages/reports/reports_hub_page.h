@@ -17,14 +17,15 @@ class DioClient;
 class PageFrame;
 class ScreenContextRegistrar;
 
-// What the report pages use beyond the page context: the holder the
-// assistant reads the screen from, the client the dossier requests go
-// through, and the route table's test for locations the service hands over.
 class MediaPlayback;
 
+// What the report pages use beyond the page context, the family's own: the
+// client the report requests go through, the route table's test for
+// locations the service hands over, the team an audit is made for, the
+// digest player and the signed-in role. The application view makes it and
+// hands it to the route group with the routes.
 struct ReportPagesSetup
 {
-    QPointer<ActiveScreenContext> screenContext;
     DioClient *client = nullptr;
     std::function<bool(const QString &path)> knowsRoute;
     // Whose audit it is when the user acts for a leader; none: their own.

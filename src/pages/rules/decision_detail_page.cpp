@@ -3,6 +3,7 @@
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
 #include "services/navigator.h"
+#include "state/active_screen_context.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -97,15 +98,13 @@ QCoro::Task<Decision> loadDecision(QString id)
 
 using namespace decision_detail;
 
-DecisionDetailPage::DecisionDetailPage(
-    const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent)
+DecisionDetailPage::DecisionDetailPage(const PageContext &context, QString id, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_holders(std::move(holders))
     , m_id(std::move(id))
 {
     setObjectName(QStringLiteral("decisionDetailPage"));
-    m_mayManage = m_holders.may(QStringLiteral("mandates_management"));
+    m_mayManage = rulepieces::permits(m_context, QStringLiteral("mandates_management"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -160,7 +159,7 @@ DecisionDetailPage::DecisionDetailPage(
             map.insert(QStringLiteral("description"), shown->description);
         return map;
     };
-    m_screen = std::make_unique<SingleEntityScreenContext>(this, m_holders.screenContext, screen,
+    m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, screen,
         pathsegment::location(QStringLiteral("/decisions"), m_id).value_or(QStringLiteral("/decisions")));
 }
 

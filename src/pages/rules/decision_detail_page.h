@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/goals/decision.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/detail_page.h"
 
 #include <QWidget>
@@ -21,7 +20,7 @@ class DecisionDetailPage : public QWidget
     Q_OBJECT
 
 public:
-    DecisionDetailPage(const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent = nullptr);
+    DecisionDetailPage(const PageContext &context, QString id, QWidget *parent = nullptr);
     ~DecisionDetailPage() override;
 
     DetailPage<Decision> *view() const { return m_view; }
@@ -48,7 +47,6 @@ private:
     void openMenu(QWidget *anchor, int position, int count);
 
     const PageContext &m_context;
-    RulesPageHolders m_holders;
     QString m_id;
     bool m_mayManage = true;
     bool m_toggling = false;

@@ -1,5 +1,6 @@
 #include "pages/rules/decision_edit_page.h"
 
+#include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
 #include "services/navigator.h"
 #include "theme/ui/app_drawer.h"
@@ -33,7 +34,7 @@ QCoro::Task<QJsonObject> loadForEdit(QString id)
 
 using namespace decision_edit;
 
-DecisionEditPage::DecisionEditPage(const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent)
+DecisionEditPage::DecisionEditPage(const PageContext &context, QString id, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_id(std::move(id))
@@ -41,7 +42,7 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, RulesPageHolders 
     setObjectName(QStringLiteral("decisionEditPage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!holders.may(QStringLiteral("mandates_management"))) {
+    if (!rulepieces::permits(m_context, QStringLiteral("mandates_management"))) {
         // Read-only: the rule's own page, after this one is on screen.
         AppScaffoldOptions waiting;
         waiting.title = QStringLiteral("Edit Decision");

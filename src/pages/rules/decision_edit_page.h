@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/form_page.h"
 
 #include <QWidget>
@@ -15,7 +14,7 @@ class DecisionEditPage : public QWidget
     Q_OBJECT
 
 public:
-    DecisionEditPage(const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent = nullptr);
+    DecisionEditPage(const PageContext &context, QString id, QWidget *parent = nullptr);
 
     FormPage *form() const { return m_form; }
     static std::optional<QString> refusal(const FormPage::Values &values);

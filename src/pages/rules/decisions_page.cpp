@@ -2,6 +2,7 @@
 
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
+#include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -97,12 +98,11 @@ QWidget *responseRow(
 
 using namespace decisions_page;
 
-DecisionsPage::DecisionsPage(const PageContext &context, RulesPageHolders holders, QWidget *parent)
+DecisionsPage::DecisionsPage(const PageContext &context, QWidget *parent)
     : ListPage<Decision>(context, spec(this), rows(this), parent)
-    , m_holders(std::move(holders))
 {
     setObjectName(QStringLiteral("decisionsPage"));
-    m_mayManage = m_holders.may(QStringLiteral("mandates_management"));
+    m_mayManage = rulepieces::permits(m_context, QStringLiteral("mandates_management"));
     if (m_mayManage) {
         auto *add = new QAction(QStringLiteral("Add a rule"), this);
         add->setObjectName(QStringLiteral("addRuleAction"));
@@ -115,7 +115,7 @@ DecisionsPage::DecisionsPage(const PageContext &context, RulesPageHolders holder
     screen.envelopeKey = QStringLiteral("decisions");
     screen.emptySummary = QStringLiteral("No decisions yet.");
     screen.summaryBuilder = &DecisionsPage::summaryOf;
-    m_screen = new ContextualListView(m_holders.screenContext, screen, this);
+    m_screen = new ContextualListView(m_context.screenContext, screen, this);
     m_screen->setFixedSize(0, 0);
     connect(resource(), &PagedResourceBase::rowsReset, this, &DecisionsPage::publish);
     connect(resource(), &PagedResourceBase::rowsAppended, this, &DecisionsPage::publish);
@@ -383,6 +383,6 @@ void DecisionsPage::publish()
 
 void DecisionsPage::askForRule()
 {
-    if (m_holders.composer)
-        m_holders.composer->focus(composerSeed());
+    if (m_context.composer)
+        m_context.composer->focus(composerSeed());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/goals/decision.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/list_page.h"
 
 #include <QSet>
@@ -19,7 +18,7 @@ class DecisionsPage : public ListPage<Decision>
     Q_OBJECT
 
 public:
-    DecisionsPage(const PageContext &context, RulesPageHolders holders, QWidget *parent = nullptr);
+    DecisionsPage(const PageContext &context, QWidget *parent = nullptr);
 
     static constexpr int kPageSize = 25;
     static QString composerSeed();
@@ -37,7 +36,6 @@ private:
     void askForRule();
     int rowOf(const QString &id) const;
 
-    RulesPageHolders m_holders;
     bool m_mayManage = true;
     QSet<QString> m_expanded;
     ContextualListView *m_screen = nullptr;

@@ -3,7 +3,9 @@
 #include "pages/rules/input_stream_texts.h"
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/input_stream_repository.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -95,10 +97,9 @@ QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider)
 
 using namespace input_streams_page;
 
-InputStreamsPage::InputStreamsPage(const PageContext &context, RulesPageHolders holders,
-    std::optional<QString> provider, QString search, QWidget *parent)
+InputStreamsPage::InputStreamsPage(
+    const PageContext &context, std::optional<QString> provider, QString search, QWidget *parent)
     : ListPage<InputStreamRow>(context, spec(this, provider), rows(this, provider), parent)
-    , m_holders(std::move(holders))
 {
     setObjectName(QStringLiteral("inputStreamsPage"));
     auto *add = new QAction(QStringLiteral("Watch a new source"), this);
@@ -111,7 +112,7 @@ InputStreamsPage::InputStreamsPage(const PageContext &context, RulesPageHolders 
     screen.envelopeKey = QStringLiteral("sources");
     screen.emptySummary = QStringLiteral("Not watching anything yet.");
     screen.summaryBuilder = &InputStreamsPage::summaryOf;
-    m_screen = new ContextualListView(m_holders.screenContext, screen, this);
+    m_screen = new ContextualListView(m_context.screenContext, screen, this);
     m_screen->setFixedSize(0, 0);
     connect(resource(), &PagedResourceBase::rowsReset, this, &InputStreamsPage::publish);
     m_seenSources = context.refreshBus.sourceAdapters();
@@ -430,6 +431,6 @@ void InputStreamsPage::publish()
 
 void InputStreamsPage::askForSource()
 {
-    if (m_holders.composer)
-        m_holders.composer->focus(composerSeed());
+    if (m_context.composer)
+        m_context.composer->focus(composerSeed());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/goals/input_stream_row.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/list_page.h"
 
 #include <QSet>
@@ -19,8 +18,8 @@ class InputStreamsPage : public ListPage<InputStreamRow>
     Q_OBJECT
 
 public:
-    InputStreamsPage(const PageContext &context, RulesPageHolders holders, std::optional<QString> provider,
-        QString search = {}, QWidget *parent = nullptr);
+    InputStreamsPage(
+        const PageContext &context, std::optional<QString> provider, QString search = {}, QWidget *parent = nullptr);
 
     static QString pageTitle(const std::optional<QString> &provider);
     static QString summaryOf(const QList<QJsonObject> &items);
@@ -40,7 +39,6 @@ private:
     void publish();
     void askForSource();
 
-    RulesPageHolders m_holders;
     QSet<QString> m_expanded;
     int m_seenSources = 0;
     ContextualListView *m_screen = nullptr;

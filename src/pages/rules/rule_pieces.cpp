@@ -1,10 +1,12 @@
 #include "pages/rules/rule_pieces.h"
 
+#include "config/routing/route_access.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "widgets/page/page_context.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -127,6 +129,11 @@ QWidget *errorCard(
     retry->setObjectName(QStringLiteral("retryButton"));
     column->addWidget(retry, 0, Qt::AlignRight);
     return card;
+}
+
+bool permits(const PageContext &context, const QString &permission)
+{
+    return !context.access || context.access->hasPermission(permission);
 }
 
 } // namespace rulepieces

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TextActionButton;
+struct PageContext;
 
 // Small views the rule, strategy and watch-list pages share.
 namespace rulepieces {
@@ -24,5 +25,9 @@ QWidget *emptyCard(const QString &title, const QString &text, const QString &but
 // The card of a failed load: a heading, the failure's words and Retry.
 QWidget *errorCard(
     const QString &heading, const QString &message, const QString &retryLabel, std::function<void()> onRetry);
+
+// Whether the signed-in member may do what the permission names; every
+// permission holds in the own workspace, where the context has no checks.
+bool permits(const PageContext &context, const QString &permission);
 
 } // namespace rulepieces

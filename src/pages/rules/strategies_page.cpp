@@ -3,6 +3,7 @@
 #include "pages/rules/rule_pieces.h"
 #include "pages/rules/strategy_labels.h"
 #include "services/goals/strategy_service.h"
+#include "state/active_screen_context.h"
 #include "theme/app_theme.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/page_intro_card.h"
@@ -62,10 +63,8 @@ QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QStr
 
 using namespace strategies_page;
 
-StrategiesPage::StrategiesPage(
-    const PageContext &context, RulesPageHolders holders, std::optional<QString> goalId, QWidget *parent)
+StrategiesPage::StrategiesPage(const PageContext &context, std::optional<QString> goalId, QWidget *parent)
     : ListPage<Strategy>(context, spec(this), rows(this, goalId), parent)
-    , m_holders(std::move(holders))
     , m_goalId(std::move(goalId))
 {
     setObjectName(QStringLiteral("strategiesPage"));
@@ -75,7 +74,7 @@ StrategiesPage::StrategiesPage(
     screen.envelopeKey = QStringLiteral("strategies");
     screen.emptySummary = QStringLiteral("No strategies to show.");
     screen.summaryBuilder = &StrategiesPage::summaryOf;
-    m_screen = new ContextualListView(m_holders.screenContext, screen, this);
+    m_screen = new ContextualListView(m_context.screenContext, screen, this);
     m_screen->setFixedSize(0, 0);
     connect(resource(), &PagedResourceBase::rowsReset, this, &StrategiesPage::publish);
     connect(resource(), &PagedResourceBase::rowsAppended, this, &StrategiesPage::publish);
@@ -142,7 +141,7 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
                 QStringLiteral("goToGoals"));
         const QString text = QStringLiteral("I can draft one — you ratify it; I run it. Tell me anything to focus on, "
                                             "or skip and I'll work from what I know.");
-        if (!page->m_holders.may(QStringLiteral("strategies_management")))
+        if (!rulepieces::permits(page->m_context, QStringLiteral("strategies_management")))
             return rulepieces::emptyCard(QStringLiteral("No strategy on this goal yet"), text);
         return rulepieces::emptyCard(
             QStringLiteral("No strategy on this goal yet"), text, QStringLiteral("Restrategize"),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/strategy.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/list_page.h"
 
 class ContextualListView;
@@ -15,8 +14,7 @@ class StrategiesPage : public ListPage<Strategy>
     Q_OBJECT
 
 public:
-    StrategiesPage(
-        const PageContext &context, RulesPageHolders holders, std::optional<QString> goalId, QWidget *parent = nullptr);
+    StrategiesPage(const PageContext &context, std::optional<QString> goalId, QWidget *parent = nullptr);
 
     static constexpr int kPageSize = 25;
     // "2 Running, 1 Draft": counts by label in the order each first shows.
@@ -30,7 +28,6 @@ private:
     QWidget *row(const Strategy &strategy) const;
     void publish();
 
-    RulesPageHolders m_holders;
     std::optional<QString> m_goalId;
     ContextualListView *m_screen = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "pages/rules/strategy_detail_page.h"
 
+#include "pages/rules/rule_pieces.h"
 #include "pages/rules/strategy_labels.h"
 #include "services/goals/strategy_service.h"
 #include "services/navigator.h"
+#include "state/active_screen_context.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_accordion.h"
@@ -129,15 +131,13 @@ QWidget *scopeAccordion(const Scope &scope, const PageContext &context)
 
 using namespace strategy_detail;
 
-StrategyDetailPage::StrategyDetailPage(
-    const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent)
+StrategyDetailPage::StrategyDetailPage(const PageContext &context, QString id, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_holders(std::move(holders))
     , m_id(std::move(id))
 {
     setObjectName(QStringLiteral("strategyDetailPage"));
-    m_mayAct = m_holders.may(QStringLiteral("strategies_management"));
+    m_mayAct = rulepieces::permits(m_context, QStringLiteral("strategies_management"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     DetailPage<Strategy>::Spec spec;
@@ -179,7 +179,7 @@ StrategyDetailPage::StrategyDetailPage(
             map.insert(QStringLiteral("subjectIds"), QJsonArray::fromStringList(shown->subjectIds));
         return map;
     };
-    m_screen = std::make_unique<SingleEntityScreenContext>(this, m_holders.screenContext, screen,
+    m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, screen,
         pathsegment::location(QStringLiteral("/strategies"), m_id).value_or(QStringLiteral("/strategies")));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/strategy.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/detail_page.h"
 
 #include <QWidget>
@@ -23,7 +22,7 @@ class StrategyDetailPage : public QWidget
 public:
     enum class Action { pause, resume, markAchieved, abandon, remove };
 
-    StrategyDetailPage(const PageContext &context, RulesPageHolders holders, QString id, QWidget *parent = nullptr);
+    StrategyDetailPage(const PageContext &context, QString id, QWidget *parent = nullptr);
     ~StrategyDetailPage() override;
 
     DetailPage<Strategy> *view() const { return m_view; }
@@ -45,7 +44,6 @@ private:
     void leave();
 
     const PageContext &m_context;
-    RulesPageHolders m_holders;
     QString m_id;
     bool m_mayAct = true;
     bool m_busy = false;

@@ -3,7 +3,9 @@
 #include "models/chat_substrate_contract/subject_proposal.h"
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/subject_repository.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -77,9 +79,8 @@ QCoro::Task<PaginatedResponse<Subject>> fetchSubjects()
 
 using namespace subjects_page;
 
-SubjectsPage::SubjectsPage(const PageContext &context, RulesPageHolders holders, QWidget *parent)
+SubjectsPage::SubjectsPage(const PageContext &context, QWidget *parent)
     : ListPage<Subject>(context, spec(this), rows(this), parent)
-    , m_holders(std::move(holders))
 {
     setObjectName(QStringLiteral("subjectsPage"));
     if (mayManage()) {
@@ -95,7 +96,7 @@ SubjectsPage::SubjectsPage(const PageContext &context, RulesPageHolders holders,
     screen.envelopeKey = QStringLiteral("subjects");
     screen.emptySummary = QStringLiteral("Not watching anything yet.");
     screen.summaryBuilder = &SubjectsPage::summaryOf;
-    m_screen = new ContextualListView(m_holders.screenContext, screen, this);
+    m_screen = new ContextualListView(m_context.screenContext, screen, this);
     m_screen->setFixedSize(0, 0);
     connect(resource(), &PagedResourceBase::rowsReset, this, &SubjectsPage::publish);
     m_seenSubjects = context.refreshBus.subjects();
@@ -158,7 +159,7 @@ QString SubjectsPage::composerSeed()
 
 bool SubjectsPage::mayManage() const
 {
-    return m_holders.may(QStringLiteral("subjects_management"));
+    return rulepieces::permits(m_context, QStringLiteral("subjects_management"));
 }
 
 ListPageBase::Spec SubjectsPage::spec(SubjectsPage *page)
@@ -340,6 +341,6 @@ void SubjectsPage::publish()
 
 void SubjectsPage::askForSubject()
 {
-    if (m_holders.composer)
-        m_holders.composer->focus(composerSeed());
+    if (m_context.composer)
+        m_context.composer->focus(composerSeed());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/subject.h"
-#include "pages/rules/rules_page_holders.h"
 #include "widgets/page/list_page.h"
 
 #include <QSet>
@@ -19,7 +18,7 @@ class SubjectsPage : public ListPage<Subject>
     Q_OBJECT
 
 public:
-    SubjectsPage(const PageContext &context, RulesPageHolders holders, QWidget *parent = nullptr);
+    SubjectsPage(const PageContext &context, QWidget *parent = nullptr);
 
     static QString categoryLabel(const QString &category);
     static ElegantTone categoryTone(const QString &category);
@@ -42,7 +41,6 @@ private:
     void askForSubject();
     bool mayManage() const;
 
-    RulesPageHolders m_holders;
     QSet<QString> m_expanded;
     int m_seenSubjects = 0;
     ContextualListView *m_screen = nullptr;
