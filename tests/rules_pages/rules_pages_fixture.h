@@ -5,7 +5,6 @@
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
 #include "page_window.h"
-#include "pages/rules/rules_page_holders.h"
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
 #include "services/auth/auth_service.h"

@@ -36,16 +36,8 @@ protected:
     void TearDown() override { RulesPagesTest::TearDown(); }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel *team)
     {
-        ClientServices services = ClientServices::production();
-        services.pages = &context;
-        AppRouter::Setup setup;
-        setup.routes = buildRouteTable(services);
-        setup.rootHost = &host;
-        setup.access = &routeAccess;
-        setup.shellFactory = []() -> ShellFrame * { return new BareShell; };
-        setup.notFoundFactory = [](const QString &location) -> QWidget * { return new QLabel(location); };
         teamContext = team;
-        return bareShellRouter(context, host, access);
+        return bareShellRouter(context, host, routeAccess);
     }
     static SessionTeamMembership member(bool mayView)
     {
