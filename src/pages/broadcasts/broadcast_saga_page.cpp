@@ -320,7 +320,7 @@ DetailPage<BroadcastSaga>::Spec BroadcastSagaPage::spec(
             return text;
         });
         for (qsizetype i = 0; i < posts.size(); ++i) {
-            const QJsonObject post = posts.at(i);
+            const QJsonObject &post = posts.at(i);
             add(QStringLiteral("saga:post:") + QString::number(i), QJsonDocument(post).toJson(QJsonDocument::Compact),
                 [i, post] { return postCard(int(i) + 1, post); });
         }

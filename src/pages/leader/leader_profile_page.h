@@ -4,6 +4,7 @@
 #include "models/session_context.h"
 #include "widgets/page/page_context.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
 #include <QPointer>

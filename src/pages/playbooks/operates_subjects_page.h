@@ -5,6 +5,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QAction>
+#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QPointer>
