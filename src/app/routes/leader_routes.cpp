@@ -17,7 +17,6 @@
 #include "services/menu_counts_bus.h"
 #include "services/service_locator.h"
 #include "theme/theme_provider.h"
-#include "utils/detached_task.h"
 #include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
 
@@ -57,41 +56,6 @@ QCoro::Task<StreamingWidgetOrchestrator *> homeOrchestrator()
     if (!streaming)
         throw std::logic_error(ServiceLocator::kNotInitialized);
     co_return streaming;
-}
-
-QCoro::Task<QList<HomeWidget>> loadHomeWidgets(bool forceRefresh)
-{
-    StreamingWidgetOrchestrator *orchestrator = co_await homeOrchestrator();
-    co_return co_await orchestrator->getAllWidgets({ .forceRefresh = forceRefresh });
-}
-
-StreamingWidgetOrchestrator *registeredHomeOrchestrator()
-{
-    try {
-        return dynamic_cast<StreamingWidgetOrchestrator *>(&ServiceLocator::instance().widgetOrchestrator());
-    } catch (const std::logic_error &) {
-        return nullptr; // not registered yet
-    }
-}
-
-MobileHomeWidgetSource orchestratorWidgets()
-{
-    return { .load = loadHomeWidgets,
-        .dismissedCount =
-            [] {
-                StreamingWidgetOrchestrator *orchestrator = registeredHomeOrchestrator();
-                return orchestrator ? orchestrator->dismissedCount() : 0;
-            },
-        .tapped =
-            [](const QString &id) {
-                if (StreamingWidgetOrchestrator *orchestrator = registeredHomeOrchestrator())
-                    detachTask(orchestrator->handleWidgetTap(id), orchestrator, "handling a home card tap");
-            },
-        .dismissed =
-            [](const QString &id) {
-                if (StreamingWidgetOrchestrator *orchestrator = registeredHomeOrchestrator())
-                    detachTask(orchestrator->dismissWidget(id), orchestrator, "dismissing a home card");
-            } };
 }
 
 } // namespace
@@ -178,7 +142,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
             { .conversationId = conversationId,
                 .from = from,
                 .hasTeamMemberships = hasTeamMemberships,
-                .widgets = orchestratorWidgets(),
+                .widgets = orchestratorHomeWidgets(homeOrchestrator),
                 .makeChat = [pages](const QString &id, QWidget *parent) -> QWidget * {
                     ChatWidget::Params params;
                     params.conversationId = id;

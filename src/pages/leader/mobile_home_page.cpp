@@ -6,6 +6,7 @@
 #include "pages/home/home_context_bridge_view.h"
 #include "pages/home/home_labels.h"
 #include "services/auth/auth_service.h"
+#include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/dashboard/widget_permission_filter.h"
 #include "services/external_url_opener.h"
 #include "services/logging/file_logger.h"
@@ -43,7 +44,68 @@ QLabel *mobileHomeLabel(const QString &text, int size, QFont::Weight weight, con
     HomeLabels::setColor(label, color);
     return label;
 }
+// The orchestrator once found, and the page's update listener on it, taken
+// off when the page's source goes.
+struct OrchestratorLink
+{
+    QPointer<StreamingWidgetOrchestrator> orchestrator;
+    std::function<void()> changed;
+    int listener = -1;
+
+    void attach(StreamingWidgetOrchestrator *found)
+    {
+        orchestrator = found;
+        if (listener >= 0 || !changed)
+            return;
+        listener = found->addUpdateListener(changed);
+        found->startFreshnessWatch();
+        qDebug().noquote() << "[ChatHomePage] 📡 Subscribed to widget updates";
+    }
+    ~OrchestratorLink()
+    {
+        if (orchestrator && listener >= 0) {
+            orchestrator->removeUpdateListener(listener);
+            orchestrator->stopFreshnessWatch();
+            qDebug().noquote() << "[ChatHomePage] 📡 Unsubscribed from widget updates";
+        }
+    }
+};
+
+// A coroutine of its own, with its arguments by value: the page that asked
+// may close while the orchestrator is awaited.
+QCoro::Task<QList<HomeWidget>> loadOrchestratorCards(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find,
+    std::shared_ptr<OrchestratorLink> link, WidgetLoadFlags flags)
+{
+    StreamingWidgetOrchestrator *orchestrator = co_await find();
+    link->attach(orchestrator);
+    QList<HomeWidget> widgets = co_await orchestrator->getAllWidgets(flags);
+    co_return widgets;
+}
 } // namespace
+
+MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find)
+{
+    // The orchestrator found by the first load serves the taps, dismissals
+    // and counts after it; before that none is asked.
+    auto link = std::make_shared<OrchestratorLink>();
+    MobileHomeWidgetSource source;
+    source.load = [find, link](bool forceRefresh) {
+        return loadOrchestratorCards(find, link, { .forceRefresh = forceRefresh });
+    };
+    // An update reads what is held, so one stream feeds every refresh.
+    source.loadHeld = [find, link] { return loadOrchestratorCards(find, link, { .skipBackgroundFetch = true }); };
+    source.watch = [link](std::function<void()> changed) { link->changed = std::move(changed); };
+    source.dismissedCount = [link] { return link->orchestrator ? link->orchestrator->dismissedCount() : 0; };
+    source.tapped = [link](const QString &id) {
+        if (link->orchestrator)
+            detachTask(link->orchestrator->handleWidgetTap(id), link->orchestrator.data(), "handling a home card tap");
+    };
+    source.dismissed = [link](const QString &id) {
+        if (link->orchestrator)
+            detachTask(link->orchestrator->dismissWidget(id), link->orchestrator.data(), "dismissing a home card");
+    };
+    return source;
+}
 
 MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup, QWidget *parent)
     : QWidget(parent)
@@ -74,6 +136,14 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
     m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
     m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
     m_stack->addWidget(m_carousel);
+
+    if (m_setup.widgets.watch) {
+        const QPointer<MobileHomePage> self(this);
+        m_setup.widgets.watch([self] {
+            if (self)
+                detachTask(self->loadWidgets(Read::Held), self, "reading the held home cards");
+        });
+    }
 
     if (m_setup.conversationId) {
         QWidget *chat = m_setup.makeChat ? m_setup.makeChat(*m_setup.conversationId, nullptr) : new QWidget;
@@ -290,7 +360,7 @@ void MobileHomePage::showEvent(QShowEvent *event)
     // The bridge above the page is known only once it is placed in it.
     if (!m_started) {
         m_started = true;
-        detachTask(loadWidgets(false), this, "loading the home cards");
+        detachTask(loadWidgets(Read::First), this, "loading the home cards");
     }
 }
 
@@ -300,12 +370,12 @@ void MobileHomePage::retry()
     m_loading = true;
     if (!m_setup.conversationId)
         showBody(Body::Loading);
-    detachTask(loadWidgets(false), this, "loading the home cards");
+    detachTask(loadWidgets(Read::First), this, "loading the home cards");
 }
 
 void MobileHomePage::refresh()
 {
-    detachTask(loadWidgets(true), this, "refreshing the home cards");
+    detachTask(loadWidgets(Read::Refresh), this, "refreshing the home cards");
 }
 
 QList<HomeWidget> MobileHomePage::permitted(const QList<HomeWidget> &widgets) const
@@ -320,16 +390,19 @@ QList<HomeWidget> MobileHomePage::permitted(const QList<HomeWidget> &widgets) co
     return WidgetPermissionFilter::filter(widgets, gate);
 }
 
-QCoro::Task<void> MobileHomePage::loadWidgets(bool forceRefresh)
+QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
 {
-    if (!m_setup.widgets.load)
+    const bool held = read == Read::Held;
+    if (!(held ? bool(m_setup.widgets.loadHeld) : bool(m_setup.widgets.load)))
         co_return;
     const QPointer<MobileHomePage> self(this);
     const quint64 generation = ++m_loadGeneration;
     std::optional<QString> failure;
     QList<HomeWidget> loaded;
     try {
-        loaded = co_await m_setup.widgets.load(forceRefresh);
+        QCoro::Task<QList<HomeWidget>> reading
+            = held ? m_setup.widgets.loadHeld() : m_setup.widgets.load(read == Read::Refresh);
+        loaded = co_await std::move(reading);
     } catch (const std::exception &error) {
         qDebug().noquote() << "[ChatHomePage] ❌ Error loading widgets: " + QString::fromUtf8(error.what());
         FileLogger::log("[MobileHomePage] _loadWidgets ERROR: " + QString::fromUtf8(error.what()));

@@ -15,6 +15,7 @@
 class MobileWidgetCarousel;
 class QLabel;
 class QStackedLayout;
+class StreamingWidgetOrchestrator;
 class TileStateStore;
 struct HomeContext;
 
@@ -25,12 +26,22 @@ struct MobileHomeWidgetSource
     // The current cards; forceRefresh streams every module again. Throws
     // when nothing could be read.
     std::function<QCoro::Task<QList<HomeWidget>>(bool forceRefresh)> load;
+    // The cards held now, starting no stream; and where the source tells
+    // the page that they changed (for as long as the source lives).
+    std::function<QCoro::Task<QList<HomeWidget>>()> loadHeld;
+    std::function<void(std::function<void()> changed)> watch;
     // How many cards are dismissed for now (picks the empty state's words).
     std::function<int()> dismissedCount;
     // A card was tapped or dismissed for now; the owning module reacts.
     std::function<void(const QString &widgetId)> tapped;
     std::function<void(const QString &widgetId)> dismissed;
 };
+
+// The cards of the dashboard's module orchestrator, which `find` answers
+// once start-up has registered it (it throws when there is none). Reading
+// from memory starts a background stream; a forced refresh streams every
+// module again.
+MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find);
 
 // What the compact home is built with beyond the page context.
 struct MobileHomeSetup
@@ -75,7 +86,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QCoro::Task<void> loadWidgets(bool forceRefresh);
+    enum class Read { First, Refresh, Held };
+    QCoro::Task<void> loadWidgets(Read read);
     QList<HomeWidget> permitted(const QList<HomeWidget> &widgets) const;
     const HomeContext *homeContext() const;
     bool isExpanded() const;
