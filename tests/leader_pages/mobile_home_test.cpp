@@ -4,6 +4,7 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "pages/home/home_context_bridge_view.h"
 #include "pages/leader/mobile_home_page.h"
+#include "services/external_url_opener.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/tap_area.h"
 #include "widgets/composer/suggestion_strips.h"
@@ -207,6 +208,66 @@ TEST_F(MobileHomeTest, TheConversationBackButtonLeadsWhereTheUserCameFrom)
         EXPECT_EQ(page->body(), MobileHomePage::Body::Chat);
         delete page;
     }
+}
+
+class RecordingUrlOpener : public ExternalUrlOpener
+{
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool openAllowed(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+TEST_F(MobileHomeTest, ACardsRouteOpensOnlyWebLinksOutsideAndPathsOfThisApp)
+{
+    RecordingUrlOpener opener;
+    ExternalUrlOpener::install(&opener);
+    MobileHomePage *page = openHome(setup());
+    struct Case
+    {
+        const char *route;
+        const char *pushed;
+        const char *opened;
+    };
+    const Case cases[] = {
+        { "/digest/latest", "/digest/latest", nullptr },
+        { "https://example.org/brief", nullptr, "https://example.org/brief" },
+        { "//evil.example/x", nullptr, nullptr },
+        { "file:///etc/passwd", nullptr, nullptr },
+        { "javascript:alert(1)", nullptr, nullptr },
+        { "", nullptr, nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        navigator.pushed.clear();
+        opener.opened.clear();
+        page->openRoute(QString::fromLatin1(c.route));
+        EXPECT_EQ(navigator.pushed, c.pushed ? QStringList { QString::fromLatin1(c.pushed) } : QStringList());
+        EXPECT_EQ(opener.opened, c.opened ? QList<QUrl> { QUrl(QString::fromLatin1(c.opened)) } : QList<QUrl>());
+    }
+    ExternalUrlOpener::install(nullptr);
+}
+
+TEST_F(MobileHomeTest, ADismissedCardLeavesAndTheLastOneBringsTheSuggestions)
+{
+    cards = { homeCard("digest_latest", "Morning brief") };
+    QStringList toldSource;
+    MobileHomeSetup s = setup();
+    s.widgets.dismissed = [&toldSource](const QString &id) { toldSource << id; };
+    MobileHomePage *page = openHome(std::move(s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+    page->dismiss(QStringLiteral("not_there"));
+    EXPECT_TRUE(toldSource.isEmpty());
+    EXPECT_EQ(page->widgets().size(), 1);
+    page->dismiss(QStringLiteral("digest_latest"));
+    EXPECT_EQ(toldSource, QStringList { "digest_latest" });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Empty; }));
+    EXPECT_TRUE(page->widgets().isEmpty());
 }
 
 } // namespace

@@ -80,6 +80,10 @@ public:
 
     void retry();
     void refresh();
+    // What the carousel's cards ask for: a web link opens outside, an in-app
+    // path is pushed; a dismissed card leaves after its animation.
+    void openRoute(const QString &route);
+    void dismiss(const QString &widgetId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -95,8 +99,6 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildError();
     void showBody(Body body);
-    void openRoute(const QString &route);
-    void dismiss(const QString &widgetId);
 
     const PageContext &m_context;
     MobileHomeSetup m_setup;
