@@ -8,9 +8,9 @@
 #include "services/auth/auth_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/dashboard/widget_permission_filter.h"
-#include "services/external_url_opener.h"
 #include "services/logging/file_logger.h"
 #include "services/navigator.h"
+#include "services/pending_actions/review_link_opener.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -29,7 +29,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -428,21 +427,7 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
 
 void MobileHomePage::openRoute(const QString &route)
 {
-    if (route.isEmpty())
-        return;
-    const QUrl url(route);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        ExternalUrlOpener::open(url);
-        return;
-    }
-    // Only a location of this app: never a scheme or another host ("//host").
-    if (!route.startsWith(QLatin1Char('/')) || route.startsWith(QLatin1String("//")) || !scheme.isEmpty()) {
-        qWarning().noquote() << "[ChatHomePage] Refused to open " + route;
-        return;
-    }
-    if (m_context.navigator)
-        m_context.navigator->push(route);
+    reviewlinks::openCardLink(m_context.navigator, route);
 }
 
 void MobileHomePage::dismiss(const QString &widgetId)
