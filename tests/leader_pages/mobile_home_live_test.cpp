@@ -6,6 +6,7 @@
 #include "providers/dashboard/widget_provider_family.h"
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
+#include "services/auth/auth_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/service_locator.h"
 #include "state/entity_refresh_bus.h"
