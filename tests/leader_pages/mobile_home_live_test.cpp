@@ -38,6 +38,8 @@ protected:
     }
     void TearDown() override
     {
+        // A stream cut off by the teardown would leave its connection behind.
+        EXPECT_TRUE(testsupport::waitUntil([this] { return !orchestrator->isStreaming(); }));
         page.reset();
         orchestrator.reset();
         ServiceLocator::instance().resetForTesting();
