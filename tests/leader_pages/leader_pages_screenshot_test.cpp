@@ -3,6 +3,7 @@
 #include "pages/leader/command_center_page.h"
 #include "pages/leader/leader_card.h"
 #include "pages/leader/leader_profile_page.h"
+#include "pages/leader/mobile_home_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
@@ -172,6 +173,37 @@ TEST_F(LeaderPagesScreenshots, LeaderCards)
             return page;
         },
         [](QWidget *) { return true; });
+}
+
+TEST_F(LeaderPagesScreenshots, MobileHomeCardsAndEmpty)
+{
+    QList<HomeWidget> cards;
+    HomeWidget brief;
+    brief.id = QStringLiteral("digest_latest");
+    brief.title = QStringLiteral("Your morning brief is ready");
+    brief.subtitle = QStringLiteral("3 mentions overnight");
+    brief.description = QStringLiteral("Two regional papers quoted your speech; one asks for a follow-up.");
+    brief.actionLabel = QStringLiteral("Open brief");
+    brief.actionRoute = QStringLiteral("/digest/latest");
+    cards << brief;
+    HomeWidget alert = brief;
+    alert.id = QStringLiteral("decisions_pending");
+    alert.type = WidgetType::alert;
+    alert.title = QStringLiteral("2 decisions wait for you");
+    cards << alert;
+    const auto home = [this](QList<HomeWidget> shown) {
+        MobileHomeSetup setup;
+        setup.widgets.load = [shown](bool) -> QCoro::Task<QList<HomeWidget>> {
+            QList<HomeWidget> answer = shown;
+            co_return answer;
+        };
+        return new MobileHomePage(context, std::move(setup));
+    };
+    const auto settled = [](QWidget *page) { return !static_cast<MobileHomePage *>(page)->isLoadingWidgets(); };
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_mobile_home_cards"), [&] { return home(cards); }, settled);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_mobile_home_empty"), [&] { return home({}); }, settled);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/client_services.h"
+#include "app/route_table.h"
 #include "app/routes/leader_routes.h"
 #include "leader_fixture.h"
 #include "pages/settings/personal_settings_pages.h"
@@ -178,6 +179,45 @@ TEST_F(PersonalSettingsTest, OnlyTheMenuItselfLeadsOnToTheAccountsOnAnExpandedWi
         RouteState state;
         state.location = Location::parse(QLatin1String(c.path));
         EXPECT_EQ(route->redirect ? route->redirect(state) : std::nullopt, c.expected) << c.path << " " << c.width;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every page of the settings and the leader's landing is reached by its own
+// address in the full route table, none taken by another family's route.
+TEST_F(PersonalSettingsTest, EachAddressReachesItsOwnRouteInTheFullTable)
+{
+    ClientServices services = ClientServices::production();
+    services.pages = &context;
+    const RouteTree tree = buildRouteTable(services);
+    struct Case
+    {
+        const char *path;
+        const char *pattern;
+        const char *family;
+    };
+    const Case cases[] = {
+        { "/settings", "/settings", "/settings" },
+        { "/settings/privacy", "/settings/privacy", "/settings" },
+        { "/settings/theme", "/settings/theme", "/settings" },
+        { "/settings/notifications", "/settings/notifications", "/settings" },
+        { "/settings/contact", "/settings/contact", "/settings" },
+        { "/settings/diagnostics", "/settings/diagnostics", "/settings" },
+        { "/settings/diagnostics/copy", "copy", "/settings" },
+        { "/setup-hub", "/setup-hub", "/setup-hub" },
+        { "/unified-home/ccc", "/unified-home/ccc", "/unified-home/ccc" },
+        { "/unified-home/profile", "/unified-home/profile", "/unified-home/profile" },
+        { "/contact", "/contact", "" },
+    };
+    for (const Case &c : cases) {
+        const std::optional<RouteMatch> match = tree.match(QLatin1String(c.path));
+        ASSERT_TRUE(match) << c.path;
+        EXPECT_EQ(match->chain.back()->pattern, QLatin1String(c.pattern)) << c.path;
+        EXPECT_EQ(match->chain.back()->permissionFamily.value_or(QString()), QLatin1String(c.family)) << c.path;
+        EXPECT_TRUE(match->chain.back()->page) << c.path;
     }
 }
 

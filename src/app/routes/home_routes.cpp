@@ -10,6 +10,7 @@
 #include "services/dashboard/widget_instance_settings_api.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QApplication>
@@ -28,6 +29,13 @@ int currentWindowWidth()
         return holders().windowWidth();
     const QWidget *window = QApplication::activeWindow();
     return window ? window->width() : 0;
+}
+
+CompactHomeFactory &compactHomeContent()
+{
+    static CompactHomeFactory content;
+    static const ProcessWide::Registrar reset("HomeRoutes.compactHomeContent", [] { content = {}; });
+    return content;
 }
 
 std::optional<QString> queryOrNone(const RouteState &state, const QString &key)
@@ -60,6 +68,11 @@ void setHomeRouteHolders(HomeRouteHolders h)
     holders() = std::move(h);
 }
 
+void setCompactHomeContent(CompactHomeFactory content)
+{
+    compactHomeContent() = std::move(content);
+}
+
 void addHomeRoutes(RouteTree &tree, AuthService &auth)
 {
     AuthService *service = &auth;
@@ -81,7 +94,7 @@ void addHomeRoutes(RouteTree &tree, AuthService &auth)
         case HomePageKind::Unified:
             break;
         }
-        return new UnifiedHomePage(*service, conversationId, from, holders().teamContext);
+        return new UnifiedHomePage(*service, conversationId, from, holders().teamContext, compactHomeContent());
     };
     tree.add(std::move(home));
 }

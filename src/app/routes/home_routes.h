@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/routing/route_tree.h"
+#include "pages/home/unified_home_page.h"
 
 #include <QPointer>
 #include <functional>
@@ -23,6 +24,8 @@ struct HomeRouteHolders
 };
 
 void setHomeRouteHolders(HomeRouteHolders holders);
+// What the compact home shows inside its context; the placeholder when unset.
+void setCompactHomeContent(CompactHomeFactory content);
 
 // "/dashboard", "/scope" and "/unified-home".
 void addHomeRoutes(RouteTree &tree, AuthService &auth);

@@ -1,15 +1,21 @@
 #include "app/routes/leader_routes.h"
 
 #include "app/client_services.h"
+#include "app/routes/home_routes.h"
+#include "models/interaction_preset.h"
+#include "pages/conversation/chat_widget.h"
 #include "pages/leader/command_center_page.h"
 #include "pages/leader/leader_profile_page.h"
+#include "pages/leader/mobile_home_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "pages/settings/setup_hub_page.h"
+#include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
+#include "services/service_locator.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
@@ -40,6 +46,16 @@ RouteDef settingsRoute(const char *pattern, PageFactory page)
     route.permissionFamily = QStringLiteral("/settings");
     route.page = std::move(page);
     return route;
+}
+
+// The dashboard's module orchestrator once the start-up has registered it.
+QCoro::Task<StreamingWidgetOrchestrator *> homeOrchestrator()
+{
+    WidgetOrchestrator *found = co_await ServiceLocator::instance().widgetOrchestratorAsync();
+    auto *streaming = dynamic_cast<StreamingWidgetOrchestrator *>(found);
+    if (!streaming)
+        throw std::logic_error(ServiceLocator::kNotInitialized);
+    co_return streaming;
 }
 
 } // namespace
@@ -117,6 +133,28 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
             { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
     };
     tree.add(std::move(profile));
+
+    // The compact layout's "/unified-home": the insight cards, or one
+    // conversation's embedded chat.
+    setCompactHomeContent([pages](const std::optional<QString> &conversationId, const std::optional<QString> &from,
+                              bool hasTeamMemberships) -> QWidget * {
+        return new MobileHomePage(*pages,
+            { .conversationId = conversationId,
+                .from = from,
+                .hasTeamMemberships = hasTeamMemberships,
+                .widgets = orchestratorHomeWidgets(homeOrchestrator),
+                .makeChat = [pages](const QString &id, QWidget *parent) -> QWidget * {
+                    ChatWidget::Params params;
+                    params.conversationId = id;
+                    params.hintText = QStringLiteral("Tell me what to do...");
+                    params.presets = InteractionPreset::homePresets();
+                    params.autofocus = false;
+                    ChatWidget::Deps deps;
+                    deps.composer = pages->composer;
+                    return new ChatWidget(std::move(params), std::move(deps), parent);
+                },
+                .windowWidth = leaderHolders().windowWidth });
+    });
 
     // Public: anyone, signed in or not, may write to the team.
     RouteDef contact;

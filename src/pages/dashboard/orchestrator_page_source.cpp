@@ -11,6 +11,7 @@
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
 #include "services/navigator.h"
+#include "services/pending_actions/review_link_opener.h"
 #include "services/reports/mentions_dossier_service.h"
 #include "services/reports/reports_service.h"
 #include "services/service_locator.h"
@@ -469,16 +470,7 @@ void OrchestratorPageSource::openModule(const QString &moduleId)
 
 void OrchestratorPageSource::openRoute(const QString &route)
 {
-    if (route.isEmpty())
-        return;
-    const QUrl url(route);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        ExternalUrlOpener::open(url);
-        return;
-    }
-    if (Navigator *navigator = Navigator::current())
-        navigator->push(route);
+    reviewlinks::openCardLink(Navigator::current(), route);
 }
 
 void OrchestratorPageSource::failed(const QString &fallback)

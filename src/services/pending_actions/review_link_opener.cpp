@@ -1,11 +1,13 @@
 #include "services/pending_actions/review_link_opener.h"
 
 #include "services/conversation_service.h"
+#include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QUrl>
 
 namespace reviewlinks {
 
@@ -57,6 +59,24 @@ bool pushRoute(const QString &location)
         return false;
     navigator->push(location);
     return true;
+}
+
+void openCardLink(Navigator *navigator, const QString &link)
+{
+    if (link.isEmpty())
+        return;
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        ExternalUrlOpener::open(url);
+        return;
+    }
+    if (!link.startsWith(u'/') || link.startsWith(QLatin1String("//")) || !scheme.isEmpty()) {
+        qWarning().noquote() << "[Links] Not an in-app location, not opened";
+        return;
+    }
+    if (navigator)
+        navigator->push(link);
 }
 
 } // namespace reviewlinks

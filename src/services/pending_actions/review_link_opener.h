@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class Navigator;
+
 // The one way the review pages open an address the service sent: in the
 // system browser, and only for web addresses (or the app schemes the caller
 // names). Anything else (file:, javascript:, custom handlers) is dropped
@@ -27,5 +29,11 @@ std::optional<QString> entityRoute(const QString &prefix, const QString &id);
 // Pushes a location of this app on the router: only paths ("/x"), never a
 // scheme or another host ("//host"). Whether it was pushed.
 bool pushRoute(const QString &location);
+
+// A card's link: a web address (http, https) opens outside through the URL
+// opener, a path of this app is pushed on `navigator`; anything else (a
+// scheme, another host) is refused with a log line. An empty text does
+// nothing.
+void openCardLink(Navigator *navigator, const QString &link);
 
 } // namespace reviewlinks

@@ -1,0 +1,273 @@
+// The compact home: its cards, the empty and failed states, the top bar's
+// ways out and the conversation mode's back button.
+#include "leader_fixture.h"
+#include "pages/dashboard/mobile_widget_carousel.h"
+#include "pages/home/home_context_bridge_view.h"
+#include "pages/leader/mobile_home_page.h"
+#include "services/external_url_opener.h"
+#include "state/floating_composer_session.h"
+#include "theme/ui/tap_area.h"
+#include "widgets/composer/suggestion_strips.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QToolButton>
+#include <stdexcept>
+
+namespace {
+
+HomeWidget homeCard(const QString &id, const QString &title)
+{
+    HomeWidget widget;
+    widget.id = id;
+    widget.title = title;
+    return widget;
+}
+
+class MobileHomeTest : public LeaderPagesTest
+{
+protected:
+    // The cards the source answers with, or the failure it throws.
+    QList<HomeWidget> cards;
+    std::optional<QString> failure;
+    int dismissedForNow = 0;
+    int loads = 0;
+
+    MobileHomeSetup setup(std::optional<QString> conversationId = std::nullopt)
+    {
+        MobileHomeSetup s;
+        s.conversationId = std::move(conversationId);
+        s.widgets.load = [this](bool) -> QCoro::Task<QList<HomeWidget>> {
+            ++loads;
+            if (failure)
+                throw std::runtime_error(failure->toStdString());
+            // A copy: the answer is moved out of what co_return is given.
+            QList<HomeWidget> answer = cards;
+            co_return answer;
+        };
+        s.widgets.dismissedCount = [this] { return dismissedForNow; };
+        return s;
+    }
+
+    // The page inside the bridge the unified home wraps it in.
+    MobileHomePage *openHome(MobileHomeSetup s, std::optional<HomeContext> home = std::nullopt)
+    {
+        auto *page = new MobileHomePage(context, std::move(s));
+        QWidget *top = home ? static_cast<QWidget *>(new HomeContextBridgeView(*home, page)) : page;
+        open(top);
+        return page;
+    }
+
+    static bool settled(MobileHomePage *page) { return !page->isLoadingWidgets(); }
+};
+
+TEST_F(MobileHomeTest, ShowsTheCardsATeamMemberMaySeeInTheirOrder)
+{
+    cards = { homeCard("tasks_due", "Due today"), homeCard("digest_latest", "Morning brief"),
+        homeCard("analytics_reach", "Reach") };
+    struct Case
+    {
+        const char *who;
+        bool ownWorkspace;
+        bool mayViewTasks;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { "workspace owner", true, false, { "tasks_due", "digest_latest", "analytics_reach" } },
+        { "member with the task grant", false, true, { "tasks_due", "digest_latest" } },
+        { "member without grants", false, false, { "digest_latest" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        HomeContext home;
+        home.hasOwnWorkspace = c.ownWorkspace;
+        TeamMemberPermissions permissions;
+        permissions.taskView = c.mayViewTasks;
+        home.permissions = permissions;
+        MobileHomePage *page = openHome(setup(), home);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+        QStringList ids;
+        for (const HomeWidget &w : page->widgets())
+            ids << w.id;
+        EXPECT_EQ(ids, c.shown);
+        EXPECT_EQ(page->body(), MobileHomePage::Body::Carousel);
+        EXPECT_TRUE(page->carousel()->isVisibleTo(page));
+        delete page->parentWidget();
+    }
+}
+
+TEST_F(MobileHomeTest, NoCardsShowsTheEmptyStateWhoseSuggestionsDraftForTheComposer)
+{
+    FloatingComposerSession composer;
+    context.composer = &composer;
+    struct Case
+    {
+        int dismissed;
+        const char *title;
+    };
+    for (const Case c : { Case { 0, "Nothing on your radar yet." }, Case { 1, "All caught up." } }) {
+        SCOPED_TRACE(c.title);
+        dismissedForNow = c.dismissed;
+        MobileHomePage *page = openHome(setup());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+        EXPECT_EQ(page->body(), MobileHomePage::Body::Empty);
+        auto *title = shown<QLabel>(page, "mobileHomeEmptyTitle");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        auto *suggestions = shown<PromptSuggestions>(page, "mobileHomeSuggestions");
+        ASSERT_TRUE(suggestions);
+        ASSERT_EQ(suggestions->pills().size(), InteractionPreset::homePresets().size());
+        suggestions->pills().first()->click();
+        EXPECT_EQ(composer.draft(), InteractionPreset::homePresets().first().prompt);
+        delete page;
+    }
+    context.composer = nullptr;
+}
+
+TEST_F(MobileHomeTest, AFailedFirstLoadOffersRetryNeverAnEmptyHome)
+{
+    failure = QStringLiteral("stream refused");
+    MobileHomePage *page = openHome(setup());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+    EXPECT_EQ(page->body(), MobileHomePage::Body::Error);
+    EXPECT_FALSE(shown(page, "mobileHomeEmpty"));
+    EXPECT_TRUE(logText().contains("[MobileHomePage] _loadWidgets ERROR: stream refused"));
+
+    failure.reset();
+    cards = { homeCard("digest_latest", "Morning brief") };
+    auto *retry = shown(page, "mobileHomeRetry");
+    ASSERT_TRUE(retry);
+    press(retry);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+    EXPECT_EQ(page->widgets().size(), 1);
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(MobileHomeTest, AFailedRefreshKeepsTheCardsShown)
+{
+    cards = { homeCard("digest_latest", "Morning brief") };
+    MobileHomePage *page = openHome(setup());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+    failure = QStringLiteral("offline");
+    page->refresh();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loads == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->body(), MobileHomePage::Body::Carousel);
+    EXPECT_EQ(page->widgets().size(), 1);
+}
+
+TEST_F(MobileHomeTest, TheTopBarLeadsToTheCommandCenterAndTheSetupHub)
+{
+    MobileHomePage *page = openHome(setup());
+    auto *ccc = shown<QToolButton>(page, "mobileHomeCommandCenter");
+    ASSERT_TRUE(ccc);
+    EXPECT_EQ(ccc->toolTip(), "Control Command Center");
+    ccc->click();
+    EXPECT_EQ(navigator.locations, QStringList { "/unified-home/ccc" });
+    auto *profile = qobject_cast<TapArea *>(shown(page, "mobileHomeProfile"));
+    ASSERT_TRUE(profile);
+    emit profile->tapped();
+    EXPECT_EQ(navigator.pushed, QStringList { "/setup-hub" });
+}
+
+TEST_F(MobileHomeTest, TheConversationBackButtonLeadsWhereTheUserCameFrom)
+{
+    struct Case
+    {
+        std::optional<QString> from;
+        int width;
+        const char *route;
+    };
+    const Case cases[] = {
+        { QStringLiteral("notifications"), 400, "/notifications" },
+        { QStringLiteral("content"), 400, "/content" },
+        { std::nullopt, 400, "/content" },
+        { QStringLiteral("notifications"), 1200, "/dashboard" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        MobileHomeSetup s = setup(QStringLiteral("conv-1"));
+        s.from = c.from;
+        s.windowWidth = [width = c.width] { return width; };
+        s.makeChat = [](const QString &id, QWidget *parent) {
+            auto *chat = new QLabel(id, parent);
+            return static_cast<QWidget *>(chat);
+        };
+        MobileHomePage *page = openHome(std::move(s));
+        EXPECT_EQ(page->body(), MobileHomePage::Body::Chat);
+        auto *chat = shown<QLabel>(page, "mobileHomeChat");
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->text(), "conv-1");
+        navigator.locations.clear();
+        auto *back = shown<QToolButton>(page, "mobileHomeBack");
+        ASSERT_TRUE(back);
+        back->click();
+        EXPECT_EQ(navigator.locations, QStringList { QString::fromLatin1(c.route) });
+        // The cards still load in the background, but no carousel shows.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+        EXPECT_EQ(page->body(), MobileHomePage::Body::Chat);
+        delete page;
+    }
+}
+
+class RecordingUrlOpener : public ExternalUrlOpener
+{
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool openAllowed(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+TEST_F(MobileHomeTest, ACardsRouteOpensOnlyWebLinksOutsideAndPathsOfThisApp)
+{
+    RecordingUrlOpener opener;
+    ExternalUrlOpener::install(&opener);
+    MobileHomePage *page = openHome(setup());
+    struct Case
+    {
+        const char *route;
+        const char *pushed;
+        const char *opened;
+    };
+    const Case cases[] = {
+        { "/digest/latest", "/digest/latest", nullptr },
+        { "https://example.org/brief", nullptr, "https://example.org/brief" },
+        { "//evil.example/x", nullptr, nullptr },
+        { "file:///etc/passwd", nullptr, nullptr },
+        { "javascript:alert(1)", nullptr, nullptr },
+        { "", nullptr, nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        navigator.pushed.clear();
+        opener.opened.clear();
+        page->openRoute(QString::fromLatin1(c.route));
+        EXPECT_EQ(navigator.pushed, c.pushed ? QStringList { QString::fromLatin1(c.pushed) } : QStringList());
+        EXPECT_EQ(opener.opened, c.opened ? QList<QUrl> { QUrl(QString::fromLatin1(c.opened)) } : QList<QUrl>());
+    }
+    ExternalUrlOpener::install(nullptr);
+}
+
+TEST_F(MobileHomeTest, ADismissedCardLeavesAndTheLastOneBringsTheSuggestions)
+{
+    cards = { homeCard("digest_latest", "Morning brief") };
+    QStringList toldSource;
+    MobileHomeSetup s = setup();
+    s.widgets.dismissed = [&toldSource](const QString &id) { toldSource << id; };
+    MobileHomePage *page = openHome(std::move(s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+    page->dismiss(QStringLiteral("not_there"));
+    EXPECT_TRUE(toldSource.isEmpty());
+    EXPECT_EQ(page->widgets().size(), 1);
+    page->dismiss(QStringLiteral("digest_latest"));
+    EXPECT_EQ(toldSource, QStringList { "digest_latest" });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Empty; }));
+    EXPECT_TRUE(page->widgets().isEmpty());
+}
+
+} // namespace
