@@ -5,6 +5,7 @@
 #include "page_context_support.h"
 #include "pages/demo_floors/farm_shed_page.h"
 #include "recording_ui_seams.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"

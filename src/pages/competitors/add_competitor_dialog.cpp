@@ -268,6 +268,8 @@ QCoro::Task<void> AddCompetitorDialog::submit()
         ToastVariant::Error, QStringLiteral("Failed to add competitor"), QStringLiteral("Please try again."));
 }
 
+// The page, its context and the client outlive the dialog that is awaited here.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 QCoro::Task<std::optional<bool>> AddCompetitorDialog::show(QWidget *page, const PageContext &context, DioClient &client)
 {
     ModalOptions options;

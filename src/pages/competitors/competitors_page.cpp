@@ -322,6 +322,8 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
         co_return;
     const QList<CompetitorPerson> before = m_persons;
     m_persons.removeIf(
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [&person](const CompetitorPerson &shown) { return shown.competitorUserId == person.competitorUserId; });
     redraw();
     std::vector<QCoro::Task<bool>> requests;
@@ -345,6 +347,8 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
         CompetitorPerson &shown = m_persons[i];
         if (shown.competitorUserId != person.competitorUserId)
             continue;
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         shown.accounts.removeIf([&removed](const CompetitorAccount &account) { return removed.contains(account.id); });
         if (shown.accounts.isEmpty())
             m_persons.removeAt(i);

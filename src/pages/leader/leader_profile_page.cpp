@@ -160,6 +160,8 @@ QCoro::Task<void> savePrompt(DioClient *client, QString key, QString text)
 }
 
 // The editor of one prompt: its text in one field; Save hands it back.
+// clang-tidy 16 takes this plain function, called from a coroutine, for one.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 FormPage *promptEditor(const PageContext &context, const QString &title, const QString &text)
 {
     FormPage::Spec spec;
@@ -169,6 +171,8 @@ FormPage *promptEditor(const PageContext &context, const QString &title, const Q
     field.key = QStringLiteral("text");
     field.lines = 8;
     field.autofocus = true;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     field.read = [](const QJsonObject &record) { return record.value(QStringLiteral("text")).toString(); };
     spec.fields = { field };
     spec.maxWidth = 720;
@@ -330,6 +334,8 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
                     for (const auto &[key, name] : promptKeys())
                         if (key == target)
                             editorTitle = name;
+                    // clang-tidy 16 misses the member call the closure makes; the capture is used.
+                    // NOLINTNEXTLINE(clang-diagnostic-unused-lambda-capture)
                     row.onTap = [this, target, editorTitle] {
                         detachTask(editPrompt(target, editorTitle), this, "editing a prompt");
                     };
@@ -556,6 +562,8 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     const PageContext *context = &m_context;
     const QString current = m_prompts.value(key);
     const QVariant answer
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = co_await navigator->pushPage([context, title, current] { return promptEditor(*context, title, current); },
             QStringLiteral("/unified-home/profile/prompt"));
     if (!self || answer.typeId() != QMetaType::QString)

@@ -289,6 +289,8 @@ QCoro::Task<void> PlaybooksSetupPage::deleteEntry(QString noteId)
         co_return;
     }
     Entries entries = m_notes->value().value_or(Entries {});
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     entries.removeIf([&noteId](const PlaybookNoteEntry &shown) { return shown.note.id == noteId; });
     if (m_editingId == noteId) {
         m_editingId.reset();

@@ -245,6 +245,8 @@ QCoro::Task<void> PlaybookLibraryPage::importEntry(QString tag)
 {
     const Entries entries = m_library->value().value_or(Entries {});
     const auto found = std::find_if(
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         entries.begin(), entries.end(), [&tag](const PlaybookLibraryEntry &entry) { return entry.tag == tag; });
     if (found == entries.end() || found->imported || m_importing)
         co_return;

@@ -78,6 +78,8 @@ QCoro::Task<PlaybooksSetupPage::Entries> PlaybooksSetupPage::fetch()
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     std::stable_sort(entries.begin(), entries.end(),
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [](const PlaybookNoteEntry &a, const PlaybookNoteEntry &b) { return a.note.updatedAt > b.note.updatedAt; });
     co_return entries;
 }
