@@ -65,71 +65,86 @@ QWidget *updateEngagement(const QStringList &chips)
     return new CleanContainer(body);
 }
 
+QString titleOf(const SocialUpdate *update, bool failed)
+{
+    if (update)
+        return updaterules::platformDisplayName(*update);
+    return failed ? QStringLiteral("Post unavailable") : QStringLiteral("Loading…");
+}
+
 } // namespace
 
 UpdateDetailPage::UpdateDetailPage(const PageContext &context, SocialUpdate update, QWidget *parent)
     : UpdateDetailPage(
-        context, std::optional<SocialUpdate>(std::move(update)), {}, {}, std::make_shared<QPointer<QAction>>(), parent)
+        context, std::optional<SocialUpdate>(std::move(update)), {}, {}, std::make_shared<Shared>(), parent)
 { }
 
 UpdateDetailPage::UpdateDetailPage(const PageContext &context, QString postId, QString platform, QWidget *parent)
     : UpdateDetailPage(
-        context, std::nullopt, std::move(postId), std::move(platform), std::make_shared<QPointer<QAction>>(), parent)
+        context, std::nullopt, std::move(postId), std::move(platform), std::make_shared<Shared>(), parent)
 { }
 
 UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId,
     QString platform, ActionSlot slot, QWidget *parent)
-    : DetailPage<SocialUpdate>(
-        context, spec(this, std::move(handed), std::move(postId), std::move(platform), slot), parent)
-    , m_openSource(std::move(slot))
+    : DetailPage<SocialUpdate>(context, spec(std::move(handed), std::move(postId), std::move(platform), slot), parent)
+    , m_shared(std::move(slot))
 {
     setObjectName(QStringLiteral("updateDetailPage"));
     auto *action = new QAction(QStringLiteral("Open source"), this);
     action->setObjectName(QStringLiteral("openSourceAction"));
     action->setToolTip(QStringLiteral("Open source"));
     connect(action, &QAction::triggered, this, [this] { openSource(); });
-    *m_openSource = action;
+    m_shared->openSource = action;
     republish();
 }
 
 DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
-    UpdateDetailPage *page, std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource)
+    std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource)
 {
     Spec spec;
     spec.subject = QStringLiteral("this update");
     const bool usable = handed || pathsegment::usable(postId);
     spec.precondition = [usable] { return usable; };
-    spec.fetch = [handed, postId, platform]() -> QCoro::Task<SocialUpdate> {
-        if (handed)
-            co_return *handed;
+    spec.fetch = [handed, postId, platform, openSource]() -> QCoro::Task<SocialUpdate> {
+        // The closure may be gone once the read is under way: the frame
+        // keeps its own copies.
+        const std::optional<SocialUpdate> given = handed;
+        const QString id = postId;
+        const QString word = platform;
+        const ActionSlot shared = openSource;
+        if (given)
+            co_return *given;
+        shared->failed = false;
         SocialUpdateRepository repository;
-        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(platform.toUpper(), postId);
-        if (!found)
+        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(word.toUpper(), id);
+        if (!found) {
+            shared->failed = true;
             throw std::runtime_error("Post not found in your library.");
+        }
         // The post alone names only its content type; the link says which
         // platform it was found on.
         SocialUpdate update = *found;
-        if (updaterules::platformWord(update) == update.platform() && !platform.isEmpty()) {
+        if (updaterules::platformWord(update) == update.platform() && !word.isEmpty()) {
             QJsonObject extras = update.extras.value_or(QJsonObject {});
-            extras.insert(QStringLiteral("platform"), platform);
+            extras.insert(QStringLiteral("platform"), word);
             update.extras = extras;
         }
         co_return update;
     };
-    spec.title = [page](const SocialUpdate *) { return page->shownTitle(); };
+    spec.title = [openSource](const SocialUpdate *update) { return titleOf(update, openSource->failed); };
     spec.actions = [openSource](const SocialUpdate &update) -> QList<QAction *> {
-        if (update.url.isEmpty() || !*openSource)
+        if (update.url.isEmpty() || !openSource->openSource)
             return {};
-        return { openSource->data() };
+        return { openSource->openSource.data() };
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.sections = [page](const SocialUpdate &update) { return page->sections(update); };
+    spec.sections = [openSource](const SocialUpdate &update) { return sections(update, openSource); };
     spec.maxWidth = 800;
     return spec;
 }
 
-QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update) const
+QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update, const ActionSlot &shared)
 {
     const QByteArray print = ordered_json::writeOrderedJson(update.toOrderedJson());
     QList<KeyedColumn::Entry> entries;
@@ -146,8 +161,11 @@ QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update)
     if (!update.url.isEmpty()) {
         const QString url = update.url;
         entries.append({ QStringLiteral("link"), url.toUtf8(),
-            [this, url](QWidget *) {
-                auto *link = new TextActionButton(url, [this] { openSource(); });
+            [shared, url](QWidget *) {
+                auto *link = new TextActionButton(url, [shared] {
+                    if (shared->openSource)
+                        shared->openSource->trigger();
+                });
                 link->setObjectName(QStringLiteral("updateLink"));
                 link->setTextStyleColor([] { return AppTheme::accent(); });
                 return new CleanContainer(link);
@@ -163,10 +181,7 @@ QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update)
 
 QString UpdateDetailPage::shownTitle() const
 {
-    if (const SocialUpdate *update = record())
-        return updaterules::platformDisplayName(*update);
-    return resource() && resource()->state() == ResourceState::Error ? QStringLiteral("Post unavailable")
-                                                                     : QStringLiteral("Loading…");
+    return titleOf(record(), m_shared->failed);
 }
 
 void UpdateDetailPage::openSource() const

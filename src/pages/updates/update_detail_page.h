@@ -22,21 +22,26 @@ public:
     UpdateDetailPage(const PageContext &context, SocialUpdate update, QWidget *parent = nullptr);
     UpdateDetailPage(const PageContext &context, QString postId, QString platform, QWidget *parent = nullptr);
 
-    QAction *openSourceAction() const { return *m_openSource; }
+    QAction *openSourceAction() const { return m_shared->openSource; }
     // The platform's name once loaded; "Loading…", or "Post unavailable"
     // after a failure, before.
     QString shownTitle() const;
 
 private:
-    // The action lives in a slot the spec shares: a handed-over update
-    // loads while the base is still being built, before any member here.
-    using ActionSlot = std::shared_ptr<QPointer<QAction>>;
+    // What the spec's closures read lives in a holder they share: a
+    // handed-over update loads while the base is still being built, before
+    // any member here.
+    struct Shared
+    {
+        QPointer<QAction> openSource;
+        bool failed = false;
+    };
+    using ActionSlot = std::shared_ptr<Shared>;
     UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId, QString platform,
         ActionSlot openSource, QWidget *parent);
-    static Spec spec(UpdateDetailPage *page, std::optional<SocialUpdate> handed, QString postId, QString platform,
-        ActionSlot openSource);
-    QList<KeyedColumn::Entry> sections(const SocialUpdate &update) const;
+    static Spec spec(std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource);
+    static QList<KeyedColumn::Entry> sections(const SocialUpdate &update, const ActionSlot &shared);
     void openSource() const;
 
-    ActionSlot m_openSource;
+    ActionSlot m_shared;
 };

@@ -30,7 +30,12 @@ QString feedWord(const ListQuery &query)
 } // namespace
 
 UpdatesPage::UpdatesPage(const PageContext &context, QWidget *parent)
-    : ListPage<SocialUpdate>(context, spec(this), rows(this), parent)
+    : UpdatesPage(context, std::make_shared<std::optional<QDate>>(), parent)
+{ }
+
+UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *parent)
+    : ListPage<SocialUpdate>(context, spec(this, day), rows(day), parent)
+    , m_date(std::move(day))
 {
     setObjectName(QStringLiteral("updatesPage"));
     m_dateAction = new QAction(QStringLiteral("Date"), this);
@@ -43,7 +48,7 @@ UpdatesPage::UpdatesPage(const PageContext &context, QWidget *parent)
     showDate();
 }
 
-ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page)
+ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
 {
     Spec spec;
     spec.title = QStringLiteral("Latest updates");
@@ -53,7 +58,7 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page)
         QStringLiteral("A running newsfeed of everything moving in your world — what I picked up overnight, "
                        "what's breaking, what your team did."),
         std::nullopt, QStringLiteral("\"Your opponent held a press conference at 4pm; here's what they said.\""));
-    spec.empty = [page](const ListQuery &) { return page->emptyState(); };
+    spec.empty = [page](const ListQuery &query) { return page->emptyState(query); };
     spec.skeletonRows = 4;
     spec.pullToRefresh = true;
     spec.maxWidth = 800;
@@ -61,13 +66,13 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page)
     return spec;
 }
 
-ListPage<SocialUpdate>::Rows UpdatesPage::rows(UpdatesPage *page)
+ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
 {
     Rows rows;
     rows.pageSize = kFeedPageSize;
-    rows.fetch = [page](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
+    rows.fetch = [day](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
         const QString word = feedWord(query);
-        const std::optional<QString> date = updaterules::dateQuery(page->m_date);
+        const std::optional<QString> date = updaterules::dateQuery(*day);
         // The list counts its pages from 1, the feed from 0; the first page
         // always goes past the reply cache.
         const qint64 feedPage = params.page - 1;
@@ -99,7 +104,7 @@ ListPage<SocialUpdate>::Rows UpdatesPage::rows(UpdatesPage *page)
         = [](const SocialUpdate &update) { return ordered_json::writeOrderedJson(update.toOrderedJson()); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.row = [page](const SocialUpdate &update, ListRowState) { return page->card(update); };
+    rows.row = [](const SocialUpdate &update, ListRowState) { return card(update); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.detailLocation = [](const SocialUpdate &update) -> std::optional<QString> {
@@ -127,7 +132,7 @@ void UpdatesPage::openRow(const QString &id)
     }
 }
 
-QWidget *UpdatesPage::card(const SocialUpdate &update) const
+QWidget *UpdatesPage::card(const SocialUpdate &update)
 {
     CleanUpdateListItem::Params params;
     params.title = update.title;
@@ -145,16 +150,16 @@ QWidget *UpdatesPage::card(const SocialUpdate &update) const
     return item;
 }
 
-QWidget *UpdatesPage::emptyState() const
+QWidget *UpdatesPage::emptyState(const ListQuery &query) const
 {
-    const updaterules::EmptyTexts texts = updaterules::emptyTexts(updaterules::tabLabel(feedWord(query())), m_date);
+    const updaterules::EmptyTexts texts = updaterules::emptyTexts(updaterules::tabLabel(feedWord(query)), *m_date);
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     auto *state = new ElegantEmptyState(U'○', texts.title, texts.message);
     state->setObjectName(QStringLiteral("updatesEmpty"));
     column->addWidget(state);
-    if (m_date) {
+    if (*m_date) {
         QPointer<UpdatesPage> self(const_cast<UpdatesPage *>(this));
         auto *clear = new PrimaryButton(QStringLiteral("Clear Date Filter"), [self] {
             if (self)
@@ -175,18 +180,18 @@ QString UpdatesPage::summary() const
 
 void UpdatesPage::setDateFilter(std::optional<QDate> date)
 {
-    m_date = date;
+    *m_date = date;
     showDate();
     reload();
 }
 
 void UpdatesPage::showDate()
 {
-    const QString text = updaterules::dateFilterText(m_date);
+    const QString text = updaterules::dateFilterText(*m_date);
     m_dateAction->setText(text);
     m_dateAction->setToolTip(text);
     QList<QAction *> actions { m_dateAction };
-    if (m_date)
+    if (*m_date)
         actions.append(m_clearDateAction);
     setActions(actions);
 }
@@ -197,7 +202,7 @@ QCoro::Task<void> UpdatesPage::pickDate()
     options.title = QStringLiteral("Show updates of");
     options.firstDate = QDate(2020, 1, 1);
     options.lastDate = m_context.now().date();
-    const QDateTime initial = m_date ? m_date->startOfDay() : m_context.now();
+    const QDateTime initial = *m_date ? (*m_date)->startOfDay() : m_context.now();
     QPointer<UpdatesPage> self(this);
     const std::optional<QDateTime> picked = co_await showElegantDatePicker(this, initial, options);
     if (!self || !picked)

@@ -4,6 +4,7 @@
 #include "widgets/page/list_page.h"
 
 #include <QDate>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -22,7 +23,7 @@ class UpdatesPage : public ListPage<SocialUpdate>
 public:
     explicit UpdatesPage(const PageContext &context, QWidget *parent = nullptr);
 
-    const std::optional<QDate> &dateFilter() const { return m_date; }
+    const std::optional<QDate> &dateFilter() const { return *m_date; }
     // A day chosen or cleared starts the feed again from its first page.
     void setDateFilter(std::optional<QDate> date);
     QAction *dateAction() const { return m_dateAction; }
@@ -33,14 +34,18 @@ protected:
     void openRow(const QString &id) override;
 
 private:
-    static Spec spec(UpdatesPage *page);
-    static Rows rows(UpdatesPage *page);
-    QWidget *card(const SocialUpdate &update) const;
-    QWidget *emptyState() const;
+    // The day lives in a holder the fetch shares: the list asks for its
+    // first page while the base is still being built, before any member here.
+    using DayHolder = std::shared_ptr<std::optional<QDate>>;
+    UpdatesPage(const PageContext &context, DayHolder day, QWidget *parent);
+    static Spec spec(UpdatesPage *page, const DayHolder &day);
+    static Rows rows(const DayHolder &day);
+    static QWidget *card(const SocialUpdate &update);
+    QWidget *emptyState(const ListQuery &query) const;
     QCoro::Task<void> pickDate();
     void showDate();
 
-    std::optional<QDate> m_date;
+    DayHolder m_date;
     QAction *m_dateAction = nullptr;
     QAction *m_clearDateAction = nullptr;
 };
