@@ -4,6 +4,7 @@
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
 #include "pages/ads/ads_page.h"
+#include "pages/ads/ads_parts.h"
 #include "pages/ads/campaign_dialogs.h"
 #include "recording_ui_seams.h"
 #include "routes/ads_routes.h"
@@ -15,6 +16,7 @@
 #include "theme/ui/modal_host.h"
 #include "view_models/ads_view_model.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -247,6 +249,31 @@ TEST_F(AdsPageTest, AllPlatformsFailingShowsTheEmptyCardNotAnError)
     EXPECT_TRUE(empty->isVisibleTo(page));
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("adsErrorBanner")));
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("adsSynthesisEmpty")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdsPageTest, TheTableFadesAndIgnoresThePointerOnlyWhileAReloadRuns)
+{
+    open();
+    auto *section = page->findChild<adsparts::CampaignsSection *>();
+    ASSERT_TRUE(section);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(section->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_FALSE(fade->isEnabled());
+    EXPECT_FALSE(section->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    service->fault(fake::Host::Api, "POST", "/ads-analytics/stats", fake::Fault { std::nullopt, {}, 300, false, 1 });
+    auto reload = model->load(true);
+    ASSERT_TRUE(waitUntil([&] { return model->isRefreshing(); }));
+    EXPECT_TRUE(fade->isEnabled());
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0.55);
+    EXPECT_TRUE(section->testAttribute(Qt::WA_TransparentForMouseEvents));
+    testsupport::await(std::move(reload));
+    EXPECT_FALSE(fade->isEnabled());
+    EXPECT_FALSE(section->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 } // namespace

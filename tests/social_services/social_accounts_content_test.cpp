@@ -17,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -369,28 +370,40 @@ TEST_F(SocialAccountsContentTest, CommentModerationSendsItsBodiesOnce)
 TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWords)
 {
     int total = 0;
-    for (int page = 1; page <= 3; ++page) {
+    QStringList ids;
+    for (int page = 0; page <= 2; ++page) {
         const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent("all", {}, false, page));
         ASSERT_TRUE(updates) << page;
-        EXPECT_EQ(updates->size(), page < 3 ? 20 : 5) << page;
+        EXPECT_EQ(updates->size(), page < 2 ? 20 : 5) << page;
         total += int(updates->size());
+        for (const SocialUpdate &update : *updates)
+            ids.append(update.id);
         EXPECT_EQ(lastApi("/content/all").query.toString(), QStringLiteral("page=%1&limit=20").arg(page));
     }
     EXPECT_EQ(total, 45);
-    const std::optional<QList<SocialUpdate>> news
-        = await(ContentService::fetchContent("news", QString("2024-05-01"), false, 1));
+    // Page 0 is the first page and no page repeats another.
+    EXPECT_EQ(ids.first(), "cu-3000");
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 45);
+    const std::optional<QList<SocialUpdate>> news = await(ContentService::fetchContent("news", {}, false, 0));
     ASSERT_TRUE(news);
     ASSERT_FALSE(news->isEmpty());
     EXPECT_EQ(news->first().id, "cu-3000");
     EXPECT_EQ(news->first().extras->value("platform"), "newspaper");
-    EXPECT_EQ(lastApi("/content/news").query.toString(), "page=1&limit=20&date=2024-05-01");
     EXPECT_TRUE(capture.contains("[ContentService] Using data field with 8 items"));
+    // A day asks for that day's items only.
+    const QString day = news->first().publishedAt.toUTC().date().toString(Qt::ISODate);
+    const std::optional<QList<SocialUpdate>> onDay = await(ContentService::fetchContent("news", day, false, 0));
+    ASSERT_TRUE(onDay);
+    ASSERT_FALSE(onDay->isEmpty());
+    for (const SocialUpdate &update : *onDay)
+        EXPECT_EQ(update.publishedAt.toUTC().date().toString(Qt::ISODate), day);
+    EXPECT_EQ(lastApi("/content/news").query.toString(), "page=0&limit=20&date=" + day);
 
     struct Case
     {
         const char *kind;
         QJsonObject item;
-        const char *platform; // none: the call fails
+        const char *platform; // none: the item is left out
     };
     const Case cases[] = {
         { "news", QJsonObject { { "platform", "" } }, "newspaper" },
@@ -408,9 +421,10 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
         capture.clear();
         const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent(c.kind, {}, true, 1));
         if (!c.platform) {
-            EXPECT_FALSE(updates);
+            ASSERT_TRUE(updates);
+            EXPECT_TRUE(updates->isEmpty());
             EXPECT_TRUE(
-                capture.anyStartsWith(QStringLiteral("[ContentService] Failed to fetch %1 content: ").arg(c.kind)));
+                capture.anyStartsWith(QStringLiteral("[ContentService] Skipping an unreadable %1 item: ").arg(c.kind)));
             continue;
         }
         ASSERT_TRUE(updates && updates->size() == 1) << c.kind;
@@ -418,7 +432,7 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
     }
 }
 
-TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeAndFailsOnAText)
+TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeSkipsBadItemsAndFailsOnAText)
 {
     const QJsonObject a { { "id", "a" } };
     const QJsonObject b { { "id", "b" } };
@@ -465,12 +479,12 @@ TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeAndFailsOnAText)
             [&] {
                 serve("GET", "/content/:kind", QJsonArray { a, 3 });
             },
-            std::nullopt, "[ContentService] Failed to fetch news content: " },
+            1, "[ContentService] Skipping a news item that is not an object" },
         { "an unreadable item",
             [&] {
-                serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "engagement", "x" } } });
+                serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "engagement", "x" } }, b });
             },
-            std::nullopt, "[ContentService] Failed to fetch news content: " },
+            1, "[ContentService] Skipping an unreadable news item: " },
         { "not found", [&] { serve("GET", "/content/:kind", QJsonObject {}, 404); }, std::nullopt,
             "[ContentService] Failed to fetch news content: " },
         { "conflict", [&] { serve("GET", "/content/:kind", QJsonObject {}, 409); }, std::nullopt,

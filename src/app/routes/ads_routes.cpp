@@ -3,6 +3,8 @@
 #include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
 #include "pages/ads/social_analytics_page.h"
+#include "pages/updates/update_detail_page.h"
+#include "pages/updates/updates_page.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "utils/path_segment.h"
@@ -84,4 +86,27 @@ void addAdsRoutes(RouteTree &tree, const PageContext &context)
     campaigns.permissionFamily = QStringLiteral("/analytics");
     campaigns.page = [](const RouteState &) -> QWidget * { return new CampaignsAnalyticsPage; };
     tree.add(std::move(campaigns));
+
+    RouteDef updates;
+    updates.pattern = QStringLiteral("/updates");
+    updates.transition = PageTransition::Fade;
+    updates.permissionFamily = QStringLiteral("/updates");
+    updates.page = [pages](const RouteState &) -> QWidget * { return new UpdatesPage(*pages); };
+    tree.add(std::move(updates));
+
+    RouteDef update;
+    update.pattern = QStringLiteral("/updates/:postId");
+    update.transition = PageTransition::Platform;
+    update.permissionFamily = QStringLiteral("/updates");
+    update.page = [pages](const RouteState &state) -> QWidget * {
+        // The feed hands its item over, drawn as loaded: its id may be one
+        // the client made up, which no lookup by platform id would find.
+        if (state.extra.canConvert<SocialUpdate>())
+            return new UpdateDetailPage(*pages, state.extra.value<SocialUpdate>());
+        const QString id = pathsegment::decode(state.param(QStringLiteral("postId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new UpdateDetailPage(*pages, id, state.query(QStringLiteral("platform")));
+    };
+    tree.add(std::move(update));
 }

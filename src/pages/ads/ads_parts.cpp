@@ -387,7 +387,10 @@ CampaignsSection::CampaignsSection(Hooks hooks, QWidget *parent)
     m_empty = m_emptyCard->findChild<ElegantLabel *>(QStringLiteral("adsEmptyCampaignsText"));
     layout->addWidget(m_emptyCard);
     m_fade = new QGraphicsOpacityEffect(this);
-    m_fade->setOpacity(1.0);
+    m_fade->setOpacity(0.55);
+    // Drawn through the effect only while dimmed: a whole table painted
+    // through it costs a frame's worth.
+    m_fade->setEnabled(false);
     setGraphicsEffect(m_fade);
 }
 
@@ -395,7 +398,7 @@ void CampaignsSection::show(const QList<AdCampaignMetrics> &rows, std::optional<
     bool withActions, const QString &emptyText, bool dimmed)
 {
     m_dimmed = dimmed;
-    m_fade->setOpacity(dimmed ? 0.55 : 1.0);
+    m_fade->setEnabled(dimmed);
     setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
     m_scroll->setVisible(!rows.isEmpty());
     m_emptyCard->setVisible(rows.isEmpty());

@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace adsrules {
 
@@ -290,34 +291,40 @@ QString rowLabel(const AdCampaignMetrics &campaign)
 namespace {
 
 // The key of a column, none for a row without one (it sorts last).
-std::optional<QVariant> sortKey(const AdCampaignMetrics &row, CampaignColumn column)
+// A column's value of a row, read once: a number or a lower-case text.
+struct SortKey
+{
+    double number = 0;
+    QString text;
+};
+
+std::optional<SortKey> sortKey(const AdCampaignMetrics &row, CampaignColumn column)
 {
     switch (column) {
     case CampaignColumn::campaign:
-        return QVariant(row.name.toLower());
+        return SortKey { 0, row.name.toLower() };
     case CampaignColumn::account:
-        return QVariant(accountText(row).toLower());
+        return SortKey { 0, accountText(row).toLower() };
     case CampaignColumn::platform:
-        return QVariant(row.platform);
+        return SortKey { 0, row.platform };
     case CampaignColumn::created:
-        return QVariant(row.createdAt.value_or(QString()));
+        return SortKey { 0, row.createdAt.value_or(QString()) };
     case CampaignColumn::impressions:
-        return QVariant(row.metrics.impressions);
+        return SortKey { double(row.metrics.impressions), {} };
     case CampaignColumn::spend:
-        return QVariant(row.metrics.spend);
+        return SortKey { row.metrics.spend, {} };
     case CampaignColumn::ctr:
-        return QVariant(row.metrics.ctr);
+        return SortKey { row.metrics.ctr, {} };
     case CampaignColumn::actions:
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-bool lessThan(const QVariant &a, const QVariant &b)
+bool isTextColumn(CampaignColumn column)
 {
-    if (a.typeId() == QMetaType::QString)
-        return a.toString() < b.toString();
-    return a.toDouble() < b.toDouble();
+    return column == CampaignColumn::campaign || column == CampaignColumn::account || column == CampaignColumn::platform
+        || column == CampaignColumn::created;
 }
 
 } // namespace
@@ -331,14 +338,15 @@ QList<AdCampaignMetrics> sorted(const QList<AdCampaignMetrics> &rows, const std:
     const bool descending = sort->direction == ElegantSortDirection::descending;
     // The keys once per row, not once per comparison: a long list sorts in
     // its own time.
-    QList<std::pair<std::optional<QVariant>, qsizetype>> keyed;
-    keyed.reserve(rows.size());
+    const bool text = isTextColumn(column);
+    std::vector<std::pair<SortKey, qsizetype>> keyed;
+    keyed.reserve(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
-        keyed.append({ sortKey(rows.at(i), column), i });
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
-        if (!a.first || !b.first)
-            return a.first.has_value() && !b.first.has_value();
-        return descending ? lessThan(*b.first, *a.first) : lessThan(*a.first, *b.first);
+        keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}), i);
+    const auto less
+        = [text](const SortKey &a, const SortKey &b) { return text ? a.text < b.text : a.number < b.number; };
+    std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const auto &a, const auto &b) {
+        return descending ? less(b.first, a.first) : less(a.first, b.first);
     });
     QList<AdCampaignMetrics> out;
     out.reserve(rows.size());

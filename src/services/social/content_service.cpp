@@ -101,12 +101,20 @@ QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::opti
     const QJsonArray items = contentItems(body);
     contentLine(QStringLiteral("Final items count: %1").arg(items.size()));
     QList<SocialUpdate> updates;
+    // One unreadable item costs only itself, not the page around it.
     for (const QJsonValue &item : items) {
-        if (!item.isObject())
-            throw JsonShapeError(QStringLiteral("a feed item is not an object"));
-        QJsonObject copy = item.toObject();
-        copy.insert(QStringLiteral("platform"), ContentService::platformFor(contentType, copy));
-        updates.append(SocialUpdate::fromJson(copy));
+        if (!item.isObject()) {
+            contentLine(QStringLiteral("Skipping a %1 item that is not an object").arg(contentType));
+            continue;
+        }
+        try {
+            QJsonObject copy = item.toObject();
+            copy.insert(QStringLiteral("platform"), ContentService::platformFor(contentType, copy));
+            updates.append(SocialUpdate::fromJson(copy));
+        } catch (const JsonShapeError &error) {
+            contentLine(
+                QStringLiteral("Skipping an unreadable %1 item: ").arg(contentType) + QString::fromUtf8(error.what()));
+        }
     }
     co_return updates;
 }

@@ -21,7 +21,8 @@ public:
     static constexpr qint64 kCacheSeconds = 300;
 
     // contentType is the feed's kind word ("all", "news", "twitter", ...);
-    // date a day as yyyy-MM-dd, sent only when not empty; page counts from 1.
+    // date a day as yyyy-MM-dd, sent only when not empty; the feed's first page is 0. An item that cannot be read is
+    // left out with a debug line.
     static QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(
         QString contentType, std::optional<QString> date, bool forceRefresh, int page);
     static QCoro::Task<std::optional<SocialUpdate>> fetchPostByPlatformId(QString platform, QString postId);

@@ -5,13 +5,17 @@
 #include "theme/ui/app_drawer.h" // app_scaffold.h needs it complete
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/detached_task.h"
 
 #include <QBoxLayout>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QUrl>
 #include <cmath>
 #include <vector>
 
@@ -496,4 +500,18 @@ void CleanUpdateListItem::setImage(const QImage &image)
 bool CleanUpdateListItem::showsImageFailure() const
 {
     return m_picture && static_cast<PictureBox *>(m_picture)->failed();
+}
+
+void CleanUpdateListItem::loadImage(const QString &address)
+{
+    ImageLoader *loader = ImageLoader::current();
+    if (!loader || address.isEmpty())
+        return;
+    detachTask(
+        [](ImageLoader *images, QUrl url, QPointer<CleanUpdateListItem> into) -> QCoro::Task<void> {
+            const QImage image = co_await images->load(url, QSize(960, 540));
+            if (into)
+                into->setImage(image);
+        }(loader, QUrl(address), QPointer<CleanUpdateListItem>(this)),
+        this, "loading an update's picture");
 }

@@ -120,6 +120,9 @@ public:
     // The picture once the page has it; without one the box shows its
     // failure glyph for an empty address and its plain fill while waiting.
     void setImage(const QImage &image);
+    // Fetches the picture at the address through the installed image loader
+    // and shows it; none installed, the box keeps its plain fill.
+    void loadImage(const QString &address);
     bool showsImageFailure() const;
     QWidget *relevanceStrip() const { return m_strip; }
     ElegantLabel *metaLabel() const { return m_meta; }

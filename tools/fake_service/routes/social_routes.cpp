@@ -199,7 +199,7 @@ QJsonArray demoContentItems(const QString &kind)
             { "content", QStringLiteral("Collected from %1 for Harbour Kitchen.").arg(itemKind) },
             { "published_at", socialTime(3 * i + 1) }, { "isFresh", i < 4 },
             { "contentType", i % 4 == 2 ? "VIDEO" : "TEXT" }, { "processingStatus", "RELEVANCE_COMPUTED" },
-            { "relevanceScore", 0.95 - 0.015 * i }, { "relevanceReason", "Mentions the harbour district" },
+            { "relevanceScore", 9.5 - 0.15 * i }, { "relevanceReason", "Mentions the harbour district" },
             { "source", itemKind }, { "category", i % 2 ? "industry" : "local" } };
         if (i % 3 == 0)
             item.insert("image_url", QStringLiteral("https://cdn.example.com/updates/%1.jpg").arg(3000 + i));
@@ -322,11 +322,20 @@ void installSocialAccountRoutes(FakeService &service)
 void installContentRoutes(FakeService &service)
 {
     service.route(Host::Api, "GET", QStringLiteral("/content/:kind"), [](const Request &request) {
-        const QJsonArray items = demoContentItems(request.params.value(QStringLiteral("kind")));
-        const int page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+        QJsonArray items = demoContentItems(request.params.value(QStringLiteral("kind")));
+        // The feed counts its pages from 0.
+        const int page = std::max(0, request.query.queryItemValue(QStringLiteral("page")).toInt());
         const int limit = std::max(1, request.query.queryItemValue(QStringLiteral("limit")).toInt());
+        const QString day = request.query.queryItemValue(QStringLiteral("date"));
+        if (!day.isEmpty()) {
+            QJsonArray onDay;
+            for (const QJsonValue &item : items)
+                if (item.toObject().value("published_at").toString().startsWith(day))
+                    onDay.append(item);
+            items = onDay;
+        }
         QJsonArray pageItems;
-        for (qsizetype i = qsizetype(page - 1) * limit; i < items.size() && pageItems.size() < limit; ++i)
+        for (qsizetype i = qsizetype(page) * limit; i < items.size() && pageItems.size() < limit; ++i)
             pageItems.append(items[i]);
         return Response::json(socialSuccess(pageItems));
     });

@@ -1,0 +1,196 @@
+#include "pages/updates/update_detail_page.h"
+
+#include "pages/updates/update_rules.h"
+#include "repositories/social_update_repository.h"
+#include "services/external_url_opener.h"
+#include "theme/app_theme.h"
+#include "theme/ui/app_scaffold.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/markdown/unified_markdown_widget.h"
+#include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace {
+
+QWidget *updateHeader(const SocialUpdate &update)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto *where = kit::text(TextRole::LabelMedium,
+        updaterules::platformDisplayName(update) + QStringLiteral(" · ") + update.formattedDate(),
+        [] { return AppTheme::txtTertiary(); });
+    where->setObjectName(QStringLiteral("updatePlatform"));
+    column->addWidget(where);
+    auto *title = kit::text(TextRole::HeadlineSmall, update.title, {}, 700);
+    title->setObjectName(QStringLiteral("updateTitle"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    if (update.source && !update.source->isEmpty()) {
+        auto *source = kit::text(TextRole::BodyMedium, *update.source, [] { return AppTheme::txtSecondary(); });
+        source->setObjectName(QStringLiteral("updateSource"));
+        column->addWidget(source);
+    }
+    return new CleanContainer(body);
+}
+
+QWidget *updateEngagement(const QStringList &chips)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Engagement"), {}, 600));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (const QString &chip : chips) {
+        auto *shown = new ElegantToneChip(chip);
+        shown->setObjectName(QStringLiteral("engagementChip"));
+        row->addWidget(shown);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    return new CleanContainer(body);
+}
+
+QString titleOf(const SocialUpdate *update, bool failed)
+{
+    if (update)
+        return updaterules::platformDisplayName(*update);
+    return failed ? QStringLiteral("Post unavailable") : QStringLiteral("Loading…");
+}
+
+} // namespace
+
+UpdateDetailPage::UpdateDetailPage(const PageContext &context, SocialUpdate update, QWidget *parent)
+    : UpdateDetailPage(
+        context, std::optional<SocialUpdate>(std::move(update)), {}, {}, std::make_shared<Shared>(), parent)
+{ }
+
+UpdateDetailPage::UpdateDetailPage(const PageContext &context, QString postId, QString platform, QWidget *parent)
+    : UpdateDetailPage(
+        context, std::nullopt, std::move(postId), std::move(platform), std::make_shared<Shared>(), parent)
+{ }
+
+UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId,
+    QString platform, ActionSlot slot, QWidget *parent)
+    : DetailPage<SocialUpdate>(context, spec(std::move(handed), std::move(postId), std::move(platform), slot), parent)
+    , m_shared(std::move(slot))
+{
+    setObjectName(QStringLiteral("updateDetailPage"));
+    auto *action = new QAction(QStringLiteral("Open source"), this);
+    action->setObjectName(QStringLiteral("openSourceAction"));
+    action->setToolTip(QStringLiteral("Open source"));
+    connect(action, &QAction::triggered, this, [this] { openSource(); });
+    m_shared->openSource = action;
+    republish();
+}
+
+DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
+    std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource)
+{
+    Spec spec;
+    spec.subject = QStringLiteral("this update");
+    const bool usable = handed || pathsegment::usable(postId);
+    spec.precondition = [usable] { return usable; };
+    spec.fetch = [handed, postId, platform, openSource]() -> QCoro::Task<SocialUpdate> {
+        // The closure may be gone once the read is under way: the frame
+        // keeps its own copies.
+        const std::optional<SocialUpdate> given = handed;
+        const QString id = postId;
+        const QString word = platform;
+        const ActionSlot shared = openSource;
+        if (given)
+            co_return *given;
+        shared->failed = false;
+        SocialUpdateRepository repository;
+        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(word.toUpper(), id);
+        if (!found) {
+            shared->failed = true;
+            throw std::runtime_error("Post not found in your library.");
+        }
+        // The post alone names only its content type; the link says which
+        // platform it was found on.
+        SocialUpdate update = *found;
+        if (updaterules::platformWord(update) == update.platform() && !word.isEmpty()) {
+            QJsonObject extras = update.extras.value_or(QJsonObject {});
+            extras.insert(QStringLiteral("platform"), word);
+            update.extras = extras;
+        }
+        co_return update;
+    };
+    spec.title = [openSource](const SocialUpdate *update) { return titleOf(update, openSource->failed); };
+    spec.actions = [openSource](const SocialUpdate &update) -> QList<QAction *> {
+        if (update.url.isEmpty() || !openSource->openSource)
+            return {};
+        return { openSource->openSource.data() };
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [openSource](const SocialUpdate &update) { return sections(update, openSource); };
+    spec.maxWidth = 800;
+    return spec;
+}
+
+QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update, const ActionSlot &shared)
+{
+    const QByteArray print = ordered_json::writeOrderedJson(update.toOrderedJson());
+    QList<KeyedColumn::Entry> entries;
+    entries.append({ QStringLiteral("header"), print, [update](QWidget *) { return updateHeader(update); }, {} });
+    const QString markdown = updaterules::markdownContent(update);
+    entries.append({ QStringLiteral("story"), markdown.toUtf8(),
+        [markdown](QWidget *) {
+            auto *view = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Conversation);
+            view->setObjectName(QStringLiteral("updateStory"));
+            view->setText(markdown);
+            return view;
+        },
+        {} });
+    if (!update.url.isEmpty()) {
+        const QString url = update.url;
+        entries.append({ QStringLiteral("link"), url.toUtf8(),
+            [shared, url](QWidget *) {
+                auto *link = new TextActionButton(url, [shared] {
+                    if (shared->openSource)
+                        shared->openSource->trigger();
+                });
+                link->setObjectName(QStringLiteral("updateLink"));
+                link->setTextStyleColor([] { return AppTheme::accent(); });
+                return new CleanContainer(link);
+            },
+            {} });
+    }
+    const QStringList chips = updaterules::engagementChips(update);
+    if (!chips.isEmpty())
+        entries.append({ QStringLiteral("engagement"), chips.join(QLatin1Char('\n')).toUtf8(),
+            [chips](QWidget *) { return updateEngagement(chips); }, {} });
+    return entries;
+}
+
+QString UpdateDetailPage::shownTitle() const
+{
+    return titleOf(record(), m_shared->failed);
+}
+
+void UpdateDetailPage::openSource() const
+{
+    const SocialUpdate *update = record();
+    if (!update || update->url.isEmpty())
+        return;
+    // Only addresses the opener allows leave the app; any other does nothing.
+    const QUrl url(update->url, QUrl::StrictMode);
+    if (url.isValid())
+        ExternalUrlOpener::open(url);
+}

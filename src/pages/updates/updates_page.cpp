@@ -1,0 +1,211 @@
+#include "pages/updates/updates_page.h"
+
+#include "pages/updates/update_rules.h"
+#include "services/social/content_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/clean_list_rows.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_pickers.h"
+#include "utils/detached_task.h"
+#include "utils/path_segment.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kFeedPageSize = ContentService::kPageSize;
+
+QString feedWord(const ListQuery &query)
+{
+    return query.filter.isEmpty() ? QStringLiteral("all") : query.filter;
+}
+
+} // namespace
+
+UpdatesPage::UpdatesPage(const PageContext &context, QWidget *parent)
+    : UpdatesPage(context, std::make_shared<std::optional<QDate>>(), parent)
+{ }
+
+UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *parent)
+    : ListPage<SocialUpdate>(context, spec(this, day), rows(day), parent)
+    , m_date(std::move(day))
+{
+    setObjectName(QStringLiteral("updatesPage"));
+    m_dateAction = new QAction(QStringLiteral("Date"), this);
+    m_dateAction->setObjectName(QStringLiteral("updatesDateAction"));
+    connect(
+        m_dateAction, &QAction::triggered, this, [this] { detachTask(pickDate(), this, "picking an updates day"); });
+    m_clearDateAction = new QAction(QStringLiteral("Clear Date Filter"), this);
+    m_clearDateAction->setObjectName(QStringLiteral("updatesClearDateAction"));
+    connect(m_clearDateAction, &QAction::triggered, this, [this] { setDateFilter(std::nullopt); });
+    showDate();
+}
+
+ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
+{
+    Spec spec;
+    spec.title = QStringLiteral("Latest updates");
+    for (const updaterules::Tab &tab : updaterules::tabs())
+        spec.filters.append({ tab.word, tab.label });
+    spec.introCard = new PageIntroCard(QStringLiteral("updates"), QStringLiteral("Latest Updates"),
+        QStringLiteral("A running newsfeed of everything moving in your world — what I picked up overnight, "
+                       "what's breaking, what your team did."),
+        std::nullopt, QStringLiteral("\"Your opponent held a press conference at 4pm; here's what they said.\""));
+    spec.empty = [page](const ListQuery &query) { return page->emptyState(query); };
+    spec.skeletonRows = 4;
+    spec.pullToRefresh = true;
+    spec.maxWidth = 800;
+    spec.padding = QMargins(20, 0, 20, 0);
+    return spec;
+}
+
+ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
+{
+    Rows rows;
+    rows.pageSize = kFeedPageSize;
+    rows.fetch = [day](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
+        const QString word = feedWord(query);
+        const std::optional<QString> date = updaterules::dateQuery(*day);
+        // The list counts its pages from 1, the feed from 0; the first page
+        // always goes past the reply cache.
+        const qint64 feedPage = params.page - 1;
+        qDebug().noquote() << QStringLiteral("[UpdatesPage] loading %1 page %2%3")
+                                  .arg(word)
+                                  .arg(feedPage)
+                                  .arg(date ? QStringLiteral(" for ") + *date : QString());
+        const std::optional<QList<SocialUpdate>> updates
+            = co_await ContentService::fetchContent(word, date, feedPage == 0, int(feedPage));
+        // The service answers none for a failure; read as "no updates" it
+        // would hide that the feed could not be reached.
+        if (!updates)
+            throw std::runtime_error("Failed to load updates");
+        PaginatedResponse<SocialUpdate> reply;
+        reply.items = *updates;
+        reply.pagination.page = params.page;
+        reply.pagination.limit = kFeedPageSize;
+        // A short or empty page is the feed's end.
+        reply.pagination.hasNext = updates->size() >= kFeedPageSize;
+        reply.pagination.hasPrevious = params.page > 1;
+        co_return reply;
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const SocialUpdate &update) { return update.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint
+        = [](const SocialUpdate &update) { return ordered_json::writeOrderedJson(update.toOrderedJson()); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [](const SocialUpdate &update, ListRowState) { return card(update); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.detailLocation = [](const SocialUpdate &update) -> std::optional<QString> {
+        const std::optional<QString> location = pathsegment::location(QStringLiteral("/updates"), update.id);
+        if (!location)
+            return std::nullopt;
+        return *location + QStringLiteral("?platform=")
+            + QString::fromUtf8(QUrl::toPercentEncoding(updaterules::platformWord(update)));
+    };
+    return rows;
+}
+
+void UpdatesPage::openRow(const QString &id)
+{
+    for (const SocialUpdate &update : items()) {
+        if (update.id != id)
+            continue;
+        const std::optional<QString> location = pathsegment::location(QStringLiteral("/updates"), update.id);
+        if (!location || !m_context.navigator)
+            return;
+        m_context.navigator->push(*location + QStringLiteral("?platform=")
+                + QString::fromUtf8(QUrl::toPercentEncoding(updaterules::platformWord(update))),
+            QVariant::fromValue(update));
+        return;
+    }
+}
+
+QWidget *UpdatesPage::card(const SocialUpdate &update)
+{
+    CleanUpdateListItem::Params params;
+    params.title = update.title;
+    params.summary = update.story;
+    params.platform = updaterules::platformWord(update);
+    params.date = update.formattedDate();
+    params.imageUrl = update.imageUrl;
+    params.author = update.source;
+    params.relevanceScore = update.relevanceScore;
+    params.relevanceReason = update.relevanceReason;
+    auto *item = new CleanUpdateListItem(params);
+    item->setObjectName(QStringLiteral("updateCard"));
+    if (update.imageUrl && !update.imageUrl->isEmpty())
+        item->loadImage(*update.imageUrl);
+    return item;
+}
+
+QWidget *UpdatesPage::emptyState(const ListQuery &query) const
+{
+    const updaterules::EmptyTexts texts = updaterules::emptyTexts(updaterules::tabLabel(feedWord(query)), *m_date);
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *state = new ElegantEmptyState(U'○', texts.title, texts.message);
+    state->setObjectName(QStringLiteral("updatesEmpty"));
+    column->addWidget(state);
+    if (*m_date) {
+        QPointer<UpdatesPage> self(const_cast<UpdatesPage *>(this));
+        auto *clear = new PrimaryButton(QStringLiteral("Clear Date Filter"), [self] {
+            if (self)
+                self->setDateFilter(std::nullopt);
+        });
+        clear->setObjectName(QStringLiteral("clearDateButton"));
+        column->addWidget(clear, 0, Qt::AlignHCenter);
+    }
+    return holder;
+}
+
+QString UpdatesPage::summary() const
+{
+    if (items().isEmpty())
+        return QStringLiteral("No updates in this window.");
+    return updaterules::listSummary(items().size(), updaterules::tabLabel(feedWord(query())));
+}
+
+void UpdatesPage::setDateFilter(std::optional<QDate> date)
+{
+    *m_date = date;
+    showDate();
+    reload();
+}
+
+void UpdatesPage::showDate()
+{
+    const QString text = updaterules::dateFilterText(*m_date);
+    m_dateAction->setText(text);
+    m_dateAction->setToolTip(text);
+    QList<QAction *> actions { m_dateAction };
+    if (*m_date)
+        actions.append(m_clearDateAction);
+    setActions(actions);
+}
+
+QCoro::Task<void> UpdatesPage::pickDate()
+{
+    ElegantDatePickerOptions options;
+    options.title = QStringLiteral("Show updates of");
+    options.firstDate = QDate(2020, 1, 1);
+    options.lastDate = m_context.now().date();
+    const QDateTime initial = *m_date ? (*m_date)->startOfDay() : m_context.now();
+    QPointer<UpdatesPage> self(this);
+    const std::optional<QDateTime> picked = co_await showElegantDatePicker(this, initial, options);
+    if (!self || !picked)
+        co_return;
+    self->setDateFilter(picked->date());
+}

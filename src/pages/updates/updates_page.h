@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/social/social_update.h"
+#include "widgets/page/list_page.h"
+
+#include <QDate>
+#include <memory>
+#include <optional>
+
+class QAction;
+
+Q_DECLARE_METATYPE(SocialUpdate)
+
+// "/updates": the latest-updates feed, one platform tab at a time (the
+// chips), optionally for one day, twenty items a page from page 0 of the
+// service's feed. A failed page shows the failure with Retry rather than an
+// empty feed. A card opens "/updates/<id>?platform=<word>" with the item
+// handed over, so it is drawn as loaded without asking again.
+class UpdatesPage : public ListPage<SocialUpdate>
+{
+    Q_OBJECT
+
+public:
+    explicit UpdatesPage(const PageContext &context, QWidget *parent = nullptr);
+
+    const std::optional<QDate> &dateFilter() const { return *m_date; }
+    // A day chosen or cleared starts the feed again from its first page.
+    void setDateFilter(std::optional<QDate> date);
+    QAction *dateAction() const { return m_dateAction; }
+    // What the assistant is told about the list ("12 All updates").
+    QString summary() const;
+
+protected:
+    void openRow(const QString &id) override;
+
+private:
+    // The day lives in a holder the fetch shares: the list asks for its
+    // first page while the base is still being built, before any member here.
+    using DayHolder = std::shared_ptr<std::optional<QDate>>;
+    UpdatesPage(const PageContext &context, DayHolder day, QWidget *parent);
+    static Spec spec(UpdatesPage *page, const DayHolder &day);
+    static Rows rows(const DayHolder &day);
+    static QWidget *card(const SocialUpdate &update);
+    QWidget *emptyState(const ListQuery &query) const;
+    QCoro::Task<void> pickDate();
+    void showDate();
+
+    DayHolder m_date;
+    QAction *m_dateAction = nullptr;
+    QAction *m_clearDateAction = nullptr;
+};

@@ -1,0 +1,112 @@
+// One update: drawn from the item the feed handed over without asking, or
+// fetched by its platform id as one encoded segment; an unusable id asks
+// nothing and an update that is not found says so with Retry.
+#include "app/routes/ads_routes.h"
+#include "config/routing/route_tree.h"
+#include "pages/updates/update_detail_page.h"
+#include "pages/updates/updates_page.h"
+#include "shown_labels.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "updates_test_fixture.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class UpdateDetailTest : public updatestest::UpdatesFixture
+{
+protected:
+    void SetUp() override
+    {
+        UpdatesFixture::SetUp();
+        addAdsRoutes(tree, *context);
+    }
+
+    UpdateDetailPage *build(const QString &location, QVariant extra = {})
+    {
+        const Location parsed = Location::parse(location);
+        const std::optional<RouteMatch> match = tree.match(parsed.path);
+        if (!match)
+            return nullptr;
+        RouteState state;
+        state.location = parsed;
+        state.params = match->params;
+        state.extra = std::move(extra);
+        QWidget *built = match->chain.back()->page(state);
+        if (!built)
+            return nullptr;
+        auto *detail = dynamic_cast<UpdateDetailPage *>(built);
+        EXPECT_TRUE(detail) << location.toStdString();
+        return show(detail);
+    }
+
+    static QString shownTitle(UpdateDetailPage *detail) { return detail->shownTitle(); }
+
+    qsizetype postReads() const
+    {
+        qsizetype reads = 0;
+        for (const fake::Request &request : service->requests())
+            reads += request.path.startsWith(QStringLiteral("/content/post/"));
+        return reads;
+    }
+
+    RouteTree tree;
+};
+
+TEST_F(UpdateDetailTest, AHandedOverUpdateIsDrawnAsLoadedWithoutAsking)
+{
+    SocialUpdate update = SocialUpdate::fromJson(QJsonObject { { "id", "1734500000000" }, { "title", "Quay market" },
+        { "content", "Stalls open on Saturday." }, { "platform", "news" }, { "relevanceScore", 8 },
+        { "relevanceReason", "Near the restaurant" }, { "url", "https://news.example.com/quay" },
+        { "engagement", QJsonObject { { "likes", 12 }, { "shares", 3 } } } });
+    UpdateDetailPage *detail = build("/updates/1734500000000?platform=news", QVariant::fromValue(update));
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([detail] { return detail->record() != nullptr; }));
+    EXPECT_EQ(postReads(), 0);
+    EXPECT_TRUE(waitUntil([detail] { return showsLabel(detail, "Quay market"); }));
+    EXPECT_EQ(shownTitle(detail), "News");
+    EXPECT_TRUE(detail->findChild<QWidget *>("updateLink"));
+    QStringList chips;
+    for (ElegantToneChip *chip : detail->findChildren<ElegantToneChip *>("engagementChip"))
+        chips.append(chip->label());
+    EXPECT_EQ(chips, QStringList({ "likes: 12", "shares: 3" }));
+}
+
+TEST_F(UpdateDetailTest, AnIdIsFetchedAsOneSegmentAndUnusableIdsAskNothing)
+{
+    service->route(fake::Host::Api, "GET", "/content/post/:id", [](const fake::Request &request) {
+        return fake::Response::json(QJsonObject { { "id", request.params.value("id") }, { "title", "Found it" },
+            { "content", "Body" }, { "platform", request.query.queryItemValue("platform") } });
+    });
+    UpdateDetailPage *detail = build("/updates/a%20b%2Fc?platform=reddit");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([detail] { return detail->record() != nullptr; }));
+    const fake::Request read = service->requests().last();
+    EXPECT_EQ(read.params.value("id"), "a b/c") << "one segment, decoded once";
+    EXPECT_EQ(read.query.queryItemValue("platform"), "REDDIT");
+    EXPECT_EQ(shownTitle(detail), "Reddit");
+    EXPECT_FALSE(detail->findChild<QWidget *>("updateLink")) << "no address, no link";
+
+    for (const char *location : { "/updates/.", "/updates/..", "/updates/%2E%2E", "/updates/%2E" })
+        EXPECT_EQ(build(QString::fromLatin1(location)), nullptr) << location;
+    EXPECT_EQ(postReads(), 1);
+}
+
+TEST_F(UpdateDetailTest, AnUpdateNotFoundIsUnavailableWithRetry)
+{
+    service->route(fake::Host::Api, "GET", "/content/post/:id", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "gone" } }, 404);
+    });
+    UpdateDetailPage *detail = build("/updates/cu-1");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(shownTitle(detail), "Post unavailable");
+    EXPECT_EQ(service->requests().last().query.queryItemValue("platform"), "") << "no platform asked";
+    EXPECT_FALSE(detail->record());
+}
+
+} // namespace

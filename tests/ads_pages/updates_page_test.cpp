@@ -1,0 +1,130 @@
+// The latest-updates feed: pages from the feed's page 0 without repeating
+// one, a tab or a day asks again from the start, a failure is an error
+// with Retry rather than no updates, and a bad item costs only itself.
+#include "pages/updates/updates_page.h"
+#include "routes/social_routes.h"
+#include "shown_labels.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "updates_test_fixture.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class UpdatesPageTest : public updatestest::UpdatesFixture
+{
+protected:
+    UpdatesPage *open() { return show(new UpdatesPage(*context)); }
+
+    static QJsonObject item(const QString &id)
+    {
+        return QJsonObject { { "id", id }, { "title", "Harbour market opens" }, { "content", "Stalls on the quay." },
+            { "published_at", "2025-03-05T09:07:00Z" }, { "source", "Quay Times" } };
+    }
+};
+
+TEST_F(UpdatesPageTest, TheFeedPagesFromItsFirstPageAndACardHandsItsItemOver)
+{
+    fake::installSocialRoutes(*service);
+    UpdatesPage *feed = open();
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 20; }));
+    ASSERT_EQ(feedReads().size(), 1);
+    EXPECT_EQ(feedReads().first().path, "/content/all");
+    EXPECT_EQ(feedReads().first().query.toString(), "page=0&limit=20");
+    EXPECT_EQ(feed->summary(), "20 All updates");
+
+    feed->resource()->loadMore();
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 40; }));
+    EXPECT_EQ(feedReads().last().query.toString(), "page=1&limit=20");
+    feed->resource()->loadMore();
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 45; }));
+    EXPECT_FALSE(feed->resource()->hasMore()) << "a short page is the feed's end";
+    QSet<QString> ids;
+    for (const SocialUpdate &update : feed->items())
+        ids.insert(update.id);
+    EXPECT_EQ(ids.size(), 45) << "no page repeats another";
+
+    const SocialUpdate first = feed->items().first();
+    ASSERT_TRUE(waitUntil([feed, &first] { return feed->findChild<QWidget *>("listRow:" + first.id); }));
+    QTest::mouseClick(feed->findChild<QWidget *>("listRow:" + first.id), Qt::LeftButton);
+    ASSERT_EQ(navigator.pushed, QStringList { "/updates/cu-3000?platform=news" });
+    ASSERT_TRUE(navigator.extras.first().canConvert<SocialUpdate>());
+    EXPECT_EQ(navigator.extras.first().value<SocialUpdate>().title, first.title);
+}
+
+TEST_F(UpdatesPageTest, ATabOrADayAsksAgainFromTheStartAndSaysWhatIsMissing)
+{
+    service->route(fake::Host::Api, "GET", "/content/:kind", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data", QJsonArray {} } });
+    });
+    struct Case
+    {
+        const char *tab;
+        std::optional<QDate> day;
+        const char *query;
+        const char *title;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "all", std::nullopt, "page=0&limit=20", "No updates available",
+            "Your latest updates will appear here when available" },
+        { "news", std::nullopt, "page=0&limit=20", "No News updates available",
+            "News updates will appear here when available" },
+        { "reddit", QDate(2025, 3, 5), "page=0&limit=20&date=2025-03-05", "No updates for 05/03/2025",
+            "Try selecting a different date or clear the date filter" },
+        { "all", QDate(2025, 12, 31), "page=0&limit=20&date=2025-12-31", "No updates for 31/12/2025",
+            "Try selecting a different date or clear the date filter" },
+    };
+    for (const Case &c : cases) {
+        UpdatesPage *feed = open();
+        if (QLatin1String(c.tab) != QLatin1String("all"))
+            feed->toggleFilter(QString::fromLatin1(c.tab));
+        if (c.day)
+            feed->setDateFilter(c.day);
+        ASSERT_TRUE(waitUntil([&] { return showsLabel(feed, QString::fromUtf8(c.title)); })) << c.title;
+        EXPECT_TRUE(showsLabel(feed, QString::fromUtf8(c.message))) << c.title;
+        EXPECT_EQ(feedReads().last().path, QStringLiteral("/content/") + c.tab);
+        EXPECT_EQ(feedReads().last().query.toString(), c.query) << c.title;
+        EXPECT_EQ(feed->dateAction()->toolTip(), c.day ? c.day->toString("dd/MM/yyyy") : QString("All Dates"));
+        auto *clear = feed->findChild<QWidget *>("clearDateButton");
+        EXPECT_EQ(clear != nullptr, c.day.has_value()) << c.title;
+        if (clear) {
+            // Clearing the day asks for the first page again, without it.
+            const qsizetype before = feedReads().size();
+            QTest::mouseClick(clear, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return feedReads().size() > before; }));
+            EXPECT_EQ(feedReads().last().query.toString(), "page=0&limit=20");
+            EXPECT_FALSE(feed->dateFilter());
+        }
+        service->clearRequests();
+    }
+}
+
+TEST_F(UpdatesPageTest, AFailedPageIsAnErrorWithRetryAndABadItemCostsOnlyItself)
+{
+    service->fault(fake::Host::Api, "GET", "/content/:kind", fake::Fault { 500, R"({"message":"resting"})" });
+    UpdatesPage *feed = open();
+    ASSERT_TRUE(waitUntil([feed] { return feed->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_TRUE(feed->items().isEmpty());
+    EXPECT_FALSE(showsLabel(feed, "No updates available")) << "a failed read is never no updates";
+
+    const QJsonArray reply { item("u-1"), 42, QJsonObject { { "id", "u-bad" }, { "engagement", "lots" } },
+        item("u-2") };
+    service->route(fake::Host::Api, "GET", "/content/:kind", [reply](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data", reply } });
+    });
+    QTest::mouseClick(feed->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 2; }));
+    EXPECT_EQ(feed->items()[0].id, "u-1");
+    EXPECT_EQ(feed->items()[1].id, "u-2");
+    EXPECT_FALSE(feed->resource()->hasMore());
+    EXPECT_EQ(feed->summary(), "2 All updates");
+}
+
+} // namespace
