@@ -105,13 +105,17 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
     spec.subject = QStringLiteral("this update");
     const bool usable = handed || pathsegment::usable(postId);
     spec.precondition = [usable] { return usable; };
+    // clang-tidy 16 reads the captures of this coroutine closure as its parameters.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [handed, postId, platform, openSource]() -> QCoro::Task<SocialUpdate> {
         // The closure may be gone once the read is under way: the frame
         // keeps its own copies.
+        // NOLINTBEGIN(performance-unnecessary-copy-initialization)
         const std::optional<SocialUpdate> given = handed;
         const QString id = postId;
         const QString word = platform;
         const ActionSlot shared = openSource;
+        // NOLINTEND(performance-unnecessary-copy-initialization)
         if (given)
             co_return *given;
         shared->failed = false;
@@ -131,12 +135,15 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
         }
         co_return update;
     };
+    // clang-tidy 16 takes these closures beside a coroutine for coroutines.
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.title = [openSource](const SocialUpdate *update) { return titleOf(update, openSource->failed); };
     spec.actions = [openSource](const SocialUpdate &update) -> QList<QAction *> {
         if (update.url.isEmpty() || !openSource->openSource)
             return {};
         return { openSource->openSource.data() };
     };
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [openSource](const SocialUpdate &update) { return sections(update, openSource); };

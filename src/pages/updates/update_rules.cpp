@@ -52,7 +52,7 @@ EmptyTexts emptyTexts(const QString &tabLabel, const std::optional<QDate> &date)
 QString platformWord(const SocialUpdate &update)
 {
     if (update.extras) {
-        const QString stamped = update.extras->value(QStringLiteral("platform")).toString();
+        QString stamped = update.extras->value(QStringLiteral("platform")).toString();
         if (!stamped.isEmpty())
             return stamped;
     }

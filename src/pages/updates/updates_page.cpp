@@ -66,10 +66,14 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
     return spec;
 }
 
+// clang-tidy 16 takes this plain function, whose closure is a coroutine, for one.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
 {
     Rows rows;
     rows.pageSize = kFeedPageSize;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fetch = [day](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
         const QString word = feedWord(query);
         const std::optional<QString> date = updaterules::dateQuery(*day);
@@ -99,9 +103,10 @@ ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const SocialUpdate &update) { return update.id; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint
         = [](const SocialUpdate &update) { return ordered_json::writeOrderedJson(update.toOrderedJson()); };
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.row = [](const SocialUpdate &update, ListRowState) { return card(update); };

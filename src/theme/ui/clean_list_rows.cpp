@@ -502,6 +502,8 @@ bool CleanUpdateListItem::showsImageFailure() const
     return m_picture && static_cast<PictureBox *>(m_picture)->failed();
 }
 
+// clang-tidy 16 takes this plain function, which starts a coroutine, for one.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 void CleanUpdateListItem::loadImage(const QString &address)
 {
     ImageLoader *loader = ImageLoader::current();
