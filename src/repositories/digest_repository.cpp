@@ -51,7 +51,7 @@ QCoro::Task<std::optional<Digest>> DigestRepository::getLatestDigest()
     co_return std::nullopt;
 }
 
-QCoro::Task<DigestListResponse> DigestRepository::getDigests(int page)
+QCoro::Task<DigestListResponse> DigestRepository::listDigests(int page)
 {
     try {
         QUrlQuery query;
@@ -64,6 +64,17 @@ QCoro::Task<DigestListResponse> DigestRepository::getDigests(int page)
         co_return DigestListResponse::fromJson(response.jsonObject());
     } catch (...) {
         digestFailed(QStringLiteral("Error fetching digests"));
+        throw;
+    }
+}
+
+QCoro::Task<DigestListResponse> DigestRepository::getDigests(int page)
+{
+    try {
+        QCoro::Task<DigestListResponse> reading = listDigests(page);
+        co_return co_await std::move(reading);
+    } catch (...) {
+        // listDigests wrote the line.
     }
     DigestListResponse empty;
     empty.pagination = DigestPagination { page, 0 };

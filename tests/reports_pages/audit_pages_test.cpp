@@ -175,6 +175,33 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
     EXPECT_EQ(opener.opened[0].host(), "files.example.test");
 }
 
+TEST_F(AuditPagesTest, AFailedReadOfTheAuditsOrTheCompetitorsIsTheErrorWithRetryNeverAnEmptyHistory)
+{
+    struct Case
+    {
+        const char *name;
+        QString path;
+        fake::Fault fault;
+    };
+    const Case cases[] = {
+        { "audits 500", "/sm-audit/reports", fake::Fault { .status = 500 } },
+        { "audits refused", "/sm-audit/reports",
+            fake::Fault { .status = 200, .body = R"({"status":"error","message":"Audits are paused"})" } },
+        { "competitors 500", "/competitors", fake::Fault { .status = 500 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->fault(fake::Host::Api, "GET", c.path, c.fault);
+        auto *page = open(new AuditPage(context, setup()));
+        ASSERT_TRUE(waitUntil([page] { return page->frame()->shownKeys() == QStringList { "state:error" }; }));
+        EXPECT_FALSE(page->findChild<CleanButton *>("generateAudit")) << "no audit of nobody over a failed read";
+        // The fault was for one request: Retry reads the history.
+        page->fetchData();
+        ASSERT_TRUE(waitUntil([page] { return page->frame()->shownKeys().contains("audit:audit-1"); }));
+        delete page;
+    }
+}
+
 TEST_F(AuditPagesTest, AFailedPollShowsNotFoundAndReadsNoMoreUntilRefresh)
 {
     auto *detail = open(new AuditDetailPage(context, "audit-3", setup()));

@@ -11,6 +11,7 @@
 #include "widgets/competitors/competitors_section.h"
 
 #include <QJsonObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -107,4 +108,24 @@ TEST_F(CompetitorsSectionTest, AnAddSendsTheTrimmedHandleAndReadsTheListAgain)
     ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, QStringLiteral("/competitors")) == 3; }))
         << "read, add, read again";
     EXPECT_TRUE(waitUntil([&] { return held.isNull() || !held->isVisible(); })) << "the dialog closed";
+}
+
+TEST_F(CompetitorsSectionTest, AFailedFirstReadSaysSoWithRetryAndAFailedReloadKeepsTheRows)
+{
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/competitors"), fake::Fault { .status = 500 });
+    CompetitorsSection *section = open();
+    ASSERT_TRUE(waitUntil([&] { return !section->isLoading(); }));
+    EXPECT_TRUE(section->findChild<QWidget *>("competitorsFailed"));
+    EXPECT_FALSE(section->findChild<QWidget *>("competitorsEmpty")) << "a failed read is not \"none added\"";
+    auto *retry = section->findChild<QWidget *>("retryCompetitors");
+    ASSERT_TRUE(retry);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !section->competitors().isEmpty(); }));
+    const QList<Competitor> shown = section->competitors();
+
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/competitors"), fake::Fault { .status = 500 });
+    testsupport::await(section->load());
+    EXPECT_EQ(section->competitors(), shown) << "the rows already shown stay";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(section->findChild<QWidget *>("competitorsFailed"));
 }

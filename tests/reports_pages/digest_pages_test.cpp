@@ -206,12 +206,15 @@ TEST_F(DigestPagesTest, TheHistoryPagesOnOnlyWhenScrolledNearItsEnd)
     EXPECT_EQ(navigator.pushed.value(0), "/digest/" + card->property("digestId").toString());
 }
 
-TEST_F(DigestPagesTest, AFailedHistoryIsTheEmptyState)
+TEST_F(DigestPagesTest, AFailedHistoryIsTheErrorWithRetryNotTheEmptyState)
 {
     service->fault(fake::Host::Api, "GET", QStringLiteral("/digest/history"), fake::Fault { 500, {}, 0, false, 1 });
     auto *page = open(new DigestsListPage(context, setup));
-    ASSERT_TRUE(waitUntil([&] { return page->frame()->shownKeys() == QStringList { "state:empty" }; }));
+    ASSERT_TRUE(waitUntil([&] { return page->frame()->shownKeys() == QStringList { "state:error" }; }));
     EXPECT_TRUE(page->findChildren<QWidget *>("digestCard").isEmpty());
+    // The fault was for one request: Retry reads the first page.
+    page->resource()->retry();
+    ASSERT_TRUE(waitUntil([&] { return !page->findChildren<QWidget *>("digestCard").isEmpty(); }));
 }
 
 TEST_F(DigestPagesTest, TwoQuickTapsAskForTheAudioOnceAndThePlayerIsMadeOnce)

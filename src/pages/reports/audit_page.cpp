@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace audit_page {
 namespace {
@@ -149,12 +150,27 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget
         [client]() -> QCoro::Task<AuditPageData> {
             AuditService audits(*client);
             CompetitorService competitors(*client);
-            // Both asked at once.
-            QCoro::Task<QList<AuditReport>> reports = audits.getReports();
-            QCoro::Task<QList<Competitor>> rows = competitors.getCompetitors();
+            // Both asked at once; either failing is the page's error with
+            // Retry, never an empty history or an audit of no competitors.
+            QCoro::Task<QList<AuditReport>> reports = audits.listReports();
+            QCoro::Task<QList<Competitor>> rows = competitors.listCompetitors();
             AuditPageData data;
-            data.reports = co_await std::move(reports);
-            data.competitors = co_await std::move(rows);
+            // Both are awaited before a failure leaves, since the reads run
+            // on the services of this frame.
+            std::exception_ptr failure;
+            try {
+                data.reports = co_await std::move(reports);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            try {
+                data.competitors = co_await std::move(rows);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            if (failure)
+                std::rethrow_exception(failure);
             co_return data;
         },
         options, this);

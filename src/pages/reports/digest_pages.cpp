@@ -208,7 +208,9 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
             ++m_generation;
             m_loadingMore = false;
             DigestRepository repository;
-            const DigestListResponse page = co_await repository.getDigests(1);
+            // A failed first page is the error with Retry, not "no digests".
+            QCoro::Task<DigestListResponse> reading = repository.listDigests(1);
+            const DigestListResponse page = co_await std::move(reading);
             co_return DigestHistory { page.digests, 1, page.pagination.page < page.pagination.totalPages };
         },
         options, this);

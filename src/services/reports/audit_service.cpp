@@ -38,6 +38,20 @@ bool auditSucceeded(const std::optional<QJsonObject> &body)
     return body && body->value(QStringLiteral("status")) == QLatin1String("success");
 }
 
+// A reply that refuses the read: no failure line, as before, but no list.
+class AuditRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a refusing reply says, for the person who asked.
+QString refusalText(const std::optional<QJsonObject> &body)
+{
+    const QString message = body ? body->value(QStringLiteral("message")).toString() : QString();
+    return message.isEmpty() ? QStringLiteral("Unknown error") : message;
+}
+
 AuditReport auditFromData(const QJsonValue &data)
 {
     if (!data.isObject())
@@ -51,7 +65,7 @@ AuditService::AuditService(DioClient &client)
     : m_client(client)
 { }
 
-QCoro::Task<QList<AuditReport>> AuditService::getReports()
+QCoro::Task<QList<AuditReport>> AuditService::listReports()
 {
     try {
         QUrlQuery query;
@@ -60,8 +74,9 @@ QCoro::Task<QList<AuditReport>> AuditService::getReports()
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/reports")), query);
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> body = auditBody(response);
+        // A refusal is not "no audits": the caller must be able to tell.
         if (!auditSucceeded(body))
-            co_return {};
+            throw AuditRefused(refusalText(body).toStdString());
         const QJsonValue data = body->value(QStringLiteral("data"));
         if (data.isNull() || data.isUndefined())
             co_return {};
@@ -71,8 +86,21 @@ QCoro::Task<QList<AuditReport>> AuditService::getReports()
         for (const QJsonValue &item : data.toArray())
             audits.append(auditFromData(item));
         co_return audits;
+    } catch (const AuditRefused &) {
+        throw;
     } catch (const std::exception &error) {
         logAuditFailure("reports", error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<AuditReport>> AuditService::getReports()
+{
+    try {
+        QCoro::Task<QList<AuditReport>> reading = listReports();
+        co_return co_await std::move(reading);
+    } catch (const std::exception &) {
+        // listReports wrote the line.
         co_return {};
     }
 }

@@ -26,10 +26,10 @@ struct AuditTriggerResult
     std::optional<QString> message; // why the audit was not started
 };
 
-// The social-media audits on the api host. Never throws: a failure writes one
-// "[AuditService] Failed to fetch ...: <error>" debug line and gives the empty
-// list or none; a reply whose "status" is not "success" gives the same
-// without a line. Nothing is cached.
+// The social-media audits on the api host. A failure writes one
+// "[AuditService] Failed to fetch ...: <error>" debug line; every call but
+// listReports then gives the empty list or none and never throws, as does a
+// reply whose "status" is not "success". Nothing is cached.
 class AuditService
 {
 public:
@@ -37,6 +37,9 @@ public:
 
     // The ten most recent audits, in the order sent.
     QCoro::Task<QList<AuditReport>> getReports();
+    // The same, for a page that must tell a failed read from no audits:
+    // a failure or a refusing reply throws (after the same debug line).
+    QCoro::Task<QList<AuditReport>> listReports();
     QCoro::Task<std::optional<AuditReport>> getReportDetail(QString id);
     // None when there is no audit yet.
     QCoro::Task<std::optional<AuditReport>> getLatestReport();

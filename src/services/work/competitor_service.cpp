@@ -28,14 +28,17 @@ CompetitorService::CompetitorService(DioClient &client)
     : m_client(client)
 { }
 
-QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()
+QCoro::Task<QList<CompetitorPerson>> CompetitorService::listCompetitorPersons()
 {
     try {
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/competitors")));
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject body = response.jsonObject();
-        if (!competitorReplySucceeded(body))
-            co_return {};
+        // A refusal is not "no competitors": the caller must be able to tell.
+        if (!competitorReplySucceeded(body)) {
+            const QString message = body.value(QStringLiteral("message")).toString();
+            throw std::runtime_error((message.isEmpty() ? QStringLiteral("Unknown error") : message).toStdString());
+        }
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!data.isObject())
             throw JsonShapeError(QStringLiteral("\"data\" of the competitors reply is not an object"));
@@ -50,8 +53,29 @@ QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()
         co_return persons;
     } catch (const std::exception &error) {
         logCompetitorFailure("fetch competitors", error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()
+{
+    try {
+        QCoro::Task<QList<CompetitorPerson>> reading = listCompetitorPersons();
+        co_return co_await std::move(reading);
+    } catch (const std::exception &) {
+        // listCompetitorPersons wrote the line.
         co_return {};
     }
+}
+
+QCoro::Task<QList<Competitor>> CompetitorService::listCompetitors()
+{
+    QCoro::Task<QList<CompetitorPerson>> reading = listCompetitorPersons();
+    const QList<CompetitorPerson> persons = co_await std::move(reading);
+    QList<Competitor> rows;
+    for (const CompetitorPerson &person : persons)
+        rows.append(person.toFlatRows());
+    co_return rows;
 }
 
 QCoro::Task<QList<Competitor>> CompetitorService::getCompetitors()

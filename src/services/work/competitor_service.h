@@ -9,9 +9,9 @@
 
 class DioClient;
 
-// The user's tracked competitors on the api host. Never throws: every
-// failure writes one "[CompetitorService] ..." debug line and gives an empty
-// list, none or false.
+// The user's tracked competitors on the api host. Every failure writes one
+// "[CompetitorService] ..." debug line; the get/add/remove calls then give an
+// empty list, none or false and never throw, the list* reads rethrow.
 class CompetitorService
 {
 public:
@@ -20,6 +20,10 @@ public:
     QCoro::Task<QList<CompetitorPerson>> getCompetitorPersons();
     // The persons flattened, one row per account.
     QCoro::Task<QList<Competitor>> getCompetitors();
+    // The same two reads for a page that must tell a failed read from no
+    // competitors: a failure or a refusing reply throws (after the same line).
+    QCoro::Task<QList<CompetitorPerson>> listCompetitorPersons();
+    QCoro::Task<QList<Competitor>> listCompetitors();
     QCoro::Task<std::optional<CompetitorDetail>> getCompetitorDetail(QString competitorUserId);
     // Removes one tracked account; a whole person is one call per account.
     QCoro::Task<bool> removeCompetitor(QString accountId);

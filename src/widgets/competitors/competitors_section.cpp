@@ -89,12 +89,25 @@ QCoro::Task<void> CompetitorsSection::load()
 {
     QPointer<CompetitorsSection> self(this);
     CompetitorService service(m_client);
-    // The service answers an empty list for a failed read.
-    QList<Competitor> list = co_await service.getCompetitors();
+    std::optional<QList<Competitor>> list;
+    try {
+        // A failed read must not read as "no competitors".
+        QCoro::Task<QList<Competitor>> reading = service.listCompetitors();
+        list = co_await std::move(reading);
+    } catch (const std::exception &) {
+        // The service wrote the line.
+    }
     if (!self)
         co_return;
-    m_competitors = std::move(list);
     m_loading = false;
+    if (list) {
+        m_competitors = std::move(*list);
+        m_failed = false;
+    } else {
+        // A failed reload keeps the rows already shown; with none shown yet
+        // the failure is said, with a way to ask again.
+        m_failed = m_failed || m_competitors.isEmpty();
+    }
     redraw();
 }
 
@@ -117,6 +130,22 @@ void CompetitorsSection::redraw()
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 12, 0 } }));
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 40, 0 } }));
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 12, 0 } }));
+        layout->addWidget(competitors::container(inner));
+        return;
+    }
+    if (m_failed && m_competitors.isEmpty()) {
+        inner->setObjectName(QStringLiteral("competitorsFailed"));
+        auto *line = kit::text(TextRole::BodyMedium, QStringLiteral("I couldn't load your competitors."),
+            [] { return AppTheme::txtSecondary(); });
+        line->setAlignment(Qt::AlignHCenter);
+        column->addWidget(line);
+        auto *retry = new TextActionButton(QStringLiteral("Retry"), [this] {
+            m_loading = true;
+            redraw();
+            detachTask(load(), this, "reading the competitors");
+        });
+        retry->setObjectName(QStringLiteral("retryCompetitors"));
+        column->addWidget(retry, 0, Qt::AlignHCenter);
         layout->addWidget(competitors::container(inner));
         return;
     }
@@ -213,10 +242,17 @@ QCoro::Task<void> CompetitorsSection::removeCompetitor(Competitor competitor)
 QWidget *CompetitorsSection::showAddDialog()
 {
     QPointer<CompetitorsSection> self(this);
-    auto *panel = new AddCompetitorPanel(m_client, [self](QList<Competitor> list) {
+    auto *panel = new AddCompetitorPanel(m_client, [self](std::optional<QList<Competitor>> list) {
         if (!self)
             return;
-        self->m_competitors = std::move(list);
+        if (!list) {
+            // Added, but the list could not be read again: the section asks
+            // itself, keeping what it shows meanwhile.
+            detachTask(self->load(), self.data(), "reading the competitors");
+            return;
+        }
+        self->m_competitors = std::move(*list);
+        self->m_failed = false;
         self->m_loading = false;
         self->redraw();
     });
@@ -227,7 +263,7 @@ QWidget *CompetitorsSection::showAddDialog()
 }
 
 AddCompetitorPanel::AddCompetitorPanel(
-    DioClient &client, std::function<void(QList<Competitor>)> onAdded, QWidget *parent)
+    DioClient &client, std::function<void(std::optional<QList<Competitor>>)> onAdded, QWidget *parent)
     : QWidget(parent)
     , m_client(client)
     , m_onAdded(std::move(onAdded))
@@ -312,7 +348,13 @@ QCoro::Task<void> AddCompetitorPanel::submit()
     }
     closeModal(this);
     CompetitorService reader(client);
-    QList<Competitor> list = co_await reader.getCompetitors();
+    std::optional<QList<Competitor>> list;
+    try {
+        QCoro::Task<QList<Competitor>> reading = reader.listCompetitors();
+        list = co_await std::move(reading);
+    } catch (const std::exception &) {
+        // The service wrote the line; the section reads again itself.
+    }
     if (onAdded)
         onAdded(std::move(list));
 }

@@ -45,6 +45,8 @@ private:
     std::function<QCoro::Task<std::optional<bool>>(QString text)> m_ask;
     QList<Competitor> m_competitors;
     bool m_loading = true;
+    // The last read failed with nothing shown yet.
+    bool m_failed = false;
     QWidget *m_body = nullptr;
 };
 
@@ -54,7 +56,9 @@ class AddCompetitorPanel : public QWidget
     Q_OBJECT
 
 public:
-    AddCompetitorPanel(DioClient &client, std::function<void(QList<Competitor>)> onAdded, QWidget *parent = nullptr);
+    // onAdded: the list read again after the add, none when that read failed.
+    AddCompetitorPanel(
+        DioClient &client, std::function<void(std::optional<QList<Competitor>>)> onAdded, QWidget *parent = nullptr);
 
     QString platform() const { return m_platform; }
     void choosePlatform(const QString &value);
@@ -65,7 +69,7 @@ public:
 
 private:
     DioClient &m_client;
-    std::function<void(QList<Competitor>)> m_onAdded;
+    std::function<void(std::optional<QList<Competitor>>)> m_onAdded;
     QString m_platform = QStringLiteral("TWITTER");
     ElegantTextField *m_handle = nullptr;
     ElegantTextField *m_label = nullptr;
