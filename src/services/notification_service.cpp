@@ -524,6 +524,19 @@ QJsonObject FCMDiagnostics::getTokenDiagnostics()
 }
 
 namespace {
+// Why a push check failed: the service's own sentence when its reply has one.
+QString diagnosticsFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &http) {
+        const QString message = http.jsonBody().toObject().value(QStringLiteral("message")).toString();
+        if (!message.isEmpty())
+            return message;
+    } catch (...) { }
+    return exceptionText(error);
+}
+
 QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonObject diagnostics)
 {
     try {
@@ -534,7 +547,7 @@ QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonOb
             { QStringLiteral("serverResponse"), response.json() }, { QStringLiteral("diagnostics"), diagnostics } };
     } catch (...) {
         co_return QJsonObject { { QStringLiteral("success"), false },
-            { QStringLiteral("error"), exceptionText(std::current_exception()) },
+            { QStringLiteral("error"), diagnosticsFailure(std::current_exception()) },
             { QStringLiteral("diagnostics"), FCMDiagnostics::getTokenDiagnostics() } };
     }
 }

@@ -1,8 +1,10 @@
 #include "app/routes/reports_routes.h"
 #include "async_wait.h"
+#include "fake_service_fixture.h"
 #include "pages/reports/push_diagnostics_page.h"
 #include "platform/core/push_messaging.h"
 #include "recording_ui_seams.h"
+#include "routes/reports_routes.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/modal_host.h"
@@ -179,4 +181,71 @@ TEST_F(PushDiagnosticsTest, WithoutAPushServiceTheDesktopSaysSoAndNothingThrows)
     EXPECT_TRUE(stored.isEmpty());
     EXPECT_TRUE(page->findChildren<QWidget *>(QStringLiteral("failedNotification")).isEmpty());
     EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Failed notifications history cleared"));
+}
+
+namespace {
+
+// The page over loopback against the stand-in with the app's own tools, as
+// the demo has it: the credentials check passes, the test send is refused.
+class PushDiagnosticsLoopbackTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installReportsRoutes(*service);
+        window.resize(1000, 900);
+        window.show();
+    }
+
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(PushDiagnosticsLoopbackTest, TheServerChecksReachTheStandInAndItsAnswersReachTheLog)
+{
+    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    // The stored history is the machine's; this test keeps out of it.
+    tools.failedNotifications = [] { return QList<QJsonObject> {}; };
+    tools.clearFailedNotifications = [] {};
+    auto *page = new PushDiagnosticsPage(context, std::move(tools), &window);
+    page->resize(window.size());
+    page->show();
+    ASSERT_TRUE(waitUntil([page] { return !page->busy(); }));
+
+    auto press = [page](const QString &label) {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->text() == label && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(press(QStringLiteral("Verify Server Credentials")));
+    EXPECT_TRUE(page->busy()) << "the buttons wait for the answer";
+    ASSERT_TRUE(waitUntil([page] { return !page->busy(); }));
+    const QStringList verified = page->logLines().mid(page->logLines().size() - 2);
+    EXPECT_EQ(verified.value(0), QStringLiteral("✅ Server credentials verification successful"));
+    EXPECT_TRUE(verified.value(1).startsWith(QStringLiteral("📊 Server response: ")));
+    EXPECT_TRUE(verified.value(1).contains(QStringLiteral("\"credentialsValid\":true")))
+        << verified.value(1).toStdString();
+    EXPECT_EQ(service->requests(fake::Host::Api, "/push-notification/verify-credentials")
+                  .value(0)
+                  .json()
+                  .toObject()
+                  .value("platform"),
+        "desktop");
+
+    ASSERT_TRUE(press(QStringLiteral("Send Test Notification")));
+    ASSERT_TRUE(waitUntil([page] { return !page->busy(); }));
+    const QStringList refused = page->logLines().mid(page->logLines().size() - 2);
+    EXPECT_EQ(refused.value(0), QStringLiteral("❌ Test notification failed"));
+    EXPECT_TRUE(refused.value(1).startsWith(QStringLiteral("❌ Error: "))) << refused.value(1).toStdString();
+    EXPECT_TRUE(refused.value(1).contains(QStringLiteral("no push token"))) << "the service's own sentence";
+    EXPECT_EQ(service->requests(fake::Host::Api, "/push-notification/send-test").size(), 1);
 }

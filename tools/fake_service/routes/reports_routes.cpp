@@ -362,6 +362,26 @@ void installReportsRoutes(FakeService &service)
         }
         return Response::json(QJsonObject { { "rows", rows } });
     });
+    // The push diagnostics' two server checks. This desktop has no push
+    // token, so the test send is refused as the service refuses it; the
+    // credentials check looks at the server's own set-up and passes.
+    service.route(Host::Api, "POST", QStringLiteral("/push-notification/send-test"), [](const Request &request) {
+        const QString token = request.json().toObject().value(QStringLiteral("deviceToken")).toString();
+        if (token.isEmpty())
+            return Response::json(QJsonObject { { "status", "error" },
+                                      { "message",
+                                          "This device has no push token, so there is nowhere to send a test "
+                                          "notification." } },
+                400);
+        return Response::json(QJsonObject { { "status", "success" },
+            { "data", QJsonObject { { "messageId", "projects/push-demo/messages/0:1774699200000000" } } } });
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/push-notification/verify-credentials"), [](const Request &) {
+        return Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "credentialsValid", true }, { "projectId", "push-demo" },
+                    { "checkedAt", "2026-03-28T12:00:00Z" } } } });
+    });
     service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [started](const Request &) {
         QJsonArray audits;
         if (*started)
