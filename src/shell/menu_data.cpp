@@ -127,7 +127,7 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
 {
     QList<MenuItem> tracking { item("What you run", "/profile/operates-subjects", "target", "operatesSubjects"),
         item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view"),
-        item("Things I'm watching", "/subjects", "target"),
+        item("Things I'm watching", "/subjects", "target", nullptr, "subjects_view"),
         item("Sources I'm watching", "/input-streams", "automated") };
     tracking.append(dynamicItems);
     return {

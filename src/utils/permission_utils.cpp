@@ -11,7 +11,7 @@
 
 namespace {
 // Ordered: the first prefix that matches decides.
-const std::array<QPair<const char *, const char *>, 24> kRoutePermissions { {
+const std::array<QPair<const char *, const char *>, 25> kRoutePermissions { {
     { "/tasks", "task_view" },
     { "/calendar", "calendar_view" },
     { "/analytics", "analytics_access" },
@@ -25,6 +25,9 @@ const std::array<QPair<const char *, const char *>, 24> kRoutePermissions { {
     { "/digests", "content_management" },
     { "/digest", "content_management" },
     { "/decisions", "mandates_view" },
+    // What the leader watches: a leader who withholds "View subjects" from a
+    // member keeps the page from them too.
+    { "/subjects", "subjects_view" },
     { "/documents", "files_management" },
     { "/conversation", "ai_chat" },
     { "/chat", "ai_chat" },
@@ -38,7 +41,7 @@ const std::array<QPair<const char *, const char *>, 24> kRoutePermissions { {
     { "/configurations/voice-templates", "messaging_view" },
 } };
 
-const std::array<QPair<const char *, const char *>, 19> kDisplayNames { {
+const std::array<QPair<const char *, const char *>, 20> kDisplayNames { {
     { "content_management", "Content Management" },
     { "content_approval", "Content Approval" },
     { "team_management", "Team Management" },
@@ -58,6 +61,7 @@ const std::array<QPair<const char *, const char *>, 19> kDisplayNames { {
     { "leader_support_manage", "Manage Leader Support" },
     { "goals_management", "Manage Goals" },
     { "goals_view", "View Goals" },
+    { "subjects_view", "View Subjects" },
 } };
 } // namespace
 

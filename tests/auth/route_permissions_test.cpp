@@ -27,6 +27,7 @@ TeamMemberPermissions allButChat()
     p.brandKitView = true;
     p.skillUsage = true;
     p.messagingView = true;
+    p.subjectsView = true;
     return p;
 }
 } // namespace
@@ -60,9 +61,10 @@ TEST_F(TeamTest, RouteDecisionsFollowTheSelectedTeamsPermissions)
         { Who::MemberWithNone, "/profile/brand-kit", home, "brand_kit_view" },
         { Who::MemberWithNone, "/configurations/voice-templates", home, "messaging_view" },
         { Who::MemberWithNone, "/team", home, "view team" },
+        { Who::MemberWithNone, "/subjects", home, "view subjects" },
+        { Who::MemberWithAll, "/subjects", pass },
         // No row guards these: the server alone protects them.
         { Who::MemberWithNone, "/reports", pass },
-        { Who::MemberWithNone, "/subjects", pass },
         { Who::MemberWithNone, "/input-streams", pass },
         { Who::MemberWithNone, "/settings", pass },
     };

@@ -47,6 +47,7 @@ protected:
         m.leaderName = QStringLiteral("Lena");
         m.permissions.mandatesView = mayView;
         m.permissions.goalsView = mayView;
+        m.permissions.subjectsView = mayView;
         return m;
     }
 
@@ -61,7 +62,7 @@ TEST_F(RulesRoutesTest, AMemberWithoutTheViewPermissionLandsHomeWithAccessDenied
 {
     for (const bool allowed : { false, true }) {
         for (const char *location : { "/decisions", "/decisions/rule-price", "/decisions/rule-price/edit",
-                 "/strategies", "/strategies/strat-lunch" }) {
+                 "/strategies", "/strategies/strat-lunch", "/subjects" }) {
             SCOPED_TRACE(std::string(location) + (allowed ? " allowed" : " refused"));
             notices.toasts.clear();
             service->clearRequests();
