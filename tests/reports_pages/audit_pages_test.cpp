@@ -202,22 +202,31 @@ TEST_F(AuditPagesTest, AFailedReadOfTheAuditsOrTheCompetitorsIsTheErrorWithRetry
     }
 }
 
-TEST_F(AuditPagesTest, AFailedPollShowsNotFoundAndReadsNoMoreUntilRefresh)
+TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
 {
     auto *detail = open(new AuditDetailPage(context, "audit-3", setup()));
     ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditProcessing") != nullptr; }));
     service->fault(fake::Host::Api, "GET", "/sm-audit/reports/audit-3", fake::Fault { .status = 500 });
     timers.advance(AuditDetailPage::kPollInterval);
-    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<CleanButton *>("auditGoBack") != nullptr; }));
+    ASSERT_TRUE(waitUntil([detail] { return detail->frame()->shownKeys() == QStringList { "state:error" }; }))
+        << "a failed read is not a missing audit";
+    EXPECT_FALSE(detail->findChild<CleanButton *>("auditGoBack"));
+    timers.advance(AuditDetailPage::kPollInterval * 3);
+    EXPECT_EQ(reads("audit-3"), 2) << "no polling over a failure";
+    EXPECT_EQ(detail->serialize(), std::nullopt);
+    // Retry reads it again and polls again while it is processing.
+    detail->resource()->retry();
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditProcessing") != nullptr; }));
+    EXPECT_EQ(reads("audit-3"), 3);
+
+    // The service knows no such audit.
+    auto *missing = open(new AuditDetailPage(context, "audit-99", setup()));
+    ASSERT_TRUE(waitUntil([missing] { return missing->findChild<CleanButton *>("auditGoBack") != nullptr; }));
     bool said = false;
-    for (ElegantLabel *label : detail->findChildren<ElegantLabel *>())
+    for (ElegantLabel *label : missing->findChildren<ElegantLabel *>())
         said |= label->text() == "Report not found";
     EXPECT_TRUE(said);
-    timers.advance(AuditDetailPage::kPollInterval * 3);
-    EXPECT_EQ(reads("audit-3"), 2);
-    EXPECT_EQ(detail->serialize(), std::nullopt);
-
-    tap(detail->findChild<CleanButton *>("auditGoBack"));
+    tap(missing->findChild<CleanButton *>("auditGoBack"));
     EXPECT_EQ(navigator.locations, QStringList { "/audit" });
 
     auto *failed = open(new AuditDetailPage(context, "audit-2", setup()));

@@ -125,7 +125,7 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
     options.base.pollInterval = kPollInterval;
-    // The service answers none for a failed read and a missing audit alike.
+    // None is a missing audit; a failed read is the error with Retry.
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
@@ -137,7 +137,8 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [client, id]() -> QCoro::Task<std::optional<AuditReport>> {
             AuditService audits(*client);
-            co_return co_await audits.getReportDetail(id);
+            QCoro::Task<std::optional<AuditReport>> reading = audits.readReportDetail(id);
+            co_return co_await std::move(reading);
         },
         options, this);
 

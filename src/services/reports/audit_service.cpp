@@ -105,7 +105,7 @@ QCoro::Task<QList<AuditReport>> AuditService::getReports()
     }
 }
 
-QCoro::Task<std::optional<AuditReport>> AuditService::getReportDetail(QString id)
+QCoro::Task<std::optional<AuditReport>> AuditService::readReportDetail(QString id)
 {
     try {
         // One path segment; "", "." and ".." would reach another route.
@@ -118,8 +118,25 @@ QCoro::Task<std::optional<AuditReport>> AuditService::getReportDetail(QString id
         if (!auditSucceeded(body))
             co_return std::nullopt;
         co_return auditFromData(body->value(QStringLiteral("data")));
+    } catch (const HttpError &error) {
+        logAuditFailure("report detail", error);
+        // The service knows no such audit: that is an answer, not a failure.
+        if (error.statusCode() == 404)
+            co_return std::nullopt;
+        throw;
     } catch (const std::exception &error) {
         logAuditFailure("report detail", error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<AuditReport>> AuditService::getReportDetail(QString id)
+{
+    try {
+        QCoro::Task<std::optional<AuditReport>> reading = readReportDetail(std::move(id));
+        co_return co_await std::move(reading);
+    } catch (const std::exception &) {
+        // readReportDetail wrote the line.
         co_return std::nullopt;
     }
 }

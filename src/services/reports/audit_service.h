@@ -28,8 +28,9 @@ struct AuditTriggerResult
 
 // The social-media audits on the api host. A failure writes one
 // "[AuditService] Failed to fetch ...: <error>" debug line; every call but
-// listReports then gives the empty list or none and never throws, as does a
-// reply whose "status" is not "success". Nothing is cached.
+// listReports and readReportDetail then gives the empty list or none and
+// never throws, as does a reply whose "status" is not "success". Nothing is
+// cached.
 class AuditService
 {
 public:
@@ -41,6 +42,10 @@ public:
     // a failure or a refusing reply throws (after the same debug line).
     QCoro::Task<QList<AuditReport>> listReports();
     QCoro::Task<std::optional<AuditReport>> getReportDetail(QString id);
+    // The same for a page that must tell a failed read from a missing audit:
+    // none when the service has no such audit (404, or a refusing reply),
+    // any other failure throws (after the same debug line).
+    QCoro::Task<std::optional<AuditReport>> readReportDetail(QString id);
     // None when there is no audit yet.
     QCoro::Task<std::optional<AuditReport>> getLatestReport();
 
