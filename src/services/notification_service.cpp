@@ -530,7 +530,7 @@ QString diagnosticsFailure(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const HttpError &http) {
-        const QString message = http.jsonBody().toObject().value(QStringLiteral("message")).toString();
+        QString message = http.jsonBody().toObject().value(QStringLiteral("message")).toString();
         if (!message.isEmpty())
             return message;
     } catch (...) { }
