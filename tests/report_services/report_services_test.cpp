@@ -237,6 +237,33 @@ TEST_F(ReportServicesTest, AuditReadsGiveTheirEmptyResultWithOrWithoutALine)
     EXPECT_TRUE(service->requests().isEmpty());
 }
 
+TEST_F(ReportServicesTest, ThePagesAuditReadsTellAFailureFromNothing)
+{
+    AuditService audits(DioClient::instance());
+    // The list: a failure or a refusal throws, only a success is a list.
+    serve("GET", "/sm-audit/reports", success(QJsonValue::Null));
+    EXPECT_TRUE(await(audits.listReports()).isEmpty());
+    serve("GET", "/sm-audit/reports", QJsonObject { { "status", "error" }, { "message", "Audits are paused" } });
+    try {
+        (void)await(audits.listReports());
+        ADD_FAILURE() << "a refusal is no list";
+    } catch (const std::exception &error) {
+        EXPECT_STREQ(error.what(), "Audits are paused");
+    }
+    serve("GET", "/sm-audit/reports", QJsonObject {}, 500);
+    EXPECT_THROW((void)await(audits.listReports()), HttpError);
+
+    // One audit: a 404 or a refusal is "no such audit", any other failure throws.
+    serve("GET", "/sm-audit/reports/:id", QJsonObject {}, 404);
+    EXPECT_EQ(await(audits.readReportDetail(QStringLiteral("a1"))), std::nullopt);
+    serve("GET", "/sm-audit/reports/:id", QJsonObject { { "status", "error" } });
+    EXPECT_EQ(await(audits.readReportDetail(QStringLiteral("a1"))), std::nullopt);
+    serve("GET", "/sm-audit/reports/:id", QJsonObject {}, 500);
+    EXPECT_THROW((void)await(audits.readReportDetail(QStringLiteral("a1"))), HttpError);
+    serve("GET", "/sm-audit/reports/:id", success(QJsonArray {}));
+    EXPECT_THROW((void)await(audits.readReportDetail(QStringLiteral("a1"))), JsonShapeError);
+}
+
 TEST_F(ReportServicesTest, MentionReadsNeedTheirOwnEnvelopeAndThrowTheServersMessage)
 {
     MentionsDossierService mentions(DioClient::instance());
