@@ -243,7 +243,11 @@ TEST_F(DigestPagesTest, TwoQuickTapsAskForTheAudioOnceAndThePlayerIsMadeOnce)
     player->duration = 242000;
     player->position = 75000;
     emit player->changed();
+    // The card drawn before the audio came is gone only once its deletion
+    // ran; until then a look-up may find its control, which a press deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     control = page->findChild<QWidget *>("digestPlayControl");
+    ASSERT_EQ(page->findChildren<QWidget *>("digestPlayControl").size(), 1);
     EXPECT_EQ(texts(page, "digestAudioLine"), QStringList { "1:15 / 4:02" });
     QTest::mouseClick(control, Qt::LeftButton);
     EXPECT_FALSE(player->playing);
