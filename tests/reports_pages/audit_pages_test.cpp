@@ -216,8 +216,11 @@ TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
     EXPECT_EQ(detail->serialize(), std::nullopt);
     // Retry reads it again and polls again while it is processing.
     detail->resource()->retry();
-    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("auditProcessing") != nullptr; }));
+    ASSERT_TRUE(waitUntil([detail] { return detail->resource()->state() == ResourceState::Ready; }));
     EXPECT_EQ(reads("audit-3"), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(detail->findChild<QWidget *>("auditProcessing"));
+    EXPECT_TRUE(detail->resource()->isPolling()) << "polling again while it is processing";
 
     // The service knows no such audit.
     auto *missing = open(new AuditDetailPage(context, "audit-99", setup()));
