@@ -285,6 +285,8 @@ TEST_F(TrackersTest, AnAddedTrackerIsSentOnceAndTheListReloads)
     ASSERT_TRUE(waitUntil([&added] { return added; }));
     EXPECT_EQ(navigator.popResults, (QVariantList { true }));
     ASSERT_TRUE(waitUntil([this, reads] { return apiSent("GET", "/tracking/news/feeds").size() == reads + 1; }));
+    EXPECT_EQ(apiSent("GET", "/tracking/news/feeds").last().query.queryItemValue("page"), "1")
+        << "the list starts again from its first page";
     delete form;
 
     // Back without saving reloads nothing.
