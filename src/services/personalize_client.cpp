@@ -30,6 +30,33 @@ QCoro::Task<QJsonValue> readPrompts(DioClient *client)
     co_return response.json();
 }
 
+QCoro::Task<QJsonObject> promptsThrough(DioClient *client)
+{
+    const QString key = QString::fromLatin1(kPromptsCacheKey);
+    // The cache may refresh behind the caller, after it is gone: the reader
+    // holds the client, which outlives every page.
+    DioClient *reader = client;
+    const QJsonValue read = co_await DataCache::getOrFetch(
+        key, [reader] { return readPrompts(reader); }, kCacheSeconds);
+    co_return read.isObject() ? read.toObject() : QJsonObject {};
+}
+
+QCoro::Task<void> savePromptThrough(DioClient *client, QString key, QString text)
+{
+    // Named before the await: GCC keeps the temporaries of an awaited
+    // expression wrongly across the suspension.
+    const RequestBody body = RequestBody::json(QJsonObject { { key, text } });
+    const QString url = promptsUrl();
+    try {
+        co_await client->put(url, body);
+    } catch (...) {
+        // What the service holds now is unknown: the next read asks it.
+        DataCache::clear(QString::fromLatin1(kPromptsCacheKey));
+        throw;
+    }
+    DataCache::clear(QString::fromLatin1(kPromptsCacheKey));
+}
+
 struct TrackerKind
 {
     const char *type;
@@ -72,13 +99,7 @@ QCoro::Task<QJsonObject> fetchPrompts()
 
 QCoro::Task<QJsonObject> fetchPrompts(DioClient &client)
 {
-    const QString key = QString::fromLatin1(kPromptsCacheKey);
-    // The cache may refresh behind the caller, after it is gone: the reader
-    // holds the client, which outlives every page.
-    DioClient *reader = &client;
-    const QJsonValue read = co_await DataCache::getOrFetch(
-        key, [reader] { return readPrompts(reader); }, kCacheSeconds);
-    co_return read.isObject() ? read.toObject() : QJsonObject {};
+    return promptsThrough(&client);
 }
 
 QCoro::Task<void> savePrompt(QString key, QString text)
@@ -88,19 +109,7 @@ QCoro::Task<void> savePrompt(QString key, QString text)
 
 QCoro::Task<void> savePrompt(DioClient &client, QString key, QString text)
 {
-    // Named before the await: GCC keeps the temporaries of an awaited
-    // expression wrongly across the suspension.
-    const RequestBody body = RequestBody::json(QJsonObject { { key, text } });
-    const QString url = promptsUrl();
-    DioClient *sender = &client;
-    try {
-        co_await sender->put(url, body);
-    } catch (...) {
-        // What the service holds now is unknown: the next read asks it.
-        DataCache::clear(QString::fromLatin1(kPromptsCacheKey));
-        throw;
-    }
-    DataCache::clear(QString::fromLatin1(kPromptsCacheKey));
+    return savePromptThrough(&client, std::move(key), std::move(text));
 }
 
 QCoro::Task<QJsonObject> fetchProfile()
