@@ -105,6 +105,7 @@ TEST_F(BrandKitPageTest, AFailedReadIsNeverAnEmptyPage)
     BrandKitPage *failed = openKits();
     EXPECT_EQ(failed->resource()->state(), ResourceState::Error);
     EXPECT_FALSE(showsLabel(failed, "No brand kits yet"));
+    EXPECT_TRUE(showsLabel(failed, "Could not load your brand kits. Pull down to try again."));
     EXPECT_EQ(shown<QWidget>(failed, "addBrandKit"), nullptr) << "no new kit over a list that did not load";
     failed->resource()->retry();
     EXPECT_TRUE(waitUntil([&] { return ids(failed) == QStringList({ "kit-harbour", "kit-catering" }); }));

@@ -89,6 +89,7 @@ TEST_F(WhatIMakePageTest, EmptyCatalogueAndFailedRead)
     WhatIMakePage *failed = openSkills();
     EXPECT_EQ(failed->resource()->state(), ResourceState::Error) << "a failed read is never an empty catalogue";
     EXPECT_FALSE(showsLabel(failed, "Nothing here yet"));
+    EXPECT_TRUE(showsLabel(failed, "Could not load. Pull down to try again."));
     EXPECT_EQ(shown<ElegantSwitch>(failed, "skillSwitch:deck"), nullptr);
     failed->resource()->retry();
     EXPECT_NE(switchOf(failed, "deck"), nullptr) << "Retry reads the catalogue again";

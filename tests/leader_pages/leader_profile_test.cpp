@@ -1,5 +1,6 @@
 #include "leader_fixture.h"
 #include "pages/leader/leader_profile_page.h"
+#include "pages/personalize/instructions_page.h"
 #include "routes/rules_routes.h"
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
@@ -132,9 +133,11 @@ protected:
         QTest::keyClick(meme, Qt::Key_Space);
         ASSERT_EQ(navigator.builtPages.size(), 1);
         EXPECT_EQ(navigator.builtPages.first().location, QStringLiteral("/unified-home/profile/prompt"));
-        auto *editor = qobject_cast<FormPage *>(navigator.builtPages.first().build());
-        ASSERT_TRUE(editor);
-        editor->setParent(&window);
+        // The hub's own prompt editor, handed the text on the card.
+        auto *prompt = qobject_cast<InstructionsPage *>(navigator.builtPages.first().build());
+        ASSERT_TRUE(prompt);
+        prompt->setParent(&window);
+        FormPage *editor = prompt->form();
         ASSERT_TRUE(editor->field(QStringLiteral("text")));
         EXPECT_EQ(editor->field(QStringLiteral("text"))->text(), page->prompts().value("memeCreationPrompt"));
         editor->field(QStringLiteral("text"))->setText(text);

@@ -10,7 +10,10 @@
 #include "pages/plans/pipeline_page.h"
 #include "personalize_pages_fixture.h"
 #include "routes/auth_routes.h"
+#include "routes/playbook_routes.h"
 #include "routes/work_routes.h"
+#include "services/http/dio_client.h"
+#include "widgets/competitors/competitors_section.h"
 
 using namespace testsupport;
 
@@ -29,10 +32,18 @@ bool editorReady(QWidget *page)
 
 TEST_F(PersonalizePageScreenshots, HubAndEditors)
 {
+    fake::installCompetitorRoutes(*service);
     shootPageLightDarkWideNarrow(
         QStringLiteral("personalize_hub"),
-        [this]() -> QWidget * { return new ProfilePage(context, [](const QString &) { return true; }); },
-        [](QWidget *page) { return static_cast<ProfilePage *>(page)->frame()->shownKeys().contains("relevance"); });
+        [this]() -> QWidget * {
+            return new ProfilePage(
+                context, [](const QString &) { return true; }, &DioClient::instance());
+        },
+        [](QWidget *page) {
+            auto *hub = static_cast<ProfilePage *>(page);
+            return hub->frame()->shownKeys().contains("relevance") && hub->competitors()
+                && !hub->competitors()->isLoading();
+        });
     shootPageLightDarkWideNarrow(
         QStringLiteral("personalize_instructions"),
         [this]() -> QWidget * { return InstructionsPage::forKey(context, QStringLiteral("tweetCreationPrompt")); },

@@ -6,9 +6,12 @@
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/profile_page.h"
 #include "personalize_pages_fixture.h"
+#include "routes/playbook_routes.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "widgets/competitors/competitors_section.h"
 
 using testsupport::waitUntil;
 
@@ -210,6 +213,25 @@ TEST_F(ProfilePageTest, AFailedReloadKeepsWhatWasShownAndAFirstFailureOffersRetr
     ASSERT_TRUE(waitUntil([fresh] { return shows(fresh->frame(), "state:error"); }));
     fresh->resource()->retry();
     ASSERT_TRUE(waitUntil([fresh] { return shows(fresh->frame(), "profile"); }));
+}
+
+TEST_F(ProfilePageTest, WithAClientTheCompetitorsAreTheirOwnSectionReadAgainOnRefresh)
+{
+    fake::installCompetitorRoutes(*service);
+    auto *page = open(new ProfilePage(context, {}, &DioClient::instance()));
+    ASSERT_TRUE(waitUntil([page] { return shows(page->frame(), QStringLiteral("profile")); }));
+    CompetitorsSection *section = page->competitors();
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(shown<CompetitorsSection>(page, "hubCompetitors"));
+    EXPECT_FALSE(shown<CleanTapRow>(page, "hubRow:competitors")) << "the section, not a link to the page";
+    ASSERT_TRUE(waitUntil([section] { return !section->isLoading(); }));
+    EXPECT_FALSE(section->competitors().isEmpty());
+    EXPECT_EQ(sent("GET", "/competitors").size(), 1);
+
+    page->refreshAll();
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/competitors") == 2; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->resource()->isRefreshing(); }));
+    EXPECT_EQ(page->competitors(), section) << "kept across the reload, not made again";
 }
 
 TEST_F(ProfilePageTest, LinksToPagesThisBuildLacksAreNotAvailable)

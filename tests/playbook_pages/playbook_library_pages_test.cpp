@@ -135,6 +135,7 @@ TEST_F(PlaybookLibraryTest, AFailedLoadShowsTheErrorAndAPullBringsTheGrid)
     auto *page = open(new PlaybookLibraryPage(context));
     ASSERT_TRUE(waitUntil([page] { return page->library()->state() == ResourceState::Error; }));
     EXPECT_FALSE(page->controls()->isVisibleTo(page));
+    EXPECT_TRUE(waitUntil([this] { return shows("Could not load the playbook library. Tap to retry."); }));
     page->library()->reload();
     ASSERT_TRUE(waitUntil([page] { return page->library()->state() == ResourceState::Ready; }));
     EXPECT_TRUE(page->controls()->isVisibleTo(page));

@@ -248,6 +248,7 @@ TEST_F(PlaybooksSetupPageTest, AFailedLoadOffersRetryAndAnUnreadableNoteIsLeftOu
     auto *page = open(new PlaybooksSetupPage(context));
     ASSERT_TRUE(waitUntil([page] { return page->notes()->state() == ResourceState::Error; }));
     EXPECT_FALSE(page->filterHeader()->isVisibleTo(page));
+    EXPECT_TRUE(waitUntil([this] { return shows("Failed to load. Pull to retry."); }));
 
     QJsonObject broken = note("pb-broken", { "growth" });
     broken.remove("updatedAt");

@@ -8,7 +8,7 @@
 #include "pages/trackers/tracker_form_page.h"
 #include "pages/trackers/tracker_list_page.h"
 #include "routes/tracking_routes.h"
-#include "services/tracker_requests.h"
+#include "services/personalize_client.h"
 #include "social_fixture.h"
 #include "utils/detached_task.h"
 
@@ -105,7 +105,7 @@ TEST(TrackerRules, AnAddressNeedsASchemeOrAnAbsolutePath)
 
 TEST(TrackerRules, EachTypeSendsItsOwnBodyAndAnUnknownWordNone)
 {
-    const TrackerFields fields { QStringLiteral(" Gazette "), QStringLiteral(" https://x.example/a "),
+    const personalize::TrackerFields fields { QStringLiteral(" Gazette "), QStringLiteral(" https://x.example/a "),
         QStringLiteral(" daily ") };
     struct Case
     {
@@ -122,13 +122,14 @@ TEST(TrackerRules, EachTypeSendsItsOwnBodyAndAnUnknownWordNone)
         { "reddit", "/tracking/reddit", R"({"communityUrl":"https://x.example/a"})" },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(TrackerRequests::addPath(QLatin1String(c.type)), QLatin1String(c.path)) << c.type;
-        EXPECT_EQ(QJsonDocument(TrackerRequests::addBody(QLatin1String(c.type), fields)).toJson(QJsonDocument::Compact),
+        EXPECT_EQ(personalize::trackerAddPath(QLatin1String(c.type)), QLatin1String(c.path)) << c.type;
+        EXPECT_EQ(
+            QJsonDocument(personalize::trackerAddBody(QLatin1String(c.type), fields)).toJson(QJsonDocument::Compact),
             QByteArray(c.body))
             << c.type;
     }
-    EXPECT_FALSE(TrackerRequests::addPath(QStringLiteral("mastodon")));
-    EXPECT_FALSE(TrackerRequests::addPath(QStringLiteral("News")));
+    EXPECT_FALSE(personalize::trackerAddPath(QStringLiteral("mastodon")));
+    EXPECT_FALSE(personalize::trackerAddPath(QStringLiteral("News")));
 }
 
 TEST(TrackerRules, TheCardsReadEachPlatformsKeys)
@@ -284,6 +285,8 @@ TEST_F(TrackersTest, AnAddedTrackerIsSentOnceAndTheListReloads)
     ASSERT_TRUE(waitUntil([&added] { return added; }));
     EXPECT_EQ(navigator.popResults, (QVariantList { true }));
     ASSERT_TRUE(waitUntil([this, reads] { return apiSent("GET", "/tracking/news/feeds").size() == reads + 1; }));
+    EXPECT_EQ(apiSent("GET", "/tracking/news/feeds").last().query.queryItemValue("page"), "1")
+        << "the list starts again from its first page";
     delete form;
 
     // Back without saving reloads nothing.
@@ -307,6 +310,17 @@ TEST_F(TrackersTest, AFailedAddKeepsTheFormAndAnUnknownTypeSendsNothing)
         << "a page tracker sends its address alone";
     EXPECT_EQ(form->field("name")->text(), "Northside");
     EXPECT_TRUE(navigator.popResults.isEmpty());
+
+    // An empty address is named plainly on the wide form and by its label on the compact one.
+    const qsizetype posts = apiSent("POST", "/tracking/facebook").size();
+    form->field("url")->setText(QStringLiteral("  "));
+    EXPECT_FALSE(testsupport::await(form->submit()));
+    EXPECT_EQ(form->field("url")->errorText(), "URL is required");
+    window.resize(600, 900);
+    form->resize(window.size());
+    EXPECT_FALSE(testsupport::await(form->submit()));
+    EXPECT_EQ(form->field("url")->errorText(), "Facebook Page URL is required");
+    EXPECT_EQ(apiSent("POST", "/tracking/facebook").size(), posts);
 
     service->clearRequests();
     auto *unknown = open(new TrackerFormPage(context, QStringLiteral("mastodon")));

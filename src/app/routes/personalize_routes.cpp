@@ -8,6 +8,7 @@
 #include "pages/plans/follow_up_plans_page.h"
 #include "pages/plans/memory_page.h"
 #include "pages/plans/pipeline_page.h"
+#include "services/http/dio_client.h"
 #include "utils/path_segment.h"
 #include "widgets/page/page_context.h"
 
@@ -43,7 +44,9 @@ void addPersonalizeRoutes(RouteTree &tree, const PageContext &context)
     const PageContext *pages = &context;
     tree.add(
         personalizeRoute(QStringLiteral("/profile"), PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
-            return new ProfilePage(*pages, [pages](const QString &location) { return routerOpens(pages, location); });
+            return new ProfilePage(
+                *pages, [pages](const QString &location) { return routerOpens(pages, location); },
+                &DioClient::instance());
         }));
     tree.add(personalizeRoute(QStringLiteral("/profile/instructions/:key"), PageTransition::Fade,
         [pages](const RouteState &state) -> QWidget * {

@@ -1,12 +1,14 @@
 #include "pages/leader/leader_profile_page.h"
 
 #include "config/routing/route_access.h"
+#include "pages/personalize/instructions_page.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_context_cache.h"
 #include "services/cache/data_cache.h"
 #include "services/goals/decision_repository.h"
 #include "services/http/dio_client.h"
 #include "services/navigator.h"
+#include "services/personalize_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/button.h"
@@ -23,7 +25,6 @@
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
-#include "widgets/page/form_page.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -121,13 +122,7 @@ QCoro::Task<ProfileLoad> loadLeaderProfile(DioClient *client, std::optional<QStr
     }
     QJsonObject prompts;
     try {
-        const QJsonValue stored = co_await DataCache::getOrFetch(
-            QStringLiteral("user_prompts"),
-            [client]() -> QCoro::Task<QJsonValue> {
-                co_return co_await readJson(client, QStringLiteral("/user/prompts"));
-            },
-            kCacheSeconds);
-        prompts = stored.toObject();
+        prompts = co_await personalize::fetchPrompts(*client);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("Error fetching prompts: ") + QString::fromUtf8(error.what());
     }
@@ -150,39 +145,6 @@ QCoro::Task<std::optional<QList<Decision>>> loadDecisions()
         qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
         co_return std::nullopt;
     }
-}
-
-QCoro::Task<void> savePrompt(DioClient *client, QString key, QString text)
-{
-    QJsonObject body;
-    body.insert(key, text);
-    co_await client->put(DioClient::url(QStringLiteral("/user/prompts")), RequestBody::json(body));
-}
-
-// The editor of one prompt: its text in one field; Save hands it back.
-// clang-tidy 16 takes this plain function, called from a coroutine, for one.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-FormPage *promptEditor(const PageContext &context, const QString &title, const QString &text)
-{
-    FormPage::Spec spec;
-    spec.title = title;
-    spec.initial = QJsonObject { { QStringLiteral("text"), text } };
-    FormPageField field;
-    field.key = QStringLiteral("text");
-    field.lines = 8;
-    field.autofocus = true;
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    field.read = [](const QJsonObject &record) { return record.value(QStringLiteral("text")).toString(); };
-    spec.fields = { field };
-    spec.maxWidth = 720;
-    Navigator *navigator = context.navigator;
-    spec.submit = [navigator](FormPage::Values values) -> QCoro::Task<FormOutcome> {
-        if (navigator)
-            navigator->popWith(values.value(QStringLiteral("text")));
-        co_return FormOutcome { .saved = true };
-    };
-    return new FormPage(context, std::move(spec));
 }
 
 QString statusText(DecisionStatus status)
@@ -367,7 +329,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
                 [this](QWidget *) -> QWidget * {
                     auto *section = new CompetitorsSection(*m_setup.client, m_context.modals);
                     section->setObjectName(QStringLiteral("profileCompetitors"));
-                    detachTask(section->load(), section, "loading the competitors");
+                    // It reads its list as it is made.
                     return section;
                 },
                 {} });
@@ -564,7 +526,8 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     const QVariant answer
         // clang-tidy 16 takes a closure beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        = co_await navigator->pushPage([context, title, current] { return promptEditor(*context, title, current); },
+        = co_await navigator->pushPage(
+            [context, title, current] { return new InstructionsPage(*context, title, current); },
             QStringLiteral("/unified-home/profile/prompt"));
     if (!self || answer.typeId() != QMetaType::QString)
         co_return;
@@ -576,11 +539,10 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
         co_return;
     bool saved = true;
     try {
-        co_await savePrompt(client, key, answer.toString());
+        co_await personalize::savePrompt(*client, key, answer.toString());
     } catch (const std::exception &) {
         saved = false;
     }
-    DataCache::clear(QStringLiteral("user_prompts"));
     if (!self || saved)
         co_return;
     m_prompts.insert(key, previous);

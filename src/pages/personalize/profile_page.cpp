@@ -24,6 +24,7 @@
 #include "utils/exception_text.h"
 #include "utils/grapheme_limit.h"
 #include "utils/path_segment.h"
+#include "widgets/competitors/competitors_section.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -243,8 +244,9 @@ QString PromptEdits::shown(const QString &key, const QString &read, quint64 read
     return pin->text;
 }
 
-ProfilePage::ProfilePage(const PageContext &context, std::function<bool(const QString &)> opens, QWidget *parent)
-    : ProfilePage(context, std::make_shared<State>(State { std::move(opens), {}, std::nullopt }), parent)
+ProfilePage::ProfilePage(
+    const PageContext &context, std::function<bool(const QString &)> opens, DioClient *client, QWidget *parent)
+    : ProfilePage(context, std::make_shared<State>(State { std::move(opens), client, {}, std::nullopt }), parent)
 { }
 
 ProfilePage::ProfilePage(const PageContext &context, std::shared_ptr<State> state, QWidget *parent)
@@ -258,6 +260,7 @@ DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, std::share
 {
     Spec made;
     made.subject = QStringLiteral("your profile");
+    made.errorTitle = QStringLiteral("Failed to load profile data");
     made.fetch = [state] { return fetchHub(state); };
     made.title = [](const PersonalizeHub *) { return QStringLiteral("Personalize"); };
     made.actions = [page](const PersonalizeHub &) {
@@ -333,10 +336,17 @@ QCoro::Task<PersonalizeHub> ProfilePage::fetchHub(std::shared_ptr<State> state)
     co_return hub;
 }
 
+CompetitorsSection *ProfilePage::competitors() const
+{
+    return m_competitors.data();
+}
+
 void ProfilePage::refreshAll()
 {
     DataCache::clear(QStringLiteral("profile"));
     DataCache::clear(QString::fromLatin1(personalize::kPromptsCacheKey));
+    if (m_competitors)
+        detachTask(m_competitors->load(), m_competitors, "reloading the competitors");
     reload();
 }
 
@@ -629,6 +639,13 @@ QWidget *ProfilePage::decisionsSection(const PersonalizeHub &hub)
 
 QWidget *ProfilePage::competitorsSection()
 {
+    if (m_state->client) {
+        // Made once: it keeps its own list, read as it is made and on Refresh.
+        auto *section = new CompetitorsSection(*m_state->client, m_context.modals);
+        section->setObjectName(QStringLiteral("hubCompetitors"));
+        m_competitors = section;
+        return section;
+    }
     const QString location = QStringLiteral("/profile/competitors");
     std::function<void()> tap;
     if (!m_state->opens || m_state->opens(location))

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class CompetitorsSection;
+class DioClient;
 class QAbstractButton;
 
 // What the hub shows: the profile, the six prompts (a missing one empty)
@@ -58,23 +60,29 @@ private:
 // edited in its editor shows at once and goes back when the save fails. A
 // failed reload keeps what was shown; only a page that never loaded shows
 // the failure with Retry. A link whose page this build lacks is drawn as
-// not available rather than opening a page that is not there.
+// not available rather than opening a page that is not there. Given a
+// client, the competitors are the section that lists, adds and removes
+// them in place, read again on Refresh; without one, a link to their page.
 class ProfilePage : public DetailPage<PersonalizeHub>
 {
     Q_OBJECT
 
 public:
-    // opens: whether a location has a page in this build.
-    ProfilePage(
-        const PageContext &context, std::function<bool(const QString &location)> opens, QWidget *parent = nullptr);
+    // opens: whether a location has a page in this build; client: what the
+    // competitors section reads through.
+    ProfilePage(const PageContext &context, std::function<bool(const QString &location)> opens,
+        DioClient *client = nullptr, QWidget *parent = nullptr);
 
     // Text up to limit characters (whole graphemes), else its first limit and "...".
     static QString clipped(const QString &text, int limit);
     QString promptText(const QString &key) const;
     bool isWide() const;
 
-    // Clears the cached profile and prompts and reads everything again.
+    // Clears the cached profile and prompts and reads everything again,
+    // the competitors section included.
     void refreshAll();
+    // The embedded competitors section; none without a client.
+    CompetitorsSection *competitors() const;
     QCoro::Task<void> openInstructions(QString key, QString title);
     QCoro::Task<void> openResearchContext();
     QCoro::Task<void> addTracker(QString type);
@@ -88,6 +96,7 @@ private:
     struct State
     {
         std::function<bool(const QString &)> opens;
+        DioClient *client = nullptr;
         PromptEdits edits;
         std::optional<PersonalizeHub> last;
     };
@@ -106,5 +115,6 @@ private:
 
     std::shared_ptr<State> m_state;
     QPointer<QAction> m_refresh;
+    QPointer<CompetitorsSection> m_competitors;
     bool m_wide = false;
 };

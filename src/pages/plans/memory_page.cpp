@@ -238,6 +238,7 @@ ListPageBase::Spec MemoryPage::spec()
 {
     Spec made;
     made.title = QStringLiteral("Memory");
+    made.errorTitle = QStringLiteral("I could not load your memory just now.");
     made.searchHint = QStringLiteral("Search your memory");
     made.pullToRefresh = true;
     made.skeletonRows = 3;

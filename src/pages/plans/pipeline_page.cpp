@@ -50,6 +50,7 @@ ListPageBase::Spec PipelinePage::spec()
 {
     Spec made;
     made.title = QStringLiteral("Pipeline");
+    made.errorTitle = QStringLiteral("I couldn't load your pipeline");
     made.pullToRefresh = true;
     made.skeletonRows = 5;
     made.skeletonRow = &prospectSkeleton;

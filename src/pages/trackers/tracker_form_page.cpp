@@ -1,7 +1,8 @@
 #include "pages/trackers/tracker_form_page.h"
 
 #include "services/navigator.h"
-#include "services/tracker_requests.h"
+#include "services/personalize_client.h"
+#include "theme/responsive_utils.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -95,14 +96,19 @@ FormPage::Spec TrackerFormPage::specFor(const PageContext &context, const QStrin
         FormPageField { .key = QStringLiteral("url"),
             .label = label,
             .hint = addressHint(type),
-            .validator = [label](const QString &text) { return addressProblem(text, label); } },
+            // The wide form names the field plainly, the compact one by its label.
+            .validator =
+                [label, page](const QString &text) {
+                    const bool wide = page && ResponsiveUtils::isExpanded(page);
+                    return addressProblem(text, wide ? QStringLiteral("URL") : label);
+                } },
         FormPageField { .key = QStringLiteral("description"),
             .label = QStringLiteral("Description (Optional)"),
             .hint = QStringLiteral("Add a description for this tracker"),
             .lines = 3 },
     };
     // A stale or mistyped link names no tracker type: nothing to send it to.
-    if (!TrackerRequests::addPath(type))
+    if (!personalize::trackerAddPath(type))
         spec.validate = [type](const Values &) -> std::optional<QString> {
             return QStringLiteral("I can't add a tracker of type \"") + type + QStringLiteral("\".");
         };
@@ -119,10 +125,10 @@ QCoro::Task<FormOutcome> TrackerFormPage::send(
     bool sent = false;
     // Named before the await: GCC keeps the temporaries of an awaited
     // expression wrongly across the suspension.
-    TrackerFields fields { values.value(QStringLiteral("name")), values.value(QStringLiteral("url")),
+    personalize::TrackerFields fields { values.value(QStringLiteral("name")), values.value(QStringLiteral("url")),
         values.value(QStringLiteral("description")) };
     try {
-        QCoro::Task<void> adding = TrackerRequests::add(type, std::move(fields));
+        QCoro::Task<void> adding = personalize::addTracker(type, std::move(fields));
         co_await std::move(adding);
         sent = true;
     } catch (...) {
