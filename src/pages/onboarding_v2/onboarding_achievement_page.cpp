@@ -127,6 +127,7 @@ QCoro::Task<void> OnboardingAchievementPage::bootstrap()
     // Compared like every other step: an empty list must not skip a step
     // the walk is not on, or a skip nobody saw would be sent.
     QCoro::Task<walkerstep::StepRead> reading
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         = walkerstep::readOwnStep(this, m_api, achievementview::kModule, [&proposals](const WalkerState &state) {
               proposals
                   = onboardingjson::lenientRecords(walkerstep::substepConfig(state).value(QStringLiteral("proposals")),

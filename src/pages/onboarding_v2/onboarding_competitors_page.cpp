@@ -184,6 +184,7 @@ QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
     rebuild();
     QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
         this, m_api, competitorsview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
             const QList<Proposal> proposals

@@ -140,6 +140,7 @@ QCoro::Task<void> OnboardingFootprintPage::bootstrap()
     rebuild();
     QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
         this, m_api, footprintview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
             const QString title = json::string(config, QStringLiteral("title"), footprintview::kDefaultTitle);

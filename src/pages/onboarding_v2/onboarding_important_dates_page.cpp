@@ -283,6 +283,7 @@ QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
     rebuild();
     QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
         this, m_api, datesview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
             const QList<Proposal> proposals = datesview::readProposals(config, today());

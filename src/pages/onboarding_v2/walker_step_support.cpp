@@ -59,6 +59,7 @@ QJsonObject substepConfig(const WalkerState &state)
 }
 
 QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the callback's own parameter
     std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress)
 {
     const QPointer<QObject> self(page);
