@@ -12,6 +12,7 @@
 #include "theme/ui/toast.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
@@ -62,7 +63,32 @@ TEST_F(KitPanels, DestructiveConfirmStartsOnCancelAndAnswersByKeys)
             QTest::keyClick(focused(), key);
         EXPECT_EQ(testsupport::await(std::move(task)), c.expected);
         EXPECT_EQ(ModalPresence::instance().count(), 0);
+
+        // The one-call form answers yes only for the confirm button.
+        auto asked = confirmDestructive(&window, QStringLiteral("Remove Member"),
+            QStringLiteral("Are you sure you want to remove Ada from the team?"), QStringLiteral("Remove"),
+            QStringLiteral("Keep"));
+        EXPECT_EQ(find<TextActionButton>(QStringLiteral("dialogConfirm"))->text(), QStringLiteral("Remove"));
+        EXPECT_EQ(focused(), find<QWidget>(QStringLiteral("dialogCancel")));
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(focused(), key);
+        EXPECT_EQ(testsupport::await(std::move(asked)), c.expected == true);
     }
+}
+
+TEST_F(KitPanels, ADestructiveConfirmWhoseAskerWentIsNoConsent)
+{
+    auto *asker = new QWidget(&window);
+    auto asked = confirmDestructive(
+        asker, QStringLiteral("Delete Decision"), QStringLiteral("This cannot be undone."), QStringLiteral("Delete"));
+    const QPointer<TextActionButton> confirm = find<TextActionButton>(QStringLiteral("dialogConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    delete asker;
+    if (confirm) {
+        confirm->setFocus();
+        QTest::keyClick(confirm, Qt::Key_Space);
+    }
+    EXPECT_FALSE(testsupport::await(std::move(asked))) << "a caller that goes on would touch a deleted widget";
 }
 
 TEST_F(KitPanels, SidePanelHugsTheRightEdgeAndClosesWithOrWithoutAValue)

@@ -14,6 +14,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -106,6 +107,11 @@ TEST_F(NotesPagesTest, ListPagesSearchesAfterThePauseAndOpensANote)
     auto *page = open(new NotesPage(context));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/notes").first().query.queryItemValue("limit"), "25");
+    auto *intro = page->findChild<PageIntroCard *>();
+    ASSERT_TRUE(intro) << "the page introduces itself above the list";
+    EXPECT_EQ(intro->titleLabel()->text(), "NOTES") << "under its small line, in capitals";
+    EXPECT_EQ(intro->eyebrowLabel()->text(), "What are your");
+    EXPECT_TRUE(intro->exampleLabel()->text().contains(" or "));
 
     // Scrolled to the end, the rest of the notes come on.
     auto *scroll = page->findChild<QScrollArea *>();

@@ -496,13 +496,8 @@ QCoro::Task<void> SupportersTab::removeSupporter(EnrichedSupporter supporter)
 {
     QPointer<SupportersTab> self(this);
     const QString name = supporter.supporter.name;
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Remove Supporter");
-    confirm.body = QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral("?");
-    confirm.confirmLabel = QStringLiteral("Remove");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Remove Supporter"),
+            QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral("?"), QStringLiteral("Remove")))
         co_return;
     SupporterService service;
     const bool removed = co_await service.terminateSupporter(supporter.id);

@@ -310,15 +310,9 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
 {
     QPointer<CompetitorsPage> self(this);
     const qsizetype count = person.accounts.size();
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Remove competitor?");
-    confirm.body
-        = QStringLiteral("Stop tracking %1 across all %2?").arg(person.name, competitorpieces::channels(count));
-    confirm.confirmLabel = QStringLiteral("Remove");
-    confirm.cancelLabel = QStringLiteral("Cancel");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Remove competitor?"),
+            QStringLiteral("Stop tracking %1 across all %2?").arg(person.name, competitorpieces::channels(count)),
+            QStringLiteral("Remove")))
         co_return;
     const QList<CompetitorPerson> before = m_persons;
     m_persons.removeIf(

@@ -6,6 +6,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
@@ -66,6 +67,11 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     spec.title = QStringLiteral("Notes");
     spec.searchHint = QStringLiteral("Search notes...");
     spec.debounce = std::chrono::milliseconds(350);
+    spec.introCard = new PageIntroCard(QStringLiteral("notes"), QStringLiteral("Notes"),
+        QStringLiteral("Free-form notes \u2014 things you want me to remember without being a Playbook rule."),
+        QStringLiteral("What are your"),
+        QStringLiteral("\u201cMet Tomas at the rally, his union has 800 members.\u201d or \u201cDaily egg yield is "
+                       "dropping in Shed 3, monitor for a week.\u201d"));
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) { return emptyNotes(query, page->m_context); };

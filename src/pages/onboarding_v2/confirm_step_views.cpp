@@ -4,9 +4,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/onboarding/keyed_tweens.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -221,6 +223,40 @@ void setTicks(const QWidget *root, const QString &prefix, const QStringList &tic
         if (card->objectName().startsWith(prefix))
             card->setTicked(ticked.contains(card->objectName().mid(prefix.size())));
     }
+}
+
+void toggleTick(const QWidget *root, const QString &prefix, QStringList &ticked, const QString &id)
+{
+    if (ticked.contains(id))
+        ticked.removeAll(id);
+    else
+        ticked.append(id);
+    setTicks(root, prefix, ticked);
+}
+
+QJsonObject keptAnswer(const QStringList &offered, const QStringList &kept)
+{
+    QJsonArray deselected;
+    for (const QString &id : offered) {
+        if (!kept.contains(id))
+            deselected.append(id);
+    }
+    return { { QStringLiteral("confirmed"), QJsonArray::fromStringList(kept) },
+        { QStringLiteral("deselected"), deselected } };
+}
+
+QJsonObject skippedAnswer()
+{
+    return { { QStringLiteral("skipped"), true } };
+}
+
+void addLoadState(
+    QVBoxLayout *column, const std::optional<QString> &failure, const QString &heading, std::function<void()> onRetry)
+{
+    if (failure)
+        column->addWidget(errorView(heading, *failure, std::move(onRetry)));
+    else
+        column->addWidget(new OnboardingSkeleton);
 }
 
 } // namespace confirmviews

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ElegantLabel;
 class KeyedTweens;
@@ -103,5 +105,20 @@ QList<TickCard *> tickCards(const QWidget *root);
 // Ticks in place each card named `prefix` + an id by whether `ticked`
 // holds the id, so the list keeps its scroll position.
 void setTicks(const QWidget *root, const QString &prefix, const QStringList &ticked);
+
+// Ticks `id` when `ticked` lacks it (at the end, so the order is the user's)
+// and unticks it otherwise, then ticks the cards to match in place.
+void toggleTick(const QWidget *root, const QString &prefix, QStringList &ticked, const QString &id);
+
+// The answer of a confirm-list step: the kept ids as "confirmed" in the
+// user's order, the offered ones not kept as "deselected" in the offered order.
+QJsonObject keptAnswer(const QStringList &offered, const QStringList &kept);
+// The answer of "Skip for now".
+QJsonObject skippedAnswer();
+
+// The column of a step whose first read has not come back (the skeleton) or
+// failed (`failure`: the error view under `heading`, with Retry).
+void addLoadState(
+    QVBoxLayout *column, const std::optional<QString> &failure, const QString &heading, std::function<void()> onRetry);
 
 } // namespace confirmviews

@@ -58,10 +58,8 @@ OnboardingAchievementPage::OnboardingAchievementPage(QWidget *parent)
     , m_api(std::make_shared<OnboardingWalkerApi>())
 {
     setObjectName(QStringLiteral("onboarding-achievement-page"));
-    stepframe::Options options;
     // Given no progress, the strip reads the walker state itself.
-    options.progressApi = m_api;
-    m_frame = std::make_unique<stepframe::Frame>(stepframe::build(this, std::move(options)));
+    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
     detachTask(bootstrap(), this, "[OnboardingAchievement] load");
 }
@@ -122,31 +120,25 @@ QStringList OnboardingAchievementPage::picks() const
 
 QCoro::Task<void> OnboardingAchievementPage::bootstrap()
 {
-    QPointer<OnboardingAchievementPage> self(this);
     m_loading = true;
     m_loadError.reset();
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
     QList<AchievementProposalEntry> proposals;
-    try {
-        const WalkerState state = co_await api->getState();
-        if (!self)
-            co_return;
-        // Compared like every other step: an empty list must not skip a
-        // step the walk is not on, or a skip nobody saw would be sent.
-        if (walkerstep::belongsElsewhere(state, achievementview::kModule)) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        if (state.currentSubstep) {
-            proposals = onboardingjson::lenientRecords(
-                state.currentSubstep->config.value(QStringLiteral("proposals")), &AchievementProposalEntry::fromJson);
-        }
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_loadError = walkerstep::failureText(error);
-        m_loading = false;
+    // Compared like every other step: an empty list must not skip a step
+    // the walk is not on, or a skip nobody saw would be sent.
+    QCoro::Task<walkerstep::StepRead> reading
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+        = walkerstep::readOwnStep(this, m_api, achievementview::kModule, [&proposals](const WalkerState &state) {
+              proposals
+                  = onboardingjson::lenientRecords(walkerstep::substepConfig(state).value(QStringLiteral("proposals")),
+                      &AchievementProposalEntry::fromJson);
+          });
+    const walkerstep::StepRead read = co_await reading;
+    if (!read.show)
+        co_return;
+    m_loading = false;
+    if (read.failure) {
+        m_loadError = read.failure;
         rebuild();
         co_return;
     }
@@ -155,7 +147,6 @@ QCoro::Task<void> OnboardingAchievementPage::bootstrap()
     for (int i = 0; i < proposals.size(); ++i)
         m_selected.append(i);
     m_all = !proposals.isEmpty();
-    m_loading = false;
     rebuild();
     if (proposals.isEmpty())
         co_await skipAchievement();
@@ -177,25 +168,10 @@ QCoro::Task<void> OnboardingAchievementPage::skipAchievement()
 {
     if (m_saving)
         co_return;
-    QPointer<OnboardingAchievementPage> self(this);
-    m_saving = true;
-    m_commitFailed = false;
-    rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        co_await api->commitAchievementSkip();
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        // The empty view stays with Continue and Try again, so a failing
-        // skip never loops back through the walker.
-        m_saving = false;
-        m_commitFailed = true;
-        rebuild();
-    }
+    // The empty view stays with Continue and Try again, so a failing skip
+    // never loops back through the walker.
+    QCoro::Task<void> sending = send(m_api->commitAchievementSkip());
+    co_await sending;
 }
 
 void OnboardingAchievementPage::onContinue()
@@ -205,28 +181,20 @@ void OnboardingAchievementPage::onContinue()
     const QStringList chosen = picks();
     if (chosen.isEmpty())
         return;
-    detachTask(commitPicks(chosen), this, "[OnboardingAchievement] commit");
+    detachTask(send(m_api->commitAchievementPicks(chosen)), this, "[OnboardingAchievement] commit");
 }
 
-QCoro::Task<void> OnboardingAchievementPage::commitPicks(QStringList chosen)
+QCoro::Task<void> OnboardingAchievementPage::send(QCoro::Task<void> sending)
 {
-    QPointer<OnboardingAchievementPage> self(this);
     m_saving = true;
     m_commitFailed = false;
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        co_await api->commitAchievementPicks(chosen);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_commitFailed = true;
-        rebuild();
-    }
+    QCoro::Task<walkerstep::Sent> sent = walkerstep::sendThenReturn(this, m_api, std::move(sending));
+    if (co_await sent != walkerstep::Sent::failed)
+        co_return;
+    m_saving = false;
+    m_commitFailed = true;
+    rebuild();
 }
 
 void OnboardingAchievementPage::toggleProposal(int index, std::optional<bool> ticked)
@@ -288,11 +256,9 @@ void OnboardingAchievementPage::rebuild()
     stepframe::clear(column);
     switch (view()) {
     case View::loading:
-        column->addWidget(new OnboardingSkeleton);
-        return;
     case View::error:
-        column->addWidget(confirmviews::errorView(QStringLiteral("We couldn't load the outcomes we'd pitch to you."),
-            m_loadError.value_or(QString()), [this] { retry(); }));
+        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+            QStringLiteral("We couldn't load the outcomes we'd pitch to you."), [this] { retry(); });
         return;
     case View::empty: {
         const confirmviews::EmptyView empty

@@ -58,7 +58,8 @@ public:
 private:
     QCoro::Task<void> bootstrap();
     QCoro::Task<void> skipAchievement();
-    QCoro::Task<void> commitPicks(QStringList picks);
+    // Sends the picks or the skip, then back to the walker; a failure keeps the page.
+    QCoro::Task<void> send(QCoro::Task<void> sending);
     void rebuild();
     void refreshTicks();
     void refreshFooter();

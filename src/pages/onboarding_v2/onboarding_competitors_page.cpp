@@ -131,9 +131,7 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(QWidget *parent)
     , m_title(QStringLiteral("Keep an eye on your competitors"))
 {
     setObjectName(QStringLiteral("onboarding-competitors-page"));
-    stepframe::Options options;
-    options.progressApi = m_api;
-    m_frame = std::make_unique<stepframe::Frame>(stepframe::build(this, std::move(options)));
+    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
     detachTask(bootstrap(), this, "[OnboardingCompetitors] load");
 }
@@ -181,39 +179,30 @@ OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
 
 QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
 {
-    QPointer<OnboardingCompetitorsPage> self(this);
     m_loading = true;
     m_loadError.reset();
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const WalkerState state = co_await api->getState();
-        if (!self)
-            co_return;
-        if (walkerstep::belongsElsewhere(state, competitorsview::kModule)) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
-        const QList<Proposal> proposals
-            = onboardingjson::records(config, QStringLiteral("competitorProposals"), &Proposal::fromJson);
-        m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
-        m_proposals = proposals;
-        m_progress = state.progress;
-        m_kept.clear();
-        for (const Proposal &proposal : proposals)
-            m_kept.append(proposal.id);
-        m_loading = false;
-        if (m_frame->progress)
-            m_frame->progress->setProgress(m_progress);
-        rebuild();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_loadError = walkerstep::failureText(error);
-        m_loading = false;
-        rebuild();
-    }
+    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
+        this, m_api, competitorsview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+        [this](const WalkerState &state) {
+            const QJsonObject config = walkerstep::substepConfig(state);
+            const QList<Proposal> proposals
+                = onboardingjson::records(config, QStringLiteral("competitorProposals"), &Proposal::fromJson);
+            m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
+            m_proposals = proposals;
+            m_progress = state.progress;
+            m_kept.clear();
+            for (const Proposal &proposal : proposals)
+                m_kept.append(proposal.id);
+        },
+        m_frame->progress);
+    const walkerstep::StepRead read = co_await reading;
+    if (!read.show)
+        co_return;
+    m_loadError = read.failure;
+    m_loading = false;
+    rebuild();
 }
 
 void OnboardingCompetitorsPage::retry()
@@ -223,56 +212,40 @@ void OnboardingCompetitorsPage::retry()
 
 void OnboardingCompetitorsPage::toggleProposal(const QString &id)
 {
-    if (m_kept.contains(id))
-        m_kept.removeAll(id);
-    else
-        m_kept.append(id);
-    confirmviews::setTicks(this, QStringLiteral("competitor-"), m_kept);
+    confirmviews::toggleTick(this, QStringLiteral("competitor-"), m_kept, id);
 }
 
 void OnboardingCompetitorsPage::onContinue()
 {
     if (m_saving || m_loading)
         return;
-    QJsonArray deselected;
-    for (const Proposal &proposal : std::as_const(m_proposals)) {
-        if (!m_kept.contains(proposal.id))
-            deselected.append(proposal.id);
-    }
-    const QJsonObject answer { { QStringLiteral("confirmed"), QJsonArray::fromStringList(m_kept) },
-        { QStringLiteral("deselected"), deselected } };
+    QStringList offered;
+    for (const Proposal &proposal : std::as_const(m_proposals))
+        offered.append(proposal.id);
     detachTask(
-        commit(answer, QStringLiteral("Couldn't save your picks. Try again.")), this, "[OnboardingCompetitors] commit");
+        commit(confirmviews::keptAnswer(offered, m_kept), QStringLiteral("Couldn't save your picks. Try again.")), this,
+        "[OnboardingCompetitors] commit");
 }
 
 void OnboardingCompetitorsPage::onSkip()
 {
     if (m_saving)
         return;
-    detachTask(commit(QJsonObject { { QStringLiteral("skipped"), true } }, QStringLiteral("Couldn't skip. Try again.")),
-        this, "[OnboardingCompetitors] skip");
+    detachTask(commit(confirmviews::skippedAnswer(), QStringLiteral("Couldn't skip. Try again.")), this,
+        "[OnboardingCompetitors] skip");
 }
 
 QCoro::Task<void> OnboardingCompetitorsPage::commit(QJsonObject answer, QString failureMessage)
 {
-    QPointer<OnboardingCompetitorsPage> self(this);
     m_saving = true;
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const QJsonObject reply
-            = co_await api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep);
-        Q_UNUSED(reply);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        rebuild();
-        NoticeSink::toast(ToastVariant::Error, failureMessage);
-    }
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
+        this, m_api, m_api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep));
+    if (co_await sending != walkerstep::Sent::failed)
+        co_return;
+    m_saving = false;
+    rebuild();
+    NoticeSink::toast(ToastVariant::Error, failureMessage);
 }
 
 void OnboardingCompetitorsPage::rebuild()
@@ -281,11 +254,9 @@ void OnboardingCompetitorsPage::rebuild()
     stepframe::clear(column);
     switch (view()) {
     case View::loading:
-        column->addWidget(new OnboardingSkeleton);
-        return;
     case View::error:
-        column->addWidget(confirmviews::errorView(QStringLiteral("We couldn't load your competitors yet."),
-            m_loadError.value_or(QString()), [this] { retry(); }));
+        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+            QStringLiteral("We couldn't load your competitors yet."), [this] { retry(); });
         return;
     case View::empty: {
         const confirmviews::EmptyView empty

@@ -94,9 +94,7 @@ OnboardingFootprintPage::OnboardingFootprintPage(QWidget *parent)
     , m_title(footprintview::kDefaultTitle)
 {
     setObjectName(QStringLiteral("onboarding-footprint-page"));
-    stepframe::Options options;
-    options.progressApi = m_api;
-    m_frame = std::make_unique<stepframe::Frame>(stepframe::build(this, std::move(options)));
+    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
     detachTask(bootstrap(), this, "[OnboardingFootprint] load");
 }
@@ -137,63 +135,54 @@ QJsonArray OnboardingFootprintPage::buildLocations() const
 
 QCoro::Task<void> OnboardingFootprintPage::bootstrap()
 {
-    QPointer<OnboardingFootprintPage> self(this);
     m_loading = true;
     m_loadError.reset();
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const WalkerState state = co_await api->getState();
-        if (!self)
-            co_return;
-        if (walkerstep::belongsElsewhere(state, footprintview::kModule)) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
-        const QString title = json::string(config, QStringLiteral("title"), footprintview::kDefaultTitle);
-        // Anything but an object counts as an empty one.
-        const QJsonValue footprintValue = config.value(QStringLiteral("footprintConfig"));
-        const QJsonObject footprint = footprintValue.toObject();
-        // Only a whole number counts; a real number or another type keeps 8.
-        int maxLocations = kDefaultMaxLocations;
-        const QJsonValue maxValue = footprint.value(QStringLiteral("maxLocations"));
-        if (maxValue.isDouble()) {
-            const double max = maxValue.toDouble();
-            if (max == double(qint64(max)) && max >= 1 && max <= 1000)
-                maxLocations = int(max);
-        }
-        const QString description = json::string(footprint, QStringLiteral("description"));
-        QList<LocationRow> rows;
-        for (const QJsonValue &item : footprint.value(QStringLiteral("locations")).toArray()) {
-            if (!item.isObject())
-                continue;
-            const QJsonObject location = item.toObject();
-            rows.append(
-                { json::string(location, QStringLiteral("name")), json::boolean(location, QStringLiteral("isHq")) });
-        }
-        const bool prefilled = json::boolean(footprint, QStringLiteral("prefilled"));
-        const bool likely = json::boolean(footprint, QStringLiteral("singleLocationLikely"));
-        const bool userGiven = !prefilled && !rows.isEmpty();
-        if (rows.isEmpty())
-            rows.append(LocationRow {});
-        m_title = title;
-        m_maxLocations = maxLocations;
-        m_description = description;
-        m_progress = state.progress;
-        m_singleMode = likely && !userGiven;
-        m_rows = rows;
-        m_loading = false;
-        if (m_frame->progress)
-            m_frame->progress->setProgress(m_progress);
-        rebuild();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_loadError = walkerstep::failureText(error);
-        m_loading = false;
-        rebuild();
-    }
+    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
+        this, m_api, footprintview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+        [this](const WalkerState &state) {
+            const QJsonObject config = walkerstep::substepConfig(state);
+            const QString title = json::string(config, QStringLiteral("title"), footprintview::kDefaultTitle);
+            // Anything but an object counts as an empty one.
+            const QJsonValue footprintValue = config.value(QStringLiteral("footprintConfig"));
+            const QJsonObject footprint = footprintValue.toObject();
+            // Only a whole number counts; a real number or another type keeps 8.
+            int maxLocations = kDefaultMaxLocations;
+            const QJsonValue maxValue = footprint.value(QStringLiteral("maxLocations"));
+            if (maxValue.isDouble()) {
+                const double max = maxValue.toDouble();
+                if (max == double(qint64(max)) && max >= 1 && max <= 1000)
+                    maxLocations = int(max);
+            }
+            const QString description = json::string(footprint, QStringLiteral("description"));
+            QList<LocationRow> rows;
+            for (const QJsonValue &item : footprint.value(QStringLiteral("locations")).toArray()) {
+                if (!item.isObject())
+                    continue;
+                const QJsonObject location = item.toObject();
+                rows.append({ json::string(location, QStringLiteral("name")),
+                    json::boolean(location, QStringLiteral("isHq")) });
+            }
+            const bool prefilled = json::boolean(footprint, QStringLiteral("prefilled"));
+            const bool likely = json::boolean(footprint, QStringLiteral("singleLocationLikely"));
+            const bool userGiven = !prefilled && !rows.isEmpty();
+            if (rows.isEmpty())
+                rows.append(LocationRow {});
+            m_title = title;
+            m_maxLocations = maxLocations;
+            m_description = description;
+            m_progress = state.progress;
+            m_singleMode = likely && !userGiven;
+            m_rows = rows;
+        },
+        m_frame->progress);
+    const walkerstep::StepRead read = co_await reading;
+    if (!read.show)
+        co_return;
+    m_loadError = read.failure;
+    m_loading = false;
+    rebuild();
 }
 
 void OnboardingFootprintPage::retry()
@@ -265,30 +254,22 @@ void OnboardingFootprintPage::onSkip()
     if (m_saving)
         return;
     // Not even the rows on screen go with a single-location answer.
-    detachTask(commit(QJsonObject { { QStringLiteral("skipped"), true } }), this, "[OnboardingFootprint] skip");
+    detachTask(commit(confirmviews::skippedAnswer()), this, "[OnboardingFootprint] skip");
 }
 
 QCoro::Task<void> OnboardingFootprintPage::commit(QJsonObject answer)
 {
-    QPointer<OnboardingFootprintPage> self(this);
     m_saving = true;
     m_saveFailed = false;
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const QJsonObject reply = co_await api->commitSubstep(answer, footprintview::kModule, footprintview::kSubstep);
-        Q_UNUSED(reply);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        // Rows, names and the head office stay for another try.
-        m_saving = false;
-        m_saveFailed = true;
-        rebuild();
-    }
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
+        this, m_api, m_api->commitSubstep(answer, footprintview::kModule, footprintview::kSubstep));
+    if (co_await sending != walkerstep::Sent::failed)
+        co_return;
+    // Rows, names and the head office stay for another try.
+    m_saving = false;
+    m_saveFailed = true;
+    rebuild();
 }
 
 void OnboardingFootprintPage::refreshContinue()
@@ -308,11 +289,9 @@ void OnboardingFootprintPage::rebuild()
     stepframe::clear(column);
     switch (view()) {
     case View::loading:
-        column->addWidget(new OnboardingSkeleton);
-        return;
     case View::error:
-        column->addWidget(confirmviews::errorView(QStringLiteral("We couldn't load your location details."),
-            m_loadError.value_or(QString()), [this] { retry(); }));
+        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+            QStringLiteral("We couldn't load your location details."), [this] { retry(); });
         return;
     case View::confirm: {
         auto *card = new ElegantCard;

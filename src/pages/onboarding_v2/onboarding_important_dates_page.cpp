@@ -171,9 +171,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(std::function<QDateTi
     , m_title(datesview::kDefaultTitle)
 {
     setObjectName(QStringLiteral("onboarding-important-dates-page"));
-    stepframe::Options options;
-    options.progressApi = m_api;
-    m_frame = std::make_unique<stepframe::Frame>(stepframe::build(this, std::move(options)));
+    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
     detachTask(bootstrap(), this, "[OnboardingImportantDates] load");
 }
@@ -280,38 +278,29 @@ OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 
 QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
 {
-    QPointer<OnboardingImportantDatesPage> self(this);
     m_loading = true;
     m_loadError.reset();
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const WalkerState state = co_await api->getState();
-        if (!self)
-            co_return;
-        if (walkerstep::belongsElsewhere(state, datesview::kModule)) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
-        const QList<Proposal> proposals = datesview::readProposals(config, today());
-        m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
-        m_proposals = proposals;
-        m_progress = state.progress;
-        m_kept.clear();
-        for (const Proposal &proposal : proposals)
-            m_kept.append(proposal.id);
-        m_loading = false;
-        if (m_frame->progress)
-            m_frame->progress->setProgress(m_progress);
-        rebuild();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        m_loadError = walkerstep::failureText(error);
-        m_loading = false;
-        rebuild();
-    }
+    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
+        this, m_api, datesview::kModule,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+        [this](const WalkerState &state) {
+            const QJsonObject config = walkerstep::substepConfig(state);
+            const QList<Proposal> proposals = datesview::readProposals(config, today());
+            m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
+            m_proposals = proposals;
+            m_progress = state.progress;
+            m_kept.clear();
+            for (const Proposal &proposal : proposals)
+                m_kept.append(proposal.id);
+        },
+        m_frame->progress);
+    const walkerstep::StepRead read = co_await reading;
+    if (!read.show)
+        co_return;
+    m_loadError = read.failure;
+    m_loading = false;
+    rebuild();
 }
 
 void OnboardingImportantDatesPage::retry()
@@ -321,11 +310,7 @@ void OnboardingImportantDatesPage::retry()
 
 void OnboardingImportantDatesPage::toggleProposal(const QString &id)
 {
-    if (m_kept.contains(id))
-        m_kept.removeAll(id);
-    else
-        m_kept.append(id);
-    confirmviews::setTicks(this, QStringLiteral("date-"), m_kept);
+    confirmviews::toggleTick(this, QStringLiteral("date-"), m_kept, id);
 }
 
 void OnboardingImportantDatesPage::openAddForm()
@@ -400,16 +385,14 @@ void OnboardingImportantDatesPage::onContinue()
 {
     if (m_saving || m_loading)
         return;
-    QJsonArray deselected;
-    for (const Proposal &proposal : std::as_const(m_proposals)) {
-        if (!m_kept.contains(proposal.id))
-            deselected.append(proposal.id);
-    }
+    QStringList offered;
+    for (const Proposal &proposal : std::as_const(m_proposals))
+        offered.append(proposal.id);
     QJsonArray added;
     for (const CustomDate &custom : std::as_const(m_custom))
         added.append(custom.toJson());
-    const QJsonObject answer { { QStringLiteral("confirmed"), QJsonArray::fromStringList(m_kept) },
-        { QStringLiteral("deselected"), deselected }, { QStringLiteral("added"), added } };
+    QJsonObject answer = confirmviews::keptAnswer(offered, m_kept);
+    answer.insert(QStringLiteral("added"), added);
     detachTask(commit(answer, QStringLiteral("Couldn't save your picks. Try again.")), this,
         "[OnboardingImportantDates] commit");
 }
@@ -418,30 +401,22 @@ void OnboardingImportantDatesPage::onSkip()
 {
     if (m_saving)
         return;
-    detachTask(commit(QJsonObject { { QStringLiteral("skipped"), true } }, QStringLiteral("Couldn't skip. Try again.")),
-        this, "[OnboardingImportantDates] skip");
+    detachTask(commit(confirmviews::skippedAnswer(), QStringLiteral("Couldn't skip. Try again.")), this,
+        "[OnboardingImportantDates] skip");
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::commit(QJsonObject answer, QString failureMessage)
 {
-    QPointer<OnboardingImportantDatesPage> self(this);
     m_saving = true;
     rebuild();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
-    try {
-        const QJsonObject reply = co_await api->commitSubstep(answer, datesview::kModule, datesview::kSubstep);
-        Q_UNUSED(reply);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        // The ticks, the added dates and the open form all stay.
-        m_saving = false;
-        rebuild();
-        NoticeSink::toast(ToastVariant::Error, failureMessage);
-    }
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
+        this, m_api, m_api->commitSubstep(answer, datesview::kModule, datesview::kSubstep));
+    if (co_await sending != walkerstep::Sent::failed)
+        co_return;
+    // The ticks, the added dates and the open form all stay.
+    m_saving = false;
+    rebuild();
+    NoticeSink::toast(ToastVariant::Error, failureMessage);
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::pickFormDate()
@@ -486,11 +461,9 @@ void OnboardingImportantDatesPage::rebuild()
     stepframe::clear(column);
     switch (view()) {
     case View::loading:
-        column->addWidget(new OnboardingSkeleton);
-        return;
     case View::error:
-        column->addWidget(confirmviews::errorView(QStringLiteral("We couldn't load your important dates yet."),
-            m_loadError.value_or(QString()), [this] { retry(); }));
+        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+            QStringLiteral("We couldn't load your important dates yet."), [this] { retry(); });
         return;
     case View::empty: {
         const confirmviews::EmptyView empty

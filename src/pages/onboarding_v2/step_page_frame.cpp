@@ -40,6 +40,13 @@ Frame build(QWidget *page, Options options)
     return frame;
 }
 
+std::unique_ptr<Frame> withProgress(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api)
+{
+    Options options;
+    options.progressApi = std::move(api);
+    return std::make_unique<Frame>(build(page, std::move(options)));
+}
+
 void clear(QVBoxLayout *column)
 {
     // A view is often replaced from inside one of its own buttons' clicks,

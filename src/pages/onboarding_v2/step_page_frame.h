@@ -54,6 +54,10 @@ struct Options
 // Builds the frame into `page`, filling it.
 Frame build(QWidget *page, Options options);
 
+// The confirm-list steps' frame: the default options with a progress strip
+// that reads the walk through `api` until the page hands it the progress.
+std::unique_ptr<Frame> withProgress(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api);
+
 // Empties the column; the page adds only widgets and spacing to it.
 void clear(QVBoxLayout *column);
 

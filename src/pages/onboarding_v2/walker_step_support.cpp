@@ -1,7 +1,9 @@
 #include "pages/onboarding_v2/walker_step_support.h"
 
 #include "services/navigator.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "utils/exception_text.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QObject>
 #include <QTimer>
@@ -49,6 +51,38 @@ QString failureText(const std::exception_ptr &error)
     if (text.size() > kFailureTextLimit)
         text = text.left(kFailureTextLimit) + QChar(0x2026);
     return text;
+}
+
+QJsonObject substepConfig(const WalkerState &state)
+{
+    return state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
+}
+
+QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the callback's own parameter
+    std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress)
+{
+    const QPointer<QObject> self(page);
+    const QPointer<OnboardingProgressStrip> strip(progress);
+    StepRead read;
+    try {
+        const WalkerState state = co_await api->getState();
+        if (!self)
+            co_return read;
+        if (belongsElsewhere(state, moduleId)) {
+            goAfterFrame(page, QString::fromLatin1(kWalkerRoute));
+            co_return read;
+        }
+        apply(state);
+        if (strip)
+            strip->setProgress(state.progress);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return read;
+        read.failure = failureText(error);
+    }
+    read.show = true;
+    co_return read;
 }
 
 } // namespace walkerstep

@@ -2,11 +2,18 @@
 
 #include "models/onboarding/walker_records.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 
+class OnboardingProgressStrip;
+class OnboardingWalkerApi;
 class QObject;
 
 // What every page of the setup walk does the same way: where the walker
@@ -36,5 +43,50 @@ void go(const QString &location, const QVariant &extra = {});
 // characters so a shape error does not pour a whole reply onto the screen.
 QString failureText(const std::exception &error);
 QString failureText(const std::exception_ptr &error);
+
+// How a step page's first read of the walk ended.
+struct StepRead
+{
+    // False when the page went meanwhile, or when the walk stands on another
+    // module and the page is on its way back to the walker: nothing to show.
+    bool show = false;
+    // The failure of the read, or of the page's reading of it, for the
+    // page's error view.
+    std::optional<QString> failure;
+};
+
+// Reads the walk for the step page of `moduleId`: `apply` takes the state
+// while the page is there and the walk stands on its module, and the
+// progress strip (when there is one) then shows the walk's progress. A
+// failure of the read or of `apply` comes back as its text; `api` is held
+// until the read is over.
+QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
+    std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress = nullptr);
+
+// The config of the substep the walk stands on; empty without one.
+QJsonObject substepConfig(const WalkerState &state);
+
+// How a step's answer went.
+enum class Sent { backToWalker, failed, pageGone };
+
+// Awaits a step's answer on its way (`sending`, a call of `api`, held until
+// it is over) and, once it went through, goes back to the walker. `failed`
+// only while the page is still there: it then shows the failure and keeps
+// what the user entered for another try.
+template<typename Answer>
+QCoro::Task<Sent> sendThenReturn(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QCoro::Task<Answer> sending)
+{
+    const QPointer<QObject> self(page);
+    const std::shared_ptr<OnboardingWalkerApi> held = std::move(api);
+    try {
+        co_await sending;
+    } catch (const std::exception &) {
+        co_return self ? Sent::failed : Sent::pageGone;
+    }
+    if (!self)
+        co_return Sent::pageGone;
+    go(QString::fromLatin1(kWalkerRoute));
+    co_return Sent::backToWalker;
+}
 
 } // namespace walkerstep

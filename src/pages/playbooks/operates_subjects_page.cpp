@@ -339,14 +339,10 @@ QCoro::Task<void> OperatesSubjectsPage::renameSubject(Subject subject, QString t
 QCoro::Task<void> OperatesSubjectsPage::removeSubject(Subject subject)
 {
     QPointer<OperatesSubjectsPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Stop tracking \"") + subject.name + QStringLiteral("\"?");
-    confirm.body = QStringLiteral("I'll stop watching this for you. You can add it back any time.");
-    confirm.confirmLabel = QStringLiteral("Remove");
-    confirm.cancelLabel = QStringLiteral("Keep it");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true || !m_scope)
+    if (!co_await confirmDestructive(this, QStringLiteral("Stop tracking \"") + subject.name + QStringLiteral("\"?"),
+            QStringLiteral("I'll stop watching this for you. You can add it back any time."), QStringLiteral("Remove"),
+            QStringLiteral("Keep it"))
+        || !m_scope)
         co_return;
     try {
         co_await m_scope->removeOperates(subject.id);

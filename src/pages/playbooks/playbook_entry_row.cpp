@@ -271,14 +271,8 @@ QCoro::Task<void> PlaybooksSetupPage::saveEdit(QString noteId)
 QCoro::Task<void> PlaybooksSetupPage::deleteEntry(QString noteId)
 {
     QPointer<PlaybooksSetupPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Remove this playbook?");
-    confirm.body = QStringLiteral("I won't honor this anymore. You can teach me again later.");
-    confirm.confirmLabel = QStringLiteral("Remove");
-    confirm.cancelLabel = QStringLiteral("Cancel");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Remove this playbook?"),
+            QStringLiteral("I won't honor this anymore. You can teach me again later."), QStringLiteral("Remove")))
         co_return;
     NoteRepository repository;
     const bool removed = co_await repository.deleteNote(noteId);

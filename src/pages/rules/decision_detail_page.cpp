@@ -404,13 +404,9 @@ QCoro::Task<void> DecisionDetailPage::toggleStatus()
 QCoro::Task<void> DecisionDetailPage::deleteDecision()
 {
     QPointer<DecisionDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Delete Decision");
-    confirm.body = QStringLiteral("Are you sure you want to delete this decision? This action cannot be undone.");
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Delete Decision"),
+            QStringLiteral("Are you sure you want to delete this decision? This action cannot be undone."),
+            QStringLiteral("Delete")))
         co_return;
     DecisionRepository decisions;
     const bool deleted = co_await decisions.deleteDecision(m_id);

@@ -366,14 +366,9 @@ QCoro::Task<void> InputStreamsPage::resume(InputStreamRow row)
 QCoro::Task<void> InputStreamsPage::stop(InputStreamRow row)
 {
     QPointer<InputStreamsPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Stop watching ") + row.name + u'?';
-    confirm.body = QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time.");
-    confirm.confirmLabel = QStringLiteral("Stop watching");
-    confirm.cancelLabel = QStringLiteral("Keep watching");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Stop watching ") + row.name + u'?',
+            QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time."),
+            QStringLiteral("Stop watching"), QStringLiteral("Keep watching")))
         co_return;
     InputStreamRepository streams;
     const bool done = co_await streams.archiveStream(row.id);

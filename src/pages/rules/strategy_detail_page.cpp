@@ -517,13 +517,9 @@ QCoro::Task<void> StrategyDetailPage::transition(QString move, QString failure, 
 QCoro::Task<void> StrategyDetailPage::remove()
 {
     QPointer<StrategyDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Delete this strategy?");
-    confirm.body = QStringLiteral("I'll archive it. The Goal it served is untouched.");
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true || m_busy)
+    if (!co_await confirmDestructive(this, QStringLiteral("Delete this strategy?"),
+            QStringLiteral("I'll archive it. The Goal it served is untouched."), QStringLiteral("Delete"))
+        || m_busy)
         co_return;
     m_busy = true;
     StrategyService strategies;

@@ -304,15 +304,9 @@ void SubjectsPage::openMenu(QWidget *anchor, const Subject &subject)
 QCoro::Task<void> SubjectsPage::stopWatching(Subject subject)
 {
     QPointer<SubjectsPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?");
-    confirm.body
-        = QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later.");
-    confirm.confirmLabel = QStringLiteral("Stop watching");
-    confirm.cancelLabel = QStringLiteral("Cancel");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?"),
+            QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later."),
+            QStringLiteral("Stop watching")))
         co_return;
     SubjectRepository subjects;
     const bool done = co_await subjects.stopWatching(subject.id);

@@ -335,13 +335,9 @@ QCoro::Task<void> TeamMemberEditPage::removeMember()
     const QString stored = m_record.value(QStringLiteral("name")).toString();
     const QString name = stored.isEmpty() ? QStringLiteral("this member") : stored;
     QPointer<TeamMemberEditPage> self(this);
-    ElegantConfirmOptions ask;
-    ask.title = QStringLiteral("Remove Member");
-    ask.body = QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?");
-    ask.confirmLabel = QStringLiteral("Remove");
-    ask.destructive = true;
-    const std::optional<bool> answer = co_await showElegantConfirm(this, ask);
-    if (!self || answer != true)
+    if (!co_await confirmDestructive(this, QStringLiteral("Remove Member"),
+            QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?"),
+            QStringLiteral("Remove")))
         co_return;
     const bool removed = co_await TeamService::removeTeamMember(m_userId);
     if (!self)

@@ -124,6 +124,21 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(QWidget *context, ElegantCon
     co_return value->toBool();
 }
 
+QCoro::Task<bool> confirmDestructive(
+    QWidget *context, QString title, QString body, QString confirmLabel, QString cancelLabel)
+{
+    const QPointer<QWidget> self(context);
+    ElegantConfirmOptions options;
+    options.title = std::move(title);
+    options.body = std::move(body);
+    options.confirmLabel = std::move(confirmLabel);
+    options.cancelLabel = std::move(cancelLabel);
+    options.destructive = true;
+    QCoro::Task<std::optional<bool>> asking = showElegantConfirm(context, std::move(options));
+    const std::optional<bool> agreed = co_await asking;
+    co_return agreed == true && !self.isNull();
+}
+
 QCoro::Task<void> showElegantInfoDialog(QWidget *context, QString title, QString message, QString dismissLabel)
 {
     QPointer<ModalOverlay> overlay = openElegantInfoDialog(context, title, message, dismissLabel);

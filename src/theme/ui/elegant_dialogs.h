@@ -34,6 +34,12 @@ ModalOverlay *openElegantInfoDialog(
 // True for the confirm button, false for cancel, nothing for a click
 // outside or Escape. Only exactly true is consent.
 QCoro::Task<std::optional<bool>> showElegantConfirm(QWidget *context, ElegantConfirmOptions options);
+// Asks before something that removes or ends: `confirmLabel` drawn as the
+// destructive action, the focus on Cancel. True only when the user pressed
+// the confirm button and `context` is still there, so a caller that goes
+// on touches a live widget.
+QCoro::Task<bool> confirmDestructive(QWidget *context, QString title, QString body, QString confirmLabel,
+    QString cancelLabel = QStringLiteral("Cancel"));
 QCoro::Task<void> showElegantInfoDialog(
     QWidget *context, QString title, QString message, QString dismissLabel = QStringLiteral("OK"));
 
