@@ -1,8 +1,10 @@
 // The member profile over loopback against the stand-in: the grants by area,
 // the task counts, "Edit" to the editor, and an id that cannot be a
-// member's sends nothing and says the member cannot be found.
+// member's sends nothing and says the member cannot be found; the shown
+// member is told to the assistant on its own route only.
 #include "async_wait.h"
 #include "pages/team/team_member_detail_page.h"
+#include "state/active_screen_context.h"
 #include "team_pages_fixture.h"
 
 #include <QAction>
@@ -64,4 +66,29 @@ TEST_F(TeamMemberDetailPageTest, AnIdThatCannotBeAMembersSendsNothing)
         delete page;
     }
     EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(TeamMemberDetailPageTest, TheShownMemberIsToldToTheAssistantOnItsOwnRouteOnly)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    TeamMemberDetailPage *page = open(QStringLiteral("user-member"));
+    ASSERT_TRUE(waitUntil([&holder, page] { return page->view()->record() != nullptr && holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute("/team/member/user-admin"));
+    const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute("/team/member/user-member");
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->source, "team.detail");
+    EXPECT_EQ(snapshot->targetEntityId, "user-member");
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules[0].title, "This team member");
+    EXPECT_EQ(snapshot->modules[0].envelope,
+        (QJsonObject { { "id", "user-member" }, { "name", "Ben Member" }, { "role", "MEMBER" }, { "status", "ACTIVE" },
+            { "email", "member@example.com" } }));
+    delete page;
+    context.screenContext = nullptr;
+
+    // Null and missing fields are left out; the id is the page's own.
+    EXPECT_EQ(
+        TeamMemberDetailPage::serialize("u-7", QJsonObject { { "name", QJsonValue::Null }, { "role", "VIEWER" } }),
+        (QJsonObject { { "id", "u-7" }, { "role", "VIEWER" } }));
 }

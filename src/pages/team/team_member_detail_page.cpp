@@ -10,6 +10,7 @@
 #include "utils/path_segment.h"
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -247,4 +248,30 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    if (context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("team.detail");
+        config.title = QStringLiteral("This team member");
+        config.serialize = [this]() -> std::optional<QJsonObject> {
+            if (const QJsonObject *record = m_view->record())
+                return serialize(m_userId, *record);
+            return std::nullopt;
+        };
+        m_screen = std::make_unique<SingleEntityScreenContext>(this, context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/team/member"), m_userId).value_or(QString()));
+    }
+}
+
+TeamMemberDetailPage::~TeamMemberDetailPage() = default;
+
+QJsonObject TeamMemberDetailPage::serialize(const QString &userId, const QJsonObject &record)
+{
+    QJsonObject envelope { { QStringLiteral("id"), userId } };
+    for (const char *key : { "name", "role", "status", "email" }) {
+        const QJsonValue value = record.value(QLatin1String(key));
+        if (!value.isNull() && !value.isUndefined())
+            envelope.insert(QLatin1String(key), value);
+    }
+    return envelope;
 }

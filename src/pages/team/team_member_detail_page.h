@@ -4,17 +4,22 @@
 
 #include <QJsonObject>
 #include <QWidget>
+#include <memory>
+
+class SingleEntityScreenContext;
 
 // "/team/member/<id>": one member's identity, role, status and join date,
 // their introduction, the grants they hold by area and their tasks by
 // status; "Edit" opens the member editor. An id that cannot be a member's
-// sends nothing and says the member cannot be found.
+// sends nothing and says the member cannot be found. While a member is
+// shown it tells the assistant which one.
 class TeamMemberDetailPage : public QWidget
 {
     Q_OBJECT
 
 public:
     TeamMemberDetailPage(const PageContext &context, QString userId, QWidget *parent = nullptr);
+    ~TeamMemberDetailPage() override;
 
     DetailPage<QJsonObject> *view() const { return m_view; }
 
@@ -22,9 +27,14 @@ public:
     // each with its (key, granted) entries; entries that are not exactly
     // true or false are left out.
     static QList<QPair<QString, QList<QPair<QString, bool>>>> grantAreas(const QJsonValue &permissions);
+    // What the assistant is told of the member: the page's id, then the
+    // record's name, role, status and e-mail where they are not null.
+    static QJsonObject serialize(const QString &userId, const QJsonObject &record);
 
 private:
     const PageContext &m_context;
     QString m_userId;
     DetailPage<QJsonObject> *m_view = nullptr;
+    // Last: it goes first, before the record its serializer reads.
+    std::unique_ptr<SingleEntityScreenContext> m_screen;
 };
