@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/team_service.h"
 #include "widgets/page/detail_page.h"
 
 #include <QJsonObject>
@@ -21,12 +22,13 @@ public:
     TeamMemberDetailPage(const PageContext &context, QString userId, QWidget *parent = nullptr);
     ~TeamMemberDetailPage() override;
 
-    DetailPage<QJsonObject> *view() const { return m_view; }
+    DetailPage<TeamService::TeamMemberDetails> *view() const { return m_view; }
 
     // The areas of the held grants, in the order their first grant comes,
     // each with its (key, granted) entries; entries that are not exactly
-    // true or false are left out.
-    static QList<QPair<QString, QList<QPair<QString, bool>>>> grantAreas(const QJsonValue &permissions);
+    // true or false are left out. `order` is the keys' order as sent.
+    static QList<QPair<QString, QList<QPair<QString, bool>>>> grantAreas(
+        const QJsonValue &permissions, const QStringList &order = {});
     // What the assistant is told of the member: the page's id, then the
     // record's name, role, status and e-mail where they are not null.
     static QJsonObject serialize(const QString &userId, const QJsonObject &record);
@@ -34,7 +36,7 @@ public:
 private:
     const PageContext &m_context;
     QString m_userId;
-    DetailPage<QJsonObject> *m_view = nullptr;
+    DetailPage<TeamService::TeamMemberDetails> *m_view = nullptr;
     // Last: it goes first, before the record its serializer reads.
     std::unique_ptr<SingleEntityScreenContext> m_screen;
 };
