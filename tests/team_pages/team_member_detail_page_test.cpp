@@ -45,7 +45,7 @@ TEST(TeamMemberGrantAreas, AreasFollowTheServersOrderAndOnlyExactBooleansCount)
     // Without an order the map's own order stands.
     EXPECT_EQ(TeamMemberDetailPage::grantAreas(permissions).size(), 4);
     EXPECT_TRUE(TeamMemberDetailPage::grantAreas(QJsonValue(QJsonArray {})).isEmpty());
-    for (const QByteArray bytes :
+    for (const QByteArray &bytes :
         { QByteArray("not json"), QByteArray(R"({"data": []})"), QByteArray(R"({"data": {"permissions": [1]}})") })
         EXPECT_TRUE(TeamService::permissionKeyOrder(bytes).isEmpty()) << bytes.constData();
 }
