@@ -9,25 +9,57 @@ TaskStateProvider::TaskStateProvider(ChildrenFetcher fetchChildren, QObject *par
     , m_fetchChildren(fetchChildren ? std::move(fetchChildren) : ChildrenFetcher(&TaskService::fetchChildren))
 { }
 
+void TaskStateProvider::store(QList<Task> tasks)
+{
+    if (tasks.isEmpty())
+        return;
+    const quint64 serial = m_nextBatch++;
+    Batch &batch = m_batches[serial];
+    batch.tasks = std::move(tasks);
+    const QList<Task> &held = std::as_const(batch.tasks);
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        // Counted in before the older place is let go, so a repeated id
+        // within this list never empties the list being filled.
+        ++batch.live;
+        const auto older = m_places.constFind(held.at(i).id);
+        const std::optional<quint64> replaced
+            = older == m_places.constEnd() ? std::nullopt : std::optional<quint64>(older->batch);
+        m_places.insert(held.at(i).id, Place { serial, i });
+        if (replaced)
+            release(*replaced);
+    }
+}
+
+void TaskStateProvider::release(quint64 batch)
+{
+    const auto found = m_batches.find(batch);
+    if (found != m_batches.end() && --found->live <= 0)
+        m_batches.erase(found);
+}
+
 void TaskStateProvider::cacheTasks(const QList<Task> &tasks)
 {
-    for (const Task &task : tasks)
-        m_tasks.insert(task.id, task);
+    store(tasks);
     Q_EMIT changed();
 }
 
 void TaskStateProvider::cacheTask(const Task &task)
 {
-    m_tasks.insert(task.id, task);
-    for (const Task &child : task.childTasks)
-        m_tasks.insert(child.id, child);
+    QList<Task> held { task };
+    held.append(task.childTasks);
+    store(std::move(held));
     Q_EMIT changed();
 }
 
 std::optional<Task> TaskStateProvider::getCachedTask(const QString &id) const
 {
-    const auto found = m_tasks.constFind(id);
-    return found == m_tasks.constEnd() ? std::nullopt : std::optional<Task>(*found);
+    const auto place = m_places.constFind(id);
+    if (place == m_places.constEnd())
+        return std::nullopt;
+    const auto batch = m_batches.constFind(place->batch);
+    if (batch == m_batches.constEnd())
+        return std::nullopt;
+    return batch->tasks.at(place->position);
 }
 
 bool TaskStateProvider::isExpanded(const QString &id) const
@@ -72,10 +104,11 @@ QCoro::Task<QList<Task>> TaskStateProvider::loadChildren(QString id)
         QCoro::Task<QList<Task>> fetching = m_fetchChildren(id);
         children = co_await std::move(fetching);
         m_children.insert(id, children);
-        for (const Task &child : std::as_const(children))
-            m_tasks.insert(child.id, child);
-        if (auto parent = m_tasks.find(id); parent != m_tasks.end() && parent->childCount != children.size())
-            *parent = parent->copyWith(std::nullopt, children.size());
+        store(children);
+        // The parent's new count goes in as a task of its own: changing it
+        // in place would copy the whole list it was loaded with.
+        if (const std::optional<Task> parent = getCachedTask(id); parent && parent->childCount != children.size())
+            store({ parent->copyWith(std::nullopt, children.size()) });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -89,7 +122,8 @@ QCoro::Task<QList<Task>> TaskStateProvider::loadChildren(QString id)
 
 void TaskStateProvider::reset()
 {
-    m_tasks.clear();
+    m_batches.clear();
+    m_places.clear();
     m_expanded.clear();
     m_children.clear();
     m_loadingChildren.clear();

@@ -46,8 +46,27 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The cached tasks are kept in the lists they came in, shared with
+    // whoever handed them over, and found by id: a page's load of ten
+    // thousand tasks is cached without a second copy of each. A list whose
+    // every task a later one replaced is let go.
+    struct Batch
+    {
+        QList<Task> tasks;
+        qsizetype live = 0;
+    };
+    struct Place
+    {
+        quint64 batch = 0;
+        qsizetype position = 0;
+    };
+    void store(QList<Task> tasks);
+    void release(quint64 batch);
+
     ChildrenFetcher m_fetchChildren;
-    QHash<QString, Task> m_tasks;
+    QHash<quint64, Batch> m_batches;
+    QHash<QString, Place> m_places;
+    quint64 m_nextBatch = 0;
     QSet<QString> m_expanded;
     QHash<QString, QList<Task>> m_children;
     QSet<QString> m_loadingChildren;

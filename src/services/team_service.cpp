@@ -3,6 +3,7 @@
 #include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/json_bytes.h"
 #include "utils/path_segment.h"
 
 #include <QDebug>
@@ -138,7 +139,27 @@ QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
+QStringList permissionKeyOrder(const QByteArray &replyBody)
+{
+    const std::optional<jsonbytes::Document> document = jsonbytes::checkDocument(replyBody);
+    if (!document || document->value().type != QJsonValue::Object)
+        return {};
+    const jsonbytes::Value data = jsonbytes::Object(document->value()).member(QLatin1StringView("data"));
+    if (data.type != QJsonValue::Object)
+        return {};
+    const jsonbytes::Value permissions = jsonbytes::Object(data).member(QLatin1StringView("permissions"));
+    if (permissions.type != QJsonValue::Object)
+        return {};
+    QStringList order;
+    jsonbytes::forEachMember(permissions, [&order](const jsonbytes::Key &key, const jsonbytes::Value &) {
+        const QString name = key.decoded ? *key.decoded : QString::fromUtf8(key.begin, key.size);
+        if (!order.contains(name))
+            order.append(name);
+    });
+    return order;
+}
+
+QCoro::Task<std::optional<TeamMemberDetails>> getTeamMemberDetailsInOrder(QString userId)
 {
     try {
         const QString url = DioClient::url(memberPath(userId));
@@ -148,12 +169,20 @@ QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
         const QJsonValue data = dataOf(response);
         if (!data.isObject())
             throw JsonShapeError(QStringLiteral("the member details are not an object"));
-        co_return data.toObject();
+        co_return TeamMemberDetails { data.toObject(), permissionKeyOrder(response.body) };
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to fetch team member details: ")
             + exceptionText(std::current_exception()));
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
+{
+    const std::optional<TeamMemberDetails> details = co_await getTeamMemberDetailsInOrder(std::move(userId));
+    if (!details)
+        co_return std::nullopt;
+    co_return details->record;
 }
 
 QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)

@@ -9,12 +9,22 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The members of the signed-in leader's own team. Stateless; no operation
 // throws: failures become the empty page, none or false, after a debug line.
 // A reply counts only when its "status" is exactly "success".
 namespace TeamService {
+
+// A member's record with the order its grants came in: Qt's JSON objects
+// keep their keys sorted, and the profile shows the areas in the order the
+// server gave them.
+struct TeamMemberDetails
+{
+    QJsonObject record;
+    QStringList permissionOrder;
+};
 
 inline constexpr char kMembersCacheKey[] = "team_members_raw";
 
@@ -26,6 +36,10 @@ QCoro::Task<QJsonValue> getTeamMembersReply(PaginationParams params);
 // The roster as user records for assignee choosers, cached for 300 s.
 QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers();
 QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId);
+QCoro::Task<std::optional<TeamMemberDetails>> getTeamMemberDetailsInOrder(QString userId);
+// The keys of "data"."permissions" in a reply's bytes, in their order, each
+// once; none when the bytes are not JSON or hold no such object.
+QStringList permissionKeyOrder(const QByteArray &replyBody);
 QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> introduction, QString role);
 QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> permissions);
 QCoro::Task<bool> removeTeamMember(QString userId);

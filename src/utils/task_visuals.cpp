@@ -345,4 +345,23 @@ QString formatCompletedAt(const QDateTime &updatedAt, const QDateTime &now)
     return dayAndMonth(updatedAt.date());
 }
 
+int tagPaletteIndex(const QString &tag)
+{
+    if (tag.isEmpty())
+        return 0;
+    quint32 hash = 2166136261U;
+    for (const QChar unit : tag) {
+        hash ^= unit.unicode();
+        hash *= 16777619U;
+    }
+    return int(hash % 12U);
+}
+
+QRgb tagColor(const QString &tag)
+{
+    static constexpr QRgb palette[12] = { 0xFFD97548, 0xFF0F7B0F, 0xFF0078D4, 0xFFCA5D00, 0xFFE53E3E, 0xFF8B5CF6,
+        0xFF14B8A6, 0xFF64748B, 0xFFEC4899, 0xFF6366F1, 0xFF10B981, 0xFFF59E0B };
+    return palette[tagPaletteIndex(tag)];
+}
+
 } // namespace taskrules

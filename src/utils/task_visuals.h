@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -88,5 +89,12 @@ QList<TaskHistoryEntry> progressNotes(const Task &task);
 
 // "Just now", "5m ago", "3h ago", "6d ago", else the day and month.
 QString formatCompletedAt(const QDateTime &updatedAt, const QDateTime &now);
+
+// A tag's chip colour: one of twelve, picked by a 32-bit FNV-1a hash of
+// the tag's UTF-16 code units, so a tag keeps its colour on every screen and
+// at every start (a seeded or per-process hash would not). The empty tag
+// takes the first colour.
+int tagPaletteIndex(const QString &tag);
+QRgb tagColor(const QString &tag);
 
 } // namespace taskrules

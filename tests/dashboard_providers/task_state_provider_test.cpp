@@ -149,6 +149,36 @@ TEST(TaskStateProviderTest, CachingAndResetNotifyOnce)
     EXPECT_FALSE(state.getCachedChildren(QStringLiteral("t")));
 }
 
+// The cache keeps each list it is handed and finds tasks in it by id: a
+// task replaced by a later list, by one task or by a changed count reads as
+// the newest, whichever list held it, and a list's every task replaced
+// leaves the rest of the cache as it was.
+TEST(TaskStateProviderTest, TheNewestCopyOfATaskIsFoundWhicheverListBroughtIt)
+{
+    Gate gate;
+    gate.children = { task("c1"), task("c2") };
+    TaskStateProvider state(gate.fetcher());
+    const auto named = [](const char *id, const char *title, qint64 childCount = 0) {
+        Task made = task(id, childCount);
+        made.title = QString::fromLatin1(title);
+        return made;
+    };
+    state.cacheTasks({ named("a", "a1"), named("b", "b1", 5), named("c", "c1") });
+    // Every task of the first list replaced: the list goes, the tasks stay.
+    state.cacheTasks({ named("a", "a2"), named("b", "b2", 5), named("c", "c2"), named("a", "a3") });
+    state.cacheTask(named("c", "c3"));
+    testsupport::await(state.loadChildren(QStringLiteral("b")));
+    const std::pair<const char *, const char *> titles[]
+        = { { "a", "a3" }, { "b", "b2" }, { "c", "c3" }, { "c1", "c1" }, { "c2", "c2" } };
+    for (const auto &[id, title] : titles) {
+        ASSERT_TRUE(state.getCachedTask(QLatin1String(id))) << id;
+        EXPECT_EQ(state.getCachedTask(QLatin1String(id))->title, QLatin1String(title)) << id;
+    }
+    EXPECT_EQ(state.getCachedTask(QStringLiteral("b"))->childCount, 2);
+    state.cacheTasks({});
+    EXPECT_EQ(state.getCachedTask(QStringLiteral("a"))->title, QStringLiteral("a3"));
+}
+
 } // namespace
 
 #include "task_state_provider_test.moc"

@@ -157,6 +157,54 @@ TEST_F(TaskDetailPageTest, MarkingDoneGoesToTheServerAndLeavingHandsTheTaskBack)
     EXPECT_EQ(navigator.popResults[0].value<Task>().status, "COMPLETED");
 }
 
+// Cancel and delete ask first, and "Keep it" sends nothing. A cancelled
+// task is read again as the server has it; a refused delete says so and
+// the page stays; a delete leaves without a task, so the list reads again.
+TEST_F(TaskDetailPageTest, CancelAndDeleteAskFirstAndADeletedTaskLeavesWithNothing)
+{
+    open("task-3");
+    const auto answer = [](const char *button, const QString &title) {
+        KitButtonBase *found = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            found = top ? top->findChild<KitButtonBase *>(QLatin1String(button)) : nullptr;
+            return found != nullptr;
+        }));
+        auto *heading = ModalHost::instance().topModal()->findChild<ElegantLabel *>("dialogTitle");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), title);
+        found->press();
+        waitForNoSheet();
+    };
+    detachTask(page->cancelTask(), page, "test");
+    answer("dialogCancel", "Cancel this task?");
+    EXPECT_TRUE(sent("PUT", "/tasks/task-3/status").isEmpty()) << "Keep it sends nothing";
+    detachTask(page->cancelTask(), page, "test");
+    answer("dialogConfirm", "Cancel this task?");
+    ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->status == "CANCELLED"; }));
+    ASSERT_EQ(sent("PUT", "/tasks/task-3/status").size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(sent("PUT", "/tasks/task-3/status")[0].body).object(),
+        (QJsonObject { { "status", "CANCELLED" } }));
+
+    detachTask(page->deleteTask(), page, "test");
+    answer("dialogCancel", "Delete this task?");
+    EXPECT_TRUE(sent("DELETE", "/tasks/task-3").isEmpty());
+
+    service->route(fake::Host::Api, "DELETE", QStringLiteral("/tasks/:id"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "error" }, { "message", "Try later" } }, 500);
+    });
+    detachTask(page->deleteTask(), page, "test");
+    answer("dialogConfirm", "Delete this task?");
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Could not delete the task"); }));
+    EXPECT_TRUE(navigator.popResults.isEmpty()) << "a refused delete stays on the page";
+
+    fake::installTaskRoutes(*service);
+    detachTask(page->deleteTask(), page, "test");
+    answer("dialogConfirm", "Delete this task?");
+    ASSERT_TRUE(waitUntil([&] { return !navigator.popResults.isEmpty(); }));
+    EXPECT_FALSE(navigator.popResults[0].isValid()) << "a deleted task hands nothing back";
+}
+
 TEST_F(TaskDetailPageTest, TitlesAndDescriptionsAreEditedInPlace)
 {
     open("task-3");

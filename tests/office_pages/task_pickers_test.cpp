@@ -1,7 +1,9 @@
 // The task pickers against the stand-in: a picked due day goes out at noon
 // UTC of that day in every zone (also on the day the clocks change), the
 // calendar opens on the due value's own day, and the status menu sends
-// nothing for the status a task already has.
+// nothing for the status a task already has; the assignee sheet sends only a
+// change and says which; the dependency sheet offers neither the task, its
+// steps nor what it already waits on.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "local_zone.h"
@@ -15,6 +17,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_calendar_widget.h"
+#include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -59,6 +62,20 @@ protected:
             if (r.method == "PUT")
                 out.append(QJsonDocument::fromJson(r.body).object());
         return out;
+    }
+
+    // The rows of the picker sheet on top, none while no sheet is open.
+    static PickerList *pickerRows()
+    {
+        ModalOverlay *overlay = ModalHost::instance().topModal();
+        return overlay && overlay->panel() ? overlay->panel()->findChild<PickerList *>() : nullptr;
+    }
+    static void waitForNoSheet()
+    {
+        ASSERT_TRUE(waitUntil([] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ModalHost::instance().topModal() == nullptr;
+        }));
     }
 
     QTemporaryDir dir;
@@ -125,4 +142,87 @@ TEST_F(TaskPickersTest, TheStatusMenuSendsNothingForTheCurrentStatusAndNeverOffe
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
     EXPECT_FALSE(await(std::move(picking)).has_value());
     EXPECT_TRUE(puts("/tasks/task-3/status").isEmpty());
+}
+
+TEST_F(TaskPickersTest, TheAssigneeSheetSendsOnlyAChangeAndSaysWhichItWas)
+{
+    const QList<User> members { User { "user-member", "ben@x.org", QStringLiteral("Ben Member") },
+        User { "user-viewer", "vera@x.org", QStringLiteral("Vera Viewer") } };
+    // Rows: "Unassigned", then the members in their order.
+    const struct
+    {
+        const char *task;
+        int row;
+        std::optional<QJsonValue> sent;
+        const char *toast;
+    } cases[] = {
+        { "task-7", 0, std::nullopt, nullptr }, // already unassigned
+        { "task-4", 2, QJsonValue("user-viewer"), "Task reassigned" },
+        { "task-3", 0, QJsonValue(QJsonValue::Null), "Task unassigned" },
+    };
+    for (const auto &c : cases) {
+        service->clearRequests();
+        notices.toasts.clear();
+        auto picking = taskpickers::pickTaskAssignee(&window, read(c.task), members, context);
+        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; })) << c.task;
+        PickerList *rows = pickerRows();
+        ASSERT_EQ(rows->rowCount(), 3);
+        EXPECT_EQ(rows->label(0), "Unassigned");
+        EXPECT_EQ(rows->label(2), "Vera Viewer");
+        // The current assignee's row is marked, and a marked row takes no tap.
+        EXPECT_EQ(rows->isSelected(1), QString(c.task) == QLatin1String("task-4")) << c.task;
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(c.row).center());
+        const std::optional<Task> updated = await(std::move(picking));
+        const QList<QJsonObject> sent = puts(QStringLiteral("/tasks/") + c.task);
+        if (!c.sent) {
+            EXPECT_FALSE(updated.has_value()) << c.task << " row " << c.row;
+            EXPECT_TRUE(sent.isEmpty()) << c.task << " row " << c.row;
+            EXPECT_TRUE(notices.toasts.isEmpty()) << c.task << " row " << c.row;
+        } else {
+            ASSERT_TRUE(updated.has_value()) << c.task;
+            ASSERT_EQ(sent.size(), 1) << c.task;
+            EXPECT_EQ(sent[0], (QJsonObject { { "assignedTo", *c.sent } })) << c.task;
+            EXPECT_EQ(updated->assignedTo, c.sent->isNull() ? std::nullopt : std::optional(c.sent->toString()));
+            EXPECT_EQ(notices.titles(), QStringList { QString::fromLatin1(c.toast) }) << c.task;
+        }
+        waitForNoSheet();
+    }
+}
+
+TEST_F(TaskPickersTest, TheDependencySheetLeavesOutTheTaskItsStepsAndWhatItWaitsOn)
+{
+    // Task 1 has the steps 1a and 1b; task 2 already waits on task 1.
+    for (const char *id : { "task-1", "task-2" }) {
+        service->clearRequests();
+        const Task task = read(id);
+        auto picking = taskpickers::pickTaskDependency(&window, task, context);
+        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; })) << id;
+        PickerList *rows = pickerRows();
+        int badges = -1;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QString label = rows->label(row);
+            EXPECT_FALSE(label.contains(task.title)) << id << ": " << label.toStdString();
+            if (QString(id) == QLatin1String("task-1")) {
+                EXPECT_FALSE(label.contains("Proofread the menu copy")) << label.toStdString();
+                EXPECT_FALSE(label.contains("Book the photographer")) << label.toStdString();
+            } else {
+                EXPECT_FALSE(label.contains("Ship the spring menu")) << label.toStdString();
+            }
+            if (label.contains("Order name badges"))
+                badges = row;
+        }
+        ASSERT_GE(badges, 0) << id;
+        EXPECT_TRUE(rows->label(badges).startsWith("Cancelled · ")) << rows->label(badges).toStdString();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(badges).center());
+        const std::optional<Task> updated = await(std::move(picking));
+        ASSERT_TRUE(updated.has_value()) << id;
+        const QList<fake::Request> posts
+            = service->requests(fake::Host::Api, QStringLiteral("/tasks/") + id + QStringLiteral("/dependencies"));
+        ASSERT_EQ(posts.size(), 1) << id;
+        EXPECT_EQ(QJsonDocument::fromJson(posts[0].body).object(), (QJsonObject { { "dependsOnTaskId", "task-8" } }));
+        EXPECT_TRUE(std::any_of(updated->dependsOn.begin(), updated->dependsOn.end(), [](const TaskRef &ref) {
+            return ref.id == QLatin1String("task-8");
+        })) << id;
+        waitForNoSheet();
+    }
 }

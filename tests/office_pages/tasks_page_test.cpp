@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -241,6 +242,52 @@ TEST_F(TasksPageTest, TheBoardShowsStatusColumnsAndMovesAChangedCardBetweenThem)
     page->toggleViewMode();
     EXPECT_TRUE(page->list());
     board->setDimension(KanbanDimension::byTag);
+}
+
+// Below 900 px of board the columns are pages: one shows at a time, a
+// sideways swipe turns one page however many small steps it comes in, and
+// a dimension with fewer columns lands on its last.
+TEST_F(TasksPageTest, TheNarrowBoardShowsOneColumnAndASidewaysSwipeTurnsThePage)
+{
+    open();
+    listed();
+    page->toggleViewMode();
+    ASSERT_TRUE(page->board());
+    TaskGridView *board = page->board();
+    ASSERT_TRUE(waitUntil([&] { return board->shownColumns().size() == 5; }));
+    EXPECT_FALSE(board->isWide());
+    const auto swipe = [board](int dx) {
+        QWidget *over = board->columnView(board->shownColumns().at(board->currentColumn()).key)->viewport();
+        QWheelEvent wheel(QPointF(20, 20), over->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(dx, 0), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(over, &wheel);
+    };
+    const auto shown = [board] {
+        QStringList visible;
+        for (const BoardColumn &column : board->shownColumns())
+            if (board->columnView(column.key)->isVisibleTo(board))
+                visible.append(column.key);
+        return visible;
+    };
+    EXPECT_EQ(shown(), QStringList { "PENDING" });
+    swipe(-120);
+    EXPECT_EQ(board->currentColumn(), 1);
+    EXPECT_EQ(shown(), QStringList { "IN_PROGRESS" });
+    for (int i = 0; i < 3; ++i)
+        swipe(-30);
+    EXPECT_EQ(board->currentColumn(), 1) << "three small steps are less than a notch";
+    swipe(-30);
+    EXPECT_EQ(board->currentColumn(), 2);
+    swipe(120);
+    EXPECT_EQ(board->currentColumn(), 1);
+    swipe(120);
+    swipe(120);
+    EXPECT_EQ(board->currentColumn(), 0) << "the first page is as far as a swipe goes";
+
+    board->showColumn(4);
+    board->setDimension(KanbanDimension::byAssignee);
+    ASSERT_LT(board->shownColumns().size(), 5);
+    EXPECT_EQ(board->currentColumn(), int(board->shownColumns().size()) - 1);
 }
 
 TEST_F(TasksPageTest, TheViewChoiceIsKeptAndTheSnapshotListsWhatIsShown)

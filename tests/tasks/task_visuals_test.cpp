@@ -56,6 +56,34 @@ TEST(TaskRules, StatusWordsReadAsLabels)
         EXPECT_EQ(formatTaskStatus(QString::fromLatin1(word)), QString::fromLatin1(label)) << word;
 }
 
+// A tag's colour is the FNV-1a hash of its UTF-16 units modulo twelve: it
+// depends on case and on every unit, a letter outside the basic plane adds
+// both its surrogates, and the empty tag takes the first colour (its bare
+// hash would take the second).
+TEST(TaskRules, ATagsColourComesFromEveryUtf16UnitOfIt)
+{
+    const struct
+    {
+        QString tag;
+        int index;
+        QRgb colour;
+    } cases[] = {
+        { QStringLiteral("abc"), 11, 0xFFF59E0B },
+        { QStringLiteral("Abc"), 3, 0xFFCA5D00 },
+        { QString(), 0, 0xFFD97548 },
+        { QStringLiteral("print"), 0, 0xFFD97548 },
+        { QStringLiteral("ward"), 7, 0xFF64748B },
+        // Hashing only the low byte of each unit would give 6.
+        { QString::fromUtf8("\xc5\x81\xc5\x9a"), 10, 0xFF10B981 },
+        // Hashing the code point U+1F600 once would give 11.
+        { QString::fromUtf8("\xf0\x9f\x98\x80"), 8, 0xFFEC4899 },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tagPaletteIndex(c.tag), c.index) << c.tag.toStdString();
+        EXPECT_EQ(tagColor(c.tag), c.colour) << c.tag.toStdString();
+    }
+}
+
 TEST(TaskRules, DueTextsCountCalendarDaysAcrossClockChanges)
 {
     for (const char *zone : { "America/New_York", "Pacific/Kiritimati", "UTC" }) {

@@ -1,8 +1,11 @@
 // The member profile over loopback against the stand-in: the grants by area,
 // the task counts, "Edit" to the editor, and an id that cannot be a
-// member's sends nothing and says the member cannot be found.
+// member's sends nothing and says the member cannot be found; the shown
+// member is told to the assistant on its own route only.
 #include "async_wait.h"
 #include "pages/team/team_member_detail_page.h"
+#include "services/team_service.h"
+#include "state/active_screen_context.h"
 #include "team_pages_fixture.h"
 
 #include <QAction>
@@ -22,24 +25,29 @@ protected:
 
 } // namespace
 
-TEST(TeamMemberGrantAreas, EntriesGoUnderTheirAreaAndOnlyExactBooleansCount)
+// The areas come in the order of their first grant as the server sent the
+// grants (Qt's objects sort their keys, so the order is read from the
+// reply's bytes); only exact booleans count.
+TEST(TeamMemberGrantAreas, AreasFollowTheServersOrderAndOnlyExactBooleansCount)
 {
-    const QJsonObject permissions = QJsonDocument::fromJson(R"({
-        "task_view": true, "goals_view": false, "team_view": true, "supporters_view": true,
-        "calendar_view": null, "ai_chat": "yes"
-    })")
-                                        .object();
-    const auto areas = TeamMemberDetailPage::grantAreas(permissions);
-    QStringList names;
-    for (const auto &area : areas)
-        names.append(area.first);
-    EXPECT_EQ(names.size(), 4);
-    for (const char *area : { "Tasks", "Other", "Team", "Supporters" })
-        EXPECT_TRUE(names.contains(QLatin1String(area))) << area;
-    for (const auto &[area, entries] : areas)
-        if (area == QLatin1String("Other"))
-            EXPECT_EQ(entries, (QList<QPair<QString, bool>> { { "goals_view", false } }));
+    const QByteArray reply = R"({"status": "success", "data": {"name": "Ben", "permissions": {
+        "task_view": true, "goals_view": false, "team_view": true, "calendar_view": null, "ai_chat": "yes",
+        "task_view": true, "supporters_view": true}}})";
+    const QStringList order = TeamService::permissionKeyOrder(reply);
+    EXPECT_EQ(
+        order, (QStringList { "task_view", "goals_view", "team_view", "calendar_view", "ai_chat", "supporters_view" }));
+    const QJsonObject permissions
+        = QJsonDocument::fromJson(reply).object().value("data").toObject().value("permissions").toObject();
+    using Areas = QList<QPair<QString, QList<QPair<QString, bool>>>>;
+    EXPECT_EQ(TeamMemberDetailPage::grantAreas(permissions, order),
+        (Areas { { "Tasks", { { "task_view", true } } }, { "Other", { { "goals_view", false } } },
+            { "Team", { { "team_view", true } } }, { "Supporters", { { "supporters_view", true } } } }));
+    // Without an order the map's own order stands.
+    EXPECT_EQ(TeamMemberDetailPage::grantAreas(permissions).size(), 4);
     EXPECT_TRUE(TeamMemberDetailPage::grantAreas(QJsonValue(QJsonArray {})).isEmpty());
+    for (const QByteArray &bytes :
+        { QByteArray("not json"), QByteArray(R"({"data": []})"), QByteArray(R"({"data": {"permissions": [1]}})") })
+        EXPECT_TRUE(TeamService::permissionKeyOrder(bytes).isEmpty()) << bytes.constData();
 }
 
 TEST_F(TeamMemberDetailPageTest, ShowsTheMemberAndItsEditOpensTheEditor)
@@ -64,4 +72,29 @@ TEST_F(TeamMemberDetailPageTest, AnIdThatCannotBeAMembersSendsNothing)
         delete page;
     }
     EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(TeamMemberDetailPageTest, TheShownMemberIsToldToTheAssistantOnItsOwnRouteOnly)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    TeamMemberDetailPage *page = open(QStringLiteral("user-member"));
+    ASSERT_TRUE(waitUntil([&holder, page] { return page->view()->record() != nullptr && holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute("/team/member/user-admin"));
+    const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute("/team/member/user-member");
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->source, "team.detail");
+    EXPECT_EQ(snapshot->targetEntityId, "user-member");
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules[0].title, "This team member");
+    EXPECT_EQ(snapshot->modules[0].envelope,
+        (QJsonObject { { "id", "user-member" }, { "name", "Ben Member" }, { "role", "MEMBER" }, { "status", "ACTIVE" },
+            { "email", "member@example.com" } }));
+    delete page;
+    context.screenContext = nullptr;
+
+    // Null and missing fields are left out; the id is the page's own.
+    EXPECT_EQ(
+        TeamMemberDetailPage::serialize("u-7", QJsonObject { { "name", QJsonValue::Null }, { "role", "VIEWER" } }),
+        (QJsonObject { { "id", "u-7" }, { "role", "VIEWER" } }));
 }

@@ -215,34 +215,65 @@ void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &to
     p->drawText(r, Qt::AlignCenter, text);
 }
 
+// A tag chip: a dot and the tag over the tag's own colour at 16 % with an
+// edge at 32 %, the text in the primary colour so every tag reads alike.
+void drawTagChip(QPainter *p, const QRect &r, const QString &tag)
+{
+    const QColor colour = QColor::fromRgba(taskrules::tagColor(tag));
+    QColor fill = colour;
+    fill.setAlphaF(0.16);
+    QColor edge = colour;
+    edge.setAlphaF(0.32);
+    p->setPen(QPen(edge, 1));
+    p->setBrush(fill);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    p->drawEllipse(QPointF(r.left() + 9.0, r.center().y() + 0.5), 2.5, 2.5);
+    p->setPen(AppTheme::txtPrimary());
+    p->drawText(r.adjusted(15, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft, tag);
+}
+
+// Up to `limit` chips in list order, then "+n" for the tags not shown.
 void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit, bool alignRight)
 {
     if (area.isNull() || tags.isEmpty())
         return;
-    p->setFont(font(TextRole::LabelSmall));
+    p->setFont(font(TextRole::LabelSmall, 500));
     const QFontMetrics fm(p->font());
-    QList<QPair<QString, int>> chips;
+    struct Piece
+    {
+        QString text;
+        int width;
+        bool count;
+    };
+    QList<Piece> pieces;
     int total = 0;
     for (const QString &tag : tags.mid(0, limit)) {
-        const int w = fm.horizontalAdvance(tag) + 16;
-        chips.append({ tag, w });
+        const int w = fm.horizontalAdvance(tag) + 22;
+        pieces.append({ tag, w, false });
         total += w + 6;
     }
     if (tags.size() > limit) {
         const QString more = QStringLiteral("+") + QString::number(tags.size() - limit);
-        const int w = fm.horizontalAdvance(more) + 12;
-        chips.append({ more, w });
+        const int w = fm.horizontalAdvance(more) + 4;
+        pieces.append({ more, w, true });
         total += w + 6;
     }
     int x = alignRight ? std::max(area.left(), area.right() - total + 6) : area.left();
     const QRect line(area.left(), area.top() + 3, area.width(), 18);
-    for (const auto &chip : chips) {
-        if (x + chip.second > area.right() + 1)
+    for (const Piece &piece : pieces) {
+        if (x + piece.width > area.right() + 1)
             break;
-        const QRect r(x, line.top(), chip.second, line.height());
-        const bool count = chip.first.startsWith(u'+') && &chip == &chips.last() && tags.size() > limit;
-        drawChip(p, r, chip.first, count ? AppTheme::txtTertiary() : AppTheme::stripColorFor(chip.first));
-        x += chip.second + 6;
+        const QRect r(x, line.top(), piece.width, line.height());
+        if (piece.count) {
+            p->setPen(AppTheme::txtTertiary());
+            p->drawText(r, Qt::AlignCenter, piece.text);
+        } else {
+            drawTagChip(p, r, piece.text);
+        }
+        x += piece.width + 6;
     }
 }
 

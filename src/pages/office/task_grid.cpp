@@ -16,7 +16,9 @@
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -158,6 +160,10 @@ struct TaskGridView::Column : QWidget
         body->addWidget(view);
         column->addLayout(body, 1);
         QObject::connect(view, &TaskListView::taskTapped, board, &TaskGridView::taskTapped);
+        // A sideways swipe anywhere on the column turns the narrow board's page.
+        view->viewport()->installEventFilter(board);
+        empty->installEventFilter(board);
+        header->installEventFilter(board);
     }
     void set(const BoardColumn &data, const QList<User> *members, const std::function<QDateTime()> &clock)
     {
@@ -399,6 +405,25 @@ void TaskGridView::applyLayout()
             column->setVisible(i == m_current);
         }
     }
+}
+
+bool TaskGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && !isWide() && !m_columns.isEmpty()) {
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        if (std::abs(delta.x()) > std::abs(delta.y())) {
+            // A touchpad sends a swipe as many small steps: a page turns
+            // once a notch's worth has gathered, one page per swipe.
+            m_swipe += delta.x();
+            if (std::abs(m_swipe) >= QWheelEvent::DefaultDeltasPerStep) {
+                const int step = m_swipe < 0 ? 1 : -1;
+                m_swipe = 0;
+                showColumn(std::clamp(m_current + step, 0, int(m_columns.size()) - 1));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TaskGridView::resizeEvent(QResizeEvent *event)

@@ -70,6 +70,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // On a narrow board a sideways swipe (a horizontal wheel or touchpad
+    // stroke) over a column shows the next or the previous one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Column;
@@ -80,6 +83,7 @@ private:
     std::function<QDateTime()> m_clock;
     KanbanDimension m_dimension = KanbanDimension::byStatus;
     int m_current = 0;
+    int m_swipe = 0;
     QList<Task> m_tasks;
     const QList<User> *m_members = nullptr;
     QList<BoardColumn> m_columns;

@@ -2,7 +2,6 @@
 
 #include <QHashFunctions>
 #include <QSet>
-#include <cstring>
 
 namespace {
 
@@ -38,7 +37,7 @@ int TaskListModel::indexOf(const QString &key) const
     return m_index.value(key, -1);
 }
 
-QByteArray TaskListModel::fingerprint(const Task &task)
+std::array<size_t, 2> TaskListModel::fingerprint(const Task &task)
 {
     // A digest of what the card draws: built for every row of every redraw,
     // so it stays a few hashes rather than a text of all the fields.
@@ -48,10 +47,7 @@ QByteArray TaskListModel::fingerprint(const Task &task)
     const size_t second = qHashMulti(0, task.updatedAt.toMSecsSinceEpoch(),
         task.lastProgressNote ? task.lastProgressNote->comment : QString(), task.effectiveTags, task.completionPercent,
         task.childCount);
-    QByteArray print(int(2 * sizeof(size_t)), Qt::Uninitialized);
-    std::memcpy(print.data(), &first, sizeof(size_t));
-    std::memcpy(print.data() + sizeof(size_t), &second, sizeof(size_t));
-    return print;
+    return { first, second };
 }
 
 void TaskListModel::reindex()

@@ -3,11 +3,12 @@
 #include "models/task.h"
 
 #include <QAbstractListModel>
-#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
+#include <cstddef>
 
 // One row of a task list: a group header, a task at its depth, or the
 // placeholder under a task whose steps are on their way.
@@ -30,8 +31,9 @@ struct TaskRow
     bool expandable = false;
     bool expanded = false;
     bool updating = false;
-    // What the row is drawn from; a changed one repaints the row.
-    QByteArray print;
+    // What the row is drawn from; a changed one repaints the row. Two
+    // hashes held in the row, so ten thousand rows make no allocation each.
+    std::array<size_t, 2> print {};
 };
 
 // The rows of a task list, kept by key: setRows() turns a new list of rows
@@ -56,7 +58,7 @@ public:
     const QList<TaskRow> &rows() const { return m_rows; }
 
     // A task row's fingerprint: what its card draws.
-    static QByteArray fingerprint(const Task &task);
+    static std::array<size_t, 2> fingerprint(const Task &task);
 
 private:
     void reindex();

@@ -10,6 +10,7 @@
 #include "utils/path_segment.h"
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -87,9 +88,9 @@ QWidget *header(const QJsonObject &record)
     return card;
 }
 
-QWidget *grantsSection(const QJsonValue &permissions)
+QWidget *grantsSection(const QJsonValue &permissions, const QStringList &order)
 {
-    const auto areas = TeamMemberDetailPage::grantAreas(permissions);
+    const auto areas = TeamMemberDetailPage::grantAreas(permissions, order);
     if (areas.isEmpty())
         return nullptr;
     auto *card = new ElegantCard;
@@ -153,18 +154,29 @@ QWidget *taskSummary(const QJsonValue &value)
 
 } // namespace
 
-QList<QPair<QString, QList<QPair<QString, bool>>>> TeamMemberDetailPage::grantAreas(const QJsonValue &permissions)
+QList<QPair<QString, QList<QPair<QString, bool>>>> TeamMemberDetailPage::grantAreas(
+    const QJsonValue &permissions, const QStringList &order)
 {
     QList<QPair<QString, QList<QPair<QString, bool>>>> out;
     const QJsonObject map = permissions.toObject();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (!it.value().isBool())
+    // The server's order first; a key it did not list (none, when the order
+    // is unknown) follows in the map's own.
+    QStringList keys;
+    for (const QString &key : order)
+        if (map.contains(key) && !keys.contains(key))
+            keys.append(key);
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (!keys.contains(it.key()))
+            keys.append(it.key());
+    for (const QString &key : std::as_const(keys)) {
+        const QJsonValue value = map.value(key);
+        if (!value.isBool())
             continue;
-        const QString area = areaOf(it.key());
+        const QString area = areaOf(key);
         auto found = std::find_if(out.begin(), out.end(), [&area](const auto &entry) { return entry.first == area; });
         if (found == out.end())
             found = out.insert(out.end(), { area, {} });
-        found->second.append({ it.key(), it.value().toBool() });
+        found->second.append({ key, value.toBool() });
     }
     return out;
 }
@@ -177,20 +189,20 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     , m_userId(std::move(userId))
 {
     setObjectName(QStringLiteral("teamMemberDetailPage"));
-    DetailPage<QJsonObject>::Spec spec;
+    DetailPage<TeamService::TeamMemberDetails>::Spec spec;
     spec.subject = QStringLiteral("this team member");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [id = m_userId]() -> QCoro::Task<QJsonObject> {
-        const std::optional<QJsonObject> record = co_await TeamService::getTeamMemberDetails(id);
-        if (!record)
+    spec.fetch = [id = m_userId]() -> QCoro::Task<TeamService::TeamMemberDetails> {
+        std::optional<TeamService::TeamMemberDetails> details = co_await TeamService::getTeamMemberDetailsInOrder(id);
+        if (!details)
             throw teammember::NotLoaded();
-        co_return *record;
+        co_return *std::move(details);
     };
-    spec.title = [](const QJsonObject *record) {
-        if (!record)
+    spec.title = [](const TeamService::TeamMemberDetails *details) {
+        if (!details)
             return QStringLiteral("Member Details");
-        const QString name = record->value(QStringLiteral("name")).toString();
+        const QString name = details->record.value(QStringLiteral("name")).toString();
         return name.isEmpty() ? QStringLiteral("Member") : name;
     };
     spec.onBack = [this] {
@@ -207,11 +219,13 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     });
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.actions = [edit](const QJsonObject &) { return QList<QAction *> { edit }; };
+    spec.actions = [edit](const TeamService::TeamMemberDetails &) { return QList<QAction *> { edit }; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.sections = [](const QJsonObject &record) -> QList<KeyedColumn::Entry> {
-        const QByteArray print = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    spec.sections = [](const TeamService::TeamMemberDetails &details) -> QList<KeyedColumn::Entry> {
+        const QJsonObject &record = details.record;
+        const QByteArray print
+            = QJsonDocument(record).toJson(QJsonDocument::Compact) + details.permissionOrder.join(u',').toUtf8();
         QList<KeyedColumn::Entry> entries { { QStringLiteral("header"), print,
             // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -234,8 +248,8 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
         entries.append({ QStringLiteral("permissions"), print,
             // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-            [permissions = record.value(QStringLiteral("permissions"))](
-                QWidget *) { return grantsSection(permissions); },
+            [permissions = record.value(QStringLiteral("permissions")), order = details.permissionOrder](
+                QWidget *) { return grantsSection(permissions, order); },
             {} });
         entries.append({ QStringLiteral("tasks"), print,
             // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
@@ -243,8 +257,34 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
             [tasks = record.value(QStringLiteral("tasksByStatus"))](QWidget *) { return taskSummary(tasks); }, {} });
         return entries;
     };
-    m_view = new DetailPage<QJsonObject>(context, spec);
+    m_view = new DetailPage<TeamService::TeamMemberDetails>(context, spec);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    if (context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("team.detail");
+        config.title = QStringLiteral("This team member");
+        config.serialize = [this]() -> std::optional<QJsonObject> {
+            if (const TeamService::TeamMemberDetails *details = m_view->record())
+                return serialize(m_userId, details->record);
+            return std::nullopt;
+        };
+        m_screen = std::make_unique<SingleEntityScreenContext>(this, context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/team/member"), m_userId).value_or(QString()));
+    }
+}
+
+TeamMemberDetailPage::~TeamMemberDetailPage() = default;
+
+QJsonObject TeamMemberDetailPage::serialize(const QString &userId, const QJsonObject &record)
+{
+    QJsonObject envelope { { QStringLiteral("id"), userId } };
+    for (const char *key : { "name", "role", "status", "email" }) {
+        const QJsonValue value = record.value(QLatin1String(key));
+        if (!value.isNull() && !value.isUndefined())
+            envelope.insert(QLatin1String(key), value);
+    }
+    return envelope;
 }

@@ -72,6 +72,7 @@ public:
     PickerList(QStringList labels, QList<bool> selected, QWidget *parent = nullptr);
 
     int rowCount() const { return int(m_labels.size()); }
+    QString label(int index) const { return m_labels.value(index); }
     QRect rowRect(int index) const;
     bool isSelected(int index) const { return m_selected.value(index); }
     int hoveredRow() const { return m_hovered; }
