@@ -2,7 +2,9 @@
 // comments open at a time with nested replies that cannot be answered, a
 // hide reads the comments again while a reply or a delete changes them in
 // place, a failed reply keeps its text, a delete is asked first, and a list
-// without the account's id is read-only. Also the post card's pictures.
+// without the account's id is read-only. Also the post card's pictures, and
+// its video: in the side panel on a wide window, in the player elsewhere.
+#include "services/documents/artifact_panel_controller.h"
 #include "social_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -282,4 +284,32 @@ TEST_F(SocialPostListTest, ThePostCardsPicturesCountsAndComments)
     card.openVideo();
     EXPECT_EQ(ModalHost::instance().topModal(), nullptr);
     EXPECT_TRUE(card.findChild<ElegantLabel *>(QStringLiteral("postText"))->text() == "(no text)");
+}
+
+TEST_F(SocialPostListTest, AVideoPlaysInTheSidePanelOnAWideWindowAndInThePlayerElsewhere)
+{
+    InstagramPost reel;
+    reel.id = QStringLiteral("ig-reel-1");
+    reel.mediaType = QStringLiteral("REEL");
+    // A link the panel refuses to fetch, so the test reaches no network.
+    reel.mediaUrl = QStringLiteral("ftp://cdn.example.test/ig-reel-1.mp4");
+    SocialPostList *posts = list("INSTAGRAM", QStringLiteral("17841400000001"));
+    ArtifactPanelController panel;
+    posts->setVideoPanel(&panel);
+    posts->setPosts({ reel });
+    auto *card = shown<PostCard>(posts, QString());
+    ASSERT_TRUE(card);
+
+    // Wide: the panel is asked; it refuses this link and the list says so.
+    card->openVideo();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Could not play video"); }));
+    EXPECT_FALSE(panel.isLoading());
+    EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "no player over the panel";
+
+    // Narrow: the player opens and the panel is left alone.
+    window.resize(560, 900);
+    const quint64 opens = panel.openGeneration();
+    card->openVideo();
+    EXPECT_NE(ModalHost::instance().topModal(), nullptr);
+    EXPECT_EQ(panel.openGeneration(), opens);
 }

@@ -3,6 +3,7 @@
 #include "pages/social/account_detail_page.h"
 #include "pages/trackers/tracker_form_page.h"
 #include "pages/trackers/tracker_list_page.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "utils/path_segment.h"
 
 void addSocialRoutes(RouteTree &tree, const PageContext &context)
@@ -19,7 +20,9 @@ void addSocialRoutes(RouteTree &tree, const PageContext &context)
         const QString id = pathsegment::decode(state.param(QStringLiteral("platformUserId")));
         if (!pathsegment::usable(platform) || !pathsegment::usable(id))
             return nullptr;
-        return new AccountDetailPage(*pages, platform, id);
+        auto *page = new AccountDetailPage(*pages, platform, id);
+        page->setDocumentPanel(ArtifactPanelController::current());
+        return page;
     };
     tree.add(std::move(account));
 
