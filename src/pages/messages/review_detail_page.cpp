@@ -1,6 +1,7 @@
 #include "pages/messages/review_detail_page.h"
 
 #include "config/routing/route_access.h"
+#include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "services/reviews/review_draft_actions.h"
 #include "theme/app_theme.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -212,6 +214,23 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         }
         header->contentLayout()->addWidget(
             kit::text(TextRole::BodyMedium, authorAndDate(review), [] { return AppTheme::txtSecondary(); }));
+        if (review.vendorUrl && !review.vendorUrl->isEmpty()) {
+            // The review on the platform itself, in the browser; an address
+            // that does not parse, or one the opener refuses, does nothing.
+            auto *open
+                = new TextActionButton(QStringLiteral("Open on ") + reviewdraft::providerDisplayName(review.provider),
+                    [url = *review.vendorUrl] {
+                        const QUrl address(url, QUrl::TolerantMode);
+                        if (address.isValid())
+                            ExternalUrlOpener::open(address);
+                    });
+            open->setObjectName(QStringLiteral("reviewOpenOnProvider"));
+            open->setTextStyleColor([] { return AppTheme::accent(); });
+            auto *row = new QHBoxLayout;
+            row->addWidget(open);
+            row->addStretch(1);
+            header->contentLayout()->addLayout(row);
+        }
         return header;
     });
     add(QStringLiteral("seeing"), {}, [] { return sectionLabel(QStringLiteral("What I am seeing")); });
