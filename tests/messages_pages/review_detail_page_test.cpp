@@ -145,6 +145,7 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     EXPECT_FALSE(replied->draftField());
     EXPECT_FALSE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
+    EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderGlyph"))) << "no logo: the glyph";
     EXPECT_EQ(missing->resource()->state(), ResourceState::Error);
     EXPECT_TRUE(missing->resource()->error().has_value());
 
@@ -163,6 +164,7 @@ TEST_F(ReviewDetailPageTest, OpenOnTheProviderOpensTheReviewsLinkOnlyThroughTheO
     auto *link = page->frame()->findChild<TextActionButton *>(QStringLiteral("reviewOpenOnProvider"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->text(), "Open on Google Business");
+    EXPECT_TRUE(page->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderLogo"))) << "Google's own mark";
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(opener.opened, (QList<QUrl> { QUrl("https://reviews.example.com/google_business_profile/rv-1001") }));
 

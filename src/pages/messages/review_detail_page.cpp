@@ -12,6 +12,7 @@
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
 #include "utils/resource.h"
+#include "widgets/social/social_cards.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -20,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A review platform without a logo of its own (the app stores, any other).
+constexpr char32_t kNoLogoGlyph = 0xE191;
 
 enum Action { Approve, Skip, Regenerate };
 
@@ -52,6 +56,25 @@ QString authorAndDate(const Review &review)
     if (!author.isEmpty())
         return QStringLiteral("— ") + author;
     return date.isEmpty() ? QString() : QStringLiteral("— ") + date;
+}
+
+// The review platform's logo where it has one (Google's), else the review
+// glyph, in a square box.
+QWidget *providerMark(const QString &provider)
+{
+    constexpr int kSide = 40;
+    if (provider.toLower() == QLatin1String("google_business_profile")) {
+        auto *logo = new PlatformMark(QStringLiteral("google"), kSide, 22);
+        logo->setObjectName(QStringLiteral("reviewProviderLogo"));
+        return logo;
+    }
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("reviewProviderGlyph"));
+    box->setFixedSize(kSide, kSide);
+    auto *centre = new QHBoxLayout(box);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new SocialGlyph(kNoLogoGlyph, 22, [] { return AppTheme::txtSecondary(); }), 0, Qt::AlignCenter);
+    return box;
 }
 
 ElegantCard *card()
@@ -193,20 +216,28 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         ElegantCard *header = card();
         header->setObjectName(QStringLiteral("reviewHeaderCard"));
         header->setAccent(toneColor(ratingTone(review.rating)));
+        // The platform's mark beside the stars and the meta line.
+        auto *head = new QHBoxLayout;
+        head->setSpacing(12);
+        head->addWidget(providerMark(review.provider), 0, Qt::AlignTop);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
         auto *top = new QHBoxLayout;
         top->addWidget(kit::text(TextRole::BodyLarge, stars(review.rating)));
         top->addWidget(kit::text(
             TextRole::BodyMedium, QString::number(review.rating) + QStringLiteral("/5"),
             [] { return AppTheme::txtSecondary(); }, 600));
         top->addStretch(1);
-        header->contentLayout()->addLayout(top);
+        lines->addLayout(top);
         QStringList meta { reviewdraft::providerDisplayName(review.provider) };
         if (review.surface && !review.surface->isEmpty())
             meta.append(*review.surface);
         if (review.territory && !review.territory->isEmpty())
             meta.append(*review.territory);
-        header->contentLayout()->addWidget(kit::text(
+        lines->addWidget(kit::text(
             TextRole::LabelMedium, meta.join(QStringLiteral(" · ")), [] { return AppTheme::txtSecondary(); }));
+        head->addLayout(lines, 1);
+        header->contentLayout()->addLayout(head);
         if (review.title && !review.title->trimmed().isEmpty()) {
             auto *title = kit::text(TextRole::HeadlineSmall, *review.title, {}, 700);
             title->setWordWrap(true);
