@@ -3,6 +3,7 @@
 #include "pages/social/account_detail_page.h"
 #include "pages/trackers/tracker_form_page.h"
 #include "pages/trackers/tracker_list_page.h"
+#include "platform/ui/device_media_playback.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "utils/path_segment.h"
 
@@ -22,6 +23,12 @@ void addSocialRoutes(RouteTree &tree, const PageContext &context)
             return nullptr;
         auto *page = new AccountDetailPage(*pages, platform, id);
         page->setDocumentPanel(ArtifactPanelController::current());
+        // Only web addresses are played; any other link leaves the dialog
+        // saying it could not play the video.
+        page->setVideoPlayback([](const QString &address, QObject *parent) -> MediaPlayback * {
+            const std::optional<QString> playable = DeviceMediaPlayback::playableAddress(address);
+            return playable ? new DeviceMediaPlayback(*playable, true, parent) : nullptr;
+        });
         return page;
     };
     tree.add(std::move(account));

@@ -276,6 +276,7 @@ QList<KeyedColumn::Entry> AccountDetailPage::content()
                 auto *list = new SocialPostList(m_context, m_platform, m_platformUserId);
                 m_posts = list;
                 list->setVideoPanel(m_videoPanel);
+                list->setVideoPlayback(m_playback);
                 if (m_postsLoading)
                     list->setLoading();
                 else if (m_postsError)
@@ -291,6 +292,13 @@ void AccountDetailPage::setDocumentPanel(ArtifactPanelController *panel)
     m_videoPanel = panel;
     if (m_posts)
         m_posts->setVideoPanel(panel);
+}
+
+void AccountDetailPage::setVideoPlayback(PostVideoDialog::Playback playback)
+{
+    m_playback = std::move(playback);
+    if (m_posts)
+        m_posts->setVideoPlayback(m_playback);
 }
 
 QWidget *AccountDetailPage::profileSection()

@@ -55,6 +55,8 @@ public:
 
     // Where a post's video plays on a wide layout; none: the video player.
     void setDocumentPanel(ArtifactPanelController *panel);
+    // Makes the player of a video dialog on narrow windows.
+    void setVideoPlayback(PostVideoDialog::Playback playback);
 
     // Both parts again at once; done when both are.
     QCoro::Task<void> refresh();
@@ -83,5 +85,6 @@ private:
     PageFrame *m_frame = nullptr;
     QPointer<SocialPostList> m_posts;
     QPointer<ArtifactPanelController> m_videoPanel;
+    PostVideoDialog::Playback m_playback;
     PullToRefresh *m_pull = nullptr;
 };

@@ -385,6 +385,10 @@ void PostCard::openVideo()
         m_in.playInPanel(*m_in.post.videoUrl);
         return;
     }
+    if (m_in.playInDialog) {
+        m_in.playInDialog(*m_in.post.videoUrl);
+        return;
+    }
     MediaAsset video;
     video.type = MediaAssetType::video;
     video.url = *m_in.post.videoUrl;

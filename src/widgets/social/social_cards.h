@@ -106,6 +106,9 @@ public:
         // Plays the video in the window's side panel; used on wide layouts
         // only, the video player everywhere else and without one.
         std::function<void(const QString &url)> playInPanel;
+        // Plays the video in a dialog over the window where the panel does
+        // not; none: the media viewer shows the video's still.
+        std::function<void(const QString &url)> playInDialog;
         // Drawn under a divider while expanded; the card owns it.
         QWidget *comments = nullptr;
         QDateTime now;

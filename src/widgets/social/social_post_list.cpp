@@ -122,6 +122,13 @@ void SocialPostList::setVideoPanel(ArtifactPanelController *panel)
     redraw();
 }
 
+void SocialPostList::setVideoPlayback(PostVideoDialog::Playback playback)
+{
+    m_playback = std::move(playback);
+    ++m_commentsRevision;
+    redraw();
+}
+
 QCoro::Task<void> SocialPostList::playInPanel(
     QPointer<SocialPostList> self, QPointer<ArtifactPanelController> panel, QString url)
 {
@@ -381,9 +388,9 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
     const QByteArray listRevision = QByteArray::number(m_sequence);
     for (const SocialPost &post : m_posts) {
         const bool expanded = m_expanded == post.id;
-        const QByteArray fingerprint = expanded
-            ? listRevision + "|open|" + QByteArray::number(m_commentsRevision)
-            : listRevision + "|" + QByteArray::number(m_insights ? 1 : 0) + QByteArray::number(m_videoPanel ? 1 : 0);
+        const QByteArray fingerprint = expanded ? listRevision + "|open|" + QByteArray::number(m_commentsRevision)
+                                                : listRevision + "|" + QByteArray::number(m_insights ? 1 : 0)
+                + QByteArray::number(m_videoPanel ? 1 : 0) + QByteArray::number(m_playback ? 1 : 0);
         rows.append({ QStringLiteral("post:") + post.id, fingerprint,
             [this, post, expanded](QWidget *) -> QWidget * {
                 PostCard::Inputs in;
@@ -398,6 +405,10 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
                 if (m_videoPanel)
                     in.playInPanel = [this](const QString &url) {
                         detachTask(playInPanel(this, m_videoPanel, url), this, "playing a post's video");
+                    };
+                if (m_playback)
+                    in.playInDialog = [this](const QString &url) {
+                        PostVideoDialog::open(m_context.modals, this, url, m_playback);
                     };
                 if (expanded)
                     in.comments = commentsSection();

@@ -2,6 +2,7 @@
 
 #include "models/social/sm_account.h"
 #include "theme/ui/keyed_column.h"
+#include "widgets/social/post_video_dialog.h"
 #include "widgets/social/social_post.h"
 
 #include <QCoroTask>
@@ -44,6 +45,8 @@ public:
     void setInsightsOpener(InsightsOpener opener);
     // Where a post's video plays on a wide layout; none: the video player.
     void setVideoPanel(ArtifactPanelController *panel);
+    // Makes the player a video dialog plays with; none: the media viewer.
+    void setVideoPlayback(PostVideoDialog::Playback playback);
 
     bool isFacebook() const;
     bool canModerate() const { return m_platformUserId.has_value(); }
@@ -86,6 +89,7 @@ private:
     QList<SocialPost> m_posts;
     InsightsOpener m_insights;
     QPointer<ArtifactPanelController> m_videoPanel;
+    PostVideoDialog::Playback m_playback;
     std::optional<QString> m_expanded;
     QList<Comment> m_comments;
     bool m_commentsLoading = false;
