@@ -1,17 +1,31 @@
 // The contacts page's People tab over an address book of 20,000 contacts
-// on the stand-in, a name typed letter by letter into its search, beside a
-// QListView over a QSortFilterProxyModel over a QStringListModel of the
-// same names filtered in the same run. Each letter is timed from the
-// applied search (the page's typing pause is its own design and is left
-// out) to the first frame drawn with the narrowed rows; the goal is every
-// letter within twice the peer's time for it. Then the loaded rows are
-// scrolled from top to bottom a step at a time; the goal is no frame over
-// 16.7 ms. The checks are that every letter's rows are exactly the first
-// page of the contacts whose name holds the letters typed so far, in the
-// book's order, and that the peer filtered to as many names.
+// on the stand-in, a name typed into its search, beside a QListView over a
+// QSortFilterProxyModel over a QStringListModel of the same names filtered
+// in the same run.
 //
-//   bench_contacts_search   prints both timings per letter, their ratios and
-//                           the verdicts.
+// The page searches on the server once the user pauses; the peer filters
+// in memory on every letter. So the bench times what the user sees, two
+// ways:
+//  - typed at typing pace (every letter inside the pause): each letter to
+//    the frame it asks for (the field; the rows wait for the pause), beside
+//    the peer's filter and frame for the same letters;
+//    the page must ask the server nothing until the pause ends, then ask
+//    once and show the narrowed rows; that one search, from the end of the
+//    pause to its first frame, is timed beside the peer's frame of the
+//    whole word;
+//  - with a pause after every letter (the page's worst case): each letter
+//    from the end of its pause to the first frame with the narrowed rows.
+// The pause itself (300 ms, the page's design) is left out: the bench ends
+// it by hand. The goal is every keystroke within twice the peer's time for
+// it, and the search after a pause within twice the peer's frame of the
+// same text. Then the loaded rows are scrolled from top to bottom a step
+// at a time; the goal is no frame over 16.7 ms. The checks are that every
+// search shows exactly the first page of the contacts whose name holds the
+// text, in the book's order, that typing inside the pause asked nothing
+// and the pause one request, and that the peer filtered to as many names.
+//
+//   bench_contacts_search   prints the timings, their ratios and the
+//                           verdicts.
 #include "bench_service.h"
 #include "bench_support.h"
 #include "pages/contacts/contacts_page.h"
@@ -32,9 +46,11 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,28 +75,52 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 30000)
     return benchsupport::spinUntil(done, timeoutMs);
 }
 
-// The typing pause fires at once: the bench times what follows it.
-class ImmediateTimer : public KitTimer
+// The typing pause, ended by hand: the bench decides when the user paused.
+class PauseTimers
 {
 public:
-    void start(std::chrono::milliseconds, std::function<void()> onTimeout) override
+    struct Timer : KitTimer
     {
-        stop();
-        m_timer = new QTimer;
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onTimeout));
-        m_timer->start(0);
-    }
-    void stop() override
+        explicit Timer(PauseTimers *owner)
+            : owner(owner)
+        {
+            owner->m_timers.push_back(this);
+        }
+        ~Timer() override { std::erase(owner->m_timers, this); }
+        void start(std::chrono::milliseconds, std::function<void()> fn) override
+        {
+            onTimeout = std::move(fn);
+            running = true;
+        }
+        void stop() override { running = false; }
+        PauseTimers *owner;
+        std::function<void()> onTimeout;
+        bool running = false;
+    };
+
+    PauseTimers()
     {
-        if (m_timer)
-            m_timer->deleteLater();
-        m_timer = nullptr;
+        KitTimer::setFactory([this] { return std::make_unique<Timer>(this); });
     }
-    ~ImmediateTimer() override { stop(); }
+    ~PauseTimers() { KitTimer::setFactory({}); }
+    PauseTimers(const PauseTimers &) = delete;
+    PauseTimers &operator=(const PauseTimers &) = delete;
+
+    // The user pauses: every running timer runs out.
+    void pause()
+    {
+        const std::vector<Timer *> now = m_timers;
+        for (Timer *t : now) {
+            if (std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end() || !t->running)
+                continue;
+            t->running = false;
+            auto fn = t->onTimeout;
+            fn();
+        }
+    }
 
 private:
-    QTimer *m_timer = nullptr;
+    std::vector<Timer *> m_timers;
 };
 
 } // namespace
@@ -97,7 +137,7 @@ int main(int argc, char **argv)
         return 2;
     benchsupport::useStandIn(standIn.service());
     benchsupport::signIn();
-    KitTimer::setFactory([] { return std::make_unique<ImmediateTimer>(); });
+    auto timers = std::make_unique<PauseTimers>();
 
     QWidget window;
     window.resize(1280, 860);
@@ -148,28 +188,102 @@ int main(int argc, char **argv)
     view.repaint();
 
     QLineEdit *search = people->searchField()->lineEdit();
-    for (int r = 0; r < rounds; ++r) {
+    const QString word = prefixes.last();
+    // The searches the page has sent for people so far.
+    auto searches = [&standIn] {
+        qsizetype n = 0;
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        standIn.onItsThread([&n](fake::FakeService &service) {
+            for (const fake::Request &request : service.requests())
+                n += request.path == QLatin1String("/contacts/combined") ? 1 : 0;
+        });
+        return n;
+    };
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto firstPageOf = [&book](const QString &typed) {
+        QStringList expected;
+        for (const QString &name : book)
+            if (name.contains(typed, Qt::CaseInsensitive))
+                expected.append(name);
+        return expected;
+    };
+    auto shownNames = [people] {
+        QStringList shown;
+        for (const Contact &contact : people->items())
+            shown.append(contact.name);
+        return shown;
+    };
+    // The search emptied and applied, the peer unfiltered.
+    auto startOver = [&] {
         search->clear();
-        everyLetterRight
-            = spinUntil([people] { return people->query().search.isEmpty() && settled(people); }) && everyLetterRight;
+        timers->pause();
+        const bool ok = spinUntil([people] { return people->query().search.isEmpty() && settled(people); });
         proxy.setFilterFixedString(QString());
+        view.repaint();
+        // What the new rows left behind (old rows to delete, layouts to
+        // settle) is not the next letter's work.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return ok;
+    };
+    std::vector<std::vector<double>> keystroke(prefixes.size());
+    std::vector<std::vector<double>> peerKeystroke(prefixes.size());
+    std::vector<double> afterPause;
+    std::vector<double> peerWord;
+    bool typingAskedNothing = true;
+    bool oneRequestPerPause = true;
+    for (int r = 0; r < rounds; ++r) {
+        // Typed at typing pace: no letter waits for the pause.
+        everyLetterRight = startOver() && everyLetterRight;
+        const qsizetype before = searches();
+        for (int i = 0; i < prefixes.size(); ++i) {
+            QElapsedTimer frame;
+            frame.start();
+            search->setText(prefixes[i]);
+            // The frame the letter itself asks for: Qt paints what changed
+            // (the field), as it does for a user's keystroke.
+            QCoreApplication::processEvents();
+            keystroke[i].push_back(ms(frame));
+
+            QElapsedTimer bare;
+            bare.start();
+            proxy.setFilterFixedString(prefixes[i]);
+            view.repaint();
+            peerKeystroke[i].push_back(ms(bare));
+        }
+        QCoreApplication::processEvents();
+        typingAskedNothing = typingAskedNothing && searches() == before;
+        peerWord.push_back(peerKeystroke.back().back());
+        everyLetterRight = everyLetterRight && proxy.rowCount() == firstPageOf(word).size();
+        {
+            QElapsedTimer frame;
+            frame.start();
+            timers->pause();
+            const bool answered
+                = spinUntil([people, &word] { return people->query().search == word && settled(people); });
+            people->repaint();
+            afterPause.push_back(ms(frame));
+            everyLetterRight
+                = everyLetterRight && answered && shownNames() == firstPageOf(word).mid(0, ContactsPage::kPageSize);
+        }
+        oneRequestPerPause = oneRequestPerPause && searches() == before + 1;
+
+        // A pause after every letter: each letter pays a search.
+        everyLetterRight = startOver() && everyLetterRight;
         for (int i = 0; i < prefixes.size(); ++i) {
             const QString &typed = prefixes[i];
-            QStringList expected;
-            for (const QString &name : book)
-                if (name.contains(typed, Qt::CaseInsensitive))
-                    expected.append(name);
+            const QStringList expected = firstPageOf(typed);
             search->setText(typed);
             QElapsedTimer frame;
             frame.start();
+            timers->pause();
             const bool answered
                 = spinUntil([people, &typed] { return people->query().search == typed && settled(people); });
             people->repaint();
             ours[i].push_back(ms(frame));
-            QStringList shown;
-            for (const Contact &contact : people->items())
-                shown.append(contact.name);
-            everyLetterRight = everyLetterRight && answered && shown == expected.mid(0, ContactsPage::kPageSize);
+            everyLetterRight = everyLetterRight && answered && shownNames() == expected.mid(0, ContactsPage::kPageSize);
 
             QElapsedTimer bare;
             bare.start();
@@ -181,8 +295,7 @@ int main(int argc, char **argv)
     }
 
     // Scroll: the first ten pages loaded, then top to bottom a step at a time.
-    search->clear();
-    spinUntil([people] { return people->query().search.isEmpty() && settled(people); });
+    startOver();
     auto *scroll = people->findChild<QScrollArea *>();
     const int wanted = benchsupport::smoke() ? 50 : 250;
     bool scrolled = scroll != nullptr;
@@ -210,15 +323,32 @@ int main(int argc, char **argv)
     const qsizetype slowFrames
         = std::count_if(scrollFrames.begin(), scrollFrames.end(), [](double f) { return f > kFrameMs; });
 
-    std::printf("\ncontacts search, %lld contacts, \"%s\" typed letter by letter, %d rounds\n",
-        static_cast<long long>(book.size()), kTyped, rounds);
+    std::printf("\ncontacts search, %lld contacts, \"%s\" typed, %d rounds\n", static_cast<long long>(book.size()),
+        kTyped, rounds);
+    std::printf(" typed at typing pace (each letter inside the pause):\n");
+    double worstKeystroke = 0;
+    for (int i = 0; i < prefixes.size(); ++i) {
+        const double a = benchsupport::median(keystroke[i]);
+        const double b = benchsupport::median(peerKeystroke[i]);
+        const double ratio = b > 0 ? a / b : 0;
+        worstKeystroke = std::max(worstKeystroke, ratio);
+        std::printf(
+            "  %-8s keystroke %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), a, b, ratio);
+    }
+    const double pauseMs = benchsupport::median(afterPause);
+    const double wordMs = benchsupport::median(peerWord);
+    const double pauseRatio = wordMs > 0 ? pauseMs / wordMs : 0;
+    std::printf("  the pause's one search \"%s\" %8.3f ms   proxy model's frame of it %8.3f ms   ratio %.2f\n",
+        qPrintable(word), pauseMs, wordMs, pauseRatio);
+    std::printf(" a pause after every letter (each letter searched):\n");
     double worstRatio = 0;
     for (int i = 0; i < prefixes.size(); ++i) {
         const double a = benchsupport::median(ours[i]);
         const double b = benchsupport::median(peer[i]);
         const double ratio = b > 0 ? a / b : 0;
         worstRatio = std::max(worstRatio, ratio);
-        std::printf("  %-8s page %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), a, b, ratio);
+        std::printf(
+            "  %-8s search %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), a, b, ratio);
     }
     const double worstScroll = scrollFrames.empty() ? 0 : *std::max_element(scrollFrames.begin(), scrollFrames.end());
     std::printf("  scroll over %lld rows: %zu frames, worst %.3f ms, %lld over 16.7 ms\n",
@@ -227,10 +357,14 @@ int main(int argc, char **argv)
 
     benchsupport::Verdicts verdicts;
     verdicts.check("every letter showed the first page of the names holding it", everyLetterRight);
+    verdicts.check("typing inside the pause asked the server nothing", typingAskedNothing);
+    verdicts.check("the pause sent one search", oneRequestPerPause);
     verdicts.check("the loaded rows were scrolled", scrolled && !scrollFrames.empty());
-    verdicts.goal("every letter within twice the proxy model's time", worstRatio <= 2.0);
+    verdicts.goal("every keystroke within twice the proxy model's time", worstKeystroke <= 2.0);
+    verdicts.goal("the search after a pause within twice the proxy model's frame", pauseRatio <= 2.0);
+    verdicts.goal("each letter searched within twice the proxy model's time", worstRatio <= 2.0);
     verdicts.goal("no scroll frame over 16.7 ms", slowFrames == 0);
     delete page;
-    KitTimer::setFactory({});
+    timers.reset();
     return verdicts.exitCode();
 }

@@ -1,9 +1,11 @@
 // A review with its reply draft over loopback against the stand-in: the draft
 // is posted exactly as the user left it, a blank one is refused, a skip
 // names its reason, a failure keeps the edit, and only a review with neither
-// a draft nor a reply shows the hint.
+// a draft nor a reply shows the hint. The header opens the review on its
+// platform only through the one URL opener.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "kit/recording_url_opener.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
 #include "recording_ui_seams.h"
@@ -13,6 +15,7 @@
 #include "services/auth/auth_service.h"
 #include "services/reviews/review_draft_actions.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
@@ -142,6 +145,7 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     EXPECT_FALSE(replied->draftField());
     EXPECT_FALSE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
+    EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderGlyph"))) << "no logo: the glyph";
     EXPECT_EQ(missing->resource()->state(), ResourceState::Error);
     EXPECT_TRUE(missing->resource()->error().has_value());
 
@@ -150,6 +154,40 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     EXPECT_THROW(
         testsupport::await(reviewdraft::approve(QStringLiteral(".."), QStringLiteral("Hi"))), std::invalid_argument);
     EXPECT_TRUE(decisions().isEmpty());
+}
+
+TEST_F(ReviewDetailPageTest, OpenOnTheProviderOpensTheReviewsLinkOnlyThroughTheOpener)
+{
+    RecordingUrlOpener opener;
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([page] { return settled(page); }));
+    auto *link = page->frame()->findChild<TextActionButton *>(QStringLiteral("reviewOpenOnProvider"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), "Open on Google Business");
+    EXPECT_TRUE(page->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderLogo"))) << "Google's own mark";
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(opener.opened, (QList<QUrl> { QUrl("https://reviews.example.com/google_business_profile/rv-1001") }));
+
+    // A link of another scheme never leaves the app; none: no button.
+    struct Case
+    {
+        std::optional<QString> vendorUrl;
+        bool button;
+    };
+    const Case cases[]
+        = { { QStringLiteral("javascript:alert(1)"), true }, { QString(), false }, { std::nullopt, false } };
+    for (const Case &c : cases) {
+        Review review = *page->resource()->value();
+        review.vendorUrl = c.vendorUrl;
+        page->resource()->setValue(review);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        link = page->frame()->findChild<TextActionButton *>(QStringLiteral("reviewOpenOnProvider"));
+        ASSERT_EQ(link != nullptr, c.button) << c.vendorUrl.value_or("(none)").toStdString();
+        if (link)
+            QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+    EXPECT_EQ(opener.opened.size(), 1);
 }
 
 TEST(ReviewProviderWords, LabelsFollowTheLowerCasedWord)

@@ -6,6 +6,7 @@
 #include "routes/tracking_routes.h"
 #include "social_fixture.h"
 #include "widgets/social/post_insights_sheet.h"
+#include "widgets/social/post_video_dialog.h"
 #include "widgets/social/social_post_list.h"
 
 using testsupport::shootPageLightDarkWideNarrow;
@@ -69,6 +70,15 @@ TEST_F(SocialPagesScreenshot, PostInsightsLightDarkWideNarrow)
                 true);
         },
         [](QWidget *widget) { return !static_cast<PostInsightsView *>(widget)->isLoading(); });
+}
+
+TEST_F(SocialPagesScreenshot, PostVideoDialogLightDarkWideNarrow)
+{
+    // Without a player it says it cannot play the video.
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("social_post_video"),
+        [] { return new PostVideoDialog(QStringLiteral("https://cdn.example.com/reel.mp4"), {}); },
+        [](QWidget *widget) { return static_cast<PostVideoDialog *>(widget)->failed(); });
 }
 
 TEST_F(SocialPagesScreenshot, TrackerPagesLightDarkWideNarrow)

@@ -2,20 +2,50 @@
 // comments open at a time with nested replies that cannot be answered, a
 // hide reads the comments again while a reply or a delete changes them in
 // place, a failed reply keeps its text, a delete is asked first, and a list
-// without the account's id is read-only. Also the post card's pictures.
+// without the account's id is read-only. Also the post card's pictures, and
+// its video: in the side panel on a wide window, else in the video dialog
+// (the media viewer's still without a player).
+#include "services/documents/artifact_panel_controller.h"
 #include "social_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "widgets/artifact_panel/viewers/media_playback.h"
 #include "widgets/social/comment_tile.h"
+#include "widgets/social/post_video_dialog.h"
 #include "widgets/social/social_cards.h"
 #include "widgets/social/social_post_list.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 using testsupport::waitUntil;
 
 namespace {
+
+// A player that loads until told it failed.
+class ScriptedPlayback : public MediaPlayback
+{
+public:
+    using MediaPlayback::MediaPlayback;
+    void fail()
+    {
+        m_failed = true;
+        emit changed();
+    }
+    bool hasFailed() const override { return m_failed; }
+    bool isInitialised() const override { return false; }
+    bool isPlaying() const override { return false; }
+    Processing processing() const override { return Processing::Loading; }
+    std::optional<qint64> durationMs() const override { return std::nullopt; }
+    qint64 positionMs() const override { return 0; }
+    void play() override { }
+    void pause() override { }
+    void seek(qint64) override { }
+
+private:
+    bool m_failed = false;
+};
 
 class SocialPostListTest : public SocialPagesTest
 {
@@ -282,4 +312,64 @@ TEST_F(SocialPostListTest, ThePostCardsPicturesCountsAndComments)
     card.openVideo();
     EXPECT_EQ(ModalHost::instance().topModal(), nullptr);
     EXPECT_TRUE(card.findChild<ElegantLabel *>(QStringLiteral("postText"))->text() == "(no text)");
+}
+
+TEST_F(SocialPostListTest, AVideoPlaysInTheSidePanelOnAWideWindowAndInThePlayerElsewhere)
+{
+    InstagramPost reel;
+    reel.id = QStringLiteral("ig-reel-1");
+    reel.mediaType = QStringLiteral("REEL");
+    // A link the panel refuses to fetch, so the test reaches no network.
+    reel.mediaUrl = QStringLiteral("ftp://cdn.example.test/ig-reel-1.mp4");
+    SocialPostList *posts = list("INSTAGRAM", QStringLiteral("17841400000001"));
+    ArtifactPanelController panel;
+    posts->setVideoPanel(&panel);
+    posts->setPosts({ reel });
+    auto *card = shown<PostCard>(posts, QString());
+    ASSERT_TRUE(card);
+
+    // Wide: the panel is asked; it refuses this link and the list says so.
+    card->openVideo();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Could not play video"); }));
+    EXPECT_FALSE(panel.isLoading());
+    EXPECT_EQ(ModalHost::instance().topModal(), nullptr) << "no player over the panel";
+
+    // Narrow, without a player: the media viewer shows the video's still;
+    // the panel is left alone.
+    window.resize(560, 900);
+    const quint64 opens = panel.openGeneration();
+    card->openVideo();
+    ModalOverlay *viewer = ModalHost::instance().topModal();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->findChild<QWidget *>(QStringLiteral("mediaViewer")));
+    EXPECT_EQ(panel.openGeneration(), opens);
+    viewer->finish(std::nullopt);
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+
+    // Narrow, with a player: the video dialog plays it, says when it cannot,
+    // and lets the player go when it closes.
+    QStringList played;
+    QPointer<ScriptedPlayback> player;
+    posts->setVideoPlayback([&](const QString &address, QObject *parent) -> MediaPlayback * {
+        played.append(address);
+        player = new ScriptedPlayback(parent);
+        return player;
+    });
+    // The card is drawn again with the player; the old one goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    card = shown<PostCard>(posts, QString());
+    card->openVideo();
+    auto *dialog = inModal<PostVideoDialog>(QStringLiteral("postVideoDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(played, QStringList { *reel.mediaUrl });
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("postVideoFailure"))->isVisibleTo(dialog));
+    ASSERT_TRUE(player);
+    player->fail();
+    EXPECT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("postVideoFailure"))->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("postVideoView"))->isVisibleTo(dialog));
+    QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("postVideoClose")), Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return player.isNull();
+    }));
 }

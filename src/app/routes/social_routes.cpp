@@ -3,6 +3,8 @@
 #include "pages/social/account_detail_page.h"
 #include "pages/trackers/tracker_form_page.h"
 #include "pages/trackers/tracker_list_page.h"
+#include "platform/ui/device_media_playback.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "utils/path_segment.h"
 
 void addSocialRoutes(RouteTree &tree, const PageContext &context)
@@ -19,7 +21,15 @@ void addSocialRoutes(RouteTree &tree, const PageContext &context)
         const QString id = pathsegment::decode(state.param(QStringLiteral("platformUserId")));
         if (!pathsegment::usable(platform) || !pathsegment::usable(id))
             return nullptr;
-        return new AccountDetailPage(*pages, platform, id);
+        auto *page = new AccountDetailPage(*pages, platform, id);
+        page->setDocumentPanel(ArtifactPanelController::current());
+        // Only web addresses are played; any other link leaves the dialog
+        // saying it could not play the video.
+        page->setVideoPlayback([](const QString &address, QObject *parent) -> MediaPlayback * {
+            const std::optional<QString> playable = DeviceMediaPlayback::playableAddress(address);
+            return playable ? new DeviceMediaPlayback(*playable, true, parent) : nullptr;
+        });
+        return page;
     };
     tree.add(std::move(account));
 

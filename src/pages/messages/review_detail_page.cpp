@@ -1,6 +1,7 @@
 #include "pages/messages/review_detail_page.h"
 
 #include "config/routing/route_access.h"
+#include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "services/reviews/review_draft_actions.h"
 #include "theme/app_theme.h"
@@ -11,13 +12,18 @@
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
 #include "utils/resource.h"
+#include "widgets/social/social_cards.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+
+// A review platform without a logo of its own (the app stores, any other).
+constexpr char32_t kNoLogoGlyph = 0xE191;
 
 enum Action { Approve, Skip, Regenerate };
 
@@ -50,6 +56,25 @@ QString authorAndDate(const Review &review)
     if (!author.isEmpty())
         return QStringLiteral("— ") + author;
     return date.isEmpty() ? QString() : QStringLiteral("— ") + date;
+}
+
+// The review platform's logo where it has one (Google's), else the review
+// glyph, in a square box.
+QWidget *providerMark(const QString &provider)
+{
+    constexpr int kSide = 40;
+    if (provider.toLower() == QLatin1String("google_business_profile")) {
+        auto *logo = new PlatformMark(QStringLiteral("google"), kSide, 22);
+        logo->setObjectName(QStringLiteral("reviewProviderLogo"));
+        return logo;
+    }
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("reviewProviderGlyph"));
+    box->setFixedSize(kSide, kSide);
+    auto *centre = new QHBoxLayout(box);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new SocialGlyph(kNoLogoGlyph, 22, [] { return AppTheme::txtSecondary(); }), 0, Qt::AlignCenter);
+    return box;
 }
 
 ElegantCard *card()
@@ -191,20 +216,28 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         ElegantCard *header = card();
         header->setObjectName(QStringLiteral("reviewHeaderCard"));
         header->setAccent(toneColor(ratingTone(review.rating)));
+        // The platform's mark beside the stars and the meta line.
+        auto *head = new QHBoxLayout;
+        head->setSpacing(12);
+        head->addWidget(providerMark(review.provider), 0, Qt::AlignTop);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
         auto *top = new QHBoxLayout;
         top->addWidget(kit::text(TextRole::BodyLarge, stars(review.rating)));
         top->addWidget(kit::text(
             TextRole::BodyMedium, QString::number(review.rating) + QStringLiteral("/5"),
             [] { return AppTheme::txtSecondary(); }, 600));
         top->addStretch(1);
-        header->contentLayout()->addLayout(top);
+        lines->addLayout(top);
         QStringList meta { reviewdraft::providerDisplayName(review.provider) };
         if (review.surface && !review.surface->isEmpty())
             meta.append(*review.surface);
         if (review.territory && !review.territory->isEmpty())
             meta.append(*review.territory);
-        header->contentLayout()->addWidget(kit::text(
+        lines->addWidget(kit::text(
             TextRole::LabelMedium, meta.join(QStringLiteral(" · ")), [] { return AppTheme::txtSecondary(); }));
+        head->addLayout(lines, 1);
+        header->contentLayout()->addLayout(head);
         if (review.title && !review.title->trimmed().isEmpty()) {
             auto *title = kit::text(TextRole::HeadlineSmall, *review.title, {}, 700);
             title->setWordWrap(true);
@@ -212,6 +245,23 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         }
         header->contentLayout()->addWidget(
             kit::text(TextRole::BodyMedium, authorAndDate(review), [] { return AppTheme::txtSecondary(); }));
+        if (review.vendorUrl && !review.vendorUrl->isEmpty()) {
+            // The review on the platform itself, in the browser; an address
+            // that does not parse, or one the opener refuses, does nothing.
+            auto *open
+                = new TextActionButton(QStringLiteral("Open on ") + reviewdraft::providerDisplayName(review.provider),
+                    [url = *review.vendorUrl] {
+                        const QUrl address(url, QUrl::TolerantMode);
+                        if (address.isValid())
+                            ExternalUrlOpener::open(address);
+                    });
+            open->setObjectName(QStringLiteral("reviewOpenOnProvider"));
+            open->setTextStyleColor([] { return AppTheme::accent(); });
+            auto *row = new QHBoxLayout;
+            row->addWidget(open);
+            row->addStretch(1);
+            header->contentLayout()->addLayout(row);
+        }
         return header;
     });
     add(QStringLiteral("seeing"), {}, [] { return sectionLabel(QStringLiteral("What I am seeing")); });

@@ -1,6 +1,7 @@
 #include "pages/social/account_detail_page.h"
 
 #include "pages/messages/your_activity_page.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "services/social/sm_account_service.h"
 #include "theme/app_theme.h"
@@ -274,6 +275,8 @@ QList<KeyedColumn::Entry> AccountDetailPage::content()
             [this](QWidget *) -> QWidget * {
                 auto *list = new SocialPostList(m_context, m_platform, m_platformUserId);
                 m_posts = list;
+                list->setVideoPanel(m_videoPanel);
+                list->setVideoPlayback(m_playback);
                 if (m_postsLoading)
                     list->setLoading();
                 else if (m_postsError)
@@ -282,6 +285,20 @@ QList<KeyedColumn::Entry> AccountDetailPage::content()
             },
             {} },
     };
+}
+
+void AccountDetailPage::setDocumentPanel(ArtifactPanelController *panel)
+{
+    m_videoPanel = panel;
+    if (m_posts)
+        m_posts->setVideoPanel(panel);
+}
+
+void AccountDetailPage::setVideoPlayback(PostVideoDialog::Playback playback)
+{
+    m_playback = std::move(playback);
+    if (m_posts)
+        m_posts->setVideoPlayback(m_playback);
 }
 
 QWidget *AccountDetailPage::profileSection()

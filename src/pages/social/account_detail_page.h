@@ -14,6 +14,7 @@
 #include <optional>
 #include <variant>
 
+class ArtifactPanelController;
 class PageFrame;
 class PullToRefresh;
 
@@ -52,6 +53,11 @@ public:
     SocialPostList *postList() const { return m_posts; }
     PageFrame *frame() const { return m_frame; }
 
+    // Where a post's video plays on a wide layout; none: the video player.
+    void setDocumentPanel(ArtifactPanelController *panel);
+    // Makes the player of a video dialog on narrow windows.
+    void setVideoPlayback(PostVideoDialog::Playback playback);
+
     // Both parts again at once; done when both are.
     QCoro::Task<void> refresh();
     void retryProfile();
@@ -78,5 +84,7 @@ private:
     quint64 m_profileRevision = 0;
     PageFrame *m_frame = nullptr;
     QPointer<SocialPostList> m_posts;
+    QPointer<ArtifactPanelController> m_videoPanel;
+    PostVideoDialog::Playback m_playback;
     PullToRefresh *m_pull = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "widgets/social/social_cards.h"
 
 #include "theme/app_theme.h"
+#include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
@@ -380,6 +381,14 @@ void PostCard::openVideo()
 {
     if (!m_in.post.videoUrl || m_in.post.videoUrl->isEmpty())
         return;
+    if (m_in.playInPanel && ResponsiveUtils::isExpanded(this)) {
+        m_in.playInPanel(*m_in.post.videoUrl);
+        return;
+    }
+    if (m_in.playInDialog) {
+        m_in.playInDialog(*m_in.post.videoUrl);
+        return;
+    }
     MediaAsset video;
     video.type = MediaAssetType::video;
     video.url = *m_in.post.videoUrl;

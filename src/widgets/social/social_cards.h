@@ -103,6 +103,12 @@ public:
         std::function<void()> onTap;
         // The insights glyph shows only with one.
         std::function<void()> onInsights;
+        // Plays the video in the window's side panel; used on wide layouts
+        // only, the video player everywhere else and without one.
+        std::function<void(const QString &url)> playInPanel;
+        // Plays the video in a dialog over the window where the panel does
+        // not; none: the media viewer shows the video's still.
+        std::function<void(const QString &url)> playInDialog;
         // Drawn under a divider while expanded; the card owns it.
         QWidget *comments = nullptr;
         QDateTime now;
@@ -115,7 +121,8 @@ public:
     QList<QWidget *> cells() const { return m_cells; }
     // The "+N" on the fourth cell of a post with more than four pictures.
     std::optional<QString> moreLabel() const { return m_more; }
-    // What a tap on the media opens: the carousel at this picture, or the video.
+    // What a tap on the media opens: the carousel at this picture, or the
+    // video (in the side panel on a wide layout that has one).
     void openPicture(int index);
     void openVideo();
 

@@ -1,5 +1,6 @@
 #include "widgets/social/social_post_list.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "services/social/sm_account_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -18,7 +19,9 @@
 #include "widgets/social/social_cards.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QHBoxLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -110,6 +113,46 @@ void SocialPostList::setInsightsOpener(InsightsOpener opener)
     m_insights = std::move(opener);
     ++m_commentsRevision;
     redraw();
+}
+
+void SocialPostList::setVideoPanel(ArtifactPanelController *panel)
+{
+    m_videoPanel = panel;
+    ++m_commentsRevision;
+    redraw();
+}
+
+void SocialPostList::setVideoPlayback(PostVideoDialog::Playback playback)
+{
+    m_playback = std::move(playback);
+    ++m_commentsRevision;
+    redraw();
+}
+
+QCoro::Task<void> SocialPostList::playInPanel(
+    QPointer<SocialPostList> self, QPointer<ArtifactPanelController> panel, QString url)
+{
+    if (!panel)
+        co_return;
+    panel->beginLoading(QUrl(url).fileName());
+    const quint64 generation = panel->openGeneration();
+    ArtifactOpenRequest request;
+    request.url = url;
+    request.format = DocumentFormat::Video;
+    bool failed = false;
+    try {
+        co_await panel->openFromUrl(std::move(request));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[SocialPostList] playing a video failed:" << error.what();
+        failed = true;
+    }
+    if (!failed)
+        co_return;
+    // Only the panel's own loading state goes; a newer open stays.
+    if (panel)
+        panel->closeIfStillOnGeneration(generation);
+    if (self)
+        self->snack(QStringLiteral("Could not play video"), true);
 }
 
 void SocialPostList::togglePost(const QString &postId)
@@ -346,7 +389,8 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
     for (const SocialPost &post : m_posts) {
         const bool expanded = m_expanded == post.id;
         const QByteArray fingerprint = expanded ? listRevision + "|open|" + QByteArray::number(m_commentsRevision)
-                                                : listRevision + "|" + QByteArray::number(m_insights ? 1 : 0);
+                                                : listRevision + "|" + QByteArray::number(m_insights ? 1 : 0)
+                + QByteArray::number(m_videoPanel ? 1 : 0) + QByteArray::number(m_playback ? 1 : 0);
         rows.append({ QStringLiteral("post:") + post.id, fingerprint,
             [this, post, expanded](QWidget *) -> QWidget * {
                 PostCard::Inputs in;
@@ -358,6 +402,14 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
                     in.onTap = [this, id] { togglePost(id); };
                 if (m_insights && (canModerate() || post.metrics))
                     in.onInsights = [this, post] { showInsights(post); };
+                if (m_videoPanel)
+                    in.playInPanel = [this](const QString &url) {
+                        detachTask(playInPanel(this, m_videoPanel, url), this, "playing a post's video");
+                    };
+                if (m_playback)
+                    in.playInDialog = [this](const QString &url) {
+                        PostVideoDialog::open(m_context.modals, this, url, m_playback);
+                    };
                 if (expanded)
                     in.comments = commentsSection();
                 return new PostCard(std::move(in));

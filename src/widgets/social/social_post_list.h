@@ -2,6 +2,7 @@
 
 #include "models/social/sm_account.h"
 #include "theme/ui/keyed_column.h"
+#include "widgets/social/post_video_dialog.h"
 #include "widgets/social/social_post.h"
 
 #include <QCoroTask>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <variant>
 
+class ArtifactPanelController;
 struct PageContext;
 class QVBoxLayout;
 
@@ -41,6 +43,10 @@ public:
     void setError(const QString &message, std::function<void()> onRetry);
     void setPosts(const QList<SocialPostItem> &posts);
     void setInsightsOpener(InsightsOpener opener);
+    // Where a post's video plays on a wide layout; none: the video player.
+    void setVideoPanel(ArtifactPanelController *panel);
+    // Makes the player a video dialog plays with; none: the media viewer.
+    void setVideoPlayback(PostVideoDialog::Playback playback);
 
     bool isFacebook() const;
     bool canModerate() const { return m_platformUserId.has_value(); }
@@ -66,6 +72,8 @@ private:
     static QCoro::Task<void> loadComments(QPointer<SocialPostList> self, QString postId, quint64 sequence);
     static QCoro::Task<void> runHide(QPointer<SocialPostList> self, QString commentId, bool hidden);
     static QCoro::Task<void> runDelete(QPointer<SocialPostList> self, QString commentId);
+    static QCoro::Task<void> playInPanel(
+        QPointer<SocialPostList> self, QPointer<ArtifactPanelController> panel, QString url);
     void startComments(const QString &postId);
     void snack(const QString &message, bool isError);
     void redraw();
@@ -80,6 +88,8 @@ private:
     std::function<void()> m_onRetry;
     QList<SocialPost> m_posts;
     InsightsOpener m_insights;
+    QPointer<ArtifactPanelController> m_videoPanel;
+    PostVideoDialog::Playback m_playback;
     std::optional<QString> m_expanded;
     QList<Comment> m_comments;
     bool m_commentsLoading = false;
