@@ -6,6 +6,7 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
 #include "widgets/page/form_page.h"
 
@@ -115,6 +116,10 @@ TEST_F(PersonalSettingsTest, TheLayoutDecidesTitleAndRowsAndTheThemeRowCyclesBac
 {
     auto *wide = open(new PrivacySettingsPage(context, &theme, true));
     EXPECT_EQ(wide->form()->frame()->findChild<QWidget *>(QStringLiteral("privacyRows")), nullptr);
+    // The password card's heading above its three fields.
+    ASSERT_TRUE(waitUntil([wide] { return wide->findChild<ElegantLabel *>(QStringLiteral("formHeading")); }));
+    EXPECT_EQ(
+        wide->findChild<ElegantLabel *>(QStringLiteral("formHeading"))->text(), QStringLiteral("Change Password"));
     delete wide;
 
     ASSERT_EQ(theme.themeMode(), ThemeMode::System);

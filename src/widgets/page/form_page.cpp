@@ -81,6 +81,14 @@ QWidget *FormPage::buildForm()
     m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
     m_bannerLabel->setWordWrap(true);
     column->addWidget(m_bannerLabel);
+    if (!m_spec.heading.isEmpty()) {
+        auto *heading = kit::text(TextRole::BodyLarge, m_spec.heading, {}, 700);
+        heading->setObjectName(QStringLiteral("formHeading"));
+        column->addWidget(heading);
+        if (!m_spec.headingSubtitle.isEmpty())
+            column->addWidget(
+                kit::text(TextRole::BodySmall, m_spec.headingSubtitle, [] { return AppTheme::txtSecondary(); }));
+    }
     for (const FormPageField &field : m_spec.fields) {
         ElegantTextFieldOptions options;
         if (!field.label.isEmpty())

@@ -74,6 +74,9 @@ public:
     struct Spec
     {
         QString title;
+        // A heading and its line above the fields (none: no heading).
+        QString heading;
+        QString headingSubtitle;
         QList<FormPageField> fields;
         // Below the fields, in this order.
         QList<FormPageChoice> choices;
