@@ -29,8 +29,7 @@ TEST(SwipeFling, OnlyAQuickSidewaysDragIsASwipe)
             Direction::Left },
         { "exactly 500 px/s", { { { 100, 100 }, 0 }, { { 125, 100 }, 50 }, { { 150, 100 }, 100 } }, std::nullopt },
         { "slow", { { { 100, 100 }, 0 }, { { 150, 100 }, 500 }, { { 200, 100 }, 1000 } }, std::nullopt },
-        { "quick but mostly down", { { { 100, 100 }, 0 }, { { 140, 200 }, 50 }, { { 160, 300 }, 100 } },
-            std::nullopt },
+        { "quick but mostly down", { { { 100, 100 }, 0 }, { { 140, 200 }, 50 }, { { 160, 300 }, 100 } }, std::nullopt },
         // A slow drag that ends in a quick flick counts by its end.
         { "slow, then a flick", { { { 100, 100 }, 0 }, { { 110, 100 }, 900 }, { { 150, 100 }, 950 } },
             Direction::Right },

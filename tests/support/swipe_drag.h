@@ -22,8 +22,8 @@ inline void dragThrough(QWidget *widget, const QList<DragPoint> &points)
         const QEvent::Type type
             = first ? QEvent::MouseButtonPress : (last ? QEvent::MouseButtonRelease : QEvent::MouseMove);
         const QPointF local = points.at(i).at;
-        QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton,
-            last ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, last ? Qt::NoButton : Qt::LeftButton,
+            Qt::NoModifier);
         event.setTimestamp(quint64(points.at(i).ms));
         QCoreApplication::sendEvent(widget, &event);
     }

@@ -464,13 +464,24 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
     const quint64 generation = ++m_loadGeneration;
     std::optional<QString> failure;
     QList<HomeWidget> loaded;
+    if (read == Read::First)
+        FileLogger::log(QStringLiteral("[MobileHomePage] _loadWidgets started"));
     try {
         QCoro::Task<QList<HomeWidget>> reading
             = held ? m_setup.widgets.loadHeld() : m_setup.widgets.load(read == Read::Refresh);
         loaded = co_await std::move(reading);
+        if (read == Read::First)
+            FileLogger::log(QStringLiteral("[MobileHomePage] getAllWidgets returned %1 widgets").arg(loaded.size()));
     } catch (const std::exception &error) {
-        qDebug().noquote() << "[ChatHomePage] ❌ Error loading widgets: " + QString::fromUtf8(error.what());
-        FileLogger::log("[MobileHomePage] _loadWidgets ERROR: " + QString::fromUtf8(error.what()));
+        const QString text = QString::fromUtf8(error.what());
+        if (read == Read::First) {
+            qDebug().noquote() << "[ChatHomePage] ❌ Error loading widgets: " + text;
+            FileLogger::log("[MobileHomePage] _loadWidgets ERROR: " + text);
+        } else if (held) {
+            qDebug().noquote() << "[ChatHomePage] ❌ Error loading cached widgets: " + text;
+        } else {
+            qDebug().noquote() << "[ChatHomePage] ❌ Refresh failed: " + text;
+        }
         failure = friendlyErrorMessage(error);
     }
     // Only the newest of overlapping loads applies, and none after the page closed.
@@ -486,6 +497,14 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
         co_return;
     }
     m_widgets = permitted(loaded);
+    if (read == Read::First) {
+        QStringList ids;
+        for (const HomeWidget &widget : std::as_const(m_widgets))
+            ids.append(widget.id);
+        FileLogger::log(QStringLiteral("[MobileHomePage] After filter: %1 widgets, ids: %2")
+                            .arg(m_widgets.size())
+                            .arg(ids.join(QStringLiteral(", "))));
+    }
     m_loading = false;
     if (!m_setup.conversationId)
         showBody(m_widgets.isEmpty() ? Body::Empty : Body::Carousel);
