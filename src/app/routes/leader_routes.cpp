@@ -19,6 +19,7 @@
 #include "services/service_locator.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
 namespace {
@@ -147,7 +148,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
             { .conversationId = conversationId,
                 .from = from,
                 .hasTeamMemberships = hasTeamMemberships,
-                .widgets = orchestratorHomeWidgets(homeOrchestrator),
+                .widgets = orchestratorHomeWidgets(homeOrchestrator, DashboardConfigViewModel::installed()),
                 .makeChat = [pages](const QString &id, QWidget *parent) -> QWidget * {
                     ChatWidget::Params params;
                     params.conversationId = id;

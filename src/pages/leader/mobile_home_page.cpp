@@ -88,9 +88,8 @@ QCoro::Task<QList<HomeWidget>> loadOrchestratorCards(std::function<QCoro::Task<S
 }
 // The dashboard layout's hide, answered as the home needs it: none when
 // taken, else the layout's sentence.
-QCoro::Task<std::optional<QString>> hideHomeShape(QString shapeId)
+QCoro::Task<std::optional<QString>> hideHomeShape(QPointer<DashboardConfigViewModel> model, QString shapeId)
 {
-    DashboardConfigViewModel *model = DashboardConfigViewModel::installed();
     if (!model)
         co_return QStringLiteral("Couldn't remove widget");
     const QPointer<DashboardConfigViewModel> guard(model);
@@ -101,7 +100,8 @@ QCoro::Task<std::optional<QString>> hideHomeShape(QString shapeId)
 }
 } // namespace
 
-MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find)
+MobileHomeWidgetSource orchestratorHomeWidgets(
+    std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find, DashboardConfigViewModel *config)
 {
     // The orchestrator found by the first load serves the taps, dismissals
     // and counts after it; before that none is asked.
@@ -128,10 +128,11 @@ MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<Streami
             return own;
         return link->orchestrator ? link->orchestrator->getShapeIdForModule(widget.id) : std::nullopt;
     };
-    source.hideShape = [](QString shapeId) { return hideHomeShape(std::move(shapeId)); };
-    source.reorder = [](QWidget *over, QHash<QString, QString> titles) {
-        if (DashboardConfigViewModel *model = DashboardConfigViewModel::installed())
-            detachTask(showReorderWidgetsSheet(over, model, std::move(titles)), over, "reordering the dashboard");
+    const QPointer<DashboardConfigViewModel> layout(config);
+    source.hideShape = [layout](QString shapeId) { return hideHomeShape(layout, std::move(shapeId)); };
+    source.reorder = [layout](QWidget *over, QHash<QString, QString> titles) {
+        if (layout)
+            detachTask(showReorderWidgetsSheet(over, layout, std::move(titles)), over, "reordering the dashboard");
     };
     return source;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DashboardConfigViewModel;
 class MobileWidgetCarousel;
 class QLabel;
 class QStackedLayout;
@@ -49,8 +50,10 @@ struct MobileHomeWidgetSource
 // The cards of the dashboard's module orchestrator, which `find` answers
 // once start-up has registered it (it throws when there is none). Reading
 // from memory starts a background stream; a forced refresh streams every
-// module again.
-MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find);
+// module again. A card removed from the dashboard, and the reorder sheet,
+// go through the dashboard's layout (none: removing refuses, no sheet).
+MobileHomeWidgetSource orchestratorHomeWidgets(
+    std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find, DashboardConfigViewModel *config);
 
 // What the compact home is built with beyond the page context.
 struct MobileHomeSetup
