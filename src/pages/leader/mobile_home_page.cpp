@@ -92,11 +92,11 @@ QCoro::Task<std::optional<QString>> hideHomeShape(QPointer<DashboardConfigViewMo
 {
     if (!model)
         co_return QStringLiteral("Couldn't remove widget");
-    const QPointer<DashboardConfigViewModel> guard(model);
+    // The pointer by value watches the layout across the wait.
     const bool taken = co_await model->hide(shapeId);
     if (taken)
         co_return std::nullopt;
-    co_return guard && guard->error() ? *guard->error() : QStringLiteral("Couldn't remove widget");
+    co_return model && model->error() ? *model->error() : QStringLiteral("Couldn't remove widget");
 }
 } // namespace
 
