@@ -115,22 +115,21 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
             const QJsonObject who = leader.value(QStringLiteral("leader")).toObject();
             const QString id = who.value(QStringLiteral("id")).toString();
             QPointer<MyLeadersPage> self(page);
-            entries.append(
-                // A closure or local type beside a coroutine, not a coroutine parameter.
+            // The one leader card, with "Alerts" and the level editor behind
+            // "Edit". A closure beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+            auto build = [self, leader, id]() -> QWidget * {
+                if (!self)
+                    return new QWidget;
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                entry(
-                    QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), [self, leader, id]() -> QWidget * {
-                        if (!self)
-                            return new QWidget;
-                        // The one leader card, with "Alerts" and the level editor
-                        // behind "Edit".
-                        auto *card = new LeaderCard(self->m_context, leader, [self, leader] {
-                            if (self)
-                                detachTask(self->editSupport(leader), self, "editing support for a leader");
-                        });
-                        card->setObjectName(QStringLiteral("leaderCard:") + id);
-                        return card;
-                    }));
+                auto *card = new LeaderCard(self->m_context, leader, [self, leader] {
+                    if (self)
+                        detachTask(self->editSupport(leader), self, "editing support for a leader");
+                });
+                card->setObjectName(QStringLiteral("leaderCard:") + id);
+                return card;
+            };
+            entries.append(entry(QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), std::move(build)));
         }
         return entries;
     };
