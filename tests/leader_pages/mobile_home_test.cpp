@@ -309,7 +309,10 @@ TEST_F(MobileHomeTest, RemovingACardHidesItsShapeAndARefusalBringsItBack)
         QStringList hiddenShapes;
         QStringList toldSource;
         MobileHomeSetup s = setup();
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         s.widgets.dismissed = [&toldSource](const QString &id) { toldSource << id; };
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         s.widgets.shapeIdOf = [](const HomeWidget &w) -> std::optional<QString> {
             const QString id = w.metadata ? w.metadata->value("shapeId").toString() : QString();
             return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
