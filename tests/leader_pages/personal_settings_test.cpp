@@ -76,8 +76,15 @@ TEST_F(PersonalSettingsTest, APasswordChangeSendsBothTextsAsTypedAndClearsTheFie
     type(form, "newPassword", QStringLiteral("n3w-secret"));
     type(form, "confirmPassword", QStringLiteral("n3w-secret"));
     submit(form);
+    // While the change runs the button reads "Updating…" and takes no press.
+    EXPECT_TRUE(form->isSubmitting());
+    auto *busy = form->findChild<QAction *>(QStringLiteral("formBusyAction"));
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->text(), QStringLiteral("Updating…"));
+    EXPECT_FALSE(busy->isEnabled());
     ASSERT_TRUE(
         waitUntil([this] { return notices.titles().contains(QStringLiteral("Password changed successfully!")); }));
+    EXPECT_FALSE(form->isSubmitting());
     ASSERT_EQ(passwordPosts().size(), 1);
     // An empty current password (a social sign-in) is sent as "".
     EXPECT_EQ(passwordPosts().first().json().toObject(),
