@@ -6,6 +6,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
+#include "pages/leader/leader_card.h"
 #include "pages/supporter/supporter_pages.h"
 #include "pages/supporter/supporter_rules.h"
 #include "recording_ui_seams.h"
@@ -145,7 +146,10 @@ TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)
 TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
 {
     auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));
-    auto *edit = shown<TextActionButton>(leaders, "editSupport:l-8");
+    // Each leader is the one leader card; its "Edit" opens the level page.
+    auto *card = shown<LeaderCard>(leaders, "leaderCard:l-8");
+    ASSERT_TRUE(card);
+    auto *edit = card->findChild<KitButtonBase *>("leaderCardEdit");
     ASSERT_TRUE(edit);
     edit->press();
     ASSERT_TRUE(waitUntil([this] { return navigator.builtPages.size() == 1; }));

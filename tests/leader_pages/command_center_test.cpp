@@ -9,6 +9,7 @@
 #include "routes/reports_routes.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
+#include "swipe_drag.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
@@ -23,6 +24,27 @@ TEST(CommandCenterRules, PreviewsAreCutAfterFiftyCharacters)
     EXPECT_EQ(CommandCenterPage::truncateText(fifty), fifty);
     EXPECT_EQ(CommandCenterPage::truncateText(fifty + u'b'), fifty + QStringLiteral("..."));
     EXPECT_EQ(CommandCenterPage::truncateText(QString()), QString());
+}
+
+TEST(CommandCenterRules, ThePlayersStatusFollowsTheFirstStateThatHolds)
+{
+    struct Case
+    {
+        bool playing;
+        qint64 positionMs;
+        bool loading;
+        bool generating;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        { true, 0, true, false, std::nullopt },
+        { false, 65000, false, false, std::nullopt },
+        { false, 0, true, true, QStringLiteral("Loading...") },
+        { false, 0, false, true, QStringLiteral("Preparing audio...") },
+        { false, 0, false, false, QStringLiteral("Tap to listen") },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandCenterDigest::statusText(c.playing, c.positionMs, c.loading, c.generating), c.shown);
 }
 
 TEST(CommandCenterRules, OnlyAWebAddressWithAHostReachesThePlayer)
@@ -100,7 +122,7 @@ protected:
         MenuCountsBus::instance().resetForTesting();
     }
 
-    CommandCenterPage *openPage(const RouteAccess *access = nullptr)
+    CommandCenterPage *openPage(const RouteAccess *access = nullptr, int windowWidth = 1280)
     {
         context.access = access;
         CommandCenterSetup setup;
@@ -111,7 +133,7 @@ protected:
             players.append(player);
             return player;
         };
-        setup.windowWidth = [] { return 1280; };
+        setup.windowWidth = [windowWidth] { return windowWidth; };
         auto *page = open(new CommandCenterPage(context, setup));
         EXPECT_TRUE(waitUntil([page] {
             return !page->isLoadingConversations() && !page->isLoadingAudit() && !page->digest()->isLoading();
@@ -141,10 +163,33 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
     EXPECT_EQ(sent("GET", QStringLiteral("/conversations")).first().query.queryItemValue("limit"), "3");
     ASSERT_TRUE(
         waitUntil([page] { return page->findChildren<QWidget *>(QStringLiteral("cccConversation")).size() == 2; }));
-    auto *range = page->findChild<ElegantLabel *>(QStringLiteral("cccAuditRange"));
+    // Each preview: the title, then the last message (or "No messages").
+    for (QWidget *preview : page->findChildren<QWidget *>(QStringLiteral("cccConversation"))) {
+        auto *last = preview->findChild<ElegantLabel *>(QStringLiteral("cccConversationLast"));
+        ASSERT_TRUE(last);
+        EXPECT_FALSE(last->text().isEmpty());
+    }
+    // The stand-in's latest audit ran from 1 to 28 March on two platforms.
+    QWidget *audit = nullptr;
+    ASSERT_TRUE(waitUntil([page, &audit] { return (audit = shown(page, QStringLiteral("cccAudit"))) != nullptr; }));
+    QStringList auditTexts;
+    for (const ElegantLabel *label : audit->findChildren<ElegantLabel *>())
+        auditTexts.append(label->text());
+    EXPECT_TRUE(auditTexts.contains(QStringLiteral("Latest Audit"))) << auditTexts.join(u'|').toStdString();
+    auto *range = audit->findChild<ElegantLabel *>(QStringLiteral("cccAuditRange"));
     ASSERT_TRUE(range);
-    EXPECT_FALSE(range->text().isEmpty());
-    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("cccDigest")));
+    EXPECT_EQ(range->text(), QStringLiteral("3/1/2026 - 3/28/2026"));
+    EXPECT_TRUE(auditTexts.contains(QStringLiteral("instagram  ·  facebook"))) << auditTexts.join(u'|').toStdString();
+    // The digests card: the brief of the hour, its player, and the history.
+    auto *digest = page->findChild<QWidget *>(QStringLiteral("cccDigest"));
+    ASSERT_TRUE(digest);
+    EXPECT_TRUE(digest->isVisibleTo(page));
+    QStringList digestTexts;
+    for (const ElegantLabel *label : digest->findChildren<ElegantLabel *>())
+        digestTexts.append(label->text());
+    EXPECT_TRUE(digestTexts.contains(QStringLiteral("Your early morning digest")))
+        << digestTexts.join(u'|').toStdString();
+    EXPECT_TRUE(digestTexts.contains(QStringLiteral("Tap to listen"))) << digestTexts.join(u'|').toStdString();
     // The own workspace sees everything, the onboarding restart too.
     EXPECT_TRUE(rowsOf(page, QStringLiteral("SETTINGS")).contains(QStringLiteral("Onboarding")));
     EXPECT_EQ(rowsOf(page, QStringLiteral("REPORTS ON")).size(), 4);
@@ -226,6 +271,23 @@ TEST_F(CommandCenterTest, APlatformNotConnectedOffersTheConnectionInstead)
     notices.toasts.first().actions.first().run();
     EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/settings") });
     EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/analytics") });
+}
+
+TEST_F(CommandCenterTest, AQuickSwipeToTheRightLeadsHomeOnlyOnACompactWindow)
+{
+    using testsupport::DragPoint;
+    const QList<DragPoint> right { { { 100, 300 }, 0 }, { { 140, 300 }, 40 }, { { 180, 300 }, 80 } };
+    const QList<DragPoint> slow { { { 100, 300 }, 0 }, { { 140, 300 }, 400 }, { { 180, 300 }, 800 } };
+    for (const int width : { 600, 1280 }) {
+        SCOPED_TRACE(width);
+        CommandCenterPage *page = openPage(nullptr, width);
+        navigator.locations.clear();
+        testsupport::dragThrough(page, slow);
+        EXPECT_TRUE(navigator.locations.isEmpty());
+        testsupport::dragThrough(page, right);
+        EXPECT_EQ(navigator.locations.size(), width < 840 ? 1 : 0);
+        delete page;
+    }
 }
 
 } // namespace

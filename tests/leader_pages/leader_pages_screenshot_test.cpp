@@ -17,11 +17,15 @@
 #include "routes/rules_routes.h"
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
+#include "services/chat/chat_service.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
+#include "utils/detached_task.h"
 #include "widgets/competitors/competitors_section.h"
 
+#include <QJsonArray>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace testsupport;
@@ -204,6 +208,37 @@ TEST_F(LeaderPagesScreenshots, MobileHomeCardsAndEmpty)
         QStringLiteral("leader_mobile_home_cards"), [&] { return home(cards); }, settled);
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_mobile_home_empty"), [&] { return home({}); }, settled);
+}
+
+TEST_F(LeaderPagesScreenshots, MobileHomeConversationWithItsPanel)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const fake::Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        return fake::Response::json(QJsonObject { { "id", id },
+            { "messages",
+                QJsonArray { QJsonObject { { "id", "m0" }, { "conversationId", id },
+                    { "content", "Draft a reply to the ferry timetable question\nfor Sunday" },
+                    { "direction", "OUTBOUND" }, { "status", "ACTIVE" },
+                    { "createdAt", "2026-03-05T07:00:00.000Z" } } } },
+            { "totalMessages", 1 } });
+    });
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_mobile_home_conversation"),
+        [this] {
+            MobileHomeSetup setup;
+            setup.conversationId = QStringLiteral("conv-ferry");
+            setup.makeChat = [](const QString &id, QWidget *parent) {
+                auto *chat = new QLabel(QStringLiteral("The conversation's messages show here."), parent);
+                chat->setAlignment(Qt::AlignCenter);
+                auto *service = new ChatService(chat);
+                detachTask(service->initializeConversation(id), service, "loading the pictured chat");
+                return static_cast<QWidget *>(chat);
+            };
+            auto *page = new MobileHomePage(context, std::move(setup));
+            page->toggleInfo();
+            return page;
+        },
+        [](QWidget *page) { return static_cast<MobileHomePage *>(page)->headerTitle() != QLatin1String("Chat"); });
 }
 
 } // namespace

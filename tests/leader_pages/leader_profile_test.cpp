@@ -5,6 +5,7 @@
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
+#include "swipe_drag.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
@@ -102,10 +103,10 @@ protected:
         LeaderPagesTest::TearDown();
     }
 
-    LeaderProfilePage *openPage()
+    LeaderProfilePage *openPage(int windowWidth = 1280)
     {
-        auto *page = open(new LeaderProfilePage(
-            context, { .team = {}, .client = &DioClient::instance(), .windowWidth = [] { return 1280; } }));
+        auto *page = open(new LeaderProfilePage(context,
+            { .team = {}, .client = &DioClient::instance(), .windowWidth = [windowWidth] { return windowWidth; } }));
         // Everything the page asks for has come back before a test goes on.
         EXPECT_TRUE(waitUntil([page] {
             auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
@@ -214,6 +215,23 @@ TEST_F(LeaderProfileTest, ARefusedEditPutsTheOldTextBack)
     };
     ASSERT_TRUE(waitUntil(saysSo));
     EXPECT_EQ(page->prompts().value("memeCreationPrompt"), before);
+}
+
+TEST_F(LeaderProfileTest, AQuickSwipeToTheLeftLeadsHomeOnlyOnACompactWindow)
+{
+    using testsupport::DragPoint;
+    const QList<DragPoint> left { { { 300, 300 }, 0 }, { { 260, 300 }, 40 }, { { 220, 300 }, 80 } };
+    const QList<DragPoint> right { { { 100, 300 }, 0 }, { { 140, 300 }, 40 }, { { 180, 300 }, 80 } };
+    for (const int width : { 600, 1280 }) {
+        SCOPED_TRACE(width);
+        LeaderProfilePage *page = openPage(width);
+        navigator.locations.clear();
+        testsupport::dragThrough(page, right);
+        EXPECT_TRUE(navigator.locations.isEmpty());
+        testsupport::dragThrough(page, left);
+        EXPECT_EQ(navigator.locations.size(), width < 840 ? 1 : 0);
+        delete page;
+    }
 }
 
 } // namespace

@@ -50,11 +50,13 @@ protected:
     {
         StreamingWidgetOrchestrator *held = orchestratorThere ? orchestrator.get() : nullptr;
         MobileHomeSetup setup;
-        setup.widgets = orchestratorHomeWidgets([held]() -> QCoro::Task<StreamingWidgetOrchestrator *> {
-            if (!held)
-                throw std::logic_error(ServiceLocator::kNotInitialized);
-            co_return held;
-        });
+        setup.widgets = orchestratorHomeWidgets(
+            [held]() -> QCoro::Task<StreamingWidgetOrchestrator *> {
+                if (!held)
+                    throw std::logic_error(ServiceLocator::kNotInitialized);
+                co_return held;
+            },
+            nullptr);
         page = std::make_unique<MobileHomePage>(context, std::move(setup));
         page->resize(400, 800);
         page->show();

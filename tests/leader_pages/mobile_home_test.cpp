@@ -4,12 +4,16 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "pages/home/home_context_bridge_view.h"
 #include "pages/leader/mobile_home_page.h"
+#include "services/chat/chat_service.h"
 #include "services/external_url_opener.h"
 #include "state/floating_composer_session.h"
+#include "swipe_drag.h"
 #include "theme/ui/tap_area.h"
+#include "utils/detached_task.h"
 #include "widgets/composer/suggestion_strips.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QLabel>
 #include <QToolButton>
 #include <stdexcept>
@@ -227,7 +231,9 @@ TEST_F(MobileHomeTest, ACardsRouteOpensOnlyWebLinksOutsideAndPathsOfThisApp)
 {
     RecordingUrlOpener opener;
     ExternalUrlOpener::install(&opener);
-    MobileHomePage *page = openHome(setup());
+    MobileHomeSetup s = setup();
+    s.knowsRoute = [](const QString &path) { return path == "/digest/latest" || path == "/tasks"; };
+    MobileHomePage *page = openHome(std::move(s));
     struct Case
     {
         const char *route;
@@ -236,6 +242,9 @@ TEST_F(MobileHomeTest, ACardsRouteOpensOnlyWebLinksOutsideAndPathsOfThisApp)
     };
     const Case cases[] = {
         { "/digest/latest", "/digest/latest", nullptr },
+        { "/tasks?tab=due", "/tasks?tab=due", nullptr },
+        // A path the route table has no page for is not pushed.
+        { "/no-such-page", nullptr, nullptr },
         { "https://example.org/brief", nullptr, "https://example.org/brief" },
         { "//evil.example/x", nullptr, nullptr },
         { "file:///etc/passwd", nullptr, nullptr },
@@ -268,6 +277,169 @@ TEST_F(MobileHomeTest, ADismissedCardLeavesAndTheLastOneBringsTheSuggestions)
     EXPECT_EQ(toldSource, QStringList { "digest_latest" });
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Empty; }));
     EXPECT_TRUE(page->widgets().isEmpty());
+}
+
+HomeWidget shapedCard(const QString &id, const QString &title, const QString &shapeId)
+{
+    HomeWidget widget = homeCard(id, title);
+    if (!shapeId.isEmpty())
+        widget.metadata = QJsonObject { { "shapeId", shapeId } };
+    return widget;
+}
+
+TEST_F(MobileHomeTest, RemovingACardHidesItsShapeAndARefusalBringsItBack)
+{
+    struct Case
+    {
+        const char *why;
+        const char *shapeId; // "" : none to be found
+        std::optional<QString> refusal;
+        bool hidden;
+        bool dismissedForNow;
+    };
+    const Case cases[] = {
+        { "the layout takes it", "shape-digest", std::nullopt, true, false },
+        { "no shape acts as dismiss for now", "", std::nullopt, false, true },
+        { "the layout refuses", "shape-digest", QStringLiteral("Your layout is locked"), true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        cards = { shapedCard("digest_latest", "Morning brief", QString::fromLatin1(c.shapeId)),
+            homeCard("tasks_due", "Due today") };
+        QStringList hiddenShapes;
+        QStringList toldSource;
+        MobileHomeSetup s = setup();
+        // clang-tidy 16 takes a closure beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        s.widgets.dismissed = [&toldSource](const QString &id) { toldSource << id; };
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        s.widgets.shapeIdOf = [](const HomeWidget &w) -> std::optional<QString> {
+            const QString id = w.metadata ? w.metadata->value("shapeId").toString() : QString();
+            return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+        };
+        s.widgets.hideShape
+            = [&hiddenShapes, refusal = c.refusal](QString shapeId) -> QCoro::Task<std::optional<QString>> {
+            hiddenShapes << shapeId;
+            co_return refusal;
+        };
+        notices.toasts.clear();
+        MobileHomePage *page = openHome(std::move(s));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+        const int loadsBefore = loads;
+        page->dismiss(QStringLiteral("digest_latest"), true);
+        EXPECT_EQ(hiddenShapes, c.hidden ? QStringList { "shape-digest" } : QStringList());
+        EXPECT_EQ(toldSource, c.dismissedForNow ? QStringList { "digest_latest" } : QStringList());
+        if (c.refusal) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return loads > loadsBefore; }));
+            ASSERT_EQ(notices.toasts.size(), 1);
+            EXPECT_EQ(notices.toasts.first().title, *c.refusal);
+        } else {
+            EXPECT_TRUE(notices.toasts.isEmpty());
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->widgets().size() == (c.refusal ? 2 : 1); }));
+        delete page;
+    }
+}
+
+TEST_F(MobileHomeTest, TheReorderSheetTitlesEachShapeOnce)
+{
+    cards = { shapedCard("digest_latest", "Morning brief", "shape-digest"), shapedCard("tasks_due", "Due today", ""),
+        shapedCard("analytics_reach", "Reach", "shape-reach"),
+        shapedCard("digest_evening", "Evening", "shape-digest") };
+    QHash<QString, QString> opened;
+    MobileHomeSetup s = setup();
+    s.widgets.shapeIdOf = [](const HomeWidget &w) -> std::optional<QString> {
+        const QString id = w.metadata ? w.metadata->value("shapeId").toString() : QString();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    };
+    s.widgets.reorder = [&opened](QWidget *, QHash<QString, QString> titles) { opened = std::move(titles); };
+    MobileHomePage *page = openHome(std::move(s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+    const QList<QPair<QString, QString>> expected { { "shape-digest", "Evening" }, { "shape-reach", "Reach" } };
+    EXPECT_EQ(page->reorderTitles(), expected);
+    page->openReorderSheet();
+    EXPECT_EQ(opened, (QHash<QString, QString> { { "shape-digest", "Evening" }, { "shape-reach", "Reach" } }));
+}
+
+TEST(MobileHomeRules, TheCreationLineCountsWholeDays)
+{
+    const QDateTime now(QDate(2026, 3, 5), QTime(9, 30));
+    struct Case
+    {
+        std::optional<QDateTime> created;
+        const char *shown;
+    };
+    const Case cases[] = {
+        { std::nullopt, "Unknown" },
+        { QDateTime(QDate(2026, 3, 5), QTime(9, 5)), "Today at 9:05" },
+        { QDateTime(QDate(2026, 3, 4), QTime(9, 31)), "Today at 9:31" },
+        { QDateTime(QDate(2026, 3, 4), QTime(8, 0)), "Yesterday at 8:00" },
+        { QDateTime(QDate(2026, 3, 1), QTime(10, 0)), "3 days ago" },
+        { QDateTime(QDate(2026, 2, 20), QTime(10, 0)), "20/2/2026" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MobileHomePage::createdLabel(c.created, now), QString::fromLatin1(c.shown));
+}
+
+TEST_F(MobileHomeTest, TheConversationHeaderReadsTheEmbeddedChatsOwnService)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const fake::Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        const auto message = [&id](const char *suffix, const char *content, const char *direction) {
+            return QJsonObject { { "id", id + QLatin1String(suffix) }, { "conversationId", id }, { "content", content },
+                { "direction", direction }, { "status", "ACTIVE" }, { "createdAt", "2026-03-05T07:00:00.000Z" } };
+        };
+        return fake::Response::json(QJsonObject { { "id", id }, { "title", "Stored title" },
+            { "messages",
+                QJsonArray { message("-m0", "Planning the spring launch for Lisbon\nand the terrace", "OUTBOUND"),
+                    message("-m1", "Here is a plan.", "INBOUND") } },
+            { "totalMessages", 2 } });
+    });
+    MobileHomeSetup s = setup(QStringLiteral("conv-spring"));
+    QPointer<ChatService> service;
+    s.makeChat = [&service](const QString &id, QWidget *parent) {
+        auto *chat = new QWidget(parent);
+        service = new ChatService(chat);
+        detachTask(service->initializeConversation(id), service.data(), "loading the test chat");
+        return chat;
+    };
+    MobileHomePage *page = openHome(std::move(s));
+    // Before the chat has read anything.
+    EXPECT_EQ(page->barTitle(), "Chat");
+    EXPECT_EQ(page->sourceText(), "Source: Direct message");
+    EXPECT_EQ(page->createdText(), "Created: Unknown");
+    ASSERT_TRUE(testsupport::waitUntil([page] { return page->headerTitle() != "Chat"; }));
+    // The first line of the first message, cut after 25 characters in the bar.
+    EXPECT_EQ(page->headerTitle(), "Planning the spring launch for Lisbon");
+    EXPECT_EQ(page->barTitle(), "Planning the spring launc...");
+    EXPECT_EQ(shown<QLabel>(page, "mobileHomeTitle")->text(), page->barTitle());
+    EXPECT_FALSE(shown(page, "mobileHomeInfo"));
+    QTest::mouseClick(shown(page, "mobileHomeHeader"), Qt::LeftButton);
+    ASSERT_TRUE(shown(page, "mobileHomeInfo"));
+    EXPECT_EQ(shown<QLabel>(page, "mobileHomeInfoSource")->text(), "Source: OTHERS");
+    EXPECT_EQ(shown<QLabel>(page, "mobileHomeInfoCreated")->text(), "Created: Today at 7:30");
+    // One chat service: the embedded chat's.
+    EXPECT_EQ(page->findChildren<ChatService *>().size(), 1);
+}
+
+TEST_F(MobileHomeTest, AQuickSwipeLeadsToTheSetupListOrTheCommandCenterOnACompactWindow)
+{
+    using testsupport::DragPoint;
+    const QList<DragPoint> right { { { 100, 300 }, 0 }, { { 140, 300 }, 40 }, { { 180, 300 }, 80 } };
+    const QList<DragPoint> left { { { 300, 300 }, 0 }, { { 260, 300 }, 40 }, { { 220, 300 }, 80 } };
+    for (const int width : { 600, 1280 }) {
+        SCOPED_TRACE(width);
+        MobileHomeSetup s = setup();
+        s.windowWidth = [width] { return width; };
+        MobileHomePage *page = openHome(std::move(s));
+        navigator.pushed.clear();
+        navigator.locations.clear();
+        testsupport::dragThrough(page, right);
+        testsupport::dragThrough(page, left);
+        EXPECT_EQ(navigator.pushed, width < 840 ? QStringList { "/setup-hub" } : QStringList());
+        EXPECT_EQ(navigator.locations, width < 840 ? QStringList { "/unified-home/ccc" } : QStringList());
+        delete page;
+    }
 }
 
 } // namespace

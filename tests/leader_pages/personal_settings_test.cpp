@@ -6,6 +6,7 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
 #include "widgets/page/form_page.h"
 
@@ -75,8 +76,15 @@ TEST_F(PersonalSettingsTest, APasswordChangeSendsBothTextsAsTypedAndClearsTheFie
     type(form, "newPassword", QStringLiteral("n3w-secret"));
     type(form, "confirmPassword", QStringLiteral("n3w-secret"));
     submit(form);
+    // While the change runs the button reads "Updating…" and takes no press.
+    EXPECT_TRUE(form->isSubmitting());
+    auto *busy = form->findChild<QAction *>(QStringLiteral("formBusyAction"));
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->text(), QStringLiteral("Updating…"));
+    EXPECT_FALSE(busy->isEnabled());
     ASSERT_TRUE(
         waitUntil([this] { return notices.titles().contains(QStringLiteral("Password changed successfully!")); }));
+    EXPECT_FALSE(form->isSubmitting());
     ASSERT_EQ(passwordPosts().size(), 1);
     // An empty current password (a social sign-in) is sent as "".
     EXPECT_EQ(passwordPosts().first().json().toObject(),
@@ -115,6 +123,10 @@ TEST_F(PersonalSettingsTest, TheLayoutDecidesTitleAndRowsAndTheThemeRowCyclesBac
 {
     auto *wide = open(new PrivacySettingsPage(context, &theme, true));
     EXPECT_EQ(wide->form()->frame()->findChild<QWidget *>(QStringLiteral("privacyRows")), nullptr);
+    // The password card's heading above its three fields.
+    ASSERT_TRUE(waitUntil([wide] { return wide->findChild<ElegantLabel *>(QStringLiteral("formHeading")); }));
+    EXPECT_EQ(
+        wide->findChild<ElegantLabel *>(QStringLiteral("formHeading"))->text(), QStringLiteral("Change Password"));
     delete wide;
 
     ASSERT_EQ(theme.themeMode(), ThemeMode::System);

@@ -7,6 +7,7 @@
 #include "pages/leader/command_center_page.h"
 #include "pages/leader/leader_profile_page.h"
 #include "pages/leader/mobile_home_page.h"
+#include "pages/reports/reports_hub_page.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "pages/settings/notifications_settings_page.h"
@@ -18,6 +19,7 @@
 #include "services/service_locator.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
 namespace {
@@ -136,13 +138,17 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
 
     // The compact layout's "/unified-home": the insight cards, or one
     // conversation's embedded chat.
-    setCompactHomeContent([pages](const std::optional<QString> &conversationId, const std::optional<QString> &from,
-                              bool hasTeamMemberships) -> QWidget * {
+    // A card's in-app path opens only when the route table has its page.
+    std::function<bool(const QString &)> knowsRoute;
+    if (services.reportPages)
+        knowsRoute = services.reportPages->knowsRoute;
+    setCompactHomeContent([pages, knowsRoute](const std::optional<QString> &conversationId,
+                              const std::optional<QString> &from, bool hasTeamMemberships) -> QWidget * {
         return new MobileHomePage(*pages,
             { .conversationId = conversationId,
                 .from = from,
                 .hasTeamMemberships = hasTeamMemberships,
-                .widgets = orchestratorHomeWidgets(homeOrchestrator),
+                .widgets = orchestratorHomeWidgets(homeOrchestrator, DashboardConfigViewModel::installed()),
                 .makeChat = [pages](const QString &id, QWidget *parent) -> QWidget * {
                     ChatWidget::Params params;
                     params.conversationId = id;
@@ -153,7 +159,8 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                     deps.composer = pages->composer;
                     return new ChatWidget(std::move(params), std::move(deps), parent);
                 },
-                .windowWidth = leaderHolders().windowWidth });
+                .windowWidth = leaderHolders().windowWidth,
+                .knowsRoute = knowsRoute });
     });
 
     // Public: anyone, signed in or not, may write to the team.

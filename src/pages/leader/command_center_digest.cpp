@@ -104,6 +104,17 @@ CommandCenterDigest::CommandCenterDigest(const PageContext &context, Playback pl
     load();
 }
 
+std::optional<QString> CommandCenterDigest::statusText(bool playing, qint64 positionMs, bool loading, bool generating)
+{
+    if (playing || positionMs > 0)
+        return std::nullopt;
+    if (loading)
+        return QStringLiteral("Loading...");
+    if (generating)
+        return QStringLiteral("Preparing audio...");
+    return QStringLiteral("Tap to listen");
+}
+
 QString CommandCenterDigest::briefName() const
 {
     return DigestService::digestNameOf(DigestService::digestTypeAt(m_context.now().time().hour()));
@@ -124,6 +135,8 @@ void CommandCenterDigest::redraw()
     const MediaPlayback::Processing processing = m_player ? m_player->processing() : MediaPlayback::Processing::Idle;
     const bool buffering
         = processing == MediaPlayback::Processing::Loading || processing == MediaPlayback::Processing::Buffering;
+    const qint64 position = m_player ? m_player->positionMs() : 0;
+    m_card->setStatus(statusText(playing, position, m_loading, m_generating));
     m_card->display(m_digest.has_value(), m_generating, playing, buffering, m_player ? m_player->positionMs() : 0,
         m_player ? m_player->durationMs() : std::nullopt);
     m_card->setEnabled(m_digest.has_value());

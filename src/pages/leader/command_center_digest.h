@@ -41,6 +41,10 @@ public:
     // with a host; anything else (a local file, another scheme) counts as
     // no audio at all.
     static std::optional<QString> playableLink(const std::optional<QString> &link);
+    // The player's status words: none while it plays or holds a position
+    // (the times show then), else "Loading...", "Preparing audio..." or
+    // "Tap to listen".
+    static std::optional<QString> statusText(bool playing, qint64 positionMs, bool loading, bool generating);
 
 private:
     void load();

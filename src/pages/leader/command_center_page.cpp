@@ -20,6 +20,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/swipe_fling.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
@@ -86,6 +87,8 @@ const CCCPlatform kPlatforms[] = {
 };
 
 constexpr int kPreviewLength = 50;
+// The expanded layout starts at this window width.
+constexpr int kExpandedWidth = 840;
 
 QString assetIcon(const char *name)
 {
@@ -226,6 +229,10 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
         const QList<ElegantListRow> people = rowsOf(kPeople);
         qDebug().noquote() << QStringLiteral("[CCC] _buildPeopleSection called: isTeamMember=")
                 + (isTeamMember() ? QStringLiteral("true") : QStringLiteral("false"));
+        for (const ElegantListRow &row : people)
+            if (row.title == QLatin1String("Team") || row.title == QLatin1String("Contacts")
+                || row.title == QLatin1String("Supporters"))
+                qDebug().noquote() << QStringLiteral("[CCC] Adding %1 icon").arg(row.title);
         if (!people.isEmpty())
             add(QStringLiteral("people"), team,
                 [section, rowsOf] { return section(QStringLiteral("PEOPLE"), rowsOf(kPeople)); });
@@ -302,7 +309,18 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
     }
     if (m_setup.team)
         connect(m_setup.team, &TeamContextViewModel::changed, this, &CommandCenterPage::refresh);
+    // On a compact window a quick swipe to the right leads home, as the
+    // home's swipe to the left led here.
+    new SwipeFling(this, [this](SwipeFling::Direction direction) {
+        if (direction == SwipeFling::Direction::Right && !isExpanded())
+            goHome();
+    });
     load();
+}
+
+bool CommandCenterPage::isExpanded() const
+{
+    return (m_setup.windowWidth ? m_setup.windowWidth() : width()) >= kExpandedWidth;
 }
 
 CommandCenterPage::~CommandCenterPage() = default;

@@ -54,6 +54,7 @@ public:
 private:
     bool canSee(const char *permission) const;
     bool isTeamMember() const;
+    bool isExpanded() const;
     void refresh();
     void load();
     QWidget *conversationsCard();

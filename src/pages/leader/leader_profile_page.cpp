@@ -19,6 +19,7 @@
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/swipe_fling.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/role_based_navigation.h"
@@ -31,6 +32,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The expanded layout starts at this window width.
+constexpr int kProfileExpandedWidth = 840;
 
 constexpr qint64 kCacheSeconds = 7200;
 constexpr int kResearchPreview = 200;
@@ -233,6 +237,12 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
     spec.title = QStringLiteral("Set your priorities");
     spec.maxWidth = 720;
     spec.onBack = [this] { goHome(); };
+    // On a compact window a quick swipe to the left leads home as well.
+    new SwipeFling(this, [this](SwipeFling::Direction direction) {
+        const int windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
+        if (direction == SwipeFling::Direction::Left && windowWidth < kProfileExpandedWidth)
+            goHome();
+    });
     spec.content = [this]() -> QList<KeyedColumn::Entry> {
         QList<KeyedColumn::Entry> entries;
         const QByteArray print = QByteArray::number(m_generation);

@@ -6,6 +6,7 @@
 #include "pages/home/home_context_bridge_view.h"
 #include "pages/home/home_labels.h"
 #include "services/auth/auth_service.h"
+#include "services/chat/chat_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/dashboard/widget_permission_filter.h"
 #include "services/logging/file_logger.h"
@@ -15,10 +16,13 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/letter_avatar.h"
+#include "theme/ui/swipe_fling.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "widgets/composer/suggestion_strips.h"
+#include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 
 #include <QDebug>
@@ -29,12 +33,14 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 constexpr int kMobileHomeExpandedWidth = 840;
 constexpr int kMobileHomeDismissMs = 300;
+constexpr int kMobileHomeBarTitleLength = 25;
 
 QLabel *mobileHomeLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
@@ -80,9 +86,22 @@ QCoro::Task<QList<HomeWidget>> loadOrchestratorCards(std::function<QCoro::Task<S
     QList<HomeWidget> widgets = co_await orchestrator->getAllWidgets(flags);
     co_return widgets;
 }
+// The dashboard layout's hide, answered as the home needs it: none when
+// taken, else the layout's sentence.
+QCoro::Task<std::optional<QString>> hideHomeShape(QPointer<DashboardConfigViewModel> model, QString shapeId)
+{
+    if (!model)
+        co_return QStringLiteral("Couldn't remove widget");
+    // The pointer by value watches the layout across the wait.
+    const bool taken = co_await model->hide(shapeId);
+    if (taken)
+        co_return std::nullopt;
+    co_return model && model->error() ? *model->error() : QStringLiteral("Couldn't remove widget");
+}
 } // namespace
 
-MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find)
+MobileHomeWidgetSource orchestratorHomeWidgets(
+    std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find, DashboardConfigViewModel *config)
 {
     // The orchestrator found by the first load serves the taps, dismissals
     // and counts after it; before that none is asked.
@@ -103,6 +122,18 @@ MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<Streami
         if (link->orchestrator)
             detachTask(link->orchestrator->dismissWidget(id), link->orchestrator.data(), "dismissing a home card");
     };
+    source.shapeIdOf = [link](const HomeWidget &widget) -> std::optional<QString> {
+        const QString own = widget.metadata ? widget.metadata->value(QStringLiteral("shapeId")).toString() : QString();
+        if (!own.isEmpty())
+            return own;
+        return link->orchestrator ? link->orchestrator->getShapeIdForModule(widget.id) : std::nullopt;
+    };
+    const QPointer<DashboardConfigViewModel> layout(config);
+    source.hideShape = [layout](QString shapeId) { return hideHomeShape(layout, std::move(shapeId)); };
+    source.reorder = [layout](QWidget *over, QHash<QString, QString> titles) {
+        if (layout)
+            detachTask(showReorderWidgetsSheet(over, layout, std::move(titles)), over, "reordering the dashboard");
+    };
     return source;
 }
 
@@ -118,6 +149,8 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
     column->setSpacing(0);
     buildTopBar();
     column->addWidget(m_topBar);
+    if (m_infoPanel)
+        column->addWidget(m_infoPanel);
     m_stack = new QStackedLayout;
     column->addLayout(m_stack, 1);
 
@@ -130,7 +163,8 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
         if (widget.actionRoute && !widget.actionRoute->isEmpty())
             openRoute(*widget.actionRoute);
     };
-    callbacks.onDismiss = [this](const QString &widgetId, bool) { dismiss(widgetId); };
+    callbacks.onDismiss = [this](const QString &widgetId, bool persistent) { dismiss(widgetId, persistent); };
+    callbacks.onReorder = [this] { openReorderSheet(); };
     callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
     m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
     m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
@@ -144,10 +178,22 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
         });
     }
 
+    // On a compact window a quick swipe to the right opens the setup list,
+    // one to the left the command center.
+    new SwipeFling(this, [this](SwipeFling::Direction direction) {
+        if (isExpanded() || !m_context.navigator)
+            return;
+        if (direction == SwipeFling::Direction::Right)
+            m_context.navigator->push(QStringLiteral("/setup-hub"));
+        else
+            m_context.navigator->go(QStringLiteral("/unified-home/ccc"));
+    });
+
     if (m_setup.conversationId) {
         QWidget *chat = m_setup.makeChat ? m_setup.makeChat(*m_setup.conversationId, nullptr) : new QWidget;
         chat->setObjectName(QStringLiteral("mobileHomeChat"));
         m_stack->addWidget(chat);
+        watchChat(chat);
         showBody(Body::Chat);
     } else {
         showBody(Body::Loading);
@@ -210,9 +256,30 @@ void MobileHomePage::buildTopBar()
                 m_context.navigator->go(backRoute());
         });
         row->addWidget(back);
-        QLabel *title = mobileHomeLabel(QStringLiteral("Chat"), 16, QFont::DemiBold, ShellLook::txtPrimary(), m_topBar);
-        title->setObjectName(QStringLiteral("mobileHomeTitle"));
-        row->addWidget(title, 1, Qt::AlignCenter);
+        // The title with its chevron opens the panel of what the chat is.
+        auto *header = new TapArea({}, m_topBar);
+        header->setObjectName(QStringLiteral("mobileHomeHeader"));
+        auto *headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(0, 0, 0, 0);
+        headerRow->setSpacing(6);
+        m_titleLabel = mobileHomeLabel(barTitle(), 16, QFont::DemiBold, ShellLook::txtPrimary(), header);
+        m_titleLabel->setObjectName(QStringLiteral("mobileHomeTitle"));
+        headerRow->addWidget(m_titleLabel);
+        QLabel *chevron = mobileHomeLabel(QStringLiteral("⌄"), 16, QFont::Normal, ShellLook::txtSecondary(), header);
+        chevron->setObjectName(QStringLiteral("mobileHomeChevron"));
+        headerRow->addWidget(chevron);
+        connect(header, &TapArea::tapped, this, [this, chevron] {
+            toggleInfo();
+            chevron->setText(m_infoOpen ? QStringLiteral("⌃") : QStringLiteral("⌄"));
+        });
+        row->addWidget(header, 1, Qt::AlignCenter);
+
+        m_infoPanel = new QWidget(this);
+        m_infoPanel->setObjectName(QStringLiteral("mobileHomeInfo"));
+        auto *info = new QVBoxLayout(m_infoPanel);
+        info->setContentsMargins(20, 4, 20, 10);
+        info->setSpacing(4);
+        m_infoPanel->hide();
     } else {
         const std::optional<User> &user = m_context.session.user();
         auto *avatar = new LetterAvatar(
@@ -398,13 +465,24 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
     const quint64 generation = ++m_loadGeneration;
     std::optional<QString> failure;
     QList<HomeWidget> loaded;
+    if (read == Read::First)
+        FileLogger::log(QStringLiteral("[MobileHomePage] _loadWidgets started"));
     try {
         QCoro::Task<QList<HomeWidget>> reading
             = held ? m_setup.widgets.loadHeld() : m_setup.widgets.load(read == Read::Refresh);
         loaded = co_await std::move(reading);
+        if (read == Read::First)
+            FileLogger::log(QStringLiteral("[MobileHomePage] getAllWidgets returned %1 widgets").arg(loaded.size()));
     } catch (const std::exception &error) {
-        qDebug().noquote() << "[ChatHomePage] ❌ Error loading widgets: " + QString::fromUtf8(error.what());
-        FileLogger::log("[MobileHomePage] _loadWidgets ERROR: " + QString::fromUtf8(error.what()));
+        const QString text = QString::fromUtf8(error.what());
+        if (read == Read::First) {
+            qDebug().noquote() << "[ChatHomePage] ❌ Error loading widgets: " + text;
+            FileLogger::log("[MobileHomePage] _loadWidgets ERROR: " + text);
+        } else if (held) {
+            qDebug().noquote() << "[ChatHomePage] ❌ Error loading cached widgets: " + text;
+        } else {
+            qDebug().noquote() << "[ChatHomePage] ❌ Refresh failed: " + text;
+        }
         failure = friendlyErrorMessage(error);
     }
     // Only the newest of overlapping loads applies, and none after the page closed.
@@ -420,6 +498,14 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
         co_return;
     }
     m_widgets = permitted(loaded);
+    if (read == Read::First) {
+        QStringList ids;
+        for (const HomeWidget &widget : std::as_const(m_widgets))
+            ids.append(widget.id);
+        FileLogger::log(QStringLiteral("[MobileHomePage] After filter: %1 widgets, ids: %2")
+                            .arg(m_widgets.size())
+                            .arg(ids.join(QStringLiteral(", "))));
+    }
     m_loading = false;
     if (!m_setup.conversationId)
         showBody(m_widgets.isEmpty() ? Body::Empty : Body::Carousel);
@@ -427,22 +513,38 @@ QCoro::Task<void> MobileHomePage::loadWidgets(Read read)
 
 void MobileHomePage::openRoute(const QString &route)
 {
+    // A path of this app opens only when the route table has a page for it;
+    // anything else (a web link, a refused scheme) is the link rule's.
+    if (route.startsWith(u'/') && !route.startsWith(QLatin1String("//")) && m_setup.knowsRoute
+        && !m_setup.knowsRoute(QUrl(route).path())) {
+        qWarning().noquote() << "[MobileHomePage] No page for a card's route, not opened";
+        return;
+    }
     reviewlinks::openCardLink(m_context.navigator, route);
 }
 
-void MobileHomePage::dismiss(const QString &widgetId)
+void MobileHomePage::dismiss(const QString &widgetId, bool persistent)
 {
-    const bool held
-        = std::any_of(m_widgets.begin(), m_widgets.end(), [&](const HomeWidget &w) { return w.id == widgetId; });
-    if (!held)
+    const auto found
+        = std::find_if(m_widgets.begin(), m_widgets.end(), [&](const HomeWidget &w) { return w.id == widgetId; });
+    if (found == m_widgets.end())
         return;
+    const HomeWidget widget = *found;
     m_dismissing.insert(widgetId);
     showBody(Body::Carousel);
-    if (m_setup.widgets.dismissed)
+    const std::optional<QString> shapeId
+        = persistent && m_setup.widgets.shapeIdOf ? m_setup.widgets.shapeIdOf(widget) : std::nullopt;
+    if (shapeId && !shapeId->isEmpty() && m_setup.widgets.hideShape) {
+        // Removed from the dashboard: its layout hides the shape, and the
+        // module is not told; a refusal brings the card back.
+        detachTask(removeFromDashboard(widget), this, "removing a home card from the dashboard");
+    } else if (m_setup.widgets.dismissed) {
         m_setup.widgets.dismissed(widgetId);
+    }
     const QPointer<MobileHomePage> self(this);
     QTimer::singleShot(kMobileHomeDismissMs, this, [self, widgetId] {
-        if (!self)
+        // Gone, or brought back by a refused removal meanwhile.
+        if (!self || !self->m_dismissing.contains(widgetId))
             return;
         self->m_widgets.removeIf([&](const HomeWidget &w) { return w.id == widgetId; });
         self->m_dismissing.remove(widgetId);
@@ -453,4 +555,145 @@ void MobileHomePage::dismiss(const QString &widgetId)
 void MobileHomePage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ShellLook::bg());
+}
+
+QCoro::Task<void> MobileHomePage::removeFromDashboard(HomeWidget widget)
+{
+    const QPointer<MobileHomePage> self(this);
+    const std::optional<QString> shapeId = m_setup.widgets.shapeIdOf(widget);
+    std::optional<QString> refusal;
+    try {
+        refusal = co_await m_setup.widgets.hideShape(shapeId.value_or(QString()));
+    } catch (const std::exception &error) {
+        // Not the layout's refusal: the card stays away until the next load.
+        qDebug().noquote() << "[ChatHomePage] Removing a card failed: " + QString::fromUtf8(error.what());
+        co_return;
+    }
+    if (!self || !refusal)
+        co_return;
+    m_context.toast(ToastVariant::Error, *refusal);
+    // The card comes back with the list read again.
+    m_dismissing.remove(widget.id);
+    refresh();
+}
+
+QList<QPair<QString, QString>> MobileHomePage::reorderTitles() const
+{
+    QList<QPair<QString, QString>> titles;
+    if (!m_setup.widgets.shapeIdOf)
+        return titles;
+    for (const HomeWidget &widget : m_widgets) {
+        const std::optional<QString> shapeId = m_setup.widgets.shapeIdOf(widget);
+        if (!shapeId || shapeId->isEmpty())
+            continue;
+        const auto seen = std::find_if(
+            titles.begin(), titles.end(), [&](const QPair<QString, QString> &t) { return t.first == *shapeId; });
+        // A shape met again keeps its first place and takes the later title.
+        if (seen != titles.end())
+            seen->second = widget.title;
+        else
+            titles.append({ *shapeId, widget.title });
+    }
+    return titles;
+}
+
+void MobileHomePage::openReorderSheet()
+{
+    if (!m_setup.widgets.reorder)
+        return;
+    QHash<QString, QString> titles;
+    for (const auto &[shapeId, title] : reorderTitles())
+        titles.insert(shapeId, title);
+    m_setup.widgets.reorder(this, std::move(titles));
+}
+
+void MobileHomePage::watchChat(QWidget *chat)
+{
+    // The embedded chat's own service is the one read: the page keeps no
+    // second service beside it.
+    auto *service = chat ? chat->findChild<ChatService *>() : nullptr;
+    if (!service)
+        return;
+    const QPointer<ChatService> watched(service);
+    connect(service, &ChatService::changed, this, [this, watched] {
+        if (!watched || m_conversationTitle)
+            return;
+        const QList<Message> messages = watched->messages();
+        if (messages.isEmpty())
+            return;
+        m_conversationTitle = messages.first().content.section(QLatin1Char('\n'), 0, 0);
+        m_conversationCreated = m_context.now();
+        updateHeader();
+    });
+}
+
+QString MobileHomePage::headerTitle() const
+{
+    return m_conversationTitle.value_or(QStringLiteral("Chat"));
+}
+
+QString MobileHomePage::barTitle() const
+{
+    const QString title = headerTitle();
+    return title.size() > kMobileHomeBarTitleLength ? title.left(kMobileHomeBarTitleLength) + QStringLiteral("...")
+                                                    : title;
+}
+
+QString MobileHomePage::sourceText() const
+{
+    // The record built from the chat is always of the "others" source.
+    return QStringLiteral("Source: ")
+        + (m_conversationTitle ? QStringLiteral("OTHERS") : QStringLiteral("Direct message"));
+}
+
+QString MobileHomePage::createdText() const
+{
+    return QStringLiteral("Created: ") + createdLabel(m_conversationCreated, m_context.now());
+}
+
+QString MobileHomePage::createdLabel(const std::optional<QDateTime> &created, const QDateTime &now)
+{
+    if (!created || !created->isValid())
+        return QStringLiteral("Unknown");
+    const qint64 days = created->secsTo(now) / (24 * 3600);
+    const QString at
+        = QStringLiteral("%1:%2").arg(created->time().hour()).arg(created->time().minute(), 2, 10, QLatin1Char('0'));
+    if (days <= 0)
+        return QStringLiteral("Today at ") + at;
+    if (days == 1)
+        return QStringLiteral("Yesterday at ") + at;
+    if (days < 7)
+        return QStringLiteral("%1 days ago").arg(days);
+    const QDate date = created->date();
+    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+}
+
+void MobileHomePage::toggleInfo()
+{
+    m_infoOpen = !m_infoOpen;
+    updateHeader();
+}
+
+void MobileHomePage::updateHeader()
+{
+    if (m_titleLabel)
+        m_titleLabel->setText(barTitle());
+    if (!m_infoPanel)
+        return;
+    auto *info = qobject_cast<QVBoxLayout *>(m_infoPanel->layout());
+    while (QLayoutItem *item = info->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QLabel *full = mobileHomeLabel(headerTitle(), 15, QFont::DemiBold, ShellLook::txtPrimary(), m_infoPanel);
+    full->setObjectName(QStringLiteral("mobileHomeInfoTitle"));
+    full->setWordWrap(true);
+    info->addWidget(full);
+    QLabel *source = mobileHomeLabel(sourceText(), 13, QFont::Normal, ShellLook::txtSecondary(), m_infoPanel);
+    source->setObjectName(QStringLiteral("mobileHomeInfoSource"));
+    info->addWidget(source);
+    QLabel *created = mobileHomeLabel(createdText(), 13, QFont::Normal, ShellLook::txtSecondary(), m_infoPanel);
+    created->setObjectName(QStringLiteral("mobileHomeInfoCreated"));
+    info->addWidget(created);
+    m_infoPanel->setVisible(m_infoOpen);
 }

@@ -4,6 +4,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DashboardConfigViewModel;
 class MobileWidgetCarousel;
 class QLabel;
 class QStackedLayout;
@@ -35,13 +37,23 @@ struct MobileHomeWidgetSource
     // A card was tapped or dismissed for now; the owning module reacts.
     std::function<void(const QString &widgetId)> tapped;
     std::function<void(const QString &widgetId)> dismissed;
+    // The dashboard shape a card stands for (its own "shapeId", else the
+    // one its module last streamed); none when it cannot be found.
+    std::function<std::optional<QString>(const HomeWidget &widget)> shapeIdOf;
+    // Hides the shape in the dashboard's layout: none when the layout took
+    // it, else the sentence of the refusal. Throws for any other failure.
+    std::function<QCoro::Task<std::optional<QString>>(QString shapeId)> hideShape;
+    // Opens the dashboard's reorder sheet over the page, each shape titled.
+    std::function<void(QWidget *over, QHash<QString, QString> titlesByShapeId)> reorder;
 };
 
 // The cards of the dashboard's module orchestrator, which `find` answers
 // once start-up has registered it (it throws when there is none). Reading
 // from memory starts a background stream; a forced refresh streams every
-// module again.
-MobileHomeWidgetSource orchestratorHomeWidgets(std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find);
+// module again. A card removed from the dashboard, and the reorder sheet,
+// go through the dashboard's layout (none: removing refuses, no sheet).
+MobileHomeWidgetSource orchestratorHomeWidgets(
+    std::function<QCoro::Task<StreamingWidgetOrchestrator *>()> find, DashboardConfigViewModel *config);
 
 // What the compact home is built with beyond the page context.
 struct MobileHomeSetup
@@ -54,6 +66,9 @@ struct MobileHomeSetup
     std::function<QWidget *(const QString &conversationId, QWidget *parent)> makeChat;
     // The window's logical width; the compact layout when unset.
     std::function<int()> windowWidth;
+    // Whether the route table has a page for an in-app path; a card's path
+    // it does not know is not opened. Unset: every path is tried.
+    std::function<bool(const QString &path)> knowsRoute;
 };
 
 // The compact layout's home. Without a conversation: the greeting, the
@@ -81,9 +96,24 @@ public:
     void retry();
     void refresh();
     // What the carousel's cards ask for: a web link opens outside, an in-app
-    // path is pushed; a dismissed card leaves after its animation.
+    // path the route table knows is pushed; a dismissed card leaves after
+    // its animation, and one removed from the dashboard is hidden there too.
     void openRoute(const QString &route);
-    void dismiss(const QString &widgetId);
+    void dismiss(const QString &widgetId, bool persistent = false);
+    void openReorderSheet();
+    // The shape ids of the cards in order, each titled by its first card.
+    QList<QPair<QString, QString>> reorderTitles() const;
+
+    // Conversation mode's header: the title of the bar (cut after 25
+    // characters), and the information panel's lines.
+    QString headerTitle() const;
+    QString barTitle() const;
+    QString sourceText() const;
+    QString createdText() const;
+    bool isInfoOpen() const { return m_infoOpen; }
+    void toggleInfo();
+    // "Today at 9:05", "Yesterday at 9:05", "3 days ago" or "5/3/2026".
+    static QString createdLabel(const std::optional<QDateTime> &created, const QDateTime &now);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,6 +129,9 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildError();
     void showBody(Body body);
+    void watchChat(QWidget *chat);
+    void updateHeader();
+    QCoro::Task<void> removeFromDashboard(HomeWidget widget);
 
     const PageContext &m_context;
     MobileHomeSetup m_setup;
@@ -114,4 +147,11 @@ private:
     MobileWidgetCarousel *m_carousel = nullptr;
     QPointer<QWidget> m_swapped;
     QWidget *m_topBar = nullptr;
+    // Conversation mode: what the embedded chat's first message names, when
+    // the chat was read, and the panel under the bar.
+    std::optional<QString> m_conversationTitle;
+    std::optional<QDateTime> m_conversationCreated;
+    bool m_infoOpen = false;
+    QPointer<QLabel> m_titleLabel;
+    QPointer<QWidget> m_infoPanel;
 };

@@ -166,6 +166,9 @@ PrivacySettingsPage::PrivacySettingsPage(
     spec.maxWidth = 720;
     spec.askBeforeLeaving = false;
     spec.submitLabel = QStringLiteral("Update Password");
+    spec.busyLabel = QStringLiteral("Updating…");
+    spec.heading = QStringLiteral("Change Password");
+    spec.headingSubtitle = QStringLiteral("Update your account password");
     struct PasswordField
     {
         const char *key;

@@ -1,4 +1,5 @@
 #include "pages/contacts/contact_rows.h"
+#include "pages/leader/leader_card.h"
 #include "pages/supporter/supporter_pages.h"
 #include "pages/supporter/supporter_parts.h"
 #include "pages/supporter/supporter_rules.h"
@@ -114,37 +115,21 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
             const QJsonObject who = leader.value(QStringLiteral("leader")).toObject();
             const QString id = who.value(QStringLiteral("id")).toString();
             QPointer<MyLeadersPage> self(page);
-            entries.append(
-                // A closure or local type beside a coroutine, not a coroutine parameter.
+            // The one leader card, with "Alerts" and the level editor behind
+            // "Edit". A closure beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+            auto build = [self, leader, id]() -> QWidget * {
+                if (!self)
+                    return new QWidget;
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                entry(QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), [self, leader, who, id] {
-                    auto *card = new ElegantCard;
-                    card->setObjectName(QStringLiteral("leaderCard:") + id);
-                    auto *row = new QHBoxLayout;
-                    const QString name = who.value(QStringLiteral("name")).toString();
-                    row->addWidget(contactrows::initialsBadge(letter(name), 44));
-                    auto *texts = new QVBoxLayout;
-                    texts->addWidget(kit::text(TextRole::BodyLarge, name, {}, 600));
-                    const QString category = leader.value(QStringLiteral("category")).toString();
-                    texts->addWidget(kit::text(TextRole::BodySmall,
-                        supporterrules::levelTitle(supporterrules::levelForCategory(category))
-                            + QStringLiteral(" supporter"),
-                        secondary));
-                    const QString introduction = who.value(QStringLiteral("introduction")).toString();
-                    if (!introduction.isEmpty())
-                        texts->addWidget(kit::text(TextRole::BodySmall, introduction, secondary));
-                    row->addLayout(texts, 1);
-                    // A closure or local type beside a coroutine, not a coroutine parameter.
-                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                    auto *edit = new TextActionButton(QStringLiteral("Edit"), [self, leader] {
-                        if (self)
-                            detachTask(self->editSupport(leader), self, "editing support for a leader");
-                    });
-                    edit->setObjectName(QStringLiteral("editSupport:") + id);
-                    row->addWidget(edit);
-                    card->contentLayout()->addLayout(row);
-                    return card;
-                }));
+                auto *card = new LeaderCard(self->m_context, leader, [self, leader] {
+                    if (self)
+                        detachTask(self->editSupport(leader), self, "editing support for a leader");
+                });
+                card->setObjectName(QStringLiteral("leaderCard:") + id);
+                return card;
+            };
+            entries.append(entry(QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), std::move(build)));
         }
         return entries;
     };

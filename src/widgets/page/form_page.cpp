@@ -22,6 +22,11 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     m_submitAction->setObjectName(QStringLiteral("formSubmitAction"));
     connect(m_submitAction, &QAction::triggered, this,
         [this] { detachTask(submit(), this, "submitting a form", [](bool) {}); });
+    if (!m_spec.busyLabel.isEmpty()) {
+        m_busyAction = new QAction(m_spec.busyLabel, this);
+        m_busyAction->setObjectName(QStringLiteral("formBusyAction"));
+        m_busyAction->setEnabled(false);
+    }
     if (m_spec.load) {
         Resource<QJsonObject>::TypedOptions options;
         options.base.subject = m_spec.subject;
@@ -81,6 +86,14 @@ QWidget *FormPage::buildForm()
     m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
     m_bannerLabel->setWordWrap(true);
     column->addWidget(m_bannerLabel);
+    if (!m_spec.heading.isEmpty()) {
+        auto *heading = kit::text(TextRole::BodyLarge, m_spec.heading, {}, 700);
+        heading->setObjectName(QStringLiteral("formHeading"));
+        column->addWidget(heading);
+        if (!m_spec.headingSubtitle.isEmpty())
+            column->addWidget(
+                kit::text(TextRole::BodySmall, m_spec.headingSubtitle, [] { return AppTheme::txtSecondary(); }));
+    }
     for (const FormPageField &field : m_spec.fields) {
         ElegantTextFieldOptions options;
         if (!field.label.isEmpty())
@@ -171,6 +184,10 @@ void FormPage::redraw()
     // form while it is itself being made.)
     if (!m_frame)
         return;
+    if (m_submitState.isBusy() && m_busyAction && m_spec.showSubmit) {
+        m_frame->setActions({ m_busyAction });
+        return;
+    }
     m_frame->setActions(m_submitState.isBusy() || !m_loaded || !m_spec.showSubmit
             ? QList<QAction *> {}
             : QList<QAction *> { m_submitAction });

@@ -74,6 +74,9 @@ public:
     struct Spec
     {
         QString title;
+        // A heading and its line above the fields (none: no heading).
+        QString heading;
+        QString headingSubtitle;
         QList<FormPageField> fields;
         // Below the fields, in this order.
         QList<FormPageChoice> choices;
@@ -86,6 +89,9 @@ public:
         std::function<std::optional<QString>(const Values &)> validate;
         std::function<QCoro::Task<FormOutcome>(Values values)> submit;
         QString submitLabel = QStringLiteral("Save");
+        // What stands in the submit's place while one runs, greyed ("Updating…");
+        // none: the submit only goes away.
+        QString busyLabel;
         QString leaveQuestion = QStringLiteral("Do you want to save your changes before leaving?");
         QString leaveTitle = QStringLiteral("Unsaved Changes");
         std::function<void()> onBack;
@@ -136,6 +142,7 @@ private:
     QHash<QString, QPointer<ElegantTextField>> m_fields;
     QPointer<ElegantLabel> m_bannerLabel;
     QAction *m_submitAction = nullptr;
+    QAction *m_busyAction = nullptr;
     Values m_baseline;
     Values m_chosen;
     FormSubmitState m_submitState { this, [this] { redraw(); } };

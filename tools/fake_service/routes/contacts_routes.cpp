@@ -406,15 +406,17 @@ void installSupporterRoutes(FakeService &service, bool full)
         [](const Request &) { return Response::json(contactsSuccess(demoCard()), 201); });
     // The leaders the demo owner backs; a withdrawal takes one off.
     auto leaders = std::make_shared<QList<QJsonObject>>();
-    const QList<std::tuple<const char *, const char *, const char *, const char *>> backed {
-        { "l-7", "Jordan Ellis", "Running for the harbour ward", "II" },
-        { "l-8", "Amara Obi", "Chair of the riverside tenants' union", "I" },
-        { "l-9", "Kenji Watanabe", "Councillor for the old town", "SENSITIVE" },
+    const QList<std::tuple<const char *, const char *, const char *, const char *, const char *>> backed {
+        { "l-7", "Jordan Ellis", "jordan.ellis@example.org", "Running for the harbour ward", "II" },
+        { "l-8", "Amara Obi", "amara@riverside-tenants.example.org", "Chair of the riverside tenants' union", "I" },
+        { "l-9", "Kenji Watanabe", "k.watanabe@oldtown.example.org", "Councillor for the old town", "SENSITIVE" },
     };
-    for (const auto &[id, name, introduction, category] : backed)
+    for (const auto &[id, name, email, introduction, category] : backed)
         leaders->append(QJsonObject { { "relationshipId", QStringLiteral("r-") + QLatin1String(id) },
             { "category", category }, { "createdAt", "2026-01-20T10:00:00.000Z" },
-            { "leader", QJsonObject { { "id", id }, { "name", name }, { "introduction", introduction } } } });
+            { "leader",
+                QJsonObject {
+                    { "id", id }, { "name", name }, { "email", email }, { "introduction", introduction } } } });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [leaders](const Request &) {
         QJsonArray list;
         for (const QJsonObject &leader : *leaders)
