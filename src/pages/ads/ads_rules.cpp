@@ -441,8 +441,11 @@ std::optional<QUrl> externalEditUrl(const AdCampaignMetrics &campaign)
         url.setQuery(QStringLiteral("campaignId=") + id, QUrl::StrictMode);
     } else if (campaign.platform == QLatin1String("linkedin")) {
         url.setHost(QStringLiteral("www.linkedin.com"));
-        url.setPath(QStringLiteral("/campaignmanager/accounts/") + campaign.adAccountId.value_or(QString())
-                + QStringLiteral("/campaigns/") + id + QStringLiteral("/edit"),
+        // The account id is the service's too: one encoded segment, so a
+        // slash, "?" or "#" in it cannot lead to another page of that site.
+        const QString account = QString::fromLatin1(QUrl::toPercentEncoding(campaign.adAccountId.value_or(QString())));
+        url.setPath(QStringLiteral("/campaignmanager/accounts/") + account + QStringLiteral("/campaigns/") + id
+                + QStringLiteral("/edit"),
             QUrl::StrictMode);
     } else {
         return std::nullopt;
@@ -528,8 +531,11 @@ QString budgetIntro(const AdCampaignMetrics &campaign)
 QString budgetSuccess(
     double amount, const std::optional<QString> &currency, const QString &type, const QString &platform)
 {
-    // The full form: a budget of 12.5 reads "12.50", never a rounded "13".
-    return QStringLiteral("Bumped to ") + formatMoney(amount, false, currency) + u'/'
+    // A sentence writes money compact (1500 reads "1.5K"), but the compact
+    // form has no decimals below a thousand, and a budget of 12.5 must not
+    // read as a rounded "13": below a thousand it keeps its cents.
+    const bool compact = std::abs(amount) >= 1000.0;
+    return QStringLiteral("Bumped to ") + formatMoney(amount, compact, currency) + u'/'
         + (type == QLatin1String("LIFETIME") ? QStringLiteral("lifetime cap") : QStringLiteral("day"))
         + QStringLiteral(" on ") + platformLabelOf(platform) + u'.';
 }
@@ -628,6 +634,13 @@ QString daypartingFallback(const QString &platform)
                               "group — open the campaign, pick an ad group, and try again from there.");
     return QStringLiteral(
         "Couldn't set the time windows — this platform doesn't support time-of-day scheduling natively.");
+}
+
+QString windowTime(QTime time, const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("h:mm AP"));
+    return locale.toString(time, QLocale::ShortFormat);
 }
 
 } // namespace adsrules
