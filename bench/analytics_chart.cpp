@@ -203,8 +203,8 @@ struct Charts
     bool showsEverySeries(const QImage &image, const QRect &plot) const
     {
         for (const PlatformMetricData &account : data) {
-            const int k = int(std::find(kPlatforms.begin(), kPlatforms.end(), account.platform.toStdString())
-                - kPlatforms.begin());
+            const int k = int(
+                std::find(kPlatforms.begin(), kPlatforms.end(), account.platform.toStdString()) - kPlatforms.begin());
             const Trace trace = Trace::of(image, plot, socialrules::platformColor(account.platform));
             if (!trace.showsAllDays(plot.width(), peakDay(k))) {
                 std::printf("  %s: columns %d of %d, peak at %.4f (day %d at %.4f)\n", qPrintable(account.platform),

@@ -338,18 +338,27 @@ QList<AdCampaignMetrics> sorted(const QList<AdCampaignMetrics> &rows, const std:
     const bool descending = sort->direction == ElegantSortDirection::descending;
     // The keys once per row, not once per comparison: a long list sorts in
     // its own time.
-    const bool text = isTextColumn(column);
-    std::vector<std::pair<SortKey, qsizetype>> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}), i);
-    const auto less
-        = [text](const SortKey &a, const SortKey &b) { return text ? a.text < b.text : a.number < b.number; };
-    std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const auto &a, const auto &b) {
-        return descending ? less(b.first, a.first) : less(a.first, b.first);
-    });
     QList<AdCampaignMetrics> out;
     out.reserve(rows.size());
+    if (isTextColumn(column)) {
+        std::vector<std::pair<QString, qsizetype>> keyed;
+        keyed.reserve(size_t(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}).text, i);
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [descending](const auto &a, const auto &b) { return descending ? b.first < a.first : a.first < b.first; });
+        for (const auto &entry : keyed)
+            out.append(rows.at(entry.second));
+        return out;
+    }
+    // A number column sorts plain pairs of a number and a position, which
+    // move as two words where a key holding a text moves as several.
+    std::vector<std::pair<double, qsizetype>> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}).number, i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [descending](const auto &a, const auto &b) { return descending ? b.first < a.first : a.first < b.first; });
     for (const auto &entry : keyed)
         out.append(rows.at(entry.second));
     return out;
