@@ -252,6 +252,13 @@ TEST(AdsActions, ExternalEditorsEncodeTheCampaignId)
     row.platform = QStringLiteral("linkedin");
     EXPECT_EQ(externalEditUrl(row)->path(QUrl::FullyEncoded),
         QStringLiteral("/campaignmanager/accounts/act_1/campaigns/12%2F3%204/edit"));
+    row.adAccountId = QStringLiteral("508/../1?x#y");
+    EXPECT_EQ(externalEditUrl(row)->toString(QUrl::FullyEncoded),
+        QStringLiteral(
+            "https://www.linkedin.com/campaignmanager/accounts/508%2F..%2F1%3Fx%23y/campaigns/12%2F3%204/edit"));
+    row.adAccountId = std::nullopt;
+    EXPECT_EQ(externalEditUrl(row)->path(QUrl::FullyEncoded),
+        QStringLiteral("/campaignmanager/accounts//campaigns/12%2F3%204/edit"));
     row.platform = QStringLiteral("tiktok");
     EXPECT_FALSE(externalEditUrl(row));
     row.name.clear();
@@ -268,7 +275,9 @@ TEST(AdsBudget, AmountsPrefixesAndTheSuccessSentence)
     EXPECT_EQ(currencyHint(QStringLiteral("chf")), QStringLiteral("CHF"));
     EXPECT_EQ(currencyHint(QStringLiteral("ABCD")), QStringLiteral("ABCD "));
     EXPECT_EQ(budgetSuccess(1500, QStringLiteral("INR"), QStringLiteral("DAILY"), QStringLiteral("meta")),
-        QStringLiteral("Bumped to ₹1500.00/day on Meta."));
+        QStringLiteral("Bumped to ₹1.5K/day on Meta."));
+    EXPECT_EQ(budgetSuccess(999.99, QStringLiteral("usd"), QStringLiteral("DAILY"), QStringLiteral("google")),
+        QStringLiteral("Bumped to $999.99/day on Google."));
     EXPECT_EQ(budgetSuccess(12.5, std::nullopt, QStringLiteral("LIFETIME"), QStringLiteral("tiktok")),
         QStringLiteral("Bumped to $12.50/lifetime cap on Meta."));
 }
@@ -281,6 +290,19 @@ TEST(AdsSchedule, ChecksAndSummaries)
     EXPECT_EQ(scheduleProblem(march, march), std::nullopt);
     EXPECT_EQ(scheduleSummary(std::nullopt, march), QStringLiteral("ending Mar 5, 2025"));
     EXPECT_EQ(scheduleSummary(march, march.addDays(2)), QStringLiteral("running Mar 5, 2025 → Mar 7, 2025"));
+}
+
+TEST(AdsDayparting, WindowTimesFollowTheLocaleAndEnglishWithoutOne)
+{
+    const QTime afternoon(15, 7);
+    EXPECT_EQ(windowTime(afternoon, QLocale::c()), QStringLiteral("3:07 PM"));
+    EXPECT_EQ(windowTime(QTime(0, 5), QLocale::c()), QStringLiteral("12:05 AM"));
+    EXPECT_EQ(windowTime(afternoon, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("15:07"));
+    // English writes a 12-hour clock; the gap before PM may be a narrow space.
+    const QString english = windowTime(afternoon, QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(english.size(), 7) << english.toStdString();
+    EXPECT_TRUE(english.startsWith(QStringLiteral("3:07")) && english.at(4).isSpace() && english.endsWith("PM"))
+        << english.toStdString();
 }
 
 TEST(AdsDayparting, NamesTheFirstBadWindowAndSendsSortedDays)

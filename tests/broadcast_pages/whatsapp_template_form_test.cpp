@@ -6,10 +6,13 @@
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "widgets/proposals/proposal_field_components.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 using testsupport::waitUntil;
 
@@ -143,4 +146,52 @@ TEST_F(WhatsAppTemplateFormTest, ButtonsStopAtThreeAndEachKindChecksItsOwnFields
         QJsonDocument::fromJson(R"([{"type":"QUICK_REPLY","text":"Yes"},
             {"type":"URL","text":"Open","url":"https://harbour.example/{{1}}","example":["https://harbour.example/menu"]}])")
             .array());
+}
+
+TEST_F(WhatsAppTemplateFormTest, AnApprovedTemplateLocksItsLanguageAndCategoryAndSaysItGoesBackToReview)
+{
+    struct Case
+    {
+        const char *status;
+        bool banner;
+        bool categoryLocked;
+    };
+    for (const Case &c : { Case { "APPROVED", true, true }, Case { "REJECTED", false, false } }) {
+        SCOPED_TRACE(c.status);
+        const MessageTemplate stored = MessageTemplate::fromJson(
+            object(QStringLiteral(R"({"id":"tpl-hi","templateName":"rally_hi","category":"MARKETING",
+                "language":"hi","status":"%1","content":{"components":[{"type":"BODY","text":"Namaste"}]}})")
+                       .arg(QLatin1String(c.status))
+                       .toUtf8()
+                       .constData()));
+        WhatsAppTemplateForm *form = open(stored);
+        EXPECT_EQ(form->findChild<QWidget *>("templateEditBanner") != nullptr, c.banner);
+        // The stored name shows, but takes no typing.
+        EXPECT_EQ(form->form()->field("templateName")->text(), "rally_hi");
+        EXPECT_FALSE(form->form()->field("templateName")->isFieldEnabled());
+        auto *language = form->findChild<QWidget *>("formChoice:language");
+        auto *category = form->findChild<QWidget *>("formChoice:category");
+        ASSERT_TRUE(language && category);
+        EXPECT_FALSE(language->isEnabled());
+        EXPECT_EQ(category->isEnabled(), !c.categoryLocked);
+        EXPECT_EQ(form->findChild<QWidget *>("formChoiceLocked:category") != nullptr, c.categoryLocked);
+        auto *helper = form->findChild<ElegantLabel *>("formChoiceHelper:category");
+        ASSERT_TRUE(helper);
+        EXPECT_EQ(helper->text(), "Promotions, offers, and updates");
+        delete form;
+    }
+}
+
+TEST_F(WhatsAppTemplateFormTest, ANewTemplatesCategoryHelperFollowsTheChosenChip)
+{
+    WhatsAppTemplateForm *form = open();
+    EXPECT_EQ(form->findChild<QWidget *>("templateEditBanner"), nullptr);
+    auto *helper = form->findChild<ElegantLabel *>("formChoiceHelper:category");
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->text(), "Order confirmations, account alerts, and reminders");
+    auto *chips = form->findChild<proposal_fields::ChoiceChips *>("formChoice:category");
+    ASSERT_TRUE(chips && chips->isEnabled());
+    QTest::mouseClick(chips->chip(0), Qt::LeftButton);
+    EXPECT_EQ(helper->text(), "Promotions, offers, and updates");
+    EXPECT_EQ(form->form()->values().value("category"), "MARKETING");
 }

@@ -38,9 +38,6 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &) -> QWidget * { return new BroadcastActivityPage(*pages); }));
     tree.add(broadcastRoute(QStringLiteral("/broadcast/notifications"),
         [pages](const RouteState &) -> QWidget * { return new BroadcastRequestsPage(*pages); }));
-    // The id arrives as one encoded segment; the page refuses one that cannot
-    // be a path segment before it asks anything. A "conversationId" that is
-    // present but empty still wins over the broadcast's own.
     for (const templatelist::Kind kind : templatelist::kinds()) {
         const templatelist::Channel &channel = templatelist::channel(kind);
         RouteDef list;
@@ -75,6 +72,9 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
         };
         tree.add(std::move(form));
     }
+    // The id arrives as one encoded segment; the page refuses one that cannot
+    // be a path segment before it asks anything. A "conversationId" that is
+    // present but empty still wins over the broadcast's own.
     tree.add(broadcastRoute(QStringLiteral("/broadcast/saga/:sagaId"), [pages](const RouteState &state) -> QWidget * {
         return new BroadcastSagaPage(*pages, pathsegment::decode(state.param(QStringLiteral("sagaId"))),
             state.location.queryValue(QStringLiteral("conversationId")));

@@ -338,18 +338,27 @@ QList<AdCampaignMetrics> sorted(const QList<AdCampaignMetrics> &rows, const std:
     const bool descending = sort->direction == ElegantSortDirection::descending;
     // The keys once per row, not once per comparison: a long list sorts in
     // its own time.
-    const bool text = isTextColumn(column);
-    std::vector<std::pair<SortKey, qsizetype>> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}), i);
-    const auto less
-        = [text](const SortKey &a, const SortKey &b) { return text ? a.text < b.text : a.number < b.number; };
-    std::stable_sort(keyed.begin(), keyed.end(), [descending, &less](const auto &a, const auto &b) {
-        return descending ? less(b.first, a.first) : less(a.first, b.first);
-    });
     QList<AdCampaignMetrics> out;
     out.reserve(rows.size());
+    if (isTextColumn(column)) {
+        std::vector<std::pair<QString, qsizetype>> keyed;
+        keyed.reserve(size_t(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}).text, i);
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [descending](const auto &a, const auto &b) { return descending ? b.first < a.first : a.first < b.first; });
+        for (const auto &entry : keyed)
+            out.append(rows.at(entry.second));
+        return out;
+    }
+    // A number column sorts plain pairs of a number and a position, which
+    // move as two words where a key holding a text moves as several.
+    std::vector<std::pair<double, qsizetype>> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(sortKey(rows.at(i), column).value_or(SortKey {}).number, i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [descending](const auto &a, const auto &b) { return descending ? b.first < a.first : a.first < b.first; });
     for (const auto &entry : keyed)
         out.append(rows.at(entry.second));
     return out;
@@ -441,8 +450,11 @@ std::optional<QUrl> externalEditUrl(const AdCampaignMetrics &campaign)
         url.setQuery(QStringLiteral("campaignId=") + id, QUrl::StrictMode);
     } else if (campaign.platform == QLatin1String("linkedin")) {
         url.setHost(QStringLiteral("www.linkedin.com"));
-        url.setPath(QStringLiteral("/campaignmanager/accounts/") + campaign.adAccountId.value_or(QString())
-                + QStringLiteral("/campaigns/") + id + QStringLiteral("/edit"),
+        // The account id is the service's too: one encoded segment, so a
+        // slash, "?" or "#" in it cannot lead to another page of that site.
+        const QString account = QString::fromLatin1(QUrl::toPercentEncoding(campaign.adAccountId.value_or(QString())));
+        url.setPath(QStringLiteral("/campaignmanager/accounts/") + account + QStringLiteral("/campaigns/") + id
+                + QStringLiteral("/edit"),
             QUrl::StrictMode);
     } else {
         return std::nullopt;
@@ -528,8 +540,11 @@ QString budgetIntro(const AdCampaignMetrics &campaign)
 QString budgetSuccess(
     double amount, const std::optional<QString> &currency, const QString &type, const QString &platform)
 {
-    // The full form: a budget of 12.5 reads "12.50", never a rounded "13".
-    return QStringLiteral("Bumped to ") + formatMoney(amount, false, currency) + u'/'
+    // A sentence writes money compact (1500 reads "1.5K"), but the compact
+    // form has no decimals below a thousand, and a budget of 12.5 must not
+    // read as a rounded "13": below a thousand it keeps its cents.
+    const bool compact = std::abs(amount) >= 1000.0;
+    return QStringLiteral("Bumped to ") + formatMoney(amount, compact, currency) + u'/'
         + (type == QLatin1String("LIFETIME") ? QStringLiteral("lifetime cap") : QStringLiteral("day"))
         + QStringLiteral(" on ") + platformLabelOf(platform) + u'.';
 }
@@ -628,6 +643,13 @@ QString daypartingFallback(const QString &platform)
                               "group — open the campaign, pick an ad group, and try again from there.");
     return QStringLiteral(
         "Couldn't set the time windows — this platform doesn't support time-of-day scheduling natively.");
+}
+
+QString windowTime(QTime time, const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("h:mm AP"));
+    return locale.toString(time, QLocale::ShortFormat);
 }
 
 } // namespace adsrules

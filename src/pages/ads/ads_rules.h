@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QList>
+#include <QLocale>
 #include <QMetaType>
 #include <QString>
 #include <QTime>
@@ -113,6 +114,10 @@ QString daypartingIntro(const AdCampaignMetrics &campaign);
 std::optional<QString> windowsProblem(const QList<DayWindow> &windows);
 QJsonArray windowsPayload(const QList<DayWindow> &windows);
 QString daypartingFallback(const QString &platform);
+// A window's start or end as the locale writes a time of day ("3:07 PM" in
+// English, "15:07" in German); a run without a chosen language writes it
+// as English does, not as the bare C locale's "15:07:00".
+QString windowTime(QTime time, const QLocale &locale);
 
 } // namespace adsrules
 

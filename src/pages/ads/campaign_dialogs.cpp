@@ -477,7 +477,7 @@ void DaypartingDialog::redraw()
             auto *col = new QVBoxLayout(box);
             col->setContentsMargins(0, 0, 0, 0);
             col->addWidget(kit::text(TextRole::LabelSmall, label, [] { return AppTheme::txtSecondary(); }));
-            col->addWidget(new PickerBox(name, 0xE0A2, QLocale().toString(time, QLocale::ShortFormat), false,
+            col->addWidget(new PickerBox(name, 0xE0A2, adsrules::windowTime(time, QLocale()), false,
                 saving ? std::function<void()> {} : std::function<void()>([this, i, start] {
                     detachTask(askTime(i, start), this, "DaypartingDialog::askTime");
                 }),

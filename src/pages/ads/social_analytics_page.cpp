@@ -21,7 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -339,19 +339,34 @@ void FollowerChart::paintEvent(QPaintEvent *)
         const QList<FollowerDataPoint> &points = platform.followerHistory;
         if (points.isEmpty())
             continue;
-        QPainterPath line(QPointF(xOf(0), yOf(double(points.first().followers))));
-        for (int i = 1; i < points.size(); ++i)
-            line.lineTo(xOf(i), yOf(double(points.at(i).followers)));
-        QPainterPath fill = line;
-        fill.lineTo(xOf(int(points.size()) - 1), area.bottom());
-        fill.lineTo(xOf(0), area.bottom());
-        fill.closeSubpath();
-        QColor color = QColor::fromRgba(socialrules::platformColor(platform.platform));
+        QPolygonF line;
+        line.reserve(points.size() + 2);
+        for (int i = 0; i < points.size(); ++i)
+            line.append(QPointF(xOf(i), yOf(double(points.at(i).followers))));
+        const QColor color = QColor::fromRgba(socialrules::platformColor(platform.platform));
         QColor faint = color;
         faint.setAlphaF(0.05F);
-        p.fillPath(fill, faint);
-        p.setPen(QPen(color, 2));
-        p.drawPath(line);
+        // Smoothed edges of a wash this faint cannot be seen, and smoothing
+        // an area as wide as the chart costs more than all the rest of it.
+        QPolygonF fill = line;
+        fill.append(QPointF(xOf(int(points.size()) - 1), area.bottom()));
+        fill.append(QPointF(xOf(0), area.bottom()));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(faint);
+        p.drawPolygon(fill);
+        p.setBrush(Qt::NoBrush);
+        // The line 2 wide: a solid 1 px core with a smoothed hairline half a
+        // pixel above and below it. Hairlines take the painter's fast path;
+        // a smoothed 2 px pen is stroked into an outline and filled, which
+        // took five times as long for the six lines of a 90-day window.
+        QPen hairline(color, 1);
+        hairline.setCosmetic(true);
+        p.setPen(hairline);
+        p.drawPolyline(line);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawPolyline(line.translated(0, -0.5));
+        p.drawPolyline(line.translated(0, 0.5));
     }
 }
 

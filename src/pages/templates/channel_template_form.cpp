@@ -66,10 +66,8 @@ FormPage::Spec ChannelTemplateForm::spec()
     const bool email = m_kind == Kind::Email;
     spec.title = email ? (editing ? QStringLiteral("Edit email template") : QStringLiteral("New email template"))
                        : (editing ? QStringLiteral("Edit SMS template") : QStringLiteral("New SMS template"));
-    if (!editing) {
-        spec.fields.append(templateform::nameField(
-            email ? QStringLiteral("e.g. welcome-new-customer") : QStringLiteral("e.g. order-confirmation")));
-    }
+    spec.fields.append(templateform::nameField(
+        email ? QStringLiteral("e.g. welcome-new-customer") : QStringLiteral("e.g. order-confirmation"), editing));
     if (email) {
         spec.fields.append(textField(
             "subject", "Subject", "e.g. Your order {{1}} is on its way", 1, QStringLiteral("Please enter a subject")));
@@ -81,12 +79,12 @@ FormPage::Spec ChannelTemplateForm::spec()
         spec.fields.append(textField("dltTemplateId", "DLT template ID", "e.g. 1234567890123456789"));
         spec.fields.append(textField("principleEntityId", "Principal entity ID (optional)", "e.g. 1234567890"));
     }
-    if (!editing) {
-        spec.choices.append(templateform::languageChoice());
-    }
+    spec.choices.append(
+        editing ? templateform::languageChoice(templateform::languageLockedReason()) : templateform::languageChoice());
     QJsonObject initial { { QStringLiteral("language"), QStringLiteral("en") } };
     if (m_edited) {
-        initial = QJsonObject { { QStringLiteral("language"), m_edited->language },
+        initial = QJsonObject { { QStringLiteral("templateName"), m_edited->templateName },
+            { QStringLiteral("language"), m_edited->language },
             { QStringLiteral("subject"), m_edited->emailSubject().value_or(QString()) },
             { QStringLiteral("body"), m_edited->emailBody().value_or(QString()) },
             { QStringLiteral("text"), m_edited->smsText().value_or(QString()) },

@@ -7,13 +7,14 @@
 
 namespace templateform {
 
-FormPageField nameField(const QString &hint)
+FormPageField nameField(const QString &hint, bool readOnly)
 {
     FormPageField name;
+    name.readOnly = readOnly;
     name.key = QStringLiteral("templateName");
     name.label = QStringLiteral("Template name");
     name.hint = hint;
-    name.autofocus = true;
+    name.autofocus = !readOnly;
     name.read = [](const QJsonObject &record) { return record.value(QStringLiteral("templateName")).toString(); };
     name.validator = [](const QString &text) -> std::optional<QString> {
         return text.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Please enter a name")) : std::nullopt;
@@ -21,12 +22,19 @@ FormPageField nameField(const QString &hint)
     return name;
 }
 
-FormPageChoice languageChoice()
+QString languageLockedReason()
+{
+    return QStringLiteral("The language can't change once the template is created.");
+}
+
+FormPageChoice languageChoice(std::optional<QString> lockedReason)
 {
     FormPageChoice language;
     language.key = QStringLiteral("language");
     language.label = QStringLiteral("Language");
-    language.subtitle = QStringLiteral("The language can't change once the template is created.");
+    if (!lockedReason)
+        language.subtitle = languageLockedReason();
+    language.lockedReason = std::move(lockedReason);
     for (const char *code :
         { "en", "en_US", "en_GB", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml", "pa", "es", "ar" })
         language.options.append(

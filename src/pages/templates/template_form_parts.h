@@ -10,10 +10,14 @@
 // language chips, the frame's wiring, and the close after a save.
 namespace templateform {
 
-// "Template name", which must not be blank.
-FormPageField nameField(const QString &hint);
-// The fourteen template languages, "en" first.
-FormPageChoice languageChoice();
+// "Template name", which must not be blank; an edit shows the stored name
+// read-only, since a template keeps its name.
+FormPageField nameField(const QString &hint, bool readOnly = false);
+// The fourteen template languages, "en" first; an edit shows the stored one
+// locked with its reason, since a template's language never changes.
+FormPageChoice languageChoice(std::optional<QString> lockedReason = std::nullopt);
+// The reason the e-mail, SMS and voice forms give for a locked language.
+QString languageLockedReason();
 // The extra rows, the save and back of a template form.
 void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel, std::function<QWidget *()> extra,
     std::function<QCoro::Task<FormOutcome>(FormPage::Values)> submit);

@@ -46,9 +46,7 @@ FormPage::Spec VoiceTemplateForm::spec()
     FormPage::Spec spec;
     const bool editing = m_edited.has_value();
     spec.title = editing ? QStringLiteral("Edit voice template") : QStringLiteral("New voice template");
-    if (!editing) {
-        spec.fields.append(templateform::nameField(QStringLiteral("e.g. appointment-reminder")));
-    }
+    spec.fields.append(templateform::nameField(QStringLiteral("e.g. appointment-reminder"), editing));
     FormPageField persona;
     persona.key = QStringLiteral("persona");
     persona.label = QStringLiteral("Who the caller is");
@@ -56,10 +54,10 @@ FormPage::Spec VoiceTemplateForm::spec()
     persona.lines = 3;
     persona.read = [](const QJsonObject &record) { return record.value(QStringLiteral("persona")).toString(); };
     spec.fields.append(persona);
-    if (!editing) {
-        spec.choices.append(templateform::languageChoice());
-    }
-    spec.initial = QJsonObject { { QStringLiteral("language"), m_edited ? m_edited->language : QStringLiteral("en") },
+    spec.choices.append(
+        editing ? templateform::languageChoice(templateform::languageLockedReason()) : templateform::languageChoice());
+    spec.initial = QJsonObject { { QStringLiteral("templateName"), m_edited ? m_edited->templateName : QString() },
+        { QStringLiteral("language"), m_edited ? m_edited->language : QStringLiteral("en") },
         { QStringLiteral("persona"), m_edited ? m_edited->voicePersona().value_or(QString()) : QString() } };
     templateform::wire(
         spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Create template"),

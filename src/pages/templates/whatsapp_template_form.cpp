@@ -102,24 +102,36 @@ FormPage::Spec WhatsAppTemplateForm::spec()
 {
     FormPage::Spec spec;
     const bool editing = m_edited.has_value();
-    spec.title = editing ? QStringLiteral("Edit WhatsApp template") : QStringLiteral("New WhatsApp template");
-    if (!editing) {
-        FormPageField name;
-        name.key = QStringLiteral("templateName");
-        name.label = QStringLiteral("Template name");
-        name.hint = QStringLiteral("order_update");
-        name.autofocus = true;
-        name.read = [](const QJsonObject &record) { return record.value(QStringLiteral("templateName")).toString(); };
-        name.validator = [](const QString &text) -> std::optional<QString> {
-            if (blank(text))
-                return QStringLiteral("Please enter a name");
-            static const QRegularExpression allowed(QStringLiteral("^[a-z0-9_]+$"));
-            if (!allowed.match(text.trimmed()).hasMatch())
-                return QStringLiteral("Use only lowercase letters, numbers and underscores");
-            return std::nullopt;
-        };
-        spec.fields.append(name);
+    const bool approved = editing && m_edited->status == MessageTemplateStatus::approved;
+    spec.title = editing ? QStringLiteral("Edit template") : QStringLiteral("New template");
+    if (approved) {
+        // WhatsApp reviews an approved template again once it changes.
+        auto *banner = new ElegantCard;
+        banner->setObjectName(QStringLiteral("templateEditBanner"));
+        banner->setAccent(QColor::fromRgba(0xFFD97548));
+        banner->setPadding(QMargins(12, 12, 12, 12));
+        banner->contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
+            QStringLiteral("Editing an approved template sends it back to WhatsApp for review."),
+            [] { return QColor::fromRgba(0xFFCA5D00); }));
+        spec.introCard = banner;
     }
+    FormPageField name;
+    name.key = QStringLiteral("templateName");
+    name.label = QStringLiteral("Template name");
+    name.hint = QStringLiteral("order_confirmation");
+    name.helper = QStringLiteral("Lowercase letters, numbers and underscores only. That's WhatsApp's rule.");
+    name.autofocus = !editing;
+    name.readOnly = editing;
+    name.read = [](const QJsonObject &record) { return record.value(QStringLiteral("templateName")).toString(); };
+    name.validator = [](const QString &text) -> std::optional<QString> {
+        if (blank(text))
+            return QStringLiteral("Please enter a name");
+        static const QRegularExpression allowed(QStringLiteral("^[a-z0-9_]+$"));
+        if (!allowed.match(text.trimmed()).hasMatch())
+            return QStringLiteral("Use only lowercase letters, numbers and underscores");
+        return std::nullopt;
+    };
+    spec.fields.append(name);
     FormPageField header;
     header.key = QStringLiteral("header");
     header.label = QStringLiteral("Header (optional)");
@@ -140,15 +152,22 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     FormPageChoice category;
     category.key = QStringLiteral("category");
     category.label = QStringLiteral("Category");
-    category.subtitle = QStringLiteral("Utility messages are about something the person asked for; marketing "
-                                       "messages promote. An approved template keeps its category.");
-    category.options = { { QStringLiteral("UTILITY"), QStringLiteral("Utility") },
-        { QStringLiteral("MARKETING"), QStringLiteral("Marketing") } };
+    category.options = { { QStringLiteral("MARKETING"), QStringLiteral("Marketing") },
+        { QStringLiteral("UTILITY"), QStringLiteral("Utility") } };
     category.read = [](const QJsonObject &record) { return record.value(QStringLiteral("category")).toString(); };
+    category.helper = [](const QString &value) {
+        if (value == QLatin1String("MARKETING"))
+            return QStringLiteral("Promotions, offers, and updates");
+        if (value == QLatin1String("UTILITY"))
+            return QStringLiteral("Order confirmations, account alerts, and reminders");
+        return QString();
+    };
+    if (approved)
+        category.lockedReason = QStringLiteral("WhatsApp doesn't allow changing an approved template's category.");
+    spec.choices.append(editing ? templateform::languageChoice(
+                            QStringLiteral("WhatsApp doesn't allow changing a template's language after it's created."))
+                                : templateform::languageChoice());
     spec.choices.append(category);
-    if (!editing) {
-        spec.choices.append(templateform::languageChoice());
-    }
 
     QJsonObject initial { { QStringLiteral("category"), QStringLiteral("UTILITY") },
         { QStringLiteral("language"), QStringLiteral("en") } };
@@ -163,7 +182,7 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     }
     spec.initial = initial;
     templateform::wire(
-        spec, m_context, editing ? QStringLiteral("Send for review") : QStringLiteral("Submit for review"),
+        spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Submit for review"),
         [this] { return extra(); }, [this](FormPage::Values values) { return submit(std::move(values)); });
     return spec;
 }

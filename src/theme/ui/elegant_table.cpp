@@ -26,6 +26,8 @@ constexpr int kArrowGap = 4;
 constexpr int kArrowPx = 14;
 constexpr int kHeaderHeight = 44;
 constexpr int kSampledRows = 1000;
+// Enough for every sampled text of a table of ten content columns.
+constexpr int kRememberedTextWidths = 10000;
 constexpr QRgb kEmptyTextRgb = 0xFF7D8590;
 
 int leadingPad(int column)
@@ -444,10 +446,24 @@ void ElegantTableView::rowsReset()
         int widest
             = header.horizontalAdvance(columns.at(c).label) + (columns.at(c).sortable ? kArrowGap + kArrowPx : 0);
         for (int r = 0; r < rows; r += step)
-            widest = std::max(widest, cells.horizontalAdvance(m_model->cellText(r, c)));
+            widest = std::max(widest, cellTextWidth(cells, m_model->cellText(r, c)));
         m_contentWidths.append(widest + 1);
     }
     layoutColumns();
+}
+
+int ElegantTableView::cellTextWidth(const QFontMetrics &cells, const QString &text)
+{
+    if (!m_textWidthsFont || !(*m_textWidthsFont == cells) || m_textWidths.size() >= kRememberedTextWidths) {
+        m_textWidths.clear();
+        m_textWidthsFont = cells;
+    }
+    const auto known = m_textWidths.constFind(text);
+    if (known != m_textWidths.constEnd())
+        return *known;
+    const int width = cells.horizontalAdvance(text);
+    m_textWidths.insert(text, width);
+    return width;
 }
 
 void ElegantTableView::layoutColumns()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -142,6 +144,7 @@ private:
     void layoutColumns();
     void setHoveredRow(int row);
     void applyBodyColour();
+    int cellTextWidth(const QFontMetrics &cells, const QString &text);
 
     ElegantCard *m_card;
     QTableView *m_view;
@@ -152,6 +155,10 @@ private:
     std::function<void(std::optional<ElegantTableSort>)> m_onSortChanged;
     std::function<void(int)> m_onRowTapped;
     QList<int> m_contentWidths;
+    // Widths of cell texts measured before, in the cells' font: a reload of
+    // the same rows shapes none of them again.
+    QHash<QString, int> m_textWidths;
+    std::optional<QFontMetrics> m_textWidthsFont;
     int m_hoveredRow = -1;
     int m_rowHeight = kRowHeight;
     QPoint m_pressedAt;

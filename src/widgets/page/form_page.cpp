@@ -106,7 +106,12 @@ QWidget *FormPage::buildForm()
         options.obscureText = field.obscure;
         if (!field.helper.isEmpty())
             options.helperText = field.helper;
-        options.validator = field.validator;
+        if (field.readOnly) {
+            options.enabled = false;
+            options.readOnly = true;
+        } else {
+            options.validator = field.validator;
+        }
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
         input->setText(m_loaded && field.read ? field.read(*m_loaded) : QString());
@@ -124,15 +129,24 @@ QWidget *FormPage::buildForm()
             labels.append(option.second);
         const QString key = choice.key;
         const QList<QPair<QString, QString>> options = choice.options;
+        QPointer<ElegantLabel> helper;
+        if (choice.helper) {
+            helper = kit::text(
+                TextRole::BodySmall, choice.helper(values().value(key)), [] { return AppTheme::txtTertiary(); });
+            helper->setObjectName(QStringLiteral("formChoiceHelper:") + key);
+        }
         // The row reports taps; the form keeps the value.
         auto row = std::make_shared<QPointer<proposal_fields::ChoiceChips>>();
-        auto *chips = new proposal_fields::ChoiceChips(labels, [this, key, options, row](int index) {
-            if (index < 0 || index >= options.size())
-                return;
-            m_chosen.insert(key, options.at(index).first);
-            if (*row)
-                (*row)->setChosen(index);
-        });
+        auto *chips = new proposal_fields::ChoiceChips(
+            labels, [this, key, options, row, helper, describe = choice.helper](int index) {
+                if (index < 0 || index >= options.size())
+                    return;
+                m_chosen.insert(key, options.at(index).first);
+                if (*row)
+                    (*row)->setChosen(index);
+                if (helper)
+                    helper->setText(describe(options.at(index).first));
+            });
         *row = chips;
         chips->setObjectName(QStringLiteral("formChoice:") + key);
         int chosen = -1;
@@ -141,6 +155,15 @@ QWidget *FormPage::buildForm()
                 chosen = int(i);
         chips->setChosen(chosen);
         column->addWidget(chips);
+        if (helper)
+            column->addWidget(helper);
+        if (choice.lockedReason) {
+            chips->setEnabled(false);
+            chips->setToolTip(*choice.lockedReason);
+            auto *reason = kit::text(TextRole::BodySmall, *choice.lockedReason, [] { return AppTheme::txtTertiary(); });
+            reason->setObjectName(QStringLiteral("formChoiceLocked:") + key);
+            column->addWidget(reason);
+        }
     }
     redraw();
     return form;

@@ -35,6 +35,8 @@ struct FormPageField
     bool obscure = false;
     // The line under the field.
     QString helper;
+    // Shown greyed, its value kept as read; it takes no input and no check.
+    bool readOnly = false;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -48,6 +50,11 @@ struct FormPageChoice
     QString subtitle;
     QList<QPair<QString, QString>> options;
     std::function<QString(const QJsonObject &record)> read;
+    // A line under the chips that follows the chosen value ("" for none).
+    std::function<QString(const QString &value)> helper;
+    // A choice that cannot change here: its chips take no tap, and the
+    // reason stands under them.
+    std::optional<QString> lockedReason;
 };
 
 // What a submit came to: saved, or not with the banner's sentence (none:
