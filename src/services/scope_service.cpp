@@ -49,12 +49,17 @@ Subject subjectUnderData(const HttpResponse &response, const char *malformed)
 }
 } // namespace
 
+QCoro::Task<QList<Subject>> ScopeService::readOperatesSubjects()
+{
+    const HttpResponse response = co_await DioClient::instance().get(DioClient::url(kOperatesPath));
+    co_return objectsUnderData<Subject>(response);
+}
+
 QCoro::Task<std::optional<QList<Subject>>> ScopeService::tryFetchOperatesSubjects()
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(kOperatesPath));
-        co_return objectsUnderData<Subject>(response);
+        co_return co_await readOperatesSubjects();
     } catch (...) {
         failure = std::current_exception();
     }

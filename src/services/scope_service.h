@@ -18,6 +18,9 @@ public:
     // The same request, but a failure gives none instead of an empty list, so
     // a caller can keep what it had when the service could not be reached.
     QCoro::Task<std::optional<QList<Subject>>> tryFetchOperatesSubjects();
+    // The same request, raising its failure with the service's message, for
+    // a caller that says why it could not load.
+    QCoro::Task<QList<Subject>> readOperatesSubjects();
 
     QCoro::Task<QList<CanonicalConstituency>> searchConstituencies(QString country,
         std::optional<QString> level = std::nullopt, std::optional<QString> q = std::nullopt,

@@ -143,6 +143,31 @@ TEST_F(KitPanels, SidePanelHugsTheRightEdgeAndClosesWithOrWithoutAValue)
     EXPECT_EQ(testsupport::await(std::move(task)), std::nullopt);
 }
 
+// A panel with a barrier label keeps a stray click beside it from closing
+// it; its close button and Escape still close it.
+TEST_F(KitPanels, ALabelledBarrierHoldsTheSidePanelOpenOnAClick)
+{
+    enum class Close { Button, Escape };
+    for (const Close close : { Close::Button, Close::Escape }) {
+        SCOPED_TRACE(close == Close::Button ? "close button" : "Escape");
+        auto task = showElegantSidePanel(&window, new QLineEdit,
+            { .title = QStringLiteral("Post Insights"), .barrierLabel = QStringLiteral("Shut") });
+        QPointer<ModalOverlay> barrier = ModalHost::instance().topModal();
+        ASSERT_TRUE(barrier);
+        EXPECT_EQ(barrier->accessibleName(), QStringLiteral("Shut"));
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(100, 300));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(barrier && barrier->isOpen()) << "a click beside the panel leaves it open";
+        EXPECT_EQ(ModalPresence::instance().count(), 1);
+        if (close == Close::Button)
+            QTest::mouseClick(find<QWidget>(QStringLiteral("sidePanelClose")), Qt::LeftButton);
+        else
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_EQ(testsupport::await(std::move(task)), std::nullopt);
+        EXPECT_EQ(ModalPresence::instance().count(), 0);
+    }
+}
+
 TEST_F(KitPanels, TimePickerAnswersTheEditedMinuteOrNothing)
 {
     struct Case

@@ -1,6 +1,6 @@
 // A first load that fails shows each page's own words over the failure and
-// a way to try again, never an empty page. (The pipeline's service answers
-// a failed read as no pipeline, so its card shows only when loading throws.)
+// a way to try again, never an empty page. (The pipeline's own failures are
+// in its test: either of its two reads can fail.)
 #include "pages/personalize/profile_page.h"
 #include "pages/plans/follow_up_plan_detail_page.h"
 #include "pages/plans/follow_up_plans_page.h"

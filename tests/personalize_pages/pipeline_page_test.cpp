@@ -1,13 +1,15 @@
 // The pipeline against the stand-in: the sales subject's prospects with the
 // overdue ones marked, dated follow-ups first, and the empty card without
 // asking for observations when the user runs no sales subject; the
-// follow-up's day reads the same as the day its overdue mark is decided by.
+// follow-up's day reads the same as the day its overdue mark is decided by;
+// a failed read is an error with a way to try again, never an empty page.
 #include "local_zone.h"
 #include "pages/plans/pipeline_page.h"
 #include "personalize_pages_fixture.h"
 #include "routes/auth_routes.h"
 #include "routes/work_routes.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/page_frame.h"
 
 #include <QJsonArray>
 
@@ -66,4 +68,35 @@ TEST_F(PersonalizePagesTest, ThePipelineMarksOverdueProspectsAndNeedsASalesSubje
     auto *none = open(new PipelinePage(context));
     ASSERT_TRUE(waitUntil([none] { return shown<QWidget>(none, "pipelineEmpty") != nullptr; }));
     EXPECT_TRUE(sent("GET", "/dashboard/widget-observations").isEmpty());
+}
+
+// A read that fails, of either the subjects or the prospects, is the error
+// card with a way to try again, never "No pipeline yet"; the one-shot switch
+// is spent by then, so trying again reads the stand-in's pipeline.
+TEST_F(PersonalizePagesTest, AFailedPipelineReadIsAnErrorThatTryAgainMends)
+{
+    fake::installAuthRoutes(*service);
+    fake::installWorkRoutes(*service);
+    for (const char *path : { "/user/operates-subjects", "/dashboard/widget-observations" }) {
+        SCOPED_TRACE(path);
+        service->fault(fake::Host::Api, "GET", QString::fromLatin1(path),
+            fake::Fault { .status = 500, .body = R"({"status":"error","message":"The pipeline is resting."})" });
+        auto *page = open(new PipelinePage(context));
+        PageFrame *frame = page->frame();
+        ASSERT_TRUE(waitUntil([frame] { return shows(frame, QStringLiteral("state:error")); }));
+        EXPECT_FALSE(shown<QWidget>(page, "pipelineEmpty"));
+        EXPECT_EQ(shown<ElegantLabel>(page, "friendlyErrorTitle")->text(), "I couldn't load your pipeline");
+        // A server failure's own text is not for people: the card says it plainly.
+        EXPECT_EQ(shown<ElegantLabel>(page, "friendlyErrorMessage")->text(),
+            "Something went wrong on my end. Give it a moment and try again.");
+        auto *retry = shown<PrimaryButton>(page, "friendlyErrorButton");
+        ASSERT_TRUE(retry);
+        EXPECT_EQ(retry->text(), "Try again");
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([page] { return page->items().size() == 6; }));
+        EXPECT_TRUE(shown<ElegantCard>(page, "prospect:Mira Okafor"));
+        EXPECT_FALSE(shows(frame, QStringLiteral("state:error")));
+        delete page;
+    }
 }

@@ -1,13 +1,17 @@
 // A post's insights: the metric keys as the user reads them, the metrics of
 // each platform's shape, and the sheet over loopback: the post's own
 // metrics shown without asking, the platform's insights fetched once, a
-// failure said below the engagement counts that stay.
+// failure said below the engagement counts that stay; the wide window's
+// panel that a click beside it leaves open.
 #include "social_fixture.h"
+#include "theme/ui/elegant_sheets.h"
 #include "widgets/social/post_insights_sheet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
 
 using testsupport::waitUntil;
 
@@ -146,4 +150,38 @@ TEST_F(PostInsightsSheetTest, ThePlatformsInsightsAreFetchedOnceAndAFailureIsSai
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(service->requests().isEmpty());
+}
+
+// On a wide window the insights slide in from the right over a barrier named
+// "Close insights" that a click leaves alone: only the close button or
+// Escape closes them.
+TEST_F(PostInsightsSheetTest, TheWidePanelStaysOpenOnAClickBesideIt)
+{
+    const PostInsightsRequest post {
+        .platform = "TWITTER", .postId = "t-1", .localMetrics = insightsJson(R"({"like_count":12})"), .likeCount = 3
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool byButton : { true, false }) {
+        SCOPED_TRACE(byButton ? "close button" : "Escape");
+        QPointer<ModalOverlay> barrier = PostInsightsSheet::show(&window, post);
+        ASSERT_TRUE(barrier);
+        auto *panel = barrier->findChild<ElegantSidePanel *>(QStringLiteral("sidePanel"));
+        ASSERT_TRUE(panel) << "the side panel, not the sheet, on a wide window";
+        EXPECT_EQ(panel->width(), 380);
+        EXPECT_EQ(barrier->accessibleName(), QStringLiteral("Close insights"));
+        EXPECT_TRUE(shows(panel, QStringLiteral("Public Metrics")));
+
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(200, 400));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(barrier && barrier->isOpen()) << "a click beside the panel leaves it open";
+
+        QSignalSpy closed(barrier.data(), &ModalOverlay::finished);
+        if (byButton)
+            QTest::mouseClick(barrier->findChild<QWidget *>(QStringLiteral("sidePanelClose")), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : barrier.data(), Qt::Key_Escape);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(ModalHost::instance().topModal(), nullptr);
+    }
 }

@@ -429,9 +429,30 @@ TEST_F(PipelineServiceTest, WithoutASalesSubjectNothingIsFetched)
     EXPECT_FALSE(data.hasSalesSubject);
     EXPECT_FALSE(data.subjectName);
     EXPECT_TRUE(service->requests(fake::Host::Api, "/dashboard/widget-observations").isEmpty());
+}
 
-    serve("GET", "/user/operates-subjects", QJsonObject {}, 500);
-    EXPECT_FALSE(load().hasSalesSubject);
+// A read that fails is raised, never "no pipeline": the page would show an
+// empty pipeline over a failure.
+TEST_F(PipelineServiceTest, AFailedReadIsRaisedAndLogged)
+{
+    struct Case
+    {
+        const char *path;
+        const char *log;
+    };
+    const Case cases[] = {
+        { "/user/operates-subjects", "[PipelineService] resolveSalesSubject failed: " },
+        { "/dashboard/widget-observations", "[PipelineService] fetchProspects(s) failed: " },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        capture.clear();
+        serveSubjects({ subject("s", "Sales", "sales") });
+        serve("GET", "/dashboard/widget-observations", QJsonObject { { "rows", QJsonArray {} } });
+        serve("GET", QString::fromLatin1(c.path), QJsonObject { { "message", "Down for upkeep" } }, 500);
+        EXPECT_THROW(load(), std::exception);
+        EXPECT_TRUE(logged(QString::fromLatin1(c.log)));
+    }
 }
 
 TEST_F(PipelineServiceTest, ProspectsSortByFollowUpWithUndatedLast)
@@ -455,28 +476,21 @@ TEST_F(PipelineServiceTest, ProspectsSortByFollowUpWithUndatedLast)
 TEST_F(PipelineServiceTest, AnUnusableProspectsReplyGivesTheSubjectWithoutProspects)
 {
     serveSubjects({ subject("s", "Sales", "sales") });
-    struct Case
-    {
-        std::function<void()> arrange;
-        bool logs;
+    const std::function<void()> replies[] = {
+        [&] {
+            serve("GET", "/dashboard/widget-observations", QJsonObject { { "data", QJsonArray {} } });
+        },
+        [&] { serve("GET", "/dashboard/widget-observations", QJsonArray { QJsonObject {} }); },
+        [&] { serveText("GET", "/dashboard/widget-observations", "{not json"); },
     };
-    const Case cases[] = {
-        { [&] {
-             serve("GET", "/dashboard/widget-observations", QJsonObject { { "data", QJsonArray {} } });
-         },
-            false },
-        { [&] { serve("GET", "/dashboard/widget-observations", QJsonArray { QJsonObject {} }); }, false },
-        { [&] { serveText("GET", "/dashboard/widget-observations", "{not json"); }, false },
-        { [&] { serve("GET", "/dashboard/widget-observations", QJsonObject {}, 500); }, true },
-    };
-    for (const Case &c : cases) {
+    for (const std::function<void()> &reply : replies) {
         capture.clear();
-        c.arrange();
+        reply();
         const PipelineData data = load();
         EXPECT_TRUE(data.hasSalesSubject);
         EXPECT_EQ(data.subjectName, QString("Sales"));
         EXPECT_TRUE(data.prospects.isEmpty());
-        EXPECT_EQ(logged("[PipelineService] fetchProspects(s) failed: "), c.logs);
+        EXPECT_FALSE(logged("[PipelineService] fetchProspects(s) failed: "));
     }
 }
 

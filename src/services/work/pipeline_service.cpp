@@ -54,7 +54,7 @@ QCoro::Task<PipelineData> PipelineService::loadPipeline()
 QCoro::Task<std::optional<Subject>> PipelineService::resolveSalesSubject()
 {
     try {
-        const QList<Subject> subjects = co_await m_scope.fetchOperatesSubjects();
+        const QList<Subject> subjects = co_await m_scope.readOperatesSubjects();
         for (const Subject &subject : subjects) {
             if (isSalesSubject(subject))
                 co_return subject;
@@ -63,7 +63,7 @@ QCoro::Task<std::optional<Subject>> PipelineService::resolveSalesSubject()
     } catch (const std::exception &error) {
         qDebug().noquote()
             << QStringLiteral("[PipelineService] resolveSalesSubject failed: %1").arg(QString::fromUtf8(error.what()));
-        co_return std::nullopt;
+        throw;
     }
 }
 
@@ -88,6 +88,6 @@ QCoro::Task<QList<PipelineProspect>> PipelineService::fetchProspects(QString sub
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[PipelineService] fetchProspects(%1) failed: %2")
                                   .arg(subjectId, QString::fromUtf8(error.what()));
-        co_return {};
+        throw;
     }
 }

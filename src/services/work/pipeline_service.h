@@ -11,9 +11,10 @@
 class ScopeService;
 
 // The sales pipeline page's data: the prospects the assistant keeps as
-// observations on the user's sales subject. Read-only, and never throws: a
-// failed step writes one "[PipelineService] ..." debug line and gives the
-// no-sales-subject value or an empty prospect list.
+// observations on the user's sales subject. Read-only. A read that fails
+// writes one "[PipelineService] ..." debug line and is raised to the caller,
+// so a page can tell "could not load" from "no pipeline": an empty pipeline
+// is only ever a reply that says so (no sales subject, or no rows).
 class PipelineService
 {
 public:

@@ -455,6 +455,7 @@ ModalOverlay *openElegantSidePanel(QWidget *context, QWidget *content, ElegantSi
     ModalOptions modal;
     modal.placement = ModalPlacement::Custom;
     modal.canClose = options.canClose;
+    modal.barrierClickCloses = !options.barrierLabel.has_value();
     const int width = options.width;
     modal.place = [shown, width](const QSize &overlay) {
         const int w = std::min(width, overlay.width());
@@ -464,6 +465,9 @@ ModalOverlay *openElegantSidePanel(QWidget *context, QWidget *content, ElegantSi
     ModalOverlay *overlay = ModalHost::instance().open(context, panel, std::move(modal));
     if (!overlay)
         return nullptr;
+    // The overlay is the barrier: it takes the clicks beside the panel.
+    if (options.barrierLabel)
+        overlay->setAccessibleName(*options.barrierLabel);
     if (const int ms = KitMotion::duration(250); ms > 0) {
         auto *slide = new QVariantAnimation(panel);
         slide->setDuration(ms);

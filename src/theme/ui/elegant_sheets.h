@@ -127,13 +127,17 @@ struct ElegantSidePanelOptions
     // Widest the panel may be; a narrower window gives it all of its width.
     int width = 420;
     std::function<bool()> canClose;
+    // Set: the dimmed page beside the panel holds it open on a click and is
+    // named with this text for assistive tools (the text says how to close:
+    // the close button or Escape). Unset: a click there closes the panel.
+    std::optional<QString> barrierLabel;
 };
 
 // The panel that slides in from the window's right edge over 250 ms, full
 // height: a header with the title and a close button, then the content
-// scrolling under it. Escape, the close button and a click on the dimmed
-// page close it without a value; the content closes it with one
-// (closeModal).
+// scrolling under it. Escape, the close button and (unless the options
+// give a barrier label) a click on the dimmed page close it without a
+// value; the content closes it with one (closeModal).
 class ElegantSidePanel : public QWidget
 {
     Q_OBJECT

@@ -159,7 +159,8 @@ void ModalOverlay::paintEvent(QPaintEvent *)
 void ModalOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_panel->geometry().contains(event->position().toPoint()) && m_options.barrierDismissible)
+    if (!m_panel->geometry().contains(event->position().toPoint()) && m_options.barrierDismissible
+        && m_options.barrierClickCloses)
         requestClose();
 }
 

@@ -22,6 +22,9 @@ struct ModalOptions
     bool countsForPresence = true;
     // A click outside the panel (and Escape) closes without a value.
     bool barrierDismissible = true;
+    // False: a click outside the panel leaves it open, while Escape (with
+    // barrierDismissible) still closes it, as a desktop panel does.
+    bool barrierClickCloses = true;
     ModalBackdrop backdrop = ModalBackdrop::Dim;
     ModalPlacement placement = ModalPlacement::Center;
     // Widest the panel may be when centred.

@@ -308,6 +308,9 @@ ModalOverlay *PostInsightsSheet::show(QWidget *context, PostInsightsRequest requ
         ElegantSidePanelOptions options;
         options.title = QStringLiteral("Post Insights");
         options.width = 380;
+        // A stray click beside the metrics leaves them open; the close
+        // button and Escape close the panel.
+        options.barrierLabel = QStringLiteral("Close insights");
         return openElegantSidePanel(context, new PostInsightsView(std::move(request), false), options);
     }
     return openElegantDraggableSheet(context, [request](ElegantDraggableSheet *sheet) -> QWidget * {
