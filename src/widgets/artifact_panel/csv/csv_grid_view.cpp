@@ -72,6 +72,13 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table = new CsvGridTable(this);
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
+    // Uniform rows, set before the model: a table of a million rows lays out
+    // no row it does not paint, and the row header takes its million rows
+    // in their final mode and size at once. Set after the model, each of the
+    // two calls walks every row again (about ten times the first frame).
+    QHeaderView *rows = m_table->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(32);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -83,10 +90,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table->setCornerButtonEnabled(false);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // Uniform rows: a table of a million rows lays out no row it does not paint.
-    QHeaderView *rows = m_table->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(32);
     rows->setMinimumWidth(76);
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setSectionsMovable(true);
