@@ -32,8 +32,6 @@ StreamTokenDecoder::StreamTokenDecoder()
 { }
 
 StreamTokenDecoder::~StreamTokenDecoder() = default;
-StreamTokenDecoder::StreamTokenDecoder(StreamTokenDecoder &&) noexcept = default;
-StreamTokenDecoder &StreamTokenDecoder::operator=(StreamTokenDecoder &&) noexcept = default;
 
 namespace {
 

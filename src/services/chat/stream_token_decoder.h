@@ -19,8 +19,6 @@ class StreamTokenDecoder
 public:
     StreamTokenDecoder();
     ~StreamTokenDecoder();
-    StreamTokenDecoder(StreamTokenDecoder &&) noexcept;
-    StreamTokenDecoder &operator=(StreamTokenDecoder &&) noexcept;
     StreamTokenDecoder(const StreamTokenDecoder &) = delete;
     StreamTokenDecoder &operator=(const StreamTokenDecoder &) = delete;
 
