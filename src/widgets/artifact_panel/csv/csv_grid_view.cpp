@@ -79,6 +79,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     QHeaderView *rows = m_table->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
+    // The fonts too: a font change resizes every section of the header.
+    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -117,9 +120,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     colours.setColor(QPalette::HighlightedText, AppTheme::txtPrimary());
     m_table->setPalette(colours);
     m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
-    QFont rowNumbers = TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font();
-    rows->setFont(rowNumbers);
     layout->addWidget(m_table, 1);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
