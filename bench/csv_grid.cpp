@@ -2,9 +2,11 @@
 // a model already in memory, in turn, the median of five each. Beside it,
 // the whole open as a user waits for it, the bytes to the grid's first
 // frame (the buffer read, the grid made and painted), against a memchr line
-// count over the same bytes, the floor of any reading of them. The goal is a
-// frame within 1.2x of the bare table. The grid must have painted rows of
-// the document, or the run fails.
+// count over the same bytes, the floor of any reading of them, and the same
+// open through a bare table whose uniform rows are set after its model (the
+// order the grid had before). The goal is a frame within 1.2x of the bare
+// table, which is set up as the grid is, its rows before the model. The
+// grid must have painted rows of the document, or the run fails.
 #include "bench_support.h"
 #include "services/documents/csv_buffer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"

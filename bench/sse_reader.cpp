@@ -6,7 +6,9 @@
 // the ratio. Both sides must report the recording's event count and last
 // event text, or the run fails. Ours and the peer take turns (A B A B, three
 // rounds), so a ratio holds while the machine's speed drifts; the ratio
-// printed is the median of the rounds' ratios.
+// printed is the median of the rounds' ratios. Beside them, in the same
+// rounds, the reader as it was before its text tokens were read into their
+// fields: every event a QJsonObject from Qt's parser.
 //
 // Run it through bench/peer/run, which installs the peer and builds this in
 // Release. A smoke run reads a smaller recording once and goes without the
