@@ -2,9 +2,11 @@
 // a model already in memory, in turn, the median of five each. Beside it,
 // the whole open as a user waits for it, the bytes to the grid's first
 // frame (the buffer read, the grid made and painted), against a memchr line
-// count over the same bytes, the floor of any reading of them. The goal is a
-// frame within 1.2x of the bare table. The grid must have painted rows of
-// the document, or the run fails.
+// count over the same bytes, the floor of any reading of them, and the same
+// open through a bare table whose uniform rows are set after its model (the
+// order the grid had before). The goal is a frame within 1.2x of the bare
+// table, which is set up as the grid is, its rows before the model. The
+// grid must have painted rows of the document, or the run fails.
 #include "bench_support.h"
 #include "services/documents/csv_buffer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -116,6 +118,11 @@ int main(int argc, char **argv)
     bool gridPainted = false;
     bool gridRows = false;
     bool peerPainted = false;
+    // The order the grid had before, timed in the same rounds: a bare table
+    // from the bytes with its uniform rows set after the model.
+    std::vector<double> oldOrderMs;
+    std::vector<double> oldOrderFloorMs;
+    bool oldOrderEveryRow = true;
     // Round 0 warms both up (fonts, styles) and is not counted.
     for (int round = 0; round <= kRounds; ++round) {
         QElapsedTimer timer;
@@ -148,16 +155,35 @@ int main(int argc, char **argv)
         openedEveryRow = openedEveryRow && lines == rows + 1;
         timer.restart();
         {
+            // Set up as the grid is, its uniform rows before the model: set
+            // after it, Qt walks the million rows again for each setting.
             QTableView bare;
-            bare.setModel(&peerModel);
             bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
             bare.verticalHeader()->setDefaultSectionSize(32);
+            bare.setModel(&peerModel);
             bare.resize(kWindow);
             const QImage frame = bare.grab().toImage();
             if (round > 0)
                 peerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             peerPainted = paintedText(frame, QRect(QPoint(0, 0), kWindow / 2));
         }
+        if (round == 0)
+            continue;
+        timer.restart();
+        {
+            const std::unique_ptr<CsvBuffer> opened = CsvBuffer::fromBytes(bytes);
+            QTableView bare;
+            bare.setModel(&peerModel);
+            bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            bare.verticalHeader()->setDefaultSectionSize(32);
+            bare.resize(kWindow);
+            bare.grab();
+            oldOrderMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            oldOrderEveryRow = oldOrderEveryRow && opened->rowCount() == rows;
+        }
+        timer.restart();
+        oldOrderEveryRow = oldOrderEveryRow && benchsupport::memchrLineCount(bytes) == rows + 1;
+        oldOrderFloorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const benchsupport::MedianRatio times = benchsupport::medianRatio(gridMs, peerMs);
     const double ratio = times.ratio;
@@ -168,6 +194,11 @@ int main(int argc, char **argv)
     std::printf("  bytes to the grid's first frame: %8.2f ms\n", open.first);
     std::printf("  memchr line count:               %8.2f ms\n", open.second);
     std::printf("  ratio:                           %8.2fx\n", open.ratio);
+    const benchsupport::MedianRatio oldOrder = benchsupport::medianRatio(oldOrderMs, oldOrderFloorMs);
+    std::printf("  bytes to a bare table's first frame, its rows set after the model (the grid's old order):\n"
+                "                                   %8.2f ms, %.2fx the line count\n",
+        oldOrder.first, oldOrder.ratio);
+    verdicts.check("the old order's line count saw every row", oldOrderEveryRow);
     verdicts.check("the grid shows every row of the document", gridRows);
     verdicts.check("the opened grid and the line count saw every row", openedEveryRow);
     verdicts.check("the grid painted its rows", gridPainted);

@@ -6,7 +6,9 @@
 // the ratio. Both sides must report the recording's event count and last
 // event text, or the run fails. Ours and the peer take turns (A B A B, three
 // rounds), so a ratio holds while the machine's speed drifts; the ratio
-// printed is the median of the rounds' ratios.
+// printed is the median of the rounds' ratios. Beside them, in the same
+// rounds, the reader as it was before its text tokens were read into their
+// fields: every event a QJsonObject from Qt's parser.
 //
 // Run it through bench/peer/run, which installs the peer and builds this in
 // Release. A smoke run reads a smaller recording once and goes without the
@@ -108,7 +110,7 @@ Outcome readDecoded(const QByteArray &bytes, qsizetype chunk)
 {
     SseLineReader reader;
     Outcome outcome;
-    QJsonObject last;
+    StreamEvent last;
     for (qsizetype at = 0; at < bytes.size() && !reader.isDone(); at += chunk) {
         // Network chunks come as byte arrays; a raw view copies nothing.
         const QByteArrayView piece = chunkAt(bytes, at, chunk);
@@ -117,7 +119,7 @@ Outcome readDecoded(const QByteArray &bytes, qsizetype chunk)
         if (!batch.events.isEmpty())
             last = batch.events.constLast();
     }
-    outcome.lastText = last.value(QLatin1String("text")).toString();
+    outcome.lastText = last.toObject().value(QLatin1String("text")).toString();
     return outcome;
 }
 
@@ -164,8 +166,41 @@ BENCHMARK(BM_SseReader)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(benchsupport::minTime(0.7));
 
-// Qt's JSON decoding alone over the same event texts, already cut out: the
-// most the decoding cases can reach, since every event becomes a QJsonObject.
+// The reader as it was before text tokens were read into their fields: every
+// event's payload decoded by Qt's parser into a QJsonObject, in network-sized
+// chunks. Timed in the same rounds, its ratio to the peer is the "before".
+void BM_QtObjectReader(benchmark::State &state)
+{
+    const Recording &r = recording();
+    Outcome outcome;
+    double best = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SseLineReader reader;
+        QList<QJsonObject> events;
+        outcome = {};
+        for (qsizetype at = 0; at < r.bytes.size() && !reader.isDone(); at += kChunkSizes[0]) {
+            events.clear();
+            reader.feedPayloads(chunkAt(r.bytes, at, kChunkSizes[0]), [&events](QByteArrayView json) {
+                const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()));
+                if (doc.isObject())
+                    events.append(doc.object());
+            });
+            outcome.events += events.size();
+            if (!events.isEmpty())
+                outcome.lastText = events.constLast().value(QLatin1String("text")).toString();
+        }
+        benchmark::DoNotOptimize(outcome.events);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (outcome.events != r.events || outcome.lastText != r.lastText)
+        state.SkipWithError("the reader did not return the recorded events");
+    state.counters["best_bytes_per_second"] = double(r.bytes.size()) / best;
+}
+BENCHMARK(BM_QtObjectReader)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(0.7));
+
+// Qt's JSON decoding alone over the same event texts, already cut out: what
+// every event cost while each became a QJsonObject.
 void BM_QtJsonAlone(benchmark::State &state)
 {
     const Recording &r = recording();
@@ -197,6 +232,7 @@ class CollectingReporter : public benchmark::ConsoleReporter
 public:
     std::map<Case, double> bytesPerSecond;
     double jsonAloneBytesPerSecond = 0;
+    double qtObjectsBytesPerSecond = 0;
     bool failed = false;
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -210,6 +246,8 @@ public:
             const auto rate = run.counters.find("best_bytes_per_second");
             if (rate != run.counters.end() && run.run_name.function_name == "BM_QtJsonAlone")
                 jsonAloneBytesPerSecond = rate->second.value;
+            if (rate != run.counters.end() && run.run_name.function_name == "BM_QtObjectReader")
+                qtObjectsBytesPerSecond = rate->second.value;
             const QStringList args = QString::fromStdString(run.run_name.args).split('/');
             if (rate == run.counters.end() || args.size() != 2 || run.run_type != Run::RT_Iteration)
                 continue;
@@ -290,6 +328,7 @@ int main(int argc, char **argv)
     std::map<Case, std::vector<double>> theirs;
     std::map<Case, std::vector<double>> ratios;
     double jsonAlone = 0;
+    std::vector<double> qtObjectRatios; // the reader as before against the peer, 16 KiB, per round
     bool oursFailed = false;
     bool peerMismatch = false;
     for (int round = 0; round < kRounds; ++round) {
@@ -318,6 +357,8 @@ int main(int argc, char **argv)
                 peerMismatch = true;
                 continue;
             }
+            if (key == Case { kChunkSizes[0], true } && reporter.qtObjectsBytesPerSecond > 0)
+                qtObjectRatios.push_back(reporter.qtObjectsBytesPerSecond / found->second.bytesPerSecond);
             ours[key].push_back(rate);
             theirs[key].push_back(found->second.bytesPerSecond);
             ratios[key].push_back(rate / found->second.bytesPerSecond);
@@ -332,6 +373,9 @@ int main(int argc, char **argv)
         std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
             benchsupport::median(ours[key]) / 1e9, benchsupport::median(theirs[key]) / 1e9,
             benchsupport::median(values));
+    if (!qtObjectRatios.empty())
+        std::printf("the reader as before (every event a QJsonObject), 16 KiB chunks: %.2fx the peer\n",
+            benchsupport::median(qtObjectRatios));
     if (jsonAlone > 0)
         std::printf("Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", jsonAlone / 1e9);
     verdicts.check("our reader returned the recorded events in every case", !oursFailed);

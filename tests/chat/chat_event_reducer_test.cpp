@@ -186,3 +186,27 @@ TEST(ChatEventReducer, EventsBecomeRevisionsAndEffects)
         EXPECT_EQ(describe(ChatEventReducer::reduce(event, input)).toStdString(), c.expected);
     }
 }
+
+// The stream reader hands text tokens over as fields, not objects: each must
+// mean to the chat exactly what the same event as an object means.
+TEST(ChatEventReducer, ATokenReadIntoItsFieldsMeansWhatItsObjectMeans)
+{
+    using Token = StreamEvent::Token;
+    const StreamEvent tokens[] = {
+        { .token = Token::Llm, .text = "Hi", .synthesis = true },
+        { .token = Token::Llm, .text = "Hm", .segmentBoundary = true },
+        { .token = Token::Llm, .text = "Hm", .synthesis = false, .segmentBoundary = false },
+        { .token = Token::Llm, .text = "both", .synthesis = true, .segmentBoundary = true },
+        { .token = Token::Reasoning, .text = "Hm" },
+        { .token = Token::Reasoning, .text = "Hm", .synthesis = true, .segmentBoundary = true },
+    };
+    const QList<Message> messages { message("temp-user-1", MessageDirection::OUTBOUND, "hi"),
+        message("temp-ai-1", MessageDirection::INBOUND, "") };
+    const ChatEventInput input { messages, "temp-ai-1", QString("c-1"), QDateTime::fromMSecsSinceEpoch(1700000000000) };
+    for (const StreamEvent &token : tokens) {
+        SCOPED_TRACE(compact(token.toObject()).toStdString());
+        const QString asFields = describe(ChatEventReducer::reduceToken(token));
+        EXPECT_EQ(asFields, describe(ChatEventReducer::reduce(token.toObject(), input)));
+        EXPECT_TRUE(asFields.endsWith("text notice"));
+    }
+}

@@ -1,5 +1,7 @@
 #include "services/chat/sse_line_reader.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,8 @@ Collected feedInPieces(const QByteArray &stream, const QList<int> &cuts)
     ends.append(int(stream.size()));
     for (int end : ends) {
         const SseLineReader::Batch batch = reader.feed(stream.mid(start, end - start));
-        out.events += batch.events;
+        for (const StreamEvent &event : batch.events)
+            out.events.append(event.toObject());
         out.badLines += batch.badLines;
         out.done = out.done || batch.done;
         start = end;
@@ -176,9 +179,77 @@ TEST(SseLineReaderTest, AnEarlierBatchKeepsItsEventsWhileTheReaderGoesOn)
     const SseLineReader::Batch second = reader.feed("data: {\"text\":\"c\"}\n");
     const SseLineReader::Batch third = reader.feed("data: [DONE]\n");
     ASSERT_EQ(first.events.size(), 2);
-    EXPECT_EQ(first.events.at(1).value("text").toString(), "b");
+    EXPECT_EQ(first.events.at(1).toObject().value("text").toString(), "b");
     ASSERT_EQ(second.events.size(), 1);
-    EXPECT_EQ(second.events.at(0).value("text").toString(), "c");
+    EXPECT_EQ(second.events.at(0).toObject().value("text").toString(), "c");
     EXPECT_TRUE(third.events.isEmpty());
     EXPECT_TRUE(third.done);
+}
+
+// Text tokens are read into their fields; anything that is not exactly a
+// token (another key or kind, a repeated key, an empty text, text Qt's
+// parser would refuse) is read as a JSON object, or reported as a bad line,
+// exactly as before. Either way the event is the object Qt's parser reads.
+TEST(SseLineReaderTest, TokensAreReadIntoTheirFieldsAndEverythingElseAsBefore)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray payload;
+        StreamEvent::Token token; // None: an object or a bad line
+    };
+    const Case cases[] = {
+        { "reply token", R"({"type":"progress","text":"Hi ","metadata":{"type":"llm_token","isSynthesis":true}})",
+            StreamEvent::Token::Llm },
+        { "keys in another order",
+            R"({"metadata":{"segmentBoundary":false,"type":"llm_token"},"text":"x","type":"progress"})",
+            StreamEvent::Token::Llm },
+        { "reasoning token with escapes",
+            R"({"type":"progress","text":"caf\u00e9\n\"\ud83d\ude80\"","metadata":{"type":"reasoning_token"}})",
+            StreamEvent::Token::Reasoning },
+        { "spaces between tokens",
+            " {\"type\" : \"progress\", \"text\":\"a\",\t\"metadata\":{\"type\":\"llm_token\"}} ",
+            StreamEvent::Token::Llm },
+        { "empty text", R"({"type":"progress","text":"","metadata":{"type":"llm_token"}})", StreamEvent::Token::None },
+        { "another type", R"({"type":"message","text":"a","metadata":{"type":"llm_token"}})",
+            StreamEvent::Token::None },
+        { "another kind", R"({"type":"progress","text":"a","metadata":{"type":"thinking"}})",
+            StreamEvent::Token::None },
+        { "a round index", R"({"type":"progress","text":"a","metadata":{"type":"llm_token","roundIndex":2}})",
+            StreamEvent::Token::None },
+        { "another key", R"({"type":"progress","text":"a","error":"x","metadata":{"type":"llm_token"}})",
+            StreamEvent::Token::None },
+        { "repeated text", R"({"type":"progress","text":"a","text":"b","metadata":{"type":"llm_token"}})",
+            StreamEvent::Token::None },
+        { "repeated kind", R"({"type":"progress","text":"a","metadata":{"type":"llm_token","type":"thinking"}})",
+            StreamEvent::Token::None },
+        { "synthesis as text", R"({"type":"progress","text":"a","metadata":{"type":"llm_token","isSynthesis":"true"}})",
+            StreamEvent::Token::None },
+        { "text as a number", R"({"type":"progress","text":1,"metadata":{"type":"llm_token"}})",
+            StreamEvent::Token::None },
+        { "a lone surrogate", R"({"type":"progress","text":"\ud800","metadata":{"type":"llm_token"}})",
+            StreamEvent::Token::None },
+        { "a raw control character", "{\"type\":\"progress\",\"text\":\"a\tb\",\"metadata\":{\"type\":\"llm_token\"}}",
+            StreamEvent::Token::None },
+        { "garbage after the object", R"({"type":"progress","text":"a","metadata":{"type":"llm_token"}} x)",
+            StreamEvent::Token::None },
+        { "cut short", R"({"type":"progress","text":"a","metadata":{"type":"llm_token"})", StreamEvent::Token::None },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SseLineReader reader;
+        const SseLineReader::Batch batch = reader.feed("data: " + c.payload + "\n\n");
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(c.payload.trimmed(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            EXPECT_TRUE(batch.events.isEmpty());
+            EXPECT_EQ(batch.badLines, QStringList { QString::fromUtf8(c.payload.trimmed()) });
+            continue;
+        }
+        ASSERT_EQ(batch.events.size(), 1);
+        const StreamEvent &event = batch.events.constFirst();
+        EXPECT_EQ(event.token, c.token);
+        EXPECT_EQ(event.object.isEmpty(), c.token != StreamEvent::Token::None);
+        EXPECT_EQ(event.toObject(), doc.object());
+    }
 }

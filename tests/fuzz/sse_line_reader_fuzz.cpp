@@ -6,7 +6,10 @@
 // lose, duplicate or alter a complete event. Anything else, a crash or a
 // sanitizer report is a fault.
 #include "services/chat/sse_line_reader.h"
+#include "services/chat/stream_token_decoder.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,8 @@ void collect(SseLineReader &reader, const QByteArray &chunk, Outcome &outcome)
     const SseLineReader::Batch batch = reader.feed(chunk);
     if (outcome.done && (!batch.events.isEmpty() || !batch.badLines.isEmpty()))
         fault("events after the end marker");
-    outcome.events += batch.events;
+    for (const StreamEvent &event : batch.events)
+        outcome.events.append(event.toObject());
     outcome.badLines += batch.badLines;
     outcome.done = outcome.done || batch.done;
     if (batch.done != reader.isDone())
@@ -87,6 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fault("payloads differ from the decoded events");
     if (payloadReader.isDone() != expected.done || payloadReader.hasDecodingError() != whole.hasDecodingError())
         fault("the payload reader's end or errors differ");
+
+    // A payload the token decoder takes is one Qt's parser reads as the same
+    // object; one it declines goes to Qt's parser as before, so only what it
+    // takes can differ.
+    StreamTokenDecoder tokens;
+    SseLineReader tokenReader;
+    tokenReader.feedPayloads(stream, [&tokens](QByteArrayView payload) {
+        StreamEvent token;
+        if (!tokens.decode(payload, token))
+            return;
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            fault("the token decoder took a payload Qt's parser refuses");
+        if (!token.isToken() || token.text.isEmpty() || doc.object() != token.toObject())
+            fault("the token decoder read another event than Qt's parser");
+    });
 
     // After the end nothing more is read.
     if (expected.done) {

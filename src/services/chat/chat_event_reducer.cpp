@@ -76,6 +76,34 @@ bool ChatEventReducer::readsTimeline(const QJsonObject &event)
         == QStringLiteral("interrupt");
 }
 
+namespace {
+
+// A text token: reply text when it is the synthesis, else a reasoning chunk.
+ChatEventOutcome tokenOutcome(StreamEvent::Token token, const QString &text, bool synthesis, bool segmentBoundary)
+{
+    ChatEventOutcome out;
+    if (token == StreamEvent::Token::Llm && synthesis) {
+        out.replyText = text;
+    } else {
+        out.timeline = ChatEventOutcome::Timeline::ReasoningChunk;
+        out.chunk = text;
+        if (token == StreamEvent::Token::Llm)
+            out.segmentBoundary = segmentBoundary;
+        else
+            out.directConcat = true;
+    }
+    out.streamedText = true;
+    return out;
+}
+
+} // namespace
+
+ChatEventOutcome ChatEventReducer::reduceToken(const StreamEvent &token)
+{
+    return tokenOutcome(
+        token.token, token.text, token.synthesis.value_or(false), token.segmentBoundary.value_or(false));
+}
+
 ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEventInput &input)
 {
     ChatEventOutcome out;
@@ -300,24 +328,11 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
         out.toolCallId = toolCallId;
         return out;
     }
-    if (kind == QStringLiteral("llm_token") && !text.isEmpty()) {
-        if (metadata.value(QStringLiteral("isSynthesis")).toBool()) {
-            out.replyText = text;
-        } else {
-            out.timeline = ChatEventOutcome::Timeline::ReasoningChunk;
-            out.chunk = text;
-            out.segmentBoundary = metadata.value(QStringLiteral("segmentBoundary")).toBool();
-        }
-        out.streamedText = true;
-        return out;
-    }
-    if (kind == QStringLiteral("reasoning_token") && !text.isEmpty()) {
-        out.timeline = ChatEventOutcome::Timeline::ReasoningChunk;
-        out.chunk = text;
-        out.directConcat = true;
-        out.streamedText = true;
-        return out;
-    }
+    if (kind == QStringLiteral("llm_token") && !text.isEmpty())
+        return tokenOutcome(StreamEvent::Token::Llm, text, metadata.value(QStringLiteral("isSynthesis")).toBool(),
+            metadata.value(QStringLiteral("segmentBoundary")).toBool());
+    if (kind == QStringLiteral("reasoning_token") && !text.isEmpty())
+        return tokenOutcome(StreamEvent::Token::Reasoning, text, false, false);
     if (kind == QStringLiteral("content_reset")) {
         if (reply)
             out.revisions.append({ index, reply->copyWith({ .content = QString() }) });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/message.h"
+#include "services/chat/stream_event.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -62,6 +63,9 @@ class ChatEventReducer
 public:
     // Throws when a field holds the wrong kind of value; the event is skipped.
     static ChatEventOutcome reduce(const QJsonObject &event, const ChatEventInput &input);
+    // A text token the stream reader read into its fields: the same outcome
+    // reduce() gives for the token as an object.
+    static ChatEventOutcome reduceToken(const StreamEvent &token);
     // An interrupt card takes the placeholder's timeline, so it must be written first.
     static bool readsTimeline(const QJsonObject &event);
     static Message interruptCard(const QJsonObject &event, const Message *placeholder, const ChatEventInput &input);

@@ -532,18 +532,19 @@ void ChatService::onEvents(const SseLineReader::Batch &batch)
     for (const QString &line : batch.badLines)
         log(QStringLiteral("[ChatService] Error parsing JSON: not a JSON object, line: ") + line);
     const QString placeholderId = m_streamPlaceholderId;
-    for (const QJsonObject &event : batch.events) {
+    for (const StreamEvent &event : batch.events) {
         // Once an event has ended the turn, the rest of the batch may still
         // announce documents but no longer writes into the settled reply.
         if (!m_transport->hasStream()
-            && event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("type")).toString()
-                != QStringLiteral("artifacts"))
+            && (event.isToken()
+                || event.object.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("type")).toString()
+                    != QStringLiteral("artifacts")))
             continue;
         try {
             applyEvent(event, placeholderId);
         } catch (const std::exception &error) {
             log(QStringLiteral("[ChatService] Error parsing JSON: ") + QString::fromUtf8(error.what())
-                + QStringLiteral(", line: ") + jsonText(event));
+                + QStringLiteral(", line: ") + jsonText(event.toObject()));
         }
         if (!self || m_disposed)
             return;
@@ -614,12 +615,17 @@ void ChatService::settleAfterAttempt()
 
 // ---- events ----
 
-void ChatService::applyEvent(const QJsonObject &event, const QString &placeholderId)
+void ChatService::applyEvent(const StreamEvent &streamEvent, const QString &placeholderId)
 {
-    if (ChatEventReducer::readsTimeline(event))
+    // A token read into its fields has no object: what follows reads only
+    // the outcome's reply text and chunk for it.
+    const QJsonObject &event = streamEvent.object;
+    if (!streamEvent.isToken() && ChatEventReducer::readsTimeline(event))
         writeTimeline();
-    const ChatEventOutcome outcome = ChatEventReducer::reduce(
-        event, ChatEventInput { m_transcript->messages(), placeholderId, m_conversationId, nowTime() });
+    const ChatEventOutcome outcome = streamEvent.isToken()
+        ? ChatEventReducer::reduceToken(streamEvent)
+        : ChatEventReducer::reduce(
+            event, ChatEventInput { m_transcript->messages(), placeholderId, m_conversationId, nowTime() });
     if (outcome.adoptConversationId) {
         m_conversationId = outcome.adoptConversationId;
         newConversationNotifier().setValue(*m_conversationId);

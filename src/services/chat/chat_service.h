@@ -207,7 +207,7 @@ private:
     void resetTurnState();
 
     // Events.
-    void applyEvent(const QJsonObject &event, const QString &placeholderId);
+    void applyEvent(const StreamEvent &event, const QString &placeholderId);
     void applyTimeline(const ChatEventOutcome &outcome, const QJsonObject &event, const QString &placeholderId);
     void appendReplyText(const QString &placeholderId, const QString &text);
     void captureArtifacts(const QJsonObject &event, const QString &placeholderId);

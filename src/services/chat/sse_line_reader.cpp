@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -100,8 +101,13 @@ bool isAscii(QByteArrayView text)
     return (bits & 0x8080808080808080ULL) == 0;
 }
 
-void appendEvent(QByteArrayView json, QList<QJsonObject> &events, QStringList &badLines)
+void appendEvent(QByteArrayView json, StreamTokenDecoder &tokens, QList<StreamEvent> &events, QStringList &badLines)
 {
+    StreamEvent event;
+    if (tokens.decode(json, event)) {
+        events.append(std::move(event));
+        return;
+    }
     QJsonParseError error {};
     // fromRawData reads the line in place; the document copies what it keeps.
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
@@ -109,7 +115,8 @@ void appendEvent(QByteArrayView json, QList<QJsonObject> &events, QStringList &b
         badLines.append(QString::fromUtf8(json));
         return;
     }
-    events.append(doc.object());
+    // A declined token may have left fields behind: the object starts afresh.
+    events.append(StreamEvent { .object = doc.object() });
 }
 
 } // namespace
@@ -121,7 +128,7 @@ SseLineReader::Batch SseLineReader::feed(const QByteArray &chunk)
     // batch, clearing it keeps its capacity, so events are appended without
     // growing a new list each time.
     m_events.clear();
-    feedPayloads(chunk, [this, &batch](QByteArrayView json) { appendEvent(json, m_events, batch.badLines); });
+    feedPayloads(chunk, [this, &batch](QByteArrayView json) { appendEvent(json, m_tokens, m_events, batch.badLines); });
     batch.events = m_events;
     batch.done = m_done;
     return batch;

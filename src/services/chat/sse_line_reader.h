@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/chat/stream_event.h"
+#include "services/chat/stream_token_decoder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -17,14 +20,16 @@
 // reply text that merely contains it.
 //
 // Lines are handled as bytes: fields are recognised and trimmed on the bytes
-// and the JSON parser reads them in place. A line is copied only when a chunk
+// and the JSON parser reads them in place. Text tokens, nearly all of a
+// turn's events, are read into their fields alone (StreamTokenDecoder);
+// every other event becomes a QJsonObject. A line is copied only when a chunk
 // boundary splits it, and converted only when it holds malformed UTF-8.
 class SseLineReader
 {
 public:
     struct Batch
     {
-        QList<QJsonObject> events;
+        QList<StreamEvent> events;
         QStringList badLines; // lines that looked like JSON but did not decode to an object
         bool done = false; // the end marker was read; later bytes are ignored
     };
@@ -79,7 +84,8 @@ private:
     void handleValidLine(QByteArrayView line, PayloadSink sink, void *context);
 
     QByteArray m_buffer; // the unterminated line so far; keeps its capacity between lines
-    QList<QJsonObject> m_events;
+    QList<StreamEvent> m_events;
+    StreamTokenDecoder m_tokens;
     bool m_decodingError = false;
     bool m_done = false;
 };

@@ -72,6 +72,16 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table = new CsvGridTable(this);
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
+    // Uniform rows, set before the model: a table of a million rows lays out
+    // no row it does not paint, and the row header takes its million rows
+    // in their final mode and size at once. Set after the model, each of the
+    // two calls walks every row again (about ten times the first frame).
+    QHeaderView *rows = m_table->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(32);
+    // The fonts too: a font change resizes every section of the header.
+    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -83,10 +93,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table->setCornerButtonEnabled(false);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // Uniform rows: a table of a million rows lays out no row it does not paint.
-    QHeaderView *rows = m_table->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(32);
     rows->setMinimumWidth(76);
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setSectionsMovable(true);
@@ -114,9 +120,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     colours.setColor(QPalette::HighlightedText, AppTheme::txtPrimary());
     m_table->setPalette(colours);
     m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
-    QFont rowNumbers = TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font();
-    rows->setFont(rowNumbers);
     layout->addWidget(m_table, 1);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
