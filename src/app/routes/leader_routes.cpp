@@ -16,6 +16,7 @@
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
+#include "state/floating_composer_metrics.h"
 #include "services/service_locator.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
@@ -121,7 +122,8 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                 .counts = &MenuCountsBus::instance(),
                 .client = &DioClient::instance(),
                 .playback = {},
-                .windowWidth = holders.windowWidth });
+                .windowWidth = holders.windowWidth,
+                .composerMetrics = &FloatingComposerMetrics::instance() });
     };
     tree.add(std::move(commandCenter));
 
