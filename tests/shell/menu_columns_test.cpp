@@ -145,8 +145,8 @@ TEST(MenuColumns, EveryRoleReachesTheDiagnosticsPageFromTheSettingsMenu)
     const std::optional<QString> roles[] = { QString("ADMIN"), QString("MEMBER"), std::nullopt };
     for (const std::optional<QString> &role : roles) {
         const std::string name = role.value_or("none").toStdString();
-        const QList<MenuItem> diagnostics =
-            section(MenuData::settingsMenuSections(role, [](QWidget *) {}), "DIAGNOSTICS")->items;
+        const QList<MenuItem> diagnostics
+            = section(MenuData::settingsMenuSections(role, [](QWidget *) {}), "DIAGNOSTICS")->items;
         const QStringList labels = labelsOf(diagnostics);
         ASSERT_TRUE(labels.contains("Diagnostics")) << name;
         EXPECT_EQ(labels.indexOf("Diagnostics") + 1, labels.indexOf("Copy IDs")) << name;

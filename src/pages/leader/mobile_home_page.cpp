@@ -357,8 +357,8 @@ QWidget *MobileHomePage::buildEmptyState()
     const auto follow = [mark, fade](int offset) {
         const MonogramLook look = monogramLook(offset, false);
         fade->setOpacity(look.opacity);
-        mark->setPixmap(ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")),
-            qRound(120 * look.scale), ShellLook::withOpacity(ShellLook::txtPrimary(), 0.6)));
+        mark->setPixmap(ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), qRound(120 * look.scale),
+            ShellLook::withOpacity(ShellLook::txtPrimary(), 0.6)));
     };
     follow(0);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, mark, follow);
