@@ -112,6 +112,9 @@ QList<MenuSection> settingsMenuSections(
         // the logs are led to it.
         diagnostics.append(item("Push Diagnostics", "/debug/fcm", "notification"));
     }
+    // The diagnostics page itself, which the compact settings menu also
+    // leads to; open to every role (its log upload checks the role again).
+    diagnostics.append(item("Diagnostics", "/settings/diagnostics", "terminal"));
     diagnostics.append(item("Copy IDs", "/settings/diagnostics/copy", "version"));
     return {
         { QStringLiteral("ACCOUNT"),

@@ -8,6 +8,8 @@ class FloatingComposerMetrics : public QObject
     Q_OBJECT
 
 public:
+    // The window's one; a test may make its own to hand to a page.
+    FloatingComposerMetrics() = default;
     static FloatingComposerMetrics &instance();
 
     double height() const { return m_height; }
@@ -18,6 +20,5 @@ signals:
     void heightChanged(double height);
 
 private:
-    FloatingComposerMetrics() = default;
     double m_height = 0.0;
 };

@@ -9,6 +9,7 @@
 #include "routes/reports_routes.h"
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
+#include "state/floating_composer_metrics.h"
 #include "swipe_drag.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant_label.h"
@@ -134,6 +135,7 @@ protected:
             return player;
         };
         setup.windowWidth = [windowWidth] { return windowWidth; };
+        setup.composerMetrics = &composer;
         auto *page = open(new CommandCenterPage(context, setup));
         EXPECT_TRUE(waitUntil([page] {
             return !page->isLoadingConversations() && !page->isLoadingAudit() && !page->digest()->isLoading();
@@ -153,6 +155,7 @@ protected:
     }
 
     QList<QPointer<RecordedPlayback>> players;
+    FloatingComposerMetrics composer;
 };
 
 TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndTheDigest)
@@ -193,6 +196,29 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
     // The own workspace sees everything, the onboarding restart too.
     EXPECT_TRUE(rowsOf(page, QStringLiteral("SETTINGS")).contains(QStringLiteral("Onboarding")));
     EXPECT_EQ(rowsOf(page, QStringLiteral("REPORTS ON")).size(), 4);
+}
+
+TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChanges)
+{
+    CommandCenterPage *page = openPage();
+    // The room drawn now (a replaced one may linger until deleted, hidden).
+    const auto room = [page]() -> int {
+        QWidget *spacer = shown(page, QStringLiteral("cccBottomRoom"));
+        return spacer ? spacer->height() : -1;
+    };
+    // Hidden composer: the plain room, below the footer as the last row.
+    EXPECT_EQ(room(), 160);
+    EXPECT_EQ(page->frame()->shownKeys().last(), QStringLiteral("bottomRoom"));
+    struct Step
+    {
+        double height;
+        int room;
+    };
+    const Step steps[] = { { 72.0, 112 }, { 140.4, 180 }, { 0.0, 160 }, { 1.0, 41 } };
+    for (const Step &step : steps) {
+        composer.setHeight(step.height);
+        EXPECT_EQ(room(), step.room) << step.height;
+    }
 }
 
 TEST_F(CommandCenterTest, PlayAsksTheServiceForAudioWhenTheDigestHasNoneThenPlaysIt)

@@ -149,10 +149,16 @@ TEST_F(ContactAndDiagnosticsTest, WhatsAppOpensTheSupportChatAndSaysSoWhenItCann
     form->field(QStringLiteral("phone"))->setText(QStringLiteral("+91 98765 43210"));
     form->whatsAppButton()->press();
     ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opener.opened.first().host(), QStringLiteral("wa.me"));
     EXPECT_FALSE(opener.opened.first().toString().contains(QStringLiteral("98765")));
     EXPECT_TRUE(leads().isEmpty());
+    // The recording opener plays a system that cannot open the link (its
+    // refusal is what logs "Could not launch URL"); nothing reaches the desktop.
     opener.answer = false;
     form->whatsAppButton()->press();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened.last(), opener.opened.first());
     EXPECT_TRUE(notices.titles().contains(QStringLiteral("Could not open WhatsApp")));
 }
 

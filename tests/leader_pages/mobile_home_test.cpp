@@ -443,3 +443,31 @@ TEST_F(MobileHomeTest, AQuickSwipeLeadsToTheSetupListOrTheCommandCenterOnACompac
 }
 
 } // namespace
+
+TEST(MobileHomeRules, TheMonogramFadesAndShrinksOverTheFirstHundredPixels)
+{
+    struct Case
+    {
+        double offset;
+        bool carousel;
+        double opacity;
+        double scale;
+    };
+    const Case cases[] = {
+        { 0, false, 1.0, 1.0 },
+        { -30, false, 1.0, 1.0 }, // an overscroll at the top stays whole
+        { 25, false, 0.75, 0.9 },
+        { 50, false, 0.5, 0.8 },
+        { 70, false, 0.3, 0.72 }, // the fade stops at 30 %, the shrinking goes on
+        { 90, false, 0.3, 0.64 },
+        { 100, false, 0.3, 0.6 },
+        { 400, false, 0.3, 0.6 },
+        { 0, true, 0.0, 1.0 }, // never shown beside the carousel
+        { 50, true, 0.0, 0.8 },
+    };
+    for (const Case &c : cases) {
+        const MobileHomePage::MonogramLook look = MobileHomePage::monogramLook(c.offset, c.carousel);
+        EXPECT_NEAR(look.opacity, c.opacity, 1e-9) << c.offset << (c.carousel ? " carousel" : "");
+        EXPECT_NEAR(look.scale, c.scale, 1e-9) << c.offset << (c.carousel ? " carousel" : "");
+    }
+}

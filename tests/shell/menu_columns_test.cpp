@@ -3,6 +3,7 @@
 // grouping, and screenshots of the shell with a menu column open.
 #include "async_wait.h"
 #include "pages/fallback/placeholder_page.h"
+#include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "services/menu_counts_bus.h"
 #include "shell/desktop_shell.h"
@@ -136,6 +137,23 @@ TEST(MenuColumns, UploadLogsOnlyForAdministrators)
             tile.activate();
             EXPECT_EQ(taps, 1);
         }
+    }
+}
+
+TEST(MenuColumns, EveryRoleReachesTheDiagnosticsPageFromTheSettingsMenu)
+{
+    const std::optional<QString> roles[] = { QString("ADMIN"), QString("MEMBER"), std::nullopt };
+    for (const std::optional<QString> &role : roles) {
+        const std::string name = role.value_or("none").toStdString();
+        const QList<MenuItem> diagnostics
+            = section(MenuData::settingsMenuSections(role, [](QWidget *) {}), "DIAGNOSTICS")->items;
+        const QStringList labels = labelsOf(diagnostics);
+        ASSERT_TRUE(labels.contains("Diagnostics")) << name;
+        EXPECT_EQ(labels.indexOf("Diagnostics") + 1, labels.indexOf("Copy IDs")) << name;
+        RecordingNavigator navigator;
+        MenuItemTile tile(diagnostics.at(labels.indexOf("Diagnostics")), false, 0);
+        tile.activate();
+        EXPECT_EQ(navigator.locations, QStringList { "/settings/diagnostics" }) << name;
     }
 }
 

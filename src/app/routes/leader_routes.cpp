@@ -17,6 +17,7 @@
 #include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "services/service_locator.h"
+#include "state/floating_composer_metrics.h"
 #include "theme/theme_provider.h"
 #include "utils/process_wide.h"
 #include "view_models/dashboard_config_view_model.h"
@@ -121,7 +122,8 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                 .counts = &MenuCountsBus::instance(),
                 .client = &DioClient::instance(),
                 .playback = {},
-                .windowWidth = holders.windowWidth });
+                .windowWidth = holders.windowWidth,
+                .composerMetrics = &FloatingComposerMetrics::instance() });
     };
     tree.add(std::move(commandCenter));
 

@@ -10,6 +10,7 @@
 #include "services/menu_counts_bus.h"
 #include "services/navigator.h"
 #include "services/reports/audit_service.h"
+#include "state/floating_composer_metrics.h"
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/brand_footer.h"
@@ -297,12 +298,21 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
             return section(QStringLiteral("DIAGNOSTICS"), rows);
         });
         add(QStringLiteral("footer"), {}, [] { return new BrandFooter; });
+        const int room = bottomRoom(m_setup.composerMetrics ? m_setup.composerMetrics->height() : 0.0);
+        add(QStringLiteral("bottomRoom"), QByteArray::number(room), [room] {
+            auto *spacer = new QWidget;
+            spacer->setObjectName(QStringLiteral("cccBottomRoom"));
+            spacer->setFixedHeight(room);
+            return spacer;
+        });
         return entries;
     };
     m_frame = new PageFrame(spec, nullptr);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
+    if (m_setup.composerMetrics)
+        connect(m_setup.composerMetrics, &FloatingComposerMetrics::heightChanged, this, &CommandCenterPage::refresh);
     if (m_setup.counts) {
         connect(m_setup.counts, &MenuCountsBus::changed, this, &CommandCenterPage::refresh);
         m_setup.counts->ensureLoaded();
@@ -333,6 +343,11 @@ bool CommandCenterPage::isTeamMember() const
 bool CommandCenterPage::canSee(const char *permission) const
 {
     return !isTeamMember() || m_context.access->hasPermission(QLatin1String(permission));
+}
+
+int CommandCenterPage::bottomRoom(double composerHeight)
+{
+    return composerHeight > 0 ? qRound(composerHeight) + 40 : 160;
 }
 
 void CommandCenterPage::refresh()

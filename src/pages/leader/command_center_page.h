@@ -12,6 +12,7 @@
 #include <optional>
 
 class DioClient;
+class FloatingComposerMetrics;
 class MenuCountsBus;
 class PageFrame;
 class TeamContextViewModel;
@@ -29,6 +30,9 @@ struct CommandCenterSetup
     CommandCenterDigest::Playback playback;
     // The window's logical width, for the home route.
     std::function<int()> windowWidth;
+    // The floating composer's height, which the page's end keeps clear of;
+    // none: no composer, the plain room.
+    QPointer<FloatingComposerMetrics> composerMetrics;
 };
 
 // "/unified-home/ccc", the leader's command center: every area the user
@@ -50,6 +54,9 @@ public:
 
     // A message preview: at most 50 characters, then "...".
     static QString truncateText(const QString &text);
+    // The room kept below the last section so the floating composer never
+    // covers it: the composer's height and 40 more, or 160 with none shown.
+    static int bottomRoom(double composerHeight);
 
 private:
     bool canSee(const char *permission) const;

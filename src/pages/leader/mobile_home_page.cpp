@@ -26,9 +26,12 @@
 #include "widgets/dashboard/tile/tile_state_store.h"
 
 #include <QDebug>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -322,19 +325,44 @@ void MobileHomePage::buildTopBar()
     row->addWidget(ccc);
 }
 
+MobileHomePage::MonogramLook MobileHomePage::monogramLook(double scrollOffset, bool carouselShown)
+{
+    const double s = std::clamp(scrollOffset / 100.0, 0.0, 1.0);
+    return { carouselShown ? 0.0 : std::clamp(1.0 - s, 0.3, 1.0), 1.0 - 0.4 * s };
+}
+
 QWidget *MobileHomePage::buildEmptyState()
 {
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("mobileHomeEmptyScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
+    page->setAutoFillBackground(false);
     page->setObjectName(QStringLiteral("mobileHomeEmpty"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addStretch(1);
     QLabel *mark = new QLabel(page);
+    mark->setObjectName(QStringLiteral("mobileHomeMonogram"));
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(ShellLook::svgIcon(
-        BrandConfig::asset(QStringLiteral("monogram.svg")), 120, ShellLook::withOpacity(ShellLook::txtPrimary(), 0.6)));
-    column->addWidget(mark);
+    mark->setFixedSize(120, 120);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *fade = new QGraphicsOpacityEffect(mark);
+    mark->setGraphicsEffect(fade);
+    const auto follow = [mark, fade](int offset) {
+        const MonogramLook look = monogramLook(offset, false);
+        fade->setOpacity(look.opacity);
+        mark->setPixmap(ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), qRound(120 * look.scale),
+            ShellLook::withOpacity(ShellLook::txtPrimary(), 0.6)));
+    };
+    follow(0);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, mark, follow);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
     const bool caughtUp = emptyTitle() == QLatin1String("All caught up.");
     auto *block = new TapArea({}, page);
     auto *blockColumn = new QVBoxLayout(block);
@@ -365,7 +393,8 @@ QWidget *MobileHomePage::buildEmptyState()
     suggestions->setParent(page);
     column->addWidget(suggestions);
     column->addStretch(1);
-    return page;
+    scroll->setWidget(page);
+    return scroll;
 }
 
 QWidget *MobileHomePage::buildError()

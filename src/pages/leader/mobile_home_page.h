@@ -115,6 +115,16 @@ public:
     // "Today at 9:05", "Yesterday at 9:05", "3 days ago" or "5/3/2026".
     static QString createdLabel(const std::optional<QDateTime> &created, const QDateTime &now);
 
+    // The brand mark above the empty state gives way as the user scrolls:
+    // over the first 100 px it fades to 30 % and shrinks to 60 %; it is not
+    // shown at all while the carousel is.
+    struct MonogramLook
+    {
+        double opacity = 1.0;
+        double scale = 1.0;
+    };
+    static MonogramLook monogramLook(double scrollOffset, bool carouselShown);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
