@@ -27,6 +27,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/pagination/pagination_footer.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
@@ -158,6 +159,53 @@ TEST_F(ContactsPagesTest, TheListSearchesBothTabsAfterThePauseAndFiltersTheTabIn
     page->showTab(0);
     tap(page->people()->findChild<QWidget *>("listRow:c-g19"));
     EXPECT_EQ(navigator.pushed, QStringList { "/contacts/c-g19" });
+}
+
+// The People tab shows one page at a time: a page number asks for that page
+// and its rows replace the shown ones; a failed page is the error with Retry
+// under a footer that still works; a search starts again at page 1.
+TEST_F(ContactsPagesTest, ThePeopleAreShownAPageAtATimeAndASearchStartsAgainAtPageOne)
+{
+    auto *page = open(new ContactsPage(context));
+    ListPage<Contact> *people = page->people();
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == ContactsPage::kPageSize; }));
+    const QString firstOfPage1 = people->items().first().id;
+    ASSERT_TRUE(waitUntil([people] { return people->pageFooter() != nullptr; }));
+    EXPECT_EQ(people->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "3", "Next" }));
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("1"));
+    EXPECT_FALSE(people->pageFooter()->isButtonEnabled("Prev"));
+
+    QTest::mouseClick(people->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return gets("/contacts/combined").size() == 2; }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "2");
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("limit"), "25");
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == ContactsPage::kPageSize; }));
+    EXPECT_NE(people->items().first().id, firstOfPage1) << "page 2 replaces the rows, never appends";
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("2"));
+
+    // The last page fails: the error with Retry, and the footer still there.
+    service->fault(fake::Host::Api, "GET", "/contacts/combined",
+        fake::Fault { 500, R"({"status":"error","message":"The address book is resting"})" });
+    QTest::mouseClick(people->pageFooter()->button("Next"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([people] { return people->findChild<FriendlyErrorView *>() != nullptr; }));
+    ASSERT_TRUE(people->pageFooter());
+    EXPECT_TRUE(people->pageFooter()->isVisibleTo(people));
+    EXPECT_TRUE(people->pageFooter()->isButtonEnabled("2"));
+    QTest::mouseClick(people->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([people] { return !people->items().isEmpty(); }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "3");
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("3"));
+    EXPECT_FALSE(people->pageFooter()->isButtonEnabled("Next"));
+
+    // A search goes back to page 1.
+    const int before = int(gets("/contacts/combined").size());
+    QTest::keyClicks(people->searchField()->lineEdit(), "tara");
+    timers.advance(300ms);
+    ASSERT_TRUE(waitUntil([this, before] { return gets("/contacts/combined").size() == before + 1; }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "1");
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("search"), "tara");
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == 3; }));
+    EXPECT_EQ(people->pageFooter(), nullptr) << "one page shows no footer";
 }
 
 TEST_F(ContactsPagesTest, AFailedListIsNoEmptyListAndTheCreateSheetOpensOnce)
