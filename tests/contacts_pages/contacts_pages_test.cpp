@@ -14,6 +14,7 @@
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/contacts/contact_list_service.h"
 #include "services/contacts/contact_service.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
@@ -417,6 +418,39 @@ TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
     remove->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/contact-lists/l-1/members/c-5").size(), 1);
+}
+
+// Members come 25 a page under page numbers; removing the only member of
+// the last page shows the page before it, with the new member count.
+TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePageBefore)
+{
+    QStringList more;
+    for (int i = 0; i < 24; ++i)
+        more.append(QStringLiteral("c-g%1").arg(i));
+    ContactListService lists;
+    testsupport::await(lists.addContactsToListBulk("l-1", more));
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
+    ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
+    EXPECT_EQ(page->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "Next" }));
+
+    QTest::mouseClick(page->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    const QString last = page->items().first().contactId;
+    EXPECT_EQ(
+        service->requests(fake::Host::Api, "/contact-lists/l-1/members").last().query.queryItemValue("page"), "2");
+
+    TextActionButton *remove = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (remove = page->findChild<TextActionButton *>("removeMember:" + last)) != nullptr; }));
+    remove->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
+    EXPECT_EQ(
+        service->requests(fake::Host::Api, "/contact-lists/l-1/members").last().query.queryItemValue("page"), "1");
+    EXPECT_EQ(page->pageFooter(), nullptr) << "one page left";
+    ASSERT_TRUE(page->list());
+    EXPECT_EQ(page->list()->memberCount, 25);
 }
 
 TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedFirst)
