@@ -18,8 +18,8 @@
 // The pause itself (300 ms, the page's design) is left out: the bench ends
 // it by hand. The goal is every keystroke within twice the peer's time for
 // it, and the search after a pause within twice the peer's frame of the
-// same text. Then the loaded rows are scrolled from top to bottom a step
-// at a time; the goal is no frame over 16.7 ms. The checks are that every
+// same text. Then the page of rows shown is scrolled from top to bottom a
+// step at a time; the goal is no frame over 16.7 ms. The checks are that every
 // search shows exactly the first page of the contacts whose name holds the
 // text, in the book's order, that typing inside the pause asked nothing
 // and the pause one request, and that the peer filtered to as many names.
@@ -294,25 +294,19 @@ int main(int argc, char **argv)
         }
     }
 
-    // Scroll: the first ten pages loaded, then top to bottom a step at a time.
+    // Scroll: the page shown (one server page; the footer pages on), top to
+    // bottom a step at a time.
     startOver();
     auto *scroll = people->findChild<QScrollArea *>();
-    const int wanted = benchsupport::smoke() ? 50 : 250;
-    bool scrolled = scroll != nullptr;
-    while (scrolled && people->items().size() < wanted) {
-        const qsizetype before = people->items().size();
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        scrolled = spinUntil([people, before] { return people->items().size() > before; });
-    }
+    const bool onePage = people->items().size() == ContactsPage::kPageSize;
+    const bool scrolled = scroll != nullptr && onePage;
     std::vector<double> scrollFrames;
     if (scrolled) {
         QCoreApplication::processEvents();
         QScrollBar *bar = scroll->verticalScrollBar();
         bar->setValue(0);
         people->repaint();
-        // Stops short of the end, where the next page would start loading.
-        const int end = std::max(0, bar->maximum() - scroll->viewport()->height());
-        for (int at = 0; at <= end; at += 60) {
+        for (int at = 0; at <= bar->maximum(); at += 20) {
             QElapsedTimer frame;
             frame.start();
             bar->setValue(at);
@@ -359,7 +353,7 @@ int main(int argc, char **argv)
     verdicts.check("every letter showed the first page of the names holding it", everyLetterRight);
     verdicts.check("typing inside the pause asked the server nothing", typingAskedNothing);
     verdicts.check("the pause sent one search", oneRequestPerPause);
-    verdicts.check("the loaded rows were scrolled", scrolled && !scrollFrames.empty());
+    verdicts.check("the page of rows shown was scrolled", scrolled && !scrollFrames.empty());
     verdicts.goal("every keystroke within twice the proxy model's time", worstKeystroke <= 2.0);
     verdicts.goal("the search after a pause within twice the proxy model's frame", pauseRatio <= 2.0);
     verdicts.goal("each letter searched within twice the proxy model's time", worstRatio <= 2.0);

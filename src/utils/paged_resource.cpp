@@ -1,6 +1,7 @@
 #include "utils/paged_resource.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <stdexcept>
 
 void PagedResourceBase::startLoad(quint64 sequence)
@@ -12,13 +13,28 @@ void PagedResourceBase::startLoad(quint64 sequence)
     m_pagesLoaded = 0;
     if (changedMore)
         emit changed();
-    startPage(sequence, 1);
+    startPage(sequence, m_numbered ? m_requestedPage : 1);
+}
+
+void PagedResourceBase::loadPage(qint64 page)
+{
+    m_requestedPage = std::max<qint64>(1, page);
+    load();
+}
+
+bool PagedResourceBase::movedToLastPage(quint64 sequence, qint64 page, qint64 totalPages, bool empty)
+{
+    if (!empty || page <= 1 || totalPages >= page)
+        return false;
+    m_requestedPage = std::max<qint64>(1, totalPages);
+    startPage(sequence, m_requestedPage);
+    return true;
 }
 
 void PagedResourceBase::loadMore()
 {
     const bool shown = state() == ResourceState::Ready;
-    if (!shown || !m_hasMore || m_loadingMore || isRefreshing())
+    if (m_numbered || !shown || !m_hasMore || m_loadingMore || isRefreshing())
         return;
     m_loadingMore = true;
     m_moreError.reset();
@@ -31,7 +47,7 @@ void PagedResourceBase::pageArrived(
 {
     m_hasMore = serverHasMore;
     m_pagesLoaded = page;
-    if (page <= 1) {
+    if (page <= 1 || m_numbered) {
         if (count > 0)
             emit rowsAppended(first, count);
         finish(sequence, rowCount() == 0, valueChanged);
@@ -45,7 +61,7 @@ void PagedResourceBase::pageArrived(
 
 void PagedResourceBase::pageFailed(quint64 sequence, qint64 page, const std::exception_ptr &error)
 {
-    if (page <= 1) {
+    if (page <= 1 || m_numbered) {
         dropValue();
         fail(sequence, error);
         return;

@@ -25,6 +25,19 @@ public:
     const std::optional<ResourceError> &moreError() const { return m_moreError; }
     qint64 pagesLoaded() const { return m_pagesLoaded; }
 
+    // Numbered pages: each load asks for one page, whose rows replace the
+    // ones shown, in place of further pages appended as the user scrolls.
+    void setNumbered(bool numbered) { m_numbered = numbered; }
+    bool isNumbered() const { return m_numbered; }
+    // The page a numbered list asks for (1 until another is chosen).
+    qint64 requestedPage() const { return m_requestedPage; }
+    // The server's page count from the last page that arrived; kept when a
+    // page fails, so the user can still pick another one.
+    qint64 totalPages() const { return m_totalPages; }
+    // Asks for that page of a numbered list (page 1 at least); only the
+    // newest page asked for applies.
+    void loadPage(qint64 page);
+
     // Asks for the next page when the list is shown, has more and no
     // further page is on its way; a new load drops its answer.
     void loadMore();
@@ -44,8 +57,15 @@ protected:
     void pageArrived(quint64 sequence, qint64 page, int first, int count, bool serverHasMore, bool valueChanged);
     void pageFailed(quint64 sequence, qint64 page, const std::exception_ptr &error);
     bool wantsPoll() const override { return true; }
+    // A numbered page arrived empty past the server's last page (rows were
+    // removed meanwhile): asks for the last page instead, in the same load.
+    bool movedToLastPage(quint64 sequence, qint64 page, qint64 totalPages, bool empty);
+    void setTotalPages(qint64 totalPages) { m_totalPages = totalPages; }
 
 private:
+    bool m_numbered = false;
+    qint64 m_requestedPage = 1;
+    qint64 m_totalPages = 0;
     bool m_hasMore = false;
     bool m_loadingMore = false;
     std::optional<ResourceError> m_moreError;
@@ -90,7 +110,7 @@ protected:
         QPointer<PagedResource> self(this);
         // Page 1 asks for our size; a further page for the size the server
         // said it pages by (a service that caps what it was asked for).
-        const qint64 limit = page > 1 && m_reportedLimit > 0 ? m_reportedLimit : m_pageSize;
+        const qint64 limit = page > 1 && m_reportedLimit > 0 && !isNumbered() ? m_reportedLimit : m_pageSize;
         detachTask(run(m_loader, PaginationParams { page, limit }, self, sequence), this, "loading a page of a list");
     }
     int rowCount() const override { return int(m_items.size()); }
@@ -120,7 +140,12 @@ private:
         }
         const bool serverHasMore = answer->pagination.hasNext && !answer->items.isEmpty();
         self->m_reportedLimit = answer->pagination.limit;
-        if (params.page <= 1) {
+        if (self->isNumbered()) {
+            if (self->movedToLastPage(sequence, params.page, answer->pagination.totalPages, answer->items.isEmpty()))
+                co_return;
+            self->setTotalPages(answer->pagination.totalPages);
+        }
+        if (params.page <= 1 || self->isNumbered()) {
             bool same = false;
             if constexpr (resource_detail::HasEquality<T>::value)
                 same = self->m_items == answer->items;
@@ -128,7 +153,7 @@ private:
                 self->m_items = std::move(answer->items);
                 emit self->rowsReset();
             }
-            self->pageArrived(sequence, 1, 0, same ? 0 : int(self->m_items.size()), serverHasMore, !same);
+            self->pageArrived(sequence, params.page, 0, same ? 0 : int(self->m_items.size()), serverHasMore, !same);
             co_return;
         }
         const int first = int(self->m_items.size());

@@ -14,6 +14,7 @@
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/contacts/contact_list_service.h"
 #include "services/contacts/contact_service.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
@@ -27,6 +28,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/pagination/pagination_footer.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
@@ -158,6 +160,53 @@ TEST_F(ContactsPagesTest, TheListSearchesBothTabsAfterThePauseAndFiltersTheTabIn
     page->showTab(0);
     tap(page->people()->findChild<QWidget *>("listRow:c-g19"));
     EXPECT_EQ(navigator.pushed, QStringList { "/contacts/c-g19" });
+}
+
+// The People tab shows one page at a time: a page number asks for that page
+// and its rows replace the shown ones; a failed page is the error with Retry
+// under a footer that still works; a search starts again at page 1.
+TEST_F(ContactsPagesTest, ThePeopleAreShownAPageAtATimeAndASearchStartsAgainAtPageOne)
+{
+    auto *page = open(new ContactsPage(context));
+    ListPage<Contact> *people = page->people();
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == ContactsPage::kPageSize; }));
+    const QString firstOfPage1 = people->items().first().id;
+    ASSERT_TRUE(waitUntil([people] { return people->pageFooter() != nullptr; }));
+    EXPECT_EQ(people->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "3", "Next" }));
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("1"));
+    EXPECT_FALSE(people->pageFooter()->isButtonEnabled("Prev"));
+
+    QTest::mouseClick(people->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return gets("/contacts/combined").size() == 2; }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "2");
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("limit"), "25");
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == ContactsPage::kPageSize; }));
+    EXPECT_NE(people->items().first().id, firstOfPage1) << "page 2 replaces the rows, never appends";
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("2"));
+
+    // The last page fails: the error with Retry, and the footer still there.
+    service->fault(fake::Host::Api, "GET", "/contacts/combined",
+        fake::Fault { 500, R"({"status":"error","message":"The address book is resting"})" });
+    QTest::mouseClick(people->pageFooter()->button("Next"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([people] { return people->findChild<FriendlyErrorView *>() != nullptr; }));
+    ASSERT_TRUE(people->pageFooter());
+    EXPECT_TRUE(people->pageFooter()->isVisibleTo(people));
+    EXPECT_TRUE(people->pageFooter()->isButtonEnabled("2"));
+    QTest::mouseClick(people->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([people] { return !people->items().isEmpty(); }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "3");
+    EXPECT_TRUE(people->pageFooter()->isButtonSelected("3"));
+    EXPECT_FALSE(people->pageFooter()->isButtonEnabled("Next"));
+
+    // A search goes back to page 1.
+    const int before = int(gets("/contacts/combined").size());
+    QTest::keyClicks(people->searchField()->lineEdit(), "tara");
+    timers.advance(300ms);
+    ASSERT_TRUE(waitUntil([this, before] { return gets("/contacts/combined").size() == before + 1; }));
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("page"), "1");
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("search"), "tara");
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == 3; }));
+    EXPECT_EQ(people->pageFooter(), nullptr) << "one page shows no footer";
 }
 
 TEST_F(ContactsPagesTest, AFailedListIsNoEmptyListAndTheCreateSheetOpensOnce)
@@ -369,6 +418,39 @@ TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
     remove->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/contact-lists/l-1/members/c-5").size(), 1);
+}
+
+// Members come 25 a page under page numbers; removing the only member of
+// the last page shows the page before it, with the new member count.
+TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePageBefore)
+{
+    QStringList more;
+    for (int i = 0; i < 24; ++i)
+        more.append(QStringLiteral("c-g%1").arg(i));
+    ContactListService lists;
+    testsupport::await(lists.addContactsToListBulk("l-1", more));
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
+    ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
+    EXPECT_EQ(page->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "Next" }));
+
+    QTest::mouseClick(page->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    const QString last = page->items().first().contactId;
+    EXPECT_EQ(
+        service->requests(fake::Host::Api, "/contact-lists/l-1/members").last().query.queryItemValue("page"), "2");
+
+    TextActionButton *remove = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (remove = page->findChild<TextActionButton *>("removeMember:" + last)) != nullptr; }));
+    remove->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
+    EXPECT_EQ(
+        service->requests(fake::Host::Api, "/contact-lists/l-1/members").last().query.queryItemValue("page"), "1");
+    EXPECT_EQ(page->pageFooter(), nullptr) << "one page left";
+    ASSERT_TRUE(page->list());
+    EXPECT_EQ(page->list()->memberCount, 25);
 }
 
 TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedFirst)

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -289,6 +290,23 @@ public:
         // The awaiting loads resume from the event queue.
         QCoreApplication::sendPostedEvents();
     }
+    // Answers as a server holding `rows` rows would, with its page count.
+    void serve(int index, int rows)
+    {
+        const PaginationParams params = pending[index]->params;
+        PaginatedResponse<QString> page;
+        for (qint64 row = (params.page - 1) * params.limit; row < std::min<qint64>(rows, params.page * params.limit);
+             ++row)
+            page.items.append(QString::number(row));
+        page.pagination.page = params.page;
+        page.pagination.limit = params.limit;
+        page.pagination.total = rows;
+        page.pagination.totalPages = (rows + params.limit - 1) / params.limit;
+        page.pagination.hasNext = params.page < page.pagination.totalPages;
+        pending[index]->value = page;
+        emit answered();
+        QCoreApplication::sendPostedEvents();
+    }
     void fail(int index)
     {
         pending[index]->error = httpFailure(500, {});
@@ -369,6 +387,79 @@ TEST(PagedResource, FurtherPagesFollowTheReportedLimit)
     list.reload();
     EXPECT_EQ(pages.pending[3]->params, (PaginationParams { 1, 20 }));
     pages.give(3, { QStringLiteral("a") }, false, 25);
+}
+
+// Numbered pages: the page asked for replaces the rows, the server's page
+// count is read, and a page past the last one (rows removed meanwhile) shows
+// the last page instead.
+TEST(PagedResource, ANumberedPageReplacesTheRowsAndReadsThePageCount)
+{
+    struct Case
+    {
+        const char *name;
+        int rows;
+        qint64 asked;
+        qsizetype shownRows;
+        qint64 shownPage;
+        qint64 totalPages;
+        ResourceState state;
+    };
+    const Case cases[] = {
+        { "no rows", 0, 1, 0, 1, 0, ResourceState::Empty },
+        { "one full page", 25, 1, 25, 1, 1, ResourceState::Ready },
+        { "first of two", 26, 1, 25, 1, 2, ResourceState::Ready },
+        { "last page", 26, 2, 1, 2, 2, ResourceState::Ready },
+        { "middle page", 60, 2, 25, 2, 3, ResourceState::Ready },
+        { "past the last page", 26, 3, 1, 2, 2, ResourceState::Ready },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages pages;
+        PagedResource<QString> list([&pages](PaginationParams p) { return pages.next(p); }, { {}, 25 });
+        list.setNumbered(true);
+        list.loadPage(c.asked);
+        for (int index = 0; index < int(pages.pending.size()); ++index)
+            pages.serve(index, c.rows);
+        EXPECT_EQ(pages.pending.front()->params, (PaginationParams { c.asked, 25 }));
+        EXPECT_EQ(list.items().size(), c.shownRows);
+        EXPECT_EQ(list.requestedPage(), c.shownPage);
+        EXPECT_EQ(list.totalPages(), c.totalPages);
+        EXPECT_EQ(list.state(), c.state);
+        if (c.shownRows > 0)
+            EXPECT_EQ(list.items().front(), QString::number((c.shownPage - 1) * 25));
+        list.loadMore();
+        EXPECT_EQ(list.items().size(), c.shownRows) << "numbered pages never append";
+    }
+}
+
+// Only the newest page asked for applies; a failed page is the failure (no
+// rows from another page) and keeps the page count, and Retry asks that page.
+TEST(PagedResource, OnlyTheNewestNumberedPageAppliesAndAFailedOneKeepsThePageCount)
+{
+    Pages pages;
+    PagedResource<QString> list([&pages](PaginationParams p) { return pages.next(p); }, { {}, 25 });
+    list.setNumbered(true);
+    list.load();
+    pages.serve(0, 80);
+    EXPECT_EQ(list.totalPages(), 4);
+    list.loadPage(2);
+    list.loadPage(3);
+    pages.serve(1, 80);
+    EXPECT_EQ(list.state(), ResourceState::Loading) << "the older page must be dropped";
+    pages.serve(2, 80);
+    EXPECT_EQ(list.items().front(), QStringLiteral("50"));
+
+    list.loadPage(4);
+    pages.fail(3);
+    EXPECT_EQ(list.state(), ResourceState::Error);
+    EXPECT_TRUE(list.items().isEmpty());
+    EXPECT_EQ(list.requestedPage(), 4);
+    EXPECT_EQ(list.totalPages(), 4) << "the footer stays usable";
+    list.load();
+    ASSERT_EQ(pages.pending.size(), 5u);
+    EXPECT_EQ(pages.pending[4]->params.page, 4);
+    pages.serve(4, 80);
+    EXPECT_EQ(list.items().size(), 5);
 }
 
 namespace {

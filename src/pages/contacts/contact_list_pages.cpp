@@ -120,6 +120,7 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
     shared->header = new QVBoxLayout(header);
     shared->header->setContentsMargins(0, 0, 0, 0);
     spec.intro = header;
+    spec.numberedPages = true;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [](const ListQuery &query) {
@@ -135,9 +136,13 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
     remove.failureTitle = QStringLiteral("Failed to remove selected members");
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    remove.run = [listId = shared->id](QStringList ids) -> QCoro::Task<QString> {
+    remove.run = [shared](QStringList ids) -> QCoro::Task<QString> {
+        // The frame keeps its own copy while the closure may go with the page.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+        const std::shared_ptr<Shared> state = shared;
         ContactListService service;
-        co_await service.removeContactsFromListBulk(listId, ids);
+        co_await service.removeContactsFromListBulk(state->id, ids);
+        state->headerStale = true;
         co_return QStringLiteral("Removed %1 member(s)").arg(ids.size());
     };
     spec.bulk = remove;
@@ -162,8 +167,9 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
         ContactListService service;
         // The header with the first page: a list that cannot be read fails
         // the page, so it shows the failure rather than an empty list.
-        if (params.page == 1) {
+        if (params.page == 1 || state->headerStale) {
             const ContactList list = co_await service.getContactList(id);
+            state->headerStale = false;
             state->show(list);
         }
         // Locals, not a conditional inside the await: the compiler keeps the
@@ -282,7 +288,9 @@ QCoro::Task<void> ContactListDetailPage::removeMember(QString contactId)
     }
     if (!self)
         co_return;
-    reload();
+    // The same page again (or the last one left), with the new member count.
+    m_shared->headerStale = true;
+    reloadPage();
     m_context.toast(ToastVariant::Success, QStringLiteral("Removed"));
 }
 
@@ -306,7 +314,7 @@ QCoro::Task<void> ContactListDetailPage::addMembers()
     co_await refreshList();
     if (!self)
         co_return;
-    reload();
+    reloadPage();
     const qsizetype count = picked->size();
     m_context.toast(ToastVariant::Success,
         QStringLiteral("Added %1 member%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));

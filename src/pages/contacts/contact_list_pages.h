@@ -52,6 +52,8 @@ public:
         QString id;
         QPointer<QVBoxLayout> header;
         std::optional<ContactList> list;
+        // The member count changed: the next members page reads the header too.
+        bool headerStale = false;
         void show(const ContactList &list);
     };
 

@@ -67,6 +67,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     people.searchHint = QStringLiteral("Search contacts...");
     people.filters = kVisibility;
     people.intro = tabBar(0);
+    people.numberedPages = true;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     people.empty = [](const ListQuery &query) {
@@ -107,6 +108,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     lists.searchHint = QStringLiteral("Search lists...");
     lists.filters = kVisibility;
     lists.intro = tabBar(1);
+    lists.numberedPages = true;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     lists.empty = [](const ListQuery &query) {

@@ -11,6 +11,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/pagination/pagination_footer.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -173,10 +174,23 @@ void ListPageBase::attach(PagedResourceBase *resource)
         m_resource->loadMore();
     };
     frame.scrollable = true;
+    resource->setNumbered(m_spec.numberedPages);
     m_frame = new PageFrame(frame, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    layout->setSpacing(0);
+    layout->addWidget(m_frame, 1);
+    if (m_spec.numberedPages) {
+        // Outside the frame, so it stays under a failed page too and the
+        // user can still pick another page.
+        m_footerHolder = new QWidget;
+        m_footerHolder->setObjectName(QStringLiteral("listPageFooter"));
+        auto *footerLayout = new QHBoxLayout(m_footerHolder);
+        footerLayout->setContentsMargins(0, 0, 0, 0);
+        m_footerHolder->hide();
+        layout->addWidget(m_footerHolder);
+        connect(resource, &ResourceBase::changed, this, &ListPageBase::followPages);
+    }
     attachPull();
     connect(resource, &PagedResourceBase::rowsAppended, this, &ListPageBase::itemsChanged);
     connect(resource, &PagedResourceBase::rowsReset, this, &ListPageBase::itemsChanged);
@@ -323,8 +337,49 @@ void ListPageBase::setActions(QList<QAction *> actions)
 
 void ListPageBase::reload()
 {
+    if (!m_resource)
+        return;
+    if (m_spec.numberedPages)
+        m_resource->loadPage(1);
+    else
+        m_resource->load();
+}
+
+void ListPageBase::showPage(qint64 page)
+{
+    if (!m_resource || !m_spec.numberedPages)
+        return;
+    // A page chosen while a search waits for its pause drops that search.
+    if (m_debounce)
+        m_debounce->stop();
+    m_resource->loadPage(page);
+}
+
+void ListPageBase::reloadPage()
+{
     if (m_resource)
         m_resource->load();
+}
+
+void ListPageBase::followPages()
+{
+    const qint64 page = m_resource->requestedPage();
+    const qint64 total = m_resource->totalPages();
+    if (page == m_footerPage && total == m_footerTotal)
+        return;
+    m_footerPage = page;
+    m_footerTotal = total;
+    // The old footer may be running the tap that chose the page.
+    if (m_footer) {
+        m_footer->hide();
+        m_footer->deleteLater();
+        m_footer = nullptr;
+    }
+    m_footerHolder->setVisible(total > 1);
+    if (total <= 1)
+        return;
+    m_footer = new PaginationFooter(page, total, [this](qint64 chosen) { showPage(chosen); });
+    m_footerHolder->layout()->addWidget(m_footer);
 }
 
 void ListPageBase::refreshRows()
@@ -483,5 +538,9 @@ QCoro::Task<void> ListPageBase::runBulk()
     m_selecting = false;
     m_selected.clear();
     redraw();
-    reload();
+    // Numbered pages stay on the page (or the last one left).
+    if (m_spec.numberedPages)
+        reloadPage();
+    else
+        reload();
 }

@@ -19,6 +19,7 @@ class PageFrame;
 class PageSearchField;
 class PullToRefresh;
 class QuestionPill;
+class PaginationFooter;
 class ElegantSegmentedControlBase;
 
 // What a list asks the server for beyond the page: the applied search
@@ -104,6 +105,10 @@ public:
         QMargins padding;
         // Keeps room under the last row for the floating composer.
         bool composerRoom = false;
+        // One page at a time with page numbers under the rows, in place of
+        // further pages loaded as the user scrolls. The footer shows from two
+        // pages on; a new search or filter starts again at page 1.
+        bool numberedPages = false;
     };
 
     ~ListPageBase() override;
@@ -121,6 +126,14 @@ public:
     void setActions(QList<QAction *> actions);
     // Starts again at page 1 with the query as it is.
     void reload();
+    // Numbered pages: asks for that page (the footer's choice).
+    void showPage(qint64 page);
+    // Asks for the page shown again (page 1 unless numbered); past the
+    // server's last page it shows the last one.
+    void reloadPage();
+    // The page numbers under the rows (none unless numbered, or while the
+    // server has one page or none).
+    PaginationFooter *pageFooter() const { return m_footer; }
     // Asks for page 1 again while the rows shown stay until it answers; the
     // newest of several applies.
     void refreshRows();
@@ -165,6 +178,8 @@ private:
     QWidget *buildChips();
     QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
+    // Builds the page numbers again when the page or the page count changed.
+    void followPages();
     void redraw();
     void back();
 
@@ -176,6 +191,10 @@ private:
     QList<QuestionPill *> m_pills;
     // Lives on the frame's scroll area, which a change of layout replaces.
     QPointer<PullToRefresh> m_pull;
+    QWidget *m_footerHolder = nullptr;
+    PaginationFooter *m_footer = nullptr;
+    qint64 m_footerPage = 0;
+    qint64 m_footerTotal = 0;
     int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;

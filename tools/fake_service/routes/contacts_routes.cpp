@@ -259,7 +259,14 @@ void installContactListRoutes(FakeService &service, const std::shared_ptr<Addres
     // The list routes answer with the bare record, as the real service does.
     service.route(Host::Api, "GET", QStringLiteral("/contact-lists/:id"), [book](const Request &r) {
         const int index = book->listIndex(r.params.value("id"));
-        return index < 0 ? contactsNotFound() : Response::json(book->lists[index]);
+        if (index < 0)
+            return contactsNotFound();
+        // The count follows the members added and removed since.
+        QJsonObject list = book->lists[index];
+        const QString id = list.value("id").toString();
+        if (book->members.contains(id))
+            list.insert("memberCount", book->members.value(id).size());
+        return Response::json(list);
     });
     service.route(Host::Api, "POST", QStringLiteral("/contact-lists"), [book](const Request &r) {
         QJsonObject list = r.json().toObject();
