@@ -235,7 +235,7 @@ QWidget *ReportsPage::orderDossierBar()
     card->setObjectName(QStringLiteral("orderDossierBar"));
     auto *row = new QHBoxLayout;
     auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("Admin tool"), [] { return AppTheme::txtSecondary(); });
-    row->addWidget(text, 1);
+    row->addWidget(text, 1, Qt::AlignVCenter);
     auto *open = new TextActionButton(
         QStringLiteral("Mentions Dossier"), [this] { m_context.navigator->push(QStringLiteral("/mentions")); });
     open->setObjectName(QStringLiteral("openMentionsDossier"));
