@@ -69,7 +69,8 @@ QString formatTaskStatus(const QString &status)
 
 std::optional<QString> formatTaskDueDate(const std::optional<QDateTime> &due, const QDate &today)
 {
-    if (!due)
+    // An unreadable time is no date, not "Today".
+    if (!due || !due->isValid())
         return std::nullopt;
     const qint64 days = today.daysTo(due->date());
     if (days == 0)

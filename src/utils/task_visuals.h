@@ -53,6 +53,8 @@ struct TaskGroup
 QString formatTaskStatus(const QString &status);
 // "Today", "Tomorrow", "Yesterday", else "5 Mar"; none without a date. The
 // due value's own calendar date counts (a UTC value keeps its UTC date).
+// The one rule for every list that says a day this way: a caller whose value
+// is a moment rather than a day hands it over in local time.
 std::optional<QString> formatTaskDueDate(const std::optional<QDateTime> &due, const QDate &today);
 // now: the local "now"; a task is overdue once its due instant lies before
 // today's local start.

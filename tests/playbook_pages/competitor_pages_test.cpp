@@ -291,6 +291,38 @@ TEST_F(CompetitorPagesTest, AFailedChannelComesBackAloneWithTheError)
     EXPECT_EQ(labelText(card, "competitorChannels"), "1 channel tracked");
 }
 
+TEST_F(CompetitorPagesTest, AFailedReadSaysSoWithRetryAndAFailedReloadKeepsTheCards)
+{
+    // A 500 and a refusing reply are both failures, never "no competitors".
+    for (const fake::Fault &failure :
+        { fake::Fault { .status = 500 }, fake::Fault { .status = 200, .body = R"({"status":"error"})" } }) {
+        service->fault(fake::Host::Api, "GET", "/competitors", failure);
+        CompetitorsPage *page = openList();
+        EXPECT_TRUE(page->hasFailed());
+        EXPECT_TRUE(page->persons().isEmpty());
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "failed" });
+        EXPECT_EQ(shown<QWidget>("competitorsEmpty"), nullptr);
+        auto *retry = shown<TextActionButton>("retryCompetitors");
+        ASSERT_NE(retry, nullptr);
+        retry->press();
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->hasFailed(); }));
+        EXPECT_EQ(names(page->persons()), QStringList({ "Tasca do Cais", "Mercado Novo Food Hall", "Forno Azul" }));
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "grid" });
+
+        // A reload that fails keeps what the user already sees.
+        service->fault(fake::Host::Api, "GET", "/competitors", failure);
+        page->setShowAddDialog([]() -> QCoro::Task<std::optional<bool>> { co_return true; });
+        const int before = service->count(fake::Host::Api, "/competitors");
+        detachTask(page->add(), page, "adding in a test");
+        ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, "/competitors") > before; }));
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        EXPECT_FALSE(page->hasFailed());
+        EXPECT_EQ(page->persons().size(), 3);
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "grid" });
+        delete page;
+    }
+}
+
 TEST_F(CompetitorPagesTest, OnlyAnAddedChannelReadsTheListAgain)
 {
     CompetitorsPage *page = openList();

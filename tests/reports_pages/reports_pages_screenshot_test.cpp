@@ -110,6 +110,14 @@ TEST_F(ReportsPageScreenshots, HubViewsAndReport)
                 return new ReportsPage(context, kind, setup);
             },
             hubReady());
+    // An administrator is also led to the dossier order form.
+    shoot(
+        "mentions_admin",
+        [](const PageContext &context, ReportPagesSetup setup) {
+            setup.role = [] { return std::optional<QString>(QStringLiteral("ADMIN")); };
+            return new ReportsPage(context, reportrules::ReportsKind::mentions, std::move(setup));
+        },
+        hubReady());
     shoot(
         "report",
         [](const PageContext &context, const ReportPagesSetup &setup) {

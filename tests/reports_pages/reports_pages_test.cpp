@@ -160,6 +160,37 @@ TEST_F(ReportsPagesTest, AFailedLoadOffersRetryAndNeverAnEmptyCard)
     EXPECT_TRUE(shows(page, "on Harbour Bistro"));
 }
 
+TEST_F(ReportsPagesTest, OnlyAnAdministratorIsLedFromTheMentionsViewToTheDossierOrderForm)
+{
+    // With dossiers listed and with none: the control sits above either.
+    for (const bool empty : { false, true }) {
+        if (empty)
+            service->fault(fake::Host::Api, "GET", "/reports/special", fake::Fault { 200, R"({"rows":[]})" });
+        for (const auto &[role, led] : { std::pair { "admin", true }, std::pair { "DEBUG", true },
+                 std::pair { "member", false }, std::pair { "", false } }) {
+            SCOPED_TRACE(std::string(role) + (empty ? " empty" : " listed"));
+            navigator.pushed.clear();
+            ReportPagesSetup made = setup();
+            const QString said = QString::fromLatin1(role);
+            made.role = [said] { return said.isEmpty() ? std::nullopt : std::optional(said); };
+            auto *page = open(new ReportsPage(context, reportrules::ReportsKind::mentions, std::move(made)));
+            ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
+            auto *control = page->findChild<TextActionButton *>("openMentionsDossier");
+            EXPECT_EQ(page->frame()->shownKeys().contains("orderDossier"), led);
+            if (!led) {
+                EXPECT_FALSE(control);
+            } else {
+                ASSERT_TRUE(control);
+                EXPECT_EQ(control->text(), "Mentions Dossier");
+                EXPECT_EQ(page->frame()->shownKeys().first(), "orderDossier");
+                control->press();
+                EXPECT_EQ(navigator.pushed, QStringList { "/mentions" });
+            }
+            delete page;
+        }
+    }
+}
+
 TEST_F(ReportsPagesTest, AFreshDossierIsAskedForOnceWithThePickedPeriodAndTheListReloads)
 {
     // Held back, so the button is still busy when it is pressed again.

@@ -1,8 +1,10 @@
 // The phrases a standing rule is shown with, the first-letter capital they
 // use and the due-date words of the task and plan lists, as tables.
+#include "local_zone.h"
+#include "pages/plans/pipeline_page.h"
 #include "utils/decision_display_utils.h"
 #include "utils/string_extension.h"
-#include "utils/task_due_date.h"
+#include "utils/task_visuals.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -136,6 +138,37 @@ TEST(RuleLabels, DueDatesByCalendarDay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.due ? c.due->toString(Qt::ISODate).toStdString() : "none");
-        EXPECT_EQ(formatTaskDueDate(c.due, today), c.words);
+        EXPECT_EQ(taskrules::formatTaskDueDate(c.due, today), c.words);
+    }
+}
+
+// The plan pages and the task lists say a day with one rule: the date the
+// value carries. A follow-up sent as a UTC day (midnight or noon "Z") is that
+// day in every zone; east of +12 h a local reading would move it a day on,
+// west of UTC a day back.
+TEST(RuleLabels, AFollowUpDaySentInUtcIsThatDayInEveryZone)
+{
+    for (const char *zone : { "America/New_York", "Pacific/Kiritimati", "UTC" }) {
+        testsupport::LocalZone tz(zone);
+        const QDate today(2026, 3, 5);
+        const struct
+        {
+            QDateTime due;
+            const char *words;
+        } cases[] = {
+            { QDateTime(QDate(2026, 3, 6), QTime(0, 0), Qt::UTC), "Tomorrow" },
+            { QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC), "Today" },
+            { QDateTime(QDate(2026, 3, 4), QTime(23, 30), Qt::UTC), "Yesterday" },
+            { QDateTime(QDate(2026, 3, 9), QTime(0, 0), Qt::UTC), "9 Mar" },
+            // A date without a zone reads as local and keeps its day too.
+            { QDateTime(QDate(2026, 3, 6), QTime(0, 0)), "Tomorrow" },
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + c.due.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(taskrules::formatTaskDueDate(c.due, today), QString::fromLatin1(c.words));
+            PipelineProspect prospect;
+            prospect.nextFollowUp = c.due;
+            EXPECT_EQ(PipelinePage::followUpText(prospect, today), QString::fromLatin1(c.words));
+        }
     }
 }

@@ -152,10 +152,24 @@ QCoro::Task<void> CompetitorsPage::load()
     m_loading = true;
     redraw();
     QPointer<CompetitorsPage> self(this);
-    QList<CompetitorPerson> persons = co_await m_service.getCompetitorPersons();
+    std::optional<QList<CompetitorPerson>> persons;
+    try {
+        // A failed read must not show as "No competitors added yet".
+        QCoro::Task<QList<CompetitorPerson>> reading = m_service.listCompetitorPersons();
+        persons = co_await std::move(reading);
+    } catch (const std::exception &) {
+        // The service wrote the line.
+    }
     if (!self)
         co_return;
-    m_persons = std::move(persons);
+    if (persons) {
+        m_persons = std::move(*persons);
+        m_failed = false;
+    } else {
+        // A failed reload keeps the cards already shown; with none shown the
+        // failure is said, with a way to ask again.
+        m_failed = m_persons.isEmpty();
+    }
     m_loading = false;
     redraw();
 }
@@ -173,6 +187,26 @@ QList<KeyedColumn::Entry> CompetitorsPage::content() const
                 row->addStretch(1);
                 row->addWidget(new CircularLoader(nullptr, 28));
                 row->addStretch(1);
+                return holder;
+            },
+            {} } };
+    }
+    if (m_failed) {
+        return { { QStringLiteral("failed"), {},
+            [self](QWidget *) -> QWidget * {
+                auto *holder = new QWidget;
+                holder->setObjectName(QStringLiteral("competitorsFailed"));
+                auto *column = new QVBoxLayout(holder);
+                column->setContentsMargins(0, 48, 0, 48);
+                column->setSpacing(12);
+                auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("I couldn't load your competitors."),
+                    [] { return AppTheme::txtSecondary(); });
+                text->setAlignment(Qt::AlignCenter);
+                column->addWidget(text);
+                auto *retry = new TextActionButton(
+                    QStringLiteral("Retry"), [self] { detachTask(self->load(), self, "reading the competitors"); });
+                retry->setObjectName(QStringLiteral("retryCompetitors"));
+                column->addWidget(retry, 0, Qt::AlignHCenter);
                 return holder;
             },
             {} } };

@@ -34,6 +34,8 @@ public:
     const QList<CompetitorPerson> &persons() const { return m_persons; }
     QList<CompetitorPerson> displayedPersons() const;
     bool isLoading() const { return m_loading; }
+    // The read failed and no cards are shown.
+    bool hasFailed() const { return m_failed; }
     int columns() const { return m_columns; }
     PageFrame *frame() const { return m_frame; }
     PageSearchField *search() const { return m_search; }
@@ -61,6 +63,7 @@ private:
     CompetitorService m_service;
     QList<CompetitorPerson> m_persons;
     bool m_loading = true;
+    bool m_failed = false;
     int m_columns = 1;
     PageSearchField *m_search = nullptr;
     ElegantListControls *m_controls = nullptr;

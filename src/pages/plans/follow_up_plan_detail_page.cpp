@@ -11,7 +11,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
-#include "utils/task_due_date.h"
+#include "utils/task_visuals.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -309,7 +309,11 @@ QWidget *FollowUpPlanDetailPage::enrollmentRow(
     }
     QStringList times;
     const QDateTime now = m_context.now();
-    if (const std::optional<QString> next = formatTaskDueDate(enrollment.nextFireAt, now.toLocalTime().date()))
+    // The next send is a moment, not a day: it is said on the user's own
+    // calendar, so a UTC time is handed over in local time.
+    const std::optional<QDateTime> nextSend
+        = enrollment.nextFireAt ? std::optional(enrollment.nextFireAt->toLocalTime()) : std::nullopt;
+    if (const std::optional<QString> next = taskrules::formatTaskDueDate(nextSend, now.toLocalTime().date()))
         times.append(QStringLiteral("Next message ") + *next);
     if (enrollment.lastTouchAt)
         times.append(QStringLiteral("Last message ") + formatRelativeTime(enrollment.lastTouchAt, now));

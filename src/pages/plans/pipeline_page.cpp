@@ -9,7 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "utils/format_utils.h"
-#include "utils/task_due_date.h"
+#include "utils/task_visuals.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -96,10 +96,8 @@ ListPage<PipelineProspect>::Rows PipelinePage::rows(PipelinePage *page)
 
 std::optional<QString> PipelinePage::followUpText(const PipelineProspect &prospect, const QDate &today)
 {
-    if (!prospect.nextFollowUp)
-        return std::nullopt;
-    const QDateTime sameDay(prospect.nextFollowUp->date(), QTime(12, 0));
-    return formatTaskDueDate(sameDay, today);
+    // A follow-up is a day: the date it carries counts, whatever its zone.
+    return taskrules::formatTaskDueDate(prospect.nextFollowUp, today);
 }
 
 QString PipelinePage::factsOf(const PipelineProspect &prospect, const QDateTime &now)

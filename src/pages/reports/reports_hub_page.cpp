@@ -1,6 +1,8 @@
 #include "pages/reports/reports_hub_page.h"
 
+#include "pages/reports/mentions_rules.h"
 #include "pages/reports/report_cards.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "services/reports/mentions_dossier_service.h"
 #include "services/reports/reports_service.h"
@@ -215,6 +217,33 @@ QWidget *ReportsPage::compileButton()
     return button;
 }
 
+bool ReportsPage::isAdministrator() const
+{
+    std::optional<QString> role;
+    if (m_setup.role)
+        role = m_setup.role();
+    else if (m_context.session.user())
+        role = m_context.session.user()->role;
+    return mentionsrules::isAdministrator(role);
+}
+
+QWidget *ReportsPage::orderDossierBar()
+{
+    // Administrators order dossiers about any subject on their own page;
+    // the service refuses everyone else, so no one else is led there.
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("orderDossierBar"));
+    auto *row = new QHBoxLayout;
+    auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("Admin tool"), [] { return AppTheme::txtSecondary(); });
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    auto *open = new TextActionButton(
+        QStringLiteral("Mentions Dossier"), [this] { m_context.navigator->push(QStringLiteral("/mentions")); });
+    open->setObjectName(QStringLiteral("openMentionsDossier"));
+    row->addWidget(open, 0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
 QWidget *ReportsPage::emptyCard()
 {
     auto *holder = new QWidget;
@@ -250,8 +279,13 @@ QList<KeyedColumn::Entry> ReportsPage::content()
             {} };
     };
     if (reportrules::isSpecial(m_kind)) {
-        if (data.special.isEmpty())
-            return { emptyEntry() };
+        if (m_kind == ReportsKind::mentions && isAdministrator())
+            entries.append({ QStringLiteral("orderDossier"), {},
+                [self](QWidget *) -> QWidget * { return self->orderDossierBar(); }, {} });
+        if (data.special.isEmpty()) {
+            entries.append(emptyEntry());
+            return entries;
+        }
         if (m_kind == ReportsKind::mentions) {
             entries.append({ QStringLiteral("compileBar"), busy,
                 [self](QWidget *) -> QWidget * {

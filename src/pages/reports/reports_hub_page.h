@@ -75,6 +75,8 @@ public:
 private:
     QList<KeyedColumn::Entry> content();
     QWidget *compileButton();
+    bool isAdministrator() const;
+    QWidget *orderDossierBar();
     QWidget *emptyCard();
 
     const PageContext &m_context;
