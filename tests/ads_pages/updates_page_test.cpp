@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -89,8 +90,13 @@ TEST_F(UpdatesPageTest, ATabOrADayAsksAgainFromTheStartAndSaysWhatIsMissing)
             feed->setDateFilter(c.day);
         ASSERT_TRUE(waitUntil([&] { return showsLabel(feed, QString::fromUtf8(c.title)); })) << c.title;
         EXPECT_TRUE(showsLabel(feed, QString::fromUtf8(c.message))) << c.title;
-        EXPECT_EQ(feedReads().last().path, QStringLiteral("/content/") + c.tab);
-        EXPECT_EQ(feedReads().last().query.toString(), c.query) << c.title;
+        // A tab and then a day are two reads in flight on two connections, so
+        // they can reach the stand-in in either order: the page must have
+        // asked with the day, and shown the answer to that read.
+        const auto reads = feedReads();
+        EXPECT_TRUE(std::any_of(reads.begin(), reads.end(), [&](const auto &read) {
+            return read.path == QStringLiteral("/content/") + c.tab && read.query.toString() == c.query;
+        })) << c.title;
         EXPECT_EQ(feed->dateAction()->toolTip(), c.day ? c.day->toString("dd/MM/yyyy") : QString("All Dates"));
         auto *clear = feed->findChild<QWidget *>("clearDateButton");
         EXPECT_EQ(clear != nullptr, c.day.has_value()) << c.title;
