@@ -536,14 +536,7 @@ void OnboardingConnectionPlanPage::maybeNavigateToWalker()
 
 QCoro::Task<void> OnboardingConnectionPlanPage::goBack()
 {
-    QPointer<OnboardingConnectionPlanPage> self(this);
-    try {
-        co_await m_walkerApi->goBack();
-    } catch (...) {
-        // The walker reads the state again whatever the service answered.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    return walkerstep::stepBack(this, *m_walkerApi);
 }
 
 void OnboardingConnectionPlanPage::rebuild()

@@ -774,19 +774,7 @@ void OnboardingPlanSheetPage::maybeReturnIfAllApproved()
 
 void OnboardingPlanSheetPage::goBack()
 {
-    detachTask(runBack(), this, "plan sheets back");
-}
-
-QCoro::Task<void> OnboardingPlanSheetPage::runBack()
-{
-    QPointer<OnboardingPlanSheetPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "plan sheets back");
 }
 
 // --- drawing ---

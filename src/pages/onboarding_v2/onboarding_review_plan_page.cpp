@@ -344,14 +344,7 @@ void OnboardingReviewPlanPage::navigateToWalker()
 
 QCoro::Task<void> OnboardingReviewPlanPage::goBack()
 {
-    QPointer<OnboardingReviewPlanPage> self(this);
-    try {
-        co_await m_walkerApi->goBack();
-    } catch (...) {
-        // The walker reads the state again whatever the service answered.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    return walkerstep::stepBack(this, *m_walkerApi);
 }
 
 void OnboardingReviewPlanPage::rebuild()

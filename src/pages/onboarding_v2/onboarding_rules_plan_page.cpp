@@ -409,19 +409,7 @@ void OnboardingRulesPlanPage::maybeReturnToWalker()
 
 void OnboardingRulesPlanPage::goBack()
 {
-    detachTask(runBack(), this, "rules plan back");
-}
-
-QCoro::Task<void> OnboardingRulesPlanPage::runBack()
-{
-    QPointer<OnboardingRulesPlanPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "rules plan back");
 }
 
 QString OnboardingRulesPlanPage::doneLine() const

@@ -573,19 +573,7 @@ void OnboardingWatchPlanPage::maybeReturnToWalker()
 
 void OnboardingWatchPlanPage::goBack()
 {
-    detachTask(runBack(), this, "watch plan back");
-}
-
-QCoro::Task<void> OnboardingWatchPlanPage::runBack()
-{
-    QPointer<OnboardingWatchPlanPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "watch plan back");
 }
 
 void OnboardingWatchPlanPage::changeTimezone()

@@ -85,4 +85,17 @@ QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalke
     co_return read;
 }
 
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi &api)
+{
+    const QPointer<QObject> self(page);
+    try {
+        QCoro::Task<bool> going = api.goBack();
+        co_await std::move(going);
+    } catch (...) {
+        // The walker reads the state again whatever the service answered.
+    }
+    if (self)
+        go(QString::fromLatin1(kWalkerRoute));
+}
+
 } // namespace walkerstep

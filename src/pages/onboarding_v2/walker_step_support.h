@@ -63,6 +63,10 @@ struct StepRead
 QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
     std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress = nullptr);
 
+// Steps the walk back, then goes to the walker whatever the service answered
+// (the walker reads the state again); nowhere once the page is gone.
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi &api);
+
 // The config of the substep the walk stands on; empty without one.
 QJsonObject substepConfig(const WalkerState &state);
 
