@@ -765,11 +765,7 @@ void OnboardingPlanSheetPage::maybeReturnIfAllApproved()
 {
     if (!allApproved())
         return;
-    QPointer<OnboardingPlanSheetPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingPlanSheetPage::goBack()

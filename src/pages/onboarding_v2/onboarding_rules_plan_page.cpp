@@ -400,11 +400,7 @@ QCoro::Task<void> OnboardingRulesPlanPage::runCommit()
 
 void OnboardingRulesPlanPage::maybeReturnToWalker()
 {
-    QPointer<OnboardingRulesPlanPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingRulesPlanPage::goBack()

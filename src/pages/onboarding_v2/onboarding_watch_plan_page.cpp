@@ -564,11 +564,7 @@ QCoro::Task<void> OnboardingWatchPlanPage::runCommit(QList<WatchPlanCommitRow> r
 
 void OnboardingWatchPlanPage::maybeReturnToWalker()
 {
-    QPointer<OnboardingWatchPlanPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingWatchPlanPage::goBack()
