@@ -414,20 +414,9 @@ void OnboardingReviewPlanPage::buildLoadError()
 
 void OnboardingReviewPlanPage::buildDone()
 {
-    auto *card = new ElegantCard;
+    QWidget *card
+        = planpage::confirmedCard(QStringLiteral("Everything is on."), QStringLiteral("I'll take it from here."));
     card->setObjectName(QStringLiteral("reviewPlanDone"));
-    card->setAccent(QColor::fromRgba(kSuccessGreen));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new OnboardingGlyph(
-                       kConfirmGlyph, [] { return QColor::fromRgba(kSuccessGreen); }, 24),
-        0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(text(QStringLiteral("Everything is on."), TextRole::BodyLarge, &AppTheme::txtPrimary, 600));
-    texts->addWidget(text(QStringLiteral("I'll take it from here."), TextRole::BodyMedium, &AppTheme::txtSecondary));
-    row->addLayout(texts, 1);
-    card->contentLayout()->addLayout(row);
     m_column->addWidget(card);
     if (m_failedSources.isEmpty())
         return;
