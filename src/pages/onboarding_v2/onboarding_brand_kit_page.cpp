@@ -433,7 +433,7 @@ void OnboardingBrandKitPage::maybeNavigateToWalker()
 
 QCoro::Task<void> OnboardingBrandKitPage::goBack()
 {
-    return walkerstep::stepBack(this, *m_walkerApi);
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingBrandKitPage::showState()

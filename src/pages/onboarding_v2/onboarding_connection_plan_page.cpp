@@ -536,7 +536,7 @@ void OnboardingConnectionPlanPage::maybeNavigateToWalker()
 
 QCoro::Task<void> OnboardingConnectionPlanPage::goBack()
 {
-    return walkerstep::stepBack(this, *m_walkerApi);
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingConnectionPlanPage::rebuild()

@@ -770,7 +770,7 @@ void OnboardingPlanSheetPage::maybeReturnIfAllApproved()
 
 void OnboardingPlanSheetPage::goBack()
 {
-    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "plan sheets back");
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "plan sheets back");
 }
 
 // --- drawing ---

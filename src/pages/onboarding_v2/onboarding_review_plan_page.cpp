@@ -344,7 +344,7 @@ void OnboardingReviewPlanPage::navigateToWalker()
 
 QCoro::Task<void> OnboardingReviewPlanPage::goBack()
 {
-    return walkerstep::stepBack(this, *m_walkerApi);
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingReviewPlanPage::rebuild()

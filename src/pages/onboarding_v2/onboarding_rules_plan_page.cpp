@@ -405,7 +405,7 @@ void OnboardingRulesPlanPage::maybeReturnToWalker()
 
 void OnboardingRulesPlanPage::goBack()
 {
-    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "rules plan back");
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "rules plan back");
 }
 
 QString OnboardingRulesPlanPage::doneLine() const

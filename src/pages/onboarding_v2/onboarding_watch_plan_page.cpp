@@ -569,7 +569,7 @@ void OnboardingWatchPlanPage::maybeReturnToWalker()
 
 void OnboardingWatchPlanPage::goBack()
 {
-    detachTask(walkerstep::stepBack(this, m_walkerApi), this, "watch plan back");
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "watch plan back");
 }
 
 void OnboardingWatchPlanPage::changeTimezone()

@@ -95,11 +95,11 @@ void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObje
     });
 }
 
-QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi &api)
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi *api)
 {
     const QPointer<QObject> self(page);
     try {
-        QCoro::Task<bool> going = api.goBack();
+        QCoro::Task<bool> going = api->goBack();
         co_await std::move(going);
     } catch (...) {
         // The walker reads the state again whatever the service answered.

@@ -71,7 +71,7 @@ void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObje
 
 // Steps the walk back, then goes to the walker whatever the service answered
 // (the walker reads the state again); nowhere once the page is gone.
-QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi &api);
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi *api);
 
 // The config of the substep the walk stands on; empty without one.
 QJsonObject substepConfig(const WalkerState &state);

@@ -285,9 +285,12 @@ QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
     const QString trimmed = guidance.trimmed();
     if (m_selection.isEmpty() || trimmed.isEmpty())
         co_return false;
+    // A lambda inside a coroutine, which the check takes for the coroutine.
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     QCoro::Task<bool> sending
         = sendThenReload([this, trimmed] { return m_api.source().regenerate(m_sagaId, trimmed, m_selection); },
             QStringLiteral("regenerate"));
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     co_return co_await std::move(sending);
 }
 
