@@ -11,6 +11,8 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <tuple>
+#include <utility>
 
 namespace {
 const QString kDoneText
@@ -43,6 +45,37 @@ QWidget *backToLogin(const std::function<void()> &onBack)
     auto *link = AuthForm::linkButton(QStringLiteral("Back to Login"), onBack, nullptr);
     link->setObjectName(QStringLiteral("backToLoginButton"));
     return link;
+}
+
+// The screen's whole face: the auth layout around the content, titled, with
+// "Back to Login" below it.
+void placeInAuthLayout(
+    QWidget *screen, const QString &title, const QString &subtitle, QWidget *content, std::function<void()> onBack)
+{
+    AuthLayout::Options options;
+    options.title = title;
+    options.subtitle = subtitle;
+    options.child = content;
+    options.footer = backToLogin(onBack);
+    auto *layout = new AuthLayout(std::move(options), screen);
+    auto *page = new QVBoxLayout(screen);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(layout);
+}
+
+// The new password and its confirmation, each followed by the column's gap.
+std::pair<ElegantTextField *, ElegantTextField *> addNewPasswordFields(
+    QVBoxLayout *column, QWidget *parent, const QString &newName, const QString &confirmName)
+{
+    auto *password = AuthForm::textField(QStringLiteral("New Password"), AuthForm::kLockGlyph, parent, true);
+    password->setObjectName(newName);
+    column->addWidget(password);
+    column->addSpacing(16);
+    auto *confirmation = AuthForm::textField(QStringLiteral("Confirm Password"), AuthForm::kLockGlyph, parent, true);
+    confirmation->setObjectName(confirmName);
+    column->addWidget(confirmation);
+    column->addSpacing(16);
+    return { password, confirmation };
 }
 } // namespace
 
@@ -80,14 +113,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthFormsApi &auth, std::function<voi
     m_otp->setObjectName(QStringLiteral("forgotOtpField"));
     codeColumn->addWidget(m_otp);
     codeColumn->addSpacing(16);
-    m_newPassword = AuthForm::textField(QStringLiteral("New Password"), AuthForm::kLockGlyph, m_codeStep, true);
-    m_newPassword->setObjectName(QStringLiteral("forgotNewPasswordField"));
-    codeColumn->addWidget(m_newPassword);
-    codeColumn->addSpacing(16);
-    m_confirmPassword = AuthForm::textField(QStringLiteral("Confirm Password"), AuthForm::kLockGlyph, m_codeStep, true);
-    m_confirmPassword->setObjectName(QStringLiteral("forgotConfirmPasswordField"));
-    codeColumn->addWidget(m_confirmPassword);
-    codeColumn->addSpacing(16);
+    std::tie(m_newPassword, m_confirmPassword) = addNewPasswordFields(
+        codeColumn, m_codeStep, QStringLiteral("forgotNewPasswordField"), QStringLiteral("forgotConfirmPasswordField"));
     m_codeError = AuthForm::addErrorBanner(codeColumn, m_codeStep);
     m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_codeStep);
     m_reset->setObjectName(QStringLiteral("forgotResetButton"));
@@ -101,18 +128,11 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthFormsApi &auth, std::function<voi
     for (ElegantTextField *field : { m_email, m_otp, m_newPassword, m_confirmPassword })
         connect(field, &ElegantTextField::textChanged, this, [this] { refresh(); });
 
-    AuthLayout::Options options;
-    options.title = QStringLiteral("Reset Password");
-    options.subtitle = QStringLiteral("Enter your email address and we'll send you a link to reset your password");
-    options.child = content;
-    options.footer = backToLogin([this] {
-        if (m_onBackToLogin)
-            m_onBackToLogin();
-    });
-    auto *layout = new AuthLayout(std::move(options), this);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(layout);
+    placeInAuthLayout(this, QStringLiteral("Reset Password"),
+        QStringLiteral("Enter your email address and we'll send you a link to reset your password"), content, [this] {
+            if (m_onBackToLogin)
+                m_onBackToLogin();
+        });
     refresh();
 }
 
@@ -207,14 +227,8 @@ ResetPasswordScreen::ResetPasswordScreen(
     address->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.7); });
     formColumn->addWidget(address);
     formColumn->addSpacing(20);
-    m_newPassword = AuthForm::textField(QStringLiteral("New Password"), AuthForm::kLockGlyph, m_form, true);
-    m_newPassword->setObjectName(QStringLiteral("resetNewPasswordField"));
-    formColumn->addWidget(m_newPassword);
-    formColumn->addSpacing(16);
-    m_confirmPassword = AuthForm::textField(QStringLiteral("Confirm Password"), AuthForm::kLockGlyph, m_form, true);
-    m_confirmPassword->setObjectName(QStringLiteral("resetConfirmPasswordField"));
-    formColumn->addWidget(m_confirmPassword);
-    formColumn->addSpacing(16);
+    std::tie(m_newPassword, m_confirmPassword) = addNewPasswordFields(
+        formColumn, m_form, QStringLiteral("resetNewPasswordField"), QStringLiteral("resetConfirmPasswordField"));
     m_error = AuthForm::addErrorBanner(formColumn, m_form);
     m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_form, 16);
     m_reset->setObjectName(QStringLiteral("resetPasswordButton"));
@@ -224,18 +238,11 @@ ResetPasswordScreen::ResetPasswordScreen(
 
     m_doneBanner = doneBanner(column, content);
 
-    AuthLayout::Options options;
-    options.title = QStringLiteral("Set New Password");
-    options.subtitle = QStringLiteral("Please enter your new password below");
-    options.child = content;
-    options.footer = backToLogin([this] {
-        if (m_onBackToLogin)
-            m_onBackToLogin();
-    });
-    auto *layout = new AuthLayout(std::move(options), this);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(layout);
+    placeInAuthLayout(this, QStringLiteral("Set New Password"), QStringLiteral("Please enter your new password below"),
+        content, [this] {
+            if (m_onBackToLogin)
+                m_onBackToLogin();
+        });
     refresh();
 }
 

@@ -433,14 +433,7 @@ void OnboardingBrandKitPage::maybeNavigateToWalker()
 
 QCoro::Task<void> OnboardingBrandKitPage::goBack()
 {
-    QPointer<OnboardingBrandKitPage> self(this);
-    try {
-        co_await m_walkerApi->goBack();
-    } catch (...) {
-        // The walker reads the state again whatever the service answered.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingBrandKitPage::showState()

@@ -536,14 +536,7 @@ void OnboardingConnectionPlanPage::maybeNavigateToWalker()
 
 QCoro::Task<void> OnboardingConnectionPlanPage::goBack()
 {
-    QPointer<OnboardingConnectionPlanPage> self(this);
-    try {
-        co_await m_walkerApi->goBack();
-    } catch (...) {
-        // The walker reads the state again whatever the service answered.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingConnectionPlanPage::rebuild()
@@ -618,21 +611,9 @@ void OnboardingConnectionPlanPage::buildMessage(
 
 void OnboardingConnectionPlanPage::buildConfirmed()
 {
-    auto *card = new ElegantCard;
+    QWidget *card = planpage::confirmedCard(
+        QStringLiteral("Noted."), QStringLiteral("You can connect these anytime from Settings."));
     card->setObjectName(QStringLiteral("connectionPlanConfirmed"));
-    card->setAccent(QColor::fromRgba(kSuccessGreen));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new OnboardingGlyph(
-                       kConfirmGlyph, [] { return QColor::fromRgba(kSuccessGreen); }, 24),
-        0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(text(QStringLiteral("Noted."), TextRole::BodyLarge, &AppTheme::txtPrimary, 600));
-    texts->addWidget(text(
-        QStringLiteral("You can connect these anytime from Settings."), TextRole::BodyMedium, &AppTheme::txtSecondary));
-    row->addLayout(texts, 1);
-    card->contentLayout()->addLayout(row);
     m_column->addWidget(card);
 }
 

@@ -765,28 +765,12 @@ void OnboardingPlanSheetPage::maybeReturnIfAllApproved()
 {
     if (!allApproved())
         return;
-    QPointer<OnboardingPlanSheetPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingPlanSheetPage::goBack()
 {
-    detachTask(runBack(), this, "plan sheets back");
-}
-
-QCoro::Task<void> OnboardingPlanSheetPage::runBack()
-{
-    QPointer<OnboardingPlanSheetPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "plan sheets back");
 }
 
 // --- drawing ---

@@ -106,7 +106,6 @@ private:
     void readSheets(bool isPoll, Keep keep);
     void onSheetsChanged();
     QCoro::Task<void> runApprove(QString sheetId);
-    QCoro::Task<void> runBack();
     void startPollTimer();
     void stopPollTimer();
     void maybeReturnIfAllApproved();

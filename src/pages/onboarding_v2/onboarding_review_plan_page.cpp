@@ -344,14 +344,7 @@ void OnboardingReviewPlanPage::navigateToWalker()
 
 QCoro::Task<void> OnboardingReviewPlanPage::goBack()
 {
-    QPointer<OnboardingReviewPlanPage> self(this);
-    try {
-        co_await m_walkerApi->goBack();
-    } catch (...) {
-        // The walker reads the state again whatever the service answered.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    return walkerstep::stepBack(this, m_walkerApi.get());
 }
 
 void OnboardingReviewPlanPage::rebuild()
@@ -421,20 +414,9 @@ void OnboardingReviewPlanPage::buildLoadError()
 
 void OnboardingReviewPlanPage::buildDone()
 {
-    auto *card = new ElegantCard;
+    QWidget *card
+        = planpage::confirmedCard(QStringLiteral("Everything is on."), QStringLiteral("I'll take it from here."));
     card->setObjectName(QStringLiteral("reviewPlanDone"));
-    card->setAccent(QColor::fromRgba(kSuccessGreen));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(new OnboardingGlyph(
-                       kConfirmGlyph, [] { return QColor::fromRgba(kSuccessGreen); }, 24),
-        0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(text(QStringLiteral("Everything is on."), TextRole::BodyLarge, &AppTheme::txtPrimary, 600));
-    texts->addWidget(text(QStringLiteral("I'll take it from here."), TextRole::BodyMedium, &AppTheme::txtSecondary));
-    row->addLayout(texts, 1);
-    card->contentLayout()->addLayout(row);
     m_column->addWidget(card);
     if (m_failedSources.isEmpty())
         return;

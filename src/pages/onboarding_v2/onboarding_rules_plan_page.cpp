@@ -400,28 +400,12 @@ QCoro::Task<void> OnboardingRulesPlanPage::runCommit()
 
 void OnboardingRulesPlanPage::maybeReturnToWalker()
 {
-    QPointer<OnboardingRulesPlanPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingRulesPlanPage::goBack()
 {
-    detachTask(runBack(), this, "rules plan back");
-}
-
-QCoro::Task<void> OnboardingRulesPlanPage::runBack()
-{
-    QPointer<OnboardingRulesPlanPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "rules plan back");
 }
 
 QString OnboardingRulesPlanPage::doneLine() const

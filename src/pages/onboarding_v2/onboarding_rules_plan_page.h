@@ -84,7 +84,6 @@ private:
     void onPlanChanged();
     void applyPlan(const RulesPlanData &reply, Keep keep);
     QCoro::Task<void> runCommit();
-    QCoro::Task<void> runBack();
     void startPollTimer();
     void stopPollTimer();
     void maybeReturnToWalker();

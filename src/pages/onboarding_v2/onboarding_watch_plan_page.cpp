@@ -564,28 +564,12 @@ QCoro::Task<void> OnboardingWatchPlanPage::runCommit(QList<WatchPlanCommitRow> r
 
 void OnboardingWatchPlanPage::maybeReturnToWalker()
 {
-    QPointer<OnboardingWatchPlanPage> self(this);
-    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
-        if (self && walkerstep::isInsideWalk(self->m_routePath))
-            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    });
+    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
 }
 
 void OnboardingWatchPlanPage::goBack()
 {
-    detachTask(runBack(), this, "watch plan back");
-}
-
-QCoro::Task<void> OnboardingWatchPlanPage::runBack()
-{
-    QPointer<OnboardingWatchPlanPage> self(this);
-    try {
-        co_await m_walkerApi.goBack();
-    } catch (const std::exception &) {
-        // The walker decides where the user stands either way.
-    }
-    if (self)
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "watch plan back");
 }
 
 void OnboardingWatchPlanPage::changeTimezone()

@@ -118,7 +118,6 @@ private:
     void applyPlan(const WatchPlanResponse &reply);
     QCoro::Task<void> runCommit(QList<WatchPlanCommitRow> rows);
     QCoro::Task<void> runTimezone(QString zone);
-    QCoro::Task<void> runBack();
     QCoro::Task<void> pickTimezone();
     void startPolling();
     void stopPolling();

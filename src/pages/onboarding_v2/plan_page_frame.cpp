@@ -211,4 +211,22 @@ QWidget *successCard(const QString &line, const QString &title)
     return card;
 }
 
+QWidget *confirmedCard(const QString &title, const QString &line)
+{
+    auto *card = new ElegantCard;
+    card->setAccent(QColor::fromRgba(kSuccessGreen));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new OnboardingGlyph(
+                       kConfirmGlyph, [] { return QColor::fromRgba(kSuccessGreen); }, 24),
+        0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(text(title, TextRole::BodyLarge, &AppTheme::txtPrimary, 600));
+    texts->addWidget(text(line, TextRole::BodyMedium, &AppTheme::txtSecondary));
+    row->addLayout(texts, 1);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
 } // namespace planpage

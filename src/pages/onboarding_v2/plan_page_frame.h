@@ -75,4 +75,7 @@ QWidget *messageCard(const QString &title, const QString &line, const QString &b
     std::function<void()> onButton = {}, std::optional<QColor> accent = std::nullopt);
 // The success card of a finished step: a check and one line.
 QWidget *successCard(const QString &line, const QString &title = {});
+// The card of an answer taken: green accent, the confirm mark, a bold title
+// and a secondary line.
+QWidget *confirmedCard(const QString &title, const QString &line);
 } // namespace planpage

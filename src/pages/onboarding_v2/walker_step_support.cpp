@@ -3,6 +3,7 @@
 #include "services/navigator.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "utils/exception_text.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QObject>
@@ -83,6 +84,28 @@ QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalke
     }
     read.show = true;
     co_return read;
+}
+
+void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObject *page, const QString &routePath)
+{
+    const QPointer<QObject> self(page);
+    timer.start(delay, [self, insideWalk = isInsideWalk(routePath)] {
+        if (self && insideWalk)
+            go(QString::fromLatin1(kWalkerRoute));
+    });
+}
+
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi *api)
+{
+    const QPointer<QObject> self(page);
+    try {
+        QCoro::Task<bool> going = api->goBack();
+        co_await std::move(going);
+    } catch (...) {
+        // The walker reads the state again whatever the service answered.
+    }
+    if (self)
+        go(QString::fromLatin1(kWalkerRoute));
 }
 
 } // namespace walkerstep

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class KitTimer;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
 class QObject;
@@ -62,6 +64,14 @@ struct StepRead
 // until the read is over.
 QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
     std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress = nullptr);
+
+// Goes back to the walker when `timer` fires, if the page is still there and
+// `routePath` (the page's) is inside the walk.
+void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObject *page, const QString &routePath);
+
+// Steps the walk back, then goes to the walker whatever the service answered
+// (the walker reads the state again); nowhere once the page is gone.
+QCoro::Task<void> stepBack(QObject *page, const OnboardingWalkerApi *api);
 
 // The config of the substep the walk stands on; empty without one.
 QJsonObject substepConfig(const WalkerState &state);

@@ -52,6 +52,11 @@ bool hasItemsOrAnalysis(const QJsonObject &data)
     return !previewItems(data).isEmpty() || data.value(QStringLiteral("analysis")).isObject();
 }
 
+bool hasItemsOrQueue(const QJsonObject &data)
+{
+    return !previewItems(data).isEmpty() || data.value(QStringLiteral("actionQueue")).isObject();
+}
+
 // "items" of the action queue when "actionQueue" is a map; none otherwise.
 std::optional<QJsonArray> queueItems(const QJsonObject &data)
 {
@@ -89,6 +94,38 @@ QString replySummary(qint64 count, const char *singular, const char *pluralNoun,
         return QStringLiteral("All caught up");
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? singular : pluralNoun)
         + QString::fromUtf8(tail);
+}
+
+struct Nouns
+{
+    const char *singular;
+    const char *pluralNoun;
+    const char *tail;
+};
+
+// A headline queue's card: the look, and the headline or a count below it.
+HomeWidget headlineQueueCard(const TypedWidgetProvider &self, const QJsonObject &data, const QueueLook &look,
+    const Nouns &nouns, const char *emptyText)
+{
+    HomeWidget card = self.baseCard(data);
+    applyLook(card, look);
+    card.subtitle = headlineSummary(data, nouns.singular, nouns.pluralNoun, nouns.tail, emptyText);
+    return card;
+}
+
+// A reply queue's card; none while it counts nothing and holds no queue.
+std::optional<HomeWidget> replyQueueCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data, const QueueLook &look, const Nouns &nouns)
+{
+    if (!data)
+        return std::nullopt;
+    const qint64 count = replyCount(*data);
+    if (count == 0 && !data->value(QStringLiteral("actionQueue")).isObject())
+        return std::nullopt;
+    HomeWidget card = self.baseCard(data);
+    applyLook(card, look);
+    card.subtitle = replySummary(count, nouns.singular, nouns.pluralNoun, nouns.tail);
+    return card;
 }
 
 bool isStatGrid(const std::optional<QJsonObject> &visual)
@@ -138,12 +175,10 @@ std::optional<HomeWidget> typedcards::calendarQueueCard(
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = self.baseCard(data);
-    applyLook(card,
+    return headlineQueueCard(self, *data,
         { "Calendar decisions", WidgetPriority::high, 57591, "assets/icons/calendar.svg", "Review",
-            "/notifications?tab=approval&filter=calendar" });
-    card.subtitle = headlineSummary(*data, "calendar decision", "calendar decisions", " ready", "Nothing waiting");
-    return card;
+            "/notifications?tab=approval&filter=calendar" },
+        { "calendar decision", "calendar decisions", " ready" }, "Nothing waiting");
 }
 
 bool typedcards::inboxQueueOffers(const QJsonObject &data)
@@ -156,11 +191,9 @@ std::optional<HomeWidget> typedcards::inboxQueueCard(
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = self.baseCard(data);
-    applyLook(card,
-        { "Inbox queue", WidgetPriority::high, 57615, nullptr, "Review", "/notifications?tab=approval&filter=email" });
-    card.subtitle = headlineSummary(*data, "email", "emails", " ready for your decision", "Inbox is clear");
-    return card;
+    return headlineQueueCard(self, *data,
+        { "Inbox queue", WidgetPriority::high, 57615, nullptr, "Review", "/notifications?tab=approval&filter=email" },
+        { "email", "emails", " ready for your decision" }, "Inbox is clear");
 }
 
 bool typedcards::todayBriefingOffers(const QJsonObject &data)
@@ -173,11 +206,10 @@ std::optional<HomeWidget> typedcards::todayBriefingCard(
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = self.baseCard(data);
-    applyLook(card,
-        { "Today", WidgetPriority::medium, 57443, "assets/icons/calendar.svg", "See full day", "/calendar/today" });
+    HomeWidget card = headlineQueueCard(self, *data,
+        { "Today", WidgetPriority::medium, 57443, "assets/icons/calendar.svg", "See full day", "/calendar/today" },
+        { "block", "blocks", " today" }, "Nothing scheduled");
     card.title = trimmedText(*data, QStringLiteral("title")).value_or(QStringLiteral("Today"));
-    card.subtitle = headlineSummary(*data, "block", "blocks", " today", "Nothing scheduled");
     return card;
 }
 
@@ -185,40 +217,26 @@ std::optional<HomeWidget> typedcards::todayBriefingCard(
 
 bool typedcards::engagementQueueOffers(const QJsonObject &data)
 {
-    return !previewItems(data).isEmpty() || data.value(QStringLiteral("actionQueue")).isObject();
+    return hasItemsOrQueue(data);
 }
 
 std::optional<HomeWidget> typedcards::engagementQueueCard(
     const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
-    if (!data)
-        return std::nullopt;
-    const qint64 count = replyCount(*data);
-    if (count == 0 && !data->value(QStringLiteral("actionQueue")).isObject())
-        return std::nullopt;
-    HomeWidget card = self.baseCard(data);
-    applyLook(card, { "Public Comments", WidgetPriority::high, 57623, nullptr, nullptr, nullptr });
-    card.subtitle = replySummary(count, "comment", "comments", " · proposed replies ready");
-    return card;
+    return replyQueueCard(self, data, { "Public Comments", WidgetPriority::high, 57623, nullptr, nullptr, nullptr },
+        { "comment", "comments", " · proposed replies ready" });
 }
 
 bool typedcards::messagingQueueOffers(const QJsonObject &data)
 {
-    return !previewItems(data).isEmpty() || data.value(QStringLiteral("actionQueue")).isObject();
+    return hasItemsOrQueue(data);
 }
 
 std::optional<HomeWidget> typedcards::messagingQueueCard(
     const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
-    if (!data)
-        return std::nullopt;
-    const qint64 count = replyCount(*data);
-    if (count == 0 && !data->value(QStringLiteral("actionQueue")).isObject())
-        return std::nullopt;
-    HomeWidget card = self.baseCard(data);
-    applyLook(card, { "Direct Messages", WidgetPriority::high, 58381, nullptr, nullptr, nullptr });
-    card.subtitle = replySummary(count, "message", "messages", " · proposed replies ready");
-    return card;
+    return replyQueueCard(self, data, { "Direct Messages", WidgetPriority::high, 58381, nullptr, nullptr, nullptr },
+        { "message", "messages", " · proposed replies ready" });
 }
 
 std::optional<HomeWidget> typedcards::reviewsCard(

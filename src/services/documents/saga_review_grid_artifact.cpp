@@ -234,58 +234,50 @@ void SagaReviewGridArtifact::clearSelection()
     emit changed();
 }
 
-QCoro::Task<bool> SagaReviewGridArtifact::release(
-    QString scope, std::optional<int> canaryCount, std::optional<QStringList> postIds)
+QCoro::Task<bool> SagaReviewGridArtifact::sendThenReload(
+    std::function<QCoro::Task<void>()> send, QString what, std::function<void()> afterSend)
 {
     QPointer<SagaReviewGridArtifact> self(this);
     try {
-        QCoro::Task<void> releasing = m_api.source().release(m_sagaId, scope, canaryCount, postIds);
-        co_await std::move(releasing);
+        QCoro::Task<void> sending = send();
+        co_await std::move(sending);
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] release failed: ") + messageOf(error);
+        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] ") + what + QStringLiteral(" failed: ")
+                + messageOf(error);
         co_return false;
     }
     if (!self)
         co_return true;
-    clearSelection();
+    if (afterSend)
+        afterSend();
     QCoro::Task<void> reloading = refresh(true);
     co_await std::move(reloading);
     co_return true;
+}
+
+QCoro::Task<bool> SagaReviewGridArtifact::release(
+    QString scope, std::optional<int> canaryCount, std::optional<QStringList> postIds)
+{
+    return sendThenReload(
+        [this, scope = std::move(scope), canaryCount, postIds = std::move(postIds)] {
+            return m_api.source().release(m_sagaId, scope, canaryCount, postIds);
+        },
+        QStringLiteral("release"), [this] { clearSelection(); });
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::skipRow(QString postId)
 {
-    QPointer<SagaReviewGridArtifact> self(this);
-    try {
-        QCoro::Task<void> patching = m_api.source().patchPost(m_sagaId, postId, true, std::nullopt);
-        co_await std::move(patching);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] skipRow failed: ") + messageOf(error);
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    m_selection.removeOne(postId);
-    QCoro::Task<void> reloading = refresh(true);
-    co_await std::move(reloading);
-    co_return true;
+    return sendThenReload([this, postId] { return m_api.source().patchPost(m_sagaId, postId, true, std::nullopt); },
+        QStringLiteral("skipRow"), [this, postId] { m_selection.removeOne(postId); });
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::editRowVariables(QString postId, QJsonObject variables)
 {
-    QPointer<SagaReviewGridArtifact> self(this);
-    try {
-        QCoro::Task<void> patching = m_api.source().patchPost(m_sagaId, postId, std::nullopt, variables);
-        co_await std::move(patching);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] editRowVariables failed: ") + messageOf(error);
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    QCoro::Task<void> reloading = refresh(true);
-    co_await std::move(reloading);
-    co_return true;
+    return sendThenReload(
+        [this, postId = std::move(postId), variables = std::move(variables)] {
+            return m_api.source().patchPost(m_sagaId, postId, std::nullopt, variables);
+        },
+        QStringLiteral("editRowVariables"));
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
@@ -293,37 +285,19 @@ QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
     const QString trimmed = guidance.trimmed();
     if (m_selection.isEmpty() || trimmed.isEmpty())
         co_return false;
-    QPointer<SagaReviewGridArtifact> self(this);
-    try {
-        QCoro::Task<void> posting = m_api.source().regenerate(m_sagaId, trimmed, m_selection);
-        co_await std::move(posting);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] regenerate failed: ") + messageOf(error);
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    QCoro::Task<void> reloading = refresh(true);
-    co_await std::move(reloading);
-    co_return true;
+    // A lambda inside a coroutine, which the check takes for the coroutine.
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    QCoro::Task<bool> sending
+        = sendThenReload([this, trimmed] { return m_api.source().regenerate(m_sagaId, trimmed, m_selection); },
+            QStringLiteral("regenerate"));
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::cancelRemaining()
 {
-    QPointer<SagaReviewGridArtifact> self(this);
-    try {
-        QCoro::Task<void> posting = m_api.source().cancel(m_sagaId);
-        co_await std::move(posting);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] cancel failed: ") + messageOf(error);
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    clearSelection();
-    QCoro::Task<void> reloading = refresh(true);
-    co_await std::move(reloading);
-    co_return true;
+    return sendThenReload(
+        [this] { return m_api.source().cancel(m_sagaId); }, QStringLiteral("cancel"), [this] { clearSelection(); });
 }
 
 void SagaReviewGridArtifact::onVisibilityChanged(bool visible)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,11 @@ public:
 private:
     const SagaReviewRow *rowFor(const QString &postId) const;
     void stopPolling();
+    // Sends one change, then reads the grid again. A failed send is logged
+    // (naming `what`) and answers false; once sent it answers true, even when
+    // this artifact is gone by then.
+    QCoro::Task<bool> sendThenReload(
+        std::function<QCoro::Task<void>()> send, QString what, std::function<void()> afterSend = {});
 
     QString m_interruptMessageId;
     QString m_sagaId;
