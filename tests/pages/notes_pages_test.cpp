@@ -11,6 +11,7 @@
 #include "recording_ui_seams.h"
 #include "routes/notes_routes.h"
 #include "services/auth/auth_service.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -21,6 +22,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -303,4 +305,73 @@ TEST_F(NotesPagesTest, ANewNoteRefusesBlankContentAndAsksForItsDetails)
     EXPECT_TRUE(sent["title"].toString().startsWith("Untitled - 03-05-26 - "));
     EXPECT_EQ(sent["tags"].toArray(), (QJsonArray { "work", "ideas" }));
     ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains("/notes/note-new"); }));
+}
+
+// What the assistant is told: the loaded notes while the list is shown, then
+// the one note on its own route once its page opens over the list.
+TEST_F(NotesPagesTest, TheListAndTheNoteTellTheAssistantWhatTheyShow)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    auto *list = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([list] { return list->items().size() == NotesPage::kPageSize; }));
+    ASSERT_TRUE(waitUntil([&holder] {
+        const std::optional<ScreenSnapshot> shown = holder.snapshotForRoute("/notes");
+        return shown && shown->modules.size() == 1 && shown->modules[0].itemCount == NotesPage::kPageSize;
+    }));
+    std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute("/notes");
+    EXPECT_EQ(snapshot->source, "notes.list");
+    EXPECT_EQ(snapshot->modules[0].moduleId, "notes.list");
+    EXPECT_EQ(snapshot->modules[0].title, "Notes");
+    EXPECT_EQ(snapshot->modules[0].summary, "25 notes");
+    const QJsonObject first = snapshot->modules[0].envelope["notes"].toArray().first().toObject();
+    EXPECT_EQ(first,
+        (QJsonObject { { "id", "note-voice" }, { "title", "Brand voice" },
+            { "tags", QJsonArray { "playbook:brandVoice" } }, { "updatedAt", "2026-02-03T16:40:00.000Z" } }));
+
+    auto *note = open(new NoteDetailPage(context, "note-spring"));
+    ASSERT_TRUE(waitUntil([&holder] {
+        const std::optional<ScreenSnapshot> shown = holder.snapshotForRoute("/notes/note-spring");
+        return shown && shown->source == "notes.detail";
+    }));
+    EXPECT_FALSE(holder.snapshotForRoute("/notes")) << "the list's snapshot is replaced, not sent beside the note";
+    EXPECT_FALSE(holder.snapshotForRoute("/notes/note-voice")) << "only on the note's own route";
+    snapshot = holder.snapshotForRoute("/notes/note-spring");
+    EXPECT_EQ(snapshot->source, "notes.detail");
+    EXPECT_EQ(snapshot->targetEntityId, "note-spring");
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules[0].moduleId, "notes.detail");
+    EXPECT_EQ(snapshot->modules[0].title, "This note");
+    EXPECT_EQ(snapshot->modules[0].itemCount, 1);
+    EXPECT_EQ(snapshot->modules[0].envelope,
+        (QJsonObject { { "id", "note-spring" }, { "title", "Spring menu launch" },
+            { "tags", QJsonArray { "playbook:temporary" } }, { "isPrivate", false },
+            { "contentPreview", "Mention the spring menu in every post until the end of April." } }));
+
+    delete note;
+    EXPECT_FALSE(holder.snapshotForRoute("/notes/note-spring")) << "gone with the note's page";
+}
+
+// Keys the assistant would misread are left out rather than sent empty.
+TEST(NotesScreenSnapshot, AnUntaggedBlankNoteSendsOnlyWhatItHas)
+{
+    Note note;
+    note.id = "n-1";
+    note.title = "Empty";
+    note.content = "   ";
+    note.isPrivate = true;
+    note.updatedAt = QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC);
+    EXPECT_EQ(NoteDetailPage::serialize(note),
+        (QJsonObject { { "id", "n-1" }, { "title", "Empty" }, { "isPrivate", true } }));
+    EXPECT_EQ(NotesPage::serialize(note),
+        (QJsonObject { { "id", "n-1" }, { "title", "Empty" }, { "updatedAt", "2026-03-05T10:00:00.000Z" } }));
+
+    const std::optional<ScreenSnapshot> none
+        = ContextualListView::build({ "notes.list", "Notes", "notes", "No notes yet.", &NotesPage::summaryOf }, {},
+            QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->modules[0].itemCount, 0);
+    EXPECT_EQ(none->modules[0].summary, "No notes yet.");
+    EXPECT_TRUE(none->modules[0].envelope.isEmpty());
+    EXPECT_EQ(NotesPage::summaryOf({ QJsonObject {} }), "1 note");
 }

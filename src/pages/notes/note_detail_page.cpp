@@ -14,6 +14,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -71,6 +72,30 @@ NoteDetailPage::NoteDetailPage(const PageContext &context, QString id, QWidget *
         startEditing();
     else
         showView();
+    if (m_context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("notes.detail");
+        config.serialize = [this]() -> std::optional<QJsonObject> {
+            if (m_note)
+                return serialize(*m_note);
+            return std::nullopt;
+        };
+        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/notes"), m_id).value_or(QString()));
+    }
+}
+
+NoteDetailPage::~NoteDetailPage() = default;
+
+QJsonObject NoteDetailPage::serialize(const Note &note)
+{
+    QJsonObject map { { QStringLiteral("id"), note.id }, { QStringLiteral("title"), note.title } };
+    if (!note.tags.isEmpty())
+        map.insert(QStringLiteral("tags"), QJsonArray::fromStringList(note.tags));
+    map.insert(QStringLiteral("isPrivate"), note.isPrivate);
+    if (!note.content.trimmed().isEmpty())
+        map.insert(QStringLiteral("contentPreview"), note.contentPreview());
+    return map;
 }
 
 QString NoteDetailPage::defaultTitle(const QDateTime &now)

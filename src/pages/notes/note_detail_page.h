@@ -6,6 +6,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+class SingleEntityScreenContext;
 
 // "/notes/<id>": one note shown, its content edited in place, or ("new") a
 // note started. A note that could not be loaded offers Retry, never an
@@ -18,6 +21,7 @@ class NoteDetailPage : public QWidget
 
 public:
     NoteDetailPage(const PageContext &context, QString id, QWidget *parent = nullptr);
+    ~NoteDetailPage() override;
 
     bool isEditing() const { return m_editor != nullptr; }
     FormPage *editor() const { return m_editor; }
@@ -27,6 +31,9 @@ public:
     static QString defaultTitle(const QDateTime &now);
     // The dialog's tags text split at "," into trimmed, non-empty tags.
     static QStringList tagsFrom(const QString &text);
+    // What the assistant is told of the note on screen ("notes.detail"): the
+    // last loaded or saved version, never unsaved edits.
+    static QJsonObject serialize(const Note &note);
 
 private:
     struct Details
@@ -49,4 +56,6 @@ private:
     std::optional<Note> m_note;
     QPointer<DetailPage<Note>> m_view;
     QPointer<FormPage> m_editor;
+    // Last: it goes first, before the note its serializer reads.
+    std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };

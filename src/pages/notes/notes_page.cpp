@@ -10,9 +10,12 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "utils/iso8601.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +62,38 @@ NotesPage::NotesPage(const PageContext &context, QWidget *parent)
         m_reloadCounter = m_context.refreshBus.notes();
         reload();
     });
+    ContextualListView::Config screen;
+    screen.moduleId = QStringLiteral("notes.list");
+    screen.title = QStringLiteral("Notes");
+    screen.envelopeKey = QStringLiteral("notes");
+    screen.emptySummary = QStringLiteral("No notes yet.");
+    screen.summaryBuilder = &NotesPage::summaryOf;
+    m_screen = new ContextualListView(m_context.screenContext, screen, this);
+    m_screen->setFixedSize(0, 0);
+    connect(resource(), &PagedResourceBase::rowsReset, this, &NotesPage::publish);
+    connect(resource(), &PagedResourceBase::rowsAppended, this, &NotesPage::publish);
+}
+
+QJsonObject NotesPage::serialize(const Note &note)
+{
+    QJsonObject item { { QStringLiteral("id"), note.id }, { QStringLiteral("title"), note.title } };
+    if (!note.tags.isEmpty())
+        item.insert(QStringLiteral("tags"), QJsonArray::fromStringList(note.tags));
+    item.insert(QStringLiteral("updatedAt"), formatIso8601Utc(note.updatedAt));
+    return item;
+}
+
+QString NotesPage::summaryOf(const QList<QJsonObject> &items)
+{
+    return items.size() == 1 ? QStringLiteral("1 note") : QString::number(items.size()) + QStringLiteral(" notes");
+}
+
+void NotesPage::publish()
+{
+    QList<QJsonObject> shown;
+    for (const Note &note : items())
+        shown.append(serialize(note));
+    m_screen->setItems(shown);
 }
 
 ListPageBase::Spec NotesPage::spec(NotesPage *page)
