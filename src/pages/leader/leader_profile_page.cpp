@@ -533,12 +533,11 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     QPointer<LeaderProfilePage> self(this);
     const PageContext *context = &m_context;
     const QString current = m_prompts.value(key);
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto build = [context, title, current] { return new InstructionsPage(*context, title, current); };
     const QVariant answer
-        // clang-tidy 16 takes a closure beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        = co_await navigator->pushPage(
-            [context, title, current] { return new InstructionsPage(*context, title, current); },
-            QStringLiteral("/unified-home/profile/prompt"));
+        = co_await navigator->pushPage(std::move(build), QStringLiteral("/unified-home/profile/prompt"));
     if (!self || answer.typeId() != QMetaType::QString)
         co_return;
     const QString previous = m_prompts.value(key);
