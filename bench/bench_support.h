@@ -69,6 +69,28 @@ inline MedianRatio medianRatio(std::vector<double> first, std::vector<double> se
     return out;
 }
 
+// Times ours and the peer once each, in turn: each goes first every other
+// round, so both see the same machine. The two times (ms) are kept and
+// their sum is the round's manual time.
+template<typename Ours, typename Peer>
+void timeInTurn(benchmark::State &state, bool &oursFirst, Ours &&ours, Peer &&peer, std::vector<double> &oursMs,
+    std::vector<double> &peerMs)
+{
+    double first = 0;
+    double second = 0;
+    if (oursFirst) {
+        first = ours();
+        second = peer();
+    } else {
+        second = peer();
+        first = ours();
+    }
+    oursFirst = !oursFirst;
+    oursMs.push_back(first);
+    peerMs.push_back(second);
+    state.SetIterationTime((first + second) / 1000.0);
+}
+
 // The lines of the bytes counted with memchr: the floor of any reading of
 // a text file, which must at least look at every byte.
 inline qsizetype memchrLineCount(const QByteArray &bytes)

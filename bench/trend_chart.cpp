@@ -181,20 +181,9 @@ void BM_PaintTenThousandPoints(benchmark::State &state)
     Charts charts;
     bool oursFirst = true;
     for (auto _ : state) {
-        // In turn, each first every other round, so both see the same machine.
-        double oursMs = 0;
-        double peerMs = 0;
-        if (oursFirst) {
-            oursMs = Charts::paint(*charts.ours, charts.oursImage);
-            peerMs = Charts::paint(*charts.peer, charts.peerImage);
-        } else {
-            peerMs = Charts::paint(*charts.peer, charts.peerImage);
-            oursMs = Charts::paint(*charts.ours, charts.oursImage);
-        }
-        oursFirst = !oursFirst;
-        g_ours.push_back(oursMs);
-        g_peer.push_back(peerMs);
-        state.SetIterationTime((oursMs + peerMs) / 1000.0);
+        benchsupport::timeInTurn(
+            state, oursFirst, [&] { return Charts::paint(*charts.ours, charts.oursImage); },
+            [&] { return Charts::paint(*charts.peer, charts.peerImage); }, g_ours, g_peer);
     }
     g_oursTrace = Trace::of(charts.oursImage, charts.ours->plotRect().toAlignedRect());
     g_peerTrace
