@@ -189,16 +189,6 @@ struct Charts
         peerImage = QImage(peer->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    // Milliseconds to paint the widget once into its image.
-    static double paint(QWidget &widget, QImage &image)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        image.fill(Qt::white);
-        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return double(clock.nsecsElapsed()) / 1e6;
-    }
-
     // Whether every series shows its line through all its days in `image`.
     bool showsEverySeries(const QImage &image, const QRect &plot) const
     {
@@ -237,8 +227,8 @@ void BM_PaintNinetyDaysOfSixAccounts(benchmark::State &state)
     bool oursFirst = true;
     for (auto _ : state) {
         benchsupport::timeInTurn(
-            state, oursFirst, [&] { return Charts::paint(*charts.ours, charts.oursImage); },
-            [&] { return Charts::paint(*charts.peer, charts.peerImage); }, g_ours, g_peer);
+            state, oursFirst, [&] { return benchsupport::paintMs(*charts.ours, charts.oursImage); },
+            [&] { return benchsupport::paintMs(*charts.peer, charts.peerImage); }, g_ours, g_peer);
     }
     // Ours plots right of its 42-wide axis margin; the peer inside its plot area.
     g_oursShows = charts.showsEverySeries(charts.oursImage, QRect(42, 0, kWidth - 42, kHeight));

@@ -152,16 +152,6 @@ struct Charts
         peerImage = QImage(peer->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    // Milliseconds to paint the widget once into its image.
-    static double paint(QWidget &widget, QImage &image)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        image.fill(Qt::white);
-        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return clock.nsecsElapsed() / 1e6;
-    }
-
     std::unique_ptr<TrendChart> ours;
     std::unique_ptr<QChartView> peer;
     QLineSeries *series = nullptr;
@@ -182,8 +172,8 @@ void BM_PaintTenThousandPoints(benchmark::State &state)
     bool oursFirst = true;
     for (auto _ : state) {
         benchsupport::timeInTurn(
-            state, oursFirst, [&] { return Charts::paint(*charts.ours, charts.oursImage); },
-            [&] { return Charts::paint(*charts.peer, charts.peerImage); }, g_ours, g_peer);
+            state, oursFirst, [&] { return benchsupport::paintMs(*charts.ours, charts.oursImage); },
+            [&] { return benchsupport::paintMs(*charts.peer, charts.peerImage); }, g_ours, g_peer);
     }
     g_oursTrace = Trace::of(charts.oursImage, charts.ours->plotRect().toAlignedRect());
     g_peerTrace

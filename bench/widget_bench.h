@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <functional>
 
 namespace benchsupport {
@@ -40,6 +41,16 @@ inline bool spinUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// Milliseconds to paint the widget once, children included, into the image.
+inline double paintMs(QWidget &widget, QImage &image)
+{
+    QElapsedTimer clock;
+    clock.start();
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 } // namespace benchsupport
