@@ -30,10 +30,6 @@ template<typename T> QList<T> parseSkippingBad(const QJsonValue &value)
 }
 
 // "coldStart" is the word written; the older "cold-start" still reads.
-constexpr std::array kContextStatusWords { WireWord { ActionItemContextStatus::sufficient, "sufficient" },
-    WireWord { ActionItemContextStatus::insufficient, "insufficient" },
-    WireWord { ActionItemContextStatus::coldStart, "coldStart" },
-    WireWord { ActionItemContextStatus::coldStart, "cold-start" } };
 constexpr std::array kScopeWords { WireWord { BulkOperatorScope::all, "all" },
     WireWord { BulkOperatorScope::sufficientContext, "sufficient-context" } };
 
@@ -124,17 +120,7 @@ constexpr std::tuple kActionItemFields {
 
 ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kContextStatusWords, word, ActionItemContextStatus::sufficient);
-}
-
-QString toWire(ActionItemContextStatus status)
-{
-    return wire::wordOf(kContextStatusWords, status, "sufficient");
-}
-
-QString debugName(ActionItemContextStatus status)
-{
-    return QStringLiteral("ActionItemContextStatus.") + toWire(status);
+    return wire::valueOr(WireEnum<ActionItemContextStatus>::words, word, ActionItemContextStatus::sufficient);
 }
 
 BulkOperatorScope bulkOperatorScopeFromWire(const std::optional<QString> &word)

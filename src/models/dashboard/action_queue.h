@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDateTime>
@@ -12,10 +13,16 @@
 // decision, with the bulk operators that approve many at once.
 
 enum class ActionItemContextStatus { sufficient, insufficient, coldStart };
+template<> struct WireEnum<ActionItemContextStatus>
+{
+    static constexpr const char *name = "ActionItemContextStatus";
+    static constexpr std::array words { WireWord { ActionItemContextStatus::sufficient, "sufficient" },
+        WireWord { ActionItemContextStatus::insufficient, "insufficient" },
+        WireWord { ActionItemContextStatus::coldStart, "coldStart" },
+        WireWord { ActionItemContextStatus::coldStart, "cold-start" } };
+};
 // "cold-start" and "coldStart" both read as coldStart; anything else is sufficient.
 ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word);
-QString toWire(ActionItemContextStatus status);
-QString debugName(ActionItemContextStatus status);
 
 enum class BulkOperatorScope { all, sufficientContext };
 // Only the exact word "all" is all.

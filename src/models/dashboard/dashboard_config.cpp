@@ -21,57 +21,19 @@ QString requiredText(const QJsonObject &json, const QString &key)
 }
 } // namespace
 
-// The enumerators' names are their words.
-constexpr std::array kWidgetSizeWords { WireWord { WidgetSizeOption::small, "small" },
-    WireWord { WidgetSizeOption::medium, "medium" }, WireWord { WidgetSizeOption::large, "large" } };
-constexpr std::array kCatalogGroupWords { WireWord { CatalogGroup::operating, "operating" },
-    WireWord { CatalogGroup::watching, "watching" }, WireWord { CatalogGroup::general, "general" } };
-constexpr std::array kViewModeWords { WireWord { DashboardViewMode::briefing, "briefing" },
-    WireWord { DashboardViewMode::grid, "grid" }, WireWord { DashboardViewMode::list, "list" } };
-
 WidgetSizeOption widgetSizeOptionFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kWidgetSizeWords, word, WidgetSizeOption::medium);
-}
-
-QString toWire(WidgetSizeOption size)
-{
-    return wire::wordOf(kWidgetSizeWords, size, "medium");
-}
-
-QString debugName(WidgetSizeOption size)
-{
-    return QStringLiteral("WidgetSizeOption.") + toWire(size);
+    return wire::valueOr(WireEnum<WidgetSizeOption>::words, word, WidgetSizeOption::medium);
 }
 
 CatalogGroup catalogGroupFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kCatalogGroupWords, word, CatalogGroup::general);
-}
-
-QString toWire(CatalogGroup group)
-{
-    return wire::wordOf(kCatalogGroupWords, group, "general");
-}
-
-QString debugName(CatalogGroup group)
-{
-    return QStringLiteral("CatalogGroup.") + toWire(group);
+    return wire::valueOr(WireEnum<CatalogGroup>::words, word, CatalogGroup::general);
 }
 
 DashboardViewMode dashboardViewModeFromStored(const std::optional<QString> &word)
 {
-    return wire::valueOr(kViewModeWords, word, DashboardViewMode::briefing);
-}
-
-QString toWire(DashboardViewMode mode)
-{
-    return wire::wordOf(kViewModeWords, mode, "briefing");
-}
-
-QString debugName(DashboardViewMode mode)
-{
-    return QStringLiteral("DashboardViewMode.") + toWire(mode);
+    return wire::valueOr(WireEnum<DashboardViewMode>::words, word, DashboardViewMode::briefing);
 }
 
 DashboardViewMode nextViewMode(DashboardViewMode mode)

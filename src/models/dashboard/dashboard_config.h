@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -16,23 +17,35 @@
 // that as a load failure.
 
 enum class WidgetSizeOption { small, medium, large };
+template<> struct WireEnum<WidgetSizeOption>
+{
+    static constexpr const char *name = "WidgetSizeOption";
+    static constexpr std::array words { WireWord { WidgetSizeOption::small, "small" },
+        WireWord { WidgetSizeOption::medium, "medium" }, WireWord { WidgetSizeOption::large, "large" } };
+};
 // Exactly "small" or "large"; every other word, and none, is medium.
 WidgetSizeOption widgetSizeOptionFromWire(const std::optional<QString> &word);
-QString toWire(WidgetSizeOption size);
-QString debugName(WidgetSizeOption size);
 
 enum class CatalogGroup { operating, watching, general };
+template<> struct WireEnum<CatalogGroup>
+{
+    static constexpr const char *name = "CatalogGroup";
+    static constexpr std::array words { WireWord { CatalogGroup::operating, "operating" },
+        WireWord { CatalogGroup::watching, "watching" }, WireWord { CatalogGroup::general, "general" } };
+};
 // Exactly "operating" or "watching"; every other word, and none, is general.
 CatalogGroup catalogGroupFromWire(const std::optional<QString> &word);
-QString toWire(CatalogGroup group);
-QString debugName(CatalogGroup group);
 
 enum class DashboardViewMode { briefing, grid, list };
+template<> struct WireEnum<DashboardViewMode>
+{
+    static constexpr const char *name = "DashboardViewMode";
+    static constexpr std::array words { WireWord { DashboardViewMode::briefing, "briefing" },
+        WireWord { DashboardViewMode::grid, "grid" }, WireWord { DashboardViewMode::list, "list" } };
+};
 inline constexpr const char *kDashboardViewModePreference = "dashboard.view_mode";
 // The stored preference word; nothing stored, or an unknown word, is briefing.
 DashboardViewMode dashboardViewModeFromStored(const std::optional<QString> &word);
-QString toWire(DashboardViewMode mode);
-QString debugName(DashboardViewMode mode);
 // briefing → grid → list → briefing, as the view-mode button cycles.
 DashboardViewMode nextViewMode(DashboardViewMode mode);
 // "Switch to Grid view" and so on, naming the mode the button moves to.

@@ -10,31 +10,7 @@ OrderedJson textOrNull(const std::optional<QString> &value)
 {
     return value ? ordered_json::text(*value) : OrderedJson(nullptr);
 }
-
-constexpr std::array kTypeWords { WireWord { WidgetType::info, "info" }, WireWord { WidgetType::alert, "alert" } };
-constexpr std::array kPriorityWords { WireWord { WidgetPriority::high, "high" },
-    WireWord { WidgetPriority::medium, "medium" }, WireWord { WidgetPriority::low, "low" } };
 } // namespace
-
-QString toWire(WidgetType type)
-{
-    return wire::wordOf(kTypeWords, type, "info");
-}
-
-QString toWire(WidgetPriority priority)
-{
-    return wire::wordOf(kPriorityWords, priority, "medium");
-}
-
-QString debugName(WidgetType type)
-{
-    return QStringLiteral("WidgetType.") + toWire(type);
-}
-
-QString debugName(WidgetPriority priority)
-{
-    return QStringLiteral("WidgetPriority.") + toWire(priority);
-}
 
 bool HomeWidget::supportsResync() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDateTime>
@@ -8,13 +9,21 @@
 #include <optional>
 
 enum class WidgetType { info, alert };
+template<> struct WireEnum<WidgetType>
+{
+    static constexpr const char *name = "WidgetType";
+    static constexpr std::array words { WireWord { WidgetType::info, "info" },
+        WireWord { WidgetType::alert, "alert" } };
+};
 enum class WidgetPriority { high, medium, low };
+template<> struct WireEnum<WidgetPriority>
+{
+    static constexpr const char *name = "WidgetPriority";
+    static constexpr std::array words { WireWord { WidgetPriority::high, "high" },
+        WireWord { WidgetPriority::medium, "medium" }, WireWord { WidgetPriority::low, "low" } };
+};
 
-QString toWire(WidgetType type);
-QString toWire(WidgetPriority priority);
 // Debug text, e.g. "WidgetType.alert".
-QString debugName(WidgetType type);
-QString debugName(WidgetPriority priority);
 
 // One dashboard card, made by a widget provider from a module's latest data.
 // It is only ever written to JSON, never read back from it.

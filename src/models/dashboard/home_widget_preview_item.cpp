@@ -22,9 +22,6 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 } // namespace
 
 namespace {
-constexpr std::array kTrailingKindWords { WireWord { PreviewTrailingKind::badge, "badge" },
-    WireWord { PreviewTrailingKind::time, "time" }, WireWord { PreviewTrailingKind::count, "count" },
-    WireWord { PreviewTrailingKind::status, "status" }, WireWord { PreviewTrailingKind::delta, "delta" } };
 
 OrderedJson trailingKindWord(PreviewTrailingKind kind)
 {
@@ -81,17 +78,7 @@ constexpr std::tuple kPreviewItemFields {
 
 PreviewTrailingKind previewTrailingKindFromName(const std::optional<QString> &name)
 {
-    return wire::valueOr(kTrailingKindWords, name, PreviewTrailingKind::badge);
-}
-
-QString toWire(PreviewTrailingKind kind)
-{
-    return wire::wordOf(kTrailingKindWords, kind, "badge");
-}
-
-QString debugName(PreviewTrailingKind kind)
-{
-    return QStringLiteral("PreviewTrailingKind.") + toWire(kind);
+    return wire::valueOr(WireEnum<PreviewTrailingKind>::words, name, PreviewTrailingKind::badge);
 }
 
 PreviewItemTrailing PreviewItemTrailing::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/dashboard/preview_tone.h"
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -16,10 +17,15 @@
 // skip such an element and keep the others.
 
 enum class PreviewTrailingKind { badge, time, count, status, delta };
+template<> struct WireEnum<PreviewTrailingKind>
+{
+    static constexpr const char *name = "PreviewTrailingKind";
+    static constexpr std::array words { WireWord { PreviewTrailingKind::badge, "badge" },
+        WireWord { PreviewTrailingKind::time, "time" }, WireWord { PreviewTrailingKind::count, "count" },
+        WireWord { PreviewTrailingKind::status, "status" }, WireWord { PreviewTrailingKind::delta, "delta" } };
+};
 
 PreviewTrailingKind previewTrailingKindFromName(const std::optional<QString> &name);
-QString toWire(PreviewTrailingKind kind);
-QString debugName(PreviewTrailingKind kind);
 
 // The value at the right end of a row.
 struct PreviewItemTrailing

@@ -105,26 +105,9 @@ constexpr std::tuple kVisualFields {
 };
 } // namespace
 
-namespace {
-constexpr std::array kVisualKindWords { WireWord { WidgetVisualKind::sparkline, "sparkline" },
-    WireWord { WidgetVisualKind::multiLine, "multiLine" }, WireWord { WidgetVisualKind::donut, "donut" },
-    WireWord { WidgetVisualKind::bars, "bars" }, WireWord { WidgetVisualKind::stream, "stream" },
-    WireWord { WidgetVisualKind::statGrid, "statGrid" } };
-} // namespace
-
 WidgetVisualKind widgetVisualKindFromName(const std::optional<QString> &name)
 {
-    return wire::valueOr(kVisualKindWords, name, WidgetVisualKind::sparkline);
-}
-
-QString toWire(WidgetVisualKind kind)
-{
-    return wire::wordOf(kVisualKindWords, kind, "sparkline");
-}
-
-QString debugName(WidgetVisualKind kind)
-{
-    return QStringLiteral("WidgetVisualKind.") + toWire(kind);
+    return wire::valueOr(WireEnum<WidgetVisualKind>::words, name, WidgetVisualKind::sparkline);
 }
 
 HomeWidgetMultiSeries HomeWidgetMultiSeries::fromJson(const QJsonObject &json)

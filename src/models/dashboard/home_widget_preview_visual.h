@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/dashboard/preview_tone.h"
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -12,10 +13,16 @@
 // The one chart or media element a module can give its tile.
 
 enum class WidgetVisualKind { sparkline, multiLine, donut, bars, stream, statGrid };
+template<> struct WireEnum<WidgetVisualKind>
+{
+    static constexpr const char *name = "WidgetVisualKind";
+    static constexpr std::array words { WireWord { WidgetVisualKind::sparkline, "sparkline" },
+        WireWord { WidgetVisualKind::multiLine, "multiLine" }, WireWord { WidgetVisualKind::donut, "donut" },
+        WireWord { WidgetVisualKind::bars, "bars" }, WireWord { WidgetVisualKind::stream, "stream" },
+        WireWord { WidgetVisualKind::statGrid, "statGrid" } };
+};
 
 WidgetVisualKind widgetVisualKindFromName(const std::optional<QString> &name);
-QString toWire(WidgetVisualKind kind);
-QString debugName(WidgetVisualKind kind);
 
 // One labelled line of a multi-line chart. Raises without a text "label" and
 // a list "points" of numbers.

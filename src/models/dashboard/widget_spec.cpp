@@ -10,8 +10,6 @@
 #include <tuple>
 
 namespace {
-constexpr std::array kSizeWords { WireWord { WidgetSize::small, "small" }, WireWord { WidgetSize::medium, "medium" },
-    WireWord { WidgetSize::large, "large" } };
 constexpr std::array kDispositionWords { WireWord { WidgetProposalDisposition::create, "create" },
     WireWord { WidgetProposalDisposition::update, "update" } };
 
@@ -49,17 +47,7 @@ constexpr std::tuple kSpecFields {
 
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOfLowered(kSizeWords, word);
-}
-
-QString toWire(WidgetSize size)
-{
-    return wire::wordOf(kSizeWords, size, "medium");
-}
-
-QString debugName(WidgetSize size)
-{
-    return QStringLiteral("WidgetSize.") + toWire(size);
+    return wire::valueOfLowered(WireEnum<WidgetSize>::words, word);
 }
 
 WidgetProposalDisposition widgetProposalDispositionFromWire(const std::optional<QString> &word)

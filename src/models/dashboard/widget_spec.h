@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -10,10 +11,14 @@
 // the edited spec back through toJson.
 
 enum class WidgetSize { small, medium, large };
+template<> struct WireEnum<WidgetSize>
+{
+    static constexpr const char *name = "WidgetSize";
+    static constexpr std::array words { WireWord { WidgetSize::small, "small" },
+        WireWord { WidgetSize::medium, "medium" }, WireWord { WidgetSize::large, "large" } };
+};
 // Compared lower-cased; an unknown word, or none, gives none.
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString> &word);
-QString toWire(WidgetSize size);
-QString debugName(WidgetSize size);
 
 enum class WidgetProposalDisposition { create, update };
 // "update" in any case; everything else creates.
