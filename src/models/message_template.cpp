@@ -13,16 +13,6 @@
 
 namespace {
 
-constexpr std::array kTemplateStatuses { WireWord { MessageTemplateStatus::draft, "DRAFT" },
-    WireWord { MessageTemplateStatus::pendingApproval, "PENDING_APPROVAL" },
-    WireWord { MessageTemplateStatus::approved, "APPROVED" }, WireWord { MessageTemplateStatus::rejected, "REJECTED" },
-    WireWord { MessageTemplateStatus::paused, "PAUSED" }, WireWord { MessageTemplateStatus::failed, "FAILED" } };
-// The enumerators' own names, for debug output.
-constexpr std::array kTemplateStatusNames { WireWord { MessageTemplateStatus::draft, "draft" },
-    WireWord { MessageTemplateStatus::pendingApproval, "pendingApproval" },
-    WireWord { MessageTemplateStatus::approved, "approved" }, WireWord { MessageTemplateStatus::rejected, "rejected" },
-    WireWord { MessageTemplateStatus::paused, "paused" }, WireWord { MessageTemplateStatus::failed, "failed" } };
-
 std::optional<QString> templateText(const QJsonObject &json, const char *key)
 {
     return record::convertedText(json, QLatin1String(key));
@@ -87,18 +77,8 @@ std::optional<TemplateComponent> componentOfType(const QList<TemplateComponent> 
 
 MessageTemplateStatus messageTemplateStatusFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(
-        kTemplateStatuses, word ? std::optional<QString>(word->toUpper()) : std::nullopt, MessageTemplateStatus::draft);
-}
-
-QString toWire(MessageTemplateStatus status)
-{
-    return wire::wordOf(kTemplateStatuses, status);
-}
-
-QString debugName(MessageTemplateStatus status)
-{
-    return QStringLiteral("MessageTemplateStatus.") + wire::wordOf(kTemplateStatusNames, status);
+    return wire::valueOr(WireEnum<MessageTemplateStatus>::words,
+        word ? std::optional<QString>(word->toUpper()) : std::nullopt, MessageTemplateStatus::draft);
 }
 
 TemplateButton TemplateButton::fromJson(const QJsonObject &json)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDateTime>
@@ -16,11 +17,23 @@
 // WhatsApp, e-mail, SMS and voice channels alike.
 
 enum class MessageTemplateStatus { draft, pendingApproval, approved, rejected, paused, failed };
+template<> struct WireEnum<MessageTemplateStatus>
+{
+    static constexpr const char *name = "MessageTemplateStatus";
+    static constexpr std::array words { WireWord { MessageTemplateStatus::draft, "DRAFT" },
+        WireWord { MessageTemplateStatus::pendingApproval, "PENDING_APPROVAL" },
+        WireWord { MessageTemplateStatus::approved, "APPROVED" },
+        WireWord { MessageTemplateStatus::rejected, "REJECTED" }, WireWord { MessageTemplateStatus::paused, "PAUSED" },
+        WireWord { MessageTemplateStatus::failed, "FAILED" } };
+    static constexpr std::array names { WireWord { MessageTemplateStatus::draft, "draft" },
+        WireWord { MessageTemplateStatus::pendingApproval, "pendingApproval" },
+        WireWord { MessageTemplateStatus::approved, "approved" },
+        WireWord { MessageTemplateStatus::rejected, "rejected" }, WireWord { MessageTemplateStatus::paused, "paused" },
+        WireWord { MessageTemplateStatus::failed, "failed" } };
+};
 
 // Upper-cased before it is compared; an unknown or absent word is `draft`.
 MessageTemplateStatus messageTemplateStatusFromWire(const std::optional<QString> &word);
-QString toWire(MessageTemplateStatus status);
-QString debugName(MessageTemplateStatus status);
 
 // Name/value pairs in the order they were written (caller input defaults).
 using TextPairs = QList<QPair<QString, QString>>;

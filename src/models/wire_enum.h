@@ -6,23 +6,30 @@
 #include <QLatin1String>
 #include <QString>
 #include <array>
+#include <concepts>
 
 // An enumeration's words on the wire, declared once beside the enumeration;
 // toWire and debugName then come from here instead of being written again for
 // each one:
 //
-//   enum class Size { small, large };
+//   enum class Size { small, extraLarge };
 //   template<> struct WireEnum<Size>
 //   {
 //       static constexpr const char *name = "Size";
-//       static constexpr std::array words { WireWord { Size::small, "small" }, WireWord { Size::large, "large" } };
+//       static constexpr std::array words { WireWord { Size::small, "small" }, WireWord { Size::extraLarge,
+//       "extra_large" } };
+//       // Only where the debug form differs from the word:
+//       static constexpr std::array names { WireWord { Size::small, "small" }, WireWord { Size::extraLarge,
+//       "extraLarge" } };
 //   };
 //
-// toWire(Size::large) is "large" and debugName(Size::large) "Size.large".
-// Reading stays with each enumeration's own function, since what an absent
-// or unknown word reads as differs from one to the next; it reads through
-// the same words (wire::valueOr(WireEnum<Size>::words, word, Size::small)),
-// so reading and writing cannot disagree.
+// toWire(Size::extraLarge) is "extra_large" and debugName(Size::extraLarge)
+// "Size.extraLarge" (without `names`, "Size.extra_large"). Reading stays
+// with each enumeration's own function, since what an absent or unknown word
+// reads as differs from one to the next; it reads through the same words
+// (wire::valueOr(WireEnum<Size>::words, word, Size::small)), so reading and
+// writing cannot disagree. A word listed twice reads either way and is
+// written as the first.
 template<typename E> struct WireEnum;
 
 template<typename E>
@@ -39,9 +46,14 @@ template<WireEnumerated E> QString toWire(E value)
     return wire::wordOf(WireEnum<E>::words, value);
 }
 
-// The enumeration's name and the value's word, as logs and test failures
-// show it.
+// The enumeration's name and the value's debug name, as logs and test
+// failures show it.
 template<WireEnumerated E> QString debugName(E value)
 {
-    return QLatin1String(WireEnum<E>::name) + QLatin1Char('.') + toWire(value);
+    QString word;
+    if constexpr (requires { WireEnum<E>::names; })
+        word = wire::wordOf(WireEnum<E>::names, value);
+    else
+        word = toWire(value);
+    return QLatin1String(WireEnum<E>::name) + QLatin1Char('.') + word;
 }

@@ -6,12 +6,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr std::array kOperationWords { WireWord { ManuscriptChangeOperation::add, "add" },
-    WireWord { ManuscriptChangeOperation::replace, "replace" },
-    WireWord { ManuscriptChangeOperation::retitle, "retitle" },
-    WireWord { ManuscriptChangeOperation::remove, "remove" },
-    WireWord { ManuscriptChangeOperation::reorder, "reorder" } };
-
 void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
 {
     if (value)
@@ -21,17 +15,7 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 
 std::optional<ManuscriptChangeOperation> manuscriptChangeOperationFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOf(kOperationWords, word);
-}
-
-QString toWire(ManuscriptChangeOperation operation)
-{
-    return wire::wordOf(kOperationWords, operation);
-}
-
-QString debugName(ManuscriptChangeOperation operation)
-{
-    return QStringLiteral("ManuscriptChangeOperation.") + toWire(operation);
+    return wire::valueOf(WireEnum<ManuscriptChangeOperation>::words, word);
 }
 
 std::optional<ManuscriptChangeV1> ManuscriptChangeV1::fromJson(const QJsonObject &json)

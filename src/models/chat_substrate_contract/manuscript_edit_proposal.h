@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -11,9 +12,16 @@
 // it as sent, so toJson is not what the confirmation carries.
 
 enum class ManuscriptChangeOperation { add, replace, retitle, remove, reorder };
+template<> struct WireEnum<ManuscriptChangeOperation>
+{
+    static constexpr const char *name = "ManuscriptChangeOperation";
+    static constexpr std::array words { WireWord { ManuscriptChangeOperation::add, "add" },
+        WireWord { ManuscriptChangeOperation::replace, "replace" },
+        WireWord { ManuscriptChangeOperation::retitle, "retitle" },
+        WireWord { ManuscriptChangeOperation::remove, "remove" },
+        WireWord { ManuscriptChangeOperation::reorder, "reorder" } };
+};
 std::optional<ManuscriptChangeOperation> manuscriptChangeOperationFromWire(const std::optional<QString> &word);
-QString toWire(ManuscriptChangeOperation operation);
-QString debugName(ManuscriptChangeOperation operation);
 
 // One proposed change to one chapter.
 struct ManuscriptChangeV1

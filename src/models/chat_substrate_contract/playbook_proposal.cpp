@@ -10,22 +10,10 @@
 
 namespace {
 
-constexpr std::array kScopes { WireWord { PlaybookScope::Business, "business" },
-    WireWord { PlaybookScope::Permanent, "permanent" }, WireWord { PlaybookScope::Temporary, "temporary" },
-    WireWord { PlaybookScope::BrandVoice, "brandVoice" }, WireWord { PlaybookScope::Preferences, "preferences" },
-    WireWord { PlaybookScope::Relationships, "relationships" }, WireWord { PlaybookScope::Operations, "operations" },
-    WireWord { PlaybookScope::Custom, "custom" } };
-constexpr std::array kResolutions { WireWord { PlaybookConflictResolution::KeepNew, "keep-new" },
-    WireWord { PlaybookConflictResolution::KeepOld, "keep-old" },
-    WireWord { PlaybookConflictResolution::KeepBoth, "keep-both" } };
 // A disposition without one of these words is a new note.
 constexpr std::array kDispositions { WireWord { PlaybookProposalDisposition::MergeIntoExisting, "merge-into-existing" },
     WireWord { PlaybookProposalDisposition::ConflictsWithExisting, "conflicts-with-existing" } };
 
-// The enumerators' own names, for debug output.
-constexpr std::array kResolutionNames { WireWord { PlaybookConflictResolution::KeepNew, "keepNew" },
-    WireWord { PlaybookConflictResolution::KeepOld, "keepOld" },
-    WireWord { PlaybookConflictResolution::KeepBoth, "keepBoth" } };
 constexpr std::array kDispositionNames { WireWord { PlaybookProposalDisposition::Create, "create" },
     WireWord { PlaybookProposalDisposition::MergeIntoExisting, "mergeIntoExisting" },
     WireWord { PlaybookProposalDisposition::ConflictsWithExisting, "conflictsWithExisting" } };
@@ -52,28 +40,7 @@ void putWhenSet(OrderedJson &out, const char *key, const std::optional<QString> 
 
 PlaybookScope playbookScopeFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kScopes, word, PlaybookScope::Business);
-}
-
-QString toWire(PlaybookScope scope)
-{
-    return wire::wordOf(kScopes, scope);
-}
-
-QString toWire(PlaybookConflictResolution resolution)
-{
-    return wire::wordOf(kResolutions, resolution);
-}
-
-QString debugName(PlaybookScope scope)
-{
-    // The scope words are the members' own names.
-    return QStringLiteral("PlaybookScope.") + toWire(scope);
-}
-
-QString debugName(PlaybookConflictResolution resolution)
-{
-    return QStringLiteral("PlaybookConflictResolution.") + wire::wordOf(kResolutionNames, resolution);
+    return wire::valueOr(WireEnum<PlaybookScope>::words, word, PlaybookScope::Business);
 }
 
 QString debugName(PlaybookProposalDisposition disposition)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDate>
@@ -12,18 +13,33 @@
 // it in the chat, with how it relates to entries the user already has.
 
 enum class PlaybookScope { Business, Permanent, Temporary, BrandVoice, Preferences, Relationships, Operations, Custom };
+template<> struct WireEnum<PlaybookScope>
+{
+    static constexpr const char *name = "PlaybookScope";
+    static constexpr std::array words { WireWord { PlaybookScope::Business, "business" },
+        WireWord { PlaybookScope::Permanent, "permanent" }, WireWord { PlaybookScope::Temporary, "temporary" },
+        WireWord { PlaybookScope::BrandVoice, "brandVoice" }, WireWord { PlaybookScope::Preferences, "preferences" },
+        WireWord { PlaybookScope::Relationships, "relationships" },
+        WireWord { PlaybookScope::Operations, "operations" }, WireWord { PlaybookScope::Custom, "custom" } };
+};
 enum class PlaybookConflictResolution { KeepNew, KeepOld, KeepBoth };
+template<> struct WireEnum<PlaybookConflictResolution>
+{
+    static constexpr const char *name = "PlaybookConflictResolution";
+    static constexpr std::array words { WireWord { PlaybookConflictResolution::KeepNew, "keep-new" },
+        WireWord { PlaybookConflictResolution::KeepOld, "keep-old" },
+        WireWord { PlaybookConflictResolution::KeepBoth, "keep-both" } };
+    static constexpr std::array names { WireWord { PlaybookConflictResolution::KeepNew, "keepNew" },
+        WireWord { PlaybookConflictResolution::KeepOld, "keepOld" },
+        WireWord { PlaybookConflictResolution::KeepBoth, "keepBoth" } };
+};
 enum class PlaybookProposalDisposition { Create, MergeIntoExisting, ConflictsWithExisting };
 
 // The value names exactly ("brandVoice"); anything else is business.
 PlaybookScope playbookScopeFromWire(const std::optional<QString> &word);
-QString toWire(PlaybookScope scope);
-QString toWire(PlaybookConflictResolution resolution);
 // Compared exactly: a word in another letter case is a new entry.
 PlaybookProposalDisposition playbookDispositionFromWire(const std::optional<QString> &word);
-// Text forms for debug lines: "PlaybookScope.brandVoice".
-QString debugName(PlaybookScope scope);
-QString debugName(PlaybookConflictResolution resolution);
+// Text form for debug lines, like "PlaybookScope.brandVoice" for a scope.
 QString debugName(PlaybookProposalDisposition disposition);
 
 // A validity bound: the text as the service wrote it (sent back unchanged)

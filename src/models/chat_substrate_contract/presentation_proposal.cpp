@@ -32,14 +32,6 @@ constexpr std::array kRatioNames { PRESENTATION_RATIOS(RATIO_NAME) };
 #undef RATIO_NAME
 #undef PRESENTATION_RATIOS
 
-constexpr std::array kThemeWords { WireWord { PresentationTheme::light, "light" },
-    WireWord { PresentationTheme::dark, "dark" } };
-
-constexpr std::array kOperationWords { WireWord { PresentationEditOperation::add, "add" },
-    WireWord { PresentationEditOperation::replace, "replace" },
-    WireWord { PresentationEditOperation::remove, "remove" },
-    WireWord { PresentationEditOperation::reorder, "reorder" } };
-
 OrderedJson integerOrNull(const std::optional<qint64> &value)
 {
     return value ? OrderedJson(static_cast<std::int64_t>(*value)) : OrderedJson(nullptr);
@@ -48,17 +40,7 @@ OrderedJson integerOrNull(const std::optional<qint64> &value)
 
 PresentationTheme presentationThemeFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOfLowered(kThemeWords, word).value_or(PresentationTheme::light);
-}
-
-QString toWire(PresentationTheme theme)
-{
-    return wire::wordOf(kThemeWords, theme, "light");
-}
-
-QString debugName(PresentationTheme theme)
-{
-    return QStringLiteral("PresentationTheme.") + toWire(theme);
+    return wire::valueOfLowered(WireEnum<PresentationTheme>::words, word).value_or(PresentationTheme::light);
 }
 
 PresentationAspectRatio presentationAspectRatioFromWire(const std::optional<QString> &word)
@@ -94,17 +76,7 @@ const QList<PresentationAspectRatio> &allPresentationAspectRatios()
 
 std::optional<PresentationEditOperation> presentationEditOperationFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOf(kOperationWords, word);
-}
-
-QString toWire(PresentationEditOperation operation)
-{
-    return wire::wordOf(kOperationWords, operation);
-}
-
-QString debugName(PresentationEditOperation operation)
-{
-    return QStringLiteral("PresentationEditOperation.") + toWire(operation);
+    return wire::valueOf(WireEnum<PresentationEditOperation>::words, word);
 }
 
 PresentationProposalSlideV1 PresentationProposalSlideV1::fromJson(const QJsonObject &json)

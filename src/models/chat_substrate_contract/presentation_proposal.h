@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -13,10 +14,14 @@
 // JsonShapeError when a present key has the wrong type.
 
 enum class PresentationTheme { light, dark };
+template<> struct WireEnum<PresentationTheme>
+{
+    static constexpr const char *name = "PresentationTheme";
+    static constexpr std::array words { WireWord { PresentationTheme::light, "light" },
+        WireWord { PresentationTheme::dark, "dark" } };
+};
 // Case-insensitive "dark"; anything else, none included, is light.
 PresentationTheme presentationThemeFromWire(const std::optional<QString> &word);
-QString toWire(PresentationTheme theme);
-QString debugName(PresentationTheme theme);
 
 enum class PresentationAspectRatio {
     widescreen,
@@ -39,9 +44,15 @@ QString debugName(PresentationAspectRatio ratio);
 const QList<PresentationAspectRatio> &allPresentationAspectRatios();
 
 enum class PresentationEditOperation { add, replace, remove, reorder };
+template<> struct WireEnum<PresentationEditOperation>
+{
+    static constexpr const char *name = "PresentationEditOperation";
+    static constexpr std::array words { WireWord { PresentationEditOperation::add, "add" },
+        WireWord { PresentationEditOperation::replace, "replace" },
+        WireWord { PresentationEditOperation::remove, "remove" },
+        WireWord { PresentationEditOperation::reorder, "reorder" } };
+};
 std::optional<PresentationEditOperation> presentationEditOperationFromWire(const std::optional<QString> &word);
-QString toWire(PresentationEditOperation operation);
-QString debugName(PresentationEditOperation operation);
 
 // A placement preset the deck card offers: its id and the ratio it implies.
 struct PresentationPlacementPreset

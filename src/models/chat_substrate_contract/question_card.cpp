@@ -3,29 +3,9 @@
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/wire_words.h"
 
-namespace {
-constexpr std::array kKindWords { WireWord { QuestionCardKind::multiSelect, "multi_select" },
-    WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
-    WireWord { QuestionCardKind::confirmation, "confirmation" } };
-// The values' own names, for the debug form.
-constexpr std::array kKindNames { WireWord { QuestionCardKind::multiSelect, "multiSelect" },
-    WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
-    WireWord { QuestionCardKind::confirmation, "confirmation" } };
-} // namespace
-
 std::optional<QuestionCardKind> questionCardKindFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOf(kKindWords, word);
-}
-
-QString toWire(QuestionCardKind kind)
-{
-    return wire::wordOf(kKindWords, kind);
-}
-
-QString debugName(QuestionCardKind kind)
-{
-    return QStringLiteral("QuestionCardKind.") + wire::wordOf(kKindNames, kind);
+    return wire::valueOf(WireEnum<QuestionCardKind>::words, word);
 }
 
 QuestionCardOption::QuestionCardOption(QString value_, QString label_)

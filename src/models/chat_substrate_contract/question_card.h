@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/wire_enum.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -12,10 +14,18 @@
 // JsonShapeError when a present key has the wrong type.
 
 enum class QuestionCardKind { multiSelect, radio, prose, confirmation };
+template<> struct WireEnum<QuestionCardKind>
+{
+    static constexpr const char *name = "QuestionCardKind";
+    static constexpr std::array words { WireWord { QuestionCardKind::multiSelect, "multi_select" },
+        WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
+        WireWord { QuestionCardKind::confirmation, "confirmation" } };
+    static constexpr std::array names { WireWord { QuestionCardKind::multiSelect, "multiSelect" },
+        WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
+        WireWord { QuestionCardKind::confirmation, "confirmation" } };
+};
 // Exact: only "multi_select" is the multi-select kind.
 std::optional<QuestionCardKind> questionCardKindFromWire(const std::optional<QString> &word);
-QString toWire(QuestionCardKind kind);
-QString debugName(QuestionCardKind kind);
 
 // One choice: value is sent back, label is shown. The onboarding select cards
 // build these directly, often with value and label the same text.

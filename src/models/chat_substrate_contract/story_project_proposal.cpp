@@ -5,24 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-constexpr std::array kKindWords { WireWord { StoryWorkKind::comic, "comic" }, WireWord { StoryWorkKind::book, "book" },
-    WireWord { StoryWorkKind::story, "story" }, WireWord { StoryWorkKind::course, "course" } };
-} // namespace
-
 StoryWorkKind storyWorkKindFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kKindWords, word, StoryWorkKind::story);
-}
-
-QString toWire(StoryWorkKind kind)
-{
-    return wire::wordOf(kKindWords, kind);
-}
-
-QString debugName(StoryWorkKind kind)
-{
-    return QStringLiteral("StoryWorkKind.") + toWire(kind);
+    return wire::valueOr(WireEnum<StoryWorkKind>::words, word, StoryWorkKind::story);
 }
 
 std::optional<StoryProjectProposalPayloadV1> StoryProjectProposalPayloadV1::fromJson(const QJsonObject &json)

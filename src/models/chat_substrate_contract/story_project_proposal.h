@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonObject>
@@ -8,10 +9,15 @@
 #include <optional>
 
 enum class StoryWorkKind { comic, book, story, course };
+template<> struct WireEnum<StoryWorkKind>
+{
+    static constexpr const char *name = "StoryWorkKind";
+    static constexpr std::array words { WireWord { StoryWorkKind::comic, "comic" },
+        WireWord { StoryWorkKind::book, "book" }, WireWord { StoryWorkKind::story, "story" },
+        WireWord { StoryWorkKind::course, "course" } };
+};
 // Exact; no match, none included, is story.
 StoryWorkKind storyWorkKindFromWire(const std::optional<QString> &word);
-QString toWire(StoryWorkKind kind);
-QString debugName(StoryWorkKind kind);
 
 // A proposed story, book, comic or course project. The card's edited version
 // is a new record of the same type, sent back through toJson.

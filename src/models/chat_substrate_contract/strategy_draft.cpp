@@ -9,10 +9,6 @@
 using chat_payload::Kind;
 
 namespace {
-constexpr std::array kRatingWords { WireWord { SufficiencyRating::sufficient, "sufficient" },
-    WireWord { SufficiencyRating::marginal, "marginal" }, WireWord { SufficiencyRating::insufficient, "insufficient" },
-    WireWord { SufficiencyRating::unknown, "unknown" } };
-
 template<typename T> QList<T> manifests(const QJsonObject &json, const char *key)
 {
     return chat_payload::recordList<T>(json, QLatin1String(key), T::fromJson);
@@ -37,7 +33,7 @@ std::optional<int> relevance(const QJsonValue &value)
 
 std::optional<QString> requiredPair(const QJsonObject &json, const char *first, const char *second)
 {
-    const std::optional<QString> a = chat_payload::text(json, QLatin1String(first));
+    std::optional<QString> a = chat_payload::text(json, QLatin1String(first));
     const std::optional<QString> b = chat_payload::text(json, QLatin1String(second));
     if (!a || !b)
         return std::nullopt;
@@ -57,17 +53,7 @@ struct CommittedEntityRef
 
 SufficiencyRating sufficiencyRatingFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kRatingWords, word, SufficiencyRating::unknown);
-}
-
-QString toWire(SufficiencyRating rating)
-{
-    return wire::wordOf(kRatingWords, rating);
-}
-
-QString debugName(SufficiencyRating rating)
-{
-    return QStringLiteral("SufficiencyRating.") + toWire(rating);
+    return wire::valueOr(WireEnum<SufficiencyRating>::words, word, SufficiencyRating::unknown);
 }
 
 ManifestCadence ManifestCadence::fromJson(const std::optional<QJsonObject> &json)

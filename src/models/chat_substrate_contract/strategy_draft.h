@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/wire_enum.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -13,10 +15,16 @@
 // text included).
 
 enum class SufficiencyRating { sufficient, marginal, insufficient, unknown };
+template<> struct WireEnum<SufficiencyRating>
+{
+    static constexpr const char *name = "SufficiencyRating";
+    static constexpr std::array words { WireWord { SufficiencyRating::sufficient, "sufficient" },
+        WireWord { SufficiencyRating::marginal, "marginal" },
+        WireWord { SufficiencyRating::insufficient, "insufficient" },
+        WireWord { SufficiencyRating::unknown, "unknown" } };
+};
 // Exact; no match, none included, is unknown.
 SufficiencyRating sufficiencyRatingFromWire(const std::optional<QString> &word);
-QString toWire(SufficiencyRating rating);
-QString debugName(SufficiencyRating rating);
 
 // How often a rule runs: as asked for, and the minutes that will apply.
 struct ManifestCadence

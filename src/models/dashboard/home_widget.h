@@ -23,8 +23,6 @@ template<> struct WireEnum<WidgetPriority>
         WireWord { WidgetPriority::medium, "medium" }, WireWord { WidgetPriority::low, "low" } };
 };
 
-// Debug text, e.g. "WidgetType.alert".
-
 // One dashboard card, made by a widget provider from a module's latest data.
 // It is only ever written to JSON, never read back from it.
 struct HomeWidget

@@ -22,7 +22,6 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 } // namespace
 
 namespace {
-
 OrderedJson trailingKindWord(PreviewTrailingKind kind)
 {
     return ordered_json::text(toWire(kind));

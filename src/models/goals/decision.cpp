@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr std::array kDecisionStatusWords { WireWord { DecisionStatus::ACTIVE, "ACTIVE" },
-    WireWord { DecisionStatus::PAUSED, "PAUSED" }, WireWord { DecisionStatus::COMPLETED, "COMPLETED" },
-    WireWord { DecisionStatus::ARCHIVED, "ARCHIVED" } };
-constexpr std::array kDecisionPriorityWords { WireWord { DecisionPriority::LOW, "LOW" },
-    WireWord { DecisionPriority::MEDIUM, "MEDIUM" }, WireWord { DecisionPriority::HIGH, "HIGH" },
-    WireWord { DecisionPriority::CRITICAL, "CRITICAL" } };
 constexpr std::array kDecisionOriginWords { WireWord { DecisionOrigin::relevancePrompt, "RELEVANCE_PROMPT" },
     WireWord { DecisionOrigin::zelvoAuthoring, "ZELVO_AUTHORING" }, WireWord { DecisionOrigin::manual, "MANUAL" },
     WireWord { DecisionOrigin::migration, "MIGRATION" } };
@@ -145,7 +139,7 @@ constexpr auto kDecisionWrittenFields = std::tuple_cat(kDecisionLeadFields, kDec
 
 DecisionStatus decisionStatusFromString(const std::optional<QString> &word)
 {
-    return wire::valueOf(kDecisionStatusWords, upperWord(word)).value_or(DecisionStatus::ACTIVE);
+    return wire::valueOf(WireEnum<DecisionStatus>::words, upperWord(word)).value_or(DecisionStatus::ACTIVE);
 }
 
 DecisionPriority decisionPriorityFromString(const std::optional<QString> &word)
@@ -153,7 +147,7 @@ DecisionPriority decisionPriorityFromString(const std::optional<QString> &word)
     const std::optional<QString> upper = upperWord(word);
     if (upper == QStringLiteral("URGENT"))
         return DecisionPriority::CRITICAL;
-    return wire::valueOf(kDecisionPriorityWords, upper).value_or(DecisionPriority::MEDIUM);
+    return wire::valueOf(WireEnum<DecisionPriority>::words, upper).value_or(DecisionPriority::MEDIUM);
 }
 
 DecisionOrigin decisionOriginFromString(const std::optional<QString> &word)
@@ -161,29 +155,9 @@ DecisionOrigin decisionOriginFromString(const std::optional<QString> &word)
     return wire::valueOf(kDecisionOriginWords, upperWord(word)).value_or(DecisionOrigin::manual);
 }
 
-QString toWire(DecisionStatus status)
-{
-    return wire::wordOf(kDecisionStatusWords, status);
-}
-
-QString toWire(DecisionPriority priority)
-{
-    return wire::wordOf(kDecisionPriorityWords, priority);
-}
-
 QString toWire(DecisionOrigin origin)
 {
     return wire::wordOf(kDecisionOriginWords, origin);
-}
-
-QString debugName(DecisionStatus status)
-{
-    return QStringLiteral("DecisionStatus.") + toWire(status);
-}
-
-QString debugName(DecisionPriority priority)
-{
-    return QStringLiteral("DecisionPriority.") + toWire(priority);
 }
 
 QString debugName(DecisionOrigin origin)

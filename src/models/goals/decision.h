@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDateTime>
@@ -14,7 +15,21 @@
 // not ISO-8601, throws JsonShapeError.
 
 enum class DecisionStatus { ACTIVE, PAUSED, COMPLETED, ARCHIVED };
+template<> struct WireEnum<DecisionStatus>
+{
+    static constexpr const char *name = "DecisionStatus";
+    static constexpr std::array words { WireWord { DecisionStatus::ACTIVE, "ACTIVE" },
+        WireWord { DecisionStatus::PAUSED, "PAUSED" }, WireWord { DecisionStatus::COMPLETED, "COMPLETED" },
+        WireWord { DecisionStatus::ARCHIVED, "ARCHIVED" } };
+};
 enum class DecisionPriority { LOW, MEDIUM, HIGH, CRITICAL };
+template<> struct WireEnum<DecisionPriority>
+{
+    static constexpr const char *name = "DecisionPriority";
+    static constexpr std::array words { WireWord { DecisionPriority::LOW, "LOW" },
+        WireWord { DecisionPriority::MEDIUM, "MEDIUM" }, WireWord { DecisionPriority::HIGH, "HIGH" },
+        WireWord { DecisionPriority::CRITICAL, "CRITICAL" } };
+};
 enum class DecisionOrigin { relevancePrompt, zelvoAuthoring, manual, migration };
 
 // Each reader upper-cases the word; an unknown word takes the fallback
@@ -22,12 +37,8 @@ enum class DecisionOrigin { relevancePrompt, zelvoAuthoring, manual, migration }
 DecisionStatus decisionStatusFromString(const std::optional<QString> &word);
 DecisionPriority decisionPriorityFromString(const std::optional<QString> &word);
 DecisionOrigin decisionOriginFromString(const std::optional<QString> &word);
-QString toWire(DecisionStatus status);
-QString toWire(DecisionPriority priority);
 QString toWire(DecisionOrigin origin);
 // "DecisionStatus.ACTIVE" and the like.
-QString debugName(DecisionStatus status);
-QString debugName(DecisionPriority priority);
 QString debugName(DecisionOrigin origin);
 
 struct DecisionAction

@@ -13,16 +13,6 @@
 
 namespace {
 
-constexpr std::array kGoalStatusWords { WireWord { GoalStatus::pending, "pending" },
-    WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "off_pace" },
-    WireWord { GoalStatus::onPace, "on_pace" }, WireWord { GoalStatus::achieved, "achieved" },
-    WireWord { GoalStatus::abandoned, "abandoned" } };
-
-constexpr std::array kGoalStatusNames { WireWord { GoalStatus::pending, "pending" },
-    WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "offPace" },
-    WireWord { GoalStatus::onPace, "onPace" }, WireWord { GoalStatus::achieved, "achieved" },
-    WireWord { GoalStatus::abandoned, "abandoned" } };
-
 std::optional<QDateTime> goalDate(const QJsonObject &json, const QString &key)
 {
     return planning::lenientDate(json, key);
@@ -81,17 +71,7 @@ GoalStatus goalStatusFromWire(const std::optional<QString> &word)
     if (!word)
         return GoalStatus::pending;
     const QString normal = word->toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
-    return wire::valueOf(kGoalStatusWords, normal).value_or(GoalStatus::pending);
-}
-
-QString toWire(GoalStatus status)
-{
-    return wire::wordOf(kGoalStatusWords, status, "pending");
-}
-
-QString debugName(GoalStatus status)
-{
-    return QStringLiteral("GoalStatus.") + wire::wordOf(kGoalStatusNames, status);
+    return wire::valueOf(WireEnum<GoalStatus>::words, normal).value_or(GoalStatus::pending);
 }
 
 Goal Goal::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/chat_substrate_contract/goal_proposal.h"
+#include "models/wire_enum.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDateTime>
@@ -14,12 +15,22 @@
 // its proposal can never disagree on a word.
 
 enum class GoalStatus { pending, active, offPace, onPace, achieved, abandoned };
+template<> struct WireEnum<GoalStatus>
+{
+    static constexpr const char *name = "GoalStatus";
+    static constexpr std::array words { WireWord { GoalStatus::pending, "pending" },
+        WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "off_pace" },
+        WireWord { GoalStatus::onPace, "on_pace" }, WireWord { GoalStatus::achieved, "achieved" },
+        WireWord { GoalStatus::abandoned, "abandoned" } };
+    // For debugName: "GoalStatus.offPace".
+    static constexpr std::array names { WireWord { GoalStatus::pending, "pending" },
+        WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "offPace" },
+        WireWord { GoalStatus::onPace, "onPace" }, WireWord { GoalStatus::achieved, "achieved" },
+        WireWord { GoalStatus::abandoned, "abandoned" } };
+};
 
 // Lower-cased, hyphens read as underscores; anything else is pending.
 GoalStatus goalStatusFromWire(const std::optional<QString> &word);
-QString toWire(GoalStatus status);
-// "GoalStatus.offPace".
-QString debugName(GoalStatus status);
 
 struct Goal
 {
