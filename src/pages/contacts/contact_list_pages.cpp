@@ -21,6 +21,7 @@
 #include "utils/kit_timer.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -536,9 +537,7 @@ NewContactListPage::NewContactListPage(const PageContext &context, QWidget *pare
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.onBack = [this] { leave(); };
     m_form = new FormPage(context, spec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)

@@ -26,6 +26,7 @@
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -372,10 +373,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
         add("footer", [] { return new BrandFooter; });
         return entries;
     };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     start();
 }
 

@@ -17,6 +17,7 @@
 #include "utils/path_segment.h"
 #include "utils/tracking_surfaces.h"
 #include "widgets/onboarding/manual_cadence_picker.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -109,10 +110,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
 
     PageFrameSpec spec;
     spec.title = QStringLiteral("How I keep an eye on this");
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.empty = [this]() -> QWidget * {
         auto *card = new ElegantCard;
         card->setObjectName(QStringLiteral("notWatchingCard"));
@@ -123,10 +121,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
         return card;
     };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_stream, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_stream);
     m_stream->load();
 }
 

@@ -30,6 +30,7 @@
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
+#include "widgets/page/page_host.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ DetailPage<std::optional<VelmorinCard>>::Spec DunmirCardPage::spec(DunmirCardPag
         }
     };
     spec.title = [](const std::optional<VelmorinCard> *) { return QStringLiteral("Dunmir Card"); };
-    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    spec.onBack = [page] { pagehost::goBack(page->m_context, QStringLiteral("/")); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const std::optional<VelmorinCard> &card) {

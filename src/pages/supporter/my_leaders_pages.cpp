@@ -26,6 +26,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -73,7 +74,7 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
         }
     };
     spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
-    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    spec.onBack = [page] { pagehost::goBack(page->m_context, QStringLiteral("/")); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
@@ -175,16 +176,13 @@ EditSupportPage::EditSupportPage(
     setObjectName(QStringLiteral("editSupportPage"));
     PageFrameSpec frame;
     frame.title = QStringLiteral("Edit Support");
-    frame.onBack = [this] { goBack(m_context, QStringLiteral("/my-leaders")); };
+    frame.onBack = pagehost::backPops(m_context, QStringLiteral("/my-leaders"));
     frame.content = [this]() -> QList<KeyedColumn::Entry> {
         return { entry(QStringLiteral("edit"),
             m_level.toUtf8() + (m_saving ? "|saving" : "") + (m_withdrawing ? "|withdrawing" : ""),
             [this] { return body(); }) };
     };
-    m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, frame, nullptr);
 }
 
 QWidget *EditSupportPage::body()

@@ -15,6 +15,7 @@
 #include "theme/ui/setup_list_page.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,9 +121,7 @@ TemplateListPage::TemplateListPage(const PageContext &context, Kind kind, QWidge
     page.skeletonCount = 3;
     page.controls = m_controls;
     m_page = new SetupListPage(std::move(page), { .isLoading = true });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    pagehost::fill(this, m_page);
 
     detachTask(load(), this, "loading the message templates");
     if (m_channel.kind == Kind::WhatsApp)

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -293,9 +294,7 @@ void ConnectorWizardPage::setSteps(const QString &title, QList<WizardStep> steps
             m_context.navigator->pop();
     };
     m_flow = new WizardFlow(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_flow);
+    pagehost::fill(this, m_flow);
 }
 
 void ConnectorWizardPage::redrawStep()
