@@ -469,13 +469,9 @@ QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
 QCoro::Task<void> ContactListDetailPage::deleteList()
 {
     QPointer<ContactListDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Delete List?");
-    confirm.body = QStringLiteral("This action cannot be undone.");
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Delete List?"),
+        QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
+    if (!self || !agreed)
         co_return;
     try {
         ContactListService service;
@@ -486,12 +482,8 @@ QCoro::Task<void> ContactListDetailPage::deleteList()
                 friendlyErrorMessage(std::current_exception()));
         co_return;
     }
-    if (!self || !m_context.navigator)
-        co_return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/contacts"));
+    if (self)
+        pagehost::goBack(m_context, QStringLiteral("/contacts"));
 }
 
 NewContactListPage::NewContactListPage(const PageContext &context, QWidget *parent)

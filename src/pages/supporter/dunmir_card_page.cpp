@@ -190,15 +190,10 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
 
 QCoro::Task<bool> confirmNewCard(QWidget *over)
 {
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Regenerate your card");
-    confirm.body = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
-                                  "able to join. Are you sure that you want to continue?");
-    confirm.confirmLabel = QStringLiteral("Yes. Generate New.");
-    confirm.cancelLabel = QStringLiteral("No. Cancel.");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(over, confirm);
-    co_return agreed == true;
+    co_return co_await confirmDestructive(over, QStringLiteral("Regenerate your card"),
+        QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
+                       "able to join. Are you sure that you want to continue?"),
+        QStringLiteral("Yes. Generate New."), QStringLiteral("No. Cancel."));
 }
 
 QCoro::Task<void> DunmirCardPage::confirmRegenerate()

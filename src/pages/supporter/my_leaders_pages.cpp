@@ -297,15 +297,12 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     if (m_withdrawing)
         co_return;
     QPointer<EditSupportPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Withdraw Support");
-    confirm.body = QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
-        + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
-                         "support them again.");
-    confirm.confirmLabel = QStringLiteral("Withdraw");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true || m_withdrawing)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Withdraw Support"),
+        QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
+            + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
+                             "support them again."),
+        QStringLiteral("Withdraw"));
+    if (!self || !agreed || m_withdrawing)
         co_return;
     m_withdrawing = true;
     m_frame->refresh();

@@ -314,13 +314,9 @@ QCoro::Task<void> TemplateListPage::sync()
 QCoro::Task<void> TemplateListPage::remove(MessageTemplate item)
 {
     QPointer<TemplateListPage> self(this);
-    ElegantConfirmOptions ask;
-    ask.title = m_channel.removeTitle;
-    ask.body = m_channel.removeBody;
-    ask.confirmLabel = QStringLiteral("Remove");
-    ask.destructive = true;
-    const std::optional<bool> answer = co_await showElegantConfirm(this, std::move(ask));
-    if (!self || answer != true)
+    const bool answer
+        = co_await confirmDestructive(this, m_channel.removeTitle, m_channel.removeBody, QStringLiteral("Remove"));
+    if (!self || !answer)
         co_return;
     bool removed = false;
     try {
