@@ -267,12 +267,7 @@ DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const
         co_return co_await contacts.getContact(id);
     };
     spec.title = [](const Contact *) { return QStringLiteral("Contact"); };
-    spec.onBack = [page] {
-        if (page->m_context.navigator && page->m_context.navigator->canPop())
-            page->m_context.navigator->pop();
-        else if (page->m_context.navigator)
-            page->m_context.navigator->go(QStringLiteral("/contacts"));
-    };
+    spec.onBack = pagehost::backPops(page->m_context, QStringLiteral("/contacts"));
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const Contact &) {

@@ -561,10 +561,5 @@ QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)
 
 void NewContactListPage::leave()
 {
-    if (!m_context.navigator)
-        return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/contacts"));
+    pagehost::goBack(m_context, QStringLiteral("/contacts"));
 }

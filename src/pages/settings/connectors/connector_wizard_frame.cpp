@@ -289,10 +289,7 @@ void ConnectorWizardPage::setSteps(const QString &title, QList<WizardStep> steps
     spec.title = title;
     spec.steps = std::move(steps);
     spec.backOnFirstStep = false;
-    spec.onLeave = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onLeave = pagehost::backPops(m_context);
     m_flow = new WizardFlow(m_context, std::move(spec), this);
     pagehost::fill(this, m_flow);
 }
