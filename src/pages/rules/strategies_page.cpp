@@ -13,6 +13,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 #include "widgets/proposals/restrategize.h"
 
 #include <QHBoxLayout>
@@ -68,16 +69,10 @@ StrategiesPage::StrategiesPage(const PageContext &context, std::optional<QString
     , m_goalId(std::move(goalId))
 {
     setObjectName(QStringLiteral("strategiesPage"));
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("strategies.list");
-    screen.title = QStringLiteral("Strategies");
-    screen.envelopeKey = QStringLiteral("strategies");
-    screen.emptySummary = QStringLiteral("No strategies to show.");
-    screen.summaryBuilder = &StrategiesPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &StrategiesPage::publish);
-    connect(resource(), &PagedResourceBase::rowsAppended, this, &StrategiesPage::publish);
+    shareRowsWithComposer<Strategy>(this, m_context.screenContext,
+        { QStringLiteral("strategies.list"), QStringLiteral("Strategies"), QStringLiteral("strategies"),
+            QStringLiteral("No strategies to show."), &StrategiesPage::summaryOf },
+        &StrategiesPage::forComposer, ComposerRows::OnResetAndAppend);
 }
 
 bool StrategiesPage::isAbandonedSetupDraft(const QJsonObject &item)
@@ -222,15 +217,11 @@ QWidget *StrategiesPage::row(const Strategy &strategy) const
     return holder;
 }
 
-void StrategiesPage::publish()
+QJsonObject StrategiesPage::forComposer(const Strategy &strategy)
 {
-    QList<QJsonObject> shown;
-    for (const Strategy &strategy : items()) {
-        QJsonObject item { { QStringLiteral("id"), strategy.id }, { QStringLiteral("name"), strategy.name },
-            { QStringLiteral("status"), toWire(strategy.status) } };
-        if (!strategy.goalIds.isEmpty())
-            item.insert(QStringLiteral("goalIds"), QJsonArray::fromStringList(strategy.goalIds));
-        shown.append(item);
-    }
-    m_screen->setItems(shown);
+    QJsonObject item { { QStringLiteral("id"), strategy.id }, { QStringLiteral("name"), strategy.name },
+        { QStringLiteral("status"), toWire(strategy.status) } };
+    if (!strategy.goalIds.isEmpty())
+        item.insert(QStringLiteral("goalIds"), QJsonArray::fromStringList(strategy.goalIds));
+    return item;
 }
