@@ -1,6 +1,7 @@
 #include "pages/settings/connection_settings_page.h"
 
 #include "pages/settings/accounts_connections_page.h"
+#include "pages/settings/glyph_mark.h"
 #include "services/connections/connection_settings_service.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/logging/file_logger.h"
@@ -33,28 +34,6 @@ constexpr char32_t kEmptyGlyph = 0xE07A; // circle
 constexpr char32_t kWarnGlyph = 0xE193;
 
 // A glyph of the icon font in a fixed colour.
-class GlyphMark : public QWidget
-{
-public:
-    GlyphMark(char32_t glyph, std::function<QColor()> color, int size = 20)
-        : m_glyph(glyph)
-        , m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), width());
-    }
-
-private:
-    char32_t m_glyph;
-    std::function<QColor()> m_color;
-};
-
 ElegantLabel *secondary(const QString &text)
 {
     auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
