@@ -40,24 +40,14 @@ bool isActive(const Decision &decision)
 // search reads the rules as they come and never reaches the service.
 QJsonValue matchingOnly(const QJsonValue &reply, const QString &search)
 {
-    if (search.isEmpty() || !reply.isObject())
-        return reply;
-    QJsonObject body = reply.toObject();
-    QJsonObject data = body.value(QStringLiteral("data")).toObject();
-    const QJsonValue items = data.value(QStringLiteral("items"));
-    if (!items.isArray())
+    if (search.isEmpty())
         return reply;
     const QString needle = search.toLower();
-    QJsonArray kept;
-    for (const QJsonValue &item : items.toArray()) {
+    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
         const QJsonValue condition = item.toObject().value(QStringLiteral("condition"));
         // An item that is no rule stays, so the list reader names it.
-        if (!item.isObject() || !condition.isString() || condition.toString().toLower().contains(needle))
-            kept.append(item);
-    }
-    data.insert(QStringLiteral("items"), kept);
-    body.insert(QStringLiteral("data"), data);
-    return body;
+        return !item.isObject() || !condition.isString() || condition.toString().toLower().contains(needle);
+    });
 }
 
 QWidget *responseRow(

@@ -27,29 +27,17 @@ namespace strategies_page {
 // whose name or narrative holds it; the search never reaches the service.
 QJsonValue shownOnly(const QJsonValue &reply, const QString &search)
 {
-    if (!reply.isObject())
-        return reply;
-    QJsonObject body = reply.toObject();
-    QJsonObject data = body.value(QStringLiteral("data")).toObject();
-    const QJsonValue items = data.value(QStringLiteral("items"));
-    if (!items.isArray())
-        return reply;
     const QString needle = search.toLower();
-    QJsonArray kept;
-    for (const QJsonValue &item : items.toArray()) {
+    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
         const QJsonObject strategy = item.toObject();
         if (item.isObject() && StrategiesPage::isAbandonedSetupDraft(strategy))
-            continue;
+            return false;
         const bool matches = needle.isEmpty()
             || strategy.value(QStringLiteral("name")).toString().toLower().contains(needle)
             || strategy.value(QStringLiteral("narrative")).toString().toLower().contains(needle);
         // An item that is no strategy stays, so the list reader names it.
-        if (!item.isObject() || matches)
-            kept.append(item);
-    }
-    data.insert(QStringLiteral("items"), kept);
-    body.insert(QStringLiteral("data"), data);
-    return body;
+        return !item.isObject() || matches;
+    });
 }
 
 QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QString goal)
