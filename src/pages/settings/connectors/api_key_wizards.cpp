@@ -188,7 +188,7 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     key.continueLabel = [this] { return m_spec.saveLabel; };
     key.busyLabel = QStringLiteral("Saving…");
     key.canContinue = [this] { return canSubmit(); };
-    key.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    key.version = [this] { return requestVersion(); };
     key.commit = [this] { return submit(); };
     key.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -232,9 +232,7 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
     if (!canSubmit())
         co_return false;
     QPointer<ApiKeyConnectorSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QJsonObject> config;
     if (m_spec.extra)
         config = QJsonObject { { m_spec.extra->configKey, m_extra.trimmed() } };

@@ -281,6 +281,18 @@ void ConnectorWizardPage::redrawStep()
     m_flow->refreshButtons();
 }
 
+QByteArray ConnectorWizardPage::requestVersion() const
+{
+    return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8();
+}
+
+void ConnectorWizardPage::startRequest()
+{
+    m_busy = true;
+    m_error.reset();
+    redrawStep();
+}
+
 void ConnectorWizardPage::finishWithSuccess()
 {
     if (m_context.navigator)

@@ -153,7 +153,7 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
     credentials.continueLabel = [] { return QStringLiteral("Test and save"); };
     credentials.busyLabel = QStringLiteral("Checking…");
     credentials.canContinue = [this] { return canSubmit(); };
-    credentials.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    credentials.version = [this] { return requestVersion(); };
     credentials.commit = [this] { return submit(); };
     credentials.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -201,9 +201,7 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
         co_return false;
     QPointer<RazorpayByokSetupPage> self(this);
     const QString keyId = m_keyId.trimmed();
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     QString failure;
     bool passed = false;
     try {

@@ -193,7 +193,7 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
     fields.continueLabel = [] { return QStringLiteral("Test and save"); };
     fields.busyLabel = QStringLiteral("Checking…");
     fields.canContinue = [this] { return canSubmit(); };
-    fields.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    fields.version = [this] { return requestVersion(); };
     fields.commit = [this] { return submit(); };
     fields.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -250,9 +250,7 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
     if (!canSubmit())
         co_return false;
     QPointer<CredentialCheckSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     const QHash<QString, QString> values = trimmedValues();
     QJsonObject body;
     for (auto it = values.begin(); it != values.end(); ++it)

@@ -221,9 +221,7 @@ QCoro::Task<void> StoreConsoleSetupPage::validate()
     if (!formReady() || m_busy)
         co_return;
     QPointer<StoreConsoleSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QString> failure;
     try {
         co_await sendValidation();

@@ -13,7 +13,7 @@ TelegramUserSetupPage::TelegramUserSetupPage(const PageContext &context, QWidget
     : ConnectorWizardPage(context, parent)
 {
     setObjectName(QStringLiteral("telegramUserSetupPage"));
-    auto version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    auto version = [this] { return requestVersion(); };
 
     WizardStep phone;
     phone.id = QStringLiteral("phone");
@@ -123,9 +123,7 @@ QWidget *TelegramUserSetupPage::fieldStep(const QString &intro, const QString &l
 QCoro::Task<std::optional<QJsonObject>> TelegramUserSetupPage::post(QString path, QJsonObject body, QString fallback)
 {
     QPointer<TelegramUserSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QJsonObject> reply;
     std::optional<QString> code;
     try {
