@@ -214,11 +214,8 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
         return box;
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body
-        = [this] { return doneStep(false, m_spec.doneTitle, m_spec.doneSubtitle, [this] { finishWithSuccess(); }); };
+    const WizardStep done = closingStep(
+        [this] { return doneStep(false, m_spec.doneTitle, m_spec.doneSubtitle, [this] { finishWithSuccess(); }); });
     setSteps(m_spec.title, { instructions, key, done });
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -236,6 +237,15 @@ QWidget *warningBox(const QString &text, WarningTone tone)
     words->setWordWrap(true);
     line->addWidget(words, 1);
     return box;
+}
+
+WizardStep closingStep(std::function<QWidget *()> body)
+{
+    WizardStep step;
+    step.id = QStringLiteral("done");
+    step.hideButtons = true;
+    step.body = std::move(body);
+    return step;
 }
 
 WizardStep instructionsStep(

@@ -46,6 +46,9 @@ QWidget *doneStep(
 enum class WarningTone { critical, info };
 // A tinted box of the alert glyph and the text in the tone's colour.
 QWidget *warningBox(const QString &text, WarningTone tone = WarningTone::critical);
+// The last step of a wizard: no buttons, only what `body` builds (a
+// doneStep, whose "Back to settings" closes the page).
+WizardStep closingStep(std::function<QWidget *()> body);
 // The first step of a pasted-credential wizard: its intro, the numbered
 // instructions and the information card under them.
 WizardStep instructionsStep(

@@ -178,15 +178,12 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
         return box;
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(false, QStringLiteral("Razorpay connected"),
             QStringLiteral("I'll start sweeping payments on cadence. Key ID: ")
                 + m_doneKeyId.value_or(QStringLiteral("-")),
             [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(QStringLiteral("Connect Razorpay"), { generate, credentials, done });
 }
 

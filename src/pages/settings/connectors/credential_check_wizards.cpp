@@ -222,13 +222,10 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
             layout->addWidget(state);
         return box;
     };
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(m_webhookProblem, m_webhookProblem ? m_spec.problemTitle : m_spec.doneTitle,
             m_webhookProblem ? m_spec.problemBody : m_spec.doneBody, [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(m_spec.title, { instructions, fields, done });
 }
 

@@ -65,15 +65,12 @@ TelegramUserSetupPage::TelegramUserSetupPage(const PageContext &context, QWidget
             &m_password, true, QStringLiteral("Verifying…"));
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(false, QStringLiteral("Telegram connected"),
             QStringLiteral(
                 "You're all set — I'll start keeping an eye on your Telegram chats. Nothing else to do here."),
             [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(QStringLiteral("Connect Telegram"), { phone, code, password, done });
 }
 

@@ -62,10 +62,7 @@ TwilioSetupPage::TwilioSetupPage(const PageContext &context, QWidget *parent)
     fields.version = [this] { return requestVersion(); };
     fields.commit = [this] { return submit(); };
     fields.body = [this] { return fieldsBody(); };
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] { return doneBody(); };
+    const WizardStep done = closingStep([this] { return doneBody(); });
     setSteps(QStringLiteral("Connect Twilio"), { instructions, fields, done });
 }
 
