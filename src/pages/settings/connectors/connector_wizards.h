@@ -93,6 +93,12 @@ protected:
 
     QWidget *keyRow(const QString &chooseLabel);
     QWidget *validatingStep();
+    // The step that shows the key being checked, without buttons.
+    WizardStep checkingStep();
+    // Sets the console's steps: moving on from the third (the credentials)
+    // to the fourth (checkingStep) starts the check, and the end of the
+    // flow closes the page with success.
+    void setConsoleSteps(const QString &title, QList<WizardStep> steps);
     QByteArray stateVersion() const;
     QCoro::Task<bool> provision();
 
