@@ -152,6 +152,21 @@ QString decisionStatusLabel(DecisionStatus status)
     return QStringLiteral("Active");
 }
 
+QString decisionPriorityLabel(DecisionPriority priority)
+{
+    switch (priority) {
+    case DecisionPriority::LOW:
+        return QStringLiteral("Low");
+    case DecisionPriority::MEDIUM:
+        return QStringLiteral("Medium");
+    case DecisionPriority::HIGH:
+        return QStringLiteral("High");
+    case DecisionPriority::CRITICAL:
+        break;
+    }
+    return QStringLiteral("Critical");
+}
+
 QString decisionScopeLabel(const QStringList &tokens)
 {
     if (tokens.isEmpty())

@@ -19,5 +19,7 @@ std::optional<QString> decisionImportanceLabel(
     const QStringList &tokens, DecisionPriority priority, qint64 relevanceScore);
 // "Active", "Paused", "Completed" or "Archived".
 QString decisionStatusLabel(DecisionStatus status);
+// "Low", "Medium", "High" or "Critical".
+QString decisionPriorityLabel(DecisionPriority priority);
 // "All activity", "All content", or up to two labels and "+<n> more".
 QString decisionScopeLabel(const QStringList &tokens);

@@ -118,7 +118,10 @@ TEST_F(TemplateListPageTest, AFailedCheckStatusSaysSoAndAFailedLoadIsNeverAnEmpt
     service->fault(fake::Host::Api, "POST", "/messaging/templates/sync", fake::Fault { .status = 500, .times = -1 });
     TemplateListPage *page = open(templatelist::Kind::Sms);
     EXPECT_EQ(page->list()->body(), SetupListPage::Body::Error);
-    EXPECT_TRUE(showsLabel(page, "I had trouble loading your SMS templates. Please try again."));
+    // The error card is a row of a lazily built list: it stands once the
+    // list has laid itself out, an event or more after the state changed.
+    EXPECT_TRUE(
+        waitUntil([page] { return showsLabel(page, "I had trouble loading your SMS templates. Please try again."); }));
     EXPECT_FALSE(showsLabel(page, "No SMS templates yet"));
 
     TemplateListPage *whatsapp = open(templatelist::Kind::WhatsApp);

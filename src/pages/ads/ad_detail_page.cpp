@@ -13,6 +13,7 @@
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "view_models/ads_view_model.h"
+#include "widgets/page/page_host.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
@@ -486,10 +487,7 @@ AdDetailPage::AdDetailPage(const PageContext &context, AdsViewModel &model, QStr
     spec.maxWidth = 1100;
     spec.padding = QMargins(16, 8, 16, 24);
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
     connect(&m_model, &AdsViewModel::changed, this, &AdDetailPage::redraw);
     if (!m_handed)
         QTimer::singleShot(0, this, [this] { detachTask(m_model.load(), this, "AdDetailPage::load"); });

@@ -15,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "view_models/ads_view_model.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -65,10 +66,7 @@ AdsPage::AdsPage(const PageContext &context, AdsViewModel &model, QWidget *paren
                        "South."));
     spec.padding = QMargins(16, 8, 16, 24);
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
 
     connect(&m_model, &AdsViewModel::changed, this, &AdsPage::redraw);
     redraw();

@@ -15,6 +15,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QCryptographicHash>
 #include <QGridLayout>
@@ -403,10 +404,7 @@ SocialAnalyticsPage::SocialAnalyticsPage(
     spec.header = m_chips;
     spec.padding = QMargins(16, 0, 16, 24);
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
     m_pull = new PullToRefresh(
         m_frame, [model = m_model.get()] { return model->refresh(); }, this);
     connect(m_model.get(), &SocialAnalyticsViewModel::changed, this, &SocialAnalyticsPage::redraw);

@@ -18,6 +18,7 @@
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -88,10 +89,7 @@ BrandKitPage::BrandKitPage(const PageContext &context, BrandPagesSetup setup, QW
     frame.content = [this] { return content(); };
     frame.padding = { 16, 16, 16, 32 };
     frame.maxWidth = 900;
-    m_frame = new PageFrame(frame, m_kits);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, frame, m_kits);
     connect(m_kits, &ResourceBase::changed, this, &BrandKitPage::rebaseDrafts);
     m_kits->load();
 }

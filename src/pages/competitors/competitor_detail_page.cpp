@@ -16,6 +16,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -216,10 +217,7 @@ CompetitorDetailPage::CompetitorDetailPage(
     spec.title = QStringLiteral("Competitor");
     spec.padding = { 16, 16, 16, 24 };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     if (context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("competitors.detail");

@@ -19,6 +19,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "widgets/page/page_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,10 +130,7 @@ CompetitorsPage::CompetitorsPage(const PageContext &context, DioClient &client, 
         QStringLiteral("The people, brands, or candidates I should watch on your behalf."), QStringLiteral("Who are"),
         QStringLiteral("the two opponents in your race, OR the three clothing shops on your street."));
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     detachTask(load(), this, "reading the competitors");
 }
 

@@ -19,6 +19,7 @@
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -266,12 +267,7 @@ DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const
         co_return co_await contacts.getContact(id);
     };
     spec.title = [](const Contact *) { return QStringLiteral("Contact"); };
-    spec.onBack = [page] {
-        if (page->m_context.navigator && page->m_context.navigator->canPop())
-            page->m_context.navigator->pop();
-        else if (page->m_context.navigator)
-            page->m_context.navigator->go(QStringLiteral("/contacts"));
-    };
+    spec.onBack = pagehost::backPops(page->m_context, QStringLiteral("/contacts"));
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const Contact &) {
@@ -494,14 +490,11 @@ QCoro::Task<std::optional<QList<ContactList>>> ContactDetailPage::pickLists(
 QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString listName)
 {
     QPointer<ContactDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Remove from List");
-    confirm.body = QStringLiteral("Remove %1 from \"%2\"?")
-                       .arg(record() ? record()->name : QStringLiteral("this contact"), listName);
-    confirm.confirmLabel = QStringLiteral("Remove");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Remove from List"),
+        QStringLiteral("Remove %1 from \"%2\"?")
+            .arg(record() ? record()->name : QStringLiteral("this contact"), listName),
+        QStringLiteral("Remove"));
+    if (!self || !agreed)
         co_return;
     const QString contactId = m_id;
     try {
@@ -529,13 +522,9 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
 QCoro::Task<void> ContactDetailPage::confirmDelete()
 {
     QPointer<ContactDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Delete Contact?");
-    confirm.body = QStringLiteral("This action cannot be undone.");
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Delete Contact?"),
+        QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
+    if (!self || !agreed)
         co_return;
     try {
         ContactService contacts;
@@ -548,10 +537,9 @@ QCoro::Task<void> ContactDetailPage::confirmDelete()
     }
     if (!self)
         co_return;
+    // The page may be gone once it is popped: the toast goes through the
+    // context, which outlives it.
     const PageContext &context = m_context;
-    if (context.navigator && context.navigator->canPop())
-        context.navigator->pop();
-    else if (context.navigator)
-        context.navigator->go(QStringLiteral("/contacts"));
+    pagehost::goBack(context, QStringLiteral("/contacts"));
     context.toast(ToastVariant::Success, QStringLiteral("Contact deleted"));
 }

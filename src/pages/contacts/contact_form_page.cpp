@@ -15,6 +15,7 @@
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -127,9 +128,7 @@ ContactFormPage::ContactFormPage(const PageContext &context, std::optional<QStri
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.onBack = [this] { leave(false); };
     m_form = new FormPage(context, spec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QWidget *ContactFormPage::extras()

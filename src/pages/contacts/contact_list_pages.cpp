@@ -21,6 +21,7 @@
 #include "utils/kit_timer.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -468,13 +469,9 @@ QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
 QCoro::Task<void> ContactListDetailPage::deleteList()
 {
     QPointer<ContactListDetailPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Delete List?");
-    confirm.body = QStringLiteral("This action cannot be undone.");
-    confirm.confirmLabel = QStringLiteral("Delete");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Delete List?"),
+        QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
+    if (!self || !agreed)
         co_return;
     try {
         ContactListService service;
@@ -485,12 +482,8 @@ QCoro::Task<void> ContactListDetailPage::deleteList()
                 friendlyErrorMessage(std::current_exception()));
         co_return;
     }
-    if (!self || !m_context.navigator)
-        co_return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/contacts"));
+    if (self)
+        pagehost::goBack(m_context, QStringLiteral("/contacts"));
 }
 
 NewContactListPage::NewContactListPage(const PageContext &context, QWidget *parent)
@@ -536,9 +529,7 @@ NewContactListPage::NewContactListPage(const PageContext &context, QWidget *pare
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.onBack = [this] { leave(); };
     m_form = new FormPage(context, spec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)
@@ -570,10 +561,5 @@ QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)
 
 void NewContactListPage::leave()
 {
-    if (!m_context.navigator)
-        return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/contacts"));
+    pagehost::goBack(m_context, QStringLiteral("/contacts"));
 }

@@ -1,9 +1,9 @@
 #include "pages/demo_floors/demo_page_frame.h"
 
-#include "services/navigator.h"
 #include "theme/ui/page_frame.h"
+#include "widgets/page/page_host.h"
 
-#include <QVBoxLayout>
+#include <utility>
 
 PageFrame *frameDemoPage(
     QWidget *page, const PageContext &context, const QString &title, std::function<QWidget *()> buildBody)
@@ -15,15 +15,8 @@ PageFrame *frameDemoPage(
         return { { QStringLiteral("body"), QByteArrayLiteral("body"), [buildBody](QWidget *) { return buildBody(); },
             [](QWidget *) { return true; } } };
     };
-    const PageContext *pages = &context;
-    spec.onBack = [pages] {
-        if (pages->navigator && pages->navigator->canPop())
-            pages->navigator->pop();
-    };
-    auto *frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    spec.onBack = pagehost::backPops(context);
+    auto *frame = pagehost::fillWithFrame(page, std::move(spec), nullptr);
     frame->refresh();
     return frame;
 }

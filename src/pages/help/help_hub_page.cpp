@@ -17,6 +17,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -107,10 +108,7 @@ HelpHubPage::HelpHubPage(const PageContext &context, BrandPagesSetup setup, std:
     frame.maxWidth = 1280;
     frame.padding = { 16, 16, 16, 32 };
     frame.content = [this] { return rows(); };
-    m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, frame, nullptr);
 }
 
 QString HelpHubPage::typeLabel(HelpTypeFilter type)

@@ -29,6 +29,7 @@
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QVBoxLayout>
@@ -307,10 +308,7 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
         });
         return entries;
     };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     if (m_setup.composerMetrics)
         connect(m_setup.composerMetrics, &FloatingComposerMetrics::heightChanged, this, &CommandCenterPage::refresh);
     if (m_setup.counts) {

@@ -20,12 +20,14 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/swipe_fling.h"
+#include "utils/decision_display_utils.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/role_based_navigation.h"
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -149,36 +151,6 @@ QCoro::Task<std::optional<QList<Decision>>> loadDecisions()
         qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
         co_return std::nullopt;
     }
-}
-
-QString statusText(DecisionStatus status)
-{
-    switch (status) {
-    case DecisionStatus::ACTIVE:
-        return QStringLiteral("Active");
-    case DecisionStatus::PAUSED:
-        return QStringLiteral("Paused");
-    case DecisionStatus::COMPLETED:
-        return QStringLiteral("Completed");
-    case DecisionStatus::ARCHIVED:
-        break;
-    }
-    return QStringLiteral("Archived");
-}
-
-QString priorityText(DecisionPriority priority)
-{
-    switch (priority) {
-    case DecisionPriority::LOW:
-        return QStringLiteral("Low");
-    case DecisionPriority::MEDIUM:
-        return QStringLiteral("Medium");
-    case DecisionPriority::HIGH:
-        return QStringLiteral("High");
-    case DecisionPriority::CRITICAL:
-        break;
-    }
-    return QStringLiteral("Critical");
 }
 
 } // namespace
@@ -372,10 +344,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
         add("footer", [] { return new BrandFooter; });
         return entries;
     };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     start();
 }
 
@@ -491,11 +460,11 @@ QWidget *LeaderProfilePage::decisionsCard()
             const QColor tone = QColor::fromRgba(active ? 0xFF0F7B0F : 0xFFCA5D00);
             auto *chips = new QHBoxLayout;
             ElegantLabel *status = kit::text(
-                TextRole::LabelSmall, statusText(decision.status), [tone] { return tone; }, 600);
+                TextRole::LabelSmall, decisionStatusLabel(decision.status), [tone] { return tone; }, 600);
             status->setObjectName(QStringLiteral("profileDecisionStatus"));
             chips->addWidget(status);
             ElegantLabel *priority
-                = kit::text(TextRole::LabelSmall, priorityText(decision.priority), &secondaryText, 600);
+                = kit::text(TextRole::LabelSmall, decisionPriorityLabel(decision.priority), &secondaryText, 600);
             priority->setObjectName(QStringLiteral("profileDecisionPriority"));
             chips->addWidget(priority);
             chips->addStretch(1);

@@ -13,6 +13,7 @@
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
+#include "widgets/page/page_host.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
@@ -143,18 +144,8 @@ ConversationMessagesPage::ConversationMessagesPage(
     spec.scrollable = false;
     spec.header = body;
     spec.headerFills = true;
-    spec.onBack = [this] {
-        if (!m_context.navigator)
-            return;
-        if (m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else
-            m_context.navigator->go(QStringLiteral("/messaging"));
-    };
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/messaging"));
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
 
     // Bound after the first frame, once the shell has finished its reset of
     // the composer for this navigation.

@@ -18,6 +18,7 @@
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,10 +152,7 @@ MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inb
         }
         return entries;
     };
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
 
     connect(m_inbox, &DirectMessageInbox::changed, this, &MessagingPage::redraw);
     redraw();

@@ -12,6 +12,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 #include "widgets/pending_action/pending_action_review_list.h"
 
 #include <QAction>
@@ -97,10 +98,7 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
     spec.scrollable = false;
     spec.header = body;
     spec.headerFills = true;
-    m_frame = new PageFrame(std::move(spec), nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
 
     // A tab the route names is the user's choice: no automatic switch then.
     if (tab) {

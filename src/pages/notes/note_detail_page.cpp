@@ -15,6 +15,7 @@
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -337,10 +338,5 @@ QCoro::Task<void> NoteDetailPage::remove()
 
 void NoteDetailPage::leave()
 {
-    if (!m_context.navigator)
-        return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/notes"));
+    pagehost::goBack(m_context, QStringLiteral("/notes"));
 }

@@ -13,6 +13,7 @@
 #include "utils/iso8601.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -62,16 +63,10 @@ NotesPage::NotesPage(const PageContext &context, QWidget *parent)
         m_reloadCounter = m_context.refreshBus.notes();
         reload();
     });
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("notes.list");
-    screen.title = QStringLiteral("Notes");
-    screen.envelopeKey = QStringLiteral("notes");
-    screen.emptySummary = QStringLiteral("No notes yet.");
-    screen.summaryBuilder = &NotesPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &NotesPage::publish);
-    connect(resource(), &PagedResourceBase::rowsAppended, this, &NotesPage::publish);
+    shareRowsWithComposer<Note>(this, m_context.screenContext,
+        { QStringLiteral("notes.list"), QStringLiteral("Notes"), QStringLiteral("notes"),
+            QStringLiteral("No notes yet."), &NotesPage::summaryOf },
+        &NotesPage::serialize, ComposerRows::OnResetAndAppend);
 }
 
 QJsonObject NotesPage::serialize(const Note &note)
@@ -86,14 +81,6 @@ QJsonObject NotesPage::serialize(const Note &note)
 QString NotesPage::summaryOf(const QList<QJsonObject> &items)
 {
     return items.size() == 1 ? QStringLiteral("1 note") : QString::number(items.size()) + QStringLiteral(" notes");
-}
-
-void NotesPage::publish()
-{
-    QList<QJsonObject> shown;
-    for (const Note &note : items())
-        shown.append(serialize(note));
-    m_screen->setItems(shown);
 }
 
 ListPageBase::Spec NotesPage::spec(NotesPage *page)

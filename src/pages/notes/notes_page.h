@@ -4,7 +4,7 @@
 #include "services/note_service.h"
 #include "widgets/page/list_page.h"
 
-class ContextualListView;
+#include <QJsonObject>
 
 // "/notes": the user's notes, searched on the server 350 ms after the last
 // keystroke, a page of 25 at a time; a long press starts selecting for the
@@ -31,8 +31,5 @@ private:
     static Rows rows(NotesPage *page);
     QWidget *card(const Note &note, ListRowState state) const;
 
-    void publish();
-
     int m_reloadCounter = 0;
-    ContextualListView *m_screen = nullptr;
 };

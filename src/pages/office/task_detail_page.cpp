@@ -22,6 +22,7 @@
 #include "utils/path_segment.h"
 #include "utils/task_visuals.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QAction>
 #include <QCursor>
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
@@ -87,9 +87,7 @@ TaskDetailPage::TaskDetailPage(
     spec.sections = [this](const TaskDetailLoad &load) { return sections(load); };
     spec.onBack = [this] { popWithResult(); };
     m_view = new DetailPage<TaskDetailLoad>(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     if (screenContext) {
         SingleEntityScreenContext::Config config;

@@ -65,21 +65,6 @@ QString trackerLocation(const char *type)
     return QStringLiteral("/profile/track/") + QLatin1String(type);
 }
 
-QString decisionPriorityText(DecisionPriority priority)
-{
-    switch (priority) {
-    case DecisionPriority::LOW:
-        return QStringLiteral("Low");
-    case DecisionPriority::MEDIUM:
-        return QStringLiteral("Medium");
-    case DecisionPriority::HIGH:
-        return QStringLiteral("High");
-    case DecisionPriority::CRITICAL:
-        return QStringLiteral("Critical");
-    }
-    return {};
-}
-
 QString profileText(const QJsonObject &profile, const char *key)
 {
     const QJsonValue value = profile.value(QLatin1String(key));
@@ -601,7 +586,7 @@ QWidget *ProfilePage::decisionsSection(const PersonalizeHub &hub)
         chips->setSpacing(6);
         chips->addWidget(new ElegantToneChip(decisionStatusLabel(decision.status),
             decision.status == DecisionStatus::ACTIVE ? ElegantTone::Success : ElegantTone::Warning));
-        chips->addWidget(new ElegantToneChip(decisionPriorityText(decision.priority)));
+        chips->addWidget(new ElegantToneChip(decisionPriorityLabel(decision.priority)));
         chips->addStretch(1);
         column->addLayout(chips);
         if (!decision.description.isEmpty()) {

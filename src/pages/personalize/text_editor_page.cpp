@@ -3,9 +3,9 @@
 #include "services/navigator.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
 namespace text_editor {
@@ -48,9 +48,7 @@ TextEditorPage::TextEditorPage(const PageContext &context, Spec spec, QWidget *p
     form.onBack = [this] { detachTask(handleBack(), this, "leaving a text editor"); };
     form.introCard = m_spec.introCard;
     m_form = new FormPage(m_context, form);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QString TextEditorPage::text() const

@@ -261,14 +261,11 @@ QCoro::Task<void> FollowUpPlansPage::act(Sequence plan, PlanAction action)
     QPointer<FollowUpPlansPage> self(this);
     const PlanActionLook &look = planActionLook(action);
     if (action == PlanAction::Archive) {
-        ElegantConfirmOptions ask;
-        ask.title = QStringLiteral("Archive ") + quoted(plan.name) + QStringLiteral("?");
-        ask.body = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
-        ask.confirmLabel = QStringLiteral("Archive");
-        ask.cancelLabel = QStringLiteral("Keep it");
-        ask.destructive = true;
-        const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
-        if (!self || confirmed != true)
+        const bool confirmed
+            = co_await confirmDestructive(this, QStringLiteral("Archive ") + quoted(plan.name) + QStringLiteral("?"),
+                QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time."),
+                QStringLiteral("Archive"), QStringLiteral("Keep it"));
+        if (!self || !confirmed)
             co_return;
     }
     bool done = true;

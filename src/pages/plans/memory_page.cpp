@@ -145,13 +145,10 @@ public:
         if (m_busy)
             co_return;
         QPointer<RuleSheet> self(this);
-        ElegantConfirmOptions ask;
-        ask.title = QStringLiteral("Forget this rule?");
-        ask.body = QStringLiteral("I'll stop following it. You can add it again later if you change your mind.");
-        ask.confirmLabel = QStringLiteral("Forget it");
-        ask.destructive = true;
-        const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
-        if (!self || confirmed != true || m_busy)
+        const bool confirmed = co_await confirmDestructive(this, QStringLiteral("Forget this rule?"),
+            QStringLiteral("I'll stop following it. You can add it again later if you change your mind."),
+            QStringLiteral("Forget it"));
+        if (!self || !confirmed || m_busy)
             co_return;
         setBusy(true, std::nullopt);
         bool forgotten = true;

@@ -16,6 +16,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -202,10 +203,7 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
         QStringLiteral("a clothing shop in T. Nagar + an online store, OR a poultry farm in Rajahmundry + a "
                        "contract-farming network."));
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, nullptr, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     connect(&scope, &ScopeContextViewModel::changed, this, [this] { m_frame->refresh(); });
     detachTask(bootstrap(), this, "reading what the user runs");
 }

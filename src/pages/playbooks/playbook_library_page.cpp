@@ -17,6 +17,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "widgets/page/page_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,10 +64,7 @@ PlaybookLibraryPage::PlaybookLibraryPage(const PageContext &context, QWidget *pa
             QStringLiteral("I couldn't find any playbooks to show. Try again in a moment."));
     };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_library, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_library);
     connect(m_library, &ResourceBase::changed, this, &PlaybookLibraryPage::settled);
     relabelFilter();
     m_library->load();

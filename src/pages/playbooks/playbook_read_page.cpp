@@ -11,6 +11,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -61,10 +62,7 @@ PlaybookReadPage::PlaybookReadPage(
         return holder;
     };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_detail, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_detail);
     connect(m_detail, &ResourceBase::changed, this, [this] { m_frame->setTitle(title()); });
     m_detail->load();
 }

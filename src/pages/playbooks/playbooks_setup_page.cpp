@@ -16,6 +16,7 @@
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -131,10 +132,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
             QStringLiteral("Browse the playbook library"), [this] { openLibrary(); });
     };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_notes, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_notes);
 
     connect(m_notes, &ResourceBase::changed, this, &PlaybooksSetupPage::settled);
     m_seenGoals = context.refreshBus.goals();

@@ -17,6 +17,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -171,16 +172,8 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
         return box;
     };
     spec.content = [this] { return content(); };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else if (m_context.navigator)
-            m_context.navigator->go(QStringLiteral("/audit"));
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/audit"));
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, this, &AuditDetailPage::changed);
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;

@@ -20,6 +20,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -191,14 +192,8 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget
                        "entirely."));
     spec.skeleton = [] { return audit_page::skeleton(); };
     spec.content = [this] { return content(); };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context);
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, this, [this] {
         // Every answer selects every competitor again, a refresh included.
         if (m_selectOnAnswer && m_resource->state() == ResourceState::Ready && !m_resource->isRefreshing()) {

@@ -15,6 +15,7 @@
 #include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -285,14 +286,8 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
     // 200 px of the end, so a first page that fits the view asks nothing.
     spec.nearEndAt = 0.0;
     spec.onNearEnd = [this] { nearEnd(); };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context);
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
     // The empty state is not pulled: a pull there does nothing.
     new PullToRefresh(
@@ -531,18 +526,8 @@ DigestDetailPage::DigestDetailPage(
                 {} },
         };
     };
-    spec.onBack = [this] {
-        if (!m_context.navigator)
-            return;
-        if (m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else
-            m_context.navigator->go(QStringLiteral("/dashboard"));
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/dashboard"));
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, this, &DigestDetailPage::changed);
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;

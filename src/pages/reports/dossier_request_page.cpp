@@ -11,6 +11,7 @@
 #include "utils/error_translation.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -150,10 +151,7 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
             m_form->setBaseline(kept);
             co_return FormOutcome { false, std::nullopt };
         };
-        spec.onBack = [this] {
-            if (m_context.navigator && m_context.navigator->canPop())
-                m_context.navigator->pop();
-        };
+        spec.onBack = pagehost::backPops(m_context);
         m_form = new FormPage(m_context, std::move(spec));
         layout->addWidget(m_form);
     }
@@ -199,10 +197,7 @@ QWidget *MentionsDossierPage::notice()
     PageFrameSpec spec;
     spec.title = QStringLiteral("Mentions Dossier");
     spec.scrollable = false;
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.content = []() -> QList<KeyedColumn::Entry> {
         return { { QStringLiteral("adminOnly"), {},
             [](QWidget *) -> QWidget * {

@@ -16,6 +16,7 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
+#include "widgets/page/page_host.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -103,14 +104,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
             },
             {} } };
     };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context);
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
     // A pull shows the placeholder again until the answer comes.
     m_pull = new PullToRefresh(
@@ -216,16 +211,8 @@ MentionsDossierReportPage::MentionsDossierReportPage(
             },
             {} } };
     };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else if (m_context.navigator)
-            m_context.navigator->go(QStringLiteral("/reports/mentions"));
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/reports/mentions"));
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, this, &MentionsDossierReportPage::changed);
     m_resource->load();
 }

@@ -9,6 +9,7 @@
 #include "theme/ui/kit_text.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QJsonDocument>
 #include <QVBoxLayout>
@@ -71,16 +72,9 @@ ReportDetailPage::ReportDetailPage(
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const ReportDetail &report) { return sections(report); };
     spec.maxWidth = 800;
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else if (m_context.navigator)
-            m_context.navigator->go(QStringLiteral("/reports/by-subject"));
-    };
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/reports/by-subject"));
     m_view = new DetailPage<ReportDetail>(m_context, std::move(spec));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("reports.detail");

@@ -17,6 +17,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -107,14 +108,8 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
         reportrules::introDescription(kind), QStringLiteral("What are"), reportrules::introExample(kind));
     spec.skeleton = [] { return reports_hub::loadingBlocks(); };
     spec.content = [this] { return content(); };
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
-    m_frame = new PageFrame(spec, m_resource);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    spec.onBack = pagehost::backPops(m_context);
+    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
     connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
     if (m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(

@@ -18,6 +18,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QSlider>
@@ -115,14 +116,7 @@ DecisionDetailPage::DecisionDetailPage(const PageContext &context, QString id, Q
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [ruleId]() { return loadDecision(ruleId); };
     spec.title = [](const Decision *) { return QStringLiteral("Decision Details"); };
-    spec.onBack = [this] {
-        if (!m_context.navigator)
-            return;
-        if (m_context.navigator->canPop())
-            m_context.navigator->pop();
-        else
-            m_context.navigator->go(QStringLiteral("/decisions"));
-    };
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/decisions"));
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const Decision &decision) { return sections(decision); };

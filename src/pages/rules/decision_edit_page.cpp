@@ -7,6 +7,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/skeletons.h"
 #include "utils/path_segment.h"
+#include "widgets/page/page_host.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -150,10 +151,5 @@ QCoro::Task<FormOutcome> DecisionEditPage::save(FormPage::Values values)
 
 void DecisionEditPage::leave()
 {
-    if (!m_context.navigator)
-        return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/decisions"));
+    pagehost::goBack(m_context, QStringLiteral("/decisions"));
 }

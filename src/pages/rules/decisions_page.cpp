@@ -20,6 +20,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -39,24 +40,14 @@ bool isActive(const Decision &decision)
 // search reads the rules as they come and never reaches the service.
 QJsonValue matchingOnly(const QJsonValue &reply, const QString &search)
 {
-    if (search.isEmpty() || !reply.isObject())
-        return reply;
-    QJsonObject body = reply.toObject();
-    QJsonObject data = body.value(QStringLiteral("data")).toObject();
-    const QJsonValue items = data.value(QStringLiteral("items"));
-    if (!items.isArray())
+    if (search.isEmpty())
         return reply;
     const QString needle = search.toLower();
-    QJsonArray kept;
-    for (const QJsonValue &item : items.toArray()) {
+    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
         const QJsonValue condition = item.toObject().value(QStringLiteral("condition"));
         // An item that is no rule stays, so the list reader names it.
-        if (!item.isObject() || !condition.isString() || condition.toString().toLower().contains(needle))
-            kept.append(item);
-    }
-    data.insert(QStringLiteral("items"), kept);
-    body.insert(QStringLiteral("data"), data);
-    return body;
+        return !item.isObject() || !condition.isString() || condition.toString().toLower().contains(needle);
+    });
 }
 
 QWidget *responseRow(
@@ -109,17 +100,10 @@ DecisionsPage::DecisionsPage(const PageContext &context, QWidget *parent)
         connect(add, &QAction::triggered, this, &DecisionsPage::askForRule);
         setActions({ add });
     }
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("decisions.list");
-    screen.title = QStringLiteral("Decisions");
-    screen.envelopeKey = QStringLiteral("decisions");
-    screen.emptySummary = QStringLiteral("No decisions yet.");
-    screen.summaryBuilder = &DecisionsPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &DecisionsPage::publish);
-    connect(resource(), &PagedResourceBase::rowsAppended, this, &DecisionsPage::publish);
-    connect(resource(), &PagedResourceBase::rowChanged, this, &DecisionsPage::publish);
+    shareRowsWithComposer<Decision>(this, m_context.screenContext,
+        { QStringLiteral("decisions.list"), QStringLiteral("Decisions"), QStringLiteral("decisions"),
+            QStringLiteral("No decisions yet."), &DecisionsPage::summaryOf },
+        &DecisionsPage::forComposer, ComposerRows::OnEveryChange);
 }
 
 QString DecisionsPage::composerSeed()
@@ -371,14 +355,11 @@ QCoro::Task<void> DecisionsPage::removeResponse(QString decisionId, DecisionActi
     m_context.toast(ToastVariant::Success, QStringLiteral("Response removed"));
 }
 
-void DecisionsPage::publish()
+QJsonObject DecisionsPage::forComposer(const Decision &decision)
 {
-    QList<QJsonObject> shown;
-    for (const Decision &decision : items())
-        shown.append(QJsonObject { { QStringLiteral("id"), decision.id },
-            { QStringLiteral("condition"), decision.condition }, { QStringLiteral("status"), toWire(decision.status) },
-            { QStringLiteral("triggerCount"), decision.triggerCount } });
-    m_screen->setItems(shown);
+    return QJsonObject { { QStringLiteral("id"), decision.id }, { QStringLiteral("condition"), decision.condition },
+        { QStringLiteral("status"), toWire(decision.status) },
+        { QStringLiteral("triggerCount"), decision.triggerCount } };
 }
 
 void DecisionsPage::askForRule()

@@ -3,9 +3,8 @@
 #include "models/goals/decision.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonObject>
 #include <QSet>
-
-class ContextualListView;
 
 // "/decisions": the standing rules a page of 25 at a time in the service's
 // order, by status (all, active, paused, archived), searched by their
@@ -32,11 +31,11 @@ private:
     static Spec spec(DecisionsPage *page);
     static Rows rows(DecisionsPage *page);
     QWidget *ruleRow(const Decision &decision);
-    void publish();
+    // A loaded row as the assistant reads it.
+    static QJsonObject forComposer(const Decision &decision);
     void askForRule();
     int rowOf(const QString &id) const;
 
     bool m_mayManage = true;
     QSet<QString> m_expanded;
-    ContextualListView *m_screen = nullptr;
 };

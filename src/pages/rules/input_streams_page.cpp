@@ -18,6 +18,7 @@
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -106,15 +107,10 @@ InputStreamsPage::InputStreamsPage(
     add->setObjectName(QStringLiteral("watchNewSource"));
     connect(add, &QAction::triggered, this, &InputStreamsPage::askForSource);
     setActions({ add });
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("input-streams.list");
-    screen.title = QStringLiteral("Sources I watch");
-    screen.envelopeKey = QStringLiteral("sources");
-    screen.emptySummary = QStringLiteral("Not watching anything yet.");
-    screen.summaryBuilder = &InputStreamsPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &InputStreamsPage::publish);
+    shareRowsWithComposer<InputStreamRow>(this, m_context.screenContext,
+        { QStringLiteral("input-streams.list"), QStringLiteral("Sources I watch"), QStringLiteral("sources"),
+            QStringLiteral("Not watching anything yet."), &InputStreamsPage::summaryOf },
+        &InputStreamsPage::forComposer, ComposerRows::OnReset);
     m_seenSources = context.refreshBus.sourceAdapters();
     connect(&context.refreshBus, &EntityRefreshBus::changed, this, [this] {
         if (m_seenSources == m_context.refreshBus.sourceAdapters())
@@ -408,20 +404,16 @@ QCoro::Task<void> InputStreamsPage::changeCadence(InputStreamRow row)
             QStringLiteral("I couldn't update the cadence — please try again."));
 }
 
-void InputStreamsPage::publish()
+QJsonObject InputStreamsPage::forComposer(const InputStreamRow &row)
 {
-    QList<QJsonObject> shown;
-    for (const InputStreamRow &row : items()) {
-        QJsonObject item { { QStringLiteral("id"), row.id }, { QStringLiteral("name"), streamtexts::focalHeading(row) },
-            { QStringLiteral("provider"), streamtexts::providerLabel(row.provider) },
-            { QStringLiteral("status"), lowerStatus(row.status) }, { QStringLiteral("kind"), lowerKind(row.kind) } };
-        if (row.cadenceMinutes)
-            item.insert(QStringLiteral("cadenceMinutes"), *row.cadenceMinutes);
-        if (const QString subject = row.subjectName.value_or(QString()).trimmed(); !subject.isEmpty())
-            item.insert(QStringLiteral("anchoredTo"), subject);
-        shown.append(item);
-    }
-    m_screen->setItems(shown);
+    QJsonObject item { { QStringLiteral("id"), row.id }, { QStringLiteral("name"), streamtexts::focalHeading(row) },
+        { QStringLiteral("provider"), streamtexts::providerLabel(row.provider) },
+        { QStringLiteral("status"), lowerStatus(row.status) }, { QStringLiteral("kind"), lowerKind(row.kind) } };
+    if (row.cadenceMinutes)
+        item.insert(QStringLiteral("cadenceMinutes"), *row.cadenceMinutes);
+    if (const QString subject = row.subjectName.value_or(QString()).trimmed(); !subject.isEmpty())
+        item.insert(QStringLiteral("anchoredTo"), subject);
+    return item;
 }
 
 void InputStreamsPage::askForSource()

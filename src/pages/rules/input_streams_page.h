@@ -3,9 +3,8 @@
 #include "models/goals/input_stream_row.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonObject>
 #include <QSet>
-
-class ContextualListView;
 
 // "/input-streams" (optionally "?provider=" one provider's): the sources I
 // watch, active and paused, the first 100 the service sends, searched by
@@ -36,10 +35,10 @@ private:
     QWidget *card(const InputStreamRow &row);
     void openMenu(QWidget *anchor, const InputStreamRow &row);
     void changed(bool done, const QString &success, const QString &failure);
-    void publish();
+    // A loaded row as the assistant reads it.
+    static QJsonObject forComposer(const InputStreamRow &row);
     void askForSource();
 
     QSet<QString> m_expanded;
     int m_seenSources = 0;
-    ContextualListView *m_screen = nullptr;
 };

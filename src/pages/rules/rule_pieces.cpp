@@ -9,6 +9,8 @@
 #include "widgets/page/page_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -134,6 +136,24 @@ QWidget *errorCard(
 bool permits(const PageContext &context, const QString &permission)
 {
     return !context.access || context.access->hasPermission(permission);
+}
+
+QJsonValue keepItems(const QJsonValue &reply, const std::function<bool(const QJsonValue &item)> &keep)
+{
+    if (!reply.isObject())
+        return reply;
+    QJsonObject body = reply.toObject();
+    QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    const QJsonValue items = data.value(QStringLiteral("items"));
+    if (!items.isArray())
+        return reply;
+    QJsonArray kept;
+    for (const QJsonValue &item : items.toArray())
+        if (keep(item))
+            kept.append(item);
+    data.insert(QStringLiteral("items"), kept);
+    body.insert(QStringLiteral("data"), data);
+    return body;
 }
 
 } // namespace rulepieces

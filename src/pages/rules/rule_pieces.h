@@ -2,6 +2,7 @@
 
 #include "theme/ui/elegant/surfaces.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,5 +30,10 @@ QWidget *errorCard(
 // Whether the signed-in member may do what the permission names; every
 // permission holds in the own workspace, where the context has no checks.
 bool permits(const PageContext &context, const QString &permission);
+
+// A page of a list reply ({"data": {"items": [...]}}) with only the items
+// `keep` holds to; a reply of any other shape is returned as it came, so
+// the list reader reports it.
+QJsonValue keepItems(const QJsonValue &reply, const std::function<bool(const QJsonValue &item)> &keep);
 
 } // namespace rulepieces

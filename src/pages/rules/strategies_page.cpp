@@ -13,6 +13,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 #include "widgets/proposals/restrategize.h"
 
 #include <QHBoxLayout>
@@ -26,29 +27,17 @@ namespace strategies_page {
 // whose name or narrative holds it; the search never reaches the service.
 QJsonValue shownOnly(const QJsonValue &reply, const QString &search)
 {
-    if (!reply.isObject())
-        return reply;
-    QJsonObject body = reply.toObject();
-    QJsonObject data = body.value(QStringLiteral("data")).toObject();
-    const QJsonValue items = data.value(QStringLiteral("items"));
-    if (!items.isArray())
-        return reply;
     const QString needle = search.toLower();
-    QJsonArray kept;
-    for (const QJsonValue &item : items.toArray()) {
+    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
         const QJsonObject strategy = item.toObject();
         if (item.isObject() && StrategiesPage::isAbandonedSetupDraft(strategy))
-            continue;
+            return false;
         const bool matches = needle.isEmpty()
             || strategy.value(QStringLiteral("name")).toString().toLower().contains(needle)
             || strategy.value(QStringLiteral("narrative")).toString().toLower().contains(needle);
         // An item that is no strategy stays, so the list reader names it.
-        if (!item.isObject() || matches)
-            kept.append(item);
-    }
-    data.insert(QStringLiteral("items"), kept);
-    body.insert(QStringLiteral("data"), data);
-    return body;
+        return !item.isObject() || matches;
+    });
 }
 
 QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QString goal)
@@ -68,16 +57,10 @@ StrategiesPage::StrategiesPage(const PageContext &context, std::optional<QString
     , m_goalId(std::move(goalId))
 {
     setObjectName(QStringLiteral("strategiesPage"));
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("strategies.list");
-    screen.title = QStringLiteral("Strategies");
-    screen.envelopeKey = QStringLiteral("strategies");
-    screen.emptySummary = QStringLiteral("No strategies to show.");
-    screen.summaryBuilder = &StrategiesPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &StrategiesPage::publish);
-    connect(resource(), &PagedResourceBase::rowsAppended, this, &StrategiesPage::publish);
+    shareRowsWithComposer<Strategy>(this, m_context.screenContext,
+        { QStringLiteral("strategies.list"), QStringLiteral("Strategies"), QStringLiteral("strategies"),
+            QStringLiteral("No strategies to show."), &StrategiesPage::summaryOf },
+        &StrategiesPage::forComposer, ComposerRows::OnResetAndAppend);
 }
 
 bool StrategiesPage::isAbandonedSetupDraft(const QJsonObject &item)
@@ -222,15 +205,11 @@ QWidget *StrategiesPage::row(const Strategy &strategy) const
     return holder;
 }
 
-void StrategiesPage::publish()
+QJsonObject StrategiesPage::forComposer(const Strategy &strategy)
 {
-    QList<QJsonObject> shown;
-    for (const Strategy &strategy : items()) {
-        QJsonObject item { { QStringLiteral("id"), strategy.id }, { QStringLiteral("name"), strategy.name },
-            { QStringLiteral("status"), toWire(strategy.status) } };
-        if (!strategy.goalIds.isEmpty())
-            item.insert(QStringLiteral("goalIds"), QJsonArray::fromStringList(strategy.goalIds));
-        shown.append(item);
-    }
-    m_screen->setItems(shown);
+    QJsonObject item { { QStringLiteral("id"), strategy.id }, { QStringLiteral("name"), strategy.name },
+        { QStringLiteral("status"), toWire(strategy.status) } };
+    if (!strategy.goalIds.isEmpty())
+        item.insert(QStringLiteral("goalIds"), QJsonArray::fromStringList(strategy.goalIds));
+    return item;
 }

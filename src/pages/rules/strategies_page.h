@@ -3,7 +3,7 @@
 #include "models/strategy.h"
 #include "widgets/page/list_page.h"
 
-class ContextualListView;
+#include <QJsonObject>
 
 // "/strategies" (optionally "?goalId=" one goal's): the plays I run toward
 // the user's goals, 25 a page in the service's order, by status chip,
@@ -26,8 +26,8 @@ private:
     static Spec spec(StrategiesPage *page);
     static Rows rows(StrategiesPage *page, std::optional<QString> goalId);
     QWidget *row(const Strategy &strategy) const;
-    void publish();
+    // A loaded row as the assistant reads it.
+    static QJsonObject forComposer(const Strategy &strategy);
 
     std::optional<QString> m_goalId;
-    ContextualListView *m_screen = nullptr;
 };

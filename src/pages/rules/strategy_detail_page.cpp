@@ -19,6 +19,7 @@
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 #include "widgets/proposals/restrategize.h"
 #include "widgets/proposals/strategy_proposal_card.h"
 
@@ -562,10 +563,5 @@ QCoro::Task<void> StrategyDetailPage::openMenu()
 
 void StrategyDetailPage::leave()
 {
-    if (!m_context.navigator)
-        return;
-    if (m_context.navigator->canPop())
-        m_context.navigator->pop();
-    else
-        m_context.navigator->go(QStringLiteral("/strategies"));
+    pagehost::goBack(m_context, QStringLiteral("/strategies"));
 }

@@ -17,6 +17,7 @@
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -90,15 +91,10 @@ SubjectsPage::SubjectsPage(const PageContext &context, QWidget *parent)
         connect(add, &QAction::triggered, this, &SubjectsPage::askForSubject);
         setActions({ add });
     }
-    ContextualListView::Config screen;
-    screen.moduleId = QStringLiteral("subjects.list");
-    screen.title = QStringLiteral("Things I watch");
-    screen.envelopeKey = QStringLiteral("subjects");
-    screen.emptySummary = QStringLiteral("Not watching anything yet.");
-    screen.summaryBuilder = &SubjectsPage::summaryOf;
-    m_screen = new ContextualListView(m_context.screenContext, screen, this);
-    m_screen->setFixedSize(0, 0);
-    connect(resource(), &PagedResourceBase::rowsReset, this, &SubjectsPage::publish);
+    shareRowsWithComposer<Subject>(this, m_context.screenContext,
+        { QStringLiteral("subjects.list"), QStringLiteral("Things I watch"), QStringLiteral("subjects"),
+            QStringLiteral("Not watching anything yet."), &SubjectsPage::summaryOf },
+        &SubjectsPage::forComposer, ComposerRows::OnReset);
     m_seenSubjects = context.refreshBus.subjects();
     // Only a change to the subjects reads them again.
     connect(&context.refreshBus, &EntityRefreshBus::changed, this, [this] {
@@ -320,17 +316,13 @@ QCoro::Task<void> SubjectsPage::stopWatching(Subject subject)
     reload();
 }
 
-void SubjectsPage::publish()
+QJsonObject SubjectsPage::forComposer(const Subject &subject)
 {
-    QList<QJsonObject> shown;
-    for (const Subject &subject : items()) {
-        QJsonObject item { { QStringLiteral("id"), subject.id }, { QStringLiteral("name"), subject.name },
-            { QStringLiteral("category"), categoryLabel(subject.category) } };
-        if (!subject.aliases.isEmpty())
-            item.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(subject.aliases));
-        shown.append(item);
-    }
-    m_screen->setItems(shown);
+    QJsonObject item { { QStringLiteral("id"), subject.id }, { QStringLiteral("name"), subject.name },
+        { QStringLiteral("category"), categoryLabel(subject.category) } };
+    if (!subject.aliases.isEmpty())
+        item.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(subject.aliases));
+    return item;
 }
 
 void SubjectsPage::askForSubject()

@@ -3,9 +3,9 @@
 #include "models/subject.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonObject>
 #include <QSet>
 
-class ContextualListView;
 enum class ElegantTone;
 
 // "/subjects": the things I watch for the user, sorted by name without
@@ -37,11 +37,11 @@ private:
     static Rows rows(SubjectsPage *page);
     QWidget *card(const Subject &subject);
     void openMenu(QWidget *anchor, const Subject &subject);
-    void publish();
+    // A loaded row as the assistant reads it.
+    static QJsonObject forComposer(const Subject &subject);
     void askForSubject();
     bool mayManage() const;
 
     QSet<QString> m_expanded;
     int m_seenSubjects = 0;
-    ContextualListView *m_screen = nullptr;
 };

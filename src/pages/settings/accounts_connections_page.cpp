@@ -23,6 +23,7 @@
 #include "widgets/oauth/oauth_connect_launcher.h"
 #include "widgets/oauth/x_account_switch.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
+#include "widgets/page/page_host.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -110,15 +111,9 @@ AccountsConnectionsPage::AccountsConnectionsPage(
     m_snapshot = new Resource<AccountsSnapshot>(&loadSnapshot, { { QStringLiteral("your connections") } }, this);
     PageFrameSpec spec;
     spec.title = QStringLiteral("Accounts & Connections");
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_snapshot, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_snapshot);
     m_wide = ResponsiveUtils::isExpanded(this);
     m_snapshot->load();
 }

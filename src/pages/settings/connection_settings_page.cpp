@@ -1,6 +1,7 @@
 #include "pages/settings/connection_settings_page.h"
 
 #include "pages/settings/accounts_connections_page.h"
+#include "pages/settings/glyph_mark.h"
 #include "services/connections/connection_settings_service.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/logging/file_logger.h"
@@ -17,6 +18,7 @@
 #include "utils/path_segment.h"
 #include "utils/tracking_surfaces.h"
 #include "widgets/onboarding/manual_cadence_picker.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -32,28 +34,6 @@ constexpr char32_t kEmptyGlyph = 0xE07A; // circle
 constexpr char32_t kWarnGlyph = 0xE193;
 
 // A glyph of the icon font in a fixed colour.
-class GlyphMark : public QWidget
-{
-public:
-    GlyphMark(char32_t glyph, std::function<QColor()> color, int size = 20)
-        : m_glyph(glyph)
-        , m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), width());
-    }
-
-private:
-    char32_t m_glyph;
-    std::function<QColor()> m_color;
-};
-
 ElegantLabel *secondary(const QString &text)
 {
     auto *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
@@ -109,10 +89,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
 
     PageFrameSpec spec;
     spec.title = QStringLiteral("How I keep an eye on this");
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.empty = [this]() -> QWidget * {
         auto *card = new ElegantCard;
         card->setObjectName(QStringLiteral("notWatchingCard"));
@@ -123,10 +100,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
         return card;
     };
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, m_stream, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, m_stream);
     m_stream->load();
 }
 

@@ -15,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "utils/role_based_navigation.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -309,9 +310,7 @@ SettingsContactPage::SettingsContactPage(const PageContext &context, ContactForm
         return content;
     };
     m_form = new FormPage(context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QString ContactUsPage::backTarget(bool canPop, bool signedIn, int windowWidth)

@@ -12,6 +12,7 @@
 #include "theme/ui/select_chip.h"
 #include "utils/detached_task.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -497,9 +498,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(
         return new CenteredOnDesktop(column, 1280, 96);
     };
     m_form = new FormPage(context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 NotificationsSettingsPage::~NotificationsSettingsPage() = default;

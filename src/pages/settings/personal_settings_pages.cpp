@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/rebuilt_slot.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -232,9 +233,7 @@ PrivacySettingsPage::PrivacySettingsPage(
     }
     m_form = new FormPage(context, std::move(spec), this);
     *form = m_form;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 ThemeSettingsPage::ThemeSettingsPage(const PageContext &context, ThemeProvider *theme, QWidget *parent)

@@ -13,6 +13,7 @@
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/rebuilt_slot.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -115,8 +116,6 @@ MobileSetupPage::MobileSetupPage(const PageContext &context, MenuCountsBus &coun
     spec.maxWidth = 720;
     spec.extra = [holder](const QJsonObject &) { return holder; };
     m_form = new FormPage(context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
     bus->ensureLoaded();
 }

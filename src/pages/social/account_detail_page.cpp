@@ -15,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
+#include "widgets/page/page_host.h"
 #include "widgets/social/social_post_list.h"
 
 #include <QDebug>
@@ -60,17 +61,11 @@ AccountDetailPage::AccountDetailPage(
     setObjectName(QStringLiteral("accountDetailPage"));
     PageFrameSpec spec;
     spec.title = platformLabel(m_platform);
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.maxWidth = 848;
     spec.padding = QMargins(24, 20, 24, 20);
     spec.content = [this] { return content(); };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     if (!isSupported()) {
         m_profileLoading = m_postsLoading = false;
         m_frame->refresh();

@@ -30,6 +30,7 @@
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
+#include "widgets/page/page_host.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ DetailPage<std::optional<VelmorinCard>>::Spec DunmirCardPage::spec(DunmirCardPag
         }
     };
     spec.title = [](const std::optional<VelmorinCard> *) { return QStringLiteral("Dunmir Card"); };
-    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    spec.onBack = [page] { pagehost::goBack(page->m_context, QStringLiteral("/")); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const std::optional<VelmorinCard> &card) {
@@ -189,15 +190,10 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
 
 QCoro::Task<bool> confirmNewCard(QWidget *over)
 {
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Regenerate your card");
-    confirm.body = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
-                                  "able to join. Are you sure that you want to continue?");
-    confirm.confirmLabel = QStringLiteral("Yes. Generate New.");
-    confirm.cancelLabel = QStringLiteral("No. Cancel.");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(over, confirm);
-    co_return agreed == true;
+    co_return co_await confirmDestructive(over, QStringLiteral("Regenerate your card"),
+        QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
+                       "able to join. Are you sure that you want to continue?"),
+        QStringLiteral("Yes. Generate New."), QStringLiteral("No. Cancel."));
 }
 
 QCoro::Task<void> DunmirCardPage::confirmRegenerate()

@@ -26,6 +26,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -73,7 +74,7 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
         }
     };
     spec.title = [](const SupportedLeaders *) { return QStringLiteral("My Leaders"); };
-    spec.onBack = [page] { goBack(page->m_context, QStringLiteral("/")); };
+    spec.onBack = [page] { pagehost::goBack(page->m_context, QStringLiteral("/")); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const SupportedLeaders &) { return QList<QAction *> { page->m_enterLink }; };
@@ -175,16 +176,13 @@ EditSupportPage::EditSupportPage(
     setObjectName(QStringLiteral("editSupportPage"));
     PageFrameSpec frame;
     frame.title = QStringLiteral("Edit Support");
-    frame.onBack = [this] { goBack(m_context, QStringLiteral("/my-leaders")); };
+    frame.onBack = pagehost::backPops(m_context, QStringLiteral("/my-leaders"));
     frame.content = [this]() -> QList<KeyedColumn::Entry> {
         return { entry(QStringLiteral("edit"),
             m_level.toUtf8() + (m_saving ? "|saving" : "") + (m_withdrawing ? "|withdrawing" : ""),
             [this] { return body(); }) };
     };
-    m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, frame, nullptr);
 }
 
 QWidget *EditSupportPage::body()
@@ -299,15 +297,12 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     if (m_withdrawing)
         co_return;
     QPointer<EditSupportPage> self(this);
-    ElegantConfirmOptions confirm;
-    confirm.title = QStringLiteral("Withdraw Support");
-    confirm.body = QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
-        + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
-                         "support them again.");
-    confirm.confirmLabel = QStringLiteral("Withdraw");
-    confirm.destructive = true;
-    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
-    if (!self || agreed != true || m_withdrawing)
+    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Withdraw Support"),
+        QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
+            + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
+                             "support them again."),
+        QStringLiteral("Withdraw"));
+    if (!self || !agreed || m_withdrawing)
         co_return;
     m_withdrawing = true;
     m_frame->refresh();

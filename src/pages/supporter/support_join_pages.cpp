@@ -25,6 +25,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -87,7 +88,7 @@ SupportUrlEntryPage::SupportUrlEntryPage(const PageContext &context, QWidget *pa
     PageFrameSpec frame;
     frame.title = QStringLiteral("Support someone");
     frame.maxWidth = 520;
-    frame.onBack = [this] { goBack(m_context, QStringLiteral("/")); };
+    frame.onBack = pagehost::backPops(m_context, QStringLiteral("/"));
     frame.content = [body]() -> QList<KeyedColumn::Entry> {
         return { entry(QStringLiteral("entry"), {}, [body] { return body; }) };
     };
@@ -187,7 +188,7 @@ DetailPage<VelmorinCard>::Spec SupportJoinPage::spec(
     };
     spec.title = [](const VelmorinCard *) { return QStringLiteral("Support Leader"); };
     const PageContext *pages = &context;
-    spec.onBack = [pages] { goBack(*pages, QStringLiteral("/")); };
+    spec.onBack = [pages] { pagehost::goBack(*pages, QStringLiteral("/")); };
     return spec;
 }
 

@@ -1,6 +1,5 @@
 #include "pages/supporter/supporter_parts.h"
 
-#include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 
@@ -27,16 +26,6 @@ ElegantLabel *centred(TextRole role, const QString &text, std::function<QColor()
 QString letter(const QString &name)
 {
     return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
-}
-
-void goBack(const PageContext &context, const QString &fallback)
-{
-    if (!context.navigator)
-        return;
-    if (context.navigator->canPop())
-        context.navigator->pop();
-    else
-        context.navigator->go(fallback);
 }
 
 QWidget *block(QWidget *child, const QString &key)

@@ -11,8 +11,7 @@
 
 class ElegantLabel;
 
-// What the supporter pages draw alike: the brand colour, centred text, the
-// back step with a fallback, and keyed sections built from a closure.
+// What the supporter pages draw alike: the brand colour, centred text and keyed sections built from a closure.
 namespace supporterparts {
 
 // A failure already put into the page's own words.
@@ -28,7 +27,6 @@ QColor brand();
 QColor secondary();
 ElegantLabel *centred(TextRole role, const QString &text, std::function<QColor()> color = {}, int weight = 0);
 QString letter(const QString &name);
-void goBack(const PageContext &context, const QString &fallback);
 QWidget *block(QWidget *child, const QString &key);
 KeyedColumn::Entry entry(const QString &key, const QByteArray &print, std::function<QWidget *()> build);
 

@@ -11,6 +11,7 @@
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -258,9 +259,7 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
         return entries;
     };
     m_view = new DetailPage<TeamService::TeamMemberDetails>(context, spec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     if (context.screenContext) {
         SingleEntityScreenContext::Config config;

@@ -12,6 +12,7 @@
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,9 +118,7 @@ TeamMemberEditPage::TeamMemberEditPage(const PageContext &context, QString userI
             m_context.navigator->pop();
     };
     m_form = new FormPage(context, spec);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
+    pagehost::fill(this, m_form);
 }
 
 QWidget *TeamMemberEditPage::extras(const QJsonObject &record)

@@ -15,6 +15,7 @@
 #include "theme/ui/setup_list_page.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,9 +121,7 @@ TemplateListPage::TemplateListPage(const PageContext &context, Kind kind, QWidge
     page.skeletonCount = 3;
     page.controls = m_controls;
     m_page = new SetupListPage(std::move(page), { .isLoading = true });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    pagehost::fill(this, m_page);
 
     detachTask(load(), this, "loading the message templates");
     if (m_channel.kind == Kind::WhatsApp)
@@ -315,13 +314,9 @@ QCoro::Task<void> TemplateListPage::sync()
 QCoro::Task<void> TemplateListPage::remove(MessageTemplate item)
 {
     QPointer<TemplateListPage> self(this);
-    ElegantConfirmOptions ask;
-    ask.title = m_channel.removeTitle;
-    ask.body = m_channel.removeBody;
-    ask.confirmLabel = QStringLiteral("Remove");
-    ask.destructive = true;
-    const std::optional<bool> answer = co_await showElegantConfirm(this, std::move(ask));
-    if (!self || answer != true)
+    const bool answer
+        = co_await confirmDestructive(this, m_channel.removeTitle, m_channel.removeBody, QStringLiteral("Remove"));
+    if (!self || !answer)
         co_return;
     bool removed = false;
     try {

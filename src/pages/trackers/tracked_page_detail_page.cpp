@@ -8,9 +8,9 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_host.h"
 
 #include <QDebug>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,10 +38,7 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     setObjectName(QStringLiteral("trackedPageDetailPage"));
     PageFrameSpec spec;
     spec.title = titleFor(m_platform, m_page);
-    spec.onBack = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onBack = pagehost::backPops(m_context);
     spec.maxWidth = 848;
     spec.padding = QMargins(24, 20, 24, 20);
     spec.content = [this]() -> QList<KeyedColumn::Entry> {
@@ -59,10 +56,7 @@ TrackedPageDetailPage::TrackedPageDetailPage(
                 {} },
         };
     };
-    m_frame = new PageFrame(spec, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
+    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
     m_frame->refresh();
     m_pull = new PullToRefresh(
         m_frame, [this] { return refresh(); }, this);

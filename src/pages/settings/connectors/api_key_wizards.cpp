@@ -188,7 +188,7 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     key.continueLabel = [this] { return m_spec.saveLabel; };
     key.busyLabel = QStringLiteral("Saving…");
     key.canContinue = [this] { return canSubmit(); };
-    key.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    key.version = [this] { return requestVersion(); };
     key.commit = [this] { return submit(); };
     key.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -214,11 +214,8 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
         return box;
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body
-        = [this] { return doneStep(false, m_spec.doneTitle, m_spec.doneSubtitle, [this] { finishWithSuccess(); }); };
+    const WizardStep done = closingStep(
+        [this] { return doneStep(false, m_spec.doneTitle, m_spec.doneSubtitle, [this] { finishWithSuccess(); }); });
     setSteps(m_spec.title, { instructions, key, done });
 }
 
@@ -232,9 +229,7 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
     if (!canSubmit())
         co_return false;
     QPointer<ApiKeyConnectorSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QJsonObject> config;
     if (m_spec.extra)
         config = QJsonObject { { m_spec.extra->configKey, m_extra.trimmed() } };

@@ -46,7 +46,6 @@ public:
     ApiKeyConnectorSetupPage(const PageContext &context, ApiKeyConnectorSpec spec, QWidget *parent = nullptr);
 
     bool canSubmit() const;
-    std::optional<QString> error() const { return m_error; }
 
 private:
     QCoro::Task<bool> submit();
@@ -54,6 +53,4 @@ private:
     ApiKeyConnectorSpec m_spec;
     QString m_key;
     QString m_extra;
-    std::optional<QString> m_error;
-    bool m_busy = false;
 };

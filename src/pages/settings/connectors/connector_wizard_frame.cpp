@@ -1,5 +1,6 @@
 #include "pages/settings/connectors/connector_wizard_frame.h"
 
+#include "pages/settings/glyph_mark.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -8,39 +9,19 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
 constexpr char32_t kInfoGlyph = 0xE0F9;
 constexpr char32_t kAlertGlyph = 0xE077;
 constexpr char32_t kDoneGlyph = 0xE07C;
-
-class Glyph : public QWidget
-{
-public:
-    Glyph(char32_t glyph, std::function<QColor()> color, int size)
-        : m_glyph(glyph)
-        , m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), width());
-    }
-
-private:
-    char32_t m_glyph;
-    std::function<QColor()> m_color;
-};
 
 // The number in a small accent-tinted circle.
 class NumberBadge : public QWidget
@@ -151,7 +132,7 @@ QWidget *infoCard(const QString &text)
     card->setObjectName(QStringLiteral("wizardInfoCard"));
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(new Glyph(
+    line->addWidget(new GlyphMark(
                         kInfoGlyph, [] { return AppTheme::accent(); }, 20),
         0, Qt::AlignTop);
     line->addWidget(secondaryText(text), 1);
@@ -201,7 +182,7 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
     box->setElevation(ElegantElevation::Flat);
     box->setAccent(AppTheme::error());
     auto *line = new QHBoxLayout;
-    line->addWidget(new Glyph(
+    line->addWidget(new GlyphMark(
                         kAlertGlyph, [] { return AppTheme::error(); }, 20),
         0, Qt::AlignTop);
     // Server words, shown whole but capped, and never read as markup.
@@ -221,9 +202,9 @@ QWidget *doneStep(
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(12);
-    column->addWidget(problem ? new Glyph(
+    column->addWidget(problem ? new GlyphMark(
                           kAlertGlyph, [] { return AppTheme::error(); }, 56)
-                              : new Glyph(
+                              : new GlyphMark(
                                   kDoneGlyph, [] { return AppTheme::accent(); }, 56),
         0, Qt::AlignHCenter);
     column->addWidget(kit::text(TextRole::HeadlineSmall, title), 0, Qt::AlignHCenter);
@@ -251,11 +232,20 @@ QWidget *warningBox(const QString &text, WarningTone tone)
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(8);
-    line->addWidget(new Glyph(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
+    line->addWidget(new GlyphMark(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
     auto *words = kit::text(TextRole::BodyMedium, text, ink);
     words->setWordWrap(true);
     line->addWidget(words, 1);
     return box;
+}
+
+WizardStep closingStep(std::function<QWidget *()> body)
+{
+    WizardStep step;
+    step.id = QStringLiteral("done");
+    step.hideButtons = true;
+    step.body = std::move(body);
+    return step;
 }
 
 WizardStep instructionsStep(
@@ -288,14 +278,9 @@ void ConnectorWizardPage::setSteps(const QString &title, QList<WizardStep> steps
     spec.title = title;
     spec.steps = std::move(steps);
     spec.backOnFirstStep = false;
-    spec.onLeave = [this] {
-        if (m_context.navigator && m_context.navigator->canPop())
-            m_context.navigator->pop();
-    };
+    spec.onLeave = pagehost::backPops(m_context);
     m_flow = new WizardFlow(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_flow);
+    pagehost::fill(this, m_flow);
 }
 
 void ConnectorWizardPage::redrawStep()
@@ -304,6 +289,18 @@ void ConnectorWizardPage::redrawStep()
         return;
     m_flow->frame()->refresh();
     m_flow->refreshButtons();
+}
+
+QByteArray ConnectorWizardPage::requestVersion() const
+{
+    return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8();
+}
+
+void ConnectorWizardPage::startRequest()
+{
+    m_busy = true;
+    m_error.reset();
+    redrawStep();
 }
 
 void ConnectorWizardPage::finishWithSuccess()

@@ -3,6 +3,7 @@
 #include "widgets/page/page_context.h"
 #include "widgets/page/wizard_flow.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,9 @@ QWidget *doneStep(
 enum class WarningTone { critical, info };
 // A tinted box of the alert glyph and the text in the tone's colour.
 QWidget *warningBox(const QString &text, WarningTone tone = WarningTone::critical);
+// The last step of a wizard: no buttons, only what `body` builds (a
+// doneStep, whose "Back to settings" closes the page).
+WizardStep closingStep(std::function<QWidget *()> body);
 // The first step of a pasted-credential wizard: its intro, the numbered
 // instructions and the information card under them.
 WizardStep instructionsStep(
@@ -65,14 +69,24 @@ public:
     WizardFlow *flow() const { return m_flow; }
     // Closes the page with true.
     void finishWithSuccess();
+    // The failure the current step shows, if any.
+    std::optional<QString> error() const { return m_error; }
+    bool isBusy() const { return m_busy; }
 
 protected:
     // Builds the flow from the steps; called once by the subclass.
     void setSteps(const QString &title, QList<WizardStep> steps);
     // Draws the current step again (its state changed).
     void redrawStep();
+    // What a step that sends a request looks by: it is drawn again when the
+    // request starts or ends, or its failure changes.
+    QByteArray requestVersion() const;
+    // A request starts: busy, no failure shown, the step drawn again.
+    void startRequest();
 
     const PageContext &m_context;
+    std::optional<QString> m_error;
+    bool m_busy = false;
 
 private:
     WizardFlow *m_flow = nullptr;

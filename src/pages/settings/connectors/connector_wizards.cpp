@@ -153,7 +153,7 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
     credentials.continueLabel = [] { return QStringLiteral("Test and save"); };
     credentials.busyLabel = QStringLiteral("Checking…");
     credentials.canContinue = [this] { return canSubmit(); };
-    credentials.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    credentials.version = [this] { return requestVersion(); };
     credentials.commit = [this] { return submit(); };
     credentials.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -178,15 +178,12 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
         return box;
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(false, QStringLiteral("Razorpay connected"),
             QStringLiteral("I'll start sweeping payments on cadence. Key ID: ")
                 + m_doneKeyId.value_or(QStringLiteral("-")),
             [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(QStringLiteral("Connect Razorpay"), { generate, credentials, done });
 }
 
@@ -201,9 +198,7 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
         co_return false;
     QPointer<RazorpayByokSetupPage> self(this);
     const QString keyId = m_keyId.trimmed();
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     QString failure;
     bool passed = false;
     try {

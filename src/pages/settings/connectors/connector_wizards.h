@@ -57,8 +57,6 @@ private:
     QString m_keyId;
     QString m_keySecret;
     std::optional<QString> m_doneKeyId;
-    std::optional<QString> m_error;
-    bool m_busy = false;
 };
 
 // The two store consoles share their key loading, the validating step's
@@ -72,8 +70,6 @@ public:
 
     std::optional<QString> keyLabel() const { return m_keyLabel; }
     std::optional<QString> keyError() const { return m_keyError; }
-    std::optional<QString> error() const { return m_error; }
-    bool isBusy() const { return m_busy; }
     QCoro::Task<void> pickKeyFile();
     void pasteKey();
     void clearKey();
@@ -97,6 +93,12 @@ protected:
 
     QWidget *keyRow(const QString &chooseLabel);
     QWidget *validatingStep();
+    // The step that shows the key being checked, without buttons.
+    WizardStep checkingStep();
+    // Sets the console's steps: moving on from the third (the credentials)
+    // to the fourth (checkingStep) starts the check, and the end of the
+    // flow closes the page with success.
+    void setConsoleSteps(const QString &title, QList<WizardStep> steps);
     QByteArray stateVersion() const;
     QCoro::Task<bool> provision();
 
@@ -104,9 +106,7 @@ protected:
     QString m_keyText;
     std::optional<QString> m_keyLabel;
     std::optional<QString> m_keyError;
-    std::optional<QString> m_error;
     std::optional<QString> m_connectionId;
-    bool m_busy = false;
     int m_previousStep = 0;
 };
 

@@ -193,7 +193,7 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
     fields.continueLabel = [] { return QStringLiteral("Test and save"); };
     fields.busyLabel = QStringLiteral("Checking…");
     fields.canContinue = [this] { return canSubmit(); };
-    fields.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    fields.version = [this] { return requestVersion(); };
     fields.commit = [this] { return submit(); };
     fields.body = [this] {
         QVBoxLayout *layout = nullptr;
@@ -222,13 +222,10 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
             layout->addWidget(state);
         return box;
     };
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(m_webhookProblem, m_webhookProblem ? m_spec.problemTitle : m_spec.doneTitle,
             m_webhookProblem ? m_spec.problemBody : m_spec.doneBody, [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(m_spec.title, { instructions, fields, done });
 }
 
@@ -250,9 +247,7 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
     if (!canSubmit())
         co_return false;
     QPointer<CredentialCheckSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     const QHash<QString, QString> values = trimmedValues();
     QJsonObject body;
     for (auto it = values.begin(); it != values.end(); ++it)

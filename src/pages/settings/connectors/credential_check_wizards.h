@@ -60,7 +60,6 @@ public:
     CredentialCheckSetupPage(const PageContext &context, CredentialCheckSpec spec, QWidget *parent = nullptr);
 
     bool canSubmit() const;
-    std::optional<QString> error() const { return m_error; }
     bool webhookProblem() const { return m_webhookProblem; }
 
 private:
@@ -70,7 +69,5 @@ private:
     CredentialCheckSpec m_spec;
     QHash<QString, QString> m_values;
     QString m_region = QStringLiteral("us");
-    std::optional<QString> m_error;
-    bool m_busy = false;
     bool m_webhookProblem = false;
 };

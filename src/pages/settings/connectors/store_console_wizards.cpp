@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 using namespace wizardparts;
 
@@ -56,6 +57,28 @@ QByteArray StoreConsoleSetupPage::stateVersion() const
 {
     return QByteArray::number(m_busy) + '|' + m_keyLabel.value_or(QString()).toUtf8() + '|'
         + m_keyError.value_or(QString()).toUtf8() + '|' + m_error.value_or(QString()).toUtf8();
+}
+
+WizardStep StoreConsoleSetupPage::checkingStep()
+{
+    WizardStep step;
+    step.id = QStringLiteral("validating");
+    step.hideButtons = true;
+    step.version = [this] { return stateVersion(); };
+    step.body = [this] { return validatingStep(); };
+    return step;
+}
+
+void StoreConsoleSetupPage::setConsoleSteps(const QString &title, QList<WizardStep> steps)
+{
+    setSteps(title, std::move(steps));
+    connect(flow(), &WizardFlow::stepChanged, this, [this](int index) {
+        // Validate moves to the validating step, which starts the check.
+        if (index == 3 && m_previousStep == 2)
+            detachTask(validate(), this, "validating a key");
+        m_previousStep = index;
+    });
+    connect(flow(), &WizardFlow::finished, this, [this] { finishWithSuccess(); });
 }
 
 QWidget *StoreConsoleSetupPage::keyRow(const QString &chooseLabel)
@@ -221,9 +244,7 @@ QCoro::Task<void> StoreConsoleSetupPage::validate()
     if (!formReady() || m_busy)
         co_return;
     QPointer<StoreConsoleSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QString> failure;
     try {
         co_await sendValidation();
@@ -346,11 +367,7 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(const PageContext &context, K
         layout->addWidget(keyRow(QStringLiteral("Choose .p8 file")));
         return box;
     };
-    WizardStep validating;
-    validating.id = QStringLiteral("validating");
-    validating.hideButtons = true;
-    validating.version = [this] { return stateVersion(); };
-    validating.body = [this] { return validatingStep(); };
+    const WizardStep validating = checkingStep();
     WizardStep pick;
     pick.id = QStringLiteral("apps");
     pick.version = [this] { return stateVersion() + m_selected.join(u',').toUtf8(); };
@@ -402,14 +419,7 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(const PageContext &context, K
             layout->addWidget(errorLine(*m_error, "provisionError"));
         return box;
     };
-    setSteps(QStringLiteral("Connect App Store Connect"), { before, generate, credentials, validating, pick });
-    connect(flow(), &WizardFlow::stepChanged, this, [this](int index) {
-        // Validate moves to the validating step, which starts the check.
-        if (index == 3 && m_previousStep == 2)
-            detachTask(validate(), this, "validating a key");
-        m_previousStep = index;
-    });
-    connect(flow(), &WizardFlow::finished, this, [this] { finishWithSuccess(); });
+    setConsoleSteps(QStringLiteral("Connect App Store Connect"), { before, generate, credentials, validating, pick });
 }
 
 std::optional<QString> AppStoreConnectSetupPage::acceptKey(const QString &text, bool fromClipboard)
@@ -574,11 +584,7 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(const PageContext &contex
         layout->addWidget(package);
         return box;
     };
-    WizardStep validating;
-    validating.id = QStringLiteral("validating");
-    validating.hideButtons = true;
-    validating.version = [this] { return stateVersion(); };
-    validating.body = [this] { return validatingStep(); };
+    const WizardStep validating = checkingStep();
     WizardStep confirm;
     confirm.id = QStringLiteral("confirm");
     confirm.title = QStringLiteral("Confirm and connect");
@@ -610,13 +616,8 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(const PageContext &contex
             layout->addWidget(errorLine(*m_error, "provisionError"));
         return box;
     };
-    setSteps(QStringLiteral("Connect Google Play Console"), { before, create, credentials, validating, confirm });
-    connect(flow(), &WizardFlow::stepChanged, this, [this](int index) {
-        if (index == 3 && m_previousStep == 2)
-            detachTask(validate(), this, "validating a key");
-        m_previousStep = index;
-    });
-    connect(flow(), &WizardFlow::finished, this, [this] { finishWithSuccess(); });
+    setConsoleSteps(
+        QStringLiteral("Connect Google Play Console"), { before, create, credentials, validating, confirm });
 }
 
 QWidget *GooglePlayConsoleSetupPage::loadedKeyExtra() const

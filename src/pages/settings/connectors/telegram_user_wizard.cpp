@@ -13,7 +13,7 @@ TelegramUserSetupPage::TelegramUserSetupPage(const PageContext &context, QWidget
     : ConnectorWizardPage(context, parent)
 {
     setObjectName(QStringLiteral("telegramUserSetupPage"));
-    auto version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    auto version = [this] { return requestVersion(); };
 
     WizardStep phone;
     phone.id = QStringLiteral("phone");
@@ -65,15 +65,12 @@ TelegramUserSetupPage::TelegramUserSetupPage(const PageContext &context, QWidget
             &m_password, true, QStringLiteral("Verifying…"));
     };
 
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] {
+    const WizardStep done = closingStep([this] {
         return doneStep(false, QStringLiteral("Telegram connected"),
             QStringLiteral(
                 "You're all set — I'll start keeping an eye on your Telegram chats. Nothing else to do here."),
             [this] { finishWithSuccess(); });
-    };
+    });
     setSteps(QStringLiteral("Connect Telegram"), { phone, code, password, done });
 }
 
@@ -123,9 +120,7 @@ QWidget *TelegramUserSetupPage::fieldStep(const QString &intro, const QString &l
 QCoro::Task<std::optional<QJsonObject>> TelegramUserSetupPage::post(QString path, QJsonObject body, QString fallback)
 {
     QPointer<TelegramUserSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     std::optional<QJsonObject> reply;
     std::optional<QString> code;
     try {

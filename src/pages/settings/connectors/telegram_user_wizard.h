@@ -21,8 +21,6 @@ public:
     // The words for a refusal's code, or the step's fallback.
     static QString friendlyText(const std::optional<QString> &code, const QString &fallback);
 
-    std::optional<QString> error() const { return m_error; }
-
 private:
     QWidget *fieldStep(const QString &intro, const QString &label, const QString &hint, const char *name,
         QString *value, bool masked, const QString &busyLine);
@@ -36,7 +34,5 @@ private:
     QString m_code;
     QString m_password;
     std::optional<QString> m_loginToken;
-    std::optional<QString> m_error;
-    bool m_busy = false;
     bool m_passwordNeeded = false;
 };

@@ -59,13 +59,10 @@ TwilioSetupPage::TwilioSetupPage(const PageContext &context, QWidget *parent)
     fields.continueLabel = [] { return QStringLiteral("Test and save"); };
     fields.busyLabel = QStringLiteral("Checking…");
     fields.canContinue = [this] { return canSubmit(); };
-    fields.version = [this] { return QByteArray::number(m_busy) + m_error.value_or(QString()).toUtf8(); };
+    fields.version = [this] { return requestVersion(); };
     fields.commit = [this] { return submit(); };
     fields.body = [this] { return fieldsBody(); };
-    WizardStep done;
-    done.id = QStringLiteral("done");
-    done.hideButtons = true;
-    done.body = [this] { return doneBody(); };
+    const WizardStep done = closingStep([this] { return doneBody(); });
     setSteps(QStringLiteral("Connect Twilio"), { instructions, fields, done });
 }
 
@@ -204,9 +201,7 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     if (!canSubmit())
         co_return false;
     QPointer<TwilioSetupPage> self(this);
-    m_busy = true;
-    m_error.reset();
-    redrawStep();
+    startRequest();
     QJsonObject body { { QStringLiteral("accountSid"), m_sid.trimmed() },
         { QStringLiteral("authToken"), m_token.trimmed() } };
     bool passed = false;

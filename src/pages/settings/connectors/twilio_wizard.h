@@ -20,7 +20,6 @@ public:
     static QString errorText(const std::optional<QString> &code);
 
     bool canSubmit() const;
-    std::optional<QString> error() const { return m_error; }
     std::optional<QString> webhookUrl() const { return m_webhookUrl; }
 
 private:
@@ -32,7 +31,5 @@ private:
     QString m_sid;
     QString m_token;
     std::optional<QString> m_webhookUrl;
-    std::optional<QString> m_error;
-    bool m_busy = false;
     QPointer<QWidget> m_sidWarning;
 };
