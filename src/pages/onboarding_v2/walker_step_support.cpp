@@ -87,8 +87,9 @@ QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalke
 }
 
 QCoro::Task<void> loadOwnStep(StepLoad *load, std::function<void()> rebuild, QObject *page,
-    std::shared_ptr<OnboardingWalkerApi> api, QString moduleId, std::function<void(const WalkerState &)> apply,
-    OnboardingProgressStrip *progress)
+    std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the callback's own parameter
+    std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress)
 {
     load->loading = true;
     load->error.reset();
