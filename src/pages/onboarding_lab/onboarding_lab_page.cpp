@@ -1,6 +1,7 @@
 #include "pages/onboarding_lab/onboarding_lab_page.h"
 
 #include "data/onboarding_lab_fixtures.h"
+#include "pages/onboarding_lab/lab_scroll_body.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/simulated/simulated_onboarding_session.h"
@@ -15,7 +16,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,17 +78,7 @@ OnboardingLabPage::OnboardingLabPage(Starter starter, QWidget *parent)
     OnboardingClientOverride::clear();
     setObjectName(QStringLiteral("onboardingLabPage"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    scroll->setWidget(body);
+    QWidget *body = onboardinglab::scrollingBody(this);
     auto *centre = new QHBoxLayout(body);
     centre->setContentsMargins(24, 48, 24, 48);
     auto *columnHost = new QWidget(body);

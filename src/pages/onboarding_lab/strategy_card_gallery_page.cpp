@@ -1,5 +1,6 @@
 #include "pages/onboarding_lab/strategy_card_gallery_page.h"
 
+#include "pages/onboarding_lab/lab_scroll_body.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -184,15 +184,7 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(QWidget *parent)
           PageChrome { QStringLiteral("Strategy card — design sandbox"), {}, std::nullopt, {}, false }))
 {
     setObjectName(QStringLiteral("strategyCardGalleryPage"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-    auto *body = new QWidget(scroll);
-    scroll->setWidget(body);
+    QWidget *body = onboardinglab::scrollingBody(this);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 32);
     column->setSpacing(16);

@@ -110,6 +110,17 @@ void setTicks(const QWidget *root, const QString &prefix, const QStringList &tic
 // and unticks it otherwise, then ticks the cards to match in place.
 void toggleTick(const QWidget *root, const QString &prefix, QStringList &ticked, const QString &id);
 
+// The ids of a step's proposals, in their order: what it offers, and
+// what it keeps before the user unticks any.
+template<typename Proposal> QStringList idsOf(const QList<Proposal> &proposals)
+{
+    QStringList ids;
+    ids.reserve(proposals.size());
+    for (const Proposal &proposal : proposals)
+        ids.append(proposal.id);
+    return ids;
+}
+
 // The answer of a confirm-list step: the kept ids as "confirmed" in the
 // user's order, the offered ones not kept as "deselected" in the offered order.
 QJsonObject keptAnswer(const QStringList &offered, const QStringList &kept);

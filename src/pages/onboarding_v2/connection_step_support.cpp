@@ -1,5 +1,7 @@
 #include "pages/onboarding_v2/connection_step_support.h"
 
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "services/connections/oauth_connection_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/button.h"
@@ -217,6 +219,75 @@ QWidget *centredMessage(const QString &title, const QString &detail, const QStri
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
+}
+
+QWidget *retryMessage(const QString &title, const std::exception_ptr &error, std::function<void()> onRetry)
+{
+    return centredMessage(
+        title, walkerstep::failureText(error), QStringLiteral("Retry"), std::move(onRetry), QStringLiteral("retry"));
+}
+
+QVBoxLayout *listColumn(QWidget *box, const QString &title, const QString &lead)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(label(title, 20, 600, primaryText, box));
+    column->addSpacing(4);
+    column->addWidget(label(lead, 14, 400, secondaryText, box));
+    column->addSpacing(20);
+    return column;
+}
+
+void addContinueHint(QVBoxLayout *column, const QString &text, QWidget *box)
+{
+    auto *hint = label(text, 14, 400, tertiaryText, box);
+    hint->setObjectName(QStringLiteral("continueHint"));
+    hint->setAlignment(Qt::AlignRight);
+    column->addWidget(hint);
+    column->addSpacing(8);
+}
+
+void addSkipAndContinue(QVBoxLayout *column, QWidget *box, bool saving, bool canContinue, std::function<void()> onSkip,
+    std::function<void()> onContinue)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *skip = new TextActionButton(
+        QStringLiteral("Skip for now"), saving ? std::function<void()>() : std::move(onSkip), box);
+    skip->setObjectName(QStringLiteral("skipButton"));
+    skip->setTextStyleColor(secondaryText);
+    row->addWidget(skip);
+    row->addSpacing(12);
+    auto *next = new PrimaryButton(saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
+        canContinue ? std::move(onContinue) : std::function<void()>(), box);
+    next->setObjectName(QStringLiteral("continueButton"));
+    row->addWidget(next);
+    column->addLayout(row);
+    column->addSpacing(24);
+    column->addStretch(1);
+}
+
+void reportRefusal(QWidget *page, const QMap<QString, QString> &result)
+{
+    if (!succeeded(result))
+        showSnack(page, refusalText(result));
+}
+
+void reportFailure(QWidget *page, const std::exception_ptr &error)
+{
+    if (!isCancellation(error))
+        showSnack(page, failureText(error));
+}
+
+QCoro::Task<ConnectionsRead> readConnections()
+{
+    // Both requests are under way before either answer is awaited.
+    auto connectionsTask = OAuthConnectionService::fetchConnections();
+    auto productsTask = OAuthConnectionService::fetchProductConnections();
+    const QList<OAuthConnection> connections = co_await std::move(connectionsTask);
+    QList<ProductConnection> products = co_await std::move(productsTask);
+    co_return ConnectionsRead { mapConnections(connections), std::move(products) };
 }
 
 QWidget *skeletonBody()

@@ -4,6 +4,7 @@
 #include "pages/onboarding_v2/step_page_frame.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -17,6 +18,7 @@ class OnboardingChromeShell;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // What the subjects, connect and conditional connect steps draw alike: the
@@ -58,6 +60,32 @@ QWidget *centredMessage(const QString &title, const QString &detail, const QStri
     std::function<void()> onAction, const QString &actionName);
 // The body of a step that is reading or leaving: the page skeleton.
 QWidget *skeletonBody();
+// The view of a first read that failed with nothing to show: what could
+// not be read, why, and Retry.
+QWidget *retryMessage(const QString &title, const std::exception_ptr &error, std::function<void()> onRetry);
+
+// The column of a step's list: its title and the line that leads into
+// what the page adds below.
+QVBoxLayout *listColumn(QWidget *box, const QString &title, const QString &lead);
+// The muted line at the right that says what Continue still waits for.
+void addContinueHint(QVBoxLayout *column, const QString &text, QWidget *box);
+// Skip and Continue side by side at the right (both idle while saving),
+// then the foot of the list.
+void addSkipAndContinue(QVBoxLayout *column, QWidget *box, bool saving, bool canContinue, std::function<void()> onSkip,
+    std::function<void()> onContinue);
+
+// After a sign-in: a refusal or a failure says so in a snack; a sign-in
+// the user closed says nothing.
+void reportRefusal(QWidget *page, const QMap<QString, QString> &result);
+void reportFailure(QWidget *page, const std::exception_ptr &error);
+
+// The user's account flags and product connections, read side by side.
+struct ConnectionsRead
+{
+    QMap<QString, bool> connections;
+    QList<ProductConnection> products;
+};
+QCoro::Task<ConnectionsRead> readConnections();
 
 // A `square` px tile: the chrome's colour with its white SVG, the neutral
 // bordered tile with the chrome's icon, or an empty neutral tile.

@@ -186,15 +186,12 @@ void OnboardingAchievementPage::onContinue()
 
 QCoro::Task<void> OnboardingAchievementPage::send(QCoro::Task<void> sending)
 {
-    m_saving = true;
-    m_commitFailed = false;
-    rebuild();
-    QCoro::Task<walkerstep::Sent> sent = walkerstep::sendThenReturn(this, m_api, std::move(sending));
-    if (co_await sent != walkerstep::Sent::failed)
-        co_return;
-    m_saving = false;
-    m_commitFailed = true;
-    rebuild();
+    QCoro::Task<walkerstep::Sent> sent = walkerstep::sendMarked(this, m_api, std::move(sending), [this](bool saving) {
+        m_saving = saving;
+        m_commitFailed = !saving;
+        rebuild();
+    });
+    co_await sent;
 }
 
 void OnboardingAchievementPage::toggleProposal(int index, std::optional<bool> ticked)

@@ -168,9 +168,9 @@ QString OnboardingCompetitorsPage::chipText(const PlatformHandle &handle)
 
 OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
 {
-    if (m_loading)
+    if (m_load.loading)
         return View::loading;
-    if (m_loadError && m_proposals.isEmpty())
+    if (m_load.error && m_proposals.isEmpty())
         return View::error;
     if (m_proposals.isEmpty())
         return View::empty;
@@ -179,11 +179,8 @@ OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
 
 QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
 {
-    m_loading = true;
-    m_loadError.reset();
-    rebuild();
-    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
-        this, m_api, competitorsview::kModule,
+    QCoro::Task<void> loading = walkerstep::loadOwnStep(
+        &m_load, [this] { rebuild(); }, this, m_api, competitorsview::kModule,
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
@@ -192,17 +189,10 @@ QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
             m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
             m_proposals = proposals;
             m_progress = state.progress;
-            m_kept.clear();
-            for (const Proposal &proposal : proposals)
-                m_kept.append(proposal.id);
+            m_kept = confirmviews::idsOf(proposals);
         },
         m_frame->progress);
-    const walkerstep::StepRead read = co_await reading;
-    if (!read.show)
-        co_return;
-    m_loadError = read.failure;
-    m_loading = false;
-    rebuild();
+    co_await loading;
 }
 
 void OnboardingCompetitorsPage::retry()
@@ -217,11 +207,9 @@ void OnboardingCompetitorsPage::toggleProposal(const QString &id)
 
 void OnboardingCompetitorsPage::onContinue()
 {
-    if (m_saving || m_loading)
+    if (m_saving || m_load.loading)
         return;
-    QStringList offered;
-    for (const Proposal &proposal : std::as_const(m_proposals))
-        offered.append(proposal.id);
+    const QStringList offered = confirmviews::idsOf(m_proposals);
     detachTask(
         commit(confirmviews::keptAnswer(offered, m_kept), QStringLiteral("Couldn't save your picks. Try again.")), this,
         "[OnboardingCompetitors] commit");
@@ -237,15 +225,13 @@ void OnboardingCompetitorsPage::onSkip()
 
 QCoro::Task<void> OnboardingCompetitorsPage::commit(QJsonObject answer, QString failureMessage)
 {
-    m_saving = true;
-    rebuild();
-    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
-        this, m_api, m_api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep));
-    if (co_await sending != walkerstep::Sent::failed)
-        co_return;
-    m_saving = false;
-    rebuild();
-    NoticeSink::toast(ToastVariant::Error, failureMessage);
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendMarked(this, m_api,
+        m_api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep), [this](bool saving) {
+            m_saving = saving;
+            rebuild();
+        });
+    if (co_await sending == walkerstep::Sent::failed)
+        NoticeSink::toast(ToastVariant::Error, failureMessage);
 }
 
 void OnboardingCompetitorsPage::rebuild()
@@ -255,7 +241,7 @@ void OnboardingCompetitorsPage::rebuild()
     switch (view()) {
     case View::loading:
     case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
             QStringLiteral("We couldn't load your competitors yet."), [this] { retry(); });
         return;
     case View::empty: {
@@ -282,7 +268,7 @@ void OnboardingCompetitorsPage::rebuild()
         card->easeTint(m_tweens, card->objectName());
         column->addWidget(card);
     }
-    const bool enabled = !m_saving && !m_loading;
+    const bool enabled = !m_saving && !m_load.loading;
     column->addWidget(confirmviews::footer(
         m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
         m_saving ? std::function<void()>() : [this] {

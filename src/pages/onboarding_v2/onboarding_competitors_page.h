@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/walker_step_support.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -80,8 +81,7 @@ private:
     QList<Proposal> m_proposals;
     // Insertion-ordered: a re-ticked id goes to the end.
     QStringList m_kept;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
+    walkerstep::StepLoad m_load;
     bool m_saving = false;
     std::optional<WalkerProgress> m_progress;
 };

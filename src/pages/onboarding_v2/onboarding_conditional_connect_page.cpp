@@ -369,16 +369,14 @@ QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provid
             co_return;
         m_connecting.reset();
         render();
-        if (!connectionstep::succeeded(result))
-            connectionstep::showSnack(this, connectionstep::refusalText(result));
+        connectionstep::reportRefusal(this, result);
     } catch (...) {
         if (!self)
             co_return;
         const std::exception_ptr error = std::current_exception();
         m_connecting.reset();
         render();
-        if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, connectionstep::failureText(error));
+        connectionstep::reportFailure(this, error);
     }
 }
 
@@ -466,9 +464,9 @@ void OnboardingConditionalConnectPage::render()
         return;
     }
     if (m_error && m_gaps.isEmpty()) {
-        m_frame->setBody(connectionstep::centredMessage(
-            QStringLiteral("We couldn't pull up the accounts you still need to connect."),
-            walkerstep::failureText(m_error), QStringLiteral("Retry"), [this] { retry(); }, QStringLiteral("retry")));
+        m_frame->setBody(
+            connectionstep::retryMessage(QStringLiteral("We couldn't pull up the accounts you still need to connect."),
+                m_error, [this] { retry(); }));
         return;
     }
     m_frame->setBody(buildList());
@@ -477,17 +475,10 @@ void OnboardingConditionalConnectPage::render()
 QWidget *OnboardingConditionalConnectPage::buildList()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(connectionstep::label(
-        QStringLiteral("One last thing: these unlock what you asked for"), 20, 600, connectionstep::primaryText, box));
-    column->addSpacing(4);
-    column->addWidget(connectionstep::label(
-        QStringLiteral("The outcomes you picked rely on these accounts. Connect them now and we can "
-                       "deliver everything you asked for end-to-end."),
-        14, 400, connectionstep::secondaryText, box));
-    column->addSpacing(20);
+    QVBoxLayout *column
+        = connectionstep::listColumn(box, QStringLiteral("One last thing: these unlock what you asked for"),
+            QStringLiteral("The outcomes you picked rely on these accounts. Connect them now and we can "
+                           "deliver everything you asked for end-to-end."));
     const bool busy = m_connecting || m_requesting;
     const QSet<QString> groups = satisfiedGroups();
     for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
@@ -514,29 +505,12 @@ QWidget *OnboardingConditionalConnectPage::buildList()
 
     const bool can = allGapsSatisfied() && !m_saving;
     if (!can && !m_saving) {
-        auto *hint = connectionstep::label(
+        connectionstep::addContinueHint(column,
             QStringLiteral("Wire each account so we can deliver what you asked for. If now isn't the "
                            "moment, skip and we'll nudge you later."),
-            14, 400, connectionstep::tertiaryText, box);
-        hint->setObjectName(QStringLiteral("continueHint"));
-        hint->setAlignment(Qt::AlignRight);
-        column->addWidget(hint);
-        column->addSpacing(8);
+            box);
     }
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *skip = new TextActionButton(QStringLiteral("Skip for now"),
-        m_saving ? std::function<void()>() : std::function<void()>([this] { skipStep(); }), box);
-    skip->setObjectName(QStringLiteral("skipButton"));
-    skip->setTextStyleColor(connectionstep::secondaryText);
-    row->addWidget(skip);
-    row->addSpacing(12);
-    auto *next = new PrimaryButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
-        can ? std::function<void()>([this] { continueStep(); }) : std::function<void()>(), box);
-    next->setObjectName(QStringLiteral("continueButton"));
-    row->addWidget(next);
-    column->addLayout(row);
-    column->addSpacing(24);
-    column->addStretch(1);
+    connectionstep::addSkipAndContinue(
+        column, box, m_saving, can, [this] { skipStep(); }, [this] { continueStep(); });
     return box;
 }

@@ -329,17 +329,15 @@ QCoro::Task<void> OnboardingConnectPage::bootstrap()
             co_return;
         const quint64 serial = ++m_readSerial;
         auto entriesTask = m_api->listPersonaConnections(professionType);
-        auto connectionsTask = OAuthConnectionService::fetchConnections();
-        auto productsTask = OAuthConnectionService::fetchProductConnections();
+        auto readTask = connectionstep::readConnections();
         QList<PersonaConnectionEntry> entries = co_await std::move(entriesTask);
-        QList<OAuthConnection> connections = co_await std::move(connectionsTask);
-        QList<ProductConnection> products = co_await std::move(productsTask);
+        connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self)
             co_return;
         m_entries = std::move(entries);
         if (serial == m_readSerial) {
-            m_connections = connectionstep::mapConnections(connections);
-            m_products = std::move(products);
+            m_connections = std::move(read.connections);
+            m_products = std::move(read.products);
         }
         m_loading = false;
         render();
@@ -378,14 +376,12 @@ QCoro::Task<void> OnboardingConnectPage::refreshConnections()
     QPointer<OnboardingConnectPage> self(this);
     const quint64 serial = ++m_readSerial;
     try {
-        auto connectionsTask = OAuthConnectionService::fetchConnections();
-        auto productsTask = OAuthConnectionService::fetchProductConnections();
-        QList<OAuthConnection> connections = co_await std::move(connectionsTask);
-        QList<ProductConnection> products = co_await std::move(productsTask);
+        auto readTask = connectionstep::readConnections();
+        connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self || serial != m_readSerial)
             co_return;
-        m_connections = connectionstep::mapConnections(connections);
-        m_products = std::move(products);
+        m_connections = std::move(read.connections);
+        m_products = std::move(read.products);
         render();
     } catch (...) {
         // A failed refresh keeps what the tiles show.
@@ -447,8 +443,7 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
         const std::exception_ptr error = std::current_exception();
         m_connecting.reset();
         render();
-        if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, connectionstep::failureText(error));
+        connectionstep::reportFailure(this, error);
     }
 }
 
@@ -634,9 +629,8 @@ void OnboardingConnectPage::render()
         return;
     }
     if (m_error && m_entries.isEmpty()) {
-        m_frame->setBody(connectionstep::centredMessage(
-            QStringLiteral("We couldn't pull up your accounts to connect yet."), walkerstep::failureText(m_error),
-            QStringLiteral("Retry"), [this] { retry(); }, QStringLiteral("retry")));
+        m_frame->setBody(connectionstep::retryMessage(
+            QStringLiteral("We couldn't pull up your accounts to connect yet."), m_error, [this] { retry(); }));
         return;
     }
     if (m_entries.isEmpty()) {
@@ -653,17 +647,9 @@ void OnboardingConnectPage::render()
 QWidget *OnboardingConnectPage::buildList()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        connectionstep::label(QStringLiteral("Where do you post?"), 20, 600, connectionstep::primaryText, box));
-    column->addSpacing(4);
-    column->addWidget(
-        connectionstep::label(QStringLiteral("Connect the accounts you actively post and respond on. This is where we "
-                                             "start watching and working from."),
-            14, 400, connectionstep::secondaryText, box));
-    column->addSpacing(20);
+    QVBoxLayout *column = connectionstep::listColumn(box, QStringLiteral("Where do you post?"),
+        QStringLiteral("Connect the accounts you actively post and respond on. This is where we "
+                       "start watching and working from."));
 
     int lastLinkedIn = -1;
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -700,13 +686,8 @@ QWidget *OnboardingConnectPage::buildList()
     column->addSpacing(16);
 
     const bool can = canContinue();
-    if (!can && !m_saving) {
-        auto *hint = connectionstep::label(continueHint(), 14, 400, connectionstep::tertiaryText, box);
-        hint->setObjectName(QStringLiteral("continueHint"));
-        hint->setAlignment(Qt::AlignRight);
-        column->addWidget(hint);
-        column->addSpacing(8);
-    }
+    if (!can && !m_saving)
+        connectionstep::addContinueHint(column, continueHint(), box);
     auto *next = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"),
         can ? std::function<void()>([this] { continueStep(); }) : std::function<void()>(), box);
     next->setObjectName(QStringLiteral("continueButton"));

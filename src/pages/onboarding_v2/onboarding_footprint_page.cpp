@@ -103,9 +103,9 @@ OnboardingFootprintPage::~OnboardingFootprintPage() = default;
 
 OnboardingFootprintPage::View OnboardingFootprintPage::view() const
 {
-    if (m_loading)
+    if (m_load.loading)
         return View::loading;
-    if (m_loadError)
+    if (m_load.error)
         return View::error;
     if (m_singleMode)
         return View::confirm;
@@ -114,7 +114,7 @@ OnboardingFootprintPage::View OnboardingFootprintPage::view() const
 
 bool OnboardingFootprintPage::canContinue() const
 {
-    if (m_saving || m_loading)
+    if (m_saving || m_load.loading)
         return false;
     return std::any_of(m_rows.begin(), m_rows.end(), [](const LocationRow &row) { return row.hasName(); });
 }
@@ -135,11 +135,8 @@ QJsonArray OnboardingFootprintPage::buildLocations() const
 
 QCoro::Task<void> OnboardingFootprintPage::bootstrap()
 {
-    m_loading = true;
-    m_loadError.reset();
-    rebuild();
-    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
-        this, m_api, footprintview::kModule,
+    QCoro::Task<void> loading = walkerstep::loadOwnStep(
+        &m_load, [this] { rebuild(); }, this, m_api, footprintview::kModule,
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
@@ -177,12 +174,7 @@ QCoro::Task<void> OnboardingFootprintPage::bootstrap()
             m_rows = rows;
         },
         m_frame->progress);
-    const walkerstep::StepRead read = co_await reading;
-    if (!read.show)
-        co_return;
-    m_loadError = read.failure;
-    m_loading = false;
-    rebuild();
+    co_await loading;
 }
 
 void OnboardingFootprintPage::retry()
@@ -259,17 +251,14 @@ void OnboardingFootprintPage::onSkip()
 
 QCoro::Task<void> OnboardingFootprintPage::commit(QJsonObject answer)
 {
-    m_saving = true;
-    m_saveFailed = false;
-    rebuild();
-    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
-        this, m_api, m_api->commitSubstep(answer, footprintview::kModule, footprintview::kSubstep));
-    if (co_await sending != walkerstep::Sent::failed)
-        co_return;
-    // Rows, names and the head office stay for another try.
-    m_saving = false;
-    m_saveFailed = true;
-    rebuild();
+    // On a failure the rows, names and the head office stay for another try.
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendMarked(this, m_api,
+        m_api->commitSubstep(answer, footprintview::kModule, footprintview::kSubstep), [this](bool saving) {
+            m_saving = saving;
+            m_saveFailed = !saving;
+            rebuild();
+        });
+    co_await sending;
 }
 
 void OnboardingFootprintPage::refreshContinue()
@@ -290,7 +279,7 @@ void OnboardingFootprintPage::rebuild()
     switch (view()) {
     case View::loading:
     case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
             QStringLiteral("We couldn't load your location details."), [this] { retry(); });
         return;
     case View::confirm: {

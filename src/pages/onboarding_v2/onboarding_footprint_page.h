@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/walker_step_support.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -81,8 +82,7 @@ private:
     QString m_title;
     QList<LocationRow> m_rows;
     bool m_singleMode = false;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
+    walkerstep::StepLoad m_load;
     bool m_saving = false;
     bool m_saveFailed = false;
     std::optional<WalkerProgress> m_progress;

@@ -267,9 +267,9 @@ QDate OnboardingImportantDatesPage::lastPickableDate() const
 
 OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 {
-    if (m_loading)
+    if (m_load.loading)
         return View::loading;
-    if (m_loadError && m_proposals.isEmpty() && m_custom.isEmpty())
+    if (m_load.error && m_proposals.isEmpty() && m_custom.isEmpty())
         return View::error;
     if (m_proposals.isEmpty() && m_custom.isEmpty() && !m_formOpen)
         return View::empty;
@@ -278,11 +278,8 @@ OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 
 QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
 {
-    m_loading = true;
-    m_loadError.reset();
-    rebuild();
-    QCoro::Task<walkerstep::StepRead> reading = walkerstep::readOwnStep(
-        this, m_api, datesview::kModule,
+    QCoro::Task<void> loading = walkerstep::loadOwnStep(
+        &m_load, [this] { rebuild(); }, this, m_api, datesview::kModule,
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
         [this](const WalkerState &state) {
             const QJsonObject config = walkerstep::substepConfig(state);
@@ -290,17 +287,10 @@ QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
             m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
             m_proposals = proposals;
             m_progress = state.progress;
-            m_kept.clear();
-            for (const Proposal &proposal : proposals)
-                m_kept.append(proposal.id);
+            m_kept = confirmviews::idsOf(proposals);
         },
         m_frame->progress);
-    const walkerstep::StepRead read = co_await reading;
-    if (!read.show)
-        co_return;
-    m_loadError = read.failure;
-    m_loading = false;
-    rebuild();
+    co_await loading;
 }
 
 void OnboardingImportantDatesPage::retry()
@@ -383,11 +373,9 @@ void OnboardingImportantDatesPage::removeCustomDate(const QString &id)
 
 void OnboardingImportantDatesPage::onContinue()
 {
-    if (m_saving || m_loading)
+    if (m_saving || m_load.loading)
         return;
-    QStringList offered;
-    for (const Proposal &proposal : std::as_const(m_proposals))
-        offered.append(proposal.id);
+    const QStringList offered = confirmviews::idsOf(m_proposals);
     QJsonArray added;
     for (const CustomDate &custom : std::as_const(m_custom))
         added.append(custom.toJson());
@@ -407,16 +395,14 @@ void OnboardingImportantDatesPage::onSkip()
 
 QCoro::Task<void> OnboardingImportantDatesPage::commit(QJsonObject answer, QString failureMessage)
 {
-    m_saving = true;
-    rebuild();
-    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendThenReturn(
-        this, m_api, m_api->commitSubstep(answer, datesview::kModule, datesview::kSubstep));
-    if (co_await sending != walkerstep::Sent::failed)
-        co_return;
-    // The ticks, the added dates and the open form all stay.
-    m_saving = false;
-    rebuild();
-    NoticeSink::toast(ToastVariant::Error, failureMessage);
+    // On a failure the ticks, the added dates and the open form all stay.
+    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendMarked(
+        this, m_api, m_api->commitSubstep(answer, datesview::kModule, datesview::kSubstep), [this](bool saving) {
+            m_saving = saving;
+            rebuild();
+        });
+    if (co_await sending == walkerstep::Sent::failed)
+        NoticeSink::toast(ToastVariant::Error, failureMessage);
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::pickFormDate()
@@ -462,7 +448,7 @@ void OnboardingImportantDatesPage::rebuild()
     switch (view()) {
     case View::loading:
     case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_loadError : std::nullopt,
+        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
             QStringLiteral("We couldn't load your important dates yet."), [this] { retry(); });
         return;
     case View::empty: {
@@ -545,7 +531,7 @@ void OnboardingImportantDatesPage::rebuild()
     } else {
         column->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignLeft);
     }
-    const bool enabled = !m_saving && !m_loading;
+    const bool enabled = !m_saving && !m_load.loading;
     column->addWidget(confirmviews::footer(
         m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
         m_saving ? std::function<void()>() : [this] {

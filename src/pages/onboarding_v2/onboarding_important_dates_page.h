@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/walker_step_support.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -122,8 +123,7 @@ private:
     QString m_formNote;
     std::optional<QDate> m_formDate;
     Recurrence m_formRecurrence = Recurrence::annual;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
+    walkerstep::StepLoad m_load;
     bool m_saving = false;
     std::optional<WalkerProgress> m_progress;
 };

@@ -1,7 +1,6 @@
 #include "pages/onboarding_v2/onboarding_plan_sheet_page.h"
 
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "services/goals/goal_service.h"
 #include "services/onboarding/onboarding_errors.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -405,33 +404,19 @@ void OnboardingPlanSheetPage::bootstrap(Keep keep)
 QCoro::Task<void> OnboardingPlanSheetPage::fetchGoalNames()
 {
     QPointer<OnboardingPlanSheetPage> self(this);
-    try {
-        GoalService goals;
-        const QList<Goal> list = co_await goals.listGoals(50);
-        if (!self)
-            co_return;
-        QHash<QString, QString> names;
-        for (const Goal &goal : list)
-            names.insert(goal.id, goal.name);
-        m_goalNames = names;
-        if (view() == View::Sheets)
-            render();
-    } catch (const std::exception &) {
-        // The chips are left out.
-    }
+    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames();
+    std::optional<QHash<QString, QString>> names = co_await reading;
+    if (!self || !names)
+        co_return;
+    m_goalNames = std::move(*names);
+    if (view() == View::Sheets)
+        render();
 }
 
 void OnboardingPlanSheetPage::startPollTimer()
 {
-    QPointer<OnboardingPlanSheetPage> self(this);
-    std::function<void()> tick = [self] {
-        if (!self)
-            return;
-        self->startPollTimer();
-        self->readSheets(true, Keep::Nothing);
-    };
-    m_pollTimer->stop();
-    m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
+    planpage::armPoll(
+        m_pollTimer.get(), std::chrono::milliseconds(kPollMs), this, [this] { readSheets(true, Keep::Nothing); });
 }
 
 void OnboardingPlanSheetPage::stopPollTimer()

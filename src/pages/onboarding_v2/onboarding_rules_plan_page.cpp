@@ -196,17 +196,11 @@ void OnboardingRulesPlanPage::bootstrap(Keep keep)
 
 void OnboardingRulesPlanPage::startPollTimer()
 {
-    QPointer<OnboardingRulesPlanPage> self(this);
-    std::function<void()> tick = [self] {
-        if (!self)
-            return;
-        self->startPollTimer();
-        self->m_readIsPoll = true;
-        self->m_keep = Keep::Nothing;
-        self->m_plan->reload();
-    };
-    m_pollTimer->stop();
-    m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
+    planpage::armPoll(m_pollTimer.get(), std::chrono::milliseconds(kPollMs), this, [this] {
+        m_readIsPoll = true;
+        m_keep = Keep::Nothing;
+        m_plan->reload();
+    });
 }
 
 void OnboardingRulesPlanPage::stopPollTimer()

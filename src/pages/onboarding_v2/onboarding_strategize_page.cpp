@@ -67,15 +67,7 @@ public:
             setFixedWidth(*width);
         else
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_pulse = new QVariantAnimation(this);
-        m_pulse->setStartValue(0.3);
-        m_pulse->setKeyValueAt(0.5, 0.7);
-        m_pulse->setEndValue(0.3);
-        m_pulse->setDuration(2000);
-        m_pulse->setEasingCurve(QEasingCurve::InOutSine);
-        m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-        m_pulse->start();
+        m_pulse = startPlaceholderPulse(this);
     }
 
 protected:

@@ -413,10 +413,8 @@ QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
         QList<subjectsstep::ProposalEntry> proposals
             = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
         const quint64 serial = ++m_readSerial;
-        auto connectionsTask = OAuthConnectionService::fetchConnections();
-        auto productsTask = OAuthConnectionService::fetchProductConnections();
-        const QList<OAuthConnection> connections = co_await std::move(connectionsTask);
-        QList<ProductConnection> products = co_await std::move(productsTask);
+        auto readTask = connectionstep::readConnections();
+        connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self)
             co_return;
         QList<subjectsstep::ProposalEntry> catalog
@@ -431,8 +429,8 @@ QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
         m_allowCustom = allowCustom;
         m_progress = state.progress;
         if (serial == m_readSerial) {
-            m_connections = connectionstep::mapConnections(connections);
-            m_products = std::move(products);
+            m_connections = std::move(read.connections);
+            m_products = std::move(read.products);
         }
         m_loading = false;
         for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
@@ -457,14 +455,12 @@ QCoro::Task<void> OnboardingSubjectsPage::refreshConnections()
     QPointer<OnboardingSubjectsPage> self(this);
     const quint64 serial = ++m_readSerial;
     try {
-        auto connectionsTask = OAuthConnectionService::fetchConnections();
-        auto productsTask = OAuthConnectionService::fetchProductConnections();
-        const QList<OAuthConnection> connections = co_await std::move(connectionsTask);
-        QList<ProductConnection> products = co_await std::move(productsTask);
+        auto readTask = connectionstep::readConnections();
+        connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self || serial != m_readSerial)
             co_return;
-        m_connections = connectionstep::mapConnections(connections);
-        m_products = std::move(products);
+        m_connections = std::move(read.connections);
+        m_products = std::move(read.products);
         render();
     } catch (...) {
         // A failed refresh keeps what the rows show.
@@ -566,16 +562,14 @@ QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id
         if (connectionstep::succeeded(result))
             recordConnected(id, slug);
         render();
-        if (!connectionstep::succeeded(result))
-            connectionstep::showSnack(this, connectionstep::refusalText(result));
+        connectionstep::reportRefusal(this, result);
     } catch (...) {
         if (!self)
             co_return;
         const std::exception_ptr error = std::current_exception();
         m_connectingSlug.reset();
         render();
-        if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, connectionstep::failureText(error));
+        connectionstep::reportFailure(this, error);
     }
 }
 
@@ -712,9 +706,8 @@ void OnboardingSubjectsPage::render()
         return;
     }
     if (m_error && m_proposals.isEmpty()) {
-        m_frame->setBody(connectionstep::centredMessage(
-            QStringLiteral("We couldn't load the suggestions yet."), walkerstep::failureText(m_error),
-            QStringLiteral("Retry"), [this] { retry(); }, QStringLiteral("retry")));
+        m_frame->setBody(connectionstep::retryMessage(
+            QStringLiteral("We couldn't load the suggestions yet."), m_error, [this] { retry(); }));
         return;
     }
     m_frame->setBody(buildList());
@@ -832,16 +825,9 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
 QWidget *OnboardingSubjectsPage::buildList()
 {
     auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(connectionstep::label(m_title, 20, 600, connectionstep::primaryText, box));
-    column->addSpacing(4);
-    column->addWidget(connectionstep::label(
+    QVBoxLayout *column = connectionstep::listColumn(box, m_title,
         QStringLiteral("Pick what matters to you. For each one, we will show you what accounts you "
-                       "can wire up right now."),
-        14, 400, connectionstep::secondaryText, box));
-    column->addSpacing(20);
+                       "can wire up right now."));
     for (int i = 0; i < m_proposals.size(); ++i) {
         if (i > 0)
             column->addSpacing(8);
@@ -901,28 +887,9 @@ QWidget *OnboardingSubjectsPage::buildList()
     }
     column->addSpacing(20);
     const bool can = canContinue();
-    if (!can && !m_saving) {
-        auto *hint = connectionstep::label(
-            QStringLiteral("Pick at least one to continue."), 14, 400, connectionstep::tertiaryText, box);
-        hint->setObjectName(QStringLiteral("continueHint"));
-        hint->setAlignment(Qt::AlignRight);
-        column->addWidget(hint);
-        column->addSpacing(8);
-    }
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *skip = new TextActionButton(QStringLiteral("Skip for now"),
-        m_saving ? std::function<void()>() : std::function<void()>([this] { skipStep(); }), box);
-    skip->setObjectName(QStringLiteral("skipButton"));
-    skip->setTextStyleColor(connectionstep::secondaryText);
-    row->addWidget(skip);
-    row->addSpacing(12);
-    auto *next = new PrimaryButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
-        can ? std::function<void()>([this] { continueStep(); }) : std::function<void()>(), box);
-    next->setObjectName(QStringLiteral("continueButton"));
-    row->addWidget(next);
-    column->addLayout(row);
-    column->addSpacing(24);
-    column->addStretch(1);
+    if (!can && !m_saving)
+        connectionstep::addContinueHint(column, QStringLiteral("Pick at least one to continue."), box);
+    connectionstep::addSkipAndContinue(
+        column, box, m_saving, can, [this] { skipStep(); }, [this] { continueStep(); });
     return box;
 }

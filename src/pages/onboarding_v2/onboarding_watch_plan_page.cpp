@@ -1,7 +1,6 @@
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "services/goals/goal_service.h"
 #include "services/notice_sink.h"
 #include "services/onboarding/onboarding_errors.h"
 #include "theme/app_theme.h"
@@ -290,20 +289,13 @@ void OnboardingWatchPlanPage::bootstrap()
 QCoro::Task<void> OnboardingWatchPlanPage::fetchGoalNames()
 {
     QPointer<OnboardingWatchPlanPage> self(this);
-    try {
-        GoalService goals;
-        const QList<Goal> list = co_await goals.listGoals(50);
-        if (!self)
-            co_return;
-        QHash<QString, QString> names;
-        for (const Goal &goal : list)
-            names.insert(goal.id, goal.name);
-        m_goalNames = names;
-        if (m_ready && !m_confirmed)
-            render();
-    } catch (const std::exception &) {
-        // Rows then show no goal chips.
-    }
+    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames();
+    std::optional<QHash<QString, QString>> names = co_await reading;
+    if (!self || !names)
+        co_return;
+    m_goalNames = std::move(*names);
+    if (m_ready && !m_confirmed)
+        render();
 }
 
 void OnboardingWatchPlanPage::onPlanChanged()

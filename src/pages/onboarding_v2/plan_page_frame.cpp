@@ -2,11 +2,13 @@
 
 #include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
+#include "services/goals/goal_service.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/iso8601.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
@@ -123,6 +125,32 @@ QWidget *rightAligned(QWidget *child)
     row->addStretch(1);
     row->addWidget(child);
     return holder;
+}
+
+QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames()
+{
+    try {
+        GoalService goals;
+        const QList<Goal> list = co_await goals.listGoals(50);
+        QHash<QString, QString> names;
+        for (const Goal &goal : list)
+            names.insert(goal.id, goal.name);
+        co_return names;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+void armPoll(KitTimer *timer, std::chrono::milliseconds interval, QObject *page, std::function<void()> read)
+{
+    const QPointer<QObject> self(page);
+    timer->stop();
+    timer->start(interval, [timer, interval, self, read] {
+        if (!self)
+            return;
+        armPoll(timer, interval, self, read);
+        read();
+    });
 }
 
 QString lockedInDay(const QString &isoText)

@@ -3,6 +3,8 @@
 #include "theme/app_theme.h"
 
 #include <QColor>
+#include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class ElegantLabel;
+class KitTimer;
 class OnboardingChromeShell;
 class QLayout;
 class QVBoxLayout;
@@ -53,6 +56,14 @@ inline constexpr QRgb kTroubleAccent = 0xFFD97548;
 inline constexpr char32_t kConfirmGlyph = 0xE07C;
 // How long a done page shows before the walk goes on.
 inline constexpr std::chrono::milliseconds kLeaveDelay { 600 };
+
+// The user's goal names by id for the rows' goal chips; none when they
+// could not be read (the chips are then left out).
+QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames();
+// Arms `timer` for the next poll of a page that is still being written:
+// when it fires while `page` is there it arms itself again first, so a poll
+// does not wait for the read before it, then runs `read`.
+void armPoll(KitTimer *timer, std::chrono::milliseconds interval, QObject *page, std::function<void()> read);
 
 // Plain text in a theme style, its colour read on every paint.
 ElegantLabel *text(const QString &value, TextRole role, std::function<QColor()> color, int weight = 0);

@@ -86,6 +86,23 @@ QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalke
     co_return read;
 }
 
+QCoro::Task<void> loadOwnStep(StepLoad *load, std::function<void()> rebuild, QObject *page,
+    std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the callback's own parameter
+    std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress)
+{
+    load->loading = true;
+    load->error.reset();
+    rebuild();
+    QCoro::Task<StepRead> reading = readOwnStep(page, std::move(api), std::move(moduleId), std::move(apply), progress);
+    const StepRead read = co_await reading;
+    if (!read.show)
+        co_return;
+    load->error = read.failure;
+    load->loading = false;
+    rebuild();
+}
+
 void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObject *page, const QString &routePath)
 {
     const QPointer<QObject> self(page);

@@ -65,6 +65,22 @@ struct StepRead
 QCoro::Task<StepRead> readOwnStep(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QString moduleId,
     std::function<void(const WalkerState &)> apply, OnboardingProgressStrip *progress = nullptr);
 
+// A step page's first read as the page shows it: loading until the read
+// is back, then the read's failure, if it failed.
+struct StepLoad
+{
+    bool loading = true;
+    std::optional<QString> error;
+};
+
+// readOwnStep with the page's look around it: `load` goes back to loading
+// and `rebuild` shows that; once the read is back and the page is to show
+// it, `load` takes its failure and `rebuild` runs again. With nothing to
+// show, `load` is left alone (the page may be gone).
+QCoro::Task<void> loadOwnStep(StepLoad *load, std::function<void()> rebuild, QObject *page,
+    std::shared_ptr<OnboardingWalkerApi> api, QString moduleId, std::function<void(const WalkerState &)> apply,
+    OnboardingProgressStrip *progress = nullptr);
+
 // Goes back to the walker when `timer` fires, if the page is still there and
 // `routePath` (the page's) is inside the walk.
 void returnToWalkerAfter(KitTimer &timer, std::chrono::milliseconds delay, QObject *page, const QString &routePath);
@@ -97,6 +113,23 @@ QCoro::Task<Sent> sendThenReturn(QObject *page, std::shared_ptr<OnboardingWalker
         co_return Sent::pageGone;
     go(QString::fromLatin1(kWalkerRoute));
     co_return Sent::backToWalker;
+}
+
+// sendThenReturn for a page that shows it is saving: `markSaving(true)`
+// once the answer is on its way, `markSaving(false)` when it failed while
+// the page is there.
+template<typename Answer>
+QCoro::Task<Sent> sendMarked(QObject *page, std::shared_ptr<OnboardingWalkerApi> api, QCoro::Task<Answer> sending,
+    std::function<void(bool)> markSaving)
+{
+    markSaving(true);
+    // Named before it is awaited: GCC 12 miscompiles a co_await straight
+    // on a call that takes a task and a shared_ptr by value.
+    QCoro::Task<Sent> sent = sendThenReturn(page, std::move(api), std::move(sending));
+    const Sent result = co_await sent;
+    if (result == Sent::failed)
+        markSaving(false);
+    co_return result;
 }
 
 } // namespace walkerstep

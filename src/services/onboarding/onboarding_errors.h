@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -28,6 +30,24 @@ public:
     using OnboardingError::OnboardingError;
 };
 
+// A compile-time text, so that a failure's printed form can name its type.
+template<std::size_t N> struct FailureText
+{
+    // Not explicit: the literal itself stands for the text.
+    consteval FailureText(const char (&literal)[N]) { std::copy_n(literal, N, text); }
+    char text[N] {};
+};
+
+// A failure that carries nothing but its fixed printed form; each text is a
+// type of its own, so callers catch each failure by its name.
+template<typename Base, FailureText Printed> class FixedFailure : public Base
+{
+public:
+    FixedFailure()
+        : Base(QString::fromUtf8(Printed.text))
+    { }
+};
+
 // An id that cannot be sent as one path segment ("", "." or ".."); raised
 // before any request.
 class OnboardingIdError : public OnboardingError
@@ -39,21 +59,9 @@ public:
 };
 
 // The user has committed no goals yet, so there is no plan to read.
-class ConnectionPlanNoGoalsException : public OnboardingError
-{
-public:
-    ConnectionPlanNoGoalsException()
-        : OnboardingError(QStringLiteral("ConnectionPlanNoGoalsException: no committed goals"))
-    { }
-};
-
-class PlanSheetsNoGoalsException : public OnboardingError
-{
-public:
-    PlanSheetsNoGoalsException()
-        : OnboardingError(QStringLiteral("PlanSheetsNoGoalsException: no committed goals"))
-    { }
-};
+using ConnectionPlanNoGoalsException
+    = FixedFailure<OnboardingError, "ConnectionPlanNoGoalsException: no committed goals">;
+using PlanSheetsNoGoalsException = FixedFailure<OnboardingError, "PlanSheetsNoGoalsException: no committed goals">;
 
 class RulesPlanNoGoalsException : public OnboardingError
 {
@@ -91,93 +99,26 @@ private:
     QString m_message;
 };
 
-class WatchPlanConflictException : public OnboardingRefusal
+// A refusal that prints as its name and the service's sentence.
+template<FailureText Prefix> class MessageRefusal : public OnboardingRefusalWithMessage
 {
 public:
-    WatchPlanConflictException()
-        : OnboardingRefusal(QStringLiteral("WatchPlanConflictException: already activated"))
+    explicit MessageRefusal(QString message)
+        : OnboardingRefusalWithMessage(QString::fromUtf8(Prefix.text), std::move(message))
     { }
 };
-
-class WatchPlanValidationException : public OnboardingRefusalWithMessage
-{
-public:
-    explicit WatchPlanValidationException(QString message)
-        : OnboardingRefusalWithMessage(QStringLiteral("WatchPlanValidationException: "), std::move(message))
-    { }
-};
-
-class PlanSheetAlreadyApprovedException : public OnboardingRefusal
-{
-public:
-    PlanSheetAlreadyApprovedException()
-        : OnboardingRefusal(QStringLiteral("PlanSheetAlreadyApprovedException"))
-    { }
-};
-
-class PlanSheetValidationException : public OnboardingRefusalWithMessage
-{
-public:
-    explicit PlanSheetValidationException(QString message)
-        : OnboardingRefusalWithMessage(QStringLiteral("PlanSheetValidationException: "), std::move(message))
-    { }
-};
-
-class RulesPlanConflictException : public OnboardingRefusal
-{
-public:
-    RulesPlanConflictException()
-        : OnboardingRefusal(QStringLiteral("RulesPlanConflictException: already committed"))
-    { }
-};
-
-class RulesPlanValidationException : public OnboardingRefusalWithMessage
-{
-public:
-    explicit RulesPlanValidationException(QString message)
-        : OnboardingRefusalWithMessage(QStringLiteral("RulesPlanValidationException: "), std::move(message))
-    { }
-};
-
-class ReviewPlanAlreadyActivatedException : public OnboardingRefusal
-{
-public:
-    ReviewPlanAlreadyActivatedException()
-        : OnboardingRefusal(QStringLiteral("ReviewPlanAlreadyActivatedException: already activated"))
-    { }
-};
-
-class ReviewPlanGoalNotFoundException : public OnboardingRefusal
-{
-public:
-    ReviewPlanGoalNotFoundException()
-        : OnboardingRefusal(QStringLiteral("ReviewPlanGoalNotFoundException"))
-    { }
-};
-
-class RowPatchConflictException : public OnboardingRefusal
-{
-public:
-    RowPatchConflictException()
-        : OnboardingRefusal(QStringLiteral("RowPatchConflictException: sheet already approved"))
-    { }
-};
-
-class RowPatchUnprocessableException : public OnboardingRefusalWithMessage
-{
-public:
-    explicit RowPatchUnprocessableException(QString message)
-        : OnboardingRefusalWithMessage(QStringLiteral("RowPatchUnprocessableException: "), std::move(message))
-    { }
-};
-
-class BrandKitAckValidationException : public OnboardingRefusalWithMessage
-{
-public:
-    explicit BrandKitAckValidationException(QString message)
-        : OnboardingRefusalWithMessage(QStringLiteral("BrandKitAckValidationException: "), std::move(message))
-    { }
-};
+using WatchPlanConflictException = FixedFailure<OnboardingRefusal, "WatchPlanConflictException: already activated">;
+using WatchPlanValidationException = MessageRefusal<"WatchPlanValidationException: ">;
+using PlanSheetAlreadyApprovedException = FixedFailure<OnboardingRefusal, "PlanSheetAlreadyApprovedException">;
+using PlanSheetValidationException = MessageRefusal<"PlanSheetValidationException: ">;
+using RulesPlanConflictException = FixedFailure<OnboardingRefusal, "RulesPlanConflictException: already committed">;
+using RulesPlanValidationException = MessageRefusal<"RulesPlanValidationException: ">;
+using ReviewPlanAlreadyActivatedException
+    = FixedFailure<OnboardingRefusal, "ReviewPlanAlreadyActivatedException: already activated">;
+using ReviewPlanGoalNotFoundException = FixedFailure<OnboardingRefusal, "ReviewPlanGoalNotFoundException">;
+using RowPatchConflictException = FixedFailure<OnboardingRefusal, "RowPatchConflictException: sheet already approved">;
+using RowPatchUnprocessableException = MessageRefusal<"RowPatchUnprocessableException: ">;
+using BrandKitAckValidationException = MessageRefusal<"BrandKitAckValidationException: ">;
 
 // The cron expression was refused; it has no printed form of its own, so it
 // prints as its name and keeps the service's sentence apart.

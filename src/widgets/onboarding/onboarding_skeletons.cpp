@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace {
@@ -109,6 +110,20 @@ QWidget *stepCardSkeleton()
 }
 
 } // namespace
+
+QVariantAnimation *startPlaceholderPulse(QWidget *widget)
+{
+    auto *pulse = new QVariantAnimation(widget);
+    pulse->setStartValue(0.3);
+    pulse->setKeyValueAt(0.5, 0.7);
+    pulse->setEndValue(0.3);
+    pulse->setDuration(2000);
+    pulse->setEasingCurve(QEasingCurve::InOutSine);
+    pulse->setLoopCount(-1);
+    QObject::connect(pulse, &QVariantAnimation::valueChanged, widget, qOverload<>(&QWidget::update));
+    pulse->start();
+    return pulse;
+}
 
 OnboardingSkeleton::OnboardingSkeleton(QWidget *parent)
     : QWidget(parent)

@@ -3,11 +3,17 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVariantAnimation;
 class ShimmerLoader;
 
 // The placeholder of a whole onboarding page while it opens or loads: a
 // title, the progress header with its chips, and one step card, all of
 // shimmer blocks. It scrolls by itself, so a short window still shows it.
+// The gentle pulse of a hand-painted placeholder: a value between 0.3 and
+// 0.7 and back every 2 s, for as long as `widget` lives, which it repaints
+// on every step. The widget paints with the animation's current value.
+QVariantAnimation *startPlaceholderPulse(QWidget *widget);
+
 class OnboardingSkeleton : public QWidget
 {
     Q_OBJECT

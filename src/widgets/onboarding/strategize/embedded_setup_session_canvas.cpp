@@ -14,6 +14,7 @@
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
@@ -51,15 +52,7 @@ public:
         , m_isUser(isUser)
     {
         setFixedHeight(36);
-        m_pulse = new QVariantAnimation(this);
-        m_pulse->setStartValue(0.3);
-        m_pulse->setKeyValueAt(0.5, 0.7);
-        m_pulse->setEndValue(0.3);
-        m_pulse->setDuration(2000);
-        m_pulse->setEasingCurve(QEasingCurve::InOutSine);
-        m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-        m_pulse->start();
+        m_pulse = startPlaceholderPulse(this);
     }
 
 protected:

@@ -38,11 +38,10 @@ protected:
 
 ApiKeyPasteCard::ApiKeyPasteCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : ElegantCard(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
     setObjectName(QStringLiteral("apiKeyPasteCard"));
-    const QJsonObject &config = m_descriptor.config;
+    const QJsonObject &config = this->config();
     m_heading = substepconfig::question(config);
     if (m_heading.isEmpty()) {
         if (const std::optional<QString> label = substepconfig::text(config, QStringLiteral("providerLabel")))
@@ -127,11 +126,11 @@ void ApiKeyPasteCard::paste()
 void ApiKeyPasteCard::save()
 {
     const QString key = m_field->text().trimmed();
-    if (key.isEmpty() || !m_onCommit)
+    if (key.isEmpty())
         return;
     OrderedJson outputs = OrderedJson::object();
     outputs["apiKey"] = key.toStdString();
-    m_onCommit(SubstepResult { std::move(outputs) });
+    answer(std::move(outputs));
 }
 
 void ApiKeyPasteCard::refresh()

@@ -12,14 +12,11 @@ class QToolButton;
 // {"apiKey": the trimmed key}. The key lives only in the field and goes
 // only to onCommit: nothing here logs, stores or shows it elsewhere, and the
 // field refuses copy and cut and keeps it out of input-method history.
-class ApiKeyPasteCard : public ElegantCard
+class ApiKeyPasteCard : public ElegantCard, public SubstepAnswerer
 {
     Q_OBJECT
 public:
     ApiKeyPasteCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
-
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
 
     QLineEdit *field() const { return m_field; }
     QToolButton *revealToggle() const { return m_reveal; }
@@ -36,8 +33,6 @@ public:
 private:
     void refresh();
 
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     QString m_heading;
     QLineEdit *m_field = nullptr;
     QToolButton *m_reveal = nullptr;

@@ -74,11 +74,10 @@ private:
 
 FileUploadCard::FileUploadCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : ElegantCard(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
     setObjectName(QStringLiteral("fileUploadCard"));
-    const QJsonObject &config = m_descriptor.config;
+    const QJsonObject &config = this->config();
     m_formats = substepconfig::texts(config, QStringLiteral("acceptedFormats")).value_or(QStringList());
     QVBoxLayout *column = contentLayout();
     column->setSpacing(10);
@@ -190,13 +189,13 @@ void FileUploadCard::clearFile()
 
 void FileUploadCard::submit()
 {
-    if (!m_chosen || !m_onCommit)
+    if (!m_chosen)
         return;
     OrderedJson outputs = OrderedJson::object();
     outputs["fileName"] = m_chosen->fileName.toStdString();
     outputs["filePath"] = m_chosen->filePath ? OrderedJson(m_chosen->filePath->toStdString()) : OrderedJson();
     outputs["size"] = m_chosen->size;
-    m_onCommit(SubstepResult { std::move(outputs) });
+    answer(std::move(outputs));
 }
 
 void FileUploadCard::refresh()

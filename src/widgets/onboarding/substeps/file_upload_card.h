@@ -21,14 +21,11 @@ struct PickedFileHandle
 // "file-upload": one local file chosen through the platform's dialog
 // (limited to "acceptedFormats" when given), reported as {"fileName",
 // "filePath", "size"}. Nothing is uploaded here.
-class FileUploadCard : public ElegantCard
+class FileUploadCard : public ElegantCard, public SubstepAnswerer
 {
     Q_OBJECT
 public:
     FileUploadCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
-
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
 
     // 1023 B, 1.0 KB, 1024.0 KB (one byte short of a megabyte), 1.5 MB.
     static QString humanSize(qint64 bytes);
@@ -52,8 +49,6 @@ private:
     QCoro::Task<void> runPick();
     void refresh();
 
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     QStringList m_formats;
     std::optional<PickedFileHandle> m_chosen;
     bool m_picking = false;

@@ -273,8 +273,7 @@ void ModuleRow::mouseReleaseEvent(QMouseEvent *event)
 ModulePickerCard::ModulePickerCard(
     SubstepDescriptor descriptor, SubstepOnCommit onCommit, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
     , m_api(std::move(api))
 {
     setObjectName(QStringLiteral("modulePickerCard"));
@@ -306,7 +305,7 @@ ModulePickerCard::ModulePickerCard(
     auto *readyColumn = new QVBoxLayout(m_readyView);
     readyColumn->setContentsMargins(0, 0, 0, 0);
     readyColumn->setSpacing(12);
-    const QJsonValue hooks = m_descriptor.config.value(QStringLiteral("pamperingHooks"));
+    const QJsonValue hooks = config().value(QStringLiteral("pamperingHooks"));
     QList<QJsonValue> rawHooks;
     if (hooks.isArray()) {
         for (const QJsonValue &item : hooks.toArray())
@@ -515,8 +514,7 @@ void ModulePickerCard::submit()
     }
     OrderedJson outputs = OrderedJson::object();
     outputs["picked"] = std::move(reported);
-    if (m_onCommit)
-        m_onCommit(SubstepResult { std::move(outputs) });
+    answer(std::move(outputs));
 }
 
 void ModulePickerCard::refreshContinue()

@@ -75,7 +75,7 @@ private:
 // switch on and off; "Continue" reports {"picked": [ids]} and files one
 // hand-made setup request per picked capability that needs one. Shown only
 // by the module picker page, which posts the commit.
-class ModulePickerCard : public QWidget
+class ModulePickerCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
@@ -85,7 +85,6 @@ public:
         std::shared_ptr<OnboardingWalkerApi> api = nullptr, QWidget *parent = nullptr);
     ~ModulePickerCard() override;
 
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
     Phase phase() const { return m_phase; }
     const QList<CapabilityEntry> &entries() const { return m_entries; }
     QStringList picked() const { return m_picked; }
@@ -115,8 +114,6 @@ private:
     void buildList();
     void refreshContinue();
 
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     Phase m_phase = Phase::loading;
     bool m_started = false;

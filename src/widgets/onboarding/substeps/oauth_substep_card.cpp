@@ -87,11 +87,10 @@ std::optional<OauthSubstepCard::ProviderMeta> OauthSubstepCard::providerMeta(con
 
 OauthSubstepCard::OauthSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : ElegantCard(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
     setObjectName(QStringLiteral("oauthSubstepCard"));
-    const QJsonObject &config = m_descriptor.config;
+    const QJsonObject &config = this->config();
     m_provider = substepconfig::text(config, QStringLiteral("provider")).value_or(QString());
     m_meta = providerMeta(m_provider);
     QVBoxLayout *column = contentLayout();
@@ -267,12 +266,10 @@ QCoro::Task<void> OauthSubstepCard::runConfirm()
 
 void OauthSubstepCard::commit()
 {
-    if (!m_onCommit)
-        return;
     OrderedJson outputs = OrderedJson::object();
     outputs["provider"] = m_provider.toStdString();
     outputs["connected"] = true;
-    m_onCommit(SubstepResult { std::move(outputs) });
+    answer(std::move(outputs));
 }
 
 void OauthSubstepCard::refresh()

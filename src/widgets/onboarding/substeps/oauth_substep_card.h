@@ -31,7 +31,7 @@ struct OauthCardOperations
 // "oauth": connects one account (X, LinkedIn or Meta) through the
 // provider's web sign-in, then confirms it; reports {"provider": the word as
 // configured, "connected": true}.
-class OauthSubstepCard : public ElegantCard
+class OauthSubstepCard : public ElegantCard, public SubstepAnswerer
 {
     Q_OBJECT
 public:
@@ -44,9 +44,6 @@ public:
     static std::optional<ProviderMeta> providerMeta(const QString &provider);
 
     OauthSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
-
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
 
     PrimaryButton *launchButton() const { return m_launch; }
     PrimaryButton *confirmButton() const { return m_confirm; }
@@ -64,8 +61,6 @@ private:
     void commit();
     void refresh();
 
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     QString m_provider;
     std::optional<ProviderMeta> m_meta;
     bool m_launched = false;

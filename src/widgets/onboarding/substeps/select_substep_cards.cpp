@@ -40,23 +40,22 @@ QVBoxLayout *bareColumn(QWidget *card)
 
 SingleSelectCard::SingleSelectCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : QWidget(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
     setObjectName(QStringLiteral("singleSelectCard"));
-    QuestionCardParams params = paramsOf(m_descriptor.config, QuestionCardKind::radio);
-    params.options = optionsOf(m_descriptor.config);
-    const std::optional<QString> initial = substepconfig::text(m_descriptor.config, QStringLiteral("default"));
+    QuestionCardParams params = paramsOf(config(), QuestionCardKind::radio);
+    params.options = optionsOf(config());
+    const std::optional<QString> initial = substepconfig::text(config(), QStringLiteral("default"));
     if (initial && std::any_of(params.options.cbegin(), params.options.cend(), [&](const QuestionCardOption &option) {
             return option.value == *initial;
         }))
         params.initialValue = initial;
     params.onSubmit = [this](const QuestionResponse &response) {
-        if (response.selectedValues.isEmpty() || !m_onCommit)
+        if (response.selectedValues.isEmpty())
             return;
         OrderedJson outputs = OrderedJson::object();
         outputs["picked"] = response.selectedValues.first().toStdString();
-        m_onCommit(SubstepResult { std::move(outputs) });
+        answer(std::move(outputs));
     };
     m_question = new RadioQuestion(std::move(params), this);
     bareColumn(this)->addWidget(m_question);
@@ -64,23 +63,22 @@ SingleSelectCard::SingleSelectCard(SubstepDescriptor descriptor, SubstepOnCommit
 
 MultiSelectCard::MultiSelectCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : QWidget(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
     setObjectName(QStringLiteral("multiSelectCard"));
-    QuestionCardParams params = paramsOf(m_descriptor.config, QuestionCardKind::multiSelect);
-    params.options = optionsOf(m_descriptor.config);
-    params.minSelections = substepconfig::integer(m_descriptor.config, QStringLiteral("minSelections"));
-    params.maxSelections = substepconfig::integer(m_descriptor.config, QStringLiteral("maxSelections"));
+    QuestionCardParams params = paramsOf(config(), QuestionCardKind::multiSelect);
+    params.options = optionsOf(config());
+    params.minSelections = substepconfig::integer(config(), QStringLiteral("minSelections"));
+    params.maxSelections = substepconfig::integer(config(), QStringLiteral("maxSelections"));
     params.onSubmit = [this](const QuestionResponse &response) {
-        if (response.selectedValues.isEmpty() || !m_onCommit)
+        if (response.selectedValues.isEmpty())
             return;
         OrderedJson picked = OrderedJson::array();
         for (const QString &value : response.selectedValues)
             picked.push_back(value.toStdString());
         OrderedJson outputs = OrderedJson::object();
         outputs["picked"] = std::move(picked);
-        m_onCommit(SubstepResult { std::move(outputs) });
+        answer(std::move(outputs));
     };
     m_question = new MultiSelectQuestion(std::move(params), this);
     bareColumn(this)->addWidget(m_question);
@@ -98,11 +96,10 @@ QPair<int, int> TextEditCard::lineLimits(const QJsonObject &config)
 
 TextEditCard::TextEditCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : QWidget(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
 {
-    setObjectName(QStringLiteral("text-edit-") + m_descriptor.substepId);
-    const QJsonObject &config = m_descriptor.config;
+    setObjectName(QStringLiteral("text-edit-") + this->descriptor().substepId);
+    const QJsonObject &config = this->config();
     QuestionCardParams params = paramsOf(config, QuestionCardKind::prose);
     params.initialValue = substepconfig::text(config, QStringLiteral("draft")).value_or(QString());
     if (const std::optional<QString> placeholder = substepconfig::text(config, QStringLiteral("placeholder")))
@@ -112,11 +109,11 @@ TextEditCard::TextEditCard(SubstepDescriptor descriptor, SubstepOnCommit onCommi
     params.maxLines = maxLines;
     params.onSubmit = [this](const QuestionResponse &response) {
         const QString text = response.freeText.value_or(QString()).trimmed();
-        if (text.isEmpty() || !m_onCommit)
+        if (text.isEmpty())
             return;
         OrderedJson outputs = OrderedJson::object();
         outputs["text"] = text.toStdString();
-        m_onCommit(SubstepResult { std::move(outputs) });
+        answer(std::move(outputs));
     };
     m_question = new ProseQuestion(std::move(params), this);
     bareColumn(this)->addWidget(m_question);

@@ -11,45 +11,37 @@ class RadioQuestion;
 
 // "single-select": one option of "options", the "default" one chosen at the
 // start when it is among them; reports {"picked": the option}.
-class SingleSelectCard : public QWidget
+class SingleSelectCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
     SingleSelectCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
 
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
     RadioQuestion *question() const { return m_question; }
 
 private:
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     RadioQuestion *m_question = nullptr;
 };
 
 // "multi-select": several options, at least "minSelections" (1 by default);
 // "maxSelections" is advice only. Reports {"picked": [options in the order
 // they were switched on]}.
-class MultiSelectCard : public QWidget
+class MultiSelectCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
     MultiSelectCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
 
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
     MultiSelectQuestion *question() const { return m_question; }
 
 private:
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     MultiSelectQuestion *m_question = nullptr;
 };
 
 // "text": an answer in prose, started from "draft"; reports {"text": the
 // trimmed answer}. Named "text-edit-" + the substep id, so each substep
 // starts with a fresh field.
-class TextEditCard : public QWidget
+class TextEditCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
@@ -61,12 +53,8 @@ public:
     // configured, always 1 <= min <= max <= 20.
     static QPair<int, int> lineLimits(const QJsonObject &config);
 
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
     ProseQuestion *question() const { return m_question; }
 
 private:
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     ProseQuestion *m_question = nullptr;
 };

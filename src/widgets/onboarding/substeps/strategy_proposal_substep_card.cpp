@@ -157,9 +157,8 @@ void StrategyProposalOperations::setForTesting(std::optional<StrategyProposalOpe
 StrategyProposalSubstepCard::StrategyProposalSubstepCard(
     SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
     : QWidget(parent)
-    , m_descriptor(std::move(descriptor))
-    , m_onCommit(std::move(onCommit))
-    , m_proposals(OnboardingStrategyProposal::listFromConfig(m_descriptor.config))
+    , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
+    , m_proposals(OnboardingStrategyProposal::listFromConfig(config()))
 {
     setObjectName(QStringLiteral("strategyProposalSubstepCard"));
     m_column = new QVBoxLayout(this);
@@ -271,8 +270,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runAccept(QString strategyId)
         co_return;
     }
     // Stays accepting: the walker replaces the card once the commit starts.
-    if (m_onCommit)
-        m_onCommit(SubstepResult { acceptedResult(strategyId) });
+    answer(acceptedResult(strategyId));
 }
 
 void StrategyProposalSubstepCard::refine()
@@ -314,6 +312,5 @@ QCoro::Task<void> StrategyProposalSubstepCard::runRefine(OnboardingStrategyPropo
 
 void StrategyProposalSubstepCard::skip()
 {
-    if (m_onCommit)
-        m_onCommit(SubstepResult { skippedResult() });
+    answer(skippedResult());
 }

@@ -52,14 +52,12 @@ struct StrategyProposalOperations
 // [id], "skipped": false}; "Tweak something" opens a planning chat; "Skip for
 // now" reports {"acceptedStrategyIds": [], "skipped": true}. Locking in runs
 // once at a time, so a double click activates and reports once.
-class StrategyProposalSubstepCard : public QWidget
+class StrategyProposalSubstepCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
     StrategyProposalSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
 
-    const SubstepDescriptor &descriptor() const { return m_descriptor; }
-    const SubstepOnCommit &onCommit() const { return m_onCommit; }
     const QList<OnboardingStrategyProposal> &proposals() const { return m_proposals; }
     QString errorText() const { return m_error; }
     bool isAccepting() const { return m_accepting; }
@@ -74,8 +72,6 @@ private:
     QCoro::Task<void> runRefine(OnboardingStrategyProposal proposal);
     void rebuild();
 
-    SubstepDescriptor m_descriptor;
-    SubstepOnCommit m_onCommit;
     QList<OnboardingStrategyProposal> m_proposals;
     QString m_error;
     bool m_accepting = false;

@@ -6,8 +6,36 @@
 #include <QPair>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 using SubstepOnCommit = std::function<void(const SubstepResult &)>;
+
+// What every substep card keeps of what it was made with: the substep it
+// answers and where its answer goes. A card shown without a receiver (a
+// gallery, a preview) answers nothing.
+class SubstepAnswerer
+{
+public:
+    const SubstepDescriptor &descriptor() const { return m_descriptor; }
+    const SubstepOnCommit &onCommit() const { return m_onCommit; }
+
+protected:
+    SubstepAnswerer(SubstepDescriptor descriptor, SubstepOnCommit onCommit)
+        : m_descriptor(std::move(descriptor))
+        , m_onCommit(std::move(onCommit))
+    { }
+
+    const QJsonObject &config() const { return m_descriptor.config; }
+    void answer(OrderedJson outputs) const
+    {
+        if (m_onCommit)
+            m_onCommit(SubstepResult { std::move(outputs) });
+    }
+
+private:
+    SubstepDescriptor m_descriptor;
+    SubstepOnCommit m_onCommit;
+};
 
 // How every substep card is made: the view context (unused by the cards
 // registered here), the descriptor and the commit callback, which the card
