@@ -410,7 +410,7 @@ int main(int argc, char *argv[])
     const std::optional<QString> screen = benchprocess::displayFor(x, "start-up");
     if (!screen)
         return 2;
-    const QString display = *screen;
+    const QString &display = *screen;
 
     QProcess service;
     const QString said = benchprocess::startEphemeralService(service, serviceExecutable);
