@@ -7,7 +7,8 @@
 //           throwaway keyring, the stand-in service on the local build's
 //           own ports. Spawn to the first frame with the login screen's
 //           content as the X server shows it (XFrameWatch), and to the
-//           frame the program itself reports (its start-up probe)
+//           frame the program itself reports (its start-up probe), with
+//           the CPU time it had used by then
 //   client  the client (bench_driven_client) in a throwaway home against the
 //           stand-in service (fake_service_server on free ports):
 //             login     spawn to the first frame with the login screen's
@@ -212,6 +213,7 @@ struct ShippedRun
     double serverContentMs = 0; // spawn to the login screen's content on the X server
     double serverPaintedMs = 0; // spawn to the window's first painted frame there
     double ownFrameMs = 0; // spawn to the first frame the program reports
+    double frameCpuMs = 0; // the CPU time it had used when it reported that frame
     QSize window;
     Memory login; // at the login screen, idle
 };
@@ -237,12 +239,18 @@ std::optional<ShippedRun> runShipped(const QString &executable, const QString &d
         return std::nullopt;
     }
     const QByteArray &frame = lines->at(0);
+    const std::optional<double> cpu = cpuMsOf(child.pid());
+    if (!cpu) {
+        std::fprintf(stderr, "shipped: could not read its CPU time\n");
+        return std::nullopt;
+    }
     if (lines->at(1) != "false") {
         std::fprintf(stderr, "shipped: a throwaway keyring started signed in\n");
         return std::nullopt;
     }
     ShippedRun run;
     run.ownFrameMs = double(frame.toLongLong() - child.spawnedNs()) / 1e6;
+    run.frameCpuMs = *cpu;
     if (watch) {
         const XFrameWatch::Frames frames = watch->wait();
         run.serverContentMs = serverMs(frames.contentNs, child);
@@ -402,7 +410,7 @@ int main(int argc, char *argv[])
     const std::optional<QString> screen = benchprocess::displayFor(x, "start-up");
     if (!screen)
         return 2;
-    const QString display = *screen;
+    const QString &display = *screen;
 
     QProcess service;
     const QString said = benchprocess::startEphemeralService(service, serviceExecutable);
@@ -446,14 +454,14 @@ int main(int argc, char *argv[])
             return verdicts.exitCode();
         }
         std::printf("run %d: bare frame %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), PSS %5.1f MB\n"
-                    "       shipped login content %6.1f ms on the server (first painted %6.1f ms), %6.1f ms its own; "
-                    "PSS %5.1f MB\n"
+                    "       shipped login content %6.1f ms on the server (first painted %6.1f ms), %6.1f ms its own "
+                    "(CPU %5.0f ms); PSS %5.1f MB\n"
                     "       driven client login content %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), "
                     "sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; PSS %5.1f / %5.1f / %5.1f MB\n",
             i + 1, bare->serverFrameMs, bare->frameMs, bare->frameCpuMs, mb(bare->memory.pssKb),
-            shipped->serverContentMs, shipped->serverPaintedMs, shipped->ownFrameMs, mb(shipped->login.pssKb),
-            client->serverLoginMs, client->loginMs, client->loginCpuMs, client->signInMs, client->openMs,
-            mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
+            shipped->serverContentMs, shipped->serverPaintedMs, shipped->ownFrameMs, shipped->frameCpuMs,
+            mb(shipped->login.pssKb), client->serverLoginMs, client->loginMs, client->loginCpuMs, client->signInMs,
+            client->openMs, mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
         if (!shipped->window.isEmpty() && shipped->window != kClientWindow)
             std::printf("       (the shipped window is %dx%d, the bare one %dx%d)\n", shipped->window.width(),
                 shipped->window.height(), kClientWindow.width(), kClientWindow.height());
@@ -478,6 +486,7 @@ int main(int argc, char *argv[])
     const double shippedServerMs = medianOf(shippeds, [](const ShippedRun &r) { return r.serverContentMs; });
     const double shippedPaintedMs = medianOf(shippeds, [](const ShippedRun &r) { return r.serverPaintedMs; });
     const double shippedOwnMs = medianOf(shippeds, [](const ShippedRun &r) { return r.ownFrameMs; });
+    const double shippedCpuMs = medianOf(shippeds, [](const ShippedRun &r) { return r.frameCpuMs; });
     const double clientServerMs = medianOf(clients, [](const ClientRun &r) { return r.serverLoginMs; });
     const double loginMs = medianOf(clients, [](const ClientRun &r) { return r.loginMs; });
     const double bareCpuMs = medianOf(bares, [](const BareRun &r) { return r.frameCpuMs; });
@@ -513,6 +522,8 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "driven client, login content (its own)", loginMs,
         loginMs / bareMs);
     std::printf("  %-52s %8.1f ms\n", "bare window, CPU time to its first frame", bareCpuMs);
+    std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "shipped, CPU time to the login screen's content",
+        shippedCpuMs, shippedCpuMs / bareCpuMs);
     std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, CPU time to the login screen's content",
         loginCpuMs, loginCpuMs / bareCpuMs);
     std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, spawn to the signed-in shell's content", shellMs,

@@ -18,6 +18,7 @@
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/service_locator.h"
+#include "services/storage/preference_store.h"
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
 #include "state/auth_state.h"
@@ -95,6 +96,11 @@ void createWindow()
 {
     g_window = std::make_unique<MainWindow>();
     g_window->setWindowTitle(BrandConfig::appName());
+    // The preferences changed on the way to the first frame are written
+    // once it is on screen.
+    QObject::connect(
+        g_window.get(), &MainWindow::firstFrameShown, g_window.get(),
+        [] { PreferenceStore::instance().releaseWrites(); }, Qt::SingleShotConnection);
     StartupProbe::watchFirstFrame(g_window.get());
 }
 } // namespace
@@ -165,6 +171,12 @@ ClientStartup::ClientStartup()
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
     RelocationPages::release();
+    // Until the first frame: a preference written on the way there (the
+    // keyring wipe's mark on a first start) would have the start-up wait on
+    // the disk. Released with the frame, or by the fallback that shows a
+    // window that never became ready.
+    PreferenceStore::instance().holdWrites();
+    QTimer::singleShot(kShowFallback, &m_context, [] { PreferenceStore::instance().releaseWrites(); });
     WebAuthFlow::install(m_webAuth.get());
     OAuthConnectionService::installAsReconnectHandler();
     // A constructor cannot await: the steps start once the loop is up.
@@ -174,6 +186,7 @@ ClientStartup::ClientStartup()
 
 ClientStartup::~ClientStartup()
 {
+    PreferenceStore::instance().releaseWrites();
     g_view.reset();
     g_window.reset();
     if (WebAuthFlow::current() == m_webAuth.get())

@@ -2,6 +2,8 @@
 // may hold "/" or "\", which QSettings would otherwise split into groups.
 #include "services/storage/preference_store.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,9 +18,43 @@ protected:
     }
     void TearDown() override { PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini")); }
 
+    // What the file itself holds, not what this process's settings cache.
+    bool fileHolds(const char *key) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(key);
+    }
+
     QTemporaryDir dir;
     QString path;
 };
+
+// The start-up holds the writes until its first frame: the file must not be
+// written meanwhile, readers must see the change at once, and once released
+// the store must write on its own again, the held change and later ones.
+TEST_F(PreferenceStoreTest, HeldChangesReachTheFileOnlyOnceReleased)
+{
+    auto &store = PreferenceStore::instance();
+    store.holdWrites();
+    store.setBool("wiped", true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(store.getBool("wiped"), true);
+    EXPECT_FALSE(fileHolds("wiped"));
+
+    store.releaseWrites();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("wiped"));
+
+    store.setString("later", "x");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("later"));
+
+    // A release with nothing held leaves the writing as it was.
+    store.releaseWrites();
+    store.setString("after", "y");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("after"));
+}
 
 TEST_F(PreferenceStoreTest, KeysComeBackVerbatimAcrossARestart)
 {

@@ -2,10 +2,13 @@
 
 #include "utils/process_wide.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 namespace {
 // QSettings turns "/" and "\" into group separators; escape them (and the
@@ -42,14 +45,39 @@ QString defaultPath()
 }
 } // namespace
 
+// QSettings writes its changes when the update request it posts to itself
+// on the first change arrives; while held, that request is kept back, and
+// the release posts it again.
+class PreferenceStore::WriteHold : public QObject
+{
+public:
+    bool held = false;
+    bool keptBack = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (held && event->type() == QEvent::UpdateRequest) {
+            keptBack = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 PreferenceStore &PreferenceStore::instance()
 {
     static PreferenceStore store;
-    static const ProcessWide::Registrar reset("PreferenceStore", [] { store.setFileForTesting({}); });
+    static const ProcessWide::Registrar reset("PreferenceStore", [] {
+        store.releaseWrites();
+        store.setFileForTesting({});
+    });
     return store;
 }
 
-PreferenceStore::PreferenceStore() = default;
+PreferenceStore::PreferenceStore()
+    : m_hold(std::make_unique<WriteHold>())
+{ }
 
 PreferenceStore::~PreferenceStore()
 {
@@ -61,8 +89,21 @@ QSettings &PreferenceStore::settings() const
     if (!m_settings) {
         const QString path = m_path.isEmpty() ? defaultPath() : m_path;
         m_settings = new QSettings(path, QSettings::IniFormat);
+        m_settings->installEventFilter(m_hold.get());
     }
     return *m_settings;
+}
+
+void PreferenceStore::holdWrites()
+{
+    m_hold->held = true;
+}
+
+void PreferenceStore::releaseWrites()
+{
+    m_hold->held = false;
+    if (std::exchange(m_hold->keptBack, false) && m_settings)
+        QCoreApplication::postEvent(m_settings, new QEvent(QEvent::UpdateRequest));
 }
 
 void PreferenceStore::setFileForTesting(const QString &path)
@@ -71,6 +112,7 @@ void PreferenceStore::setFileForTesting(const QString &path)
         m_settings->sync();
     delete m_settings;
     m_settings = nullptr;
+    m_hold->keptBack = false;
     m_path = path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -29,14 +30,27 @@ public:
     void clear();
     void sync();
 
+    // Keeps the file as it is until releaseWrites(), the changes made
+    // meanwhile staying in memory, where every reader of this store sees
+    // them at once. A change is otherwise written on the next event-loop
+    // turn, and a write is a lock file and two syncs to the disk: on a busy
+    // disk a start-up that changed one value waited hundreds of milliseconds
+    // on them before its first frame. Once released, the changes held are
+    // written on the next turn; a store that goes first writes them then.
+    void holdWrites();
+    void releaseWrites();
+
     // Tests point the store at a file of their own.
     void setFileForTesting(const QString &path);
 
 private:
+    class WriteHold;
+
     PreferenceStore();
     ~PreferenceStore();
     QSettings &settings() const;
 
     mutable QSettings *m_settings = nullptr;
+    std::unique_ptr<WriteHold> m_hold;
     QString m_path;
 };
