@@ -27,6 +27,11 @@ QString oneDecimal(double value)
 
 } // namespace
 
+QString trueOrFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 QString formatCount(qint64 n)
 {
     if (n < 1000)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <optional>
 
+// "true" or "false", as the log lines spell a flag.
+QString trueOrFalse(bool value);
+
 // Compact counts for tiles and lists: "999", "1.5K", "1.3M".
 QString formatCount(qint64 n);
 
