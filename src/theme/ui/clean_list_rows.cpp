@@ -8,6 +8,7 @@
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
+#include "utils/format_utils.h"
 
 #include <QBoxLayout>
 #include <QHash>
@@ -163,17 +164,8 @@ QString cleanListRelativeTime(const QDateTime &timestamp, const QDateTime &now)
     if (!timestamp.isValid() || !now.isValid())
         return QStringLiteral("Just now");
     const qint64 ms = now.toMSecsSinceEpoch() - timestamp.toMSecsSinceEpoch();
-    const qint64 minutes = ms / 60'000;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    const qint64 hours = ms / 3'600'000;
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral("h ago");
-    const qint64 days = ms / 86'400'000;
-    if (days < 7)
-        return QString::number(days) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(ms / 1000))
+        return *ago;
     static const char *months[]
         = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate day = timestamp.toLocalTime().date();
