@@ -244,8 +244,8 @@ QString ArtifactPanelHeader::prettifyFileName(const QString &name)
 
 bool ArtifactPanelHeader::canSave() const
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return false;
     const auto &session = controller->editSession();
     return controller->openDocument()->canSaveToSource() && session && session->leaseToken && !session->lockedBy;
@@ -253,8 +253,8 @@ bool ArtifactPanelHeader::canSave() const
 
 QString ArtifactPanelHeader::saveLabel() const
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return {};
     const OpenArtifact &open = *controller->openDocument();
     if (canSave())
@@ -504,15 +504,27 @@ QCoro::Task<void> ArtifactPanelHeader::readManuscriptStamp(
     buffer->markManuscript(stamp.isBool() && stamp.toBool());
 }
 
+ArtifactPanelController *ArtifactPanelHeader::documentController() const
+{
+    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
+    return controller && controller->openDocument() ? controller : nullptr;
+}
+
+bool ArtifactPanelHeader::closeOpenMenu()
+{
+    if (!m_menu || m_menu->isDismissed())
+        return false;
+    m_menu->dismiss();
+    m_menu.reset();
+    return true;
+}
+
 void ArtifactPanelHeader::showVersionsMenu()
 {
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const std::optional<QString> current = controller->openDocument()->backendArtifactId;
     QList<ElegantPopupItem<int>> items;
@@ -536,8 +548,8 @@ void ArtifactPanelHeader::showVersionsMenu()
 
 void ArtifactPanelHeader::showDownloadMenu()
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const OpenArtifact &open = *controller->openDocument();
     const auto run = [this](ArtifactPanel::DownloadTarget target) {
@@ -551,11 +563,8 @@ void ArtifactPanelHeader::showDownloadMenu()
         run(ArtifactPanel::DownloadTarget::Native);
         return;
     }
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
     using Target = ArtifactPanel::DownloadTarget;
     QList<ElegantPopupItem<int>> items;
     if (open.format == DocumentFormat::Markdown) {
@@ -591,13 +600,10 @@ QCoro::Task<void> ArtifactPanelHeader::runDownload(QPointer<ArtifactPanelHeader>
 
 void ArtifactPanelHeader::showMoreMenu()
 {
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const OpenArtifact &open = *controller->openDocument();
     enum Action { AddToConversation, SaveAsNew, ExportSheet, Discard };
@@ -624,8 +630,8 @@ void ArtifactPanelHeader::showMoreMenu()
     m_menu = std::make_unique<ElegantPopupHandle>(
         showElegantPopup<int>(button(QStringLiteral("more")), items, [this](const int &action) {
             m_menu.reset();
-            ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-            if (!controller || !controller->openDocument())
+            ArtifactPanelController *controller = documentController();
+            if (!controller)
                 return;
             const OpenArtifact open = *controller->openDocument();
             if (action == Discard) {
@@ -729,8 +735,8 @@ void ArtifactPanelHeader::copyText()
 
 void ArtifactPanelHeader::copyLink()
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     QGuiApplication::clipboard()->setText(controller->openDocument()->url);
     m_copied = true;

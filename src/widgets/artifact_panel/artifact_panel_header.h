@@ -85,6 +85,10 @@ private:
         QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
     void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
     void placeImageActions(const OpenArtifact *open);
+    // The panel's controller while it has a document open; none otherwise.
+    ArtifactPanelController *documentController() const;
+    // A second press on a menu's button closes the menu it opened.
+    bool closeOpenMenu();
     void showVersionsMenu();
     void showDownloadMenu();
     void showMoreMenu();
