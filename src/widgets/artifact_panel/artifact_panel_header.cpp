@@ -637,7 +637,8 @@ void ArtifactPanelHeader::showMoreMenu()
             if (action == Discard) {
                 controller->discardChanges();
             } else if (action == SaveAsNew) {
-                detachTask(saveAsNew(this, controller), this, "save the open document as a new one");
+                detachTask(
+                    PanelDocumentActions::saveAsNew(this, controller), this, "save the open document as a new one");
             } else if (action == ExportSheet) {
                 if (const auto *workbook = open.buffer<XlsxBuffer>(); workbook && workbook->activeSheetName()) {
                     QString base = open.title;
@@ -658,21 +659,6 @@ bool ArtifactPanelHeader::shouldOfferAddToConversation(const ArtifactPanelContro
     const std::optional<QString> active = controller.activeConversationId();
     return active && open && open->editable() && open->openedFromConversationId != active
         && !controller.currentIsBoundToActiveConversation();
-}
-
-QCoro::Task<void> ArtifactPanelHeader::saveAsNew(
-    QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller)
-{
-    try {
-        QCoro::Task<QString> saving = controller->saveAsNewDocument();
-        const QString name = co_await std::move(saving);
-        if (self)
-            showSuccess(
-                self, QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
-    } catch (const std::exception &error) {
-        if (self)
-            showError(self, QStringLiteral("Could not save a copy"), friendlyErrorMessage(error));
-    }
 }
 
 QCoro::Task<void> ArtifactPanelHeader::addToConversation(

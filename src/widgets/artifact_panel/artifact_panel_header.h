@@ -77,8 +77,6 @@ private:
     static QCoro::Task<void> sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
         std::function<QString()> fingerprint, PublishArtifactKind kind,
         std::function<QCoro::Task<QHash<QString, bool>>()> connections);
-    static QCoro::Task<void> saveAsNew(
-        QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
     // A document without a library id is uploaded as a snapshot first, after
     // the user agreed.
     static QCoro::Task<void> addToConversation(
