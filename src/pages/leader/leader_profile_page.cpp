@@ -20,6 +20,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/swipe_fling.h"
+#include "utils/decision_display_utils.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/role_based_navigation.h"
@@ -149,21 +150,6 @@ QCoro::Task<std::optional<QList<Decision>>> loadDecisions()
         qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
         co_return std::nullopt;
     }
-}
-
-QString statusText(DecisionStatus status)
-{
-    switch (status) {
-    case DecisionStatus::ACTIVE:
-        return QStringLiteral("Active");
-    case DecisionStatus::PAUSED:
-        return QStringLiteral("Paused");
-    case DecisionStatus::COMPLETED:
-        return QStringLiteral("Completed");
-    case DecisionStatus::ARCHIVED:
-        break;
-    }
-    return QStringLiteral("Archived");
 }
 
 QString priorityText(DecisionPriority priority)
@@ -491,7 +477,7 @@ QWidget *LeaderProfilePage::decisionsCard()
             const QColor tone = QColor::fromRgba(active ? 0xFF0F7B0F : 0xFFCA5D00);
             auto *chips = new QHBoxLayout;
             ElegantLabel *status = kit::text(
-                TextRole::LabelSmall, statusText(decision.status), [tone] { return tone; }, 600);
+                TextRole::LabelSmall, decisionStatusLabel(decision.status), [tone] { return tone; }, 600);
             status->setObjectName(QStringLiteral("profileDecisionStatus"));
             chips->addWidget(status);
             ElegantLabel *priority
