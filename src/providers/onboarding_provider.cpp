@@ -3,6 +3,7 @@
 #include "services/logging/file_logger.h"
 #include "services/user_service.h"
 #include "utils/detached_task.h"
+#include "utils/format_utils.h"
 #include "utils/json_reader.h"
 #include "utils/wire_words.h"
 
@@ -33,11 +34,6 @@ constexpr std::array kStateNames { WireWord { OnboardingState::notStarted, "notS
 QString overallWord(OnboardingState state)
 {
     return QStringLiteral("OnboardingState.") + wire::wordOf(kStateNames, state, "failed");
-}
-
-QString boolWord(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // What one load ends with. The load's requests run on after the cap; their
@@ -206,7 +202,7 @@ QCoro::Task<void> OnboardingProvider::initialize()
         log(QStringLiteral("initialize: loaded steps=%1 currentStepId=%2 overall=%3 inProgress=%4")
                 .arg(m_config->steps.size())
                 .arg(m_status->currentStepId.value_or(QStringLiteral("null")), overallWord(m_status->overallStatus),
-                    boolWord(hasInProgressStep())));
+                    trueOrFalse(hasInProgressStep())));
         detachTask(loadInitialIntroduction(), this, "introduction prefill");
         if (hasInProgressStep()) {
             log(QStringLiteral("initialize: starting poll loop (in-progress step detected)"));
@@ -216,7 +212,7 @@ QCoro::Task<void> OnboardingProvider::initialize()
     }
     m_isLoading = false;
     notify();
-    log(QStringLiteral("initialize: done isLoading=false hasError=") + boolWord(m_error.has_value()));
+    log(QStringLiteral("initialize: done isLoading=false hasError=") + trueOrFalse(m_error.has_value()));
 }
 
 QCoro::Task<void> OnboardingProvider::loadInitialIntroduction()
@@ -481,12 +477,12 @@ QCoro::Task<void> OnboardingProvider::pollTick()
             .arg(m_pollCount)
             .arg(m_status && m_status->currentStepId ? *m_status->currentStepId : QStringLiteral("null"),
                 m_status ? overallWord(m_status->overallStatus) : QStringLiteral("null"),
-                boolWord(hasInProgressStep())));
+                trueOrFalse(hasInProgressStep())));
     if (!completed && hasInProgressStep()) {
         scheduleNextPoll();
         co_return;
     }
-    log(QStringLiteral("poll: stopping (complete=") + boolWord(completed) + QLatin1Char(')'));
+    log(QStringLiteral("poll: stopping (complete=") + trueOrFalse(completed) + QLatin1Char(')'));
     stopPolling();
     if (completed) {
         QCoro::Task<void> summary = fetchSummary();

@@ -76,6 +76,20 @@ std::optional<QDateTime> validityBound(const QJsonValue &validity, const char *k
     return parseIso8601(value.toString());
 }
 
+// A note's fields as the service takes them, keys in a fixed order.
+RequestBody noteBody(const QString &title, const QString &content, const QStringList &tags, bool isPrivate)
+{
+    OrderedJson payload = OrderedJson::object();
+    payload["title"] = ordered_json::text(title);
+    payload["content"] = ordered_json::text(content);
+    OrderedJson tagList = OrderedJson::array();
+    for (const QString &tag : tags)
+        tagList.push_back(ordered_json::text(tag));
+    payload["tags"] = tagList;
+    payload["isPrivate"] = isPrivate;
+    return RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
+}
+
 } // namespace
 
 PlaybookNoteEntry PlaybookNoteEntry::fromJson(const QJsonObject &json)
@@ -152,16 +166,7 @@ QCoro::Task<std::optional<Note>> NoteRepository::updateNote(
 {
     try {
         const QString url = DioClient::url(QStringLiteral("/notes/") + noteSegment(id));
-        OrderedJson payload = OrderedJson::object();
-        payload["title"] = ordered_json::text(title);
-        payload["content"] = ordered_json::text(content);
-        OrderedJson tagList = OrderedJson::array();
-        for (const QString &tag : tags)
-            tagList.push_back(ordered_json::text(tag));
-        payload["tags"] = tagList;
-        payload["isPrivate"] = isPrivate;
-        const RequestBody request
-            = RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
+        const RequestBody request = noteBody(title, content, tags, isPrivate);
         const HttpResponse response = co_await DioClient::instance().put(url, request.sentOnce());
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
@@ -253,16 +258,7 @@ QCoro::Task<std::optional<Note>> NoteRepository::createNote(
     QString title, QString content, QStringList tags, bool isPrivate)
 {
     try {
-        OrderedJson payload = OrderedJson::object();
-        payload["title"] = ordered_json::text(title);
-        payload["content"] = ordered_json::text(content);
-        OrderedJson tagList = OrderedJson::array();
-        for (const QString &tag : tags)
-            tagList.push_back(ordered_json::text(tag));
-        payload["tags"] = tagList;
-        payload["isPrivate"] = isPrivate;
-        const RequestBody request
-            = RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
+        const RequestBody request = noteBody(title, content, tags, isPrivate);
         // A note created twice would be two notes.
         const HttpResponse response
             = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/notes")), request.sentOnce());

@@ -1,5 +1,6 @@
 #include "services/connectivity_service.h"
 
+#include "utils/format_utils.h"
 #include "utils/process_wide.h"
 
 #include <QDebug>
@@ -47,10 +48,6 @@ private:
     QNetworkInformation *m_info = nullptr;
 };
 
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 } // namespace
 
 ConnectivityService &ConnectivityService::instance()
@@ -87,7 +84,7 @@ void ConnectivityService::init()
         connect(&source, &ConnectivityMonitor::connectionKindsChanged, this, [this](const QStringList &kinds) {
             m_disconnected = isDisconnected(kinds);
             qDebug().noquote() << "[ConnectivityService] Connectivity changed: [" + kinds.join(QStringLiteral(", "))
-                    + "] (disconnected: " + word(m_disconnected) + ")";
+                    + "] (disconnected: " + trueOrFalse(m_disconnected) + ")";
         });
     }
     qDebug().noquote() << "[ConnectivityService] Started monitoring connectivity";

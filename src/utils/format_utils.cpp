@@ -27,6 +27,24 @@ QString oneDecimal(double value)
 
 } // namespace
 
+QString trueOrFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+std::optional<QString> agoWithinAWeek(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 7 * 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    return std::nullopt;
+}
+
 QString formatCount(qint64 n)
 {
     if (n < 1000)

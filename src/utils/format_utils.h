@@ -4,6 +4,14 @@
 #include <QString>
 #include <optional>
 
+// "true" or "false", as the log lines spell a flag.
+QString trueOrFalse(bool value);
+
+// "Just now", "5m ago", "3h ago" or "2d ago" for a time `seconds` back, up to
+// a week (a time ahead is "Just now"); none for one a week back or more,
+// which each list spells its own way.
+std::optional<QString> agoWithinAWeek(qint64 seconds);
+
 // Compact counts for tiles and lists: "999", "1.5K", "1.3M".
 QString formatCount(qint64 n);
 

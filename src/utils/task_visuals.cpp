@@ -1,5 +1,6 @@
 #include "utils/task_visuals.h"
 
+#include "utils/format_utils.h"
 #include "utils/iso8601.h"
 
 #include <QJsonObject>
@@ -334,15 +335,8 @@ QDateTime dueInstantForPickedDay(const QDate &day)
 
 QString formatCompletedAt(const QDateTime &updatedAt, const QDateTime &now)
 {
-    const qint64 seconds = updatedAt.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(updatedAt.secsTo(now)))
+        return *ago;
     return dayAndMonth(updatedAt.date());
 }
 

@@ -1,5 +1,6 @@
 #include "app/routes/brand_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/brand/brand_kit_page.h"
 #include "pages/brand/what_i_make_page.h"
 #include "pages/help/help_hub_page.h"
@@ -13,37 +14,29 @@ BrandPagesSetup brandSetup()
     return BrandPagesSetup { &DioClient::instance(), &FilePicker::current() };
 }
 
-RouteDef brandRoute(QString pattern, QString family, PageFactory page)
-{
-    RouteDef route;
-    route.pattern = std::move(pattern);
-    route.transition = PageTransition::Fade;
-    route.permissionFamily = std::move(family);
-    route.page = std::move(page);
-    return route;
-}
-
 } // namespace
 
 void addBrandRoutes(RouteTree &tree, const PageContext &context)
 {
     const PageContext *pages = &context;
     const QString skills = QStringLiteral("/profile/what-i-make");
-    tree.add(brandRoute(
-        skills, skills, [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup()); }));
+    tree.add(gatedRoute(skills, skills, PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup()); }));
     const QString kits = QStringLiteral("/profile/brand-kit");
-    tree.add(brandRoute(
-        kits, kits, [pages](const RouteState &) -> QWidget * { return new BrandKitPage(*pages, brandSetup()); }));
+    tree.add(gatedRoute(kits, kits, PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new BrandKitPage(*pages, brandSetup()); }));
     // No permission of its own: the family is set so one added later holds.
     const QString help = QStringLiteral("/profile/help");
-    tree.add(brandRoute(help, help, [pages](const RouteState &state) -> QWidget * {
+    tree.add(gatedRoute(help, help, PageTransition::Fade, [pages](const RouteState &state) -> QWidget * {
         const std::optional<QString> topic = state.location.queryValue(QStringLiteral("topic"));
         return new HelpHubPage(*pages, brandSetup(), std::nullopt, topic ? help_topic::fromWire(*topic) : std::nullopt);
     }));
-    tree.add(brandRoute(help + QStringLiteral("/prompts"), help, [pages](const RouteState &) -> QWidget * {
-        return new HelpHubPage(*pages, brandSetup(), HelpItemType::Prompt);
-    }));
-    tree.add(brandRoute(help + QStringLiteral("/howtos"), help, [pages](const RouteState &) -> QWidget * {
-        return new HelpHubPage(*pages, brandSetup(), HelpItemType::HowTo);
-    }));
+    tree.add(gatedRoute(
+        help + QStringLiteral("/prompts"), help, PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
+            return new HelpHubPage(*pages, brandSetup(), HelpItemType::Prompt);
+        }));
+    tree.add(gatedRoute(
+        help + QStringLiteral("/howtos"), help, PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
+            return new HelpHubPage(*pages, brandSetup(), HelpItemType::HowTo);
+        }));
 }

@@ -1,5 +1,6 @@
 #include "app/routes/broadcast_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/broadcasts/broadcast_activity_page.h"
 #include "pages/broadcasts/broadcast_requests_page.h"
 #include "pages/broadcasts/broadcast_saga_page.h"
@@ -13,12 +14,7 @@ namespace {
 
 RouteDef broadcastRoute(QString pattern, std::function<QWidget *(const RouteState &)> page)
 {
-    RouteDef route;
-    route.pattern = std::move(pattern);
-    route.transition = PageTransition::Platform;
-    route.permissionFamily = QStringLiteral("/broadcast");
-    route.page = std::move(page);
-    return route;
+    return gatedRoute(std::move(pattern), QStringLiteral("/broadcast"), PageTransition::Platform, std::move(page));
 }
 
 // The template a form edits, handed over as the route's extra; none creates one.
@@ -40,37 +36,21 @@ void addBroadcastRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &) -> QWidget * { return new BroadcastRequestsPage(*pages); }));
     for (const templatelist::Kind kind : templatelist::kinds()) {
         const templatelist::Channel &channel = templatelist::channel(kind);
-        RouteDef list;
-        list.pattern = channel.route;
-        list.transition = PageTransition::Fade;
-        list.permissionFamily = channel.route;
-        list.page = [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); };
-        tree.add(std::move(list));
+        tree.add(gatedRoute(channel.route, channel.route, PageTransition::Fade,
+            [pages, kind](const RouteState &) -> QWidget * { return new TemplateListPage(*pages, kind); }));
     }
-    RouteDef whatsappForm;
-    whatsappForm.pattern = QStringLiteral("/configurations/whatsapp-templates/edit");
-    whatsappForm.transition = PageTransition::Platform;
-    whatsappForm.permissionFamily = QStringLiteral("/configurations/whatsapp-templates");
-    whatsappForm.page
-        = [pages](const RouteState &state) -> QWidget * { return new WhatsAppTemplateForm(*pages, editedOf(state)); };
-    tree.add(std::move(whatsappForm));
-    RouteDef voiceForm;
-    voiceForm.pattern = QStringLiteral("/configurations/voice-templates/edit");
-    voiceForm.transition = PageTransition::Platform;
-    voiceForm.permissionFamily = QStringLiteral("/configurations/voice-templates");
-    voiceForm.page
-        = [pages](const RouteState &state) -> QWidget * { return new VoiceTemplateForm(*pages, editedOf(state)); };
-    tree.add(std::move(voiceForm));
+    tree.add(gatedRoute(QStringLiteral("/configurations/whatsapp-templates/edit"),
+        QStringLiteral("/configurations/whatsapp-templates"), PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * { return new WhatsAppTemplateForm(*pages, editedOf(state)); }));
+    tree.add(gatedRoute(QStringLiteral("/configurations/voice-templates/edit"),
+        QStringLiteral("/configurations/voice-templates"), PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * { return new VoiceTemplateForm(*pages, editedOf(state)); }));
     for (const templatelist::Kind kind : { templatelist::Kind::Email, templatelist::Kind::Sms }) {
         const templatelist::Channel &channel = templatelist::channel(kind);
-        RouteDef form;
-        form.pattern = channel.formRoute;
-        form.transition = PageTransition::Platform;
-        form.permissionFamily = channel.route;
-        form.page = [pages, kind](const RouteState &state) -> QWidget * {
-            return new ChannelTemplateForm(*pages, kind, editedOf(state));
-        };
-        tree.add(std::move(form));
+        tree.add(gatedRoute(channel.formRoute, channel.route, PageTransition::Platform,
+            [pages, kind](const RouteState &state) -> QWidget * {
+                return new ChannelTemplateForm(*pages, kind, editedOf(state));
+            }));
     }
     // The id arrives as one encoded segment; the page refuses one that cannot
     // be a path segment before it asks anything. A "conversationId" that is

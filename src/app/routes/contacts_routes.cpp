@@ -1,5 +1,6 @@
 #include "app/routes/contacts_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/associates/associates_page.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
@@ -9,14 +10,6 @@
 #include "utils/path_segment.h"
 
 namespace {
-
-// The id arrives as one encoded segment; one that cannot be an id ("", "."
-// or "..") opens nothing.
-std::optional<QString> usableId(const RouteState &state)
-{
-    const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
-    return pathsegment::usable(id) ? std::optional<QString>(id) : std::nullopt;
-}
 
 void add(RouteTree &tree, const QString &pattern, const QString &family, PageTransition transition,
     std::function<QWidget *(const RouteState &)> page, NavigatorId navigator = NavigatorId::Shell)
@@ -43,19 +36,19 @@ void addContactsRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &) -> QWidget * { return new ContactFormPage(*pages, std::nullopt); });
     add(tree, QStringLiteral("/contacts/:id"), contacts, PageTransition::Platform,
         [pages](const RouteState &state) -> QWidget * {
-            const std::optional<QString> id = usableId(state);
+            const std::optional<QString> id = recordIdParam(state, QStringLiteral("id"));
             return id ? new ContactDetailPage(*pages, *id) : nullptr;
         });
     add(tree, QStringLiteral("/contacts/:id/edit"), contacts, PageTransition::Platform,
         [pages](const RouteState &state) -> QWidget * {
-            const std::optional<QString> id = usableId(state);
+            const std::optional<QString> id = recordIdParam(state, QStringLiteral("id"));
             return id ? new ContactFormPage(*pages, *id) : nullptr;
         });
     add(tree, QStringLiteral("/contact-lists/new"), contacts, PageTransition::Platform,
         [pages](const RouteState &) -> QWidget * { return new NewContactListPage(*pages); });
     add(tree, QStringLiteral("/contact-lists/:id"), contacts, PageTransition::Platform,
         [pages](const RouteState &state) -> QWidget * {
-            const std::optional<QString> id = usableId(state);
+            const std::optional<QString> id = recordIdParam(state, QStringLiteral("id"));
             return id ? new ContactListDetailPage(*pages, *id) : nullptr;
         });
 

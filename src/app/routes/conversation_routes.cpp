@@ -1,5 +1,6 @@
 #include "app/routes/conversation_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "pages/speech/speech_page.h"
@@ -58,12 +59,8 @@ QWidget *makeConversationPage(const QString &conversationId, const std::optional
 void addConversationRoutes(RouteTree &tree, const PageContext *pages)
 {
     if (pages) {
-        RouteDef content;
-        content.pattern = QStringLiteral("/content");
-        content.transition = PageTransition::Fade;
-        content.permissionFamily = QStringLiteral("/content");
-        content.page = [pages](const RouteState &) -> QWidget * { return new ContentPage(*pages); };
-        tree.add(std::move(content));
+        tree.add(gatedRoute(QStringLiteral("/content"), QStringLiteral("/content"), PageTransition::Fade,
+            [pages](const RouteState &) -> QWidget * { return new ContentPage(*pages); }));
     }
 
     RouteDef conversation;

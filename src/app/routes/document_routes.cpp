@@ -1,5 +1,6 @@
 #include "app/routes/document_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/documents/deck_editor_page.h"
 #include "pages/documents/documents_page.h"
 #include "pages/documents/image_editor_page.h"
@@ -62,12 +63,8 @@ void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
 
     if (!pages)
         return;
-    RouteDef library;
-    library.pattern = QStringLiteral("/documents");
-    library.transition = PageTransition::Fade;
-    library.permissionFamily = QStringLiteral("/documents");
-    library.page = [pages](const RouteState &state) -> QWidget * {
-        return new DocumentsPage(*pages, state.query(QStringLiteral("filter")) == QLatin1String("recent"));
-    };
-    tree.add(std::move(library));
+    tree.add(gatedRoute(QStringLiteral("/documents"), QStringLiteral("/documents"), PageTransition::Fade,
+        [pages](const RouteState &state) -> QWidget * {
+            return new DocumentsPage(*pages, state.query(QStringLiteral("filter")) == QLatin1String("recent"));
+        }));
 }

@@ -2,6 +2,7 @@
 
 #include "app/client_services.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/route_parts.h"
 #include "models/interaction_preset.h"
 #include "pages/conversation/chat_widget.h"
 #include "pages/leader/command_center_page.h"
@@ -43,12 +44,8 @@ bool windowExpanded()
 
 RouteDef settingsRoute(const char *pattern, PageFactory page)
 {
-    RouteDef route;
-    route.pattern = QString::fromLatin1(pattern);
-    route.transition = PageTransition::Platform;
-    route.permissionFamily = QStringLiteral("/settings");
-    route.page = std::move(page);
-    return route;
+    return gatedRoute(
+        QString::fromLatin1(pattern), QStringLiteral("/settings"), PageTransition::Platform, std::move(page));
 }
 
 // The dashboard's module orchestrator once the start-up has registered it.
@@ -110,33 +107,25 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
     tree.add(std::move(setupHub));
 
     // The leader's command center, above the home page it is reached from.
-    RouteDef commandCenter;
-    commandCenter.pattern = QStringLiteral("/unified-home/ccc");
-    commandCenter.transition = PageTransition::Fade;
-    commandCenter.permissionFamily = QStringLiteral("/unified-home/ccc");
-    commandCenter.page = [pages](const RouteState &) -> QWidget * {
-        const LeaderRouteHolders &holders = leaderHolders();
-        return new CommandCenterPage(*pages,
-            { .team = holders.teamContext,
-                .theme = holders.theme,
-                .counts = &MenuCountsBus::instance(),
-                .client = &DioClient::instance(),
-                .playback = {},
-                .windowWidth = holders.windowWidth,
-                .composerMetrics = &FloatingComposerMetrics::instance() });
-    };
-    tree.add(std::move(commandCenter));
+    tree.add(gatedRoute(QStringLiteral("/unified-home/ccc"), QStringLiteral("/unified-home/ccc"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * {
+            const LeaderRouteHolders &holders = leaderHolders();
+            return new CommandCenterPage(*pages,
+                { .team = holders.teamContext,
+                    .theme = holders.theme,
+                    .counts = &MenuCountsBus::instance(),
+                    .client = &DioClient::instance(),
+                    .playback = {},
+                    .windowWidth = holders.windowWidth,
+                    .composerMetrics = &FloatingComposerMetrics::instance() });
+        }));
 
-    RouteDef profile;
-    profile.pattern = QStringLiteral("/unified-home/profile");
-    profile.transition = PageTransition::Platform;
-    profile.permissionFamily = QStringLiteral("/unified-home/profile");
-    profile.page = [pages](const RouteState &) -> QWidget * {
-        const LeaderRouteHolders &holders = leaderHolders();
-        return new LeaderProfilePage(*pages,
-            { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
-    };
-    tree.add(std::move(profile));
+    tree.add(gatedRoute(QStringLiteral("/unified-home/profile"), QStringLiteral("/unified-home/profile"),
+        PageTransition::Platform, [pages](const RouteState &) -> QWidget * {
+            const LeaderRouteHolders &holders = leaderHolders();
+            return new LeaderProfilePage(*pages,
+                { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
+        }));
 
     // The compact layout's "/unified-home": the insight cards, or one
     // conversation's embedded chat.

@@ -1,5 +1,6 @@
 #include "app/routes/messages_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/messages/conversation_messages_page.h"
 #include "pages/messages/messaging_page.h"
 #include "pages/messages/notifications_page.h"
@@ -80,10 +81,6 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
     };
     tree.add(std::move(review));
 
-    RouteDef activity;
-    activity.pattern = QStringLiteral("/your-activity");
-    activity.transition = PageTransition::Fade;
-    activity.permissionFamily = QStringLiteral("/your-activity");
-    activity.page = [pages](const RouteState &) -> QWidget * { return new YourActivityPage(*pages); };
-    tree.add(std::move(activity));
+    tree.add(gatedRoute(QStringLiteral("/your-activity"), QStringLiteral("/your-activity"), PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new YourActivityPage(*pages); }));
 }

@@ -1,5 +1,6 @@
 #include "app/routes/reports_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
 #include "pages/reports/digest_pages.h"
@@ -10,7 +11,6 @@
 #include "pages/reports/reports_hub_page.h"
 #include "platform/core/push_messaging.h"
 #include "services/notification_service.h"
-#include "utils/path_segment.h"
 
 namespace {
 
@@ -23,13 +23,9 @@ ReportPagesSetup setupFrom(const ReportPagesSetup *setup)
 
 void addHubView(RouteTree &tree, const PageContext *pages, const ReportPagesSetup *setup, reportrules::ReportsKind kind)
 {
-    RouteDef route;
-    route.pattern = reportrules::routeOf(kind);
-    route.transition = PageTransition::Fade;
-    route.permissionFamily = QStringLiteral("/reports");
-    route.page = [pages, setup, kind](
-                     const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupFrom(setup)); };
-    tree.add(std::move(route));
+    tree.add(gatedRoute(reportrules::routeOf(kind), QStringLiteral("/reports"), PageTransition::Fade,
+        [pages, setup, kind](
+            const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupFrom(setup)); }));
 }
 
 } // namespace
@@ -57,102 +53,41 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context, const ReportP
              reportrules::ReportsKind::mentions, reportrules::ReportsKind::socialMedia })
         addHubView(tree, pages, setup, kind);
 
-    RouteDef detail;
-    detail.pattern = QStringLiteral("/reports/:reportId");
-    detail.transition = PageTransition::Platform;
-    detail.permissionFamily = QStringLiteral("/reports");
     // The id arrives as one encoded segment; one that cannot be a report's
     // id ("", "." or "..") opens nothing.
-    detail.page = [pages, setup](const RouteState &state) -> QWidget * {
-        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
-        if (!pathsegment::usable(id))
-            return nullptr;
-        return new ReportDetailPage(*pages, id, setupFrom(setup));
-    };
-    tree.add(std::move(detail));
+    tree.add(gatedRoute(QStringLiteral("/reports/:reportId"), QStringLiteral("/reports"), PageTransition::Platform,
+        recordPage(QStringLiteral("reportId"), [pages, setup](const QString &id) -> QWidget * {
+            return new ReportDetailPage(*pages, id, setupFrom(setup));
+        })));
 
-    RouteDef audits;
-    audits.pattern = QStringLiteral("/audit");
-    audits.transition = PageTransition::Fade;
-    audits.permissionFamily = QStringLiteral("/audit");
-    audits.page = [pages, setup](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupFrom(setup)); };
-    tree.add(std::move(audits));
-
-    RouteDef audit;
-    audit.pattern = QStringLiteral("/audit/:reportId");
-    audit.transition = PageTransition::Platform;
-    audit.permissionFamily = QStringLiteral("/audit");
-    audit.page = [pages, setup](const RouteState &state) -> QWidget * {
-        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
-        if (!pathsegment::usable(id))
-            return nullptr;
-        return new AuditDetailPage(*pages, id, setupFrom(setup));
-    };
-    tree.add(std::move(audit));
+    tree.add(gatedRoute(QStringLiteral("/audit"), QStringLiteral("/audit"), PageTransition::Fade,
+        [pages, setup](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupFrom(setup)); }));
+    tree.add(gatedRoute(QStringLiteral("/audit/:reportId"), QStringLiteral("/audit"), PageTransition::Platform,
+        recordPage(QStringLiteral("reportId"), [pages, setup](const QString &id) -> QWidget * {
+            return new AuditDetailPage(*pages, id, setupFrom(setup));
+        })));
 
     // The mentions pages are guarded like the analytics pages.
-    RouteDef current;
-    current.pattern = QStringLiteral("/mentions/current");
-    current.transition = PageTransition::Fade;
-    current.permissionFamily = QStringLiteral("/analytics");
-    current.page
-        = [pages, setup](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupFrom(setup)); };
-    tree.add(std::move(current));
-
-    RouteDef request;
-    request.pattern = QStringLiteral("/mentions");
-    request.transition = PageTransition::Fade;
-    request.permissionFamily = QStringLiteral("/analytics");
-    request.page
-        = [pages, setup](const RouteState &) -> QWidget * { return new MentionsDossierPage(*pages, setupFrom(setup)); };
-    tree.add(std::move(request));
-
-    RouteDef dossier;
-    dossier.pattern = QStringLiteral("/mentions/reports/:reportId");
-    dossier.transition = PageTransition::Fade;
-    dossier.permissionFamily = QStringLiteral("/analytics");
-    dossier.page = [pages, setup](const RouteState &state) -> QWidget * {
-        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
-        if (!pathsegment::usable(id))
-            return nullptr;
-        return new MentionsDossierReportPage(*pages, id, setupFrom(setup));
-    };
-    tree.add(std::move(dossier));
-    RouteDef digests;
-    digests.pattern = QStringLiteral("/digests");
-    digests.transition = PageTransition::Fade;
-    digests.permissionFamily = QStringLiteral("/digests");
-    digests.page
-        = [pages, setup](const RouteState &) -> QWidget * { return new DigestsListPage(*pages, setupFrom(setup)); };
-    tree.add(std::move(digests));
+    tree.add(gatedRoute(QStringLiteral("/mentions/current"), QStringLiteral("/analytics"), PageTransition::Fade,
+        [pages, setup](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupFrom(setup)); }));
+    tree.add(gatedRoute(QStringLiteral("/mentions"), QStringLiteral("/analytics"), PageTransition::Fade,
+        [pages, setup](const RouteState &) -> QWidget * { return new MentionsDossierPage(*pages, setupFrom(setup)); }));
+    tree.add(gatedRoute(QStringLiteral("/mentions/reports/:reportId"), QStringLiteral("/analytics"),
+        PageTransition::Fade, recordPage(QStringLiteral("reportId"), [pages, setup](const QString &id) -> QWidget * {
+            return new MentionsDossierReportPage(*pages, id, setupFrom(setup));
+        })));
+    tree.add(gatedRoute(QStringLiteral("/digests"), QStringLiteral("/digests"), PageTransition::Fade,
+        [pages, setup](const RouteState &) -> QWidget * { return new DigestsListPage(*pages, setupFrom(setup)); }));
 
     // Before "/digest/:id", so "latest" is never taken for an id.
-    RouteDef latest;
-    latest.pattern = QStringLiteral("/digest/latest");
-    latest.transition = PageTransition::Platform;
-    latest.permissionFamily = QStringLiteral("/digest");
-    latest.page = [pages, setup](const RouteState &) -> QWidget * {
-        return new DigestDetailPage(*pages, std::nullopt, setupFrom(setup));
-    };
-    tree.add(std::move(latest));
+    tree.add(gatedRoute(QStringLiteral("/digest/latest"), QStringLiteral("/digest"), PageTransition::Platform,
+        [pages, setup](
+            const RouteState &) -> QWidget * { return new DigestDetailPage(*pages, std::nullopt, setupFrom(setup)); }));
+    tree.add(gatedRoute(QStringLiteral("/digest/:id"), QStringLiteral("/digest"), PageTransition::Platform,
+        recordPage(QStringLiteral("id"), [pages, setup](const QString &id) -> QWidget * {
+            return new DigestDetailPage(*pages, id, setupFrom(setup));
+        })));
 
-    RouteDef digest;
-    digest.pattern = QStringLiteral("/digest/:id");
-    digest.transition = PageTransition::Platform;
-    digest.permissionFamily = QStringLiteral("/digest");
-    digest.page = [pages, setup](const RouteState &state) -> QWidget * {
-        const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
-        if (!pathsegment::usable(id))
-            return nullptr;
-        return new DigestDetailPage(*pages, id, setupFrom(setup));
-    };
-    tree.add(std::move(digest));
-
-    RouteDef pushDiagnostics;
-    pushDiagnostics.pattern = QStringLiteral("/debug/fcm");
-    pushDiagnostics.transition = PageTransition::Platform;
-    pushDiagnostics.permissionFamily = QStringLiteral("/debug");
-    pushDiagnostics.page
-        = [pages](const RouteState &) -> QWidget * { return new PushDiagnosticsPage(*pages, pushDiagnosticsTools()); };
-    tree.add(std::move(pushDiagnostics));
+    tree.add(gatedRoute(QStringLiteral("/debug/fcm"), QStringLiteral("/debug"), PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new PushDiagnosticsPage(*pages, pushDiagnosticsTools()); }));
 }

@@ -1,5 +1,6 @@
 #include "app/routes/social_routes.h"
 
+#include "app/routes/route_parts.h"
 #include "pages/social/account_detail_page.h"
 #include "pages/trackers/tracker_form_page.h"
 #include "pages/trackers/tracker_list_page.h"
@@ -35,27 +36,11 @@ void addSocialRoutes(RouteTree &tree, const PageContext &context)
 
     // The tracker pages take any word and say what they can of it: the
     // service refuses an unknown type's list, and the form sends nothing for it.
-    RouteDef trackers;
-    trackers.pattern = QStringLiteral("/profile/track/:type");
-    trackers.transition = PageTransition::Fade;
-    trackers.permissionFamily = QStringLiteral("/profile/track");
-    trackers.page = [pages](const RouteState &state) -> QWidget * {
-        const QString type = pathsegment::decode(state.param(QStringLiteral("type")));
-        if (!pathsegment::usable(type))
-            return nullptr;
-        return new TrackerListPage(*pages, type);
-    };
-    tree.add(std::move(trackers));
-
-    RouteDef addTracker;
-    addTracker.pattern = QStringLiteral("/profile/track/:type/add");
-    addTracker.transition = PageTransition::Fade;
-    addTracker.permissionFamily = QStringLiteral("/profile/track");
-    addTracker.page = [pages](const RouteState &state) -> QWidget * {
-        const QString type = pathsegment::decode(state.param(QStringLiteral("type")));
-        if (!pathsegment::usable(type))
-            return nullptr;
-        return new TrackerFormPage(*pages, type);
-    };
-    tree.add(std::move(addTracker));
+    tree.add(gatedRoute(QStringLiteral("/profile/track/:type"), QStringLiteral("/profile/track"), PageTransition::Fade,
+        recordPage(QStringLiteral("type"),
+            [pages](const QString &type) -> QWidget * { return new TrackerListPage(*pages, type); })));
+    tree.add(gatedRoute(QStringLiteral("/profile/track/:type/add"), QStringLiteral("/profile/track"),
+        PageTransition::Fade, recordPage(QStringLiteral("type"), [pages](const QString &type) -> QWidget * {
+            return new TrackerFormPage(*pages, type);
+        })));
 }

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/format_utils.h"
 #include "utils/iso8601.h"
 
 #include <QBoxLayout>
@@ -203,18 +204,8 @@ QString relativeDate(const QString &iso, const QDateTime &now)
     const std::optional<QDateTime> parsed = parseIso8601(iso);
     if (!parsed)
         return iso;
-    const qint64 seconds = parsed->secsTo(now);
-    const qint64 minutes = seconds / 60;
-    const qint64 hours = seconds / 3600;
-    const qint64 days = seconds / 86400;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral("h ago");
-    if (days < 7)
-        return QString::number(days) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(parsed->secsTo(now)))
+        return *ago;
     const QDate date = parsed->date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }

@@ -18,6 +18,7 @@
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
+#include "utils/format_utils.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
@@ -286,15 +287,8 @@ QString MessagingPage::threadLocation(const SocialConversation &thread)
 
 QString MessagingPage::relativeTime(const QDateTime &time, const QDateTime &now)
 {
-    const qint64 minutes = time.secsTo(now) / 60;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    if (minutes / 60 < 24)
-        return QString::number(minutes / 60) + QStringLiteral("h ago");
-    if (minutes / (60 * 24) < 7)
-        return QString::number(minutes / (60 * 24)) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(time.secsTo(now)))
+        return *ago;
     static const char *const kMonths[]
         = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate day = time.date();

@@ -1,5 +1,7 @@
 #include "pages/rules/strategy_labels.h"
 
+#include "utils/format_utils.h"
+
 namespace strategylabels {
 
 QString statusLabel(StrategyStatus status)
@@ -55,15 +57,8 @@ QString scopeLine(const Strategy &strategy)
 
 QString formatSince(const QDateTime &time, const QDateTime &now)
 {
-    const qint64 seconds = time.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(time.secsTo(now)))
+        return *ago;
     const QDate date = time.toUTC().date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }

@@ -14,6 +14,7 @@
 #include "utils/error_translation.h"
 #include "utils/scope_exit.h"
 #include "widgets/artifact_panel/panel_chrome.h"
+#include "widgets/artifact_panel/panel_document_actions.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QDebug>
@@ -206,16 +207,8 @@ QCoro::Task<void> StudioManuscriptKebabMenu::handle(Action action)
         controller->discardChanges();
         co_return;
     }
-    try {
-        QCoro::Task<QString> saving = controller->saveAsNewDocument();
-        const QString name = co_await std::move(saving);
-        if (self)
-            showSuccess(
-                self, QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
-    } catch (const std::exception &error) {
-        if (self)
-            showError(self, QStringLiteral("Could not save a copy"), friendlyErrorMessage(error));
-    }
+    QCoro::Task<void> saving = PanelDocumentActions::saveAsNew(self.data(), controller);
+    co_await std::move(saving);
 }
 
 // --- About this work ---------------------------------------------------------

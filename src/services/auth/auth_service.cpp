@@ -13,6 +13,7 @@
 #include "state/auth_state.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/format_utils.h"
 #include "utils/json_reader.h"
 #include "utils/process_wide.h"
 
@@ -32,11 +33,6 @@ constexpr auto kLogoutTimeout = std::chrono::seconds(10);
 QString pref(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void console(const QString &line)
@@ -169,7 +165,7 @@ QCoro::Task<void> AuthService::initialize()
     }
 
     m_initialized = true;
-    const QString authenticated = word(m_user.has_value());
+    const QString authenticated = trueOrFalse(m_user.has_value());
     console(QStringLiteral("[AuthService] Initialized - authenticated: ") + authenticated);
     FileLogger::log(QStringLiteral("[AUTH_INIT] Complete — authenticated=") + authenticated);
 }

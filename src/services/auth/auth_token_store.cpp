@@ -4,6 +4,7 @@
 #include "services/storage/preference_store.h"
 #include "services/storage/secure_store.h"
 #include "utils/exception_text.h"
+#include "utils/format_utils.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -16,11 +17,6 @@ constexpr qint64 kExpiryMarginMs = 10000;
 QString pref(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void console(const QString &line)
@@ -80,7 +76,7 @@ QCoro::Task<std::optional<QString>> AuthTokenStore::readTokenLogged(QString key,
     try {
         const std::optional<QString> value = co_await SecureStore::instance().read(key);
         FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(": present=")
-            + word(value && !value->isEmpty()));
+            + trueOrFalse(value && !value->isEmpty()));
         co_return value;
     } catch (...) {
         FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(" KEYCHAIN_ERROR: ")
@@ -137,7 +133,7 @@ QCoro::Task<bool> AuthTokenStore::isAccessTokenExpired()
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool expired = now > expiresAt - kExpiryMarginMs;
         FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired: %1 (expiresAt=%2, now=%3)")
-                            .arg(word(expired))
+                            .arg(trueOrFalse(expired))
                             .arg(expiresAt)
                             .arg(now));
         co_return expired;
@@ -155,7 +151,7 @@ QCoro::Task<bool> AuthTokenStore::hasValidToken()
         const std::optional<QString> token
             = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
         const bool valid = token && !token->isEmpty();
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken: ") + word(valid));
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken: ") + trueOrFalse(valid));
         co_return valid;
     } catch (...) {
         FileLogger::log(

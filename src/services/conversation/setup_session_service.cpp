@@ -43,18 +43,6 @@ SetupSessionHandle SetupSessionHandle::fromJson(const QJsonObject &json)
         idText(json.value(QStringLiteral("draftEntityId"))) };
 }
 
-SetupSessionException::SetupSessionException(QString message, std::optional<int> statusCode)
-    : m_message(std::move(message))
-    , m_statusCode(statusCode)
-    , m_what(toString().toUtf8())
-{ }
-
-QString SetupSessionException::toString() const
-{
-    const QString status = m_statusCode ? QString::number(*m_statusCode) : QStringLiteral("null");
-    return QStringLiteral("SetupSessionException(") + status + QStringLiteral("): ") + m_message;
-}
-
 QCoro::Task<SetupSessionHandle> SetupSessionService::openSession(
     QJsonObject context, SetupKind kind, SetupOriginHint originHint) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/status_error.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -26,20 +28,12 @@ struct SetupSessionHandle
 };
 
 // Opening a setup session failed; the callers show their own sentence.
-class SetupSessionException : public std::exception
+class SetupSessionException : public StatusError
 {
 public:
-    explicit SetupSessionException(QString message, std::optional<int> statusCode = std::nullopt);
-
-    const QString &message() const { return m_message; }
-    std::optional<int> statusCode() const { return m_statusCode; }
-    QString toString() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    std::optional<int> m_statusCode;
-    QByteArray m_what;
+    explicit SetupSessionException(QString message, std::optional<int> statusCode = std::nullopt)
+        : StatusError(QStringLiteral("SetupSessionException"), std::move(message), statusCode)
+    { }
 };
 
 // Opens a server-side conversation in which the assistant helps author an

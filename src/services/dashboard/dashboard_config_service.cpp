@@ -53,18 +53,6 @@ template<typename Record> QList<Record> recordsUnder(const QJsonObject &body, co
 
 } // namespace
 
-DashboardConfigException::DashboardConfigException(QString message, std::optional<int> statusCode)
-    : m_message(std::move(message))
-    , m_statusCode(statusCode)
-    , m_what(toString().toUtf8())
-{ }
-
-QString DashboardConfigException::toString() const
-{
-    const QString status = m_statusCode ? QString::number(*m_statusCode) : QStringLiteral("null");
-    return QStringLiteral("DashboardConfigException(") + status + QStringLiteral("): ") + m_message;
-}
-
 DashboardConfigException DashboardConfigService::toException(const HttpError &error, const QString &fallback)
 {
     QString message;

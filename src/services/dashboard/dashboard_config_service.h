@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/dashboard/dashboard_config.h"
+#include "utils/status_error.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -13,21 +14,12 @@ class HttpError;
 
 // The one failure the dashboard configuration calls raise: a sentence ready
 // to show, and the reply's status when there was a reply.
-class DashboardConfigException : public std::exception
+class DashboardConfigException : public StatusError
 {
 public:
-    explicit DashboardConfigException(QString message, std::optional<int> statusCode = std::nullopt);
-
-    const QString &message() const { return m_message; }
-    std::optional<int> statusCode() const { return m_statusCode; }
-    // "DashboardConfigException(<status or null>): <message>"
-    QString toString() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    std::optional<int> m_statusCode;
-    QByteArray m_what;
+    explicit DashboardConfigException(QString message, std::optional<int> statusCode = std::nullopt)
+        : StatusError(QStringLiteral("DashboardConfigException"), std::move(message), statusCode)
+    { }
 };
 
 // The user's dashboard layout on the service: the layout document, the

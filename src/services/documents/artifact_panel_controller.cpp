@@ -56,6 +56,29 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// What one ask for the write lease came to: the lease; or the message
+// naming who holds it; or, when the ask failed, why.
+struct LeaseAnswer
+{
+    std::optional<WriteLease> lease;
+    std::optional<QString> lockedBy;
+    QString failure;
+};
+
+QCoro::Task<LeaseAnswer> askForLease(QString artifactId)
+{
+    LeaseAnswer answer;
+    try {
+        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(artifactId);
+        answer.lease = co_await std::move(acquiring);
+    } catch (const WriteLeaseLockedException &error) {
+        answer.lockedBy = error.message();
+    } catch (const std::exception &error) {
+        answer.failure = QString::fromUtf8(error.what());
+    }
+    co_return answer;
+}
+
 } // namespace
 
 ArtifactPanelController::ArtifactPanelController(QObject *parent)
@@ -394,28 +417,19 @@ QCoro::Task<void> ArtifactPanelController::acquireLease(quint64 session)
 {
     QPointer<ArtifactPanelController> self(this);
     const QString id = m_session ? m_session->backendArtifactId : QString();
-    std::optional<WriteLease> lease;
-    std::optional<QString> locked;
-    QString failure;
-    try {
-        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(id);
-        lease = co_await std::move(acquiring);
-    } catch (const WriteLeaseLockedException &error) {
-        locked = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    QCoro::Task<LeaseAnswer> asking = askForLease(id);
+    const LeaseAnswer answer = co_await std::move(asking);
     if (!self || self->m_sessionSerial != session || !self->m_session)
         co_return;
     m_session->leaseSettled = true;
-    if (lease) {
-        m_session->leaseToken = lease->leaseToken;
+    if (answer.lease) {
+        m_session->leaseToken = answer.lease->leaseToken;
         m_session->lockedBy.reset();
         scheduleRenewal();
-    } else if (locked) {
-        m_session->lockedBy = locked;
+    } else if (answer.lockedBy) {
+        m_session->lockedBy = answer.lockedBy;
     } else {
-        qDebug().noquote() << "[ArtifactPanel] write-lease acquire failed:" << failure;
+        qDebug().noquote() << "[ArtifactPanel] write-lease acquire failed:" << answer.failure;
     }
     emit changed();
 }
@@ -432,30 +446,21 @@ QCoro::Task<void> ArtifactPanelController::renewLease(quint64 session)
     if (!m_session || m_sessionSerial != session)
         co_return;
     const QString id = m_session->backendArtifactId;
-    std::optional<WriteLease> lease;
-    std::optional<QString> locked;
-    QString failure;
-    try {
-        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(id);
-        lease = co_await std::move(acquiring);
-    } catch (const WriteLeaseLockedException &error) {
-        locked = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    QCoro::Task<LeaseAnswer> asking = askForLease(id);
+    const LeaseAnswer answer = co_await std::move(asking);
     if (!self || self->m_sessionSerial != session || !self->m_session)
         co_return;
-    if (lease) {
-        m_session->leaseToken = lease->leaseToken;
+    if (answer.lease) {
+        m_session->leaseToken = answer.lease->leaseToken;
         scheduleRenewal();
-    } else if (locked) {
-        m_session->lockedBy = locked;
+    } else if (answer.lockedBy) {
+        m_session->lockedBy = answer.lockedBy;
         m_session->leaseToken.reset();
         m_renewTimer->stop();
         m_retryTimer->stop();
         emit changed();
     } else {
-        qDebug().noquote() << "[ArtifactPanel] write-lease renewal failed:" << failure;
+        qDebug().noquote() << "[ArtifactPanel] write-lease renewal failed:" << answer.failure;
         m_renewTimer->stop();
         m_retryTimer->stop();
         m_retryTimer->start(g_retryInterval);

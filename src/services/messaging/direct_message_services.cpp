@@ -50,6 +50,65 @@ RequestBody replyBody(const OrderedJson &body)
     return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce();
 }
 
+// A failed call in the console under the service's name; the caller passes
+// the error on.
+void logFailure(const char *service, const char *call, const std::exception &error)
+{
+    qDebug().noquote() << QStringLiteral("[%1] %2 error: ").arg(QLatin1String(service), QLatin1String(call))
+            + QString::fromUtf8(error.what());
+}
+
+// The inbox of one messaging area, read from its payload by `read`; an
+// absent payload is an empty inbox.
+QCoro::Task<SocialConversationsResponse> fetchConversations(
+    QString area, QUrlQuery query, const char *service, std::function<SocialConversationsResponse(QJsonObject)> read)
+{
+    try {
+        QCoro::Task<HttpResponse> fetching
+            = DioClient::instance().get(DioClient::url(area + QStringLiteral("/conversations")), query);
+        const HttpResponse response = co_await std::move(fetching);
+        const std::optional<QJsonObject> payload = conversationsPayload(response.json());
+        if (!payload)
+            co_return SocialConversationsResponse {};
+        co_return read(*payload);
+    } catch (const std::exception &error) {
+        logFailure(service, "getConversations", error);
+        throw;
+    }
+}
+
+// One page of a thread's messages. The id goes into the path as one
+// segment; one that cannot be an id is refused before any request.
+QCoro::Task<SocialMessagesResponse> fetchMessages(
+    QString area, QString conversationId, QUrlQuery query, const char *service)
+{
+    if (!ConversationService::isUsableId(conversationId))
+        throw std::invalid_argument("unusable thread id");
+    const QString url = DioClient::url(area + QStringLiteral("/conversations/")
+        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
+    try {
+        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(url, query);
+        const HttpResponse response = co_await std::move(fetching);
+        co_return readPage(response.json());
+    } catch (const std::exception &error) {
+        logFailure(service, "getMessages", error);
+        throw;
+    }
+}
+
+// Sends one reply under `area`, once.
+QCoro::Task<void> postReply(QString area, QString conversationId, OrderedJson body, const char *service)
+{
+    try {
+        const QString url = replyUrl(area, conversationId);
+        QCoro::Task<HttpResponse> posting = DioClient::instance().post(url, replyBody(body));
+        co_await std::move(posting);
+    } catch (const std::exception &error) {
+        logFailure(service, "sendReply", error);
+        throw;
+    }
+}
+
 } // namespace
 
 SocialMessagingService &SocialMessagingService::instance()
@@ -61,25 +120,16 @@ SocialMessagingService &SocialMessagingService::instance()
 QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversations(
     QString platform, QString pageId, std::optional<QString> igAccountId)
 {
-    try {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("platform"), platform);
-        query.addQueryItem(QStringLiteral("pageId"), pageId);
-        if (igAccountId)
-            query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
-        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
-        QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/social-messaging/conversations")), query);
-        const HttpResponse response = co_await std::move(fetching);
-        const std::optional<QJsonObject> payload = conversationsPayload(response.json());
-        if (!payload)
-            co_return SocialConversationsResponse {};
-        co_return SocialConversationsResponse::fromJson(*payload, pageId, platform, igAccountId);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SocialMessagingService] getConversations error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    query.addQueryItem(QStringLiteral("pageId"), pageId);
+    if (igAccountId)
+        query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    return fetchConversations(QStringLiteral("/social-messaging"), query, "SocialMessagingService",
+        [pageId, platform, igAccountId](const QJsonObject &payload) {
+            return SocialConversationsResponse::fromJson(payload, pageId, platform, igAccountId);
+        });
 }
 
 QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
@@ -91,38 +141,20 @@ QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
     if (igAccountId)
         query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
-    if (!ConversationService::isUsableId(conversationId))
-        throw std::invalid_argument("unusable thread id");
-    const QString url = DioClient::url(QStringLiteral("/social-messaging/conversations/")
-        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
-    try {
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
-        co_return readPage(response.json());
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SocialMessagingService] getMessages error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    return fetchMessages(QStringLiteral("/social-messaging"), conversationId, query, "SocialMessagingService");
 }
 
 QCoro::Task<void> SocialMessagingService::sendReply(QString conversationId, QString message, QString pageId,
     QString platform, QString recipientId, std::optional<QString> igAccountId)
 {
-    try {
-        OrderedJson body = OrderedJson::object();
-        body["platform"] = ordered_json::text(platform);
-        body["pageId"] = ordered_json::text(pageId);
-        if (igAccountId)
-            body["igAccountId"] = ordered_json::text(*igAccountId);
-        body["recipientId"] = ordered_json::text(recipientId);
-        body["message"] = ordered_json::text(message);
-        const QString url = replyUrl(QStringLiteral("/social-messaging"), conversationId);
-        co_await DioClient::instance().post(url, replyBody(body));
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SocialMessagingService] sendReply error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    OrderedJson body = OrderedJson::object();
+    body["platform"] = ordered_json::text(platform);
+    body["pageId"] = ordered_json::text(pageId);
+    if (igAccountId)
+        body["igAccountId"] = ordered_json::text(*igAccountId);
+    body["recipientId"] = ordered_json::text(recipientId);
+    body["message"] = ordered_json::text(message);
+    return postReply(QStringLiteral("/social-messaging"), conversationId, std::move(body), "SocialMessagingService");
 }
 
 WhatsAppMessagingService &WhatsAppMessagingService::instance()
@@ -133,55 +165,29 @@ WhatsAppMessagingService &WhatsAppMessagingService::instance()
 
 QCoro::Task<SocialConversationsResponse> WhatsAppMessagingService::getConversations()
 {
-    try {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
-        QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/whatsapp/messaging/conversations")), query);
-        const HttpResponse response = co_await std::move(fetching);
-        const std::optional<QJsonObject> payload = conversationsPayload(response.json());
-        if (!payload)
-            co_return SocialConversationsResponse {};
-        co_return SocialConversationsResponse::fromJson(
-            *payload, QStringLiteral("self"), QStringLiteral("whatsapp"), std::nullopt);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getConversations error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    return fetchConversations(
+        QStringLiteral("/whatsapp/messaging"), query, "WhatsAppMessagingService", [](const QJsonObject &payload) {
+            return SocialConversationsResponse::fromJson(
+                payload, QStringLiteral("self"), QStringLiteral("whatsapp"), std::nullopt);
+        });
 }
 
 QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QString conversationId)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
-    if (!ConversationService::isUsableId(conversationId))
-        throw std::invalid_argument("unusable thread id");
-    const QString url = DioClient::url(QStringLiteral("/whatsapp/messaging/conversations/")
-        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
-    try {
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
-        co_return readPage(response.json());
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getMessages error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    return fetchMessages(QStringLiteral("/whatsapp/messaging"), conversationId, query, "WhatsAppMessagingService");
 }
 
 QCoro::Task<void> WhatsAppMessagingService::sendReply(
     QString conversationId, QString message, std::optional<QString> platformAccountId)
 {
-    try {
-        OrderedJson body = OrderedJson::object();
-        body["message"] = ordered_json::text(message);
-        if (platformAccountId)
-            body["platformAccountId"] = ordered_json::text(*platformAccountId);
-        const QString url = replyUrl(QStringLiteral("/whatsapp/messaging"), conversationId);
-        co_await DioClient::instance().post(url, replyBody(body));
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] sendReply error: ")
-                + QString::fromUtf8(error.what());
-        throw;
-    }
+    OrderedJson body = OrderedJson::object();
+    body["message"] = ordered_json::text(message);
+    if (platformAccountId)
+        body["platformAccountId"] = ordered_json::text(*platformAccountId);
+    return postReply(
+        QStringLiteral("/whatsapp/messaging"), conversationId, std::move(body), "WhatsAppMessagingService");
 }

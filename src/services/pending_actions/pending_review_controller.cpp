@@ -192,39 +192,30 @@ QCoro::Task<void> PendingReviewController::approve()
 QCoro::Task<void> PendingReviewController::settleApproval(
     std::function<QCoro::Task<ReviewCallResult>()> send, ApprovalTexts texts, std::function<void()> onDone)
 {
-    if (m_busy)
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    QCoro::Task<ReviewCallResult> sending = send();
-    const ReviewCallResult result = co_await std::move(sending);
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        if (onDone)
-            onDone();
-        NoticeSink::toast(ToastVariant::Success, texts.done);
-        co_await load();
-    } else if (result.outcome == Outcome::NotReady && !texts.notReadyLog.isEmpty()) {
-        // The service cannot carry this kind out yet and keeps the draft:
-        // a warning, not a failure, and nothing changed to reload.
-        qDebug().noquote() << texts.notReadyLog + QStringLiteral(" approve 501:") << QString::fromUtf8(result.body);
-        NoticeSink::toast(ToastVariant::Warning, reviewnotices::notReadyTitle, reviewnotices::notReadyMessage);
-    } else if (result.outcome == Outcome::Unknown) {
-        // It may have gone through: show the record as the service has it
-        // now instead of offering a second send.
-        NoticeSink::toast(ToastVariant::Info, reviewnotices::unconfirmedTitle, reviewnotices::unconfirmedMessage);
-        co_await load();
-    } else {
+    return decide(std::move(send), [texts, onDone](const ReviewCallResult &result) {
+        if (result.ok()) {
+            if (onDone)
+                onDone();
+            NoticeSink::toast(ToastVariant::Success, texts.done);
+            return true;
+        }
+        if (result.outcome == Outcome::NotReady && !texts.notReadyLog.isEmpty()) {
+            // The service cannot carry this kind out yet and keeps the draft:
+            // a warning, not a failure, and nothing changed to reload.
+            qDebug().noquote() << texts.notReadyLog + QStringLiteral(" approve 501:") << QString::fromUtf8(result.body);
+            NoticeSink::toast(ToastVariant::Warning, reviewnotices::notReadyTitle, reviewnotices::notReadyMessage);
+            return false;
+        }
+        if (result.outcome == Outcome::Unknown) {
+            // It may have gone through: show the record as the service has it
+            // now instead of offering a second send.
+            NoticeSink::toast(ToastVariant::Info, reviewnotices::unconfirmedTitle, reviewnotices::unconfirmedMessage);
+            return true;
+        }
         const QString message = texts.failedMessage.value_or(result.serverMessage.value_or(reviewnotices::tryAgain));
         NoticeSink::toast(ToastVariant::Error, texts.failed, message.isEmpty() ? std::nullopt : std::optional(message));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+        return false;
+    });
 }
 
 QCoro::Task<void> PendingReviewController::reject(QString reason)
@@ -234,6 +225,22 @@ QCoro::Task<void> PendingReviewController::reject(QString reason)
 
 QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<ReviewCallResult>()> send)
 {
+    return decide(std::move(send), [](const ReviewCallResult &result) {
+        if (result.ok()) {
+            NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Declined"));
+            return true;
+        }
+        if (result.outcome == Outcome::Unknown)
+            return true;
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Couldn't decline this"),
+            result.serverMessage.value_or(reviewnotices::tryAgain));
+        return false;
+    });
+}
+
+QCoro::Task<void> PendingReviewController::decide(
+    std::function<QCoro::Task<ReviewCallResult>()> send, std::function<bool(ReviewCallResult)> react)
+{
     if (m_busy)
         co_return;
     const QPointer<PendingReviewController> self(this);
@@ -244,15 +251,8 @@ QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<Rev
     const ReviewCallResult result = co_await std::move(sending);
     if (!self)
         co_return;
-    if (result.ok()) {
-        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Declined"));
+    if (react(result))
         co_await load();
-    } else if (result.outcome == Outcome::Unknown) {
-        co_await load();
-    } else {
-        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Couldn't decline this"),
-            result.serverMessage.value_or(reviewnotices::tryAgain));
-    }
     if (!self)
         co_return;
     m_busy = false;

@@ -175,6 +175,10 @@ private:
     // A decline through `send`, started once the page is busy: the shared
     // toasts, and a reload when it went through or its outcome is unknown.
     QCoro::Task<void> decline(std::function<QCoro::Task<ReviewCallResult>()> send);
+    // One decision through `send` while the page is busy; `react` tells the
+    // user how it went and answers whether the record is loaded again.
+    QCoro::Task<void> decide(
+        std::function<QCoro::Task<ReviewCallResult>()> send, std::function<bool(ReviewCallResult)> react);
     void syncDraft();
     QCoro::Task<void> loadRecord();
     void pruneSelection();

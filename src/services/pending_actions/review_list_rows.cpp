@@ -1,6 +1,7 @@
 #include "services/pending_actions/review_list_rows.h"
 
 #include "services/pending_actions/pending_action_record.h"
+#include "utils/format_utils.h"
 #include "utils/iso8601.h"
 
 #include <QHash>
@@ -70,15 +71,8 @@ QString formatDate(const QString &text, const QDateTime &now)
     const std::optional<QDateTime> at = tryParseDate(text);
     if (!at)
         return text;
-    const qint64 seconds = at->secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 60 * 60)
-        return QStringLiteral("%1m ago").arg(seconds / 60);
-    if (seconds < 24 * 60 * 60)
-        return QStringLiteral("%1h ago").arg(seconds / 3600);
-    if (seconds < 7 * 24 * 60 * 60)
-        return QStringLiteral("%1d ago").arg(seconds / 86400);
+    if (const std::optional<QString> ago = agoWithinAWeek(at->secsTo(now)))
+        return *ago;
     const QDate day = at->date();
     return QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year());
 }

@@ -8,6 +8,7 @@
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
+#include "utils/format_utils.h"
 
 #include <QBoxLayout>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <cmath>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -36,13 +38,34 @@ ElegantLabel *label(const QString &text, TextStyle style, std::function<QColor()
     return l;
 }
 
-// A glyph of the icon font in a box, offset inside it.
-class GlyphBox : public QWidget
+// A glyph of the icon font, or a bundled SVG tinted, in a box and offset
+// inside it.
+class MarkBox : public QWidget
 {
 public:
-    GlyphBox(char32_t glyph, qreal px, QSize box, QPointF offset, std::function<QColor()> color, QWidget *parent)
+    MarkBox(char32_t glyph, qreal px, QSize box, QPointF offset, std::function<QColor()> color, QWidget *parent)
+        : MarkBox(std::variant<char32_t, QString>(glyph), px, box, offset, std::move(color), parent)
+    { }
+    MarkBox(QString asset, qreal px, QSize box, QPointF offset, std::function<QColor()> color, QWidget *parent)
+        : MarkBox(std::variant<char32_t, QString>(std::move(asset)), px, box, offset, std::move(color), parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (const auto *glyph = std::get_if<char32_t>(&m_mark))
+            Icon::paintGlyph(p, *glyph, m_color(), QRectF(m_offset, QSizeF(m_px, m_px)), m_px);
+        else
+            p.drawImage(
+                m_offset, tintedSvg(std::get<QString>(m_mark), QSizeF(m_px, m_px), m_color(), devicePixelRatioF()));
+    }
+
+private:
+    MarkBox(std::variant<char32_t, QString> mark, qreal px, QSize box, QPointF offset, std::function<QColor()> color,
+        QWidget *parent)
         : QWidget(parent)
-        , m_glyph(glyph)
+        , m_mark(std::move(mark))
         , m_px(px)
         , m_offset(offset)
         , m_color(std::move(color))
@@ -50,43 +73,7 @@ public:
         setFixedSize(box);
     }
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, m_glyph, m_color(), QRectF(m_offset, QSizeF(m_px, m_px)), m_px);
-    }
-
-private:
-    char32_t m_glyph;
-    qreal m_px;
-    QPointF m_offset;
-    std::function<QColor()> m_color;
-};
-
-// A bundled SVG tinted in a box, offset inside it.
-class SvgBox : public QWidget
-{
-public:
-    SvgBox(QString asset, qreal px, QSize box, QPointF offset, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent)
-        , m_asset(std::move(asset))
-        , m_px(px)
-        , m_offset(offset)
-        , m_color(std::move(color))
-    {
-        setFixedSize(box);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.drawImage(m_offset, tintedSvg(m_asset, QSizeF(m_px, m_px), m_color(), devicePixelRatioF()));
-    }
-
-private:
-    QString m_asset;
+    std::variant<char32_t, QString> m_mark;
     qreal m_px;
     QPointF m_offset;
     std::function<QColor()> m_color;
@@ -177,17 +164,8 @@ QString cleanListRelativeTime(const QDateTime &timestamp, const QDateTime &now)
     if (!timestamp.isValid() || !now.isValid())
         return QStringLiteral("Just now");
     const qint64 ms = now.toMSecsSinceEpoch() - timestamp.toMSecsSinceEpoch();
-    const qint64 minutes = ms / 60'000;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    const qint64 hours = ms / 3'600'000;
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral("h ago");
-    const qint64 days = ms / 86'400'000;
-    if (days < 7)
-        return QString::number(days) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(ms / 1000))
+        return *ago;
     static const char *months[]
         = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate day = timestamp.toLocalTime().date();
@@ -308,7 +286,7 @@ CleanChatListItem::CleanChatListItem(Params params, QWidget *parent, QDateTime n
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(0);
     row->addWidget(
-        new SvgBox(
+        new MarkBox(
             params.iconAsset, 22, QSize(22, 24), QPointF(0, 2), [] { return AppTheme::txtSecondary(); }, this),
         0, Qt::AlignTop);
     row->addSpacing(16);
@@ -335,7 +313,7 @@ CleanChatListItem::CleanChatListItem(Params params, QWidget *parent, QDateTime n
         column->addWidget(m_message);
     }
     row->addLayout(column, 1);
-    row->addWidget(new GlyphBox(
+    row->addWidget(new MarkBox(
                        kChevronRight, 20, QSize(28, 28), QPointF(8, 8),
                        [] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.5); }, this),
         0, Qt::AlignTop);
@@ -354,7 +332,7 @@ CleanNotificationListItem::CleanNotificationListItem(Params params, QWidget *par
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(0);
     const bool read = m_read;
-    row->addWidget(new GlyphBox(
+    row->addWidget(new MarkBox(
                        m_glyph, 22, QSize(22, 24), QPointF(0, 2),
                        [read] { return read ? AppTheme::txtTertiary() : fixed(kUnreadRgb); }, this),
         0, Qt::AlignTop);
@@ -422,7 +400,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     badge->setFixedSize(32, 32);
     auto *badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(6, 6, 6, 6);
-    badgeLayout->addWidget(new SvgBox(
+    badgeLayout->addWidget(new MarkBox(
         platformIconPath(params.platform), 20, QSize(20, 20), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); },
         badge));
     badge->setObjectName(QStringLiteral("platformBadge"));
@@ -441,7 +419,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     m_meta->setObjectName(QStringLiteral("updateMeta"));
     titles->addWidget(m_meta);
     header->addLayout(titles, 1);
-    header->addWidget(new GlyphBox(
+    header->addWidget(new MarkBox(
                           kChevronRight, 18, QSize(18, 18), QPointF(0, 0), [] { return AppTheme::txtTertiary(); }, tap),
         0, Qt::AlignTop);
     column->addLayout(header);
@@ -463,7 +441,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
             auto *strip = new QHBoxLayout(m_strip);
             strip->setContentsMargins(16, 8, 16, 8);
             strip->setSpacing(0);
-            strip->addWidget(new GlyphBox(
+            strip->addWidget(new MarkBox(
                 kRelevanceGlyph, 16, QSize(16, 16), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); }, m_strip));
             strip->addSpacing(6);
             auto *score = label(

@@ -60,6 +60,18 @@ QHBoxLayout *buttonRow()
     return row;
 }
 
+// A dialog card with a title over a plain message, ready for its buttons.
+ElegantCard *messageCard(const QString &title, const QString &message)
+{
+    ElegantCard *card = dialogCard();
+    QVBoxLayout *column = card->contentLayout();
+    column->addWidget(titleLabel(title, card));
+    column->addSpacing(8);
+    column->addWidget(bodyLabel(message, card));
+    column->addSpacing(16);
+    return card;
+}
+
 } // namespace
 
 ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options)
@@ -100,12 +112,8 @@ ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options
 ModalOverlay *openElegantInfoDialog(
     QWidget *context, const QString &title, const QString &message, const QString &dismissLabel)
 {
-    ElegantCard *card = dialogCard();
+    ElegantCard *card = messageCard(title, message);
     QVBoxLayout *column = card->contentLayout();
-    column->addWidget(titleLabel(title, card));
-    column->addSpacing(8);
-    column->addWidget(bodyLabel(message, card));
-    column->addSpacing(16);
     QHBoxLayout *row = buttonRow();
     auto *ok = new PrimaryButton(
         dismissLabel, [card] { closeModal(card); }, card);
@@ -148,12 +156,8 @@ QCoro::Task<void> showElegantInfoDialog(QWidget *context, QString title, QString
 QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     QWidget *context, QString message, QString title)
 {
-    ElegantCard *card = dialogCard();
+    ElegantCard *card = messageCard(title, message);
     QVBoxLayout *column = card->contentLayout();
-    column->addWidget(titleLabel(title, card));
-    column->addSpacing(8);
-    column->addWidget(bodyLabel(message, card));
-    column->addSpacing(16);
     QHBoxLayout *row = buttonRow();
     const auto answer
         = [card](UnsavedChangesChoice choice) { return [card, choice] { closeModal(card, int(choice)); }; };

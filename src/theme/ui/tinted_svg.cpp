@@ -12,9 +12,16 @@ QString locate(const QString &relative)
 {
     if (QFile::exists(QStringLiteral(":/") + relative))
         return QStringLiteral(":/") + relative;
+    return assetBesideApplication(relative);
+}
+
+} // namespace
+
+QString assetBesideApplication(const QString &relative)
+{
     QDir dir(QCoreApplication::applicationDirPath());
     for (int up = 0; up < 5; ++up) {
-        const QString candidate = dir.filePath(relative);
+        QString candidate = dir.filePath(relative);
         if (QFile::exists(candidate))
             return candidate;
         if (!dir.cdUp())
@@ -22,8 +29,6 @@ QString locate(const QString &relative)
     }
     return {};
 }
-
-} // namespace
 
 QImage tintedSvg(const QString &relativeAsset, QSizeF size, const QColor &tint, qreal devicePixelRatio)
 {

@@ -11,3 +11,7 @@
 // executable or above it (tests run from the build tree). A null image when
 // the file cannot be read.
 QImage tintedSvg(const QString &relativeAsset, QSizeF size, const QColor &tint, qreal devicePixelRatio = 1.0);
+
+// The asset's file in the asset folders next to the executable or up to
+// five folders above it; empty when none of them has it.
+QString assetBesideApplication(const QString &relative);

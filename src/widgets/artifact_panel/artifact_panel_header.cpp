@@ -244,8 +244,8 @@ QString ArtifactPanelHeader::prettifyFileName(const QString &name)
 
 bool ArtifactPanelHeader::canSave() const
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return false;
     const auto &session = controller->editSession();
     return controller->openDocument()->canSaveToSource() && session && session->leaseToken && !session->lockedBy;
@@ -253,8 +253,8 @@ bool ArtifactPanelHeader::canSave() const
 
 QString ArtifactPanelHeader::saveLabel() const
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return {};
     const OpenArtifact &open = *controller->openDocument();
     if (canSave())
@@ -504,15 +504,27 @@ QCoro::Task<void> ArtifactPanelHeader::readManuscriptStamp(
     buffer->markManuscript(stamp.isBool() && stamp.toBool());
 }
 
+ArtifactPanelController *ArtifactPanelHeader::documentController() const
+{
+    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
+    return controller && controller->openDocument() ? controller : nullptr;
+}
+
+bool ArtifactPanelHeader::closeOpenMenu()
+{
+    if (!m_menu || m_menu->isDismissed())
+        return false;
+    m_menu->dismiss();
+    m_menu.reset();
+    return true;
+}
+
 void ArtifactPanelHeader::showVersionsMenu()
 {
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const std::optional<QString> current = controller->openDocument()->backendArtifactId;
     QList<ElegantPopupItem<int>> items;
@@ -536,8 +548,8 @@ void ArtifactPanelHeader::showVersionsMenu()
 
 void ArtifactPanelHeader::showDownloadMenu()
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const OpenArtifact &open = *controller->openDocument();
     const auto run = [this](ArtifactPanel::DownloadTarget target) {
@@ -551,11 +563,8 @@ void ArtifactPanelHeader::showDownloadMenu()
         run(ArtifactPanel::DownloadTarget::Native);
         return;
     }
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
     using Target = ArtifactPanel::DownloadTarget;
     QList<ElegantPopupItem<int>> items;
     if (open.format == DocumentFormat::Markdown) {
@@ -591,13 +600,10 @@ QCoro::Task<void> ArtifactPanelHeader::runDownload(QPointer<ArtifactPanelHeader>
 
 void ArtifactPanelHeader::showMoreMenu()
 {
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
+    if (closeOpenMenu())
         return;
-    }
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     const OpenArtifact &open = *controller->openDocument();
     enum Action { AddToConversation, SaveAsNew, ExportSheet, Discard };
@@ -624,14 +630,15 @@ void ArtifactPanelHeader::showMoreMenu()
     m_menu = std::make_unique<ElegantPopupHandle>(
         showElegantPopup<int>(button(QStringLiteral("more")), items, [this](const int &action) {
             m_menu.reset();
-            ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-            if (!controller || !controller->openDocument())
+            ArtifactPanelController *controller = documentController();
+            if (!controller)
                 return;
             const OpenArtifact open = *controller->openDocument();
             if (action == Discard) {
                 controller->discardChanges();
             } else if (action == SaveAsNew) {
-                detachTask(saveAsNew(this, controller), this, "save the open document as a new one");
+                detachTask(
+                    PanelDocumentActions::saveAsNew(this, controller), this, "save the open document as a new one");
             } else if (action == ExportSheet) {
                 if (const auto *workbook = open.buffer<XlsxBuffer>(); workbook && workbook->activeSheetName()) {
                     QString base = open.title;
@@ -652,21 +659,6 @@ bool ArtifactPanelHeader::shouldOfferAddToConversation(const ArtifactPanelContro
     const std::optional<QString> active = controller.activeConversationId();
     return active && open && open->editable() && open->openedFromConversationId != active
         && !controller.currentIsBoundToActiveConversation();
-}
-
-QCoro::Task<void> ArtifactPanelHeader::saveAsNew(
-    QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller)
-{
-    try {
-        QCoro::Task<QString> saving = controller->saveAsNewDocument();
-        const QString name = co_await std::move(saving);
-        if (self)
-            showSuccess(
-                self, QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
-    } catch (const std::exception &error) {
-        if (self)
-            showError(self, QStringLiteral("Could not save a copy"), friendlyErrorMessage(error));
-    }
 }
 
 QCoro::Task<void> ArtifactPanelHeader::addToConversation(
@@ -729,8 +721,8 @@ void ArtifactPanelHeader::copyText()
 
 void ArtifactPanelHeader::copyLink()
 {
-    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
+    ArtifactPanelController *controller = documentController();
+    if (!controller)
         return;
     QGuiApplication::clipboard()->setText(controller->openDocument()->url);
     m_copied = true;

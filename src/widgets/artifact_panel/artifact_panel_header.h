@@ -77,14 +77,16 @@ private:
     static QCoro::Task<void> sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
         std::function<QString()> fingerprint, PublishArtifactKind kind,
         std::function<QCoro::Task<QHash<QString, bool>>()> connections);
-    static QCoro::Task<void> saveAsNew(
-        QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
     // A document without a library id is uploaded as a snapshot first, after
     // the user agreed.
     static QCoro::Task<void> addToConversation(
         QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
     void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
     void placeImageActions(const OpenArtifact *open);
+    // The panel's controller while it has a document open; none otherwise.
+    ArtifactPanelController *documentController() const;
+    // A second press on a menu's button closes the menu it opened.
+    bool closeOpenMenu();
     void showVersionsMenu();
     void showDownloadMenu();
     void showMoreMenu();

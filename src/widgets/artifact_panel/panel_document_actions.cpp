@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/error_translation.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 
 #include <QClipboard>
@@ -37,6 +38,21 @@ void PanelDocumentActions::copySource(QWidget *context, const Artifact *artifact
     QGuiApplication::clipboard()->setText(*text);
     if (context)
         showSuccess(context, QStringLiteral("Copied"));
+}
+
+QCoro::Task<void> PanelDocumentActions::saveAsNew(
+    QPointer<QWidget> context, QPointer<ArtifactPanelController> controller)
+{
+    try {
+        QCoro::Task<QString> saving = controller->saveAsNewDocument();
+        const QString name = co_await std::move(saving);
+        if (context)
+            showSuccess(
+                context, QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
+    } catch (const std::exception &error) {
+        if (context)
+            showError(context, QStringLiteral("Could not save a copy"), friendlyErrorMessage(error));
+    }
 }
 
 QStringList PanelDocumentActions::versionLabels(

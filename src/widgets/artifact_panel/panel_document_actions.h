@@ -25,6 +25,9 @@ namespace PanelDocumentActions {
 std::optional<QString> sourceText(const Artifact *artifact);
 // Copies it and says "Copied" while the context is still shown.
 void copySource(QWidget *context, const Artifact *artifact);
+// Saves the open document as a new one in the library and says how it went
+// while the context is still shown.
+QCoro::Task<void> saveAsNew(QPointer<QWidget> context, QPointer<ArtifactPanelController> controller);
 // "Version 3", "Version 2 (current)", ...: highest number first.
 QStringList versionLabels(const QList<BoundArtifact> &versions, const std::optional<QString> &currentId);
 } // namespace PanelDocumentActions

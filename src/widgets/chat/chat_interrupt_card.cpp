@@ -2,6 +2,7 @@
 
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
@@ -14,28 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-class Separator : public QWidget
-{
-public:
-    explicit Separator(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(AppTheme::hitlSeparatorColor(), 0.5));
-        p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-    }
-};
-
-} // namespace
 
 ChatInterruptCard::ChatInterruptCard(const Message &message, ChatService *chat, QWidget *parent)
     : QWidget(parent)
@@ -59,7 +38,7 @@ ChatInterruptCard::ChatInterruptCard(const Message &message, ChatService *chat, 
     m_text->setVisible(!message.content.trimmed().isEmpty());
     column->addWidget(m_text);
     column->addSpacing(14);
-    column->addWidget(new Separator(this));
+    column->addWidget(new ElegantHitlRule(this));
     column->addSpacing(14);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

@@ -39,25 +39,6 @@ HITLInterruptCard::Connector &connector()
     return instance;
 }
 
-// The 0.5 px rule between the body and the controls.
-class HairlineRule : public QWidget
-{
-public:
-    explicit HairlineRule(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(AppTheme::hitlSeparatorColor(), 0.5));
-        p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-    }
-};
-
 QLabel *italicLine(const QString &text, QWidget *parent)
 {
     QLabel *label = chat_style::plainLabel(text, chat_style::font(13, 400, 0, true), parent);
@@ -124,7 +105,7 @@ void HITLInterruptCard::buildFrame()
     auto *actions = new QVBoxLayout(m_actions);
     actions->setContentsMargins(0, 14, 0, 0);
     actions->setSpacing(0);
-    m_rule = new HairlineRule(m_actions);
+    m_rule = new ElegantHitlRule(m_actions);
     actions->addWidget(m_rule);
     actions->addSpacing(14);
 

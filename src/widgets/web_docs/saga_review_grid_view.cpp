@@ -1002,72 +1002,66 @@ QCoro::Task<void> SagaReviewGridView::submitRework()
 
 QCoro::Task<void> SagaReviewGridView::sendRemainder()
 {
-    if (m_busy || !m_artifact)
-        co_return;
-    QPointer<SagaReviewGridView> self(this);
-    ElegantConfirmOptions options;
-    options.title = QStringLiteral("Send the rest now?");
-    options.body = QStringLiteral("Everything that's ready (and not held back) will go out.");
-    options.confirmLabel = QStringLiteral("Send the rest");
-    options.cancelLabel = QStringLiteral("Cancel");
-    QCoro::Task<bool> asking = confirm(std::move(options));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed || m_busy || !m_artifact)
-        co_return;
-    setBusy(true);
-    const QString interruptId = m_artifact->interruptMessageId();
-    const QString sagaId = m_artifact->sagaId();
-    QCoro::Task<bool> releasing = m_artifact->release(QStringLiteral("remainder"));
-    const bool ok = co_await std::move(releasing);
-    if (!self)
-        co_return;
-    if (ok) {
-        if (!interruptId.isEmpty() && m_services.answerInterrupt) {
-            QCoro::Task<bool> answering = m_services.answerInterrupt(
-                interruptId, QStringLiteral("APPROVE"), std::make_shared<ReleaseBroadcastEventV1>(interruptId, sagaId));
-            co_await std::move(answering);
-            if (!self)
-                co_return;
-        }
-        showSuccess(this, QStringLiteral("Sending the rest now"));
-    } else {
-        showError(this, QStringLiteral("Couldn't send those — try again."));
-    }
-    setBusy(false);
+    RemainderMove move;
+    move.ask.title = QStringLiteral("Send the rest now?");
+    move.ask.body = QStringLiteral("Everything that's ready (and not held back) will go out.");
+    move.ask.confirmLabel = QStringLiteral("Send the rest");
+    move.ask.cancelLabel = QStringLiteral("Cancel");
+    move.act = [](SagaReviewGridArtifact &artifact) { return artifact.release(QStringLiteral("remainder")); };
+    move.answer = QStringLiteral("APPROVE");
+    move.event = [](const QString &interruptId, const QString &sagaId) -> std::shared_ptr<const ChatResumeEvent> {
+        return std::make_shared<ReleaseBroadcastEventV1>(interruptId, sagaId);
+    };
+    move.done = [](QWidget *context) { showSuccess(context, QStringLiteral("Sending the rest now")); };
+    move.failed = QStringLiteral("Couldn't send those — try again.");
+    return settleRemainder(std::move(move));
 }
 
 QCoro::Task<void> SagaReviewGridView::cancelRemaining()
 {
+    RemainderMove move;
+    move.ask.title = QStringLiteral("Hold everything that hasn't gone out?");
+    move.ask.body = QStringLiteral("Anything already sent keeps running. Nothing new goes out.");
+    move.ask.confirmLabel = QStringLiteral("Hold it all");
+    move.ask.cancelLabel = QStringLiteral("Cancel");
+    move.act = [](SagaReviewGridArtifact &artifact) { return artifact.cancelRemaining(); };
+    move.answer = QStringLiteral("REJECT");
+    move.event = [](const QString &interruptId, const QString &sagaId) -> std::shared_ptr<const ChatResumeEvent> {
+        return std::make_shared<CancelBroadcastEventV1>(interruptId, sagaId);
+    };
+    move.done
+        = [](QWidget *context) { showInfo(context, QStringLiteral("Held back everything that was still waiting")); };
+    move.failed = QStringLiteral("Couldn't do that — try again.");
+    return settleRemainder(std::move(move));
+}
+
+QCoro::Task<void> SagaReviewGridView::settleRemainder(RemainderMove move)
+{
     if (m_busy || !m_artifact)
         co_return;
     QPointer<SagaReviewGridView> self(this);
-    ElegantConfirmOptions options;
-    options.title = QStringLiteral("Hold everything that hasn't gone out?");
-    options.body = QStringLiteral("Anything already sent keeps running. Nothing new goes out.");
-    options.confirmLabel = QStringLiteral("Hold it all");
-    options.cancelLabel = QStringLiteral("Cancel");
-    QCoro::Task<bool> asking = confirm(std::move(options));
+    QCoro::Task<bool> asking = confirm(std::move(move.ask));
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || m_busy || !m_artifact)
         co_return;
     setBusy(true);
     const QString interruptId = m_artifact->interruptMessageId();
     const QString sagaId = m_artifact->sagaId();
-    QCoro::Task<bool> cancelling = m_artifact->cancelRemaining();
-    const bool ok = co_await std::move(cancelling);
+    QCoro::Task<bool> acting = move.act(*m_artifact);
+    const bool ok = co_await std::move(acting);
     if (!self)
         co_return;
     if (ok) {
         if (!interruptId.isEmpty() && m_services.answerInterrupt) {
-            QCoro::Task<bool> answering = m_services.answerInterrupt(
-                interruptId, QStringLiteral("REJECT"), std::make_shared<CancelBroadcastEventV1>(interruptId, sagaId));
+            QCoro::Task<bool> answering
+                = m_services.answerInterrupt(interruptId, move.answer, move.event(interruptId, sagaId));
             co_await std::move(answering);
             if (!self)
                 co_return;
         }
-        showInfo(this, QStringLiteral("Held back everything that was still waiting"));
+        move.done(this);
     } else {
-        showError(this, QStringLiteral("Couldn't do that — try again."));
+        showError(this, move.failed);
     }
     setBusy(false);
 }

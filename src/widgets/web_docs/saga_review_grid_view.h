@@ -141,6 +141,19 @@ private:
     QWidget *buildSection(const SagaReviewSection &section);
     QWidget *buildContent(const SagaReviewResponse &response);
     QCoro::Task<bool> confirm(ElegantConfirmOptions options);
+    // "Send the rest" and "Hold it all": asked first, then `act` on the
+    // artifact; once it went through, the chat's approval is answered with
+    // `answer` and `event` and `done` says so, else `failed` is shown.
+    struct RemainderMove
+    {
+        ElegantConfirmOptions ask;
+        std::function<QCoro::Task<bool>(SagaReviewGridArtifact &)> act;
+        QString answer;
+        std::function<std::shared_ptr<const ChatResumeEvent>(const QString &interruptId, const QString &sagaId)> event;
+        std::function<void(QWidget *)> done;
+        QString failed;
+    };
+    QCoro::Task<void> settleRemainder(RemainderMove move);
     void setBusy(bool busy);
 
     QPointer<SagaReviewGridArtifact> m_artifact;

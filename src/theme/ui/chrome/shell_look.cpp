@@ -1,9 +1,9 @@
 #include "theme/ui/chrome/shell_look.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/tinted_svg.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -80,15 +80,8 @@ QString assetFile(const QString &relative)
 {
     if (QFileInfo(relative).isAbsolute())
         return relative;
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 5; ++up) {
-        const QString candidate = dir.filePath(relative);
-        if (QFile::exists(candidate))
-            return candidate;
-        if (!dir.cdUp())
-            break;
-    }
-    return relative;
+    const QString found = assetBesideApplication(relative);
+    return found.isEmpty() ? relative : found;
 }
 
 QPixmap svgIcon(const QString &relativeAsset, int size, const QColor &tint, qreal devicePixelRatio)

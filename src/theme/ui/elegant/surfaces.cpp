@@ -432,6 +432,19 @@ void ElegantDivider::paintEvent(QPaintEvent *)
     p.fillRect(contentsRect(), lineColor());
 }
 
+ElegantHitlRule::ElegantHitlRule(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void ElegantHitlRule::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(AppTheme::hitlSeparatorColor(), 0.5));
+    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+}
+
 // --- ElegantHitlCard ---
 
 namespace {

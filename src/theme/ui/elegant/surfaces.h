@@ -169,6 +169,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// The half-pixel hairline that parts the question of an approval card from
+// its answers.
+class ElegantHitlRule : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantHitlRule(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The framed container of approval cards: an orange glow and a soft shadow
 // around a bgCard box with an orange hairline.
 class ElegantHitlCard : public QWidget

@@ -52,12 +52,7 @@ bool PlayPauseCircle::showsSpinner() const
 
 void PlayPauseCircle::toggle()
 {
-    if (!m_player)
-        return;
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
-        m_player->play();
+    ViewerSupport::togglePlayback(m_player);
 }
 
 void PlayPauseCircle::paintEvent(QPaintEvent *)

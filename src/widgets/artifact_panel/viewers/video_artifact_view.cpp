@@ -314,12 +314,7 @@ void VideoArtifactView::refresh()
 
 void VideoArtifactView::togglePlay()
 {
-    if (!m_player)
-        return;
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
-        m_player->play();
+    ViewerSupport::togglePlayback(m_player);
 }
 
 void VideoArtifactView::openExternally()

@@ -9,6 +9,7 @@
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
+#include "widgets/artifact_panel/viewers/media_playback.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +87,16 @@ QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, Copy
             context, expired ? *texts.expired : texts.failed, texts.hint ? *texts.hint : friendlyErrorMessage(error));
     }
     co_return QString();
+}
+
+void togglePlayback(MediaPlayback *player)
+{
+    if (!player)
+        return;
+    if (player->isPlaying())
+        player->pause();
+    else
+        player->play();
 }
 
 QString formatPlaybackTime(qint64 milliseconds)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class MediaPlayback;
 class QLabel;
 
 // What the read-only document views share: where their downloads go, how a
@@ -62,6 +63,9 @@ struct CopyRequest
 // the user cancelled or the context went away meanwhile, and then nothing
 // was shown.
 QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, CopyRequest request);
+
+// Pauses a playing player and plays a paused one; nothing without one.
+void togglePlayback(MediaPlayback *player);
 
 // 03:07 below an hour, 1:02:03 from one hour on; negative counts as zero.
 QString formatPlaybackTime(qint64 milliseconds);

@@ -326,6 +326,19 @@ void ActionQueueState::retireLater(
     timer->start(delayMs);
 }
 
+void ActionQueueState::settleSend(
+    const QString &id, const std::optional<QString> &failure, std::optional<QString> fingerprint, bool clearEverything)
+{
+    if (failure) {
+        m_phases.remove(id);
+        m_errors.insert(id, *failure);
+    } else {
+        m_phases.insert(id, QueueItemPhase::sent);
+        retireLater(m_singleRetireMs, { { id, std::move(fingerprint) } }, clearEverything);
+    }
+    emit changed();
+}
+
 void ActionQueueState::approveLegacy(const ActionItem &item)
 {
     if (item.id.isEmpty() || phase(item.id) != QueueItemPhase::idle)
@@ -351,14 +364,7 @@ QCoro::Task<void> ActionQueueState::runLegacyApprove(ActionItem item)
     }
     if (!self)
         co_return;
-    if (failure) {
-        m_phases.remove(item.id);
-        m_errors.insert(item.id, *failure);
-    } else {
-        m_phases.insert(item.id, QueueItemPhase::sent);
-        retireLater(m_singleRetireMs, { { item.id, contentHash(item) } }, false);
-    }
-    emit changed();
+    settleSend(item.id, failure, contentHash(item), false);
 }
 
 void ActionQueueState::bulkApprove(const QList<ActionItem> &items)
@@ -488,12 +494,5 @@ QCoro::Task<void> ActionQueueState::runSendDrafted(ActionItem item, QString chan
     }
     if (!self)
         co_return;
-    if (failure) {
-        m_phases.remove(item.id);
-        m_errors.insert(item.id, *failure);
-    } else {
-        m_phases.insert(item.id, QueueItemPhase::sent);
-        retireLater(m_singleRetireMs, { { item.id, std::nullopt } }, true);
-    }
-    emit changed();
+    settleSend(item.id, failure, std::nullopt, true);
 }

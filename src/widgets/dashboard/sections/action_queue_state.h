@@ -130,6 +130,10 @@ private:
     QCoro::Task<void> runSendDrafted(ActionItem item, QString channel, std::optional<QString> edited);
     // An id with no fingerprint is retired at the queue's version when it fires.
     void retireLater(int delayMs, QHash<QString, std::optional<QString>> fingerprints, bool clearEverything);
+    // One item's send has come back: its error shown, or the item marked sent
+    // and retired after the usual pause.
+    void settleSend(const QString &id, const std::optional<QString> &failure, std::optional<QString> fingerprint,
+        bool clearEverything);
     std::optional<QString> rawSourceHash(const QString &id) const;
     void clearItemState(const QString &id);
 
