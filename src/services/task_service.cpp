@@ -100,6 +100,7 @@ QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
         // One malformed task is left out with a line; the others still show.
         QList<Task> tasks;
         const QJsonArray items = list.toArray();
+        tasks.reserve(items.size());
         for (qsizetype index = 0; index < items.size(); ++index) {
             try {
                 tasks.append(taskFrom(items.at(index)));
