@@ -1,6 +1,7 @@
 #include "pages/office/task_card_painter.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/sliced_box.h"
 #include "utils/process_wide.h"
 #include "utils/task_visuals.h"
 
@@ -17,6 +18,8 @@ namespace taskcard {
 namespace {
 
 constexpr int kGap = 8; // between cards
+constexpr qreal kCardRadius = 10;
+constexpr int kBarWidth = 4;
 constexpr int kPad = 12;
 constexpr int kIndent = 24;
 constexpr int kBox = 20;
@@ -241,7 +244,7 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
     Layout l;
     const int indent = look.board ? 0 : row.depth * kIndent;
     l.card = rect.adjusted(indent, kGap / 2, 0, -kGap / 2);
-    l.bar = QRect(l.card.left(), l.card.top(), 4, l.card.height());
+    l.bar = QRect(l.card.left(), l.card.top(), kBarWidth, l.card.height());
     int x = l.card.left() + kPad + 4;
     int y = l.card.top() + kPad;
     if (!look.board) {
@@ -442,16 +445,25 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
     }
     if (row.hovered)
         fill = fill.darker(AppTheme::isDark() ? 90 : 103);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p->fillPath(card, fill);
-    p->setPen(QPen(border, 1));
-    p->drawPath(card);
-    // The priority bar runs along the left edge, inside the rounding.
-    p->save();
-    p->setClipPath(card);
-    p->fillRect(l.bar, priorityColor(task.priority));
-    p->restore();
+    // The card's box (fill, hairline and the priority bar along its left
+    // edge, inside the rounding) is blitted from one copy per look: stroked
+    // and clipped in place it was a fifth of every frame of a scroll.
+    const QColor bar = priorityColor(task.priority);
+    SlicedBox::Look box;
+    box.key
+        = QStringLiteral("taskCard:%1:%2:%3").arg(fill.rgba(), 0, 16).arg(border.rgba(), 0, 16).arg(bar.rgba(), 0, 16);
+    box.corner = kCardRadius + 1;
+    SlicedBox::paint(*p, QRectF(l.card), box, [&](QPainter &painter, const QRectF &at) {
+        QPainterPath card;
+        card.addRoundedRect(at.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        painter.fillPath(card, fill);
+        painter.setPen(QPen(border, 1));
+        painter.drawPath(card);
+        painter.save();
+        painter.setClipPath(card);
+        painter.fillRect(QRectF(at.left(), at.top(), kBarWidth, at.height()), bar);
+        painter.restore();
+    });
 
     if (!l.chevron.isNull()) {
         p->setPen(AppTheme::txtSecondary());
