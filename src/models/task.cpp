@@ -292,3 +292,9 @@ TaskProgressNotePreview TaskProgressNotePreview::fromJson(const QJsonObject &jso
     std::ignore = json::optDateTime(json, QStringLiteral("createdAt"));
     return note;
 }
+
+const Task &TaskInList::get() const
+{
+    static const Task none;
+    return isNull() ? none : m_list.at(m_at);
+}

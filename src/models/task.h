@@ -113,6 +113,32 @@ struct Task
     static std::optional<qint64> readInt(const QJsonValue &value);
 };
 
+// A task where it lies in a list of tasks. Holding it holds the list, which
+// is implicitly shared: the rows of ten thousand tasks loaded in one list
+// cost a handle each, not a copy of each task, and a list the page has since
+// changed stays as it was for the rows drawn from it.
+class TaskInList
+{
+public:
+    TaskInList() = default;
+    TaskInList(QList<Task> list, qsizetype at)
+        : m_list(std::move(list))
+        , m_at(at)
+    { }
+    // A task of its own, in a list of one.
+    explicit TaskInList(const Task &task)
+        : m_list { task }
+    { }
+
+    bool isNull() const { return m_at < 0 || m_at >= m_list.size(); }
+    // The task; an empty one for a null handle.
+    const Task &get() const;
+
+private:
+    QList<Task> m_list;
+    qsizetype m_at = 0;
+};
+
 // A task travels as a page result (the detail page hands back the task it
 // showed).
 Q_DECLARE_METATYPE(Task)

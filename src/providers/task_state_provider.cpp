@@ -62,6 +62,17 @@ std::optional<Task> TaskStateProvider::getCachedTask(const QString &id) const
     return batch->tasks.at(place->position);
 }
 
+TaskInList TaskStateProvider::cachedInList(const QString &id) const
+{
+    const auto place = m_places.constFind(id);
+    if (place == m_places.constEnd())
+        return {};
+    const auto batch = m_batches.constFind(place->batch);
+    if (batch == m_batches.constEnd())
+        return {};
+    return TaskInList(batch->tasks, place->position);
+}
+
 bool TaskStateProvider::isExpanded(const QString &id) const
 {
     return m_expanded.contains(id);

@@ -30,6 +30,9 @@ public:
     // The task and the steps it carries.
     void cacheTask(const Task &task);
     std::optional<Task> getCachedTask(const QString &id) const;
+    // The cached task where it lies in the list it was cached with (null
+    // when none is cached): a row drawn from it shares that list.
+    TaskInList cachedInList(const QString &id) const;
     bool isExpanded(const QString &id) const;
     std::optional<QList<Task>> getCachedChildren(const QString &id) const;
     bool isLoadingChildren(const QString &id) const;

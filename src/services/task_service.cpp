@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrlQuery>
 #include <array>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,60 @@ QString taskReplyText(const HttpResponse &response)
     return QString::fromUtf8(response.body);
 }
 
+// The short texts of a task list repeat from task to task (the status and
+// priority words, the assignee and owner, the tags): each is kept once and
+// every task shares it, so ten thousand tasks hold a handful of copies of
+// them instead of ten thousand. Each task is pooled as soon as it is read,
+// so the copies it lets go of are reused by the next one.
+class SharedTexts
+{
+public:
+    void share(Task &task)
+    {
+        share(task.status);
+        share(task.priority);
+        share(task.recordStatus);
+        share(task.assignedBy);
+        share(task.ownerId);
+        share(task.assignedTo);
+        share(task.assignedToName);
+        share(task.assignedByName);
+        share(task.ownerName);
+        share(task.updatedBy);
+        share(task.tags);
+        share(task.effectiveTags);
+    }
+
+private:
+    void share(QString &text)
+    {
+        const auto found = m_texts.constFind(text);
+        if (found == m_texts.constEnd())
+            m_texts.insert(text);
+        else
+            text = *found;
+    }
+    void share(std::optional<QString> &text)
+    {
+        if (text)
+            share(*text);
+    }
+    void share(QStringList &list)
+    {
+        const auto found = m_lists.constFind(list);
+        if (found != m_lists.constEnd()) {
+            list = *found;
+            return;
+        }
+        for (QString &text : list)
+            share(text);
+        m_lists.insert(list);
+    }
+
+    QSet<QString> m_texts;
+    QSet<QStringList> m_lists;
+};
+
 } // namespace
 
 void TaskService::invalidateListCaches()
@@ -100,9 +155,13 @@ QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
         // One malformed task is left out with a line; the others still show.
         QList<Task> tasks;
         const QJsonArray items = list.toArray();
+        tasks.reserve(items.size());
+        SharedTexts shared;
         for (qsizetype index = 0; index < items.size(); ++index) {
             try {
-                tasks.append(taskFrom(items.at(index)));
+                Task task = taskFrom(items.at(index));
+                shared.share(task);
+                tasks.append(std::move(task));
             } catch (const JsonShapeError &fault) {
                 listreply::logSkipped(QStringLiteral("tasks"), index, fault.message());
             }

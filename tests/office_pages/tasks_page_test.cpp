@@ -330,7 +330,7 @@ TEST_F(TasksPageTest, ReturningFromTheDetailPutsItsTaskInPlaceOrReloads)
     navigator.popWith(QVariant::fromValue(returned));
     ASSERT_TRUE(waitUntil([&] {
         const int row = list->taskModel()->indexOf("task:task-3");
-        return row >= 0 && list->taskModel()->row(row)->task.title == "Plan the volunteer rota for May";
+        return row >= 0 && list->taskModel()->row(row)->task().title == "Plan the volunteer rota for May";
     }));
     EXPECT_EQ(page->resource()->state(), ResourceState::Ready) << "no reload";
 

@@ -65,6 +65,43 @@ protected:
     qint64 now = 1'800'000'000;
 };
 
+// The list's repeated texts (statuses, assignees, tags) are kept once and
+// shared: each task must still read exactly as its own object does.
+TEST_F(TaskServiceTest, TasksSharingRepeatedTextsKeepTheirOwnValues)
+{
+    const auto task = [](const char *id, const char *status, std::optional<const char *> assignee, QJsonArray tags,
+                          QJsonArray effective) {
+        QJsonObject json = taskJson(QLatin1String(id));
+        json.insert("status", status);
+        json.insert("priority", "HIGH");
+        json.insert("ownerId", "user-me");
+        if (assignee) {
+            json.insert("assignedTo", *assignee);
+            json.insert("assignedToName", QStringLiteral("Name of %1").arg(QLatin1String(*assignee)));
+        }
+        json.insert("tags", tags);
+        json.insert("effectiveTags", effective);
+        return json;
+    };
+    const QJsonArray items {
+        task("a", "PENDING", "u1", { "print" }, { "print", "ward" }),
+        task("b", "PENDING", "u2", { "print" }, { "ward", "print" }),
+        task("c", "BLOCKED", std::nullopt, {}, { "print", "ward" }),
+        task("d", "BLOCKED", "u1", { "ward" }, { "print" }),
+    };
+    serve("GET", "/tasks", success(items));
+    const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Task expected = Task::fromJson(items.at(i).toObject());
+        const Task &read = tasks->at(i);
+        EXPECT_EQ(read.toJson(), expected.toJson()) << read.id.toStdString();
+        EXPECT_EQ(read.effectiveTags, expected.effectiveTags) << read.id.toStdString();
+        EXPECT_EQ(read.assignedToName, expected.assignedToName) << read.id.toStdString();
+    }
+}
+
 TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
 {
     struct Case

@@ -1,13 +1,16 @@
 #include "pages/office/task_card_painter.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/sliced_box.h"
 #include "utils/process_wide.h"
 #include "utils/task_visuals.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <algorithm>
 
 namespace taskcard {
@@ -15,6 +18,8 @@ namespace taskcard {
 namespace {
 
 constexpr int kGap = 8; // between cards
+constexpr qreal kCardRadius = 10;
+constexpr int kBarWidth = 4;
 constexpr int kPad = 12;
 constexpr int kIndent = 24;
 constexpr int kBox = 20;
@@ -50,30 +55,120 @@ bool hasProgressLine(const Task &task, const Look &look)
     return task.childCount > 0 || taskrules::isTaskOverdue(task, look.now);
 }
 
-QHash<QString, QFont> &madeFonts()
+// A card's font and the number it is kept under.
+struct CardFont
 {
-    static QHash<QString, QFont> made;
+    QFont font;
+    quint64 key = 0;
+};
+
+QHash<quint64, CardFont> &madeFonts()
+{
+    static QHash<quint64, CardFont> made;
     return made;
 }
 
-const ProcessWide::Registrar kFontsReset("TaskCard.fonts", [] { madeFonts().clear(); });
+// A text of a card shaped once: its glyphs, placed, and the room it takes.
+struct Shaped
+{
+    QStaticText text;
+    int width = 0;
+    int height = 0;
+};
 
-QFont font(TextRole role, int weight = -1, bool italic = false, bool strike = false)
+struct ShapedKey
+{
+    quint64 font = 0;
+    int room = -1; // the width it was cut to fit; -1: not cut
+    QString text;
+    bool operator==(const ShapedKey &) const = default;
+};
+
+size_t qHash(const ShapedKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.room, key.text);
+}
+
+// Every frame of a scroll draws the cards in view, and most of a card's time
+// was shaping its dozen texts again (measuring, cutting to fit, laying out);
+// a card's texts repeat from frame to frame and across cards (the status,
+// the assignee, the tags), so each is shaped once and drawn from here. A
+// screen of cards needs a few hundred; the cap keeps a long scroll's to a
+// megabyte or so.
+constexpr int kShapedTexts = 1024;
+
+QCache<ShapedKey, Shaped> &shapedTexts()
+{
+    static QCache<ShapedKey, Shaped> shaped(kShapedTexts);
+    return shaped;
+}
+
+const ProcessWide::Registrar kFontsReset("TaskCard.fonts", [] {
+    madeFonts().clear();
+    shapedTexts().clear();
+});
+
+const CardFont &cardFont(TextRole role, int weight = -1, bool italic = false, bool strike = false)
 {
     // A card paints a dozen texts; their fonts are made once per style
     // (the style's size is in the key, so a zoom change makes new ones).
+    // The key is a number: asked for a dozen times per card per frame, a
+    // key of text would be built and hashed as often.
     const TextStyle style = AppTheme::textStyle(role);
-    const QString key = QString::number(int(role)) + u'/' + QString::number(weight) + u'/' + QString::number(style.px)
-        + (italic ? u'i' : u'-') + (strike ? u's' : u'-');
-    QHash<QString, QFont> &made = madeFonts();
+    const quint64 key = (quint64(quint32(role)) << 40) | (quint64(quint16(weight)) << 24)
+        | (quint64(quint16(qRound(style.px * 16))) << 8) | (italic ? 2U : 0U) | (strike ? 1U : 0U);
+    QHash<quint64, CardFont> &made = madeFonts();
     const auto found = made.constFind(key);
     if (found != made.constEnd())
         return *found;
     QFont f = (weight > 0 ? style.withWeight(weight) : style).font();
     f.setItalic(italic);
     f.setStrikeOut(strike);
-    made.insert(key, f);
-    return f;
+    return *made.insert(key, CardFont { f, key });
+}
+
+// The text shaped in the font, cut with an ellipsis to `room` when given.
+const Shaped &shaped(const CardFont &f, const QString &text, int room = -1)
+{
+    QCache<ShapedKey, Shaped> &cache = shapedTexts();
+    ShapedKey key { f.key, room, text };
+    if (const Shaped *found = cache.object(key))
+        return *found;
+    const QFontMetrics fm(f.font);
+    auto *made = new Shaped;
+    const QString shown = room >= 0 ? fm.elidedText(text, Qt::ElideRight, room) : text;
+    made->text.setTextFormat(Qt::PlainText);
+    made->text.setText(shown);
+    made->text.prepare(QTransform(), f.font);
+    made->width = fm.horizontalAdvance(shown);
+    made->height = fm.height();
+    // Inserted last: the cache may drop another entry, never this one.
+    cache.insert(key, made);
+    return *cache.object(key);
+}
+
+int advance(const CardFont &f, const QString &text)
+{
+    return shaped(f, text).width;
+}
+
+// Draws the text in the painter's pen, placed in the rectangle as drawText
+// would place one line (only the horizontal flags and a vertical centre);
+// `elide`: cut to the rectangle's width.
+void drawLine(
+    QPainter *p, const CardFont &f, const QRect &r, Qt::Alignment align, const QString &text, bool elide = false)
+{
+    if (text.isEmpty() || r.isEmpty())
+        return;
+    const Shaped &line = shaped(f, text, elide ? std::max(0, r.width()) : -1);
+    int x = r.left();
+    if (align & Qt::AlignRight)
+        x = r.right() + 1 - line.width;
+    else if (align & Qt::AlignHCenter)
+        x = r.left() + (r.width() - line.width) / 2;
+    const int y = r.top() + (r.height() - line.height) / 2;
+    p->setFont(f.font);
+    p->drawStaticText(QPoint(x, y), line.text);
 }
 
 struct Layout
@@ -149,7 +244,7 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
     Layout l;
     const int indent = look.board ? 0 : row.depth * kIndent;
     l.card = rect.adjusted(indent, kGap / 2, 0, -kGap / 2);
-    l.bar = QRect(l.card.left(), l.card.top(), 4, l.card.height());
+    l.bar = QRect(l.card.left(), l.card.top(), kBarWidth, l.card.height());
     int x = l.card.left() + kPad + 4;
     int y = l.card.top() + kPad;
     if (!look.board) {
@@ -182,13 +277,13 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
         y += kTags;
     }
     l.meta = QRect(x, y, width, kMeta);
-    const QFontMetrics meta(font(TextRole::LabelMedium));
+    const CardFont &meta = cardFont(TextRole::LabelMedium);
     int mx = x;
     const auto place = [&](const QString &text, int pad) {
         if (text.isEmpty())
             return QRect();
-        const QRect r(mx, y, meta.horizontalAdvance(text) + pad, kMeta);
-        mx = r.right() + 1 + meta.horizontalAdvance(QStringLiteral(" · "));
+        const QRect r(mx, y, advance(meta, text) + pad, kMeta);
+        mx = r.right() + 1 + advance(meta, QStringLiteral(" · "));
         return r;
     };
     l.status = place(statusText(task), 16);
@@ -204,7 +299,8 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
     return l;
 }
 
-void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &tone, qreal fill = 0.12)
+void drawChip(
+    QPainter *p, const QRect &r, const CardFont &f, const QString &text, const QColor &tone, qreal fill = 0.12)
 {
     QColor bg = tone;
     bg.setAlphaF(fill);
@@ -212,12 +308,12 @@ void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &to
     p->setBrush(bg);
     p->drawRoundedRect(r, r.height() / 2.0, r.height() / 2.0);
     p->setPen(tone);
-    p->drawText(r, Qt::AlignCenter, text);
+    drawLine(p, f, r, Qt::AlignCenter, text);
 }
 
 // A tag chip: a dot and the tag over the tag's own colour at 16 % with an
 // edge at 32 %, the text in the primary colour so every tag reads alike.
-void drawTagChip(QPainter *p, const QRect &r, const QString &tag)
+void drawTagChip(QPainter *p, const QRect &r, const CardFont &f, const QString &tag)
 {
     const QColor colour = QColor::fromRgba(taskrules::tagColor(tag));
     QColor fill = colour;
@@ -232,7 +328,7 @@ void drawTagChip(QPainter *p, const QRect &r, const QString &tag)
     p->setBrush(colour);
     p->drawEllipse(QPointF(r.left() + 9.0, r.center().y() + 0.5), 2.5, 2.5);
     p->setPen(AppTheme::txtPrimary());
-    p->drawText(r.adjusted(15, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft, tag);
+    drawLine(p, f, r.adjusted(15, 0, -7, 0), Qt::AlignVCenter | Qt::AlignLeft, tag);
 }
 
 // Up to `limit` chips in list order, then "+n" for the tags not shown.
@@ -240,8 +336,7 @@ void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit
 {
     if (area.isNull() || tags.isEmpty())
         return;
-    p->setFont(font(TextRole::LabelSmall, 500));
-    const QFontMetrics fm(p->font());
+    const CardFont &f = cardFont(TextRole::LabelSmall, 500);
     struct Piece
     {
         QString text;
@@ -251,13 +346,13 @@ void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit
     QList<Piece> pieces;
     int total = 0;
     for (const QString &tag : tags.mid(0, limit)) {
-        const int w = fm.horizontalAdvance(tag) + 22;
+        const int w = advance(f, tag) + 22;
         pieces.append({ tag, w, false });
         total += w + 6;
     }
     if (tags.size() > limit) {
         const QString more = QStringLiteral("+") + QString::number(tags.size() - limit);
-        const int w = fm.horizontalAdvance(more) + 4;
+        const int w = advance(f, more) + 4;
         pieces.append({ more, w, true });
         total += w + 6;
     }
@@ -269,9 +364,9 @@ void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit
         const QRect r(x, line.top(), piece.width, line.height());
         if (piece.count) {
             p->setPen(AppTheme::txtTertiary());
-            p->drawText(r, Qt::AlignCenter, piece.text);
+            drawLine(p, f, r, Qt::AlignCenter, piece.text);
         } else {
-            drawTagChip(p, r, piece.text);
+            drawTagChip(p, r, f, piece.text);
         }
         x += piece.width + 6;
     }
@@ -350,21 +445,30 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
     }
     if (row.hovered)
         fill = fill.darker(AppTheme::isDark() ? 90 : 103);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p->fillPath(card, fill);
-    p->setPen(QPen(border, 1));
-    p->drawPath(card);
-    // The priority bar runs along the left edge, inside the rounding.
-    p->save();
-    p->setClipPath(card);
-    p->fillRect(l.bar, priorityColor(task.priority));
-    p->restore();
+    // The card's box (fill, hairline and the priority bar along its left
+    // edge, inside the rounding) is blitted from one copy per look: stroked
+    // and clipped in place it was a fifth of every frame of a scroll.
+    const QColor bar = priorityColor(task.priority);
+    SlicedBox::Look box;
+    box.key
+        = QStringLiteral("taskCard:%1:%2:%3").arg(fill.rgba(), 0, 16).arg(border.rgba(), 0, 16).arg(bar.rgba(), 0, 16);
+    box.corner = kCardRadius + 1;
+    SlicedBox::paint(*p, QRectF(l.card), box, [&](QPainter &painter, const QRectF &at) {
+        QPainterPath card;
+        card.addRoundedRect(at.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        painter.fillPath(card, fill);
+        painter.setPen(QPen(border, 1));
+        painter.drawPath(card);
+        painter.save();
+        painter.setClipPath(card);
+        painter.fillRect(QRectF(at.left(), at.top(), kBarWidth, at.height()), bar);
+        painter.restore();
+    });
 
     if (!l.chevron.isNull()) {
         p->setPen(AppTheme::txtSecondary());
-        p->setFont(font(TextRole::BodyMedium));
-        p->drawText(l.chevron, Qt::AlignCenter, row.expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
+        drawLine(p, cardFont(TextRole::BodyMedium), l.chevron, Qt::AlignCenter,
+            row.expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
     }
     if (!l.checkbox.isNull()) {
         const QRectF box = QRectF(l.checkbox).adjusted(1, 1, -1, -1);
@@ -373,8 +477,8 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
             p->setBrush(row.updating ? AppTheme::txtTertiary() : QColor::fromRgba(kDone));
             p->drawRoundedRect(box, 5, 5);
             p->setPen(QPen(Qt::white, 2));
-            p->setFont(font(TextRole::LabelMedium, 700));
-            p->drawText(box, Qt::AlignCenter, row.updating ? QStringLiteral("…") : QStringLiteral("✓"));
+            drawLine(p, cardFont(TextRole::LabelMedium, 700), l.checkbox.adjusted(1, 1, -1, -1), Qt::AlignCenter,
+                row.updating ? QStringLiteral("…") : QStringLiteral("✓"));
         } else {
             p->setPen(QPen(AppTheme::bdrStrong(), 1.5));
             p->setBrush(Qt::NoBrush);
@@ -382,61 +486,56 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         }
     }
     if (!l.progress.isNull()) {
-        p->setFont(font(TextRole::LabelSmall, 600));
+        const CardFont &small = cardFont(TextRole::LabelSmall, 600);
         if (task.childCount > 0) {
             p->setPen(AppTheme::txtSecondary());
-            p->drawText(l.progress, Qt::AlignLeft | Qt::AlignVCenter, QString::number(task.completionPercent) + u'%');
+            drawLine(
+                p, small, l.progress, Qt::AlignLeft | Qt::AlignVCenter, QString::number(task.completionPercent) + u'%');
         }
         if (overdue) {
             p->setPen(QColor::fromRgba(kRed));
-            p->drawText(l.progress, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Overdue"));
+            drawLine(p, small, l.progress, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Overdue"));
         }
     }
     {
-        p->setFont(font(TextRole::BodyLarge, 600, false, completed));
-        const QFontMetrics fm(p->font());
+        const CardFont &titleFont = cardFont(TextRole::BodyLarge, 600, false, completed);
         QRect title = l.title;
         if (!look.board && task.childCount > 0) {
             p->save();
-            p->setFont(font(TextRole::LabelSmall, 600));
+            const CardFont &small = cardFont(TextRole::LabelSmall, 600);
             const QString percent = QString::number(task.completionPercent) + u'%';
-            const int w = QFontMetrics(p->font()).horizontalAdvance(percent) + 14;
-            const int textWidth = std::min(fm.horizontalAdvance(task.title) + 2, title.width() - w - 8);
+            const int w = advance(small, percent) + 14;
+            const int textWidth = std::min(advance(titleFont, task.title) + 2, title.width() - w - 8);
             const QRect chip(title.left() + textWidth + 8, title.top() + 2, w, 18);
-            drawChip(p, chip, percent, completed ? QColor::fromRgba(kDone) : QColor::fromRgba(kBlue));
+            drawChip(p, chip, small, percent, completed ? QColor::fromRgba(kDone) : QColor::fromRgba(kBlue));
             p->restore();
             title.setWidth(textWidth);
         }
         p->setPen(AppTheme::txtPrimary());
-        p->drawText(title, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(task.title, Qt::ElideRight, title.width()));
+        drawLine(p, titleFont, title, Qt::AlignLeft | Qt::AlignVCenter, task.title, true);
     }
     if (!l.description.isNull()) {
-        p->setFont(font(TextRole::BodyMedium));
         p->setPen(AppTheme::txtSecondary());
-        const QString text = task.description->simplified();
-        p->drawText(l.description, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, l.description.width()));
+        drawLine(p, cardFont(TextRole::BodyMedium), l.description, Qt::AlignLeft | Qt::AlignVCenter,
+            task.description->simplified(), true);
     }
     if (!l.note.isNull()) {
-        p->setFont(font(TextRole::BodySmall, -1, true));
         p->setPen(AppTheme::txtTertiary());
-        const QString text = QStringLiteral("✎ ") + task.lastProgressNote->comment.simplified();
-        p->drawText(l.note, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, l.note.width()));
+        drawLine(p, cardFont(TextRole::BodySmall, -1, true), l.note, Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("✎ ") + task.lastProgressNote->comment.simplified(), true);
     }
     drawTags(p, l.tags, task.effectiveTags, tagLimit(look), !look.board && look.wide);
 
-    p->setFont(font(TextRole::LabelMedium));
-    const QFontMetrics meta(p->font());
+    const CardFont &meta = cardFont(TextRole::LabelMedium);
     const QString dot = QStringLiteral(" · ");
     const auto separator = [&](const QRect &after) {
         if (after.isNull())
             return;
         p->setPen(AppTheme::txtTertiary());
-        p->drawText(QRect(after.right() + 1, after.top(), meta.horizontalAdvance(dot), kMeta), Qt::AlignCenter, dot);
+        drawLine(p, meta, QRect(after.right() + 1, after.top(), advance(meta, dot), kMeta), Qt::AlignCenter, dot);
     };
     const QColor tone = statusTone(task.status);
-    drawChip(p, l.status.adjusted(0, 3, 0, -3), statusText(task), tone);
+    drawChip(p, l.status.adjusted(0, 3, 0, -3), meta, statusText(task), tone);
     separator(l.status);
     if (!l.due.isNull()) {
         const DueKind kind = dueKind(task, look);
@@ -447,10 +546,9 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
             color = AppTheme::txtTertiary();
         else if (overdue)
             color = QColor::fromRgba(kRed);
-        p->setFont(font(TextRole::LabelMedium, overdue && kind == DueKind::date ? 600 : -1));
         p->setPen(color);
-        p->drawText(l.due, Qt::AlignLeft | Qt::AlignVCenter, dueText(task, look));
-        p->setFont(font(TextRole::LabelMedium));
+        drawLine(p, cardFont(TextRole::LabelMedium, overdue && kind == DueKind::date ? 600 : -1), l.due,
+            Qt::AlignLeft | Qt::AlignVCenter, dueText(task, look));
         separator(l.due);
     }
     {
@@ -463,15 +561,13 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         p->setBrush(back);
         p->drawEllipse(avatar);
         p->setPen(tint);
-        p->setFont(font(TextRole::LabelSmall, 600));
-        p->drawText(avatar, Qt::AlignCenter, name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
-        p->setFont(font(TextRole::LabelMedium));
+        drawLine(p, cardFont(TextRole::LabelSmall, 600), avatar, Qt::AlignCenter,
+            name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
         p->setPen(name.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtSecondary());
         // The meta line ends at the card's edge: a long name is cut there.
         const QRect nameRect = l.assignee.adjusted(24, 0, 0, 0)
                                    .intersected(QRect(l.meta.left(), l.meta.top(), l.meta.width(), l.meta.height()));
-        p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-            meta.elidedText(assigneeText(task, look), Qt::ElideRight, nameRect.width()));
+        drawLine(p, meta, nameRect, Qt::AlignLeft | Qt::AlignVCenter, assigneeText(task, look), true);
     }
     p->restore();
 }
@@ -506,22 +602,21 @@ void paintHeader(
     p->setRenderHint(QPainter::Antialiasing);
     int x = rect.left() + 4;
     const QRect line(x, rect.top() + 14, rect.width(), 24);
-    p->setFont(font(TextRole::LabelLarge, 600));
+    const CardFont &large = cardFont(TextRole::LabelLarge, 600);
     if (foldable) {
         p->setPen(tone);
-        p->drawText(
-            QRect(x, line.top(), 16, line.height()), Qt::AlignCenter, open ? QStringLiteral("▾") : QStringLiteral("▸"));
+        drawLine(p, large, QRect(x, line.top(), 16, line.height()), Qt::AlignCenter,
+            open ? QStringLiteral("▾") : QStringLiteral("▸"));
         x += 20;
     }
     p->setPen(tone);
-    const QFontMetrics fm(p->font());
-    p->drawText(
-        QRect(x, line.top(), fm.horizontalAdvance(label), line.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
-    x += fm.horizontalAdvance(label) + 8;
-    p->setFont(font(TextRole::LabelSmall, 600));
+    const int labelWidth = advance(large, label);
+    drawLine(p, large, QRect(x, line.top(), labelWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    x += labelWidth + 8;
+    const CardFont &small = cardFont(TextRole::LabelSmall, 600);
     const QString number = QString::number(count);
-    const int w = QFontMetrics(p->font()).horizontalAdvance(number) + 14;
-    drawChip(p, QRect(x, line.top() + 3, w, 18), number, tone);
+    const int w = advance(small, number) + 14;
+    drawChip(p, QRect(x, line.top() + 3, w, 18), small, number, tone);
     p->restore();
 }
 

@@ -176,10 +176,11 @@ struct TaskGridView::Column : QWidget
         view->setClock(clock);
         QList<TaskRow> rows;
         rows.reserve(data.tasks.size());
-        for (const Task &task : data.tasks) {
+        for (qsizetype i = 0; i < data.tasks.size(); ++i) {
+            const Task &task = data.tasks.at(i);
             TaskRow row;
             row.key = QStringLiteral("task:") + task.id;
-            row.task = task;
+            row.held = TaskInList(data.tasks, i);
             row.print = TaskListModel::fingerprint(task);
             rows.append(std::move(row));
         }

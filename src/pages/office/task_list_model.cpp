@@ -21,7 +21,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     if (!r)
         return {};
     if (role == Qt::DisplayRole)
-        return r->kind == TaskRow::Kind::header ? r->label : r->task.title;
+        return r->kind == TaskRow::Kind::header ? r->label : r->task().title;
     if (role == kRowRole)
         return r->key;
     return {};

@@ -26,7 +26,8 @@ struct TaskRow
     bool foldable = false;
     bool open = true;
     // Task: the record, its depth, and the card's own state.
-    Task task;
+    TaskInList held;
+    const Task &task() const { return held.get(); }
     int depth = 0;
     bool expandable = false;
     bool expanded = false;

@@ -12,7 +12,7 @@ constexpr int kWideFrom = 720;
 
 taskcard::Row cardRow(const TaskRow &row, bool hovered)
 {
-    return { &row.task, row.depth, row.expandable, row.expanded, row.updating, hovered };
+    return { &row.task(), row.depth, row.expandable, row.expanded, row.updating, hovered };
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void TaskListView::tapAt(QPoint pos)
     const QRect rect = visualRect(index);
     const taskcard::Hit hit = taskcard::hit(rect, cardRow(*row, false), look(rect.width()), pos);
     if (hit != taskcard::Hit::none)
-        Q_EMIT taskTapped(row->task.id, hit, viewport()->mapToGlobal(pos));
+        Q_EMIT taskTapped(row->task().id, hit, viewport()->mapToGlobal(pos));
 }
 
 void TaskListView::mouseReleaseEvent(QMouseEvent *event)

@@ -288,13 +288,13 @@ QList<TaskRow> TasksPage::listRows(const QList<qsizetype> &processed) const
 {
     QList<TaskRow> rows;
     rows.reserve(processed.size() + 5);
-    const std::function<void(const Task &, int)> walk = [&](const Task &given, int depth) {
+    // A row holds its task where it lies (the cache's copy when there is
+    // one, else the list it came in), so the rows share the loaded lists.
+    const std::function<void(TaskInList, int)> walk = [&](TaskInList given, int depth) {
         TaskRow row;
-        if (std::optional<Task> cached = m_state->getCachedTask(given.id))
-            row.task = *std::move(cached);
-        else
-            row.task = given;
-        const Task &task = row.task;
+        TaskInList cached = m_state->cachedInList(given.get().id);
+        row.held = cached.isNull() ? std::move(given) : std::move(cached);
+        const Task &task = row.task();
         row.key = QStringLiteral("task:") + task.id;
         row.depth = depth;
         row.expandable = task.childCount > 0;
@@ -307,8 +307,8 @@ QList<TaskRow> TasksPage::listRows(const QList<qsizetype> &processed) const
         if (!expanded)
             return;
         if (const std::optional<QList<Task>> children = m_state->getCachedChildren(id)) {
-            for (const Task &child : *children)
-                walk(child, depth + 1);
+            for (qsizetype i = 0; i < children->size(); ++i)
+                walk(TaskInList(*children, i), depth + 1);
         } else if (m_state->isLoadingChildren(id)) {
             TaskRow loading;
             loading.kind = TaskRow::Kind::loading;
@@ -331,7 +331,7 @@ QList<TaskRow> TasksPage::listRows(const QList<qsizetype> &processed) const
         if (!header.open)
             continue;
         for (const qsizetype i : group.indices)
-            walk(m_tasks.at(i), 0);
+            walk(TaskInList(m_tasks, i), 0);
     }
     return rows;
 }
