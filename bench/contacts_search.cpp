@@ -228,6 +228,10 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         return ok;
     };
+    // What the proxy's view left queued after its frame (its deferred
+    // relayout of the rows it filtered) runs before our clock starts, so the
+    // page never pays for the peer's work; the peer's frame stays as timed.
+    auto settlePeer = [] { QCoreApplication::processEvents(); };
     std::vector<std::vector<double>> keystroke(prefixes.size());
     std::vector<std::vector<double>> peerKeystroke(prefixes.size());
     std::vector<double> afterPause;
@@ -239,6 +243,7 @@ int main(int argc, char **argv)
         everyLetterRight = startOver() && everyLetterRight;
         const qsizetype before = searches();
         for (int i = 0; i < prefixes.size(); ++i) {
+            settlePeer();
             QElapsedTimer frame;
             frame.start();
             search->setText(prefixes[i]);
@@ -258,6 +263,7 @@ int main(int argc, char **argv)
         peerWord.push_back(peerKeystroke.back().back());
         everyLetterRight = everyLetterRight && proxy.rowCount() == firstPageOf(word).size();
         {
+            settlePeer();
             QElapsedTimer frame;
             frame.start();
             timers->pause();
@@ -276,6 +282,7 @@ int main(int argc, char **argv)
             const QString &typed = prefixes[i];
             const QStringList expected = firstPageOf(typed);
             search->setText(typed);
+            settlePeer();
             QElapsedTimer frame;
             frame.start();
             timers->pause();

@@ -126,6 +126,62 @@ TEST_F(ContactsTest, CombinedListingPagesThroughTheBook)
     EXPECT_EQ(names.last(), "Priya Natarajan");
 }
 
+// The stand-in searches a name index it keeps beside the book: a search
+// must still find what was created, renamed or deleted since the last one,
+// in any case, narrowed by type and counted whole past the page it returns.
+TEST_F(ContactsTest, TheStandInsSearchFollowsTheBookAsItChanges)
+{
+    const auto found = [](const Listing &listing, const QString &search, PaginationParams params = { 1, 20 }) {
+        QStringList names;
+        const auto page = await(listing(params, search));
+        for (const Contact &contact : page.items)
+            names.append(contact.name);
+        return std::make_pair(names, page.pagination.total);
+    };
+    const Listing combined = &ContactService::getCombinedContacts;
+    const Listing mine = &ContactService::getMyContacts;
+    const Listing publicOnes = &ContactService::getPublicContacts;
+    struct SearchCase
+    {
+        const char *name;
+        Listing listing;
+        QString search;
+        QStringList names;
+    };
+    const SearchCase before[] = {
+        { "any case", combined, "nATaR", { "Priya Natarajan" } },
+        { "inside a word", combined, "kaf", { "Mira Okafor" } },
+        { "private only", mine, "a", { "Mira Okafor", "Anya Petrova" } },
+        { "public only", publicOnes, "okafor", {} },
+    };
+    for (const SearchCase &c : before) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(c.listing, c.search).first, c.names);
+    }
+    // Past the page asked for, the whole count still comes back.
+    EXPECT_EQ(
+        found(combined, "a", { 2, 2 }), std::make_pair(QStringList { "Anya Petrova", "Priya Natarajan" }, qint64(4)));
+
+    // The delete clears the cached reads, which live in a file of the test's own.
+    QTemporaryDir dir;
+    PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+    DataCache::resetForTesting();
+    ContactService contacts;
+    ContactService::ContactInput input = validInput();
+    input.name = QStringLiteral("Zoltan Quay");
+    const Contact created = await(contacts.createContact(input));
+    EXPECT_EQ(found(combined, "zoltan").first, QStringList { "Zoltan Quay" });
+
+    input.name = QStringLiteral("Yara Quay");
+    await(contacts.updateContact(created.id, input));
+    EXPECT_EQ(found(combined, "zoltan").first, QStringList {});
+    EXPECT_EQ(found(mine, "yara").first, QStringList { "Yara Quay" });
+
+    await(contacts.deleteContact(created.id));
+    EXPECT_EQ(found(combined, "quay").first, QStringList {});
+    EXPECT_EQ(found(combined, "").second, 5);
+}
+
 TEST_F(ContactsTest, OneContactReadsEnvelopeOrBareObject)
 {
     ContactService contacts;

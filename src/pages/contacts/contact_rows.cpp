@@ -3,9 +3,13 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <cmath>
 
 namespace contactrows {
 
@@ -74,6 +78,70 @@ private:
     QString m_text;
 };
 
+// The visibility glyph and the chevron at a row's end, as the kit's text
+// would draw them (small, tertiary, right-aligned, centred in the row).
+// The glyph comes from the colour emoji font, and every measurement of it
+// decodes the glyph's bitmap again, so the two marks are drawn once per
+// look (font, colour, pixel ratio) into a cached pixmap every row paints.
+class EndMark : public QWidget
+{
+public:
+    explicit EndMark(QString text)
+        : m_text(std::move(text))
+    {
+        setAccessibleName(m_text);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedWidth(56);
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return { 56, int(std::ceil(lineHeight())) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap mark = pixmapFor(ratio);
+        const QSizeF size = QSizeF(mark.size()) / ratio;
+        QPainter painter(this);
+        painter.drawPixmap(QPointF(width() - size.width(), (height() - size.height()) / 2), mark);
+    }
+
+private:
+    TextStyle style() const { return AppTheme::textStyle(TextRole::BodySmall); }
+    qreal lineHeight() const
+    {
+        const TextStyle look = style();
+        return std::ceil(look.px * ZoomScope::zoomFor(this) * look.lineHeight);
+    }
+    QPixmap pixmapFor(qreal ratio) const
+    {
+        const QFont font = style().font(ZoomScope::zoomFor(this));
+        const QColor color = AppTheme::txtTertiary();
+        const QString key = QStringLiteral("contactrows.endMark|") + m_text + u'|' + font.key() + u'|'
+            + QString::number(color.rgba()) + u'|' + QString::number(ratio);
+        QPixmap mark;
+        if (QPixmapCache::find(key, &mark))
+            return mark;
+        const QFontMetricsF metrics(font);
+        const qreal high = lineHeight();
+        mark = QPixmap(QSize(int(std::ceil(metrics.horizontalAdvance(m_text) * ratio)), int(std::ceil(high * ratio))));
+        mark.setDevicePixelRatio(ratio);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(color);
+        // Half the extra leading above and below the line, as the kit's text.
+        painter.drawText(QPointF(0, (high - metrics.height()) / 2 + metrics.ascent()), m_text);
+        painter.end();
+        QPixmapCache::insert(key, mark);
+        return mark;
+    }
+
+    QString m_text;
+};
+
 QWidget *badge(const QString &text)
 {
     return initialsBadge(text, 32);
@@ -102,11 +170,7 @@ QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QStr
         if (i > 0)
             row->addNarrowHidden(cell);
     }
-    auto *end = kit::text(
-        TextRole::BodySmall, visibilityGlyph(isPublic) + QStringLiteral("  ›"), [] { return AppTheme::txtTertiary(); });
-    end->setFixedWidth(56);
-    end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    line->addWidget(end);
+    line->addWidget(new EndMark(visibilityGlyph(isPublic) + QStringLiteral("  ›")));
     return row;
 }
 

@@ -55,6 +55,41 @@ template<typename LineT> QHash<const QWidget *, QList<LaidOutText<LineT>>> &laid
     return texts;
 }
 
+// Each paragraph's width on one line, measured once per text, look and
+// zoom: the size hint is the widest, and a paragraph that fits the width
+// it is laid out at is its own line, with no line breaking to run. A row
+// of short cells is asked for several widths per layout pass, and most of
+// its texts fit every one of them.
+struct NaturalWidths
+{
+    qreal zoom;
+    QList<qreal> paragraphs;
+};
+
+QHash<const QWidget *, NaturalWidths> &naturalWidths()
+{
+    static QHash<const QWidget *, NaturalWidths> widths;
+    return widths;
+}
+
+const NaturalWidths &measuredWidths(const QWidget *label, qreal zoom, const QFont &font, const QString &text)
+{
+    auto found = naturalWidths().find(label);
+    if (found != naturalWidths().end() && found->zoom == zoom)
+        return *found;
+    const QFontMetricsF metrics(font);
+    NaturalWidths measured { zoom, {} };
+    for (const QString &paragraph : text.split(QLatin1Char('\n')))
+        measured.paragraphs.append(metrics.horizontalAdvance(paragraph));
+    return *naturalWidths().insert(label, measured);
+}
+
+template<typename LineT> void forgetLayout(const QWidget *label)
+{
+    laidOutTexts<LineT>().remove(label);
+    naturalWidths().remove(label);
+}
+
 } // namespace
 
 ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
@@ -69,8 +104,7 @@ ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    connect(
-        this, &QObject::destroyed, [key = static_cast<const QWidget *>(this)] { laidOutTexts<Line>().remove(key); });
+    connect(this, &QObject::destroyed, [key = static_cast<const QWidget *>(this)] { forgetLayout<Line>(key); });
 }
 
 void ElegantLabel::setText(const QString &text)
@@ -78,7 +112,7 @@ void ElegantLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     updateGeometry();
     update();
     if (QAccessible::isActive() && accessibleName().isEmpty()) {
@@ -90,7 +124,7 @@ void ElegantLabel::setText(const QString &text)
 void ElegantLabel::setStyle(const TextStyle &style)
 {
     m_style = style;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     updateGeometry();
     update();
 }
@@ -104,7 +138,7 @@ void ElegantLabel::setColorFunction(std::function<QColor()> color)
 void ElegantLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     updateGeometry();
     update();
 }
@@ -112,7 +146,7 @@ void ElegantLabel::setMaxLines(int lines)
 void ElegantLabel::setWordWrap(bool wrap)
 {
     m_wrap = wrap;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
     setSizePolicy(policy);
@@ -141,7 +175,7 @@ void ElegantLabel::setMonospace(bool monospace)
     if (monospace == m_monospace)
         return;
     m_monospace = monospace;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     updateGeometry();
     update();
 }
@@ -151,7 +185,7 @@ void ElegantLabel::setItalic(bool italic)
     if (italic == m_italic)
         return;
     m_italic = italic;
-    laidOutTexts<Line>().remove(this);
+    forgetLayout<Line>(this);
     updateGeometry();
     update();
 }
@@ -178,9 +212,12 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
     const QFontMetricsF metrics(font);
     const qreal lineHeight = lineHeightPx();
     const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
+    const NaturalWidths &natural = measuredWidths(this, zoom, font, m_text);
     bool truncated = false;
     int paragraphStart = 0;
+    qsizetype paragraphIndex = -1;
     for (const QString &paragraph : paragraphs) {
+        ++paragraphIndex;
         if (m_maxLines > 0 && lines.size() >= m_maxLines) {
             truncated = true;
             break;
@@ -190,6 +227,8 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
                 { metrics.elidedText(paragraph, Qt::ElideRight, width), lines.size() * lineHeight, paragraphStart });
         } else if (paragraph.isEmpty()) {
             lines.append({ QString(), lines.size() * lineHeight, paragraphStart });
+        } else if (natural.paragraphs.value(paragraphIndex) <= width) {
+            lines.append({ paragraph, lines.size() * lineHeight, paragraphStart });
         } else {
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -233,13 +272,9 @@ QStringList ElegantLabel::visibleLines(int width) const
 
 QSize ElegantLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(currentFont());
-    qreal widest = 0;
-    int count = 0;
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n'))) {
-        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
-        ++count;
-    }
+    const QList<qreal> &paragraphs = measuredWidths(this, ZoomScope::zoomFor(this), currentFont(), m_text).paragraphs;
+    const qreal widest = paragraphs.isEmpty() ? 0 : *std::max_element(paragraphs.begin(), paragraphs.end());
+    int count = int(paragraphs.size());
     if (m_maxLines > 0)
         count = std::min(count, m_maxLines);
     return QSize(int(std::ceil(widest)) + 1, int(std::ceil(count * lineHeightPx())));
@@ -254,6 +289,11 @@ QSize ElegantLabel::minimumSizeHint() const
 
 int ElegantLabel::heightForWidth(int width) const
 {
+    // A text of one line at most is one line high at every width, so a
+    // layout pass asking at the widths it tries runs no line breaking (a
+    // table row of such cells is asked many times as it is first shown).
+    if (m_maxLines == 1)
+        return int(std::ceil(lineHeightPx()));
     return int(std::ceil(layoutLines(width).size() * lineHeightPx()));
 }
 
@@ -277,11 +317,11 @@ void ElegantLabel::paintEvent(QPaintEvent *)
     const qreal baselineOffset = (lineHeight - metrics.height()) / 2 + metrics.ascent();
     for (const Line &line : lines) {
         qreal x = 0;
-        const qreal w = metrics.horizontalAdvance(line.text);
-        if (m_alignment & Qt::AlignHCenter)
-            x = (width() - w) / 2;
-        else if (m_alignment & Qt::AlignRight)
-            x = width() - w;
+        // Measured only when it moves the line: a left-aligned one is not.
+        if (m_alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal w = metrics.horizontalAdvance(line.text);
+            x = m_alignment & Qt::AlignHCenter ? (width() - w) / 2 : width() - w;
+        }
         p.drawText(QPointF(x, top + line.y + baselineOffset), line.text);
     }
 }
@@ -289,7 +329,7 @@ void ElegantLabel::paintEvent(QPaintEvent *)
 bool ElegantLabel::event(QEvent *event)
 {
     if (event->type() == ZoomScope::zoomChangeEvent()) {
-        laidOutTexts<Line>().remove(this);
+        forgetLayout<Line>(this);
         updateGeometry();
         update();
     }

@@ -2,10 +2,12 @@
 
 #include "fake_service.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <QStringMatcher>
 #include <array>
 #include <memory>
 #include <tuple>
@@ -24,22 +26,59 @@ Response contactsNotFound()
     return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
 }
 
+// What a listing searches, kept as a real service keeps an index rather
+// than reading every stored record per request: each record's name
+// lower-cased, its type and where its id stands, in the book's order. A
+// change to the records marks it stale; the next read makes it again.
+struct NameIndex
+{
+    struct Entry
+    {
+        QString lowerName;
+        QString type;
+    };
+    QList<Entry> entries;
+    QHash<QString, int> positions; // id -> place in the records
+    bool stale = true;
+
+    void follow(const QList<QJsonObject> &records)
+    {
+        if (!stale)
+            return;
+        entries.clear();
+        positions.clear();
+        entries.reserve(records.size());
+        for (int i = 0; i < records.size(); ++i) {
+            const QJsonObject &record = records[i];
+            entries.append({ record.value(QLatin1String("name")).toString().toLower(),
+                record.value(QLatin1String("type")).toString() });
+            // The first record of an id is the one a read finds.
+            const QString id = record.value(QLatin1String("id")).toString();
+            if (!positions.contains(id))
+                positions.insert(id, i);
+        }
+        stale = false;
+    }
+};
+
 struct AddressBook
 {
     QList<QJsonObject> contacts;
     QList<QJsonObject> lists;
     QMap<QString, QStringList> members; // list id -> contact ids
     int nextId = 100;
+    // Made on the first read after a change (mutable: reads make it).
+    mutable NameIndex contactNames;
+    mutable NameIndex listNames;
 
     QString newId(const char *prefix) { return QLatin1String(prefix) + QString::number(nextId++); }
+    void contactsChanged() { contactNames.stale = true; }
+    void listsChanged() { listNames.stale = true; }
 
     int contactIndex(const QString &id) const
     {
-        for (int i = 0; i < contacts.size(); ++i) {
-            if (contacts[i].value("id").toString() == id)
-                return i;
-        }
-        return -1;
+        contactNames.follow(contacts);
+        return contactNames.positions.value(id, -1);
     }
     int listIndex(const QString &id) const
     {
@@ -195,18 +234,34 @@ QJsonObject pageOf(const QList<QJsonObject> &all, const Request &r)
                 { "hasNext", page < totalPages }, { "hasPrevious", page > 1 } } } };
 }
 
-QList<QJsonObject> matching(const QList<QJsonObject> &all, const Request &r, const char *type)
+// One page of the records whose name holds the search (any case) and whose
+// type is the one wanted, in the records' order: the index is searched, and
+// only the page's own records are written out.
+QJsonObject matchingPage(const QList<QJsonObject> &all, NameIndex &index, const Request &r, const char *type)
 {
-    const QString search = r.query.queryItemValue(QStringLiteral("search"));
-    QList<QJsonObject> out;
-    for (const QJsonObject &item : all) {
-        if (type && item.value("type").toString() != QLatin1String(type))
+    index.follow(all);
+    const QString search = r.query.queryItemValue(QStringLiteral("search")).toLower();
+    const QStringMatcher needle(search);
+    const qint64 page = queryNumber(r, "page", 1);
+    const qint64 limit = queryNumber(r, "limit", 20);
+    const qint64 first = (page - 1) * limit;
+    QJsonArray items;
+    qint64 total = 0;
+    for (qsizetype i = 0; i < index.entries.size(); ++i) {
+        const NameIndex::Entry &entry = index.entries[i];
+        if (type && entry.type != QLatin1String(type))
             continue;
-        if (!search.isEmpty() && !item.value("name").toString().contains(search, Qt::CaseInsensitive))
+        if (!search.isEmpty() && needle.indexIn(entry.lowerName) < 0)
             continue;
-        out.append(item);
+        if (total >= first && total < first + limit)
+            items.append(all[i]);
+        ++total;
     }
-    return out;
+    const qint64 totalPages = (total + limit - 1) / limit;
+    return { { "items", items },
+        { "pagination",
+            QJsonObject { { "page", page }, { "limit", limit }, { "total", total }, { "totalPages", totalPages },
+                { "hasNext", page < totalPages }, { "hasPrevious", page > 1 } } } };
 }
 
 void installContactRecordRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
@@ -233,6 +288,7 @@ void installContactRecordRoutes(FakeService &service, const std::shared_ptr<Addr
         for (auto it = changes.begin(); it != changes.end(); ++it)
             book->contacts[index].insert(it.key(), it.value());
         book->contacts[index].insert("updatedAt", "2026-03-02T12:00:00.000Z");
+        book->contactsChanged();
         return Response::json(contactsSuccess(book->contacts[index]));
     });
     service.route(Host::Api, "POST", QStringLiteral("/contacts"), [book](const Request &r) {
@@ -243,6 +299,7 @@ void installContactRecordRoutes(FakeService &service, const std::shared_ptr<Addr
         contact.insert("ownerId", "demo-user");
         contact.insert("createdAt", "2026-03-02T12:00:00.000Z");
         book->contacts.append(contact);
+        book->contactsChanged();
         return Response::json(contactsSuccess(contact), 201);
     });
     service.route(Host::Api, "DELETE", QStringLiteral("/contacts/:id"), [book](const Request &r) {
@@ -250,6 +307,7 @@ void installContactRecordRoutes(FakeService &service, const std::shared_ptr<Addr
         if (index < 0)
             return contactsNotFound();
         book->contacts.removeAt(index);
+        book->contactsChanged();
         return Response::json(QJsonObject { { "status", "success" } });
     });
 }
@@ -274,6 +332,7 @@ void installContactListRoutes(FakeService &service, const std::shared_ptr<Addres
         list.insert("memberCount", 0);
         list.insert("recordStatus", "active");
         book->lists.append(list);
+        book->listsChanged();
         return Response::json(list, 201);
     });
     service.route(Host::Api, "DELETE", QStringLiteral("/contact-lists/:id"), [book](const Request &r) {
@@ -281,6 +340,7 @@ void installContactListRoutes(FakeService &service, const std::shared_ptr<Addres
         if (index < 0)
             return contactsNotFound();
         book->lists.removeAt(index);
+        book->listsChanged();
         return Response::empty(204);
     });
     service.route(Host::Api, "GET", QStringLiteral("/contact-lists/:id/members"), [book](const Request &r) {
@@ -482,11 +542,11 @@ void installListingRoutes(FakeService &service, const std::shared_ptr<AddressBoo
         const char *wanted = type;
         service.route(
             Host::Api, "GET", QStringLiteral("/contacts/") + QLatin1String(name), [book, wanted](const Request &r) {
-                return Response::json(contactsSuccess(pageOf(matching(book->contacts, r, wanted), r)));
+                return Response::json(contactsSuccess(matchingPage(book->contacts, book->contactNames, r, wanted)));
             });
         service.route(Host::Api, "GET", QStringLiteral("/contact-lists/") + QLatin1String(name),
             [book, wanted](const Request &r) {
-                return Response::json(contactsSuccess(pageOf(matching(book->lists, r, wanted), r)));
+                return Response::json(contactsSuccess(matchingPage(book->lists, book->listNames, r, wanted)));
             });
     }
 }
