@@ -80,7 +80,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
     // The fonts too: a font change resizes every section of the header.
-    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
+    cells.setStyleStrategy(QFont::PreferNoShaping);
+    m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
