@@ -81,6 +81,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     rows->setDefaultSectionSize(32);
     // The fonts too: a font change resizes every section of the header.
     QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
+    // Shaping is most of the cost of painting the cells; Latin text looks
+    // the same without it (kerning aside), and scripts that need it are
+    // still shaped.
     cells.setStyleStrategy(QFont::PreferNoShaping);
     m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
