@@ -5,8 +5,9 @@
 // count over the same bytes, the floor of any reading of them, and the same
 // open through a bare table whose uniform rows are set after its model (the
 // order the grid had before). The goal is a frame within 1.2x of the bare
-// table, which is set up as the grid is, its rows before the model. The
-// grid must have painted rows of the document, or the run fails.
+// table, which is set up as the grid is, its rows and its cell font before
+// the model. The grid must have painted rows of the document, or the run
+// fails.
 #include "bench_support.h"
 #include "services/documents/csv_buffer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -16,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
 #include <QTableView>
@@ -123,6 +125,9 @@ int main(int argc, char **argv)
     std::vector<double> oldOrderMs;
     std::vector<double> oldOrderFloorMs;
     bool oldOrderEveryRow = true;
+    // The bare table draws its cells in the grid's cell font, so both lay
+    // out the same text the same way.
+    QFont cellFont;
     // Round 0 warms both up (fonts, styles) and is not counted.
     for (int round = 0; round <= kRounds; ++round) {
         QElapsedTimer timer;
@@ -131,6 +136,7 @@ int main(int argc, char **argv)
             CsvGridView grid(buffer.get());
             grid.resize(kWindow);
             const QImage frame = grid.grab().toImage();
+            cellFont = grid.table()->font();
             if (round > 0)
                 gridMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             const QRect viewport(
@@ -160,6 +166,7 @@ int main(int argc, char **argv)
             QTableView bare;
             bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
             bare.verticalHeader()->setDefaultSectionSize(32);
+            bare.setFont(cellFont);
             bare.setModel(&peerModel);
             bare.resize(kWindow);
             const QImage frame = bare.grab().toImage();

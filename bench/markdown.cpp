@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -257,19 +258,37 @@ BENCHMARK(BM_Parse)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Relayout)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamingAppend)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The processor time this thread has used, in microseconds: unlike the wall
+// time it does not grow while a loaded machine runs other work instead.
+double threadCpuMicros()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+struct LikeForLike
+{
+    benchsupport::MedianRatio wall;
+    benchsupport::MedianRatio cpu; // this thread's processor time
+};
+
 // The like-for-like figure, each reply new to both sides as each new answer
 // is: the view cold and Qt's unshaped document in the same font, in turn,
 // so a busy moment of the machine hits both alike. Medians in microseconds.
-benchsupport::MedianRatio interleavedLikeForLike(int chunks)
+LikeForLike interleavedLikeForLike(int chunks)
 {
     const int passes = benchsupport::iterations(kColdPasses);
     QFont font = TextStyle { 16, 400, 0.15, 1.65, {} }.font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     std::vector<double> ours;
     std::vector<double> qt;
+    std::vector<double> oursCpu;
+    std::vector<double> qtCpu;
     for (int pass = 1; pass <= passes; ++pass) {
         const QString text = reply(chunks, 500'000 + 1000 * chunks + pass);
         QElapsedTimer clock;
+        double cpu = threadCpuMicros();
         clock.start();
         {
             MarkdownDocument doc;
@@ -279,10 +298,12 @@ benchsupport::MedianRatio interleavedLikeForLike(int chunks)
                 g_failed = true;
         }
         ours.push_back(double(clock.nsecsElapsed()) / 1e3);
+        oursCpu.push_back(threadCpuMicros() - cpu);
         // The colours come from the highlighter's thread; waited for off the
         // clock, so that work neither counts for the layout nor slows Qt's.
         if (!waitForColours(text))
             g_failed = true;
+        cpu = threadCpuMicros();
         clock.restart();
         {
             QTextDocument doc;
@@ -294,8 +315,10 @@ benchsupport::MedianRatio interleavedLikeForLike(int chunks)
                 g_failed = true;
         }
         qt.push_back(double(clock.nsecsElapsed()) / 1e3);
+        qtCpu.push_back(threadCpuMicros() - cpu);
     }
-    return benchsupport::medianRatio(std::move(ours), std::move(qt));
+    return { benchsupport::medianRatio(std::move(ours), std::move(qt)),
+        benchsupport::medianRatio(std::move(oursCpu), std::move(qtCpu)) };
 }
 
 // Remembers each run's real time so the ratios can be printed at the end.
@@ -344,13 +367,18 @@ int main(int argc, char **argv)
     std::printf("%-6s %8.0fus %8.0fus %12.0fus %12.0fus %11.2fx %11.2fx\n", "20 KB", cold20, warm20, flat20, shaped20,
         cold20 > 0 ? flat20 / cold20 : 0, cold20 > 0 ? shaped20 / cold20 : 0);
     std::printf("(like/like: Qt's unshaped layout over the view's cold figure; above 1 the view is faster)\n");
-    const benchsupport::MedianRatio like2 = interleavedLikeForLike(1);
-    const benchsupport::MedianRatio like20 = interleavedLikeForLike(10);
+    const LikeForLike likeFor2 = interleavedLikeForLike(1);
+    const LikeForLike likeFor20 = interleavedLikeForLike(10);
+    const benchsupport::MedianRatio &like2 = likeFor2.wall;
+    const benchsupport::MedianRatio &like20 = likeFor20.wall;
     std::printf("\nin turn, every reply new to both (medians of %d):\n", benchsupport::iterations(kColdPasses));
     std::printf("  2 KB:  view %7.0f us, Qt setMarkdown + layout unshaped %7.0f us: %.2fx Qt's time\n", like2.first,
         like2.second, like2.ratio);
     std::printf("  20 KB: view %7.0f us, Qt setMarkdown + layout unshaped %7.0f us: %.2fx Qt's time\n", like20.first,
         like20.second, like20.ratio);
+    std::printf("  processor time of the same passes: 2 KB %.0f / %.0f us = %.2fx, 20 KB %.0f / %.0f us = %.2fx\n",
+        likeFor2.cpu.first, likeFor2.cpu.second, likeFor2.cpu.ratio, likeFor20.cpu.first, likeFor20.cpu.second,
+        likeFor20.cpu.ratio);
     benchsupport::Verdicts verdicts;
     verdicts.check("every document laid out as written", !g_failed);
     verdicts.goal("2 KB reply, new to both, <= 0.3x Qt's unshaped setMarkdown + layout", like2.ratio <= 0.3);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +250,22 @@ TEST_F(MarkdownParse, RelayoutAtAnotherWidthMatchesAFreshLayout)
         fresh.setText(text);
         EXPECT_DOUBLE_EQ(doc.layout(width), fresh.layout(width));
         EXPECT_DOUBLE_EQ(doc.naturalWidth(), fresh.naturalWidth());
+        // The same picture too: a table cell must not keep the lines a
+        // narrower width broke it into once it fits its column again.
+        const QSize size(int(width), int(std::ceil(fresh.height())));
+        QImage relaid(size, QImage::Format_ARGB32_Premultiplied);
+        QImage laidFresh(size, QImage::Format_ARGB32_Premultiplied);
+        relaid.fill(Qt::white);
+        laidFresh.fill(Qt::white);
+        {
+            QPainter painter(&relaid);
+            doc.draw(painter, QPointF());
+        }
+        {
+            QPainter painter(&laidFresh);
+            fresh.draw(painter, QPointF());
+        }
+        EXPECT_EQ(relaid, laidFresh);
     }
     EXPECT_GT(doc.layout(260), doc.layout(720) + 20);
 }

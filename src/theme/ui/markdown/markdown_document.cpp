@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -65,15 +66,6 @@ QTextCharFormat spanFormat(const MarkdownSpan &span, const MarkdownStyle &style)
         f.setFontUnderline(true);
     }
     return f;
-}
-
-QList<QTextLayout::FormatRange> formatsFor(const MarkdownInline &content, const MarkdownStyle &style)
-{
-    QList<QTextLayout::FormatRange> formats;
-    formats.reserve(content.spans.size());
-    for (const MarkdownSpan &span : content.spans)
-        formats.append({ span.start, span.length, spanFormat(span, style) });
-    return formats;
 }
 
 struct LinkHit
@@ -157,6 +149,44 @@ void paintCodeBox(QPainter &painter, const QRectF &box, const QColor &secondary)
 
 } // namespace
 
+// The fonts and span formats of one style, made once for all its blocks:
+// copies share their data, so Qt resolves each font and hashes each format
+// once instead of once per block and span.
+struct MarkdownDocument::Looks
+{
+    explicit Looks(const MarkdownStyle &style)
+        : paragraph(fontFor(style.paragraph))
+        , tableHeader(fontFor(style.paragraph.withWeight(600)))
+        , code(monoFont(style.code.px, style.code.weight))
+    {
+        for (size_t i = 0; i < headings.size(); ++i)
+            headings[i] = fontFor(style.headings[i]);
+    }
+
+    const QTextCharFormat &span(quint8 flags, const MarkdownStyle &style)
+    {
+        std::optional<QTextCharFormat> &format = spans[flags & (spans.size() - 1)];
+        if (!format)
+            format = spanFormat(MarkdownSpan { 0, 0, flags, {} }, style);
+        return *format;
+    }
+
+    QFont paragraph;
+    QFont tableHeader;
+    QFont code;
+    std::array<QFont, 6> headings;
+    std::array<std::optional<QTextCharFormat>, 32> spans; // by the span's flags
+
+    QList<QTextLayout::FormatRange> formatsFor(const MarkdownInline &content, const MarkdownStyle &style)
+    {
+        QList<QTextLayout::FormatRange> formats;
+        formats.reserve(content.spans.size());
+        for (const MarkdownSpan &span : content.spans)
+            formats.append({ span.start, span.length, this->span(span.flags, style) });
+        return formats;
+    }
+};
+
 struct MarkdownDocument::LaidBlock
 {
     qreal top = 0;
@@ -174,6 +204,9 @@ struct MarkdownDocument::LaidBlock
     // Tables
     std::vector<std::unique_ptr<QTextLayout>> cells;
     std::vector<qreal> cellNatural;
+    // A cell's height while it still holds its natural lines (its text
+    // unwrapped); negative once a narrower column broke them.
+    std::vector<qreal> cellNaturalHeight;
     QList<QPointF> cellOrigins;
     QList<qreal> columnX; // left edges, then the right edge
     QList<qreal> rowY; // top edges, then the bottom edge
@@ -201,6 +234,13 @@ MarkdownDocument::MarkdownDocument(MarkdownWidgetVariant variant, std::optional<
 
 MarkdownDocument::~MarkdownDocument() = default;
 
+MarkdownDocument::Looks &MarkdownDocument::looks() const
+{
+    if (!m_looks)
+        m_looks = std::make_unique<Looks>(m_style);
+    return *m_looks;
+}
+
 void MarkdownDocument::setVariant(MarkdownWidgetVariant variant)
 {
     if (variant == m_variant)
@@ -220,6 +260,7 @@ void MarkdownDocument::setTextColor(std::optional<QColor> color)
 void MarkdownDocument::invalidateLayout()
 {
     m_style = markdownStyle(m_variant, m_textColor);
+    m_looks.reset();
     for (auto &piece : m_pieces) {
         piece->laidWidth = -1;
         piece->layoutsValid = false;
@@ -311,7 +352,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         for (LinkHit &hit : laid.links)
             hit.rect.translate(laid.x, laid.top);
         if (!block.marker.isEmpty()) {
-            laid.markerFont = fontFor(m_style.paragraph);
+            laid.markerFont = looks().paragraph;
             const qreal lh = m_style.paragraph.px * m_style.paragraph.lineHeight;
             qreal firstLine = lh;
             if (laid.layout && laid.layout->lineCount() > 0)
@@ -349,7 +390,7 @@ void MarkdownDocument::layoutCode(
         f.setForeground(QColor::fromRgba(r.color));
         formats.append({ r.start, r.length, f });
     }
-    laid.layout = makeLayout(text, monoFont(m_style.code.px, m_style.code.weight), formats);
+    laid.layout = makeLayout(text, looks().code, formats);
     // Code never wraps; its colours change neither its lines nor its size.
     laid.codeHeight
         = placeLines(*laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &laid.codeWidth, false);
@@ -404,7 +445,11 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
             ? m_style.headings[size_t(std::clamp(block.headingLevel, 1, 6) - 1)]
             : m_style.paragraph;
         if (!laid.layout)
-            laid.layout = makeLayout(block.content.text, fontFor(style), formatsFor(block.content, m_style));
+            laid.layout = makeLayout(block.content.text,
+                block.kind == MarkdownBlockKind::Heading
+                    ? looks().headings[size_t(std::clamp(block.headingLevel, 1, 6) - 1)]
+                    : looks().paragraph,
+                looks().formatsFor(block.content, m_style));
         const qreal h = placeLines(*laid.layout, width, style.px * style.lineHeight, &natural);
         collectLinks(*laid.layout, block.content, QPointF(), laid.links);
         laid.natural = laid.x + natural;
@@ -440,16 +485,18 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
             return 0;
         const QMarginsF pad = m_style.cellPadding;
         const qreal lh = m_style.paragraph.px * m_style.paragraph.lineHeight;
-        const QFont body = fontFor(m_style.paragraph);
-        const QFont header = fontFor(m_style.paragraph.withWeight(600));
+        const QFont &body = looks().paragraph;
+        const QFont &header = looks().tableHeader;
         // Natural column widths, then shrunk in proportion to fit.
         if (laid.cells.empty()) {
             laid.cellNatural.assign(size_t(block.rows.size() * columns), 0);
+            laid.cellNaturalHeight.assign(size_t(block.rows.size() * columns), 0);
             for (qsizetype r = 0; r < block.rows.size(); ++r) {
                 for (int c = 0; c < columns; ++c) {
                     const MarkdownInline &cell = block.rows[r][c];
-                    auto layout = makeLayout(cell.text, r == 0 ? header : body, formatsFor(cell, m_style));
-                    placeLines(*layout, kUnbounded, lh, &laid.cellNatural[size_t(r * columns + c)], false);
+                    const size_t at = size_t(r * columns + c);
+                    auto layout = makeLayout(cell.text, r == 0 ? header : body, looks().formatsFor(cell, m_style));
+                    laid.cellNaturalHeight[at] = placeLines(*layout, kUnbounded, lh, &laid.cellNatural[at], false);
                     laid.cells.push_back(std::move(layout));
                 }
             }
@@ -471,13 +518,24 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
         for (qsizetype r = 0; r < block.rows.size(); ++r) {
             qreal rowHeight = lh;
             for (int c = 0; c < columns; ++c) {
-                QTextLayout &layout = *laid.cells[size_t(r * columns + c)];
+                const size_t at = size_t(r * columns + c);
+                QTextLayout &layout = *laid.cells[at];
                 const qreal inner
                     = std::max<qreal>(laid.columnX[c + 1] - laid.columnX[c] - pad.left() - pad.right(), 1);
                 QTextOption option;
                 option.setAlignment(block.columnAlignment[c]);
-                layout.setTextOption(option);
-                rowHeight = std::max(rowHeight, placeLines(layout, inner, lh, nullptr));
+                if (laid.cellNaturalHeight[at] >= 0 && laid.cellNatural[at] <= inner) {
+                    // Its unwrapped lines fit the column: they are the lines
+                    // a wrapped layout would make. Laying it out again would
+                    // shape the text a second time.
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(option);
+                    rowHeight = std::max(rowHeight, laid.cellNaturalHeight[at]);
+                } else {
+                    layout.setTextOption(option);
+                    rowHeight = std::max(rowHeight, placeLines(layout, inner, lh, nullptr));
+                    laid.cellNaturalHeight[at] = -1;
+                }
                 // Alignment needs the line width to be the cell's.
                 for (int i = 0; i < layout.lineCount(); ++i)
                     layout.lineAt(i).setLineWidth(inner);

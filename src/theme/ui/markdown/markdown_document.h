@@ -99,6 +99,7 @@ public:
 private:
     struct LaidBlock;
     struct Piece;
+    struct Looks;
 
     void invalidateLayout();
     void layoutPiece(Piece &piece, qreal width);
@@ -107,10 +108,12 @@ private:
     void applyColours();
     QList<CodeHighlighter::Range> provisionalColours(const MarkdownBlock &block) const;
     LaidBlock *codeLaid(int codeBlock);
+    Looks &looks() const;
 
     MarkdownWidgetVariant m_variant;
     std::optional<QColor> m_textColor;
     MarkdownStyle m_style;
+    mutable std::unique_ptr<Looks> m_looks; // made from m_style when first needed
     QString m_text;
     MarkdownCutScanner m_cuts;
     std::vector<std::unique_ptr<Piece>> m_pieces;

@@ -127,14 +127,19 @@ QWidget *CsvCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     return editor;
 }
 
+void CsvCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideRight;
+    option->features &= ~QStyleOptionViewItem::WrapText;
+    option->state &= ~QStyle::State_HasFocus;
+}
+
 void CsvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    opt.textElideMode = Qt::ElideRight;
-    opt.features &= ~QStyleOptionViewItem::WrapText;
-    opt.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, opt, index);
+    // The base class reads the cell through initStyleOption: reading it here
+    // too would ask the model for every role of every cell twice a frame.
+    QStyledItemDelegate::paint(painter, option, index);
     if (m_view->currentIndex() == index) {
         painter->save();
         painter->fillRect(option.rect, AppTheme::withOpacity(AppTheme::accent(), 0.05));

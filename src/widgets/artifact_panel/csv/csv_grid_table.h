@@ -45,6 +45,11 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+protected:
+    // One line cut with an ellipsis, without the focus frame (the current
+    // cell is marked by paint).
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
 private:
     CsvGridModel *m_model;
     QTableView *m_view;

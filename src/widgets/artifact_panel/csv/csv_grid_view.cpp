@@ -80,7 +80,12 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
     // The fonts too: a font change resizes every section of the header.
-    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
+    // Shaping is most of the cost of painting the cells; Latin text looks
+    // the same without it (kerning aside), and scripts that need it are
+    // still shaped.
+    cells.setStyleStrategy(QFont::PreferNoShaping);
+    m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
