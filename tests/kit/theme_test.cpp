@@ -2,6 +2,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/tinted_svg.h"
 #include "wire_word_checks.h"
 
 #include <QApplication>
@@ -205,4 +206,29 @@ TEST(ThemeModeWords, EveryWordBothWaysAndSystemOtherwise)
         [](ThemeMode mode) { return toWire(mode); },
         [](const std::optional<QString> &word) { return themeModeFromWire(word.value_or(QString())); },
         { "Dark", "night", "" }, ThemeMode::System);
+}
+
+// The top bar draws an action's icon on every repaint: a themed icon made
+// once must come out in the light colour, then the dark one, then light
+// again, without being made again.
+TEST_F(ThemeTokens, ThemedIconFollowsTheThemeWhenDrawn)
+{
+    const QIcon icon = themedIcon(QStringLiteral("assets/icons/lucide/plus.svg"), &AppTheme::txtPrimary);
+    // The plus's strokes cross at the middle.
+    auto middle = [&icon](QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(24, 24), 1.0, mode).toImage();
+        return image.pixelColor(12, 12);
+    };
+    ASSERT_GT(middle(QIcon::Normal).alpha(), 200);
+    EXPECT_EQ(middle(QIcon::Normal).rgb(), QColor::fromRgba(0xFF1A1A1A).rgb());
+    {
+        DarkScope dark(true);
+        EXPECT_EQ(middle(QIcon::Normal).rgb(), QColor::fromRgba(0xFFB8B8B8).rgb());
+    }
+    EXPECT_EQ(middle(QIcon::Normal).rgb(), QColor::fromRgba(0xFF1A1A1A).rgb());
+    EXPECT_LT(middle(QIcon::Disabled).alpha(), middle(QIcon::Normal).alpha() / 2);
+    // Only bundled assets: a path that climbs out draws nothing.
+    EXPECT_TRUE(themedIcon(QStringLiteral("assets/icons/lucide/../x.svg"), &AppTheme::txtPrimary)
+                    .pixmap(QSize(24, 24))
+                    .isNull());
 }

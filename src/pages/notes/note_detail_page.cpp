@@ -11,6 +11,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
@@ -143,9 +144,11 @@ void NoteDetailPage::showView()
     // Edit and Delete only over a loaded note.
     auto *edit = new QAction(QStringLiteral("Edit"), this);
     edit->setObjectName(QStringLiteral("editNoteAction"));
+    edit->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/square-pen.svg"), &AppTheme::txtPrimary));
     connect(edit, &QAction::triggered, this, &NoteDetailPage::startEditing);
     auto *remove = new QAction(QStringLiteral("Delete"), this);
     remove->setObjectName(QStringLiteral("deleteNoteAction"));
+    remove->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/trash-2.svg"), &AppTheme::error));
     connect(remove, &QAction::triggered, this, [this] { detachTask(this->remove(), this, "deleting a note"); });
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/iso8601.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -49,6 +50,7 @@ NotesPage::NotesPage(const PageContext &context, QWidget *parent)
     setObjectName(QStringLiteral("notesPage"));
     auto *create = new QAction(QStringLiteral("New note"), this);
     create->setObjectName(QStringLiteral("newNoteAction"));
+    create->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/plus.svg"), &AppTheme::txtPrimary));
     connect(create, &QAction::triggered, this, [this] {
         if (m_context.navigator)
             m_context.navigator->push(QStringLiteral("/notes/new"));

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 namespace {
@@ -15,7 +17,53 @@ QString locate(const QString &relative)
     return assetBesideApplication(relative);
 }
 
+class ThemedIconEngine final : public QIconEngine
+{
+public:
+    ThemedIconEngine(QString asset, std::function<QColor()> tint)
+        : m_asset(std::move(asset))
+        , m_tint(std::move(tint))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor colour = m_tint();
+        if (mode == QIcon::Disabled)
+            colour.setAlphaF(colour.alphaF() * 0.4);
+        // A button paints its icon on every repaint: the last picture is
+        // kept while neither its size nor its colour changes.
+        if (size != m_size || colour != m_colour || m_last.isNull()) {
+            m_last = QPixmap::fromImage(tintedSvg(m_asset, size, colour));
+            m_size = size;
+            m_colour = colour;
+        }
+        return m_last;
+    }
+
+    QIconEngine *clone() const override { return new ThemedIconEngine(m_asset, m_tint); }
+
+private:
+    QString m_asset;
+    std::function<QColor()> m_tint;
+    QSize m_size;
+    QColor m_colour;
+    QPixmap m_last;
+};
+
 } // namespace
+
+QIcon themedIcon(const QString &relativeAsset, std::function<QColor()> tint)
+{
+    return QIcon(new ThemedIconEngine(relativeAsset, std::move(tint)));
+}
 
 QString assetBesideApplication(const QString &relative)
 {
