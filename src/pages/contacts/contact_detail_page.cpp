@@ -267,7 +267,9 @@ DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const
         co_return co_await contacts.getContact(id);
     };
     spec.title = [](const Contact *) { return QStringLiteral("Contact"); };
-    spec.onBack = pagehost::backPops(page->m_context, QStringLiteral("/contacts"));
+    // Read when pressed: the spec is made before the page's base holds its
+    // context, so the context cannot be taken here.
+    spec.onBack = [page] { pagehost::goBack(page->m_context, QStringLiteral("/contacts")); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [page](const Contact &) {
