@@ -12,6 +12,7 @@
 //                        many only waited for a core, and every slow frame
 //                        of the grid with where its time went.
 #include "bench_support.h"
+#include "frame_clock.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -39,6 +40,9 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::RunQueueWait;
+using benchsupport::threadCpuMs;
 
 // A smoke run checks the same work over a tenth of the rows.
 const int kRows = benchsupport::smoke() ? 100 : 1000;
@@ -113,13 +117,6 @@ struct Frame
     bool lateForACore() const { return over() && !overOnProcessor() && wallMs - runWaitMs <= kBudgetMs; }
 };
 
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 rusage threadUsage()
 {
     rusage usage {};
@@ -131,39 +128,6 @@ double ms(const timeval &t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
 }
-
-// The thread's time spent ready on a run queue, from the kernel's scheduler
-// statistics (its second figure, in nanoseconds); 0 where there are none.
-class RunQueueWait
-{
-public:
-    RunQueueWait()
-        : m_fd(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
-    { }
-    ~RunQueueWait()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    RunQueueWait(const RunQueueWait &) = delete;
-    RunQueueWait &operator=(const RunQueueWait &) = delete;
-
-    bool available() const { return m_fd >= 0; }
-    double ms() const
-    {
-        char text[128] = {};
-        if (m_fd < 0 || pread(m_fd, text, sizeof text - 1, 0) <= 0)
-            return 0;
-        unsigned long long onCpu = 0;
-        unsigned long long waiting = 0;
-        if (std::sscanf(text, "%llu %llu", &onCpu, &waiting) != 2)
-            return 0;
-        return double(waiting) / 1e6;
-    }
-
-private:
-    int m_fd;
-};
 
 // Sets the bar and repaints the viewport at once, as a frame would.
 Frame step(QAbstractScrollArea *area, int value, const RunQueueWait &runQueue)
@@ -293,6 +257,7 @@ int main(int argc, char **argv)
         painted += tile->paintCount() > 0 ? 1 : 0;
     const auto figure = [](const std::vector<Frame> &frames, double Frame::*field) {
         std::vector<double> out;
+        out.reserve(frames.size());
         for (const Frame &f : frames)
             out.push_back(f.*field);
         return out;
@@ -335,6 +300,7 @@ int main(int argc, char **argv)
     // processor for those threads, not for more work of ours.
     const auto blocks = [](const std::vector<Frame> &frames) {
         std::vector<double> out;
+        out.reserve(frames.size());
         for (const Frame &f : frames)
             out.push_back(double(f.blocked));
         return out;
