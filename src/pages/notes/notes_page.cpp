@@ -101,6 +101,7 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     spec.empty = [page](const ListQuery &query) { return emptyNotes(query, page->m_context); };
     ListBulkAction remove;
     remove.label = QStringLiteral("Delete");
+    remove.icon = themedIcon(QStringLiteral("assets/icons/lucide/trash-2.svg"), &AppTheme::error);
     remove.confirmTitle = QStringLiteral("Delete Notes");
     remove.confirmBody = [](int count) {
         return QStringLiteral("Are you sure you want to delete ") + QString::number(count)

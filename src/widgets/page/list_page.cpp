@@ -144,6 +144,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
         column->addWidget(buildChips(), 0, Qt::AlignLeft);
     if (m_spec.bulk) {
         m_bulkAction = new QAction(m_spec.bulk->label, this);
+        m_bulkAction->setIcon(m_spec.bulk->icon);
         connect(m_bulkAction, &QAction::triggered, this,
             [this] { detachTask(runBulk(), this, "running a list's bulk action"); });
     }

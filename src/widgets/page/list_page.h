@@ -7,6 +7,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -45,6 +46,8 @@ struct ListFilter
 struct ListBulkAction
 {
     QString label;
+    // Shown in the top bar in place of the label (which becomes its tip).
+    QIcon icon;
     QString confirmTitle;
     std::function<QString(int count)> confirmBody;
     QString confirmLabel;
