@@ -109,6 +109,19 @@ QCoro::Task<void> postReply(QString area, QString conversationId, OrderedJson bo
     }
 }
 
+// The page a social inbox reads: its platform, its page and, for Instagram,
+// the account on it; 25 a read.
+QUrlQuery pageQuery(const QString &platform, const QString &pageId, const std::optional<QString> &igAccountId)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    query.addQueryItem(QStringLiteral("pageId"), pageId);
+    if (igAccountId)
+        query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    return query;
+}
+
 } // namespace
 
 SocialMessagingService &SocialMessagingService::instance()
@@ -120,12 +133,7 @@ SocialMessagingService &SocialMessagingService::instance()
 QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversations(
     QString platform, QString pageId, std::optional<QString> igAccountId)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("pageId"), pageId);
-    if (igAccountId)
-        query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    const QUrlQuery query = pageQuery(platform, pageId, igAccountId);
     return fetchConversations(QStringLiteral("/social-messaging"), query, "SocialMessagingService",
         [pageId, platform, igAccountId](const QJsonObject &payload) {
             return SocialConversationsResponse::fromJson(payload, pageId, platform, igAccountId);
@@ -135,12 +143,7 @@ QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversation
 QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
     QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("pageId"), pageId);
-    if (igAccountId)
-        query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    const QUrlQuery query = pageQuery(platform, pageId, igAccountId);
     return fetchMessages(QStringLiteral("/social-messaging"), conversationId, query, "SocialMessagingService");
 }
 
