@@ -75,55 +75,12 @@ bool near(QRgb pixel, QRgb colour)
         < 40;
 }
 
-// What a picture shows of one series' line inside `area`: the columns that
-// hold its colour, and where its highest pixel is as a fraction of the way
-// from its first column to its last.
-struct Trace
+// The line runs through most of the width without a gap, and its peak
+// stands at its one high day.
+bool showsAllDays(const benchsupport::LineTrace &trace, int width, int peak)
 {
-    int first = -1;
-    int last = -1;
-    int columns = 0;
-    double peakAt = -1;
-
-    static Trace of(const QImage &image, const QRect &plot, QRgb colour)
-    {
-        Trace trace;
-        const QRect area = plot.adjusted(-3, -3, 3, 3).intersected(image.rect());
-        int peakRow = image.height();
-        int peakColumn = -1;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            bool found = false;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                if (!near(image.pixel(x, y), colour))
-                    continue;
-                found = true;
-                if (y < peakRow) {
-                    peakRow = y;
-                    peakColumn = x;
-                }
-                break;
-            }
-            if (!found)
-                continue;
-            if (trace.first < 0)
-                trace.first = x;
-            trace.last = x;
-            ++trace.columns;
-        }
-        if (trace.last > trace.first)
-            trace.peakAt = double(peakColumn - trace.first) / double(trace.last - trace.first);
-        return trace;
-    }
-
-    // The line runs through most of the width without a gap, and its peak
-    // stands at its one high day.
-    bool showsAllDays(int width, int peak) const
-    {
-        const double expected = double(peak) / double(kDays - 1);
-        return last - first > width / 2 && columns >= (last - first + 1) * 95 / 100
-            && std::abs(peakAt - expected) < 0.02;
-    }
-};
+    return trace.showsWholeLine(width, double(peak) / double(kDays - 1), 0.02);
+}
 
 struct Charts
 {
@@ -195,8 +152,10 @@ struct Charts
         for (const PlatformMetricData &account : data) {
             const int k = int(
                 std::find(kPlatforms.begin(), kPlatforms.end(), account.platform.toStdString()) - kPlatforms.begin());
-            const Trace trace = Trace::of(image, plot, socialrules::platformColor(account.platform));
-            if (!trace.showsAllDays(plot.width(), peakDay(k))) {
+            const QRgb colour = socialrules::platformColor(account.platform);
+            const benchsupport::LineTrace trace
+                = benchsupport::LineTrace::of(image, plot, [colour](QRgb pixel) { return near(pixel, colour); });
+            if (!showsAllDays(trace, plot.width(), peakDay(k))) {
                 std::printf("  %s: columns %d of %d, peak at %.4f (day %d at %.4f)\n", qPrintable(account.platform),
                     trace.columns, trace.last - trace.first + 1, trace.peakAt, peakDay(k),
                     double(peakDay(k)) / double(kDays - 1));

@@ -52,56 +52,12 @@ bool isLineColour(QRgb pixel)
         < 60;
 }
 
-// What a painted picture shows of the line: how many columns between its
-// first and last hold it, and where its highest pixel is, as a fraction of
-// the way from the first column to the last.
-struct Trace
+// The line runs through most of the width without a gap, and its peak
+// stands where the one high point is.
+bool showsAllPoints(const benchsupport::LineTrace &trace, int width)
 {
-    int first = -1;
-    int last = -1;
-    int columns = 0;
-    double peakAt = -1;
-
-    // Only inside the plot: the legend's marker has the line's colour too.
-    static Trace of(const QImage &image, const QRect &plot)
-    {
-        Trace trace;
-        const QRect area = plot.adjusted(-3, -3, 3, 3).intersected(image.rect());
-        int peakRow = image.height();
-        int peakColumn = -1;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            bool found = false;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                if (!isLineColour(image.pixel(x, y)))
-                    continue;
-                found = true;
-                if (y < peakRow) {
-                    peakRow = y;
-                    peakColumn = x;
-                }
-                break;
-            }
-            if (!found)
-                continue;
-            if (trace.first < 0)
-                trace.first = x;
-            trace.last = x;
-            ++trace.columns;
-        }
-        if (trace.last > trace.first)
-            trace.peakAt = double(peakColumn - trace.first) / double(trace.last - trace.first);
-        return trace;
-    }
-
-    // The line runs through most of the width without a gap, and its peak
-    // stands where the one high point is.
-    bool showsAllPoints(int width) const
-    {
-        const double expected = double(kPeak) / double(kPoints - 1);
-        return last - first > width / 2 && columns >= (last - first + 1) * 95 / 100
-            && std::abs(peakAt - expected) < 0.01;
-    }
-};
+    return trace.showsWholeLine(width, double(kPeak) / double(kPoints - 1), 0.01);
+}
 
 struct Charts
 {
@@ -161,8 +117,8 @@ struct Charts
 
 std::vector<double> g_ours;
 std::vector<double> g_peer;
-Trace g_oursTrace;
-Trace g_peerTrace;
+benchsupport::LineTrace g_oursTrace;
+benchsupport::LineTrace g_peerTrace;
 int g_peerPoints = 0;
 int g_height = 0;
 
@@ -175,9 +131,9 @@ void BM_PaintTenThousandPoints(benchmark::State &state)
             state, oursFirst, [&] { return benchsupport::paintMs(*charts.ours, charts.oursImage); },
             [&] { return benchsupport::paintMs(*charts.peer, charts.peerImage); }, g_ours, g_peer);
     }
-    g_oursTrace = Trace::of(charts.oursImage, charts.ours->plotRect().toAlignedRect());
-    g_peerTrace
-        = Trace::of(charts.peerImage, charts.peer->mapFromScene(charts.peer->chart()->plotArea()).boundingRect());
+    g_oursTrace = benchsupport::LineTrace::of(charts.oursImage, charts.ours->plotRect().toAlignedRect(), isLineColour);
+    g_peerTrace = benchsupport::LineTrace::of(
+        charts.peerImage, charts.peer->mapFromScene(charts.peer->chart()->plotArea()).boundingRect(), isLineColour);
     g_height = charts.ours->height();
     g_peerPoints = int(charts.series->count());
 }
@@ -205,9 +161,9 @@ int main(int argc, char **argv)
         g_peerTrace.last - g_peerTrace.first + 1, g_oursTrace.peakAt, g_peerTrace.peakAt, kPeak,
         double(kPeak) / double(kPoints - 1));
     benchsupport::Verdicts verdicts;
-    verdicts.check("the trend chart painted its line through all 10,000 points", g_oursTrace.showsAllPoints(kWidth));
+    verdicts.check("the trend chart painted its line through all 10,000 points", showsAllPoints(g_oursTrace, kWidth));
     verdicts.check("the peer's series holds the 10,000 points", g_peerPoints == kPoints);
-    verdicts.check("the peer painted its line through all 10,000 points", g_peerTrace.showsAllPoints(kWidth));
+    verdicts.check("the peer painted its line through all 10,000 points", showsAllPoints(g_peerTrace, kWidth));
     verdicts.goal("the trend chart paints in <= 0.2x the peer's time", ratio <= 0.2);
     return verdicts.exitCode();
 }
