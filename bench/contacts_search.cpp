@@ -327,30 +327,29 @@ int main(int argc, char **argv)
     std::printf("\ncontacts search, %lld contacts, \"%s\" typed, %d rounds\n", static_cast<long long>(book.size()),
         kTyped, rounds);
     std::printf(" typed at typing pace (each letter inside the pause):\n");
-    double worstKeystroke = 0;
-    for (int i = 0; i < prefixes.size(); ++i) {
-        const double a = benchsupport::median(keystroke[i]);
-        const double b = benchsupport::median(peerKeystroke[i]);
-        const double ratio = b > 0 ? a / b : 0;
-        worstKeystroke = std::max(worstKeystroke, ratio);
-        std::printf(
-            "  %-8s keystroke %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), a, b, ratio);
-    }
+    // One line a letter, ours beside the proxy model's medians; answers the
+    // worst ratio. clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    const auto perLetter = [&prefixes](const char *what, const auto &mine, const auto &theirs) {
+        double worst = 0;
+        for (int i = 0; i < prefixes.size(); ++i) {
+            const double a = benchsupport::median(mine[i]);
+            const double b = benchsupport::median(theirs[i]);
+            const double ratio = b > 0 ? a / b : 0;
+            worst = std::max(worst, ratio);
+            std::printf("  %-8s %-9s %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), what, a,
+                b, ratio);
+        }
+        return worst;
+    };
+    const double worstKeystroke = perLetter("keystroke", keystroke, peerKeystroke);
     const double pauseMs = benchsupport::median(afterPause);
     const double wordMs = benchsupport::median(peerWord);
     const double pauseRatio = wordMs > 0 ? pauseMs / wordMs : 0;
     std::printf("  the pause's one search \"%s\" %8.3f ms   proxy model's frame of it %8.3f ms   ratio %.2f\n",
         qPrintable(word), pauseMs, wordMs, pauseRatio);
     std::printf(" a pause after every letter (each letter searched):\n");
-    double worstRatio = 0;
-    for (int i = 0; i < prefixes.size(); ++i) {
-        const double a = benchsupport::median(ours[i]);
-        const double b = benchsupport::median(peer[i]);
-        const double ratio = b > 0 ? a / b : 0;
-        worstRatio = std::max(worstRatio, ratio);
-        std::printf(
-            "  %-8s search %8.3f ms   proxy model %8.3f ms   ratio %.2f\n", qPrintable(prefixes[i]), a, b, ratio);
-    }
+    const double worstRatio = perLetter("search", ours, peer);
     const double worstScroll = scrollFrames.empty() ? 0 : *std::max_element(scrollFrames.begin(), scrollFrames.end());
     std::printf("  scroll over %lld rows: %zu frames, worst %.3f ms, %lld over 16.7 ms\n",
         static_cast<long long>(people->items().size()), scrollFrames.size(), worstScroll,
