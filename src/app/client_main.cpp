@@ -22,12 +22,14 @@
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
 #include "state/auth_state.h"
+#include "theme/app_theme.h"
 #include "utils/detached_task.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -212,6 +214,15 @@ int runClient(int argc, char *argv[])
     const qint64 beforeApplication = StartupProbe::monotonicNs();
     ClientApplication app(argc, argv);
     StartupProbe::markStep("application", beforeApplication);
+    // The fonts are registered on a thread of their own while the start-up
+    // awaits the keyring: filling the font database (fontconfig's set-up
+    // and every face it lists) was a third of the view's build before the
+    // first frame. Joined before the application goes.
+    const std::jthread fonts([] {
+        const qint64 started = StartupProbe::monotonicNs();
+        AppTheme::loadFonts();
+        StartupProbe::markStep("fonts", started);
+    });
     QApplication::setApplicationName(BrandConfig::appName());
     ClientStartup startup;
     return app.exec();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -388,24 +389,27 @@ QString AppTheme::styleSheet(qreal zoom)
 
 void AppTheme::loadFonts()
 {
-    if (!g_textFamily.isEmpty())
-        return;
-    // The icon font first: asking the database about Inter fills it, and a
-    // font registered after that has it filled again.
-    const QString icons = addResourceFont(QStringLiteral(":/assets/fonts/lucide.ttf"));
-    g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
-    QString family;
-    if (databaseHasInter()) {
-        family = QStringLiteral("Inter");
-    } else {
-        for (const char *file :
-            { "Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf" }) {
-            const QString found = addFirstFont(interCandidates(QString::fromLatin1(file)));
-            if (family.isEmpty())
-                family = found;
+    // Once, whichever thread asks first: the start-up registers them beside
+    // the keyring read, and a widget asking for a family meanwhile waits here.
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        // The icon font first: asking the database about Inter fills it, and
+        // a font registered after that has it filled again.
+        const QString icons = addResourceFont(QStringLiteral(":/assets/fonts/lucide.ttf"));
+        g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
+        QString family;
+        if (databaseHasInter()) {
+            family = QStringLiteral("Inter");
+        } else {
+            for (const char *file : { "Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf",
+                     "Inter-Bold.otf" }) {
+                const QString found = addFirstFont(interCandidates(QString::fromLatin1(file)));
+                if (family.isEmpty())
+                    family = found;
+            }
         }
-    }
-    g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
+        g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
+    });
 }
 
 QString AppTheme::fontFamily()

@@ -185,7 +185,9 @@ public:
     static QString fontFamily();
     static QString iconFontFamily();
     static QFont iconFont(qreal px);
-    // Registers the bundled fonts once; later calls do nothing.
+    // Registers the bundled fonts once. Callable from any thread once the
+    // application exists: a call made while another thread registers them
+    // returns when they are registered.
     static void loadFonts();
 
     static std::optional<QString> providerIconAsset(
