@@ -148,10 +148,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Sliced: in place, the first frame blurred three card-sized shadow
+        // layers and split the card's fill over the raster engine's threads.
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        BoxPainter::paint(
-            p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowRoom())), AppTheme::cleanCardDecorationThemed());
+        BoxPainter::paintSliced(p, rect().marginsRemoved(cardShadowRoom()), AppTheme::cleanCardDecorationThemed());
     }
 };
 
