@@ -139,6 +139,35 @@ TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
     EXPECT_EQ(dots, (QList<QPointF> { { 20, 20 }, { 60, 20 }, { 20, 60 }, { 60, 60 } }));
 }
 
+// Each dot of the decoration is one stamp of a dot drawn once: it must land
+// on its centre, in both themes, whatever the glows under it. A centre lies
+// on a pixel corner, so the dot covers the four pixels around it; each of
+// them stands out from the pixel two to its right, past the dot's edge, by
+// several levels (darker in the light theme, lighter in the dark one), while
+// the glows change by a level at most over two pixels.
+TEST_F(AuthKitTest, DecorationDotsSitOnTheirCentres)
+{
+    for (const bool dark : { false, true }) {
+        AppTheme::setDark(dark);
+        AuthDecorativeBackground background;
+        background.resize(400, 300);
+        QImage painted(background.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(dark ? Qt::black : Qt::white);
+        background.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto level = [&painted](QPoint at) { return qGray(painted.pixel(at)); };
+        for (const QPointF &centre : AuthDecorativeBackground::dotCentres(background.size())) {
+            const QPoint corner = centre.toPoint();
+            for (const QPoint covered :
+                { corner + QPoint(-1, -1), corner + QPoint(0, -1), corner + QPoint(-1, 0), corner }) {
+                const int past = level(QPoint(corner.x() + 2, covered.y()));
+                const int stand = dark ? level(covered) - past : past - level(covered);
+                EXPECT_GE(stand, 3) << "dot at " << corner.x() << "," << corner.y() << (dark ? " dark" : " light");
+            }
+        }
+    }
+    AppTheme::setDark(false);
+}
+
 // The mark is drawn in the theme's ink with the artwork's alpha as its
 // coverage: each drawn pixel lies between the background and the ink as far
 // as the artwork covers it there (its 2 x 2 source pixels averaged), with no

@@ -30,6 +30,10 @@ namespace {
 constexpr qreal kTopSpaceFraction = 0.08;
 constexpr int kLogoSize = 120;
 constexpr int kCardPadding = 28;
+// A decoration dot, and the square of whole pixels around it that holds it
+// with its antialiased edge.
+constexpr qreal kDotRadius = 1.2;
+constexpr int kDotStamp = 4;
 
 QColor withAlpha(QRgb rgb, qreal alpha)
 {
@@ -197,10 +201,33 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
     paintGlow(p, QRectF(w + 60 - 320, -80, 320, 320), dark ? withAlpha(0x3A3530, 0.15) : withAlpha(0xD4C4A8, 0.25));
     paintGlow(p, QRectF(-80, h + 100 - 400, 400, 400), dark ? withAlpha(0x35302A, 0.12) : withAlpha(0xCABFA5, 0.2));
 
-    p.setPen(Qt::NoPen);
-    p.setBrush(dark ? withAlpha(0xFFFFFF, 0.05) : withAlpha(0xCCC0A8, 0.18));
-    for (const QPointF &dot : dotCentres(size()))
-        p.drawEllipse(dot, 1.2, 1.2);
+    // A thousand antialiased ellipses were a third of this first paint: at a
+    // whole pixel ratio every centre lands on a whole device pixel, so one
+    // dot drawn once is stamped at each.
+    const QColor dotColour = dark ? withAlpha(0xFFFFFF, 0.05) : withAlpha(0xCCC0A8, 0.18);
+    const qreal ratio = devicePixelRatioF();
+    const auto drawDot = [&dotColour](QPainter &painter, const QPointF &centre) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dotColour);
+        painter.drawEllipse(centre, kDotRadius, kDotRadius);
+    };
+    if (ratio == std::floor(ratio) && p.transform().type() <= QTransform::TxTranslate) {
+        if (m_dot.isNull() || m_dotColour != dotColour || m_dotRatio != ratio) {
+            m_dot = QImage(QSize(kDotStamp, kDotStamp) * int(ratio), QImage::Format_ARGB32_Premultiplied);
+            m_dot.setDevicePixelRatio(ratio);
+            m_dot.fill(Qt::transparent);
+            QPainter stamp(&m_dot);
+            stamp.setRenderHint(QPainter::Antialiasing);
+            drawDot(stamp, QPointF(kDotStamp / 2.0, kDotStamp / 2.0));
+            m_dotColour = dotColour;
+            m_dotRatio = ratio;
+        }
+        for (const QPointF &dot : dotCentres(size()))
+            p.drawImage(dot - QPointF(kDotStamp / 2.0, kDotStamp / 2.0), m_dot);
+    } else {
+        for (const QPointF &dot : dotCentres(size()))
+            drawDot(p, dot);
+    }
 
     const QColor lines = dark ? withAlpha(0xFFFFFF, 0.03) : withAlpha(0xCBBFA4, 0.12);
     paintLinePatch(p, QRectF(20, 40, 200, 120), -M_PI / 6, lines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
@@ -25,6 +26,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // One dot as drawn, kept for its colour and pixel ratio and stamped at
+    // every centre while the centres land on whole device pixels.
+    QImage m_dot;
+    QColor m_dotColour;
+    qreal m_dotRatio = 0;
 };
 
 // The frame of the pages a signed-out user sees on the way in: the
