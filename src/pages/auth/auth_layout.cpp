@@ -262,7 +262,6 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     // Not a Tab stop of its own: it scrolls to whichever field has the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     page->addWidget(m_scroll, 1);
 
     auto *content = new QWidget;
