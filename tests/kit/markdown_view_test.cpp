@@ -100,6 +100,12 @@ TEST_F(MarkdownParse, BlocksKeepWhatTheSourceSays)
             QStringLiteral("a\tb\n1\t\n2\t3"), {} },
         { "image is its alt text", QStringLiteral("![chart](https://x.test/c.png)"), QStringLiteral("chart"), {} },
         { "hard break", QStringLiteral("one  \ntwo"), QStringLiteral("one\ntwo"), {} },
+        // Text is taken from the source where the parser's input agrees with
+        // it offset for offset; these must come out as written all the same.
+        { "text after non-ASCII characters",
+            QStringLiteral("Gr\u00FC\u00DFe **fett** \U0001F600 `code`\n\n| \u00E4 | b |\n|---|---|\n| x | \u00F6 |\n"),
+            QStringLiteral("Gr\u00FC\u00DFe fett \U0001F600 code\n\u00E4\tb\nx\t\u00F6"), {} },
+        { "a code span across a line end", QStringLiteral("a `b\nc` d **e\nf**"), QStringLiteral("a b c d e f"), {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
