@@ -10,6 +10,7 @@
 #include "theme/ui/markdown/markdown_document.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/kit_timer.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -274,6 +275,46 @@ TEST_F(MarkdownParse, RelayoutAtAnotherWidthMatchesAFreshLayout)
         EXPECT_EQ(relaid, laidFresh);
     }
     EXPECT_GT(doc.layout(260), doc.layout(720) + 20);
+}
+
+// Documents of a style share its fonts and span formats: each style must
+// still draw as it does when no document of another style came before it.
+TEST_F(MarkdownParse, EachStyleDrawsAsItsOwnWhateverWasDrawnBefore)
+{
+    struct Style
+    {
+        const char *name;
+        MarkdownWidgetVariant variant;
+        std::optional<QColor> textColor;
+    };
+    const QList<Style> styles = {
+        { "conversation", MarkdownWidgetVariant::Conversation, std::nullopt },
+        { "on a coloured bubble", MarkdownWidgetVariant::Conversation, QColor(Qt::white) },
+        { "compact", MarkdownWidgetVariant::Compact, std::nullopt },
+        { "digest", MarkdownWidgetVariant::Digest, std::nullopt },
+    };
+    const QString text = QStringLiteral("# Title\n\nSome **bold** text, `inline code` and a [link](https://a.test).\n\n"
+                                        "| Head |\n|---|\n| cell |\n");
+    auto picture = [&](const Style &style) {
+        MarkdownDocument doc(style.variant, style.textColor);
+        doc.setText(text);
+        QImage image(QSize(400, int(std::ceil(doc.layout(400)))), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGray);
+        QPainter painter(&image);
+        doc.draw(painter, QPointF());
+        return image;
+    };
+    QList<QImage> alone;
+    for (const Style &style : styles) {
+        ProcessWide::resetAll();
+        alone.append(picture(style));
+    }
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        SCOPED_TRACE(styles[i].name);
+        EXPECT_EQ(picture(styles[i]), alone[i]);
+        if (i > 0)
+            EXPECT_NE(alone[i], alone[0]);
+    }
 }
 
 TEST_F(MarkdownParse, EmptyTextTakesNoSpace)

@@ -2,6 +2,7 @@
 
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/sliced_box.h"
+#include "utils/process_wide.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -149,13 +150,16 @@ void paintCodeBox(QPainter &painter, const QRectF &box, const QColor &secondary)
 
 } // namespace
 
-// The fonts and span formats of one style, made once for all its blocks:
-// copies share their data, so Qt resolves each font and hashes each format
-// once instead of once per block and span.
+// The fonts and span formats of one style, made once for all its blocks
+// and shared by every document of that style: copies share their data, so
+// Qt resolves each font and hashes each format once, not once per block and
+// span, nor again for every new reply.
 struct MarkdownDocument::Looks
 {
     explicit Looks(const MarkdownStyle &style)
-        : paragraph(fontFor(style.paragraph))
+        : family(AppTheme::fontFamily())
+        , made(style)
+        , paragraph(fontFor(style.paragraph))
         , tableHeader(fontFor(style.paragraph.withWeight(600)))
         , code(monoFont(style.code.px, style.code.weight))
     {
@@ -171,6 +175,22 @@ struct MarkdownDocument::Looks
         return *format;
     }
 
+    // Whether these looks are the ones the style makes: its fonts and the
+    // span formats' measures and colours.
+    bool madeFrom(const MarkdownStyle &style) const
+    {
+        auto same = [](const TextStyle &a, const TextStyle &b) {
+            return a.px == b.px && a.weight == b.weight && a.letterSpacing == b.letterSpacing && a.color == b.color;
+        };
+        if (!std::equal(made.headings.begin(), made.headings.end(), style.headings.begin(), same))
+            return false;
+        return same(made.paragraph, style.paragraph) && same(made.code, style.code) && same(made.link, style.link)
+            && same(made.inlineCode, style.inlineCode) && made.inlineCodeBackground == style.inlineCodeBackground
+            && family == AppTheme::fontFamily();
+    }
+
+    QString family;
+    MarkdownStyle made;
     QFont paragraph;
     QFont tableHeader;
     QFont code;
@@ -234,10 +254,30 @@ MarkdownDocument::MarkdownDocument(MarkdownWidgetVariant variant, std::optional<
 
 MarkdownDocument::~MarkdownDocument() = default;
 
+namespace {
+
+// The looks of the styles in use: a handful (the variants, each in a light
+// and a dark theme, and the few text colours bubbles give).
+constexpr size_t kLooksKept = 16;
+std::vector<std::shared_ptr<MarkdownDocument::Looks>> g_looks;
+const ProcessWide::Registrar kLooksReset("MarkdownDocument.looks", [] { g_looks.clear(); });
+
+} // namespace
+
 MarkdownDocument::Looks &MarkdownDocument::looks() const
 {
-    if (!m_looks)
-        m_looks = std::make_unique<Looks>(m_style);
+    if (m_looks)
+        return *m_looks;
+    for (const auto &kept : g_looks) {
+        if (kept->madeFrom(m_style)) {
+            m_looks = kept;
+            return *m_looks;
+        }
+    }
+    if (g_looks.size() >= kLooksKept)
+        g_looks.clear();
+    m_looks = std::make_shared<Looks>(m_style);
+    g_looks.push_back(m_looks);
     return *m_looks;
 }
 
