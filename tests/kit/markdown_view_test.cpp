@@ -18,6 +18,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -127,6 +128,43 @@ TEST_F(MarkdownParse, ImagesBecomeLinksAndCodeKeepsItsLanguage)
     EXPECT_EQ(blocks[1].kind, MarkdownBlockKind::Code);
     EXPECT_EQ(blocks[1].language, QStringLiteral("python"));
     EXPECT_EQ(blocks[1].content.text, QStringLiteral("print(1)"));
+}
+
+// The points of a grid, over the area the widest and the tallest layout
+// cover, at which the document answers with the link.
+std::set<std::pair<int, int>> pointsOf(const MarkdownDocument &doc, const QString &url)
+{
+    std::set<std::pair<int, int>> points;
+    for (int y = 0; y < 700; y += 3) {
+        for (int x = 0; x < 700; x += 3) {
+            if (doc.linkAt(QPointF(x, y)) == url)
+                points.insert({ x, y });
+        }
+    }
+    return points;
+}
+
+TEST_F(MarkdownParse, LinksAreWhereTheLayoutAtTheCurrentWidthPutThem)
+{
+    MarkdownDocument doc;
+    doc.setText(
+        QStringLiteral("Some words before the link so that a narrow layout wraps it onto a later line, "
+                       "then [the target](https://a.test) and more.\n\n| name |\n|---|\n| [cell](https://c.test) |\n"));
+    const QString inText = QStringLiteral("https://a.test");
+    const QString inCell = QStringLiteral("https://c.test");
+    doc.layout(700);
+    const auto wideText = pointsOf(doc, inText);
+    const auto wideCell = pointsOf(doc, inCell);
+    EXPECT_FALSE(wideText.empty());
+    EXPECT_FALSE(wideCell.empty());
+    ASSERT_LT(doc.layout(220), 700);
+    const auto narrowText = pointsOf(doc, inText);
+    EXPECT_FALSE(narrowText.empty());
+    EXPECT_FALSE(pointsOf(doc, inCell).empty());
+    EXPECT_NE(narrowText, wideText) << "the link stayed where the wider layout had it";
+    doc.layout(700);
+    EXPECT_EQ(pointsOf(doc, inText), wideText);
+    EXPECT_EQ(pointsOf(doc, inCell), wideCell);
 }
 
 // Sources whose cuts are easy to get wrong: fences, lists across blank

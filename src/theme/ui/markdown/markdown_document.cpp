@@ -242,6 +242,9 @@ struct MarkdownDocument::Piece
     qreal laidWidth = -1;
     bool laidDark = false;
     bool layoutsValid = false; // false after a style or theme change
+    // Where its links are is found when a point is first looked up, not
+    // with every layout: most replies are never pointed at.
+    bool linksFound = false;
     qreal height = 0;
     qreal natural = 0;
 };
@@ -387,10 +390,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         const qreal listIndent = block.listDepth * (m_style.listMarkerWidth + kMarkerGap);
         laid.x = quoteIndent + listIndent;
         laid.width = std::max<qreal>(width - laid.x, 1);
-        laid.links.clear();
         laid.height = layoutBlock(block, laid, laid.width);
-        for (LinkHit &hit : laid.links)
-            hit.rect.translate(laid.x, laid.top);
         if (!block.marker.isEmpty()) {
             laid.markerFont = looks().paragraph;
             const qreal lh = m_style.paragraph.px * m_style.paragraph.lineHeight;
@@ -414,6 +414,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         ++m_stats.laidOutBlocks;
     }
     piece.height = y;
+    piece.linksFound = false;
     piece.laidWidth = width;
     piece.laidDark = m_style.dark;
 }
@@ -491,7 +492,6 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
                     : looks().paragraph,
                 looks().formatsFor(block.content, m_style));
         const qreal h = placeLines(*laid.layout, width, style.px * style.lineHeight, &natural);
-        collectLinks(*laid.layout, block.content, QPointF(), laid.links);
         laid.natural = laid.x + natural;
         return h;
     }
@@ -580,11 +580,8 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
                 for (int i = 0; i < layout.lineCount(); ++i)
                     layout.lineAt(i).setLineWidth(inner);
             }
-            for (int c = 0; c < columns; ++c) {
-                const QPointF origin(laid.columnX[c] + pad.left(), laid.rowY.last() + pad.top());
-                laid.cellOrigins.append(origin);
-                collectLinks(*laid.cells[size_t(r * columns + c)], block.rows[r][c], origin, laid.links);
-            }
+            for (int c = 0; c < columns; ++c)
+                laid.cellOrigins.append(QPointF(laid.columnX[c] + pad.left(), laid.rowY.last() + pad.top()));
             laid.rowY.append(laid.rowY.last() + rowHeight + pad.top() + pad.bottom());
         }
         laid.natural = laid.x + laid.columnX.last();
@@ -786,6 +783,10 @@ QString MarkdownDocument::linkAt(const QPointF &pos) const
     for (const auto &piece : m_pieces) {
         if (pos.y() >= pieceTop && pos.y() < pieceTop + piece->height) {
             const QPointF local(pos.x(), pos.y() - pieceTop);
+            // Finding them changes no answer the document gives, so a lookup
+            // may do it.
+            if (!piece->linksFound)
+                findLinks(*piece);
             for (const LaidBlock &laid : piece->laid) {
                 for (const LinkHit &hit : laid.links) {
                     if (hit.rect.contains(local))
@@ -797,6 +798,39 @@ QString MarkdownDocument::linkAt(const QPointF &pos) const
         pieceTop += piece->height;
     }
     return {};
+}
+
+void MarkdownDocument::findLinks(Piece &piece)
+{
+    for (qsizetype i = 0; i < piece.blocks.size() && size_t(i) < piece.laid.size(); ++i) {
+        const MarkdownBlock &block = piece.blocks[i];
+        LaidBlock &laid = piece.laid[size_t(i)];
+        laid.links.clear();
+        const QPointF at(laid.x, laid.top);
+        switch (block.kind) {
+        case MarkdownBlockKind::Paragraph:
+        case MarkdownBlockKind::Heading:
+            if (laid.layout)
+                collectLinks(*laid.layout, block.content, at, laid.links);
+            break;
+        case MarkdownBlockKind::Table: {
+            const int columns = block.columns();
+            for (qsizetype r = 0; r < block.rows.size(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const qsizetype cell = r * columns + c;
+                    if (size_t(cell) < laid.cells.size() && cell < laid.cellOrigins.size())
+                        collectLinks(
+                            *laid.cells[size_t(cell)], block.rows[r][c], at + laid.cellOrigins[cell], laid.links);
+                }
+            }
+            break;
+        }
+        case MarkdownBlockKind::Code:
+        case MarkdownBlockKind::Rule:
+            break;
+        }
+    }
+    piece.linksFound = true;
 }
 
 QList<MarkdownDocument::CodeBlock> MarkdownDocument::codeBlocks() const

@@ -108,6 +108,8 @@ private:
     qreal layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width);
     void layoutCode(const MarkdownBlock &block, LaidBlock &laid, const QList<CodeHighlighter::Range> &colours) const;
     void applyColours();
+    // Where the links of a laid-out piece are, in its own coordinates.
+    static void findLinks(Piece &piece);
     QList<CodeHighlighter::Range> provisionalColours(const MarkdownBlock &block) const;
     LaidBlock *codeLaid(int codeBlock);
     Looks &looks() const;
