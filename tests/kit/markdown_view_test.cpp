@@ -344,7 +344,7 @@ TEST_F(MarkdownParse, EachStyleDrawsAsItsOwnWhateverWasDrawnBefore)
     };
     QList<QImage> alone;
     for (const Style &style : styles) {
-        ProcessWide::resetAll();
+        ProcessWide::resetAll(); // as between two tests: no looks kept
         alone.append(picture(style));
     }
     for (qsizetype i = 0; i < styles.size(); ++i) {
