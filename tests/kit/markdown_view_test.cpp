@@ -10,6 +10,7 @@
 #include "theme/ui/markdown/markdown_document.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/kit_timer.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -100,6 +102,12 @@ TEST_F(MarkdownParse, BlocksKeepWhatTheSourceSays)
             QStringLiteral("a\tb\n1\t\n2\t3"), {} },
         { "image is its alt text", QStringLiteral("![chart](https://x.test/c.png)"), QStringLiteral("chart"), {} },
         { "hard break", QStringLiteral("one  \ntwo"), QStringLiteral("one\ntwo"), {} },
+        // Text is taken from the source where the parser's input agrees with
+        // it offset for offset; these must come out as written all the same.
+        { "text after non-ASCII characters",
+            QStringLiteral("Gr\u00FC\u00DFe **fett** \U0001F600 `code`\n\n| \u00E4 | b |\n|---|---|\n| x | \u00F6 |\n"),
+            QStringLiteral("Gr\u00FC\u00DFe fett \U0001F600 code\n\u00E4\tb\nx\t\u00F6"), {} },
+        { "a code span across a line end", QStringLiteral("a `b\nc` d **e\nf**"), QStringLiteral("a b c d e f"), {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +128,43 @@ TEST_F(MarkdownParse, ImagesBecomeLinksAndCodeKeepsItsLanguage)
     EXPECT_EQ(blocks[1].kind, MarkdownBlockKind::Code);
     EXPECT_EQ(blocks[1].language, QStringLiteral("python"));
     EXPECT_EQ(blocks[1].content.text, QStringLiteral("print(1)"));
+}
+
+// The points of a grid, over the area the widest and the tallest layout
+// cover, at which the document answers with the link.
+std::set<std::pair<int, int>> pointsOf(const MarkdownDocument &doc, const QString &url)
+{
+    std::set<std::pair<int, int>> points;
+    for (int y = 0; y < 700; y += 3) {
+        for (int x = 0; x < 700; x += 3) {
+            if (doc.linkAt(QPointF(x, y)) == url)
+                points.insert({ x, y });
+        }
+    }
+    return points;
+}
+
+TEST_F(MarkdownParse, LinksAreWhereTheLayoutAtTheCurrentWidthPutThem)
+{
+    MarkdownDocument doc;
+    doc.setText(
+        QStringLiteral("Some words before the link so that a narrow layout wraps it onto a later line, "
+                       "then [the target](https://a.test) and more.\n\n| name |\n|---|\n| [cell](https://c.test) |\n"));
+    const QString inText = QStringLiteral("https://a.test");
+    const QString inCell = QStringLiteral("https://c.test");
+    doc.layout(700);
+    const auto wideText = pointsOf(doc, inText);
+    const auto wideCell = pointsOf(doc, inCell);
+    EXPECT_FALSE(wideText.empty());
+    EXPECT_FALSE(wideCell.empty());
+    ASSERT_LT(doc.layout(220), 700);
+    const auto narrowText = pointsOf(doc, inText);
+    EXPECT_FALSE(narrowText.empty());
+    EXPECT_FALSE(pointsOf(doc, inCell).empty());
+    EXPECT_NE(narrowText, wideText) << "the link stayed where the wider layout had it";
+    doc.layout(700);
+    EXPECT_EQ(pointsOf(doc, inText), wideText);
+    EXPECT_EQ(pointsOf(doc, inCell), wideCell);
 }
 
 // Sources whose cuts are easy to get wrong: fences, lists across blank
@@ -268,6 +313,46 @@ TEST_F(MarkdownParse, RelayoutAtAnotherWidthMatchesAFreshLayout)
         EXPECT_EQ(relaid, laidFresh);
     }
     EXPECT_GT(doc.layout(260), doc.layout(720) + 20);
+}
+
+// Documents of a style share its fonts and span formats: each style must
+// still draw as it does when no document of another style came before it.
+TEST_F(MarkdownParse, EachStyleDrawsAsItsOwnWhateverWasDrawnBefore)
+{
+    struct Style
+    {
+        const char *name;
+        MarkdownWidgetVariant variant;
+        std::optional<QColor> textColor;
+    };
+    const QList<Style> styles = {
+        { "conversation", MarkdownWidgetVariant::Conversation, std::nullopt },
+        { "on a coloured bubble", MarkdownWidgetVariant::Conversation, QColor(Qt::white) },
+        { "compact", MarkdownWidgetVariant::Compact, std::nullopt },
+        { "digest", MarkdownWidgetVariant::Digest, std::nullopt },
+    };
+    const QString text = QStringLiteral("# Title\n\nSome **bold** text, `inline code` and a [link](https://a.test).\n\n"
+                                        "| Head |\n|---|\n| cell |\n");
+    auto picture = [&](const Style &style) {
+        MarkdownDocument doc(style.variant, style.textColor);
+        doc.setText(text);
+        QImage image(QSize(400, int(std::ceil(doc.layout(400)))), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGray);
+        QPainter painter(&image);
+        doc.draw(painter, QPointF());
+        return image;
+    };
+    QList<QImage> alone;
+    for (const Style &style : styles) {
+        ProcessWide::resetAll(); // as between two tests: no looks kept
+        alone.append(picture(style));
+    }
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        SCOPED_TRACE(styles[i].name);
+        EXPECT_EQ(picture(styles[i]), alone[i]);
+        if (i > 0)
+            EXPECT_NE(alone[i], alone[0]);
+    }
 }
 
 TEST_F(MarkdownParse, EmptyTextTakesNoSpace)

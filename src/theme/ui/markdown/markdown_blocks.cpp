@@ -1,6 +1,7 @@
 #include "theme/ui/markdown/markdown_blocks.h"
 
 #include <QHash>
+#include <functional>
 #include <md4c.h>
 #include <optional>
 #include <vector>
@@ -52,6 +53,16 @@ class BlockBuilder
 {
 public:
     QList<MarkdownBlock> blocks;
+
+    // The parser reads `utf8`, made from `source`. When the source is ASCII
+    // the two agree offset for offset, so text the parser points at in its
+    // input is taken from the source as it is, not decoded again.
+    BlockBuilder(QStringView source, const QByteArray &utf8)
+        : m_source(source)
+        , m_utf8(utf8.constData())
+        , m_utf8End(utf8.constData() + utf8.size())
+        , m_sameOffsets(QtPrivate::isAscii(source))
+    { }
 
     int enterBlock(MD_BLOCKTYPE type, void *detail)
     {
@@ -239,23 +250,37 @@ public:
 
     int text(MD_TEXTTYPE type, const MD_CHAR *data, MD_SIZE size)
     {
-        QString piece;
+        static constexpr char16_t kReplacement = 0xFFFD;
+        static constexpr char16_t kLineSeparator = QChar::LineSeparator;
+        static constexpr char16_t kSpace = u' ';
+        QString decoded;
+        QStringView piece;
         switch (type) {
         case MD_TEXT_NULLCHAR:
-            piece = QString(QChar(0xFFFD));
+            piece = QStringView(&kReplacement, 1);
             break;
         case MD_TEXT_BR:
-            piece = QString(QChar::LineSeparator);
+            piece = QStringView(&kLineSeparator, 1);
             break;
         case MD_TEXT_SOFTBR:
-            piece = QStringLiteral(" ");
+            piece = QStringView(&kSpace, 1);
             break;
         case MD_TEXT_ENTITY:
-            piece = decodeEntity(QString::fromUtf8(data, qsizetype(size)));
+            decoded = decodeEntity(QString::fromUtf8(data, qsizetype(size)));
+            piece = decoded;
             break;
-        default:
-            piece = QString::fromUtf8(data, qsizetype(size));
+        default: {
+            // md4c points into its input, but for a few pieces (a code
+            // span's line end as a space) it passes text of its own.
+            const std::less<const char *> before;
+            if (m_sameOffsets && !before(data, m_utf8) && !before(m_utf8End, data + size)) {
+                piece = m_source.mid(data - m_utf8, qsizetype(size));
+            } else {
+                decoded = QString::fromUtf8(data, qsizetype(size));
+                piece = decoded;
+            }
             break;
+        }
         }
         MarkdownInline *target = m_cell;
         if (!target) {
@@ -301,7 +326,7 @@ private:
         }
     }
 
-    void append(MarkdownInline &target, const QString &piece)
+    void append(MarkdownInline &target, QStringView piece)
     {
         if (piece.isEmpty())
             return;
@@ -367,6 +392,10 @@ private:
         }
     }
 
+    QStringView m_source;
+    const char *m_utf8;
+    const char *m_utf8End;
+    bool m_sameOffsets;
     std::vector<ListFrame> m_lists;
     std::vector<quint8> m_flags;
     std::vector<QString> m_links;
@@ -457,7 +486,7 @@ bool definesLinkReference(QStringView line)
 QList<MarkdownBlock> parseMarkdownBlocks(QStringView source)
 {
     const QByteArray utf8 = source.toUtf8();
-    BlockBuilder builder;
+    BlockBuilder builder(source, utf8);
     MD_PARSER parser {};
     parser.flags = MD_DIALECT_GITHUB | MD_FLAG_NOHTML;
     parser.enter_block

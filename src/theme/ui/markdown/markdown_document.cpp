@@ -2,6 +2,7 @@
 
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/sliced_box.h"
+#include "utils/process_wide.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -149,13 +150,16 @@ void paintCodeBox(QPainter &painter, const QRectF &box, const QColor &secondary)
 
 } // namespace
 
-// The fonts and span formats of one style, made once for all its blocks:
-// copies share their data, so Qt resolves each font and hashes each format
-// once instead of once per block and span.
+// The fonts and span formats of one style, made once for all its blocks
+// and shared by every document of that style: copies share their data, so
+// Qt resolves each font and hashes each format once, not once per block and
+// span, nor again for every new reply.
 struct MarkdownDocument::Looks
 {
     explicit Looks(const MarkdownStyle &style)
-        : paragraph(fontFor(style.paragraph))
+        : family(AppTheme::fontFamily())
+        , made(style)
+        , paragraph(fontFor(style.paragraph))
         , tableHeader(fontFor(style.paragraph.withWeight(600)))
         , code(monoFont(style.code.px, style.code.weight))
     {
@@ -171,6 +175,22 @@ struct MarkdownDocument::Looks
         return *format;
     }
 
+    // Whether these looks are the ones the style makes: its fonts and the
+    // span formats' measures and colours.
+    bool madeFrom(const MarkdownStyle &style) const
+    {
+        auto same = [](const TextStyle &a, const TextStyle &b) {
+            return a.px == b.px && a.weight == b.weight && a.letterSpacing == b.letterSpacing && a.color == b.color;
+        };
+        if (!std::equal(made.headings.begin(), made.headings.end(), style.headings.begin(), same))
+            return false;
+        return same(made.paragraph, style.paragraph) && same(made.code, style.code) && same(made.link, style.link)
+            && same(made.inlineCode, style.inlineCode) && made.inlineCodeBackground == style.inlineCodeBackground
+            && family == AppTheme::fontFamily();
+    }
+
+    QString family;
+    MarkdownStyle made;
     QFont paragraph;
     QFont tableHeader;
     QFont code;
@@ -222,6 +242,9 @@ struct MarkdownDocument::Piece
     qreal laidWidth = -1;
     bool laidDark = false;
     bool layoutsValid = false; // false after a style or theme change
+    // Where its links are is found when a point is first looked up, not
+    // with every layout: most replies are never pointed at.
+    bool linksFound = false;
     qreal height = 0;
     qreal natural = 0;
 };
@@ -234,10 +257,30 @@ MarkdownDocument::MarkdownDocument(MarkdownWidgetVariant variant, std::optional<
 
 MarkdownDocument::~MarkdownDocument() = default;
 
+namespace {
+
+// The looks of the styles in use: a handful (the variants, each in a light
+// and a dark theme, and the few text colours bubbles give).
+constexpr size_t kLooksKept = 16;
+std::vector<std::shared_ptr<MarkdownDocument::Looks>> g_looks;
+const ProcessWide::Registrar kLooksReset("MarkdownDocument.looks", [] { g_looks.clear(); });
+
+} // namespace
+
 MarkdownDocument::Looks &MarkdownDocument::looks() const
 {
-    if (!m_looks)
-        m_looks = std::make_unique<Looks>(m_style);
+    if (m_looks)
+        return *m_looks;
+    for (const auto &kept : g_looks) {
+        if (kept->madeFrom(m_style)) {
+            m_looks = kept;
+            return *m_looks;
+        }
+    }
+    if (g_looks.size() >= kLooksKept)
+        g_looks.clear();
+    m_looks = std::make_shared<Looks>(m_style);
+    g_looks.push_back(m_looks);
     return *m_looks;
 }
 
@@ -347,10 +390,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         const qreal listIndent = block.listDepth * (m_style.listMarkerWidth + kMarkerGap);
         laid.x = quoteIndent + listIndent;
         laid.width = std::max<qreal>(width - laid.x, 1);
-        laid.links.clear();
         laid.height = layoutBlock(block, laid, laid.width);
-        for (LinkHit &hit : laid.links)
-            hit.rect.translate(laid.x, laid.top);
         if (!block.marker.isEmpty()) {
             laid.markerFont = looks().paragraph;
             const qreal lh = m_style.paragraph.px * m_style.paragraph.lineHeight;
@@ -374,6 +414,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         ++m_stats.laidOutBlocks;
     }
     piece.height = y;
+    piece.linksFound = false;
     piece.laidWidth = width;
     piece.laidDark = m_style.dark;
 }
@@ -451,7 +492,6 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
                     : looks().paragraph,
                 looks().formatsFor(block.content, m_style));
         const qreal h = placeLines(*laid.layout, width, style.px * style.lineHeight, &natural);
-        collectLinks(*laid.layout, block.content, QPointF(), laid.links);
         laid.natural = laid.x + natural;
         return h;
     }
@@ -540,11 +580,8 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
                 for (int i = 0; i < layout.lineCount(); ++i)
                     layout.lineAt(i).setLineWidth(inner);
             }
-            for (int c = 0; c < columns; ++c) {
-                const QPointF origin(laid.columnX[c] + pad.left(), laid.rowY.last() + pad.top());
-                laid.cellOrigins.append(origin);
-                collectLinks(*laid.cells[size_t(r * columns + c)], block.rows[r][c], origin, laid.links);
-            }
+            for (int c = 0; c < columns; ++c)
+                laid.cellOrigins.append(QPointF(laid.columnX[c] + pad.left(), laid.rowY.last() + pad.top()));
             laid.rowY.append(laid.rowY.last() + rowHeight + pad.top() + pad.bottom());
         }
         laid.natural = laid.x + laid.columnX.last();
@@ -746,6 +783,10 @@ QString MarkdownDocument::linkAt(const QPointF &pos) const
     for (const auto &piece : m_pieces) {
         if (pos.y() >= pieceTop && pos.y() < pieceTop + piece->height) {
             const QPointF local(pos.x(), pos.y() - pieceTop);
+            // Finding them changes no answer the document gives, so a lookup
+            // may do it.
+            if (!piece->linksFound)
+                findLinks(*piece);
             for (const LaidBlock &laid : piece->laid) {
                 for (const LinkHit &hit : laid.links) {
                     if (hit.rect.contains(local))
@@ -757,6 +798,39 @@ QString MarkdownDocument::linkAt(const QPointF &pos) const
         pieceTop += piece->height;
     }
     return {};
+}
+
+void MarkdownDocument::findLinks(Piece &piece)
+{
+    for (qsizetype i = 0; i < piece.blocks.size() && size_t(i) < piece.laid.size(); ++i) {
+        const MarkdownBlock &block = piece.blocks[i];
+        LaidBlock &laid = piece.laid[size_t(i)];
+        laid.links.clear();
+        const QPointF at(laid.x, laid.top);
+        switch (block.kind) {
+        case MarkdownBlockKind::Paragraph:
+        case MarkdownBlockKind::Heading:
+            if (laid.layout)
+                collectLinks(*laid.layout, block.content, at, laid.links);
+            break;
+        case MarkdownBlockKind::Table: {
+            const int columns = block.columns();
+            for (qsizetype r = 0; r < block.rows.size(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const qsizetype cell = r * columns + c;
+                    if (size_t(cell) < laid.cells.size() && cell < laid.cellOrigins.size())
+                        collectLinks(
+                            *laid.cells[size_t(cell)], block.rows[r][c], at + laid.cellOrigins[cell], laid.links);
+                }
+            }
+            break;
+        }
+        case MarkdownBlockKind::Code:
+        case MarkdownBlockKind::Rule:
+            break;
+        }
+    }
+    piece.linksFound = true;
 }
 
 QList<MarkdownDocument::CodeBlock> MarkdownDocument::codeBlocks() const

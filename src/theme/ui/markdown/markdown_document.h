@@ -96,16 +96,20 @@ public:
     // earlier layout is coloured at once.
     void setRecolourHandler(std::function<void()> handler);
 
+    // The fonts and span formats of a style, shared by its documents.
+    struct Looks;
+
 private:
     struct LaidBlock;
     struct Piece;
-    struct Looks;
 
     void invalidateLayout();
     void layoutPiece(Piece &piece, qreal width);
     qreal layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width);
     void layoutCode(const MarkdownBlock &block, LaidBlock &laid, const QList<CodeHighlighter::Range> &colours) const;
     void applyColours();
+    // Where the links of a laid-out piece are, in its own coordinates.
+    static void findLinks(Piece &piece);
     QList<CodeHighlighter::Range> provisionalColours(const MarkdownBlock &block) const;
     LaidBlock *codeLaid(int codeBlock);
     Looks &looks() const;
@@ -113,7 +117,7 @@ private:
     MarkdownWidgetVariant m_variant;
     std::optional<QColor> m_textColor;
     MarkdownStyle m_style;
-    mutable std::unique_ptr<Looks> m_looks; // made from m_style when first needed
+    mutable std::shared_ptr<Looks> m_looks; // m_style's, found or made when first needed
     QString m_text;
     MarkdownCutScanner m_cuts;
     std::vector<std::unique_ptr<Piece>> m_pieces;
