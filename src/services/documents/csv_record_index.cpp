@@ -113,7 +113,7 @@ size_t estimatedRecordStarts(const char *data, qsizetype size, qsizetype begin)
         return size_t(ends + margin);
     const double perByte = double(ends) / double(sample);
     const double guess = perByte * double(rest) * 1.125;
-    return size_t(std::min(guess, double(rest / 4)) + margin);
+    return size_t(std::min(guess, double(rest) / 4) + margin);
 }
 
 // Bit i of the result is the parity of bits 0..i.
