@@ -102,6 +102,14 @@ void expectReadAsTheEagerReader(const QByteArray &input)
     }
     EXPECT_EQ(buffer->columnCount(), expected.headers.size());
     EXPECT_EQ(buffer->serialize(), csvreference::written(expected));
+    // An input of 4 GiB or more keeps its record starts in 64 bits; that
+    // form must find the same records.
+    const CsvRecordIndex narrow(input);
+    const CsvRecordIndex wide = CsvRecordIndex::withWideOffsets(input);
+    ASSERT_EQ(wide.recordCount(), narrow.recordCount());
+    EXPECT_EQ(wide.widestRecord(), narrow.widestRecord());
+    for (qsizetype r = 0; r < narrow.recordCount(); ++r)
+        ASSERT_EQ(wide.recordBytes(r), narrow.recordBytes(r)) << "record " << r;
 }
 
 TEST(CsvBufferTest, ReadsTrickyInputsAsTheEagerReader)

@@ -1,7 +1,8 @@
 // Feeds the CSV and spreadsheet readers arbitrary bytes. The first byte
 // picks the reader. A CSV table must read cell for cell as the plain eager
 // reader reads it and be written as that reader's writer writes it, and
-// written back it must read as the same table;
+// written back it must read as the same table, and its index must find the
+// same records with its starts held in 64 bits as in 32;
 // a workbook either opens or fails with an error, and every sheet it opens
 // exports as CSV that the table reader takes. A crash, a hang or a
 // sanitizer report is a fault.
@@ -49,6 +50,15 @@ void checkCsv(const QByteArray &bytes)
     if (tableOf(*again) != tableOf(*first))
         fault("the table written back reads differently");
     (void)first->toMarkdownTable();
+    // The record starts as an input of 4 GiB or more keeps them, in 64 bits.
+    const CsvRecordIndex narrow(bytes);
+    const CsvRecordIndex wide = CsvRecordIndex::withWideOffsets(bytes);
+    if (wide.recordCount() != narrow.recordCount() || wide.widestRecord() != narrow.widestRecord())
+        fault("the index with wide record starts differs in its shape");
+    for (qsizetype r = 0; r < narrow.recordCount(); ++r) {
+        if (wide.recordBytes(r) != narrow.recordBytes(r))
+            fault("the index with wide record starts differs in a record");
+    }
 }
 
 void checkXlsx(const QByteArray &bytes)

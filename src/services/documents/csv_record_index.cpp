@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,6 +91,31 @@ __attribute__((target("avx2"))) CsvBlockMasks csvBlockMasksAvx2(const char *at)
 }
 #endif
 
+// Room for the record starts, so they are allocated once: growing them
+// copies them and touches fresh pages for each copy. The line ends of a
+// first stretch of the input give its records per byte; line ends inside
+// quotes only make the guess larger, which costs address space but not
+// pages, as room never written is never touched. The guess is capped at a
+// record per four bytes, so a stretch of blank lines cannot ask for many
+// times the input; past the room the starts grow as before.
+size_t estimatedRecordStarts(const char *data, qsizetype size, qsizetype begin)
+{
+    constexpr qsizetype kSample = 64 * 1024;
+    const qsizetype rest = size - begin;
+    const qsizetype sample = std::min(kSample, rest);
+    const char *from = data + begin;
+    qsizetype ends = std::count(from, from + sample, '\n');
+    if (ends == 0)
+        ends = std::count(from, from + sample, '\r');
+    // One start per record and one for the end of the input.
+    const qsizetype margin = 16;
+    if (sample == rest)
+        return size_t(ends + margin);
+    const double perByte = double(ends) / double(sample);
+    const double guess = perByte * double(rest) * 1.125;
+    return size_t(std::min(guess, double(rest) / 4) + margin);
+}
+
 // Bit i of the result is the parity of bits 0..i.
 quint64 csvPrefixParity(quint64 bits)
 {
@@ -109,10 +135,10 @@ quint64 csvPrefixParity(quint64 bits)
 // parity. That holds while every quote that opens stands at the start of a
 // field; a block with a quote elsewhere, which the reading takes literally,
 // and the last partial block go byte by byte.
-template<CsvBlockMasks (*blockMasks)(const char *)> class CsvRecordScanner
+template<typename Offset, CsvBlockMasks (*blockMasks)(const char *)> class CsvRecordScanner
 {
 public:
-    CsvRecordScanner(const char *data, qsizetype size, std::vector<qsizetype> &starts)
+    CsvRecordScanner(const char *data, qsizetype size, std::vector<Offset> &starts)
         : m_data(data)
         , m_size(size)
         , m_starts(starts)
@@ -121,9 +147,8 @@ public:
     void run(qsizetype begin)
     {
         m_starts.clear();
-        // A guess of one record per 32 bytes; growing is cheap next to the scan.
-        m_starts.reserve(size_t(std::max<qsizetype>(16, (m_size - begin) / 32)));
-        m_starts.push_back(begin);
+        m_starts.reserve(estimatedRecordStarts(m_data, m_size, begin));
+        m_starts.push_back(Offset(begin));
         qsizetype at = begin;
         while (at + kCsvBlock <= m_size) {
             if (block(at)) {
@@ -145,9 +170,9 @@ public:
         }
         m_afterCloser = false;
         bytewise(at, m_size);
-        if (m_starts.back() < m_size) {
+        if (qsizetype(m_starts.back()) < m_size) {
             m_widest = std::max(m_widest, m_commas + 1);
-            m_starts.push_back(m_size);
+            m_starts.push_back(Offset(m_size));
             m_lastTerminated = false;
         }
     }
@@ -160,7 +185,7 @@ private:
     {
         m_widest = std::max(m_widest, m_commas + 1);
         m_commas = 0;
-        m_starts.push_back(next);
+        m_starts.push_back(Offset(next));
     }
 
     // False when the block holds a quote that does not open a field and is
@@ -249,7 +274,7 @@ private:
 
     const char *m_data;
     qsizetype m_size;
-    std::vector<qsizetype> &m_starts;
+    std::vector<Offset> &m_starts;
     bool m_inQuote = false;
     // The next byte starts a field: the record's start or after a comma.
     bool m_fieldStart = true;
@@ -267,10 +292,10 @@ struct CsvScanResult
     bool lastTerminated = true;
 };
 
-template<CsvBlockMasks (*blockMasks)(const char *)>
-CsvScanResult scanCsvRecordsWith(const char *data, qsizetype size, qsizetype begin, std::vector<qsizetype> &starts)
+template<typename Offset, CsvBlockMasks (*blockMasks)(const char *)>
+CsvScanResult scanCsvRecordsWith(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
 {
-    CsvRecordScanner<blockMasks> scanner(data, size, starts);
+    CsvRecordScanner<Offset, blockMasks> scanner(data, size, starts);
     scanner.run(begin);
     return { scanner.widest(), scanner.lastTerminated() };
 }
@@ -278,20 +303,22 @@ CsvScanResult scanCsvRecordsWith(const char *data, qsizetype size, qsizetype beg
 #if defined(CSV_SCAN_AVX2)
 // Everything inlined into one function built for AVX2, taken when the
 // processor has it.
+template<typename Offset>
 __attribute__((target("avx2"), flatten)) CsvScanResult scanCsvRecordsAvx2(
-    const char *data, qsizetype size, qsizetype begin, std::vector<qsizetype> &starts)
+    const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
 {
-    return scanCsvRecordsWith<csvBlockMasksAvx2>(data, size, begin, starts);
+    return scanCsvRecordsWith<Offset, csvBlockMasksAvx2>(data, size, begin, starts);
 }
 #endif
 
-CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<qsizetype> &starts)
+template<typename Offset>
+CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
 {
 #if defined(CSV_SCAN_AVX2)
     if (__builtin_cpu_supports("avx2"))
         return scanCsvRecordsAvx2(data, size, begin, starts);
 #endif
-    return scanCsvRecordsWith<csvBlockMasksAt>(data, size, begin, starts);
+    return scanCsvRecordsWith<Offset, csvBlockMasksAt>(data, size, begin, starts);
 }
 
 // Appends quoted content, CR and CR LF turned into LF.
@@ -336,16 +363,27 @@ QString decodeCsvField(const char *from, qsizetype length)
 } // namespace
 
 CsvRecordIndex::CsvRecordIndex()
-    : m_starts { 0 }
+    : m_narrowStarts { 0 }
 { }
 
 CsvRecordIndex::CsvRecordIndex(QByteArray bytes)
+    : CsvRecordIndex(std::move(bytes), false)
+{ }
+
+CsvRecordIndex CsvRecordIndex::withWideOffsets(QByteArray bytes)
+{
+    return CsvRecordIndex(std::move(bytes), true);
+}
+
+CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide)
     : m_bytes(std::move(bytes))
+    , m_wide(wide || quint64(m_bytes.size()) > std::numeric_limits<quint32>::max())
 {
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const qsizetype begin = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const CsvScanResult scanned = scanCsvRecords(data, size, begin, m_starts);
+    const CsvScanResult scanned
+        = m_wide ? scanCsvRecords(data, size, begin, m_wideStarts) : scanCsvRecords(data, size, begin, m_narrowStarts);
     m_widest = scanned.widest;
     m_lastTerminated = scanned.lastTerminated;
 }
@@ -355,8 +393,8 @@ QByteArrayView CsvRecordIndex::recordBytes(qsizetype record) const
     if (record < 0 || record >= recordCount())
         return {};
     const char *data = m_bytes.constData();
-    const qsizetype begin = m_starts[size_t(record)];
-    qsizetype end = m_starts[size_t(record) + 1];
+    const qsizetype begin = start(record);
+    qsizetype end = start(record + 1);
     if (record + 1 < recordCount() || m_lastTerminated) {
         // Drop the line end: LF, CR or CR LF.
         --end;

@@ -23,9 +23,13 @@ class CsvRecordIndex
 public:
     CsvRecordIndex();
     explicit CsvRecordIndex(QByteArray bytes);
+    // The same index with its record starts held in 64 bits whatever the
+    // size, as an input of 4 GiB or more has them: the two forms must read
+    // alike.
+    static CsvRecordIndex withWideOffsets(QByteArray bytes);
 
     const QByteArray &bytes() const { return m_bytes; }
-    qsizetype recordCount() const { return qsizetype(m_starts.size()) - 1; }
+    qsizetype recordCount() const { return qsizetype(m_wide ? m_wideStarts.size() : m_narrowStarts.size()) - 1; }
     // The most fields of any record; 0 without records.
     qsizetype widestRecord() const { return m_widest; }
     // The record's bytes as in the file, without its line end.
@@ -37,9 +41,19 @@ public:
     static QStringList decodeRecord(QByteArrayView record);
 
 private:
+    CsvRecordIndex(QByteArray bytes, bool wide);
+    qsizetype start(qsizetype record) const
+    {
+        return m_wide ? m_wideStarts[size_t(record)] : qsizetype(m_narrowStarts[size_t(record)]);
+    }
+
     QByteArray m_bytes;
-    // The start of every record, then the end of the input.
-    std::vector<qsizetype> m_starts;
+    // The start of every record, then the end of the input: in 32 bits
+    // while the input is under 4 GiB, which halves what the open writes
+    // and the pages it touches beside the bytes it reads.
+    std::vector<quint32> m_narrowStarts;
+    std::vector<qsizetype> m_wideStarts;
+    bool m_wide = false;
     qsizetype m_widest = 0;
     // The last record ends in a line end (false when the input just stops).
     bool m_lastTerminated = true;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 CsvGridHeader::CsvGridHeader(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -101,6 +102,26 @@ void CsvGridHeader::mousePressEvent(QMouseEvent *event)
         }
     }
     QHeaderView::mousePressEvent(event);
+}
+
+CsvRowHeader::CsvRowHeader(QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent)
+{
+    // As the table's own row header is.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+}
+
+QSize CsvRowHeader::sizeHint() const
+{
+    constexpr int kMeasured = 8;
+    const int sections = count();
+    QSize hint(0, 0);
+    for (int i = 0; i < std::min(sections, kMeasured); ++i)
+        hint = hint.expandedTo(sectionSizeFromContents(i));
+    for (int i = std::max(kMeasured, sections - kMeasured); i < sections; ++i)
+        hint = hint.expandedTo(sectionSizeFromContents(i));
+    return hint;
 }
 
 CsvCellDelegate::CsvCellDelegate(CsvGridModel *model, QTableView *view)

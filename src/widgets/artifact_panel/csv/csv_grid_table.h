@@ -32,6 +32,19 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+// The row numbers. Its size hint measures only the first and last few
+// labels: a row number's label only grows with the row, and Qt's own hint,
+// which measures the first and last hundred, is dropped and measured again
+// three times before a table's first frame.
+class CsvRowHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit CsvRowHeader(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+};
+
 // Draws a cell on one line cut with an ellipsis and marks the current cell;
 // its editor writes every keystroke to the buffer, so the document turns
 // dirty before the edit is committed.

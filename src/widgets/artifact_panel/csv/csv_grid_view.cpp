@@ -72,6 +72,7 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table = new CsvGridTable(this);
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
+    m_table->setVerticalHeader(new CsvRowHeader(m_table));
     // Uniform rows, set before the model: a table of a million rows lays out
     // no row it does not paint, and the row header takes its million rows
     // in their final mode and size at once. Set after the model, each of the
