@@ -34,17 +34,10 @@ QCoro::Task<void> AuthTokenStore::wipeSecureStorageOnce()
     FileLogger::log(QStringLiteral("[AUTH_INIT] One-time keychain migration: clearing secure storage"));
     try {
         // The keyring cannot list what it holds: delete every key we write.
-        // Started together, awaited together: the keyring takes them in
-        // turn without waiting on the event loop between them.
         SecureStore &store = SecureStore::instance();
-        auto access = store.remove(QString::fromLatin1(SecureKeys::kAccessToken));
-        auto refresh = store.remove(QString::fromLatin1(SecureKeys::kRefreshToken));
-        auto expiry = store.remove(QString::fromLatin1(SecureKeys::kTokenExpiresAt));
-        auto user = store.remove(QString::fromLatin1(SecureKeys::kUserId));
-        co_await std::move(access);
-        co_await std::move(refresh);
-        co_await std::move(expiry);
-        co_await std::move(user);
+        for (const char *key :
+            { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt, SecureKeys::kUserId })
+            co_await store.remove(QString::fromLatin1(key));
         prefs.setBool(pref(kWipeFlagKey), true);
         console(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
         FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
