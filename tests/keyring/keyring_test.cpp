@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,7 +22,19 @@ TEST(KeyringTest, WritesReadsAndDeletesAnEntry)
 
     KeychainSecureStore store(QStringLiteral("velmorin-keyring-test"));
     const QString key = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The keyring works on a thread of its own; its answers must resume the
+    // caller on the caller's thread.
+    const auto resumesHere = [&store, &key]() -> QCoro::Task<bool> {
+        QThread *caller = QThread::currentThread();
+        co_await store.write(key, QStringLiteral("first"));
+        bool here = QThread::currentThread() == caller;
+        co_await store.read(key);
+        here = here && QThread::currentThread() == caller;
+        co_await store.remove(key);
+        co_return here &&QThread::currentThread() == caller;
+    };
     try {
+        EXPECT_TRUE(await(resumesHere(), 30s));
         await(store.write(key, QStringLiteral("s3cr\u00e9t value")), 30s);
         EXPECT_EQ(await(store.read(key), 30s), QStringLiteral("s3cr\u00e9t value"));
         await(store.write(key, QStringLiteral("second")), 30s);

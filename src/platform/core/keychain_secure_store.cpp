@@ -3,15 +3,87 @@
 #include "config/brand_config.h"
 
 #include <QCoroSignal>
+#include <QThread>
 #include <qt6keychain/keychain.h>
 
 namespace {
-template<typename Job> std::unique_ptr<Job> prepare(Job *job, const QString &key)
+// The keyring is spoken to from a thread of its own. Its first call loads
+// the Secret Service library, connects to the bus and sets up an encrypted
+// session: about 12 ms of work and as long again waiting for the keyring,
+// and every later call is a round trip. On the main thread that held up
+// the start-up; here the window is built meanwhile. The thread's event
+// loop runs its own GLib context, so the library's answers arrive there.
+// It lives until the process ends, as the library's job queue does.
+class KeyringThread
+{
+public:
+    static QThread *get()
+    {
+        static KeyringThread keyring;
+        return keyring.m_thread.get();
+    }
+
+    KeyringThread(const KeyringThread &) = delete;
+    KeyringThread &operator=(const KeyringThread &) = delete;
+
+private:
+    KeyringThread()
+        : m_thread(std::make_unique<QThread>())
+    {
+        m_thread->setObjectName(QStringLiteral("keyring"));
+        m_thread->start();
+    }
+    ~KeyringThread()
+    {
+        m_thread->quit();
+        m_thread->wait();
+    }
+
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace
+
+// Where a job's answer reaches the caller's thread: the job answers on the
+// keyring thread, and a coroutine resumed there would go on in it.
+class KeychainSecureStore::Answer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Answer(QKeychain::Job *job)
+        : m_job(job)
+    {
+        connect(job, &QKeychain::Job::finished, this, [this] {
+            m_arrived = true;
+            emit arrived();
+        });
+    }
+
+    QKeychain::Job *job() const { return m_job; }
+    bool arrivedAlready() const { return m_arrived; }
+
+signals:
+    void arrived();
+
+private:
+    QKeychain::Job *m_job;
+    bool m_arrived = false;
+};
+
+namespace {
+// A job is freed on the thread it lives on.
+struct LaterDelete
+{
+    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
+};
+template<typename Job> using JobPtr = std::unique_ptr<Job, LaterDelete>;
+
+template<typename Job> JobPtr<Job> prepare(Job *job, const QString &key)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
-    return std::unique_ptr<Job>(job);
+    return JobPtr<Job>(job);
 }
 
 [[noreturn]] void fail(const char *what, const QString &key, const QString &reason)
@@ -27,7 +99,10 @@ KeychainSecureStore::KeychainSecureStore(QString serviceName, std::chrono::milli
 
 void KeychainSecureStore::startJob(QKeychain::Job *job)
 {
-    job->start();
+    job->moveToThread(KeyringThread::get());
+    // Queued: start() then runs on the keyring thread, where the job lives.
+    QMetaObject::invokeMethod(
+        job, [job] { job->start(); }, Qt::QueuedConnection);
 }
 
 void KeychainSecureStore::checkAnswering(const char *what, const QString &key) const
@@ -38,38 +113,36 @@ void KeychainSecureStore::checkAnswering(const char *what, const QString &key) c
         fail(what, key, QStringLiteral("the keyring has not answered an earlier request"));
 }
 
-bool KeychainSecureStore::start(QKeychain::Job *job)
+std::unique_ptr<KeychainSecureStore::Answer> KeychainSecureStore::start(QKeychain::Job *job)
 {
-    // Some backends report a failure from inside start(); only wait on the
-    // signal when the job has not finished already.
-    bool done = false;
-    const QMetaObject::Connection early
-        = QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
+    // Listening before the start: some backends report a failure from
+    // inside it.
+    auto answer = std::make_unique<Answer>(job);
     startJob(job);
-    QObject::disconnect(early);
-    return done;
+    return answer;
 }
 
-QCoro::Task<bool> KeychainSecureStore::answered(
-    QKeychain::Job *job, bool finishedAtStart, std::shared_ptr<Shared> shared)
+QCoro::Task<bool> KeychainSecureStore::answered(std::unique_ptr<Answer> answer, std::shared_ptr<Shared> shared)
 {
-    if (finishedAtStart)
+    if (answer->arrivedAlready())
         co_return true;
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, shared->timeout);
-    if (finished)
+    const auto arrived = co_await qCoro(answer.get(), &Answer::arrived, shared->timeout);
+    if (arrived)
         co_return true;
 
-    keepUntilAnswered(job, std::move(shared));
+    keepUntilAnswered(std::move(answer), std::move(shared));
     co_return false;
 }
 
-void KeychainSecureStore::keepUntilAnswered(QKeychain::Job *job, std::shared_ptr<Shared> shared)
+void KeychainSecureStore::keepUntilAnswered(std::unique_ptr<Answer> answer, std::shared_ptr<Shared> shared)
 {
-    // The job may still answer; it cleans up after itself then.
+    // The job may still answer; it and its answer go then.
     ++shared->hung;
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, shared] {
+    Answer *late = answer.release();
+    QObject::connect(late, &Answer::arrived, late, [late, shared] {
         --shared->hung;
-        job->deleteLater();
+        late->job()->deleteLater();
+        late->deleteLater();
     });
 }
 
@@ -85,9 +158,9 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     checkAnswering("keyring read", key);
     const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
-    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    const bool inTime = co_await answered(start(job.get()), shared);
     if (!inTime) {
-        static_cast<void>(job.release()); // the job deletes itself when it answers
+        static_cast<void>(job.release()); // the job goes when it answers
         timedOut("keyring read", key, *shared);
     }
     if (job->error() == QKeychain::EntryNotFound)
@@ -103,9 +176,9 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
     const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
     job->setTextData(value);
-    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    const bool inTime = co_await answered(start(job.get()), shared);
     if (!inTime) {
-        static_cast<void>(job.release()); // the job deletes itself when it answers
+        static_cast<void>(job.release()); // the job goes when it answers
         timedOut("keyring write", key, *shared);
     }
     if (job->error() != QKeychain::NoError)
@@ -117,12 +190,14 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key)
     checkAnswering("keyring delete", key);
     const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
-    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    const bool inTime = co_await answered(start(job.get()), shared);
     if (!inTime) {
-        static_cast<void>(job.release()); // the job deletes itself when it answers
+        static_cast<void>(job.release()); // the job goes when it answers
         timedOut("keyring delete", key, *shared);
     }
     // Deleting what is not there is not a failure.
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         fail("keyring delete", key, job->errorString());
 }
+
+#include "keychain_secure_store.moc"

@@ -35,7 +35,8 @@ public:
     QString serviceName() const { return m_service; }
 
 protected:
-    // Hands the job to the keyring; tests stand in a keyring that never answers.
+    // Hands the job to the keyring on its own thread; tests stand in a
+    // keyring that never answers.
     virtual void startJob(QKeychain::Job *job);
 
 private:
@@ -48,15 +49,18 @@ private:
         int hung = 0;
     };
 
+    // A job's answer, delivered on the thread that asked.
+    class Answer;
+
     // Fails at once while an earlier job still hangs.
     void checkAnswering(const char *what, const QString &key) const;
-    // Starts the job; true when it finished inside start().
-    bool start(QKeychain::Job *job);
+    // Starts the job, listening for its answer.
+    std::unique_ptr<Answer> start(QKeychain::Job *job);
     // Waits for the job's answer; false when it did not come in time, and
-    // from then on the job deletes itself whenever it does. Static: it
-    // resumes when the store may be gone.
-    static QCoro::Task<bool> answered(QKeychain::Job *job, bool finishedAtStart, std::shared_ptr<Shared> shared);
-    static void keepUntilAnswered(QKeychain::Job *job, std::shared_ptr<Shared> shared);
+    // from then on the job is freed whenever it does. Static: it resumes
+    // when the store may be gone.
+    static QCoro::Task<bool> answered(std::unique_ptr<Answer> answer, std::shared_ptr<Shared> shared);
+    static void keepUntilAnswered(std::unique_ptr<Answer> answer, std::shared_ptr<Shared> shared);
     [[noreturn]] static void timedOut(const char *what, const QString &key, const Shared &shared);
 
     QString m_service;
