@@ -8,6 +8,7 @@
 #include "config/env_config.h"
 #include "platform/core/freed_memory.h"
 #include "platform/core/relocation_pages.h"
+#include "platform/ui/font_config.h"
 #include "platform/ui/on_demand_web_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
@@ -90,6 +91,7 @@ StartupHooks withProbe(StartupHooks h)
     h.notificationInitCritical = timed("notifications", std::move(h.notificationInitCritical));
     h.authInitialize = timed("auth", std::move(h.authInitialize));
     h.readSecure = [read = std::move(h.readSecure)](QString key) { return timedRead(read, std::move(key)); };
+    h.prepareView = timed("prepare_view", std::move(h.prepareView));
     h.runApp = timed("app_view", std::move(h.runApp));
     return h;
 }
@@ -105,6 +107,15 @@ void createWindow()
         [] { PreferenceStore::instance().releaseWrites(); }, Qt::SingleShotConnection);
     StartupProbe::watchFirstFrame(g_window.get());
 }
+
+void buildView(const ClientServices &services)
+{
+    if (!g_window)
+        createWindow();
+    g_view = std::make_unique<AppView>(g_window.get(), services);
+    g_view->start();
+}
+
 } // namespace
 
 StartupHooks StartupHooks::production(const ClientServices &services)
@@ -157,11 +168,24 @@ StartupHooks StartupHooks::production(const ClientServices &services)
     };
     h.authHasUser = [auth] { return auth->user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
+    // A start that will end at the login screen builds and shows it before
+    // the keyring is read: the keyring then works on its own thread while
+    // the login is drawn, and the account restore that follows is its
+    // round trips, the first start's clean-up among them. One that will
+    // likely restore a user waits for it, as the login would only be
+    // replaced. Should a signed-out start sign in after all (a session the
+    // keyring still holds), the router moves on from the login as for any
+    // sign-in.
+    h.prepareView = [&services, showWhenReady] {
+        if (AuthService::hasStoredUser())
+            return;
+        buildView(services);
+        if (std::function<void()> show = std::exchange(*showWhenReady, {}))
+            show();
+    };
     h.runApp = [&services, showWhenReady] {
-        if (!g_window)
-            createWindow();
-        g_view = std::make_unique<AppView>(g_window.get(), services);
-        g_view->start();
+        if (!g_view)
+            buildView(services);
         if (std::function<void()> show = std::exchange(*showWhenReady, {}))
             show();
     };
@@ -208,6 +232,10 @@ AppView *ClientStartup::view() const
 int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
+    // Fontconfig reads its configuration files and maps its caches while
+    // the application object is built: the font thread below, on the way
+    // to the first frame, then only fills the font database.
+    std::jthread fontConfig = FontConfig::setUpOnThread();
     FreedMemory::keepThresholdsFixed();
     // No Qt::AA_ShareOpenGLContexts here: it would load the OpenGL stack at
     // start-up. The web engine's plugin sets its sharing up when it loads.
@@ -215,10 +243,11 @@ int runClient(int argc, char *argv[])
     ClientApplication app(argc, argv);
     StartupProbe::markStep("application", beforeApplication);
     // The fonts are registered on a thread of their own while the start-up
-    // awaits the keyring: filling the font database (fontconfig's set-up
-    // and every face it lists) was a third of the view's build before the
-    // first frame. Joined before the application goes.
-    const std::jthread fonts([] {
+    // steps before the view run: filling the font database (every face
+    // fontconfig lists) was a third of the view's build before the first
+    // frame. Joined before the application goes.
+    const std::jthread fonts([fontConfig = std::move(fontConfig)]() mutable {
+        fontConfig.join();
         const qint64 started = StartupProbe::monotonicNs();
         AppTheme::loadFonts();
         StartupProbe::markStep("fonts", started);

@@ -41,6 +41,9 @@ QCoro::Task<void> runStartup(StartupHooks h)
     co_await h.appVersionInit();
     h.startUpdateChecks();
 
+    if (h.prepareView)
+        h.prepareView();
+
     std::exception_ptr probeError;
     try {
         const std::optional<QString> access = co_await h.readSecure(QStringLiteral("access_token"));

@@ -32,6 +32,9 @@ struct StartupHooks
     std::function<QCoro::Task<void>()> authInitialize;
     std::function<bool()> authHasUser;
     std::function<void(bool)> setAuthenticated;
+    // Optional, before the keyring is read: may build and show the view
+    // of a start expected to end signed out, while the account is restored.
+    std::function<void()> prepareView;
     std::function<void()> runApp;
 
     // The real window, with the given services, which outlive the hooks.

@@ -3,12 +3,47 @@
 #include "session_fixture.h"
 #include "utils/process_wide.h"
 
+#include <QCoroFuture>
+#include <QPromise>
 #include <gtest/gtest.h>
 
 using testsupport::await;
 
 namespace {
 const char *kStoredUser = R"({"id":"u1","email":"secret-person@example.com","name":"Ana"})";
+
+// A keyring that notes each call as it is asked and holds its deletions
+// until let go, as one answering over the bus does.
+class SlowDeletingStore : public MemorySecureStore
+{
+public:
+    SlowDeletingStore() { m_gate.start(); }
+    ~SlowDeletingStore() override { letGo(); }
+
+    QCoro::Task<void> remove(QString key) override
+    {
+        asked << QStringLiteral("remove ") + key;
+        const QFuture<void> held = m_gate.future();
+        co_await held;
+        co_await MemorySecureStore::remove(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        asked << QStringLiteral("write ") + key;
+        co_await MemorySecureStore::write(key, value);
+    }
+
+    void letGo()
+    {
+        if (!m_gate.future().isFinished())
+            m_gate.finish();
+    }
+
+    QStringList asked;
+
+private:
+    QPromise<void> m_gate;
+};
 
 QJsonObject sessionWith(std::initializer_list<const char *> leaders)
 {
@@ -35,6 +70,28 @@ TEST_F(SessionTest, FirstStartWipesSecureStorageOnceAndTheNextDoesNot)
     storeTokens();
     await(auth().initialize());
     EXPECT_TRUE(secure->contains(SecureKeys::kAccessToken));
+}
+
+// The login is on screen while the first start's wipe runs: the tokens of a
+// sign-in made meanwhile are asked for after every deletion, never between
+// two of them (where a later deletion would take the new expiry away).
+TEST_F(SessionTest, TokensStoredDuringTheFirstStartWipeFollowAllItsDeletions)
+{
+    prefs().remove(AuthService::kWipeFlagKey);
+    auto store = std::make_unique<SlowDeletingStore>();
+    SlowDeletingStore *keyring = store.get();
+    SecureStore::setInstance(std::move(store));
+    QCoro::Task<void> restore = auth().initialize();
+    ASSERT_FALSE(keyring->asked.isEmpty()) << "the wipe is under way";
+    QCoro::Task<void> signIn = auth().storeTokenPair(QStringLiteral("acc-new"), 3600, QStringLiteral("ref-new"));
+    keyring->letGo();
+    await(std::move(signIn));
+    await(std::move(restore));
+
+    const qsizetype firstWrite = keyring->asked.indexOf(QStringLiteral("write access_token"));
+    ASSERT_GE(firstWrite, 0);
+    // The keyring answers in the order it was asked.
+    EXPECT_EQ(keyring->asked.mid(0, firstWrite).count(), 4) << keyring->asked.join(u',').toStdString();
 }
 
 TEST_F(SessionTest, FailedWipeStillSetsTheFlag)

@@ -29,8 +29,10 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoroFuture>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +44,34 @@ using testsupport::libraryMapped;
 using testsupport::waitUntil;
 
 namespace {
+// A keyring that holds every read until it is let go, like one slow to
+// answer over the bus.
+class HeldKeyring : public MemorySecureStore
+{
+public:
+    HeldKeyring() { m_gate.start(); }
+    ~HeldKeyring() override { letGo(); }
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++asked;
+        const QFuture<void> held = m_gate.future();
+        co_await held;
+        co_return co_await MemorySecureStore::read(key);
+    }
+
+    void letGo()
+    {
+        if (!m_gate.future().isFinished())
+            m_gate.finish();
+    }
+
+    int asked = 0;
+
+private:
+    QPromise<void> m_gate;
+};
+
 class ClientStartupTest : public SessionTest
 {
 protected:
@@ -68,6 +98,22 @@ protected:
                 return w;
         }
         return nullptr;
+    }
+
+    HeldKeyring *startWithHeldKeyring()
+    {
+        auto store = std::make_unique<HeldKeyring>();
+        HeldKeyring *keyring = store.get();
+        SecureStore::setInstance(std::move(store));
+        startup = std::make_unique<ClientStartup>();
+        return keyring;
+    }
+
+    void finishRestore(HeldKeyring *keyring)
+    {
+        keyring->letGo();
+        EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("AuthService initialized, authenticated")); }));
+        EXPECT_TRUE(waitUntil([this] { return startup->view() && startup->window()->isVisible(); }));
     }
 
     std::unique_ptr<ClientStartup> startup;
@@ -126,6 +172,30 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     };
     for (const Case &c : cases)
         EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;
+}
+
+// A start with no user kept from an earlier run shows its login while the
+// keyring is still asked; one that kept a user waits for the restore, as
+// the login would only be replaced. Either way the restore ends and the
+// window shows once the keyring answers.
+TEST_F(ClientStartupTest, ASignedOutStartShowsItsLoginBeforeTheKeyringAnswers)
+{
+    HeldKeyring *keyring = startWithHeldKeyring();
+    ASSERT_TRUE(waitUntil([keyring] { return keyring->asked > 0; }));
+    EXPECT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+    EXPECT_FALSE(auth().isInitialized()) << "the login came before the restore";
+    finishRestore(keyring);
+}
+
+TEST_F(ClientStartupTest, AStartThatKeptAUserWaitsForTheKeyring)
+{
+    prefs().setString(QStringLiteral("user_data"), QStringLiteral(R"({"id":"u-1","email":"owner@example.com"})"));
+    HeldKeyring *keyring = startWithHeldKeyring();
+    ASSERT_TRUE(waitUntil([keyring] { return keyring->asked > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(startup->window()->isVisible());
+    EXPECT_EQ(startup->view(), nullptr);
+    finishRestore(keyring);
 }
 
 TEST_F(ClientStartupTest, AViewBuiltAfterTheWindowPaintedStillRunsTheDeferredSteps)

@@ -34,8 +34,8 @@ struct Harness
     StartupHooks hooks()
     {
         StartupHooks h;
-        h.console = [this](const QString &l) { trail << "C " + l; };
-        h.log = [this](const QString &l) { trail << "L " + l; };
+        h.console = [this](QString l) { trail << "C " + l; };
+        h.log = [this](QString l) { trail << "L " + l; };
         h.initUiBinding = [this] { trail << "S binding"; };
         h.envInit = [this] {
             trail << "S env";
@@ -169,6 +169,26 @@ TEST(Startup, FailuresAreLoggedAndStartUpGoesOn)
     ASSERT_TRUE(h.pendingFallback);
     h.pendingFallback();
     EXPECT_TRUE(h.visible);
+}
+
+// A view prepared ahead is built before the keyring's first read, and the
+// steps after the account restore still run in their order.
+TEST(Startup, APreparedViewComesBeforeTheKeyringIsRead)
+{
+    Harness h;
+    StartupHooks hooks = h.hooks();
+    hooks.prepareView = [&h] { h.trail << "S prepare"; };
+    hooks.readSecure = [&h](QString key) -> QCoro::Task<std::optional<QString>> {
+        h.trail << "S read " + key;
+        co_return std::nullopt;
+    };
+    testsupport::await(runStartup(hooks));
+    const qsizetype prepared = h.trail.indexOf("S prepare");
+    ASSERT_GE(prepared, 0);
+    EXPECT_EQ(h.trail.at(prepared - 1), "S update checks");
+    EXPECT_EQ(h.trail.at(prepared + 1), "S read access_token");
+    EXPECT_LT(h.trail.indexOf("S auth"), h.trail.indexOf("S app"));
+    EXPECT_EQ(h.trail.last(), "C [MAIN] 🎉 App is now running!");
 }
 
 TEST(Startup, KeychainProbeReportsPresenceOnly)

@@ -65,9 +65,11 @@ TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
     ASSERT_TRUE(output.contains("first_frame_ns=")) << "no first frame: " << output.toStdString();
     ASSERT_TRUE(output.contains("signed_in=false")) << output.toStdString();
     // The window maps once it holds its first page, so its first frame shows
-    // the login screen: the start-up has decided on it by then. Shown while
-    // the keyring was still being read, it painted an empty frame first.
-    EXPECT_LT(output.indexOf("signed_in="), output.indexOf("first_frame_ns=")) << output.toStdString();
+    // the login screen: a start with no user kept builds the login before
+    // the keyring is read and shows it while the account is restored. Shown
+    // before its page was built, it painted an empty frame first.
+    ASSERT_TRUE(output.contains("step=prepare_view")) << output.toStdString();
+    EXPECT_LT(output.indexOf("step=prepare_view"), output.indexOf("first_frame_ns=")) << output.toStdString();
 
     const QStringList files = mappedFiles(client.processId());
     client.closeWriteChannel();

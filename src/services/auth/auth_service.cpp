@@ -107,6 +107,11 @@ std::optional<QString> AuthService::signedInUserId() const
 
 // ---- Start-up -------------------------------------------------------------
 
+bool AuthService::hasStoredUser()
+{
+    return PreferenceStore::instance().getString(pref(kUserData)).has_value();
+}
+
 QCoro::Task<void> AuthService::initialize()
 {
     if (m_initialized)

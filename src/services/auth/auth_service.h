@@ -36,6 +36,9 @@ public:
 
     // Start-up restore; runs once per process.
     QCoro::Task<void> initialize();
+    // Whether a signed-in user was kept from an earlier run; without one the
+    // restore ends signed out unless the keyring still holds a session.
+    static bool hasStoredUser();
 
     // The token pair (AuthTokenStore).
     QCoro::Task<void> storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 constexpr qint64 kExpiryMarginMs = 10000;
@@ -34,10 +35,17 @@ QCoro::Task<void> AuthTokenStore::wipeSecureStorageOnce()
     FileLogger::log(QStringLiteral("[AUTH_INIT] One-time keychain migration: clearing secure storage"));
     try {
         // The keyring cannot list what it holds: delete every key we write.
+        // Asked together: the keyring answers its calls in the order they
+        // came, and the login is on screen while this runs, so the tokens
+        // of a sign-in made meanwhile are written after every deletion
+        // rather than between two of them.
         SecureStore &store = SecureStore::instance();
+        std::vector<QCoro::Task<void>> deletions;
         for (const char *key :
             { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt, SecureKeys::kUserId })
-            co_await store.remove(QString::fromLatin1(key));
+            deletions.push_back(store.remove(QString::fromLatin1(key)));
+        for (QCoro::Task<void> &deletion : deletions)
+            co_await std::move(deletion);
         prefs.setBool(pref(kWipeFlagKey), true);
         console(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
         FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
