@@ -176,18 +176,20 @@ StartupHooks StartupHooks::production(const ClientServices &services)
     // replaced. Should a signed-out start sign in after all (a session the
     // keyring still holds), the router moves on from the login as for any
     // sign-in.
-    h.prepareView = [&services, showWhenReady] {
-        if (AuthService::hasStoredUser())
-            return;
-        buildView(services);
+    const auto showOnce = [showWhenReady] {
         if (std::function<void()> show = std::exchange(*showWhenReady, {}))
             show();
     };
-    h.runApp = [&services, showWhenReady] {
+    h.prepareView = [&services, showOnce] {
+        if (AuthService::hasStoredUser())
+            return;
+        buildView(services);
+        showOnce();
+    };
+    h.runApp = [&services, showOnce] {
         if (!g_view)
             buildView(services);
-        if (std::function<void()> show = std::exchange(*showWhenReady, {}))
-            show();
+        showOnce();
     };
     return h;
 }
