@@ -56,6 +56,7 @@ bool MainWindow::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (!m_firstFrame && (event->type() == QEvent::Paint || event->type() == QEvent::Expose)) {
         m_firstFrame = true;
+        m_firstFrameHeldAPage = m_root->count() > 0;
         QTimer::singleShot(0, this, &MainWindow::firstFrameShown);
     }
     return handled;

@@ -28,6 +28,9 @@ public:
     // Whether the window has painted once (firstFrameShown may still be on
     // its way).
     bool hasPainted() const { return m_firstFrame; }
+    // Whether a page was in the window when it first painted: a window
+    // shown before its first page paints an empty frame.
+    bool firstFrameHeldAPage() const { return m_firstFrameHeldAPage; }
 
 signals:
     void firstFrameShown();
@@ -46,4 +49,5 @@ private:
     ForceUpdateGate *m_gate = nullptr;
     WindowCaptionOverlay *m_caption = nullptr;
     bool m_firstFrame = false;
+    bool m_firstFrameHeldAPage = false;
 };

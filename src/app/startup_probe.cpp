@@ -94,7 +94,10 @@ void watchFirstFrame(MainWindow *window)
     QObject::connect(
         window, &MainWindow::firstFrameShown, window,
         [window] {
-            emitLine(firstFrameLine(monotonicNs()));
+            const qint64 at = monotonicNs();
+            emitLine(QStringLiteral("[STARTUP_PROBE] first_frame_page=%1")
+                         .arg(window->firstFrameHeldAPage() ? QStringLiteral("true") : QStringLiteral("false")));
+            emitLine(firstFrameLine(at));
             // Stay up while the bench reads our memory; it closes stdin when done.
             quitWhenStdinCloses();
             QTimer::singleShot(30'000, window, [] { QCoreApplication::quit(); });

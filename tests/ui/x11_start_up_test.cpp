@@ -68,8 +68,7 @@ TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
     // the login screen: a start with no user kept builds the login before
     // the keyring is read and shows it while the account is restored. Shown
     // before its page was built, it painted an empty frame first.
-    ASSERT_TRUE(output.contains("step=prepare_view")) << output.toStdString();
-    EXPECT_LT(output.indexOf("step=prepare_view"), output.indexOf("first_frame_ns=")) << output.toStdString();
+    EXPECT_TRUE(output.contains("first_frame_page=true")) << output.toStdString();
 
     const QStringList files = mappedFiles(client.processId());
     client.closeWriteChannel();
