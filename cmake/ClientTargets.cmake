@@ -34,6 +34,23 @@ function(client_startup_layout target)
     target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}" LINKER:--no-warn-symbol-ordering)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order}")
   endif()
+  # Before main the loader binds every library's symbols, each looked up
+  # through the loaded libraries in turn, the executable's own list first.
+  # That list came in link order, Qt SQL, QCoro and WebSockets ahead of Qt
+  # Core, so nearly every lookup (most are for Qt Core, the C++ library, the
+  # C library and Qt Gui) walked past a dozen libraries that could not
+  # answer it: a fifth of the instructions run before main. The libraries
+  # that answer most lookups now come first. Only the search order changes:
+  # none of these libraries defines another's symbols. A sanitizer's runtime
+  # has to stay first in the list, so those trees keep the link order.
+  if(NOT CLIENT_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(first "$<TARGET_LINKER_FILE:Qt6::Core>" -lstdc++ -l:libc.so.6
+      "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Network>")
+    if(TARGET Qt6::DBus)
+      list(APPEND first "$<TARGET_LINKER_FILE:Qt6::DBus>")
+    endif()
+    target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" ${first} "LINKER:--pop-state")
+  endif()
 endfunction()
 
 # Collects the sources of the given folders below src/.
