@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFuture>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtConcurrent>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -84,27 +86,42 @@ public:
     {
         setObjectName(QStringLiteral("authBrandLogo"));
         setFixedSize(kLogoSize, kLogoSize);
-        // Read as the PNG it is: a reader left to detect the format loads
-        // every image format plugin to ask each about the file first.
-        QImageReader reader(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))), "png");
-        reader.setAutoDetectImageFormat(false);
-        m_mask = reader.read();
+        // Read and scaled on the pool while the rest of the page is built:
+        // the first image read of the process lists every image format
+        // plugin, and with the decode and the scale that was two
+        // milliseconds on the way to the login's first frame.
+        m_reading = QtConcurrent::run(
+            [path = ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))),
+                dpr = devicePixelRatioF()] {
+                // Read as the PNG it is: a reader left to detect the format
+                // loads every image format plugin to ask each about the file.
+                QImageReader reader(path, "png");
+                reader.setAutoDetectImageFormat(false);
+                Artwork artwork;
+                artwork.mask = reader.read();
+                artwork.scaled = scaledMark(artwork.mask, dpr);
+                artwork.dpr = dpr;
+                return artwork;
+            });
     }
-    bool hasArtwork() const { return !m_mask.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (m_mask.isNull())
+        if (m_reading.isValid()) {
+            m_artwork = m_reading.result();
+            m_reading = {};
+        }
+        if (m_artwork.mask.isNull())
             return;
         const qreal dpr = devicePixelRatioF();
         const QColor ink = AppTheme::txtPrimary();
         if (m_tinted.isNull() || m_tintedDpr != dpr || m_tintedInk != ink) {
-            // Scaled once premultiplied: Qt 6.4 tints a picture scaled as plain
-            // ARGB and then premultiplied with its edge pixels unpremultiplied,
-            // which speckles the mark's diagonal edges.
-            m_tinted = m_mask.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                           .scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            if (m_artwork.dpr != dpr) {
+                m_artwork.scaled = scaledMark(m_artwork.mask, dpr);
+                m_artwork.dpr = dpr;
+            }
+            m_tinted = m_artwork.scaled;
             QPainter mask(&m_tinted);
             mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
             mask.fillRect(m_tinted.rect(), ink);
@@ -119,7 +136,27 @@ protected:
     }
 
 private:
-    QImage m_mask;
+    struct Artwork
+    {
+        QImage mask;
+        // The mask at the device scale of the last paint.
+        QImage scaled;
+        qreal dpr = 0;
+    };
+
+    // Scaled once premultiplied: Qt 6.4 tints a picture scaled as plain ARGB
+    // and then premultiplied with its edge pixels unpremultiplied, which
+    // speckles the mark's diagonal edges.
+    static QImage scaledMark(const QImage &mask, qreal dpr)
+    {
+        if (mask.isNull())
+            return {};
+        return mask.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QFuture<Artwork> m_reading;
+    Artwork m_artwork;
     // The mark as last drawn, kept until the scale or the theme's ink changes.
     QImage m_tinted;
     qreal m_tintedDpr = 0;
