@@ -282,6 +282,40 @@ TEST_F(SlicedBoxTest, ADecorationShowsTheWholeBoxAtEverySize)
 // it in any one respect must not be blitted from the old copy.
 // A card that changes size (a tile filling in, a window resized) paints at
 // many sizes; whole, each size's shadows are an image of its own.
+// A box's shadows missing from the cache are blurred together, all but one
+// on the pool: each must still be drawn as its own layer, in its order,
+// whether made on the first paint or taken from the cache on the next.
+TEST_F(SlicedBoxTest, ShadowsMadeTogetherDrawEachAsItsOwnLayerInOrder)
+{
+    const QSize boxSize(173, 91);
+    const QList<ThemeShadow> shadows { kStandard, kLifted, kGlow };
+    const BoxDecoration card = box(kLightCard, 16, shadows);
+    const QMargins room = BoxPainter::shadowMargins(shadows);
+    const QRectF area(QPointF(room.left(), room.top()), boxSize);
+    const QSize outer = boxSize + QSize(room.left() + room.right(), room.top() + room.bottom());
+    const auto together = [&] {
+        QImage image = canvas(outer, 1);
+        QPainter p(&image);
+        BoxPainter::paintShadows(p, area, card);
+        return image;
+    };
+
+    BoxPainter::dropKeptShadows();
+    const QImage firstPaint = together();
+    // One shadow a decoration, each blurred on this thread from a cold cache.
+    BoxPainter::dropKeptShadows();
+    QImage layered = canvas(outer, 1);
+    {
+        QPainter p(&layered);
+        for (const ThemeShadow &shadow : shadows)
+            BoxPainter::paintShadows(p, area, box(kLightCard, 16, { shadow }));
+    }
+    EXPECT_EQ(largestDifference(firstPaint, layered), 0);
+    BoxPainter::dropKeptShadows();
+    together();
+    EXPECT_EQ(largestDifference(together(), layered), 0) << "drawn from the cache the first paint filled";
+}
+
 TEST_F(SlicedBoxTest, ShadowsKeptForBoxesPaintedWholeStayWithinAFewMegabytesAtAnySizes)
 {
     const BoxDecoration card = box(kLightCard, 16, { kStandard, kLifted, kGlow }, kAccent, 1);

@@ -3,7 +3,10 @@
 #include "theme/ui/sliced_box.h"
 
 #include <QCache>
+#include <QFuture>
 #include <QPainter>
+#include <QVarLengthArray>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -160,13 +163,14 @@ QCache<QString, QImage> &tintedShadows()
     return cache;
 }
 
-QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+QString tintKeyFor(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow)
 {
-    const QString tintKey
-        = maskKey(boxSize, decoration, shadow) + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
-    QCache<QString, QImage> &cache = tintedShadows();
-    if (QImage *hit = cache.object(tintKey))
-        return *hit;
+    return maskKey(boxSize, decoration, shadow) + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
+}
+
+// Touches nothing shared, so a pool thread can make one.
+QImage makeTintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+{
     const QImage mask = shadowMask(boxSize, decoration, shadow, pad);
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
@@ -176,8 +180,6 @@ QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, cons
         t.setCompositionMode(QPainter::CompositionMode_SourceIn);
         t.fillRect(tinted.rect(), shadow.color);
     }
-    // A shadow larger than the budget is drawn and not kept.
-    cache.insert(tintKey, new QImage(tinted), int(tinted.sizeInBytes()));
     return tinted;
 }
 
@@ -254,13 +256,54 @@ QMargins BoxPainter::shadowMargins(const QList<ThemeShadow> &shadows)
 
 void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
 {
+    struct Layer
+    {
+        const ThemeShadow *shadow;
+        int pad;
+        QString key;
+        QImage tinted;
+        QFuture<QImage> made;
+    };
+    QCache<QString, QImage> &cache = tintedShadows();
+    QVarLengthArray<Layer, 4> layers;
+    QVarLengthArray<Layer *, 4> missing;
     for (const ThemeShadow &shadow : decoration.shadows) {
         if (shadow.color.alpha() == 0)
             continue;
-        const int pad = extentFor(shadow.blur) + 1;
-        const QImage tinted = tintedShadow(box.size(), decoration, shadow, pad);
-        const QPointF origin = box.topLeft() + shadow.offset - QPointF(pad + shadow.spread, pad + shadow.spread);
-        painter.drawImage(origin, tinted);
+        layers.append({ &shadow, extentFor(shadow.blur) + 1, tintKeyFor(box.size(), decoration, shadow), {}, {} });
+    }
+    for (Layer &layer : layers) {
+        if (const QImage *hit = cache.object(layer.key))
+            layer.tinted = *hit;
+        else
+            missing.append(&layer);
+    }
+    // A box's first paint blurs each of its shadows, and a raised card has
+    // three: on the way to the login's first frame they were a third of its
+    // paint. All but one are blurred on the pool while this thread does the
+    // last.
+    for (qsizetype i = 0; i + 1 < missing.size(); ++i) {
+        Layer *layer = missing[i];
+        layer->made = QtConcurrent::run(
+            [size = box.size(), decoration, shadow = *layer->shadow, pad = layer->pad] {
+                return makeTintedShadow(size, decoration, shadow, pad);
+            });
+    }
+    if (!missing.isEmpty()) {
+        Layer *last = missing.last();
+        last->tinted = makeTintedShadow(box.size(), decoration, *last->shadow, last->pad);
+    }
+    for (Layer *layer : missing) {
+        if (layer->made.isValid())
+            layer->tinted = layer->made.result();
+        // A shadow larger than the budget is drawn and not kept.
+        cache.insert(layer->key, new QImage(layer->tinted), int(layer->tinted.sizeInBytes()));
+    }
+    for (const Layer &layer : layers) {
+        const ThemeShadow &shadow = *layer.shadow;
+        const QPointF origin
+            = box.topLeft() + shadow.offset - QPointF(layer.pad + shadow.spread, layer.pad + shadow.spread);
+        painter.drawImage(origin, layer.tinted);
     }
 }
 
@@ -284,6 +327,11 @@ void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration
 qint64 BoxPainter::keptShadowBytes()
 {
     return tintedShadows().totalCost();
+}
+
+void BoxPainter::dropKeptShadows()
+{
+    tintedShadows().clear();
 }
 
 void BoxPainter::blur(QImage &image, qreal sigma)

@@ -30,6 +30,9 @@ void paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decor
 // the same size; within a budget of a few megabytes whatever sizes are
 // painted.
 qint64 keptShadowBytes();
+// Forgets every kept shadow: the next paint of each box blurs its shadows
+// afresh.
+void dropKeptShadows();
 // A Gaussian-looking blur (three box passes) of an image, in place.
 void blur(QImage &image, qreal sigma);
 } // namespace BoxPainter
