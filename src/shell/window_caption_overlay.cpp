@@ -1,4 +1,5 @@
 #include "shell/window_caption_overlay.h"
+#include "theme/icon.h"
 
 #include "platform/ui/snap_layouts.h"
 #include "platform/ui/window_controls.h"
@@ -47,9 +48,7 @@ void CaptionButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const Colors colors = currentColors();
     painter.fillRect(rect(), colors.background);
-    painter.setFont(ShellLook::iconFont(16));
-    painter.setPen(colors.glyph);
-    painter.drawText(rect(), Qt::AlignCenter, QString(QChar(m_glyph)));
+    Icon::paintGlyph(painter, m_glyph, colors.glyph, QRectF(rect()), 16);
 }
 
 void CaptionButton::enterEvent(QEnterEvent *event)

@@ -67,14 +67,23 @@ bool databaseHasInter()
 // again for every face it opens (a megabyte each for the icon font), while
 // bytes handed over as data are read in place, only the pages the glyphs
 // need coming in from the executable.
-QString addResourceFont(const QString &path)
+const QString kIconFontResource = QStringLiteral(":/assets/fonts/lucide.ttf");
+
+QByteArray resourceBytes(const QString &path)
 {
     const QResource resource(path);
     if (!resource.isValid())
         return {};
-    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+    return resource.compressionAlgorithm() == QResource::NoCompression
         ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
         : resource.uncompressedData();
+}
+
+QString addResourceFont(const QString &path)
+{
+    const QByteArray bytes = resourceBytes(path);
+    if (bytes.isEmpty())
+        return {};
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
@@ -395,7 +404,7 @@ void AppTheme::loadFonts()
     std::call_once(loaded, [] {
         // The icon font first: asking the database about Inter fills it, and
         // a font registered after that has it filled again.
-        const QString icons = addResourceFont(QStringLiteral(":/assets/fonts/lucide.ttf"));
+        const QString icons = addResourceFont(kIconFontResource);
         g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
         QString family;
         if (databaseHasInter()) {
@@ -422,6 +431,11 @@ QString AppTheme::iconFontFamily()
 {
     loadFonts();
     return g_iconFamily;
+}
+
+QByteArray AppTheme::iconFontData()
+{
+    return resourceBytes(kIconFontResource);
 }
 
 QFont AppTheme::iconFont(qreal px)

@@ -185,6 +185,8 @@ public:
     static QString fontFamily();
     static QString iconFontFamily();
     static QFont iconFont(qreal px);
+    // The icon font file's bytes, for drawing its glyphs as a raw font.
+    static QByteArray iconFontData();
     // Registers the bundled fonts once. Callable from any thread once the
     // application exists: a call made while another thread registers them
     // returns when they are registered.

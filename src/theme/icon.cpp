@@ -2,9 +2,12 @@
 
 #include "theme/app_theme.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QSvgRenderer>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -23,6 +26,30 @@ QSvgRenderer *rendererFor(const QString &name)
         it = cache.insert(name, renderer);
     }
     return it.value()->isValid() ? it.value().get() : nullptr;
+}
+
+// The icon font at a pixel size, as a raw font drawn glyph by glyph. A QFont
+// of the icon family costs each pixel size a font engine of its own, set up
+// through a fontconfig match and shaped through the font's ligature tables;
+// the login screen's icons at six sizes were a fifth of its first paint. A
+// raw font's other sizes share its face and its settings. Per thread: a
+// raw font is used in the thread that made it.
+const QRawFont &glyphFont(qreal px)
+{
+    thread_local QRawFont base;
+    thread_local QHash<int, QRawFont> sized;
+    const int pixels = std::max(1, qRound(px));
+    if (const auto found = sized.constFind(pixels); found != sized.constEnd())
+        return *found;
+    if (!base.isValid()) {
+        const QByteArray bytes = AppTheme::iconFontData();
+        if (!bytes.isEmpty())
+            base = QRawFont(bytes, pixels, QFont::PreferNoHinting);
+    }
+    QRawFont font = base;
+    if (font.isValid())
+        font.setPixelSize(pixels);
+    return *sized.insert(pixels, font);
 }
 } // namespace
 
@@ -55,9 +82,36 @@ void Icon::paint(QPainter &painter, const QString &name, const QColor &color, co
 
 void Icon::paintGlyph(QPainter &painter, char32_t codePoint, const QColor &color, const QRectF &rect, qreal px)
 {
+    const QRawFont &font = glyphFont(px);
+    const QString text = QString::fromUcs4(&codePoint, 1);
+    if (!font.isValid()) {
+        painter.save();
+        painter.setFont(AppTheme::iconFont(px));
+        painter.setPen(color);
+        painter.drawText(rect, Qt::AlignCenter, text);
+        painter.restore();
+        return;
+    }
+    // Placed as a centred line of the icon font's text is: its advance
+    // centred across, its line (ascent and descent, rounded up) down.
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal advance = 0;
+    for (const QPointF &step : advances) {
+        positions.append(QPointF(advance, 0));
+        advance += step.x();
+    }
+    const qreal line = std::ceil(font.ascent() + font.descent());
+    const QPointF baseline(
+        rect.x() + (rect.width() - advance) / 2, rect.y() + (rect.height() - line) / 2 + font.ascent());
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
     painter.save();
-    painter.setFont(AppTheme::iconFont(px));
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+    painter.drawGlyphRun(baseline, run);
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "kit_test_support.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/tinted_svg.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -211,6 +213,76 @@ TEST(ThemeModeWords, EveryWordBothWaysAndSystemOtherwise)
 // The top bar draws an action's icon on every repaint: a themed icon made
 // once must come out in the light colour, then the dark one, then light
 // again, without being made again.
+// Where a glyph drawn into a white image put its ink: the bounding box of the
+// darkened pixels and their total darkness.
+struct Ink
+{
+    QRect box;
+    qint64 total = 0;
+};
+
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int dark = 255 - qGray(image.pixel(x, y));
+            if (dark == 0)
+                continue;
+            ink.box |= QRect(x, y, 1, 1);
+            ink.total += dark;
+        }
+    }
+    return ink;
+}
+
+// The icon glyphs are drawn through a raw font rather than a QFont of the
+// icon family; they must land where the family's centred text did, at the
+// same size and weight of ink.
+TEST_F(ThemeTokens, IconGlyphsLandWhereTheIconFontsTextDid)
+{
+    struct Case
+    {
+        char32_t glyph;
+        qreal px;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        { 0xE10B, 16, QRectF(0, 0, 16, 16) },
+        { 0xE1B2, 16, QRectF(3.5, 2, 46, 32) },
+        { 0xE178, 20, QRectF(10, 10, 24, 48) },
+        { 0xE048, 26, QRectF(0, 0, 64, 40) },
+        { 0xE06C, 12.4, QRectF(5, 5, 30, 30) },
+    };
+    for (const Case &c : cases) {
+        QImage viaRawFont(64, 64, QImage::Format_ARGB32_Premultiplied);
+        viaRawFont.fill(Qt::white);
+        QImage viaFont = viaRawFont;
+        {
+            QPainter p(&viaRawFont);
+            Icon::paintGlyph(p, c.glyph, Qt::black, c.rect, c.px);
+        }
+        {
+            QPainter p(&viaFont);
+            QFont font = AppTheme::iconFont(c.px);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(c.rect, Qt::AlignCenter, QString::fromUcs4(&c.glyph, 1));
+        }
+        const Ink drawn = inkOf(viaRawFont);
+        const Ink expected = inkOf(viaFont);
+        SCOPED_TRACE(QStringLiteral("U+%1 at %2 px").arg(uint(c.glyph), 0, 16).arg(c.px).toStdString());
+        ASSERT_FALSE(expected.box.isEmpty());
+        ASSERT_FALSE(drawn.box.isEmpty());
+        EXPECT_LE(std::abs(drawn.box.left() - expected.box.left()), 1);
+        EXPECT_LE(std::abs(drawn.box.right() - expected.box.right()), 1);
+        EXPECT_LE(std::abs(drawn.box.top() - expected.box.top()), 1);
+        EXPECT_LE(std::abs(drawn.box.bottom() - expected.box.bottom()), 1);
+        EXPECT_NEAR(double(drawn.total), double(expected.total), 0.05 * double(expected.total));
+    }
+}
+
 TEST_F(ThemeTokens, ThemedIconFollowsTheThemeWhenDrawn)
 {
     const QIcon icon = themedIcon(QStringLiteral("assets/icons/lucide/plus.svg"), &AppTheme::txtPrimary);

@@ -1,4 +1,5 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/icon.h"
 
 #include "theme/ui/chrome/shell_look.h"
 
@@ -85,9 +86,7 @@ void ChromeIconButton::paintEvent(QPaintEvent *)
         const QPoint at((width() - m_iconSize) / 2, (height() - m_iconSize) / 2);
         painter.drawPixmap(at, icon);
     } else if (m_glyph) {
-        painter.setFont(ShellLook::iconFont(m_iconSize));
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignCenter, QString(QChar(m_glyph)));
+        Icon::paintGlyph(painter, m_glyph, color, QRectF(rect()), m_iconSize);
     }
     paintChromeFocusRing(painter, *this);
 }
