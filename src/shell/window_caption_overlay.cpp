@@ -1,9 +1,9 @@
 #include "shell/window_caption_overlay.h"
-#include "theme/icon.h"
 
 #include "platform/ui/snap_layouts.h"
 #include "platform/ui/window_controls.h"
 #include "shell/shell_top_bar_mounted.h"
+#include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>

@@ -90,19 +90,18 @@ public:
         // the first image read of the process lists every image format
         // plugin, and with the decode and the scale that was two
         // milliseconds on the way to the login's first frame.
-        m_reading = QtConcurrent::run(
-            [path = ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))),
-                dpr = devicePixelRatioF()] {
-                // Read as the PNG it is: a reader left to detect the format
-                // loads every image format plugin to ask each about the file.
-                QImageReader reader(path, "png");
-                reader.setAutoDetectImageFormat(false);
-                Artwork artwork;
-                artwork.mask = reader.read();
-                artwork.scaled = scaledMark(artwork.mask, dpr);
-                artwork.dpr = dpr;
-                return artwork;
-            });
+        const QString path = ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png")));
+        m_reading = QtConcurrent::run([path, dpr = devicePixelRatioF()] {
+            // Read as the PNG it is: a reader left to detect the format loads
+            // every image format plugin to ask each about the file.
+            QImageReader reader(path, "png");
+            reader.setAutoDetectImageFormat(false);
+            Artwork artwork;
+            artwork.mask = reader.read();
+            artwork.scaled = scaledMark(artwork.mask, dpr);
+            artwork.dpr = dpr;
+            return artwork;
+        });
     }
 
 protected:

@@ -284,10 +284,9 @@ void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDec
     // last.
     for (qsizetype i = 0; i + 1 < missing.size(); ++i) {
         Layer *layer = missing[i];
-        layer->made = QtConcurrent::run(
-            [size = box.size(), decoration, shadow = *layer->shadow, pad = layer->pad] {
-                return makeTintedShadow(size, decoration, shadow, pad);
-            });
+        layer->made = QtConcurrent::run([size = box.size(), decoration, shadow = *layer->shadow, pad = layer->pad] {
+            return makeTintedShadow(size, decoration, shadow, pad);
+        });
     }
     if (!missing.isEmpty()) {
         Layer *last = missing.last();

@@ -1,6 +1,6 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
-#include "theme/icon.h"
 
+#include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>
