@@ -59,6 +59,16 @@ void checkCsv(const QByteArray &bytes)
         if (wide.recordBytes(r) != narrow.recordBytes(r))
             fault("the index with wide record starts differs in a record");
     }
+    // A large input is read in two halves at once; split here at the line
+    // end the input's first byte picks.
+    const qsizetype middle = bytes.isEmpty() ? 0 : qsizetype(quint8(bytes[0])) * bytes.size() / 256;
+    const CsvRecordIndex halves = CsvRecordIndex::inHalvesFrom(bytes, middle);
+    if (halves.recordCount() != narrow.recordCount() || halves.widestRecord() != narrow.widestRecord())
+        fault("the index read in halves differs in its shape");
+    for (qsizetype r = 0; r < narrow.recordCount(); ++r) {
+        if (halves.recordBytes(r) != narrow.recordBytes(r))
+            fault("the index read in halves differs in a record");
+    }
 }
 
 void checkXlsx(const QByteArray &bytes)

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -312,13 +314,64 @@ __attribute__((target("avx2"), flatten)) CsvScanResult scanCsvRecordsAvx2(
 #endif
 
 template<typename Offset>
-CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
+CsvScanResult scanCsvRecordsOnce(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
 {
 #if defined(CSV_SCAN_AVX2)
     if (__builtin_cpu_supports("avx2"))
         return scanCsvRecordsAvx2(data, size, begin, starts);
 #endif
     return scanCsvRecordsWith<Offset, csvBlockMasksAt>(data, size, begin, starts);
+}
+
+// From here an input is read in two halves at once, the second on a thread
+// of its own: the pass is most of the time from a large file's bytes to
+// its first frame.
+constexpr qsizetype kHalvesFrom = 4 * 1024 * 1024;
+
+// Reads the records in two halves split at the first line end at or after
+// `middle`: the first half as an input that ends there, the second from
+// the byte after it as an input of its own, on another thread. The second
+// is right when the line end ended a record, which the first half tells
+// (it ends outside quotes with a record start there): the state there is
+// then that of a fresh input. When it is not (the line end stood inside a
+// quoted field), the whole input is read again in one pass.
+template<typename Offset>
+CsvScanResult scanCsvRecordsInHalves(
+    const char *data, qsizetype size, qsizetype begin, qsizetype middle, std::vector<Offset> &starts)
+{
+    const void *found
+        = middle >= begin && middle < size ? std::memchr(data + middle, '\n', size_t(size - middle)) : nullptr;
+    const qsizetype split = found ? static_cast<const char *>(found) - data + 1 : size;
+    if (split >= size)
+        return scanCsvRecordsOnce(data, size, begin, starts);
+    std::vector<Offset> second;
+    CsvScanResult secondScanned;
+    std::exception_ptr failed;
+    std::jthread reader([&] {
+        try {
+            secondScanned = scanCsvRecordsOnce(data, size, split, second);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    // Room for every start, so the second half's are appended in place.
+    starts.reserve(estimatedRecordStarts(data, size, begin));
+    const CsvScanResult firstScanned = scanCsvRecordsOnce(data, split, begin, starts);
+    reader.join();
+    if (failed)
+        std::rethrow_exception(failed);
+    if (!firstScanned.lastTerminated || starts.empty() || qsizetype(starts.back()) != split)
+        return scanCsvRecordsOnce(data, size, begin, starts);
+    starts.insert(starts.end(), second.begin() + 1, second.end());
+    return { std::max(firstScanned.widest, secondScanned.widest), secondScanned.lastTerminated };
+}
+
+template<typename Offset>
+CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
+{
+    if (size - begin < kHalvesFrom)
+        return scanCsvRecordsOnce(data, size, begin, starts);
+    return scanCsvRecordsInHalves(data, size, begin, begin + (size - begin) / 2, starts);
 }
 
 // Appends quoted content, CR and CR LF turned into LF.
@@ -367,23 +420,31 @@ CsvRecordIndex::CsvRecordIndex()
 { }
 
 CsvRecordIndex::CsvRecordIndex(QByteArray bytes)
-    : CsvRecordIndex(std::move(bytes), false)
+    : CsvRecordIndex(std::move(bytes), false, -1)
 { }
 
 CsvRecordIndex CsvRecordIndex::withWideOffsets(QByteArray bytes)
 {
-    return CsvRecordIndex(std::move(bytes), true);
+    return CsvRecordIndex(std::move(bytes), true, -1);
 }
 
-CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide)
+CsvRecordIndex CsvRecordIndex::inHalvesFrom(QByteArray bytes, qsizetype middle, bool wide)
+{
+    return CsvRecordIndex(std::move(bytes), wide, std::max<qsizetype>(0, middle));
+}
+
+CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle)
     : m_bytes(std::move(bytes))
     , m_wide(wide || quint64(m_bytes.size()) > std::numeric_limits<quint32>::max())
 {
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const qsizetype begin = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const CsvScanResult scanned
-        = m_wide ? scanCsvRecords(data, size, begin, m_wideStarts) : scanCsvRecords(data, size, begin, m_narrowStarts);
+    const auto scan = [&](auto &starts) {
+        return middle < 0 ? scanCsvRecords(data, size, begin, starts)
+                          : scanCsvRecordsInHalves(data, size, begin, std::max(begin, middle), starts);
+    };
+    const CsvScanResult scanned = m_wide ? scan(m_wideStarts) : scan(m_narrowStarts);
     m_widest = scanned.widest;
     m_lastTerminated = scanned.lastTerminated;
 }

@@ -27,6 +27,10 @@ public:
     // size, as an input of 4 GiB or more has them: the two forms must read
     // alike.
     static CsvRecordIndex withWideOffsets(QByteArray bytes);
+    // The same index read in two halves at once, split at the first line end
+    // at or after `middle`, as a large input is read: the halves must read
+    // as the one pass does wherever the split falls.
+    static CsvRecordIndex inHalvesFrom(QByteArray bytes, qsizetype middle, bool wide = false);
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype recordCount() const { return qsizetype(m_wide ? m_wideStarts.size() : m_narrowStarts.size()) - 1; }
@@ -41,7 +45,8 @@ public:
     static QStringList decodeRecord(QByteArrayView record);
 
 private:
-    CsvRecordIndex(QByteArray bytes, bool wide);
+    // middle < 0: in halves from the middle when the input is large.
+    CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle);
     qsizetype start(qsizetype record) const
     {
         return m_wide ? m_wideStarts[size_t(record)] : qsizetype(m_narrowStarts[size_t(record)]);
