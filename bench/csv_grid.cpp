@@ -9,6 +9,7 @@
 // the model. The grid must have painted rows of the document, or the run
 // fails.
 #include "bench_support.h"
+#include "platform/core/freed_memory.h"
 #include "services/documents/csv_buffer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
@@ -100,6 +101,9 @@ bool paintedText(const QImage &image, const QRect &area)
 int main(int argc, char **argv)
 {
     benchsupport::defaultToOffscreen();
+    // The allocator set as the client sets it: every large block is mapped
+    // afresh, so each round pays the first touch a user's first open does.
+    FreedMemory::keepThresholdsFixed();
     QApplication app(argc, argv);
     benchsupport::Verdicts verdicts;
     qsizetype rows = 0;
@@ -144,6 +148,9 @@ int main(int argc, char **argv)
             gridPainted = paintedText(frame, viewport.adjusted(0, 0, 0, -viewport.height() / 2));
             gridRows = grid.model()->rowCount() == rows && grid.table()->rowAt(viewport.height() / 2) > 0;
         }
+        // A closed grid's clean-up runs from the event loop, as in the
+        // client: the next open finds no pages of this one to reuse.
+        QCoreApplication::processEvents();
         timer.restart();
         {
             const std::unique_ptr<CsvBuffer> opened = CsvBuffer::fromBytes(bytes);
@@ -154,6 +161,7 @@ int main(int argc, char **argv)
                 openMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             openedEveryRow = openedEveryRow && grid.model()->rowCount() == rows;
         }
+        QCoreApplication::processEvents();
         timer.restart();
         const qsizetype lines = benchsupport::memchrLineCount(bytes);
         if (round > 0)

@@ -1,5 +1,7 @@
 #include "async_wait.h"
 #include "manual_kit_timers.h"
+#include "platform/core/freed_memory.h"
+#include "process_maps.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "signal_wait.h"
@@ -399,6 +401,48 @@ TEST_F(CsvGridFixture, OneMenuAtATimeAndARebuildClosesIt)
     EXPECT_EQ(view->openMenu(), second.data());
     view->insertColumnFromToolbar();
     EXPECT_EQ(view->openMenu(), nullptr);
+}
+
+// Qt's row header keeps 8 bytes for each row, filled as the grid is made:
+// for a large document they go on large pages, and back to the system once
+// the grid is closed.
+TEST(CsvGridMemoryTest, ALargeGridsRowHeaderIsOnLargePagesAndGivenBackOnClose)
+{
+    if (testsupport::kSanitizerAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator places the blocks";
+    if (!testsupport::largePagesOnRequest())
+        GTEST_SKIP() << "this kernel gives large pages on request only in madvise mode";
+    // What the client's start-up sets.
+    FreedMemory::keepThresholdsFixed();
+    constexpr int kRows = 1'000'000;
+    QByteArray csv = "n\n";
+    csv.reserve(csv.size() + 2 * kRows);
+    for (int i = 0; i < kRows; ++i)
+        csv += "1\n";
+    auto buffer = CsvBuffer::fromBytes(csv);
+    const quintptr before = testsupport::heapBytesOnLargePages();
+    QList<testsupport::MemoryArea> advised;
+    long residentOpen = 0;
+    {
+        CsvGridView grid(buffer.get());
+        ASSERT_EQ(grid.model()->rowCount(), kRows);
+        EXPECT_GE(testsupport::heapBytesOnLargePages() - before, quintptr(2 * 1024 * 1024));
+        for (const testsupport::MemoryArea &area : testsupport::memoryAreas()) {
+            if (area.name == "[heap]" && area.flags.contains("hg")) {
+                advised.append(area);
+                residentOpen += testsupport::residentPages(
+                    reinterpret_cast<const void *>(area.begin), area.end - area.begin);
+            }
+        }
+    }
+    // The close hands the pages back from the event loop.
+    QCoreApplication::processEvents();
+    long residentClosed = 0;
+    for (const testsupport::MemoryArea &area : advised)
+        residentClosed
+            += testsupport::residentPages(reinterpret_cast<const void *>(area.begin), area.end - area.begin);
+    // 4 KB pages: the header held 8 MB, at least 6 MB of it advised.
+    EXPECT_GE(residentOpen - residentClosed, 1024) << residentOpen << " pages before the close";
 }
 
 TEST(CsvGridFactoryTest, BuildsAGridOnlyForACsvBuffer)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -39,5 +44,93 @@ inline QStringList filesMappedFrom(const QString &folder)
     }
     return files;
 }
+
+// A mapping of this process as /proc/self/smaps lists it: its range, its
+// name ("[heap]", a path, or empty) and its VmFlags ("hg": advised for
+// large pages).
+struct MemoryArea
+{
+    quintptr begin = 0;
+    quintptr end = 0;
+    QByteArray name;
+    QList<QByteArray> flags;
+};
+
+inline QList<MemoryArea> memoryAreas()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    QList<MemoryArea> areas;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const qsizetype dash = fields.value(0).indexOf('-');
+        if (dash > 0 && !fields.at(0).endsWith(':')) {
+            areas.append({ fields.at(0).left(dash).toULongLong(nullptr, 16),
+                fields.at(0).mid(dash + 1).toULongLong(nullptr, 16), fields.value(5), {} });
+        } else if (!areas.isEmpty() && fields.value(0) == "VmFlags:") {
+            areas.last().flags = fields.mid(1);
+        }
+    }
+    return areas;
+}
+
+inline MemoryArea memoryAreaOf(const void *address)
+{
+    const auto at = reinterpret_cast<quintptr>(address);
+    for (const MemoryArea &area : memoryAreas()) {
+        if (area.begin <= at && at < area.end)
+            return area;
+    }
+    return {};
+}
+
+// The bytes of the heap advised for large pages.
+inline quintptr heapBytesOnLargePages()
+{
+    quintptr bytes = 0;
+    for (const MemoryArea &area : memoryAreas()) {
+        if (area.name == "[heap]" && area.flags.contains("hg"))
+            bytes += area.end - area.begin;
+    }
+    return bytes;
+}
+
+// How many of the pages of [begin, begin + bytes) are in memory; a page not
+// mapped counts as given back.
+inline long residentPages(const void *begin, std::size_t bytes)
+{
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<quintptr>(begin) / page * page;
+    const auto to = (reinterpret_cast<quintptr>(begin) + bytes) / page * page;
+    long resident = 0;
+    for (quintptr at = from; at < to; at += page) {
+        unsigned char in = 0;
+        if (mincore(reinterpret_cast<void *>(at), page, &in) == 0 && (in & 1))
+            ++resident;
+    }
+    return resident;
+}
+
+// Whether this kernel gives large pages to the memory advised for them
+// alone (its "madvise" mode), where asking for them changes anything.
+inline bool largePagesOnRequest()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return mode.open(QIODevice::ReadOnly) && mode.readAll().contains("[madvise]");
+}
+
+// A sanitizer brings its own allocator, which places the blocks itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
 
 } // namespace testsupport

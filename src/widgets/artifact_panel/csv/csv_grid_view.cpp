@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 
 #include "services/documents/artifact_panel_controller.h"
+#include "platform/core/freed_memory.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
@@ -11,11 +12,13 @@
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +27,11 @@
 namespace {
 
 constexpr int kMenuWidth = 220;
+// What Qt's row header keeps for each row.
+constexpr std::size_t kRowHeaderBytesPerRow = 8;
+// A row header this large sits in the heap among other blocks, so closing
+// the grid hands its pages back.
+constexpr std::size_t kGiveBackFrom = 1024 * 1024;
 
 QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QString current)
 {
@@ -88,7 +96,12 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     cells.setStyleStrategy(QFont::PreferNoShaping);
     m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
-    m_table->setModel(m_model);
+    // Qt's row header keeps a section of 8 bytes for each row and fills them
+    // as it takes the model: on large pages, a million rows cost a quarter
+    // of their page faults.
+    const std::size_t rowHeaderBytes = std::size_t(m_model->rowCount()) * kRowHeaderBytesPerRow;
+    FreedMemory::onLargePages(rowHeaderBytes, [this] { m_table->setModel(m_model); });
+    m_givesBackOnClose = rowHeaderBytes >= kGiveBackFrom;
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -183,6 +196,9 @@ CsvGridView::~CsvGridView()
         disconnect(m_filterEditor, nullptr, this, nullptr);
         delete m_filterEditor.data();
     }
+    // Once the table and its row header are gone with the children.
+    if (m_givesBackOnClose)
+        QTimer::singleShot(0, qApp, [] { FreedMemory::giveBack(); });
 }
 
 void CsvGridView::updateRowDragging()
