@@ -430,8 +430,7 @@ TEST(CsvGridMemoryTest, ALargeGridsRowHeaderIsOnLargePagesAndGivenBackOnClose)
         for (const testsupport::MemoryArea &area : testsupport::memoryAreas()) {
             if (area.name == "[heap]" && area.flags.contains("hg")) {
                 advised.append(area);
-                residentOpen += testsupport::residentPages(
-                    reinterpret_cast<const void *>(area.begin), area.end - area.begin);
+                residentOpen += testsupport::residentPages(area);
             }
         }
     }
@@ -439,8 +438,7 @@ TEST(CsvGridMemoryTest, ALargeGridsRowHeaderIsOnLargePagesAndGivenBackOnClose)
     QCoreApplication::processEvents();
     long residentClosed = 0;
     for (const testsupport::MemoryArea &area : advised)
-        residentClosed
-            += testsupport::residentPages(reinterpret_cast<const void *>(area.begin), area.end - area.begin);
+        residentClosed += testsupport::residentPages(area);
     // 4 KB pages: the header held 8 MB, at least 6 MB of it advised.
     EXPECT_GE(residentOpen - residentClosed, 1024) << residentOpen << " pages before the close";
 }

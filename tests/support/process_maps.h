@@ -100,16 +100,24 @@ inline quintptr heapBytesOnLargePages()
 // mapped counts as given back.
 inline long residentPages(const void *begin, std::size_t bytes)
 {
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const auto from = reinterpret_cast<quintptr>(begin) / page * page;
-    const auto to = (reinterpret_cast<quintptr>(begin) + bytes) / page * page;
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    // From the page that holds `begin`, as mincore asks.
+    char *const first = const_cast<char *>(static_cast<const char *>(begin)) - reinterpret_cast<quintptr>(begin) % page;
+    const std::size_t pages = (bytes + reinterpret_cast<quintptr>(begin) % page) / page;
     long resident = 0;
-    for (quintptr at = from; at < to; at += page) {
+    for (std::size_t k = 0; k < pages; ++k) {
         unsigned char in = 0;
-        if (mincore(reinterpret_cast<void *>(at), page, &in) == 0 && (in & 1))
+        if (mincore(first + k * page, page, &in) == 0 && (in & 1))
             ++resident;
     }
     return resident;
+}
+
+// The same over a mapping's range, as /proc lists it.
+inline long residentPages(const MemoryArea &area)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): an address read from /proc
+    return residentPages(reinterpret_cast<const void *>(area.begin), std::size_t(area.end - area.begin));
 }
 
 // Whether this kernel gives large pages to the memory advised for them

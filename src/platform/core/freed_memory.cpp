@@ -70,11 +70,12 @@ void FreedMemory::onLargePages(std::size_t bytes, const std::function<void()> &m
     mallopt(M_MMAP_THRESHOLD, int(kMostMappedAloneFrom));
     mallopt(M_TRIM_THRESHOLD, int(2 * kMostMappedAloneFrom));
     if (void *room = std::malloc(bytes)) {
+        char *const begin = static_cast<char *>(room);
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(room);
-        const std::uintptr_t from = (at + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t to = (at + bytes) & ~(kLargePage - 1);
+        char *const from = begin + (kLargePage - at % kLargePage) % kLargePage;
+        char *const to = begin + bytes - (at + bytes) % kLargePage;
         if (to > from)
-            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+            madvise(from, std::size_t(to - from), MADV_HUGEPAGE);
         std::free(room);
     }
     make();
