@@ -1,7 +1,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 
-#include "services/documents/artifact_panel_controller.h"
 #include "platform/core/freed_memory.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
