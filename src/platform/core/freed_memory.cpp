@@ -1,9 +1,10 @@
 #include "platform/core/freed_memory.h"
 
 // Names the C library (__GLIBC__) before it is asked.
+#include <cstdlib>
+
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #if defined(__GLIBC__)
