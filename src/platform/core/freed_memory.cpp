@@ -1,10 +1,9 @@
 #include "platform/core/freed_memory.h"
 
-// Names the C library (__GLIBC__) before it is asked.
-#include <cstdlib>
-
+// <cstdlib> names the C library (__GLIBC__) before it is asked.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__GLIBC__)
