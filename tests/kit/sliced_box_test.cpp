@@ -319,12 +319,13 @@ TEST_F(SlicedBoxTest, ShadowsMadeTogetherDrawEachAsItsOwnLayerInOrder)
 TEST_F(SlicedBoxTest, ShadowsKeptForBoxesPaintedWholeStayWithinAFewMegabytesAtAnySizes)
 {
     const BoxDecoration card = box(kLightCard, 16, { kStandard, kLifted, kGlow }, kAccent, 1);
-    // Sliced, the sizes share one copy of the look, whose shadows are those
-    // of a box a little over a tile long.
+    // Sliced, the sizes share one copy of the look, drawn with the shadows
+    // of a box a little over a tile long: the copy holds them, so none is
+    // kept beside it.
     const qint64 before = BoxPainter::keptShadowBytes();
     for (int height = 200; height < 500; height += 10)
         painted(card, QSize(420, height), 1, true);
-    EXPECT_LE(BoxPainter::keptShadowBytes() - before, 1024 * 1024);
+    EXPECT_EQ(BoxPainter::keptShadowBytes() - before, 0);
     for (int height = 200; height < 500; height += 10)
         painted(card, QSize(420, height), 1, false);
     const qint64 whole = BoxPainter::keptShadowBytes();

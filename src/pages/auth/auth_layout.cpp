@@ -83,6 +83,7 @@ class BrandLogo : public QWidget
 public:
     explicit BrandLogo(QWidget *parent)
         : QWidget(parent)
+        , m_path(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))))
     {
         setObjectName(QStringLiteral("authBrandLogo"));
         setFixedSize(kLogoSize, kLogoSize);
@@ -90,76 +91,68 @@ public:
         // the first image read of the process lists every image format
         // plugin, and with the decode and the scale that was two
         // milliseconds on the way to the login's first frame.
-        const QString path = ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png")));
-        m_reading = QtConcurrent::run([path, dpr = devicePixelRatioF()] {
-            // Read as the PNG it is: a reader left to detect the format loads
-            // every image format plugin to ask each about the file.
-            QImageReader reader(path, "png");
-            reader.setAutoDetectImageFormat(false);
-            Artwork artwork;
-            artwork.mask = reader.read();
-            artwork.scaled = scaledMark(artwork.mask, dpr);
-            artwork.dpr = dpr;
-            return artwork;
-        });
+        m_reading = QtConcurrent::run([path = m_path, dpr = devicePixelRatioF()] { return markAt(path, dpr); });
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (m_reading.isValid()) {
-            m_artwork = m_reading.result();
-            m_reading = {};
-        }
-        if (m_artwork.mask.isNull())
-            return;
         const qreal dpr = devicePixelRatioF();
         const QColor ink = AppTheme::txtPrimary();
-        if (m_tinted.isNull() || m_tintedDpr != dpr || m_tintedInk != ink) {
-            if (m_artwork.dpr != dpr) {
-                m_artwork.scaled = scaledMark(m_artwork.mask, dpr);
-                m_artwork.dpr = dpr;
-            }
-            m_tinted = m_artwork.scaled;
-            QPainter mask(&m_tinted);
+        if (m_reading.isValid()) {
+            m_mark = m_reading.result();
+            m_reading = {};
+        }
+        // Moved to a screen of another scale, or the theme changed: the
+        // picture is read again rather than kept beside the mark drawn from
+        // it (at 240 px, four times the mark's own memory).
+        if (m_mark.dpr != dpr || (m_mark.tintedInk.isValid() && m_mark.tintedInk != ink))
+            m_mark = markAt(m_path, dpr);
+        if (m_mark.image.isNull())
+            return;
+        if (m_mark.tintedInk != ink) {
+            QPainter mask(&m_mark.image);
             mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.fillRect(m_tinted.rect(), ink);
+            mask.fillRect(m_mark.image.rect(), ink);
             mask.end();
-            m_tinted.setDevicePixelRatio(dpr);
-            m_tintedDpr = dpr;
-            m_tintedInk = ink;
+            m_mark.image.setDevicePixelRatio(dpr);
+            m_mark.tintedInk = ink;
         }
         QPainter p(this);
-        const QSizeF drawn = QSizeF(m_tinted.size()) / dpr;
-        p.drawImage(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), m_tinted);
+        const QSizeF drawn = QSizeF(m_mark.image.size()) / m_mark.image.devicePixelRatio();
+        p.drawImage(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), m_mark.image);
     }
 
 private:
-    struct Artwork
+    struct Mark
     {
-        QImage mask;
-        // The mask at the device scale of the last paint.
-        QImage scaled;
+        // The mark at the device scale it was read for, in the ink it was
+        // last tinted with.
+        QImage image;
         qreal dpr = 0;
+        QColor tintedInk;
     };
 
     // Scaled once premultiplied: Qt 6.4 tints a picture scaled as plain ARGB
     // and then premultiplied with its edge pixels unpremultiplied, which
     // speckles the mark's diagonal edges.
-    static QImage scaledMark(const QImage &mask, qreal dpr)
+    static Mark markAt(const QString &path, qreal dpr)
     {
-        if (mask.isNull())
-            return {};
-        return mask.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            .scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Read as the PNG it is: a reader left to detect the format loads
+        // every image format plugin to ask each about the file.
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            return { {}, dpr, {} };
+        return { picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                     .scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+            dpr, {} };
     }
 
-    QFuture<Artwork> m_reading;
-    Artwork m_artwork;
-    // The mark as last drawn, kept until the scale or the theme's ink changes.
-    QImage m_tinted;
-    qreal m_tintedDpr = 0;
-    QColor m_tintedInk;
+    const QString m_path;
+    QFuture<Mark> m_reading;
+    Mark m_mark;
 };
 
 // The slim bar over the decoration: the shell's top bar without its fill

@@ -220,41 +220,12 @@ QString sliceKey(const BoxDecoration &d)
     return key;
 }
 
-} // namespace
+// Whether a box's shadows are kept for its next paint: not when the box is
+// drawn into a sliced copy, which holds them itself (at a card's reach, the
+// three shadows of the sign-in card at the copy's size are a megabyte).
+enum class Shadows { Kept, NotKept };
 
-QPainterPath BoxPainter::roundedPath(const QRectF &r, const BoxDecoration &box)
-{
-    const auto clampRadius = [&r](qreal radius) { return std::min({ radius, r.width() / 2, r.height() / 2 }); };
-    const qreal tl = clampRadius(box.radiusTopLeft), tr = clampRadius(box.radiusTopRight),
-                br = clampRadius(box.radiusBottomRight), bl = clampRadius(box.radiusBottomLeft);
-    QPainterPath path;
-    path.moveTo(r.left() + tl, r.top());
-    path.lineTo(r.right() - tr, r.top());
-    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
-    path.lineTo(r.right(), r.bottom() - br);
-    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
-    path.lineTo(r.left() + bl, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
-    path.lineTo(r.left(), r.top() + tl);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
-    path.closeSubpath();
-    return path;
-}
-
-QMargins BoxPainter::shadowMargins(const QList<ThemeShadow> &shadows)
-{
-    QMargins m;
-    for (const ThemeShadow &s : shadows) {
-        const int e = extentFor(s.blur) + int(std::ceil(std::max<qreal>(0, s.spread)));
-        m.setLeft(std::max(m.left(), e - int(s.offset.x())));
-        m.setRight(std::max(m.right(), e + int(std::ceil(s.offset.x()))));
-        m.setTop(std::max(m.top(), e - int(s.offset.y())));
-        m.setBottom(std::max(m.bottom(), e + int(std::ceil(s.offset.y()))));
-    }
-    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
-}
-
-void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &decoration, Shadows keeping)
 {
     struct Layer
     {
@@ -296,7 +267,8 @@ void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDec
         if (layer->made.isValid())
             layer->tinted = layer->made.result();
         // A shadow larger than the budget is drawn and not kept.
-        cache.insert(layer->key, new QImage(layer->tinted), int(layer->tinted.sizeInBytes()));
+        if (keeping == Shadows::Kept)
+            cache.insert(layer->key, new QImage(layer->tinted), int(layer->tinted.sizeInBytes()));
     }
     for (const Layer &layer : layers) {
         const ThemeShadow &shadow = *layer.shadow;
@@ -306,21 +278,65 @@ void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDec
     }
 }
 
-void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+void paintBox(QPainter &painter, const QRectF &box, const BoxDecoration &decoration, Shadows keeping)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintShadows(painter, box, decoration);
-    const QPainterPath path = roundedPath(box, decoration);
+    paintShadowsOf(painter, box, decoration, keeping);
+    const QPainterPath path = BoxPainter::roundedPath(box, decoration);
     painter.fillPath(path, decoration.color);
     if (decoration.borderColor.isValid() && decoration.borderWidth > 0 && decoration.borderColor.alpha() > 0) {
         // The border is drawn inside the box, like a painted decoration's.
         const qreal inset = decoration.borderWidth / 2;
         painter.setPen(QPen(decoration.borderColor, decoration.borderWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), decoration));
+        painter.drawPath(BoxPainter::roundedPath(box.adjusted(inset, inset, -inset, -inset), decoration));
     }
     painter.restore();
+}
+
+} // namespace
+
+QPainterPath BoxPainter::roundedPath(const QRectF &r, const BoxDecoration &box)
+{
+    const auto clampRadius = [&r](qreal radius) { return std::min({ radius, r.width() / 2, r.height() / 2 }); };
+    const qreal tl = clampRadius(box.radiusTopLeft), tr = clampRadius(box.radiusTopRight),
+                br = clampRadius(box.radiusBottomRight), bl = clampRadius(box.radiusBottomLeft);
+    QPainterPath path;
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+QMargins BoxPainter::shadowMargins(const QList<ThemeShadow> &shadows)
+{
+    QMargins m;
+    for (const ThemeShadow &s : shadows) {
+        const int e = extentFor(s.blur) + int(std::ceil(std::max<qreal>(0, s.spread)));
+        m.setLeft(std::max(m.left(), e - int(s.offset.x())));
+        m.setRight(std::max(m.right(), e + int(std::ceil(s.offset.x()))));
+        m.setTop(std::max(m.top(), e - int(s.offset.y())));
+        m.setBottom(std::max(m.bottom(), e + int(std::ceil(s.offset.y()))));
+    }
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
+}
+
+void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+{
+    paintShadowsOf(painter, box, decoration, Shadows::Kept);
+}
+
+void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+{
+    paintBox(painter, box, decoration, Shadows::Kept);
 }
 
 qint64 BoxPainter::keptShadowBytes()
@@ -354,6 +370,9 @@ void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecor
     look.key = sliceKey(decoration);
     look.corner = sliceInset(decoration);
     look.outset = shadowMargins(decoration.shadows).toMarginsF();
-    SlicedBox::paint(painter, QRectF(box), look,
-        [&decoration](QPainter &p, const QRectF &rect) { BoxPainter::paint(p, rect, decoration); });
+    // Drawn into the copy (another device than the caller's), the shadows
+    // live on in it; drawn in place, they are kept for the next paint.
+    SlicedBox::paint(painter, QRectF(box), look, [&decoration, &painter](QPainter &p, const QRectF &rect) {
+        paintBox(p, rect, decoration, p.device() == painter.device() ? Shadows::Kept : Shadows::NotKept);
+    });
 }

@@ -28,7 +28,8 @@ void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration
 void paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration);
 // The bytes of whole-box shadows paint() keeps for boxes painted again at
 // the same size; within a budget of a few megabytes whatever sizes are
-// painted.
+// painted. A box drawn into paintSliced()'s copy keeps none: the copy
+// holds them.
 qint64 keptShadowBytes();
 // Forgets every kept shadow: the next paint of each box blurs its shadows
 // afresh.
