@@ -171,23 +171,26 @@ TEST_F(AuthKitTest, DecorationDotsSitOnTheirCentres)
 // The mark is drawn in the theme's ink with the artwork's alpha as its
 // coverage: each drawn pixel lies between the background and the ink as far
 // as the artwork covers it there (its 2 x 2 source pixels averaged), with no
-// speckled edge pixels, in both themes.
+// speckled edge pixels, in both themes, and in the new theme's ink once the
+// theme changes under a login already drawn.
 TEST_F(AuthKitTest, BrandLogoEdgesFollowTheArtworksCoverage)
 {
     const QImage artwork = QImage(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))))
                                .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(artwork.size(), QSize(240, 240));
-    for (const bool dark : { false, true }) {
+    QWidget frame;
+    frame.resize(800, 900);
+    for (const bool dark : { false, true, false }) {
         AppTheme::setDark(dark);
-        QWidget frame;
-        frame.resize(800, 900);
-        auto *layout = new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = new QWidget }, &frame);
-        auto *v = new QVBoxLayout(&frame);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(layout);
-        frame.show();
+        if (frame.layout() == nullptr) {
+            auto *layout = new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = new QWidget }, &frame);
+            auto *v = new QVBoxLayout(&frame);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->addWidget(layout);
+            frame.show();
+        }
         QCoreApplication::processEvents();
-        auto *logo = layout->findChild<QWidget *>(QStringLiteral("authBrandLogo"));
+        auto *logo = frame.findChild<QWidget *>(QStringLiteral("authBrandLogo"));
         ASSERT_NE(logo, nullptr);
         ASSERT_EQ(logo->size(), QSize(120, 120));
         const QImage drawn = logo->grab().toImage().convertToFormat(QImage::Format_RGB32);
