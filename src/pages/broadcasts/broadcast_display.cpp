@@ -1,4 +1,5 @@
 #include "pages/broadcasts/broadcast_display.h"
+#include "theme/icon.h"
 
 #include "theme/app_theme.h"
 #include "theme/ui/app_scaffold.h"
@@ -33,11 +34,6 @@ QFont textFont(int px, int weight)
     font.setPixelSize(px);
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-QString glyphText(char32_t glyph)
-{
-    return QString::fromUcs4(&glyph, 1);
 }
 
 Badge badgeOf(const QString &status, const QList<std::tuple<const char *, char32_t, QRgb>> &table)
@@ -138,9 +134,7 @@ protected:
             painter.drawImage(QRectF(rect()), m_image);
             return;
         }
-        painter.setPen(m_color);
-        painter.setFont(AppTheme::iconFont(height()));
-        painter.drawText(rect(), Qt::AlignCenter, glyphText(glyph::kPlatformFallback));
+        Icon::paintGlyph(painter, glyph::kPlatformFallback, m_color, rect(), height());
     }
 
 private:
@@ -332,15 +326,13 @@ void GlyphText::paintEvent(QPaintEvent *)
     int x = inner.left();
     painter.setPen(color);
     if (m_glyph) {
-        painter.setFont(AppTheme::iconFont(m_look.glyphPx));
-        painter.drawText(QRect(x, inner.top(), m_look.glyphPx, inner.height()), Qt::AlignCenter, glyphText(*m_glyph));
+        Icon::paintGlyph(painter, *m_glyph, color, QRect(x, inner.top(), m_look.glyphPx, inner.height()), m_look.glyphPx);
         x += m_look.glyphPx + 6;
     }
     int right = inner.right();
     if (m_look.trailing) {
-        painter.setFont(AppTheme::iconFont(m_look.glyphPx));
-        painter.drawText(QRect(right - m_look.glyphPx, inner.top(), m_look.glyphPx, inner.height()), Qt::AlignCenter,
-            glyphText(*m_look.trailing));
+        Icon::paintGlyph(painter, *m_look.trailing, color,
+            QRect(right - m_look.glyphPx, inner.top(), m_look.glyphPx, inner.height()), m_look.glyphPx);
         right -= m_look.glyphPx + 12;
     }
     const QFont font = textFont(m_look.textPx, m_look.weight);

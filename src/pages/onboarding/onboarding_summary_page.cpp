@@ -1,4 +1,5 @@
 #include "pages/onboarding/onboarding_summary_page.h"
+#include "theme/icon.h"
 
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
@@ -134,9 +135,7 @@ protected:
         painter.setBrush(m_image.isNull() ? AppTheme::bgSecondary() : QColor(Qt::white));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
         if (m_image.isNull()) {
-            painter.setPen(AppTheme::txtTertiary());
-            painter.setFont(AppTheme::iconFont(40));
-            painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&onboardingglyph::kQr, 1));
+            Icon::paintGlyph(painter, onboardingglyph::kQr, AppTheme::txtTertiary(), rect(), 40);
             return;
         }
         const QSize fitted = m_image.size().scaled(size() - QSize(20, 20), Qt::KeepAspectRatio);

@@ -1,4 +1,5 @@
 #include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
+#include "theme/icon.h"
 
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/walker_step_support.h"
@@ -141,9 +142,7 @@ protected:
         painter.setPen(QPen(AppTheme::bdrLight(), 1));
         painter.setBrush(AppTheme::bgSecondary());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter.setFont(AppTheme::iconFont(20));
-        painter.setPen(AppTheme::txtSecondary());
-        painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&m_icon, 1));
+        Icon::paintGlyph(painter, m_icon, AppTheme::txtSecondary(), rect(), 20);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "theme/ui/app_drawer.h"
+#include "theme/icon.h"
 
 #include "config/brand_config.h"
 #include "config/public_website.h"
@@ -118,9 +119,7 @@ protected:
         if (!m_svg.isEmpty()) {
             painter.drawPixmap(icon.topLeft(), ShellLook::svgIcon(m_svg, 22, iconColor, devicePixelRatioF()));
         } else if (m_glyph) {
-            painter.setFont(ShellLook::iconFont(20));
-            painter.setPen(iconColor);
-            painter.drawText(icon, Qt::AlignCenter, QString(QChar(m_glyph)));
+            Icon::paintGlyph(painter, m_glyph, iconColor, icon, 20);
         }
         painter.setFont(ShellLook::textFont(15, QFont::Medium));
         painter.setPen(m_color.value_or(AppTheme::txtPrimary()));
@@ -129,10 +128,8 @@ protected:
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
             painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
         if (m_external) {
-            painter.setFont(ShellLook::iconFont(16));
-            painter.setPen(AppTheme::txtTertiary());
-            painter.drawText(
-                QRect(width() - 48, 0, 24, height()), Qt::AlignCenter, QString(QChar(ShellLook::Glyph::ExternalLink)));
+            Icon::paintGlyph(painter, ShellLook::Glyph::ExternalLink, AppTheme::txtTertiary(),
+                QRect(width() - 48, 0, 24, height()), 16);
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -1,4 +1,5 @@
 #include "widgets/onboarding/ingestion_progress_strip.h"
+#include "theme/icon.h"
 
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
@@ -195,9 +196,7 @@ void IngestionProgressStrip::paintRow(
         if (!icon.isNull())
             painter.drawImage(iconRect, icon);
     } else {
-        painter.setFont(ShellLook::iconFont(iconSize));
-        painter.setPen(ShellLook::txtSecondary());
-        painter.drawText(iconRect, Qt::AlignCenter, QString(QChar(kGlobeGlyph)));
+        Icon::paintGlyph(painter, kGlobeGlyph, ShellLook::txtSecondary(), iconRect, iconSize);
     }
     const int markSize = dock ? 14 : 18;
     const QRect markRect(rect.right() - markSize, rect.center().y() - markSize / 2, markSize, markSize);
@@ -210,9 +209,7 @@ void IngestionProgressStrip::paintRow(
         const int start = static_cast<int>(m_shimmer * 360.0 * 16.0);
         painter.drawArc(markRect.adjusted(2, 2, -2, -2), -start, 270 * 16);
     } else if (isDone(status)) {
-        painter.setFont(ShellLook::iconFont(markSize));
-        painter.setPen(accent);
-        painter.drawText(markRect, Qt::AlignCenter, QString(QChar(ShellLook::Glyph::Check)));
+        Icon::paintGlyph(painter, ShellLook::Glyph::Check, accent, markRect, markSize);
     }
     QColor text = ShellLook::txtTertiary();
     if (status.isActive())
@@ -260,9 +257,7 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
             paintRow(painter, row, m_connectors.at(i), true);
         }
         if (settled) {
-            painter.setFont(ShellLook::iconFont(14));
-            painter.setPen(ShellLook::txtTertiary());
-            painter.drawText(closeRect(), Qt::AlignCenter, QString(QChar(ShellLook::Glyph::Close)));
+            Icon::paintGlyph(painter, ShellLook::Glyph::Close, ShellLook::txtTertiary(), closeRect(), 14);
         }
         return;
     }

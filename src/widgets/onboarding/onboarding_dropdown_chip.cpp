@@ -1,4 +1,5 @@
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
+#include "theme/icon.h"
 
 #include "theme/app_theme.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -43,7 +44,5 @@ void OnboardingDropdownChip::paintEvent(QPaintEvent *)
     painter.setPen(color);
     painter.setFont(labelFont());
     painter.drawText(QRect(8, 0, width() - 30, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
-    painter.setFont(AppTheme::iconFont(14));
-    painter.drawText(
-        QRect(width() - 26, 0, 20, height()), Qt::AlignCenter, QString::fromUcs4(&onboardingglyph::kChevronDown, 1));
+    Icon::paintGlyph(painter, onboardingglyph::kChevronDown, color, QRect(width() - 26, 0, 20, height()), 14);
 }

@@ -1,4 +1,5 @@
 #include "widgets/onboarding/onboarding_glyph.h"
+#include "theme/icon.h"
 
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -68,7 +69,5 @@ void OnboardingGlyph::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), pixmap);
         return;
     }
-    painter.setFont(AppTheme::iconFont(m_glyphPx));
-    painter.setPen(color);
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&m_glyph, 1));
+    Icon::paintGlyph(painter, m_glyph, color, rect(), m_glyphPx);
 }

@@ -1,4 +1,5 @@
 #include "widgets/social/social_cards.h"
+#include "theme/icon.h"
 
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
@@ -127,9 +128,7 @@ void SocialGlyph::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(AppTheme::iconFont(m_px));
-    painter.setPen(m_color ? m_color() : AppTheme::txtPrimary());
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&m_glyph, 1));
+    Icon::paintGlyph(painter, m_glyph, m_color ? m_color() : AppTheme::txtPrimary(), rect(), m_px);
 }
 
 PlatformMark::PlatformMark(QString icon, int side, int markSide, QWidget *parent)

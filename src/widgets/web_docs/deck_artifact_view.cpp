@@ -1,4 +1,5 @@
 #include "widgets/web_docs/deck_artifact_view.h"
+#include "theme/icon.h"
 
 #include "config/env_config.h"
 #include "theme/app_theme.h"
@@ -55,9 +56,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 115));
             painter.drawEllipse(circle);
-            painter.setPen(Qt::white);
-            painter.setFont(AppTheme::iconFont(20));
-            painter.drawText(circle, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+            Icon::paintGlyph(painter, glyph, Qt::white, circle, 20);
         };
         paintZone(-1, m_view->canGoBack(), kChevronLeft);
         paintZone(1, m_view->canGoForward(), kChevronRight);
