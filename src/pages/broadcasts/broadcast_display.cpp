@@ -1,7 +1,7 @@
 #include "pages/broadcasts/broadcast_display.h"
-#include "theme/icon.h"
 
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant_label.h"
@@ -326,7 +326,8 @@ void GlyphText::paintEvent(QPaintEvent *)
     int x = inner.left();
     painter.setPen(color);
     if (m_glyph) {
-        Icon::paintGlyph(painter, *m_glyph, color, QRect(x, inner.top(), m_look.glyphPx, inner.height()), m_look.glyphPx);
+        Icon::paintGlyph(
+            painter, *m_glyph, color, QRect(x, inner.top(), m_look.glyphPx, inner.height()), m_look.glyphPx);
         x += m_look.glyphPx + 6;
     }
     int right = inner.right();

@@ -1,8 +1,8 @@
 #include "pages/onboarding/onboarding_summary_page.h"
-#include "theme/icon.h"
 
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/elegant/surfaces.h"

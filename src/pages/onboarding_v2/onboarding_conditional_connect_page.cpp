@@ -1,5 +1,4 @@
 #include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
-#include "theme/icon.h"
 
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/walker_step_support.h"
@@ -7,6 +6,7 @@
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"

@@ -1,10 +1,10 @@
 #include "theme/ui/app_drawer.h"
-#include "theme/icon.h"
 
 #include "config/brand_config.h"
 #include "config/public_website.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_dialogs.h"

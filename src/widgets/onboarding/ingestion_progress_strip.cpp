@@ -1,7 +1,7 @@
 #include "widgets/onboarding/ingestion_progress_strip.h"
-#include "theme/icon.h"
 
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/kit_motion.h"

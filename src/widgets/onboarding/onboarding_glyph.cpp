@@ -1,7 +1,7 @@
 #include "widgets/onboarding/onboarding_glyph.h"
-#include "theme/icon.h"
 
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/social/social_cards.h"
-#include "theme/icon.h"
 
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"

@@ -1,8 +1,8 @@
 #include "widgets/web_docs/deck_artifact_view.h"
-#include "theme/icon.h"
 
 #include "config/env_config.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
