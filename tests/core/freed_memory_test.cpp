@@ -9,10 +9,8 @@
 // megabytes filled at once, then freed when the grid closes.
 TEST(FreedMemory, ALargeBlockIsMadeOnAdvisedPagesAndGivenBackOnceFreed)
 {
-    if (testsupport::kSanitizerAllocator)
-        GTEST_SKIP() << "the sanitizer's allocator places the blocks";
-    if (!testsupport::largePagesOnRequest())
-        GTEST_SKIP() << "this kernel gives large pages on request only in madvise mode";
+    if (const char *why = testsupport::whyNoLargePagesOnRequest())
+        GTEST_SKIP() << why;
     // What the client's start-up sets.
     FreedMemory::keepThresholdsFixed();
 

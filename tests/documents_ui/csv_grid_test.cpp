@@ -408,10 +408,8 @@ TEST_F(CsvGridFixture, OneMenuAtATimeAndARebuildClosesIt)
 // the grid is closed.
 TEST(CsvGridMemoryTest, ALargeGridsRowHeaderIsOnLargePagesAndGivenBackOnClose)
 {
-    if (testsupport::kSanitizerAllocator)
-        GTEST_SKIP() << "the sanitizer's allocator places the blocks";
-    if (!testsupport::largePagesOnRequest())
-        GTEST_SKIP() << "this kernel gives large pages on request only in madvise mode";
+    if (const char *why = testsupport::whyNoLargePagesOnRequest())
+        GTEST_SKIP() << why;
     // What the client's start-up sets.
     FreedMemory::keepThresholdsFixed();
     constexpr int kRows = 1'000'000;

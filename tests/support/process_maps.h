@@ -141,4 +141,16 @@ constexpr bool kSanitizerAllocator = false;
 constexpr bool kSanitizerAllocator = false;
 #endif
 
+// Why blocks asked onto large pages cannot be told apart here, or null where
+// they can: a sanitizer's allocator places them itself, and a kernel in
+// another mode than "madvise" gives large pages to every mapping or none.
+inline const char *whyNoLargePagesOnRequest()
+{
+    if (kSanitizerAllocator)
+        return "the sanitizer's allocator places the blocks";
+    if (!largePagesOnRequest())
+        return "this kernel gives large pages on request only in madvise mode";
+    return nullptr;
+}
+
 } // namespace testsupport
