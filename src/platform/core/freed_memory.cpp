@@ -68,6 +68,15 @@ void FreedMemory::onLargePages(std::size_t bytes, const std::function<void()> &m
     // elsewhere, it only misses the large pages.
     mallopt(M_MMAP_THRESHOLD, int(kMostMappedAloneFrom));
     mallopt(M_TRIM_THRESHOLD, int(2 * kMostMappedAloneFrom));
+    // Fixed again however `make` ends.
+    struct Refix
+    {
+        ~Refix()
+        {
+            mallopt(M_MMAP_THRESHOLD, kMappedAloneFrom);
+            mallopt(M_TRIM_THRESHOLD, kMappedAloneFrom);
+        }
+    } refix;
     if (void *room = std::malloc(bytes)) {
         char *const begin = static_cast<char *>(room);
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(room);
@@ -78,8 +87,6 @@ void FreedMemory::onLargePages(std::size_t bytes, const std::function<void()> &m
         std::free(room);
     }
     make();
-    mallopt(M_MMAP_THRESHOLD, kMappedAloneFrom);
-    mallopt(M_TRIM_THRESHOLD, kMappedAloneFrom);
 #else
     (void)bytes;
     make();
