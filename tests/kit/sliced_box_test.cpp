@@ -196,6 +196,55 @@ TEST_F(SlicedBoxTest, CopiesOfOneLookAtOtherPositionsWithinAPixelAreKeptApart)
     EXPECT_LE(largestDifference(inPlace, sliced), kTolerance);
 }
 
+// A copy prepared on the pool for a look is what the first paint of a box on
+// whole device pixels blits, at any place and length; a box it does not
+// fit is drawn by the paint itself, and a fractional ratio prepares nothing.
+TEST_F(SlicedBoxTest, APreparedCopyIsWhatTheFirstPaintOfABoxOnWholePixelsBlits)
+{
+    struct Case
+    {
+        const char *name;
+        qreal preparedRatio;
+        QRectF box;
+        qreal ratio;
+        int drawsByThePaint;
+    };
+    const Case cases[] = {
+        { "whole pixels", 1, QRectF(20, 10, 300, 200), 1, 0 },
+        { "whole pixels elsewhere, taller", 1, QRectF(3, 41, 97, 610), 1, 0 },
+        { "pixel ratio 2", 2, QRectF(20, 10, 240, 180), 2, 0 },
+        { "edges within pixels: another copy", 1, QRectF(20.3, 10.6, 287.45, 151.8), 1, 1 },
+        { "prepared for another ratio", 1, QRectF(20, 10, 240, 180), 2, 1 },
+        { "a fractional ratio prepares nothing", 1.5, QRectF(20, 10, 240, 180), 1.5, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SlicedBox::dropCopies();
+        SlicedBox::prepare(look(), c.preparedRatio, drawBox);
+        EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), c.preparedRatio == 1.5 ? 0 : 1);
+        const QSize size(360, 680);
+        QImage inPlace = canvas(size, c.ratio);
+        QImage sliced = canvas(size, c.ratio);
+        {
+            QPainter p(&inPlace);
+            p.setRenderHint(QPainter::Antialiasing);
+            drawBox(p, c.box);
+        }
+        int draws = 0;
+        {
+            QPainter p(&sliced);
+            SlicedBox::paint(p, c.box, look(), [&draws](QPainter &painter, const QRectF &rect) {
+                ++draws;
+                drawBox(painter, rect);
+            });
+        }
+        EXPECT_EQ(draws, c.drawsByThePaint);
+        EXPECT_LE(largestDifference(inPlace, sliced), kTolerance);
+        if (c.drawsByThePaint == 0)
+            EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), 0) << "taken by the paint";
+    }
+}
+
 // Where a blit of the copy would not show what drawing in place shows, the
 // box is drawn in place: pieces that would not land on whole device
 // pixels, and layers that blend one by one under an opacity or another
@@ -331,6 +380,24 @@ TEST_F(SlicedBoxTest, ShadowsKeptForBoxesPaintedWholeStayWithinAFewMegabytesAtAn
     const qint64 whole = BoxPainter::keptShadowBytes();
     EXPECT_GT(whole, 0) << "the last sizes are kept for a repaint";
     EXPECT_LE(whole, 8 * 1024 * 1024) << "30 sizes of a 420 px card are 60 MB of shadows kept whole";
+}
+
+// A decoration's copy drawn on the pool, its shadows blurred there without
+// the shadow cache, shows the box drawn whole, and the first paint takes it.
+TEST_F(SlicedBoxTest, ADecorationPreparedOnThePoolShowsTheBoxDrawnWhole)
+{
+    const BoxDecoration card = box(kLightCard, 16, { kStandard, kLifted, kGlow }, kAccent, 1);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        SlicedBox::dropCopies();
+        BoxPainter::dropKeptShadows();
+        BoxPainter::prepareSliced(card, ratio);
+        ASSERT_EQ(SlicedBox::preparedCopiesWaiting(), 1);
+        const QImage sliced = painted(card, QSize(300, 220), ratio, true);
+        EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), 0) << "the paint drew a copy of its own";
+        EXPECT_EQ(BoxPainter::keptShadowBytes(), 0);
+        EXPECT_LE(largestDifference(painted(card, QSize(300, 220), ratio, false), sliced), kTolerance);
+    }
 }
 
 TEST_F(SlicedBoxTest, ADecorationNeverReusesAnotherLooksCopy)

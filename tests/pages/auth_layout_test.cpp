@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/sliced_box.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -137,6 +138,27 @@ TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
     }
     const QList<QPointF> dots = AuthDecorativeBackground::dotCentres(QSizeF(100, 61));
     EXPECT_EQ(dots, (QList<QPointF> { { 20, 20 }, { 60, 20 }, { 20, 60 }, { 60, 60 } }));
+}
+
+// The card's look is drawn on the pool from the moment the frame is built,
+// and its first paint blits that copy.
+TEST_F(AuthKitTest, TheCardsFirstPaintBlitsTheCopyPreparedWhileThePageWasBuilt)
+{
+    SlicedBox::dropCopies();
+    QWidget frame;
+    frame.resize(900, 1000);
+    // A form's height: a card shorter than its shadows' reach is drawn whole.
+    auto *form = new QWidget;
+    form->setFixedHeight(240);
+    auto *layout = new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = form }, &frame);
+    auto *v = new QVBoxLayout(&frame);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(layout);
+    EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), 1);
+    frame.show();
+    QCoreApplication::processEvents();
+    frame.grab();
+    EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), 0);
 }
 
 // Each dot of the decoration is one stamp of a dot drawn once: it must land

@@ -176,6 +176,10 @@ public:
         setObjectName(QStringLiteral("authCard"));
         const QMargins room = cardShadowRoom();
         setContentsMargins(room + QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+        // The card is on the way to the login's first frame: its look (three
+        // shadows blurred, the fill, the hairline) is drawn on the pool while
+        // the rest of the page is built.
+        BoxPainter::prepareSliced(AppTheme::cleanCardDecorationThemed(), devicePixelRatioF());
     }
 
 protected:

@@ -223,6 +223,9 @@ QString sliceKey(const BoxDecoration &d)
 // Whether a box's shadows are kept for its next paint: not when the box is
 // drawn into a sliced copy, which holds them itself (at a card's reach, the
 // three shadows of the sign-in card at the copy's size are a megabyte).
+// NotKept shadows are neither kept nor looked for among the kept ones (the
+// copy's size is the copy's own), so a copy drawn on the pool touches no
+// cache.
 enum class Shadows { Kept, NotKept };
 
 void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &decoration, Shadows keeping)
@@ -235,7 +238,6 @@ void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &d
         QImage tinted;
         QFuture<QImage> made;
     };
-    QCache<QString, QImage> &cache = tintedShadows();
     QVarLengthArray<Layer, 4> layers;
     QVarLengthArray<Layer *, 4> missing;
     for (const ThemeShadow &shadow : decoration.shadows) {
@@ -244,7 +246,7 @@ void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &d
         layers.append({ &shadow, extentFor(shadow.blur) + 1, tintKeyFor(box.size(), decoration, shadow), {}, {} });
     }
     for (Layer &layer : layers) {
-        if (const QImage *hit = cache.object(layer.key))
+        if (const QImage *hit = keeping == Shadows::Kept ? tintedShadows().object(layer.key) : nullptr)
             layer.tinted = *hit;
         else
             missing.append(&layer);
@@ -268,7 +270,7 @@ void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &d
             layer->tinted = layer->made.result();
         // A shadow larger than the budget is drawn and not kept.
         if (keeping == Shadows::Kept)
-            cache.insert(layer->key, new QImage(layer->tinted), int(layer->tinted.sizeInBytes()));
+            tintedShadows().insert(layer->key, new QImage(layer->tinted), int(layer->tinted.sizeInBytes()));
     }
     for (const Layer &layer : layers) {
         const ThemeShadow &shadow = *layer.shadow;
@@ -293,6 +295,15 @@ void paintBox(QPainter &painter, const QRectF &box, const BoxDecoration &decorat
         painter.drawPath(BoxPainter::roundedPath(box.adjusted(inset, inset, -inset, -inset), decoration));
     }
     painter.restore();
+}
+
+SlicedBox::Look sliceLook(const BoxDecoration &decoration)
+{
+    SlicedBox::Look look;
+    look.key = sliceKey(decoration);
+    look.corner = sliceInset(decoration);
+    look.outset = BoxPainter::shadowMargins(decoration.shadows).toMarginsF();
+    return look;
 }
 
 } // namespace
@@ -366,13 +377,15 @@ void BoxPainter::blur(QImage &image, qreal sigma)
 
 void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration)
 {
-    SlicedBox::Look look;
-    look.key = sliceKey(decoration);
-    look.corner = sliceInset(decoration);
-    look.outset = shadowMargins(decoration.shadows).toMarginsF();
     // Drawn into the copy (another device than the caller's), the shadows
     // live on in it; drawn in place, they are kept for the next paint.
-    SlicedBox::paint(painter, QRectF(box), look, [&decoration, &painter](QPainter &p, const QRectF &rect) {
+    SlicedBox::paint(painter, QRectF(box), sliceLook(decoration), [&decoration, &painter](QPainter &p, const QRectF &rect) {
         paintBox(p, rect, decoration, p.device() == painter.device() ? Shadows::Kept : Shadows::NotKept);
     });
+}
+
+void BoxPainter::prepareSliced(const BoxDecoration &decoration, qreal ratio)
+{
+    SlicedBox::prepare(sliceLook(decoration), ratio,
+        [decoration](QPainter &p, const QRectF &rect) { paintBox(p, rect, decoration, Shadows::NotKept); });
 }

@@ -26,6 +26,10 @@ void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration
 // Blitted, it draws nothing past the room the shadows take (shadowMargins),
 // which a widget sized for them clips anyway.
 void paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration);
+// Has the copy paintSliced() blits boxes of this decoration from, at whole
+// device pixels of this ratio, drawn on the pool now (SlicedBox::prepare):
+// for a box whose first paint is on the way to the first frame.
+void prepareSliced(const BoxDecoration &decoration, qreal ratio);
 // The bytes of whole-box shadows paint() keeps for boxes painted again at
 // the same size; within a budget of a few megabytes whatever sizes are
 // painted. A box drawn into paintSliced()'s copy keeps none: the copy

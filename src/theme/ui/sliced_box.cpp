@@ -1,10 +1,13 @@
 #include "theme/ui/sliced_box.h"
 
 #include <QCache>
+#include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QVarLengthArray>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -104,22 +107,43 @@ QString copyKey(const SlicedBox::Look &look, const Axis &x, const Axis &y, qreal
     return QStringLiteral("%1:%2:%3@%4").arg(look.key, part(x), part(y)).arg(ratio);
 }
 
+// Touches nothing shared: prepare() has a pool thread make one.
+Copy drawCopy(const Axis &x, const Axis &y, qreal ratio, const SlicedBox::Draw &draw)
+{
+    Copy copy;
+    copy.image = QImage(x.copyLength(), y.copyLength(), QImage::Format_ARGB32_Premultiplied);
+    copy.image.setDevicePixelRatio(ratio);
+    copy.image.fill(Qt::transparent);
+    {
+        QPainter p(&copy.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(x.lead, y.lead, x.copyLength() - x.lead - x.trail, y.copyLength() - y.lead - y.trail);
+        draw(p, QRectF(box.topLeft() / ratio, box.size() / ratio));
+    }
+    copy.middle = copy.image.pixelColor(x.head, y.head);
+    return copy;
+}
+
+// The copies prepare() started, by key, until a paint takes them. Only the
+// GUI thread reads and changes it.
+QHash<QString, QFuture<Copy>> &preparedCopies()
+{
+    static QHash<QString, QFuture<Copy>> prepared;
+    return prepared;
+}
+
 Copy copyFor(const SlicedBox::Look &look, const Axis &x, const Axis &y, qreal ratio, const SlicedBox::Draw &draw)
 {
     const QString key = copyKey(look, x, y, ratio);
     if (const Copy *hit = copies().object(key))
         return *hit;
     auto *copy = new Copy;
-    copy->image = QImage(x.copyLength(), y.copyLength(), QImage::Format_ARGB32_Premultiplied);
-    copy->image.setDevicePixelRatio(ratio);
-    copy->image.fill(Qt::transparent);
-    {
-        QPainter p(&copy->image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(x.lead, y.lead, x.copyLength() - x.lead - x.trail, y.copyLength() - y.lead - y.trail);
-        draw(p, QRectF(box.topLeft() / ratio, box.size() / ratio));
+    if (auto prepared = preparedCopies().find(key); prepared != preparedCopies().end()) {
+        *copy = prepared->result();
+        preparedCopies().erase(prepared);
+    } else {
+        *copy = drawCopy(x, y, ratio, draw);
     }
-    copy->middle = copy->image.pixelColor(x.head, y.head);
     Copy kept = *copy;
     copies().insert(key, copy, int(std::min<qsizetype>(copy->image.sizeInBytes(), kBudgetBytes)));
     return kept;
@@ -196,9 +220,37 @@ void paint(QPainter &painter, const QRectF &box, const Look &look, const Draw &d
     painter.restore();
 }
 
+void prepare(const Look &look, qreal ratio, Draw draw)
+{
+    if (ratio < 1 || ratio != std::floor(ratio))
+        return;
+    // The copy of a box on whole device pixels depends on the look alone,
+    // not on the box's place or length: any box with a uniform middle gives
+    // its key.
+    const qreal length = 2 * (std::ceil(look.corner * ratio) + 1) + 1;
+    const std::optional<Axis> x
+        = axisFor(0, length, look.outset.left() * ratio, look.outset.right() * ratio, look.corner * ratio);
+    const std::optional<Axis> y
+        = axisFor(0, length, look.outset.top() * ratio, look.outset.bottom() * ratio, look.corner * ratio);
+    if (!x || !y)
+        return;
+    const QString key = copyKey(look, *x, *y, ratio);
+    if (copies().contains(key) || preparedCopies().contains(key))
+        return;
+    preparedCopies().insert(key,
+        QtConcurrent::run([x = *x, y = *y, ratio, draw = std::move(draw)] { return drawCopy(x, y, ratio, draw); }));
+}
+
+qsizetype preparedCopiesWaiting()
+{
+    return preparedCopies().size();
+}
+
 void dropCopies()
 {
     copies().clear();
+    // A copy still being drawn finishes on its own; nothing takes it.
+    preparedCopies().clear();
 }
 
 } // namespace SlicedBox

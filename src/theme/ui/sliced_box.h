@@ -42,7 +42,19 @@ using Draw = std::function<void(QPainter &, const QRectF &)>;
 
 void paint(QPainter &painter, const QRectF &box, const Look &look, const Draw &draw);
 
-// Forgets every kept copy: the next paint of each look draws it afresh.
+// Starts drawing, on the pool, the copy that paint() blits a box of this
+// look from when the box lies on whole device pixels of this ratio: a box
+// built on the way to the first frame has its copy made while the rest of
+// the page is built, and its first paint only blits. The first paint that
+// needs the copy waits for it if it is not done. draw runs on a pool thread
+// and must touch nothing another thread uses. A ratio that is not a whole
+// number starts nothing: such a box is drawn in place.
+void prepare(const Look &look, qreal ratio, Draw draw);
+// The copies prepare() started that no paint has taken yet.
+qsizetype preparedCopiesWaiting();
+
+// Forgets every kept copy, and every copy prepare() started: the next
+// paint of each look draws it afresh.
 void dropCopies();
 
 } // namespace SlicedBox
