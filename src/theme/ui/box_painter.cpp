@@ -379,9 +379,10 @@ void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecor
 {
     // Drawn into the copy (another device than the caller's), the shadows
     // live on in it; drawn in place, they are kept for the next paint.
-    SlicedBox::paint(painter, QRectF(box), sliceLook(decoration), [&decoration, &painter](QPainter &p, const QRectF &rect) {
-        paintBox(p, rect, decoration, p.device() == painter.device() ? Shadows::Kept : Shadows::NotKept);
-    });
+    SlicedBox::paint(
+        painter, QRectF(box), sliceLook(decoration), [&decoration, &painter](QPainter &p, const QRectF &rect) {
+            paintBox(p, rect, decoration, p.device() == painter.device() ? Shadows::Kept : Shadows::NotKept);
+        });
 }
 
 void BoxPainter::prepareSliced(const BoxDecoration &decoration, qreal ratio)
