@@ -161,6 +161,53 @@ TEST_F(AuthKitTest, TheCardsFirstPaintBlitsTheCopyPreparedWhileThePageWasBuilt)
     EXPECT_EQ(SlicedBox::preparedCopiesWaiting(), 0);
 }
 
+// The decoration's first paint blits glows and line patches drawn on the
+// pool while the page was built; it shows what a later paint draws in place,
+// in either theme, and in the theme of the paint when the theme changed
+// before it.
+TEST_F(AuthKitTest, TheDecorationsFirstPaintShowsWhatALaterPaintDrawsInPlace)
+{
+    struct Case
+    {
+        const char *name;
+        bool builtDark;
+        bool paintedDark;
+    };
+    const Case cases[] = {
+        { "light", false, false },
+        { "dark", true, true },
+        { "built light, painted dark", false, true },
+    };
+    const auto render = [](AuthDecorativeBackground &background) {
+        QImage image(background.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(AppTheme::bg());
+        background.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppTheme::setDark(c.builtDark);
+        AuthDecorativeBackground background;
+        background.resize(900, 640);
+        AppTheme::setDark(c.paintedDark);
+        const QImage first = render(background);
+        const QImage inPlace = render(background);
+        int worst = 0;
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x) {
+                const QRgb a = first.pixel(x, y);
+                const QRgb b = inPlace.pixel(x, y);
+                worst = std::max({ worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                    qAbs(qBlue(a) - qBlue(b)) });
+            }
+        }
+        EXPECT_LE(worst, 1);
+        // The glows show: the top right corner is not the page's colour.
+        EXPECT_NE(first.pixel(first.width() - 30, 30), QColor(AppTheme::bg()).rgb());
+    }
+    AppTheme::setDark(false);
+}
+
 // Each dot of the decoration is one stamp of a dot drawn once: it must land
 // on its centre, in both themes, whatever the glows under it. A centre lies
 // on a pixel corner, so the dot covers the four pixels around it; each of

@@ -27,6 +27,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr qreal kTopSpaceFraction = 0.08;
@@ -206,12 +207,113 @@ QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 
 // --- AuthDecorativeBackground ---
 
+namespace {
+
+struct DecorationInk
+{
+    QColor topGlow;
+    QColor bottomGlow;
+    QColor dots;
+    QColor lines;
+};
+
+DecorationInk decorationInk(bool dark)
+{
+    return { dark ? withAlpha(0x3A3530, 0.15) : withAlpha(0xD4C4A8, 0.25),
+        dark ? withAlpha(0x35302A, 0.12) : withAlpha(0xCABFA5, 0.2),
+        dark ? withAlpha(0xFFFFFF, 0.05) : withAlpha(0xCCC0A8, 0.18),
+        dark ? withAlpha(0xFFFFFF, 0.03) : withAlpha(0xCBBFA4, 0.12) };
+}
+
+// Where the glows and line patches sit on a page of this size.
+QRectF topGlowCircle(qreal w)
+{
+    return QRectF(w + 60 - 320, -80, 320, 320);
+}
+
+QRectF bottomGlowCircle(qreal h)
+{
+    return QRectF(-80, h + 100 - 400, 400, 400);
+}
+
+QRectF topPatchBox()
+{
+    return QRectF(20, 40, 200, 120);
+}
+
+QRectF bottomPatchBox(qreal w, qreal h)
+{
+    return QRectF(w - 30 - 180, h - 60 - 100, 180, 100);
+}
+
+constexpr qreal kTopPatchTurn = -M_PI / 6;
+constexpr qreal kBottomPatchTurn = M_PI / 5;
+
+QImage clearImage(const QSize &logical, qreal ratio)
+{
+    QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A glow at the corner of its own image, to be drawn at its circle's
+// top left.
+QImage glowImage(qreal diameter, const QColor &colour, qreal ratio)
+{
+    QImage image = clearImage(QSize(int(diameter), int(diameter)), ratio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintGlow(p, QRectF(0, 0, diameter, diameter), colour);
+    return image;
+}
+
+// A line patch turned about its centre, in an image whose top left lies at
+// origin from that centre (whole pixels, so drawn there it lands on the
+// pixels it would have drawn in place).
+QImage patchImage(const QSizeF &box, qreal radians, const QColor &colour, qreal ratio, QPointF *origin)
+{
+    const QRectF centred(QPointF(-box.width() / 2, -box.height() / 2), box);
+    QTransform turn;
+    turn.rotateRadians(radians);
+    const QRectF reach = turn.mapRect(centred).adjusted(-2, -2, 2, 2);
+    *origin = QPointF(std::floor(reach.left()), std::floor(reach.top()));
+    QImage image = clearImage(
+        QSize(int(std::ceil(reach.right() - origin->x())), int(std::ceil(reach.bottom() - origin->y()))), ratio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-*origin);
+    paintLinePatch(p, centred, radians, colour);
+    return image;
+}
+
+} // namespace
+
 AuthDecorativeBackground::AuthDecorativeBackground(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("authDecorativeBackground"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    const bool dark = AppTheme::isDark();
+    const qreal ratio = devicePixelRatioF();
+    // A fractional ratio draws in place: its layers would not land on whole
+    // device pixels.
+    if (ratio != std::floor(ratio))
+        return;
+    m_firstPaint = QtConcurrent::run([dark, ratio, ink = decorationInk(dark)] {
+        FirstPaint made;
+        made.dark = dark;
+        made.ratio = ratio;
+        made.topGlow = glowImage(topGlowCircle(0).width(), ink.topGlow, ratio);
+        made.bottomGlow = glowImage(bottomGlowCircle(0).width(), ink.bottomGlow, ratio);
+        made.topPatch = patchImage(topPatchBox().size(), kTopPatchTurn, ink.lines, ratio, &made.topPatchOrigin);
+        made.bottomPatch
+            = patchImage(bottomPatchBox(0, 0).size(), kBottomPatchTurn, ink.lines, ratio, &made.bottomPatchOrigin);
+        return made;
+    });
 }
+
+AuthDecorativeBackground::~AuthDecorativeBackground() = default;
 
 QList<QPointF> AuthDecorativeBackground::dotCentres(const QSizeF &size)
 {
@@ -228,23 +330,40 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppTheme::isDark();
+    const DecorationInk ink = decorationInk(dark);
     const qreal w = width();
     const qreal h = height();
+    const qreal ratio = devicePixelRatioF();
+    const bool wholePixels = ratio == std::floor(ratio) && p.transform().type() <= QTransform::TxTranslate
+        && p.transform().dx() == std::floor(p.transform().dx())
+        && p.transform().dy() == std::floor(p.transform().dy());
 
-    paintGlow(p, QRectF(w + 60 - 320, -80, 320, 320), dark ? withAlpha(0x3A3530, 0.15) : withAlpha(0xD4C4A8, 0.25));
-    paintGlow(p, QRectF(-80, h + 100 - 400, 400, 400), dark ? withAlpha(0x35302A, 0.12) : withAlpha(0xCABFA5, 0.2));
+    std::optional<FirstPaint> ahead;
+    if (m_firstPaint.isValid()) {
+        FirstPaint made = m_firstPaint.result();
+        m_firstPaint = {};
+        if (made.dark == dark && made.ratio == ratio && wholePixels)
+            ahead = std::move(made);
+    }
+
+    if (ahead) {
+        p.drawImage(topGlowCircle(w).topLeft(), ahead->topGlow);
+        p.drawImage(bottomGlowCircle(h).topLeft(), ahead->bottomGlow);
+    } else {
+        paintGlow(p, topGlowCircle(w), ink.topGlow);
+        paintGlow(p, bottomGlowCircle(h), ink.bottomGlow);
+    }
 
     // A thousand antialiased ellipses were a third of this first paint: at a
     // whole pixel ratio every centre lands on a whole device pixel, so one
     // dot drawn once is stamped at each.
-    const QColor dotColour = dark ? withAlpha(0xFFFFFF, 0.05) : withAlpha(0xCCC0A8, 0.18);
-    const qreal ratio = devicePixelRatioF();
+    const QColor dotColour = ink.dots;
     const auto drawDot = [&dotColour](QPainter &painter, const QPointF &centre) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(dotColour);
         painter.drawEllipse(centre, kDotRadius, kDotRadius);
     };
-    if (ratio == std::floor(ratio) && p.transform().type() <= QTransform::TxTranslate) {
+    if (wholePixels) {
         if (m_dot.isNull() || m_dotColour != dotColour || m_dotRatio != ratio) {
             m_dot = QImage(QSize(kDotStamp, kDotStamp) * int(ratio), QImage::Format_ARGB32_Premultiplied);
             m_dot.setDevicePixelRatio(ratio);
@@ -262,9 +381,13 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
             drawDot(p, dot);
     }
 
-    const QColor lines = dark ? withAlpha(0xFFFFFF, 0.03) : withAlpha(0xCBBFA4, 0.12);
-    paintLinePatch(p, QRectF(20, 40, 200, 120), -M_PI / 6, lines);
-    paintLinePatch(p, QRectF(w - 30 - 180, h - 60 - 100, 180, 100), M_PI / 5, lines);
+    if (ahead) {
+        p.drawImage(topPatchBox().center() + ahead->topPatchOrigin, ahead->topPatch);
+        p.drawImage(bottomPatchBox(w, h).center() + ahead->bottomPatchOrigin, ahead->bottomPatch);
+    } else {
+        paintLinePatch(p, topPatchBox(), kTopPatchTurn, ink.lines);
+        paintLinePatch(p, bottomPatchBox(w, h), kBottomPatchTurn, ink.lines);
+    }
 }
 
 // --- AuthLayout ---

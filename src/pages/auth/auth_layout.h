@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -20,6 +21,7 @@ class AuthDecorativeBackground : public QWidget
     Q_OBJECT
 public:
     explicit AuthDecorativeBackground(QWidget *parent = nullptr);
+    ~AuthDecorativeBackground() override;
 
     // The dot centres for a page of this size: every 40 px from 20.
     static QList<QPointF> dotCentres(const QSizeF &size);
@@ -28,6 +30,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The glows and line patches of the first paint: drawn on the pool while
+    // the page is built (the glows' gradients and the patches' turned
+    // hairlines were most of this paint, which lies on the way to the
+    // login's first frame), and let go once drawn.
+    struct FirstPaint
+    {
+        bool dark = false;
+        qreal ratio = 1;
+        QImage topGlow;
+        QImage bottomGlow;
+        QImage topPatch;
+        QPointF topPatchOrigin;
+        QImage bottomPatch;
+        QPointF bottomPatchOrigin;
+    };
+    QFuture<FirstPaint> m_firstPaint;
     // One dot as drawn, kept for its colour and pixel ratio and stamped at
     // every centre while the centres land on whole device pixels.
     QImage m_dot;
