@@ -197,8 +197,8 @@ TEST_F(AuthKitTest, TheDecorationsFirstPaintShowsWhatALaterPaintDrawsInPlace)
             for (int x = 0; x < first.width(); ++x) {
                 const QRgb a = first.pixel(x, y);
                 const QRgb b = inPlace.pixel(x, y);
-                worst = std::max({ worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                    qAbs(qBlue(a) - qBlue(b)) });
+                worst = std::max(
+                    { worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)) });
             }
         }
         EXPECT_LE(worst, 1);

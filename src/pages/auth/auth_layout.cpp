@@ -335,8 +335,7 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
     const qreal h = height();
     const qreal ratio = devicePixelRatioF();
     const bool wholePixels = ratio == std::floor(ratio) && p.transform().type() <= QTransform::TxTranslate
-        && p.transform().dx() == std::floor(p.transform().dx())
-        && p.transform().dy() == std::floor(p.transform().dy());
+        && p.transform().dx() == std::floor(p.transform().dx()) && p.transform().dy() == std::floor(p.transform().dy());
 
     std::optional<FirstPaint> ahead;
     if (m_firstPaint.isValid()) {
