@@ -1,5 +1,7 @@
 #include "theme/ui/sliced_box.h"
 
+#include "utils/process_wide.h"
+
 #include <QCache>
 #include <QFuture>
 #include <QHash>
@@ -129,6 +131,8 @@ Copy drawCopy(const Axis &x, const Axis &y, qreal ratio, const SlicedBox::Draw &
 QHash<QString, QFuture<Copy>> &preparedCopies()
 {
     static QHash<QString, QFuture<Copy>> prepared;
+    // A copy one test prepared and never painted is not the next test's.
+    static const ProcessWide::Registrar reset("SlicedBox.prepared", [] { prepared.clear(); });
     return prepared;
 }
 
