@@ -365,6 +365,29 @@ TEST_F(SlicedBoxTest, ShadowsMadeTogetherDrawEachAsItsOwnLayerInOrder)
     EXPECT_EQ(largestDifference(together(), layered), 0) << "drawn from the cache the first paint filled";
 }
 
+// Shadows blurred on the pool ahead of a box's first paint are what that
+// paint would have blurred; a box of another size is not given them.
+TEST_F(SlicedBoxTest, ShadowsPreparedOnThePoolAreWhatTheFirstPaintWouldBlur)
+{
+    const BoxDecoration tile = box(kLightCard, 12, { kStandard, kLifted, kGlow }, kAccent, 0.5);
+    const QSize size(56, 56);
+    BoxPainter::dropKeptShadows();
+    const QImage blurredByThePaint = painted(tile, size, 1, false);
+
+    BoxPainter::dropKeptShadows();
+    BoxPainter::prepareShadows(QSizeF(60, 56), tile);
+    painted(tile, size, 1, false);
+    EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), 3) << "given to a box of another size";
+
+    BoxPainter::dropKeptShadows();
+    BoxPainter::prepareShadows(QSizeF(size), tile);
+    EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), 3);
+    const QImage prepared = painted(tile, size, 1, false);
+    EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), 0) << "the paint blurred its own";
+    EXPECT_EQ(largestDifference(blurredByThePaint, prepared), 0);
+    EXPECT_GT(BoxPainter::keptShadowBytes(), 0) << "kept for the next paint, as ones it blurred itself";
+}
+
 TEST_F(SlicedBoxTest, ShadowsKeptForBoxesPaintedWholeStayWithinAFewMegabytesAtAnySizes)
 {
     const BoxDecoration card = box(kLightCard, 16, { kStandard, kLifted, kGlow }, kAccent, 1);

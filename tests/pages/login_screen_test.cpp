@@ -7,6 +7,8 @@
 #include "pages/auth/login_screen.h"
 #include "platform/core/windows_auth_webview_reset.h"
 #include "services/http/http_types.h"
+#include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,6 +71,18 @@ TEST_F(LoginScreenTest, SignInButtonFollowsTheTyping)
         type("loginPasswordField", c.password);
         EXPECT_EQ(!inert("emailSignInButton"), c.active) << c.email.toStdString() << " / " << c.password.toStdString();
     }
+}
+
+// The provider tiles' shadows are blurred on the pool from the moment the
+// screen is built, and the first tile's paint draws those.
+TEST_F(LoginScreenTest, TheTilesFirstPaintDrawsTheShadowsBlurredWhileThePageWasBuilt)
+{
+    BoxPainter::dropKeptShadows();
+    LoginScreen another(auth());
+    EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), AppTheme::shadowThemed().size());
+    another.resize(900, 1000);
+    another.grab();
+    EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), 0);
 }
 
 TEST_F(LoginScreenTest, FailureTextsOfTheEmailSignIn)

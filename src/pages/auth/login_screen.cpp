@@ -54,6 +54,21 @@ public:
     }
     bool hasShadow() const { return isActionable(); }
 
+    static constexpr QSizeF kBox { 56, 56 };
+
+    // The tile's box, with the card shadow while it has an action.
+    static BoxDecoration decoration(bool shadowed)
+    {
+        BoxDecoration box;
+        box.color = AppTheme::bgCard();
+        box.borderColor = AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3);
+        box.borderWidth = 0.5;
+        box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = 12;
+        if (shadowed)
+            box.shadows = AppTheme::shadowThemed();
+        return box;
+    }
+
 protected:
     QRectF focusRingRect() const override { return QRectF(m_room, m_room, 56, 56); }
     qreal focusRingRadius() const override { return 12; }
@@ -62,14 +77,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        BoxDecoration box;
-        box.color = AppTheme::bgCard();
-        box.borderColor = AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3);
-        box.borderWidth = 0.5;
-        box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = 12;
-        if (hasShadow())
-            box.shadows = AppTheme::shadowThemed();
-        const QRectF tile(m_room, m_room, 56, 56);
+        const BoxDecoration box = decoration(hasShadow());
+        const QRectF tile(QPointF(m_room, m_room), kBox);
         BoxPainter::paint(p, tile, box);
         if (isHovered() && isActionable())
             p.fillPath(BoxPainter::roundedPath(tile, box), AppTheme::subtleOverlay(0.04));
@@ -295,6 +304,9 @@ QWidget *LoginScreen::buildProviderFooter()
     m_microsoftTile = new ProviderTile(QStringLiteral("assets/icons/microsoft.svg"), 0, 20, footer);
     m_microsoftTile->setObjectName(QStringLiteral("microsoftSignInTile"));
     m_microsoftTile->setToolTip(QStringLiteral("Sign in with Microsoft"));
+    // The tiles' shadows are blurred on the pool while the page is built:
+    // the first tile's paint lies on the way to the login's first frame.
+    BoxPainter::prepareShadows(ProviderTile::kBox, ProviderTile::decoration(true));
     // The tiles keep 16 px between their boxes; their shadow room counts.
     const int gap = std::max(0, 16 - (m_xTile->width() - 56));
     tiles->addWidget(m_xTile);

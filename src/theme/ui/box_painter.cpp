@@ -1,9 +1,11 @@
 #include "theme/ui/box_painter.h"
 
 #include "theme/ui/sliced_box.h"
+#include "utils/process_wide.h"
 
 #include <QCache>
 #include <QFuture>
+#include <QHash>
 #include <QPainter>
 #include <QVarLengthArray>
 #include <QtConcurrent>
@@ -163,6 +165,16 @@ QCache<QString, QImage> &tintedShadows()
     return cache;
 }
 
+// The tinted shadows prepareShadows() started, by key, until a paint takes
+// them. Only the GUI thread reads and changes it.
+QHash<QString, QFuture<QImage>> &preparedShadows()
+{
+    static QHash<QString, QFuture<QImage>> prepared;
+    // A shadow one test prepared and never painted is not the next test's.
+    static const ProcessWide::Registrar reset("BoxPainter.preparedShadows", [] { prepared.clear(); });
+    return prepared;
+}
+
 QString tintKeyFor(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow)
 {
     return maskKey(boxSize, decoration, shadow) + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
@@ -246,23 +258,35 @@ void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &d
         layers.append({ &shadow, extentFor(shadow.blur) + 1, tintKeyFor(box.size(), decoration, shadow), {}, {} });
     }
     for (Layer &layer : layers) {
-        if (const QImage *hit = keeping == Shadows::Kept ? tintedShadows().object(layer.key) : nullptr)
-            layer.tinted = *hit;
-        else
-            missing.append(&layer);
+        if (keeping == Shadows::Kept) {
+            if (const QImage *hit = tintedShadows().object(layer.key)) {
+                layer.tinted = *hit;
+                continue;
+            }
+            if (auto ahead = preparedShadows().find(layer.key); ahead != preparedShadows().end()) {
+                layer.made = *ahead;
+                preparedShadows().erase(ahead);
+            }
+        }
+        missing.append(&layer);
     }
     // A box's first paint blurs each of its shadows, and a raised card has
     // three: on the way to the login's first frame they were a third of its
     // paint. All but one are blurred on the pool while this thread does the
     // last.
-    for (qsizetype i = 0; i + 1 < missing.size(); ++i) {
-        Layer *layer = missing[i];
+    QVarLengthArray<Layer *, 4> toMake;
+    for (Layer *layer : missing) {
+        if (!layer->made.isValid())
+            toMake.append(layer);
+    }
+    for (qsizetype i = 0; i + 1 < toMake.size(); ++i) {
+        Layer *layer = toMake[i];
         layer->made = QtConcurrent::run([size = box.size(), decoration, shadow = *layer->shadow, pad = layer->pad] {
             return makeTintedShadow(size, decoration, shadow, pad);
         });
     }
-    if (!missing.isEmpty()) {
-        Layer *last = missing.last();
+    if (!toMake.isEmpty()) {
+        Layer *last = toMake.last();
         last->tinted = makeTintedShadow(box.size(), decoration, *last->shadow, last->pad);
     }
     for (Layer *layer : missing) {
@@ -358,6 +382,27 @@ qint64 BoxPainter::keptShadowBytes()
 void BoxPainter::dropKeptShadows()
 {
     tintedShadows().clear();
+    // A shadow still being blurred finishes on its own; nothing takes it.
+    preparedShadows().clear();
+}
+
+void BoxPainter::prepareShadows(const QSizeF &boxSize, const BoxDecoration &decoration)
+{
+    for (const ThemeShadow &shadow : decoration.shadows) {
+        if (shadow.color.alpha() == 0)
+            continue;
+        const QString key = tintKeyFor(boxSize, decoration, shadow);
+        if (tintedShadows().contains(key) || preparedShadows().contains(key))
+            continue;
+        preparedShadows().insert(key, QtConcurrent::run([boxSize, decoration, shadow, pad = extentFor(shadow.blur) + 1] {
+            return makeTintedShadow(boxSize, decoration, shadow, pad);
+        }));
+    }
+}
+
+qsizetype BoxPainter::preparedShadowsWaiting()
+{
+    return preparedShadows().size();
 }
 
 void BoxPainter::blur(QImage &image, qreal sigma)

@@ -17,6 +17,12 @@ QPainterPath roundedPath(const QRectF &rect, const BoxDecoration &box);
 // Room a widget must leave around its box for the shadows to show.
 QMargins shadowMargins(const QList<ThemeShadow> &shadows);
 void paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);
+// Has the shadows paint() draws under a box of this size blurred on the pool
+// now, for the first paint of a box on the way to the first frame, which
+// takes them (waiting for any not done) and keeps them as its own.
+void prepareShadows(const QSizeF &boxSize, const BoxDecoration &decoration);
+// The shadows prepareShadows() started that no paint has taken yet.
+qsizetype preparedShadowsWaiting();
 void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);
 // The same as paint(), blitted through SlicedBox from one copy of its look
 // (keyed by every colour, radius, border and shadow of it): a card's shadow
@@ -35,8 +41,8 @@ void prepareSliced(const BoxDecoration &decoration, qreal ratio);
 // painted. A box drawn into paintSliced()'s copy keeps none: the copy
 // holds them.
 qint64 keptShadowBytes();
-// Forgets every kept shadow: the next paint of each box blurs its shadows
-// afresh.
+// Forgets every kept shadow, and every shadow prepareShadows() started: the
+// next paint of each box blurs its shadows afresh.
 void dropKeptShadows();
 // A Gaussian-looking blur (three box passes) of an image, in place.
 void blur(QImage &image, qreal sigma);
