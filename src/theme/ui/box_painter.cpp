@@ -394,9 +394,10 @@ void BoxPainter::prepareShadows(const QSizeF &boxSize, const BoxDecoration &deco
         const QString key = tintKeyFor(boxSize, decoration, shadow);
         if (tintedShadows().contains(key) || preparedShadows().contains(key))
             continue;
-        preparedShadows().insert(key, QtConcurrent::run([boxSize, decoration, shadow, pad = extentFor(shadow.blur) + 1] {
-            return makeTintedShadow(boxSize, decoration, shadow, pad);
-        }));
+        preparedShadows().insert(
+            key, QtConcurrent::run([boxSize, decoration, shadow, pad = extentFor(shadow.blur) + 1] {
+                return makeTintedShadow(boxSize, decoration, shadow, pad);
+            }));
     }
 }
 
