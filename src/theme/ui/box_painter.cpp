@@ -1,11 +1,10 @@
 #include "theme/ui/box_painter.h"
 
+#include "theme/ui/prepared_results.h"
 #include "theme/ui/sliced_box.h"
-#include "utils/process_wide.h"
 
 #include <QCache>
 #include <QFuture>
-#include <QHash>
 #include <QPainter>
 #include <QVarLengthArray>
 #include <QtConcurrent>
@@ -165,13 +164,9 @@ QCache<QString, QImage> &tintedShadows()
     return cache;
 }
 
-// The tinted shadows prepareShadows() started, by key, until a paint takes
-// them. Only the GUI thread reads and changes it.
-QHash<QString, QFuture<QImage>> &preparedShadows()
+PreparedResults<QImage> &preparedShadows()
 {
-    static QHash<QString, QFuture<QImage>> prepared;
-    // A shadow one test prepared and never painted is not the next test's.
-    static const ProcessWide::Registrar reset("BoxPainter.preparedShadows", [] { prepared.clear(); });
+    static PreparedResults<QImage> prepared("BoxPainter.preparedShadows");
     return prepared;
 }
 
@@ -263,10 +258,8 @@ void paintShadowsOf(QPainter &painter, const QRectF &box, const BoxDecoration &d
                 layer.tinted = *hit;
                 continue;
             }
-            if (auto ahead = preparedShadows().find(layer.key); ahead != preparedShadows().end()) {
+            if (std::optional<QFuture<QImage>> ahead = preparedShadows().take(layer.key))
                 layer.made = *ahead;
-                preparedShadows().erase(ahead);
-            }
         }
         missing.append(&layer);
     }
@@ -382,7 +375,6 @@ qint64 BoxPainter::keptShadowBytes()
 void BoxPainter::dropKeptShadows()
 {
     tintedShadows().clear();
-    // A shadow still being blurred finishes on its own; nothing takes it.
     preparedShadows().clear();
 }
 
@@ -394,10 +386,9 @@ void BoxPainter::prepareShadows(const QSizeF &boxSize, const BoxDecoration &deco
         const QString key = tintKeyFor(boxSize, decoration, shadow);
         if (tintedShadows().contains(key) || preparedShadows().contains(key))
             continue;
-        preparedShadows().insert(
-            key, QtConcurrent::run([boxSize, decoration, shadow, pad = extentFor(shadow.blur) + 1] {
-                return makeTintedShadow(boxSize, decoration, shadow, pad);
-            }));
+        preparedShadows().start(key, [boxSize, decoration, shadow, pad = extentFor(shadow.blur) + 1] {
+            return makeTintedShadow(boxSize, decoration, shadow, pad);
+        });
     }
 }
 

@@ -1,15 +1,12 @@
 #include "theme/ui/sliced_box.h"
 
-#include "utils/process_wide.h"
+#include "theme/ui/prepared_results.h"
 
 #include <QCache>
-#include <QFuture>
-#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QVarLengthArray>
-#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -126,13 +123,9 @@ Copy drawCopy(const Axis &x, const Axis &y, qreal ratio, const SlicedBox::Draw &
     return copy;
 }
 
-// The copies prepare() started, by key, until a paint takes them. Only the
-// GUI thread reads and changes it.
-QHash<QString, QFuture<Copy>> &preparedCopies()
+PreparedResults<Copy> &preparedCopies()
 {
-    static QHash<QString, QFuture<Copy>> prepared;
-    // A copy one test prepared and never painted is not the next test's.
-    static const ProcessWide::Registrar reset("SlicedBox.prepared", [] { prepared.clear(); });
+    static PreparedResults<Copy> prepared("SlicedBox.prepared");
     return prepared;
 }
 
@@ -142,12 +135,10 @@ Copy copyFor(const SlicedBox::Look &look, const Axis &x, const Axis &y, qreal ra
     if (const Copy *hit = copies().object(key))
         return *hit;
     auto *copy = new Copy;
-    if (auto prepared = preparedCopies().find(key); prepared != preparedCopies().end()) {
+    if (std::optional<QFuture<Copy>> prepared = preparedCopies().take(key))
         *copy = prepared->result();
-        preparedCopies().erase(prepared);
-    } else {
+    else
         *copy = drawCopy(x, y, ratio, draw);
-    }
     Copy kept = *copy;
     copies().insert(key, copy, int(std::min<qsizetype>(copy->image.sizeInBytes(), kBudgetBytes)));
     return kept;
@@ -241,8 +232,8 @@ void prepare(const Look &look, qreal ratio, Draw draw)
     const QString key = copyKey(look, *x, *y, ratio);
     if (copies().contains(key) || preparedCopies().contains(key))
         return;
-    preparedCopies().insert(key,
-        QtConcurrent::run([x = *x, y = *y, ratio, draw = std::move(draw)] { return drawCopy(x, y, ratio, draw); }));
+    preparedCopies().start(
+        key, [x = *x, y = *y, ratio, draw = std::move(draw)] { return drawCopy(x, y, ratio, draw); });
 }
 
 qsizetype preparedCopiesWaiting()
@@ -253,7 +244,6 @@ qsizetype preparedCopiesWaiting()
 void dropCopies()
 {
     copies().clear();
-    // A copy still being drawn finishes on its own; nothing takes it.
     preparedCopies().clear();
 }
 
