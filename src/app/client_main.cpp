@@ -10,6 +10,7 @@
 #include "platform/core/relocation_pages.h"
 #include "platform/ui/font_config.h"
 #include "platform/ui/on_demand_web_auth_flow.h"
+#include "platform/ui/session_bus.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/widget_cache_service.h"
@@ -144,8 +145,19 @@ StartupHooks StartupHooks::production(const ClientServices &services)
         if (!g_window)
             return;
         g_window->show();
-        g_window->raise();
-        g_window->activateWindow();
+        // Raised and activated once its first frame is up. Asked before the
+        // window maps, the activation is made as the map arrives, with a
+        // round trip to the display server between the map and the first
+        // paint.
+        const auto raiseAndActivate = [] {
+            g_window->raise();
+            g_window->activateWindow();
+        };
+        if (g_window->hasPainted())
+            raiseAndActivate();
+        else
+            QObject::connect(g_window.get(), &MainWindow::firstFrameShown, g_window.get(), raiseAndActivate,
+                Qt::SingleShotConnection);
     };
     h.consoleInit = [] { ConsoleLogService::instance().initialize(); };
     h.installErrorHandler = [] { ClientApplication::installErrorHandler(); };
@@ -244,6 +256,8 @@ int runClient(int argc, char *argv[])
     const qint64 beforeApplication = StartupProbe::monotonicNs();
     ClientApplication app(argc, argv);
     StartupProbe::markStep("application", beforeApplication);
+    // Joined before the application goes, as the font thread below.
+    const std::jthread sessionBus = SessionBus::connectOnThread();
     // The fonts are registered on a thread of their own while the start-up
     // steps before the view run: filling the font database (every face
     // fontconfig lists) was a third of the view's build before the first
