@@ -10,8 +10,12 @@
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -83,6 +87,43 @@ TEST_F(LoginScreenTest, TheTilesFirstPaintDrawsTheShadowsBlurredWhileThePageWasB
     another.resize(900, 1000);
     another.grab();
     EXPECT_EQ(BoxPainter::preparedShadowsWaiting(), 0);
+}
+
+// The router builds a page before its host takes it. A page polished then
+// would be polished all over again as the host takes it, as every widget's
+// style is set anew under the application's style sheet: the login's column
+// is polished once it is in its host, and not before.
+TEST_F(LoginScreenTest, TheColumnIsPolishedOnlyOnceItsHostTakesThePage)
+{
+    struct Watch : QObject
+    {
+        QSet<QObject *> early;
+        QSet<QObject *> polished;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+                polished.insert(watched);
+                if (qobject_cast<LoginScreen *>(static_cast<QWidget *>(watched)->window()))
+                    early.insert(watched);
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    auto *built = new LoginScreen(auth());
+    QWidget host;
+    host.resize(1200, 900);
+    (new QVBoxLayout(&host))->addWidget(built);
+    host.show();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    for (const char *name : { "authLayout", "authScrollContent", "authColumn", "authCard", "loginForm",
+             "loginEmailField", "emailSignInButton", "xSignInTile" }) {
+        QWidget *w = built->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(watch.early.contains(w)) << name << " was polished before the host took the page";
+        EXPECT_TRUE(w->isVisible() && watch.polished.contains(w)) << name;
+    }
 }
 
 TEST_F(LoginScreenTest, FailureTextsOfTheEmailSignIn)

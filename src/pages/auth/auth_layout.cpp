@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 constexpr qreal kTopSpaceFraction = 0.08;
@@ -419,7 +420,13 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     page->addWidget(m_scroll, 1);
 
-    auto *content = new QWidget;
+    // Built in place under the viewport and handed to the scroll area as the
+    // page is first polished (event()): handed over here, the scroll area
+    // would measure and so polish the whole column while the page has no
+    // parent yet, and the page's move into its host would polish it all
+    // again.
+    m_content = new QWidget(m_scroll->viewport());
+    QWidget *content = m_content;
     content->setObjectName(QStringLiteral("authScrollContent"));
     // The card's box, not its shadow room, lines up with the column's edges.
     const QMargins room = cardShadowRoom();
@@ -476,16 +483,10 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_columnLayout->addWidget(new BrandFooter(m_column));
     m_columnLayout->addSpacing(16);
     m_columnLayout->addStretch(1);
-    m_scroll->setWidget(content);
-    // The page draws its own background and decoration under the column;
-    // the scroll area would otherwise fill over them.
-    content->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
 
     // Over everything else, shown while the console is switched on.
     m_console = new DebugConsoleMount(this);
     m_console->raise();
-    updateTopSpace();
     // The top bar is built after the page's form; Tab still starts at the top.
     FocusOrder::apply(this);
 }
@@ -555,6 +556,18 @@ void AuthLayout::resizeEvent(QResizeEvent *event)
     if (auto *background = findChild<AuthDecorativeBackground *>(QString(), Qt::FindDirectChildrenOnly))
         background->setGeometry(rect());
     updateTopSpace();
+}
+
+bool AuthLayout::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && m_content) {
+        m_scroll->setWidget(std::exchange(m_content, nullptr));
+        // The page draws its own background and decoration under the
+        // column; the scroll area would otherwise fill over them.
+        m_scroll->widget()->setAutoFillBackground(false);
+        m_scroll->viewport()->setAutoFillBackground(false);
+    }
+    return QWidget::event(event);
 }
 
 void AuthLayout::showEvent(QShowEvent *event)

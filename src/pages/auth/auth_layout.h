@@ -90,6 +90,7 @@ public:
     int topSpace() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -101,6 +102,8 @@ private:
 
     PageTopBar *m_topBar = nullptr;
     QScrollArea *m_scroll = nullptr;
+    // The scroll area's column until the page is first polished.
+    QWidget *m_content = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     QSpacerItem *m_topSpacer = nullptr;

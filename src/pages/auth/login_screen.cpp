@@ -224,7 +224,6 @@ LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
     };
     options.footer = buildProviderFooter();
     m_layout = new AuthLayout(std::move(options), this);
-    m_faces->addWidget(m_layout);
     refreshControls();
 }
 
@@ -360,8 +359,22 @@ void LoginScreen::setError(std::optional<QString> message)
     refreshControls();
 }
 
+bool LoginScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        ensureFaces();
+    return QWidget::event(event);
+}
+
+void LoginScreen::ensureFaces()
+{
+    if (m_faces->indexOf(m_layout) < 0)
+        m_faces->insertWidget(0, m_layout);
+}
+
 void LoginScreen::navigateToForgotPassword()
 {
+    ensureFaces();
     m_showForgotPassword = true;
     m_forgot = new ForgotPasswordScreen(
         m_auth, [this] { backToLogin(); }, this);
@@ -372,6 +385,7 @@ void LoginScreen::navigateToForgotPassword()
 void LoginScreen::backToLogin()
 {
     m_showForgotPassword = false;
+    ensureFaces();
     m_faces->setCurrentWidget(m_layout);
     if (m_forgot) {
         m_faces->removeWidget(m_forgot);

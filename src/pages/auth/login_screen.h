@@ -40,7 +40,15 @@ public:
     // Tests record the gaps between session fetch attempts instead of waiting.
     static void setRetryWaitForTesting(Wait wait);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // The sign-in face joins the stack as the page is first polished, where
+    // the page already sits in its host (or is shown on its own): the stack
+    // shows, and so polishes, whatever it is given, and a page polished
+    // while it has no parent yet is polished once more as its host takes it.
+    void ensureFaces();
     QCoro::Task<void> handleEmailSignIn();
     QCoro::Task<void> handleXSignIn();
     QCoro::Task<void> handleMicrosoftSignIn();
