@@ -208,6 +208,45 @@ TEST_F(AuthKitTest, TheDecorationsFirstPaintShowsWhatALaterPaintDrawsInPlace)
     AppTheme::setDark(false);
 }
 
+// A caret blinking over the decoration asks it for a few pixels: drawn for
+// those alone, every part of it shows there as the whole paint shows it.
+TEST_F(AuthKitTest, TheDecorationRepaintedInPiecesShowsWhatTheWholePaintShows)
+{
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::setDark(dark);
+        AuthDecorativeBackground background;
+        background.resize(900, 640);
+        const auto render = [&background](const QRegion &region) {
+            QImage image(background.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppTheme::bg());
+            // A region is drawn with its corner at the offset given.
+            background.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+            return image;
+        };
+        render(QRegion()); // the first paint, from the layers drawn ahead
+        const QImage whole = render(QRegion());
+        int worst = 0;
+        int tiles = 0;
+        for (int y = 3; y < background.height(); y += 29) {
+            for (int x = 5; x < background.width(); x += 31, ++tiles) {
+                const QRect tile(x, y, 9, 7);
+                const QImage piece = render(QRegion(tile));
+                for (int py = tile.top(); py <= tile.bottom() && py < whole.height(); ++py) {
+                    for (int px = tile.left(); px <= tile.right() && px < whole.width(); ++px) {
+                        const QRgb a = whole.pixel(px, py);
+                        const QRgb b = piece.pixel(px, py);
+                        worst = std::max(
+                            { worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)) });
+                    }
+                }
+            }
+        }
+        EXPECT_LE(worst, 1) << "over " << tiles << " pieces";
+    }
+    AppTheme::setDark(false);
+}
+
 // Each dot of the decoration is one stamp of a dot drawn once: it must land
 // on its centre, in both themes, whatever the glows under it. A centre lies
 // on a pixel corner, so the dot covers the four pixels around it; each of

@@ -272,12 +272,19 @@ QImage glowImage(qreal diameter, const QColor &colour, qreal ratio)
 // A line patch turned about its centre, in an image whose top left lies at
 // origin from that centre (whole pixels, so drawn there it lands on the
 // pixels it would have drawn in place).
+// What a line patch of this size, turned about its centre, covers around
+// that centre (its hairlines' antialiasing included).
+QRectF patchReach(const QSizeF &box, qreal radians)
+{
+    QTransform turn;
+    turn.rotateRadians(radians);
+    return turn.mapRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box)).adjusted(-2, -2, 2, 2);
+}
+
 QImage patchImage(const QSizeF &box, qreal radians, const QColor &colour, qreal ratio, QPointF *origin)
 {
     const QRectF centred(QPointF(-box.width() / 2, -box.height() / 2), box);
-    QTransform turn;
-    turn.rotateRadians(radians);
-    const QRectF reach = turn.mapRect(centred).adjusted(-2, -2, 2, 2);
+    const QRectF reach = patchReach(box, radians);
     *origin = QPointF(std::floor(reach.left()), std::floor(reach.top()));
     QImage image = clearImage(
         QSize(int(std::ceil(reach.right() - origin->x())), int(std::ceil(reach.bottom() - origin->y()))), ratio);
@@ -326,8 +333,11 @@ QList<QPointF> AuthDecorativeBackground::dotCentres(const QSizeF &size)
     return dots;
 }
 
-void AuthDecorativeBackground::paintEvent(QPaintEvent *)
+void AuthDecorativeBackground::paintEvent(QPaintEvent *event)
 {
+    // Only what meets the region asked for is drawn: a field's caret, which
+    // blinks over the decoration, asks for a few pixels twice a second.
+    const QRectF dirty = event->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppTheme::isDark();
@@ -346,12 +356,16 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
             ahead = std::move(made);
     }
 
+    const QRectF topGlow = topGlowCircle(w);
+    const QRectF bottomGlow = bottomGlowCircle(h);
     if (ahead) {
-        p.drawImage(topGlowCircle(w).topLeft(), ahead->topGlow);
-        p.drawImage(bottomGlowCircle(h).topLeft(), ahead->bottomGlow);
+        p.drawImage(topGlow.topLeft(), ahead->topGlow);
+        p.drawImage(bottomGlow.topLeft(), ahead->bottomGlow);
     } else {
-        paintGlow(p, topGlowCircle(w), ink.topGlow);
-        paintGlow(p, bottomGlowCircle(h), ink.bottomGlow);
+        if (topGlow.adjusted(-1, -1, 1, 1).intersects(dirty))
+            paintGlow(p, topGlow, ink.topGlow);
+        if (bottomGlow.adjusted(-1, -1, 1, 1).intersects(dirty))
+            paintGlow(p, bottomGlow, ink.bottomGlow);
     }
 
     // A thousand antialiased ellipses were a third of this first paint: at a
@@ -374,19 +388,29 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent *)
             m_dotColour = dotColour;
             m_dotRatio = ratio;
         }
-        for (const QPointF &dot : dotCentres(size()))
-            p.drawImage(dot - QPointF(kDotStamp / 2.0, kDotStamp / 2.0), m_dot);
+        const QPointF half(kDotStamp / 2.0, kDotStamp / 2.0);
+        for (const QPointF &dot : dotCentres(size())) {
+            if (QRectF(dot - half, dot + half).intersects(dirty))
+                p.drawImage(dot - half, m_dot);
+        }
     } else {
-        for (const QPointF &dot : dotCentres(size()))
-            drawDot(p, dot);
+        const QPointF reach(kDotRadius + 1, kDotRadius + 1);
+        for (const QPointF &dot : dotCentres(size())) {
+            if (QRectF(dot - reach, dot + reach).intersects(dirty))
+                drawDot(p, dot);
+        }
     }
 
+    const QRectF topPatch = topPatchBox();
+    const QRectF bottomPatch = bottomPatchBox(w, h);
     if (ahead) {
-        p.drawImage(topPatchBox().center() + ahead->topPatchOrigin, ahead->topPatch);
-        p.drawImage(bottomPatchBox(w, h).center() + ahead->bottomPatchOrigin, ahead->bottomPatch);
+        p.drawImage(topPatch.center() + ahead->topPatchOrigin, ahead->topPatch);
+        p.drawImage(bottomPatch.center() + ahead->bottomPatchOrigin, ahead->bottomPatch);
     } else {
-        paintLinePatch(p, topPatchBox(), kTopPatchTurn, ink.lines);
-        paintLinePatch(p, bottomPatchBox(w, h), kBottomPatchTurn, ink.lines);
+        if (patchReach(topPatch.size(), kTopPatchTurn).translated(topPatch.center()).intersects(dirty))
+            paintLinePatch(p, topPatch, kTopPatchTurn, ink.lines);
+        if (patchReach(bottomPatch.size(), kBottomPatchTurn).translated(bottomPatch.center()).intersects(dirty))
+            paintLinePatch(p, bottomPatch, kBottomPatchTurn, ink.lines);
     }
 }
 
