@@ -269,9 +269,6 @@ QImage glowImage(qreal diameter, const QColor &colour, qreal ratio)
     return image;
 }
 
-// A line patch turned about its centre, in an image whose top left lies at
-// origin from that centre (whole pixels, so drawn there it lands on the
-// pixels it would have drawn in place).
 // What a line patch of this size, turned about its centre, covers around
 // that centre (its hairlines' antialiasing included).
 QRectF patchReach(const QSizeF &box, qreal radians)
@@ -281,6 +278,9 @@ QRectF patchReach(const QSizeF &box, qreal radians)
     return turn.mapRect(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box)).adjusted(-2, -2, 2, 2);
 }
 
+// A line patch turned about its centre, in an image whose top left lies at
+// origin from that centre (whole pixels, so drawn there it lands on the
+// pixels it would have drawn in place).
 QImage patchImage(const QSizeF &box, qreal radians, const QColor &colour, qreal ratio, QPointF *origin)
 {
     const QRectF centred(QPointF(-box.width() / 2, -box.height() / 2), box);
