@@ -15,6 +15,22 @@ using namespace testsupport;
 
 namespace {
 
+// The largest difference of a colour channel between two images over a
+// rectangle of both.
+int worstDifference(const QImage &a, const QImage &b, const QRect &within)
+{
+    int worst = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst
+                = std::max({ worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)) });
+        }
+    }
+    return worst;
+}
+
 class AuthKitTest : public AuthPageTest
 {
 };
@@ -192,16 +208,7 @@ TEST_F(AuthKitTest, TheDecorationsFirstPaintShowsWhatALaterPaintDrawsInPlace)
         AppTheme::setDark(c.paintedDark);
         const QImage first = render(background);
         const QImage inPlace = render(background);
-        int worst = 0;
-        for (int y = 0; y < first.height(); ++y) {
-            for (int x = 0; x < first.width(); ++x) {
-                const QRgb a = first.pixel(x, y);
-                const QRgb b = inPlace.pixel(x, y);
-                worst = std::max(
-                    { worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)) });
-            }
-        }
-        EXPECT_LE(worst, 1);
+        EXPECT_LE(worstDifference(first, inPlace, first.rect()), 1);
         // The glows show: the top right corner is not the page's colour.
         EXPECT_NE(first.pixel(first.width() - 30, 30), QColor(AppTheme::bg()).rgb());
     }
@@ -231,15 +238,7 @@ TEST_F(AuthKitTest, TheDecorationRepaintedInPiecesShowsWhatTheWholePaintShows)
         for (int y = 3; y < background.height(); y += 29) {
             for (int x = 5; x < background.width(); x += 31, ++tiles) {
                 const QRect tile(x, y, 9, 7);
-                const QImage piece = render(QRegion(tile));
-                for (int py = tile.top(); py <= tile.bottom() && py < whole.height(); ++py) {
-                    for (int px = tile.left(); px <= tile.right() && px < whole.width(); ++px) {
-                        const QRgb a = whole.pixel(px, py);
-                        const QRgb b = piece.pixel(px, py);
-                        worst = std::max(
-                            { worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)) });
-                    }
-                }
+                worst = std::max(worst, worstDifference(whole, render(QRegion(tile)), tile & whole.rect()));
             }
         }
         EXPECT_LE(worst, 1) << "over " << tiles << " pieces";
