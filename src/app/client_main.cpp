@@ -105,7 +105,14 @@ void createWindow()
     // once it is on screen.
     QObject::connect(
         g_window.get(), &MainWindow::firstFrameShown, g_window.get(),
-        [] { PreferenceStore::instance().releaseWrites(); }, Qt::SingleShotConnection);
+        [] {
+            PreferenceStore::instance().releaseWrites();
+            // Once the steps the first frame lets go have run: they load the
+            // last of the start-up's libraries (the connectivity monitor's
+            // backends among them).
+            QTimer::singleShot(0, qApp, [] { RelocationPages::releaseLibraries(); });
+        },
+        Qt::SingleShotConnection);
     StartupProbe::watchFirstFrame(g_window.get());
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,16 @@ Mapping mappingOf(const std::byte *address)
     return {};
 }
 
+// The file's bytes where the mapping holding `begin` maps them.
+QByteArray fileBytes(const Mapping &mapping, const std::byte *begin, std::size_t bytes)
+{
+    const std::uintptr_t offset = mapping.fileOffset + (std::uintptr_t(begin) - mapping.begin);
+    QFile file(mapping.path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(offset)))
+        return {};
+    return file.read(qint64(bytes));
+}
+
 } // namespace
 
 // A test program is linked like the client, so it has a relocation table of
@@ -79,10 +90,7 @@ TEST(RelocationPages, DropsWholePagesOfTheExecutablesTableAndTheyReadBackFromThe
     EXPECT_LE(std::uintptr_t(first.begin) + first.bytes, mapping.end);
     EXPECT_EQ(pagesPresent(first.begin, first.bytes), 0);
 
-    QFile executable(mapping.path);
-    ASSERT_TRUE(executable.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(executable.seek(qint64(mapping.fileOffset + (std::uintptr_t(first.begin) - mapping.begin))));
-    const QByteArray onDisk = executable.read(qint64(first.bytes));
+    const QByteArray onDisk = fileBytes(mapping, first.begin, first.bytes);
     const QByteArray inMemory(reinterpret_cast<const char *>(first.begin), qsizetype(first.bytes));
     EXPECT_TRUE(onDisk == inMemory);
     EXPECT_EQ(pagesPresent(first.begin, first.bytes), int(first.bytes / kPage));
@@ -92,4 +100,47 @@ TEST(RelocationPages, DropsWholePagesOfTheExecutablesTableAndTheyReadBackFromThe
     EXPECT_EQ(second.begin, first.begin);
     EXPECT_EQ(second.bytes, first.bytes);
     EXPECT_EQ(pagesPresent(second.begin, second.bytes), 0);
+}
+
+// The libraries loaded with the program: Qt Core's relocations (bound at
+// load, thousands of them) leave the map; every page dropped is a library
+// file's own, read-only, and reads back as the file holds it; and the
+// process goes on calling into them.
+TEST(RelocationPages, DropsTheLoadedLibrariesTablesFromTheirOwnReadOnlyPages)
+{
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const Mapping core = mappingOf(reinterpret_cast<const std::byte *>(&qVersion));
+    ASSERT_FALSE(core.path.isEmpty());
+    // Whether the pages are mapped is read straight after the drop, with
+    // calls already bound: binding a call looks its name up in the
+    // libraries' symbol tables, and a read there maps the pages around it
+    // back, the tables' among them.
+    ASSERT_GE(pagesPresent(reinterpret_cast<const std::byte *>(&qVersion), kPage), 0);
+    std::vector<int> present;
+    present.reserve(1024);
+
+    const std::vector<RelocationPages::Dropped> dropped = RelocationPages::releaseLibraries();
+    for (const RelocationPages::Dropped &pages : dropped)
+        present.push_back(pagesPresent(pages.begin, pages.bytes));
+
+    std::size_t fromCore = 0;
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        const RelocationPages::Dropped &pages = dropped[i];
+        EXPECT_EQ(present[i], 0);
+        EXPECT_EQ(std::uintptr_t(pages.begin) % kPage, 0u);
+        ASSERT_EQ(pages.bytes % kPage, 0u);
+        ASSERT_GT(pages.bytes, 0u);
+        const Mapping mapping = mappingOf(pages.begin);
+        ASSERT_FALSE(mapping.path.isEmpty());
+        SCOPED_TRACE(mapping.path.toStdString());
+        EXPECT_NE(mapping.path, executable);
+        EXPECT_EQ(mapping.permissions, QStringLiteral("r--p"));
+        EXPECT_LE(std::uintptr_t(pages.begin) + pages.bytes, mapping.end);
+        const QByteArray inMemory(reinterpret_cast<const char *>(pages.begin), qsizetype(pages.bytes));
+        EXPECT_TRUE(fileBytes(mapping, pages.begin, pages.bytes) == inMemory);
+        if (mapping.path == core.path)
+            fromCore += pages.bytes;
+    }
+    EXPECT_GT(fromCore, 4 * kPage);
+    EXPECT_EQ(QString::fromLatin1(qVersion()).section(u'.', 0, 0), QStringLiteral("6"));
 }

@@ -15,47 +15,89 @@ struct Range
     std::uintptr_t end = 0;
 };
 
-// The executable's DT_RELA table. glibc rewrites the dynamic section's
-// addresses to run-time ones as it loads; other loaders leave them relative
-// to the load address, which is told apart by being below it.
-int findRelocations(dl_phdr_info *info, size_t, void *data)
+// glibc rewrites the dynamic section's addresses to run-time ones as it
+// loads; other loaders leave them relative to the load address, which is
+// told apart by being below it.
+std::uintptr_t runTimeAddress(const dl_phdr_info &info, std::uintptr_t address)
 {
-    auto *range = static_cast<Range *>(data);
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr) &header = info->dlpi_phdr[i];
-        if (header.p_type != PT_DYNAMIC)
-            continue;
-        std::uintptr_t table = 0;
-        std::uintptr_t size = 0;
-        // The loader hands out addresses as integers.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        const auto *entry = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + header.p_vaddr);
-        for (; entry->d_tag != DT_NULL; ++entry) {
-            if (entry->d_tag == DT_RELA)
-                table = entry->d_un.d_ptr;
-            else if (entry->d_tag == DT_RELASZ)
-                size = entry->d_un.d_val;
-        }
-        if (table != 0 && table < info->dlpi_addr)
-            table += info->dlpi_addr;
-        if (table != 0 && size != 0)
-            *range = { table, table + size };
-    }
-    return 1; // the first object listed is the executable
+    return address != 0 && address < info.dlpi_addr ? address + info.dlpi_addr : address;
 }
 
-} // namespace
-
-RelocationPages::Dropped RelocationPages::release()
+// Whether [range) lies in one of the object's segments that the process
+// cannot write: only there are its pages the file's own.
+bool inReadOnlySegment(const dl_phdr_info &info, Range range)
 {
-    Range range;
-    dl_iterate_phdr(findRelocations, &range);
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info.dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
+            continue;
+        const std::uintptr_t begin = info.dlpi_addr + header.p_vaddr;
+        if (begin <= range.begin && range.end <= begin + header.p_memsz)
+            return true;
+    }
+    return false;
+}
+
+// The object's relocation tables the loader has done with: its data
+// relocations, and its call relocations when it was bound at load.
+std::vector<Range> finishedTables(const dl_phdr_info &info, bool callsToo)
+{
+    std::uintptr_t data = 0;
+    std::uintptr_t dataSize = 0;
+    std::uintptr_t calls = 0;
+    std::uintptr_t callsSize = 0;
+    bool boundAtLoad = false;
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info.dlpi_phdr[i];
+        if (header.p_type != PT_DYNAMIC)
+            continue;
+        // The loader hands out addresses as integers.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        const auto *entry = reinterpret_cast<const ElfW(Dyn) *>(info.dlpi_addr + header.p_vaddr);
+        for (; entry->d_tag != DT_NULL; ++entry) {
+            switch (entry->d_tag) {
+            case DT_RELA:
+                data = runTimeAddress(info, entry->d_un.d_ptr);
+                break;
+            case DT_RELASZ:
+                dataSize = entry->d_un.d_val;
+                break;
+            case DT_JMPREL:
+                calls = runTimeAddress(info, entry->d_un.d_ptr);
+                break;
+            case DT_PLTRELSZ:
+                callsSize = entry->d_un.d_val;
+                break;
+            case DT_BIND_NOW:
+                boundAtLoad = true;
+                break;
+            case DT_FLAGS:
+                boundAtLoad = boundAtLoad || (entry->d_un.d_val & DF_BIND_NOW) != 0;
+                break;
+            case DT_FLAGS_1:
+                boundAtLoad = boundAtLoad || (entry->d_un.d_val & DF_1_NOW) != 0;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    std::vector<Range> tables;
+    if (data != 0 && dataSize != 0)
+        tables.push_back({ data, data + dataSize });
+    if (callsToo && boundAtLoad && calls != 0 && callsSize != 0)
+        tables.push_back({ calls, calls + callsSize });
+    return tables;
+}
+
+// Only pages a table fills: its first and last pages share the file with
+// the symbol table and the read-only data, which stay in use.
+RelocationPages::Dropped dropWholePages(const dl_phdr_info &info, Range table)
+{
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    // Only pages the table fills: its first and last pages share the file
-    // with the symbol table and the read-only data, which stay in use.
-    const std::uintptr_t begin = (range.begin + page - 1) / page * page;
-    const std::uintptr_t end = range.end / page * page;
-    if (range.end == 0 || end <= begin)
+    const std::uintptr_t begin = (table.begin + page - 1) / page * page;
+    const std::uintptr_t end = table.end / page * page;
+    if (end <= begin || !inReadOnlySegment(info, { begin, end }))
         return {};
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     auto *first = reinterpret_cast<std::byte *>(begin);
@@ -64,9 +106,54 @@ RelocationPages::Dropped RelocationPages::release()
     return { first, end - begin };
 }
 
+int dropExecutables(dl_phdr_info *info, size_t, void *data)
+{
+    auto *dropped = static_cast<RelocationPages::Dropped *>(data);
+    // The executable is bound lazily: only its data relocations are done.
+    for (const Range table : finishedTables(*info, false))
+        *dropped = dropWholePages(*info, table);
+    return 1; // the first object listed is the executable
+}
+
+int dropLibraries(dl_phdr_info *info, size_t, void *data)
+{
+    auto *dropped = static_cast<std::vector<RelocationPages::Dropped> *>(data);
+    // Only objects loaded from a file: the executable comes unnamed, the
+    // kernel's own shared object by a bare name.
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] != '/')
+        return 0;
+    for (const Range table : finishedTables(*info, true)) {
+        const RelocationPages::Dropped pages = dropWholePages(*info, table);
+        if (pages.bytes != 0)
+            dropped->push_back(pages);
+    }
+    return 0;
+}
+
+} // namespace
+
+RelocationPages::Dropped RelocationPages::release()
+{
+    Dropped dropped;
+    dl_iterate_phdr(dropExecutables, &dropped);
+    return dropped;
+}
+
+std::vector<RelocationPages::Dropped> RelocationPages::releaseLibraries()
+{
+    std::vector<Dropped> dropped;
+    dl_iterate_phdr(dropLibraries, &dropped);
+    return dropped;
+}
+
 #else
 
 RelocationPages::Dropped RelocationPages::release()
+{
+    return {};
+}
+
+std::vector<RelocationPages::Dropped> RelocationPages::releaseLibraries()
 {
     return {};
 }
