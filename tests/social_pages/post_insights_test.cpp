@@ -127,7 +127,9 @@ TEST_F(PostInsightsSheetTest, ThePlatformsInsightsAreFetchedOnceAndAFailureIsSai
     const fake::Request asked = smSent(QStringLiteral("/facebook/get-post-insights")).last();
     EXPECT_EQ(asked.query.queryItemValue("pageId"), "fb-10442");
     EXPECT_EQ(asked.query.queryItemValue("postId"), "fb-10442_5500");
-    EXPECT_TRUE(shows(facebook, QStringLiteral("Performance")));
+    // What the answer draws shows on a later turn of the event loop: Qt
+    // shows a widget laid into a visible one then.
+    EXPECT_TRUE(waitUntil([facebook] { return shows(facebook, QStringLiteral("Performance")); }));
     EXPECT_EQ(facebook->findChild<ElegantLabel *>(QStringLiteral("insight:Avg Watch TimeValue"))->text(), "15s");
     EXPECT_EQ(facebook->findChild<ElegantLabel *>(QStringLiteral("insight:ReactionsValue"))->text(), "171");
     EXPECT_TRUE(facebook->findChild<QWidget *>(QStringLiteral("engagement:Shares")));
@@ -137,7 +139,7 @@ TEST_F(PostInsightsSheetTest, ThePlatformsInsightsAreFetchedOnceAndAFailureIsSai
         = sheet({ .platform = "INSTAGRAM", .platformUserId = QStringLiteral("ig-1"), .postId = "m-1", .likeCount = 4 });
     ASSERT_TRUE(waitUntil([instagram] { return !instagram->isLoading(); }));
     EXPECT_EQ(instagram->error(), "Could not load insights");
-    EXPECT_TRUE(shows(instagram, QStringLiteral("Could not load insights")));
+    EXPECT_TRUE(waitUntil([instagram] { return shows(instagram, QStringLiteral("Could not load insights")); }));
     EXPECT_EQ(instagram->findChild<ElegantLabel *>(QStringLiteral("engagement:LikesValue"))->text(), "4");
 
     // No account, or a platform without insights: the engagement alone, nothing asked.
