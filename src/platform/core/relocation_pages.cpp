@@ -106,10 +106,10 @@ RelocationPages::Dropped dropWholePages(const dl_phdr_info &info, Range table)
     return { first, end - begin };
 }
 
-int dropExecutables(dl_phdr_info *info, size_t, void *data)
+int dropExecutableTable(dl_phdr_info *info, size_t, void *data)
 {
     auto *dropped = static_cast<RelocationPages::Dropped *>(data);
-    // The executable is bound lazily: only its data relocations are done.
+    // Its call relocations stay: the executable is linked to be bound lazily.
     for (const Range table : finishedTables(*info, false))
         *dropped = dropWholePages(*info, table);
     return 1; // the first object listed is the executable
@@ -135,7 +135,7 @@ int dropLibraries(dl_phdr_info *info, size_t, void *data)
 RelocationPages::Dropped RelocationPages::release()
 {
     Dropped dropped;
-    dl_iterate_phdr(dropExecutables, &dropped);
+    dl_iterate_phdr(dropExecutableTable, &dropped);
     return dropped;
 }
 
