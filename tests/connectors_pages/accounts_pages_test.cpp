@@ -273,6 +273,8 @@ TEST_F(WatchSettingsTest, ChangesCountOnlyWhenTheyDifferAndABadWindowKeepsTheLas
     ConnectionSettingsPage *page = openWatch({ .title = "Zoho Books", .connectionId = QString("conn-zoho-1") });
     ASSERT_TRUE(page->working());
     EXPECT_FALSE(saveButton(page)->isEnabled());
+    // A healthy account shows its tick, drawn in the success colour.
+    EXPECT_GT(inkedPixels(shown(page, "healthMark"), AppTheme::successClr()), 20);
     // Off and on again moves the key to the end, which is no change.
     page->toggleSurface("invoices");
     EXPECT_TRUE(page->isDirty());

@@ -138,6 +138,9 @@ TEST_F(ConnectorsPagesTest, RazorpayTestAndSaveSendsTheKeyPairOnceAndLogsTheSecr
     EXPECT_EQ(sent.last().json().toObject(),
         (QJsonObject { { "keyId", "rzp_live_AbCdEf123456" }, { "keySecret", "good-secret-value-1" } }));
     EXPECT_TRUE(page->findChild<ElegantLabel *>("wizardDoneBody")->text().endsWith("Key ID: rzp_live_AbCdEf123456"));
+    // The done mark is drawn in the accent, not left blank (a 56 px glyph
+    // covers far more than a tenth of its square).
+    EXPECT_GT(inkedPixels(page->findChild<QWidget *>("wizardDoneMark"), AppTheme::accent()), 56 * 56 / 10);
     EXPECT_FALSE(continueButton(page));
 
     // The secret never reaches the log or the preferences.

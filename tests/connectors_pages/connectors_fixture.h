@@ -12,6 +12,7 @@
 #include "services/logging/file_logger.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -19,6 +20,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,6 +83,24 @@ protected:
             if (child->isVisibleTo(root))
                 return child;
         return nullptr;
+    }
+
+    // How many pixels of the widget, as it paints itself, are of the ink:
+    // none when a mark draws nothing.
+    static int inkedPixels(QWidget *widget, const QColor &ink)
+    {
+        if (!widget)
+            return -1;
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200
+                    && qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 40)
+                    ++count;
+            }
+        return count;
     }
 
     static void press(QWidget *button)

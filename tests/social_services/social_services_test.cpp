@@ -372,7 +372,8 @@ TEST_F(SocialServicesTest, ReviewsArePagedByCursorUntilTheLastPage)
     std::optional<QString> cursor;
     QList<qsizetype> sizes;
     do {
-        const ReviewsPage page = await(ReviewsService::listReviews({ "all", {}, {}, {}, cursor.value_or(QString()) }));
+        const ReviewsListing page
+            = await(ReviewsService::listReviews({ "all", {}, {}, {}, cursor.value_or(QString()) }));
         EXPECT_EQ(page.totalApprox, 45);
         sizes.append(page.items.size());
         all.append(page.items);
@@ -386,7 +387,7 @@ TEST_F(SocialServicesTest, ReviewsArePagedByCursorUntilTheLastPage)
     EXPECT_EQ(seen[0].query.toString(), "state=all&limit=20");
     EXPECT_EQ(seen[2].query.toString(), "state=all&limit=20&cursor=c40");
 
-    const ReviewsPage drafted = await(ReviewsService::listReviews({ "drafted", {}, {}, {}, {} }));
+    const ReviewsListing drafted = await(ReviewsService::listReviews({ "drafted", {}, {}, {}, {} }));
     ASSERT_FALSE(drafted.items.isEmpty());
     for (const Review &review : drafted.items)
         EXPECT_EQ(review.state(), Review::State::drafted) << review.reviewId.toStdString();
@@ -440,7 +441,7 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
     };
     for (const Case &c : cases) {
         serve("GET", "/reviews", c.body);
-        const ReviewsPage page = await(ReviewsService::listReviews({ "all", {}, {}, {}, {} }));
+        const ReviewsListing page = await(ReviewsService::listReviews({ "all", {}, {}, {}, {} }));
         EXPECT_EQ(page.items.size(), c.count) << c.what;
         EXPECT_EQ(page.nextCursor, c.cursor) << c.what;
         EXPECT_EQ(page.totalApprox, c.total) << c.what;
@@ -452,7 +453,7 @@ TEST_F(SocialServicesTest, ReviewFailuresGiveAnEmptyPageOrNoneAndOneLine)
     for (const int status : { 404, 409, 500 }) {
         capture.clear();
         serve("GET", "/reviews", QJsonObject { { "message", "no" } }, status);
-        const ReviewsPage page = await(ReviewsService::listReviews({ "all", {}, {}, {}, {} }));
+        const ReviewsListing page = await(ReviewsService::listReviews({ "all", {}, {}, {}, {} }));
         EXPECT_TRUE(page.items.isEmpty()) << status;
         EXPECT_EQ(page.totalApprox, 0) << status;
         EXPECT_EQ(linesStartingWith("[ReviewsService] listReviews failed: "), 1) << status;

@@ -284,8 +284,10 @@ QWidget *ConnectionSettingsPage::buildHealth()
     else
         line = QStringLiteral("I'm watching this account");
     auto *status = new QHBoxLayout;
-    status->addWidget(failed ? new GlyphMark(kWarnGlyph, [] { return AppTheme::accent(); })
-                             : new GlyphMark(kTickGlyph, [] { return AppTheme::successClr(); }));
+    auto *mark = failed ? new settingsparts::GlyphMark(kWarnGlyph, [] { return AppTheme::accent(); })
+                        : new settingsparts::GlyphMark(kTickGlyph, [] { return AppTheme::successClr(); });
+    mark->setObjectName(QStringLiteral("healthMark"));
+    status->addWidget(mark);
     auto *text = kit::text(TextRole::BodyMedium, line);
     text->setObjectName(QStringLiteral("healthLine"));
     status->addWidget(text, 1);
@@ -334,9 +336,9 @@ QWidget *ConnectionSettingsPage::buildWatch()
         texts->addWidget(kit::text(TextRole::BodyLarge, surface.label, {}, 600));
         texts->addWidget(secondary(surface.description));
         line->addLayout(texts, 1);
-        line->addWidget(on ? new GlyphMark(
+        line->addWidget(on ? new settingsparts::GlyphMark(
                             kTickGlyph, [] { return AppTheme::accent(); }, 22)
-                           : new GlyphMark(
+                           : new settingsparts::GlyphMark(
                                kEmptyGlyph, [] { return AppTheme::txtTertiary(); }, 22));
         row->contentLayout()->addLayout(line);
         row->setOnTap([this, key = surface.key] { toggleSurface(key); });
@@ -401,7 +403,7 @@ QWidget *ConnectionSettingsPage::buildMode()
         texts->addWidget(secondary(subtitle));
         line->addLayout(texts, 1);
         if (selected)
-            line->addWidget(new GlyphMark(
+            line->addWidget(new settingsparts::GlyphMark(
                 kTickGlyph, [] { return AppTheme::accent(); }, 22));
         box->contentLayout()->addLayout(line);
         box->setOnTap([this, word] { setWebhookMode(word); });

@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+namespace settingsparts {
+
 // A glyph of the icon font as a square widget, in a colour asked for at
 // every paint, so it follows a change of theme.
 class GlyphMark : public QWidget
@@ -31,3 +33,5 @@ private:
     char32_t m_glyph;
     std::function<QColor()> m_color;
 };
+
+} // namespace settingsparts

@@ -19,9 +19,9 @@ void addReviewFilter(QUrlQuery &query, const char *key, const QString &value)
         query.addQueryItem(QString::fromLatin1(key), value);
 }
 
-ReviewsPage reviewsPageFrom(const QJsonValue &reply)
+ReviewsListing reviewsListingFrom(const QJsonValue &reply)
 {
-    ReviewsPage page;
+    ReviewsListing page;
     if (!reply.isObject())
         return page;
     const QJsonObject body = reply.toObject();
@@ -47,7 +47,7 @@ QString reviewsClientMessage(const HttpError &error)
 
 } // namespace
 
-QCoro::Task<ReviewsPage> ReviewsService::listReviews(ReviewsQuery filter)
+QCoro::Task<ReviewsListing> ReviewsService::listReviews(ReviewsQuery filter)
 {
     try {
         QUrlQuery query;
@@ -61,13 +61,13 @@ QCoro::Task<ReviewsPage> ReviewsService::listReviews(ReviewsQuery filter)
         QCoro::Task<HttpResponse> fetching
             = DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);
         const HttpResponse response = co_await std::move(fetching);
-        co_return reviewsPageFrom(response.json());
+        co_return reviewsListingFrom(response.json());
     } catch (const HttpError &error) {
         qDebug().noquote() << QStringLiteral("[ReviewsService] listReviews failed: ") + reviewsClientMessage(error);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[ReviewsService] listReviews error: ") + QString::fromUtf8(error.what());
     }
-    co_return ReviewsPage {};
+    co_return ReviewsListing {};
 }
 
 QCoro::Task<std::optional<Review>> ReviewsService::getReview(QString provider, QString reviewId)

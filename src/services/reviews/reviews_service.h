@@ -8,7 +8,7 @@
 #include <optional>
 
 // One page of the reviews list.
-struct ReviewsPage
+struct ReviewsListing
 {
     QList<Review> items; // in the server's order
     std::optional<QString> nextCursor; // none when there is no further page
@@ -33,6 +33,6 @@ struct ReviewsQuery
 class ReviewsService
 {
 public:
-    static QCoro::Task<ReviewsPage> listReviews(ReviewsQuery query);
+    static QCoro::Task<ReviewsListing> listReviews(ReviewsQuery query);
     static QCoro::Task<std::optional<Review>> getReview(QString provider, QString reviewId);
 };

@@ -132,7 +132,7 @@ QWidget *infoCard(const QString &text)
     card->setObjectName(QStringLiteral("wizardInfoCard"));
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(new GlyphMark(
+    line->addWidget(new settingsparts::GlyphMark(
                         kInfoGlyph, [] { return AppTheme::accent(); }, 20),
         0, Qt::AlignTop);
     line->addWidget(secondaryText(text), 1);
@@ -182,7 +182,7 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
     box->setElevation(ElegantElevation::Flat);
     box->setAccent(AppTheme::error());
     auto *line = new QHBoxLayout;
-    line->addWidget(new GlyphMark(
+    line->addWidget(new settingsparts::GlyphMark(
                         kAlertGlyph, [] { return AppTheme::error(); }, 20),
         0, Qt::AlignTop);
     // Server words, shown whole but capped, and never read as markup.
@@ -202,11 +202,12 @@ QWidget *doneStep(
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(12);
-    column->addWidget(problem ? new GlyphMark(
-                          kAlertGlyph, [] { return AppTheme::error(); }, 56)
-                              : new GlyphMark(
-                                  kDoneGlyph, [] { return AppTheme::accent(); }, 56),
-        0, Qt::AlignHCenter);
+    auto *mark = problem ? new settingsparts::GlyphMark(
+                     kAlertGlyph, [] { return AppTheme::error(); }, 56)
+                         : new settingsparts::GlyphMark(
+                             kDoneGlyph, [] { return AppTheme::accent(); }, 56);
+    mark->setObjectName(QStringLiteral("wizardDoneMark"));
+    column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addWidget(kit::text(TextRole::HeadlineSmall, title), 0, Qt::AlignHCenter);
     auto *text = secondaryText(body);
     text->setObjectName(QStringLiteral("wizardDoneBody"));
@@ -232,7 +233,7 @@ QWidget *warningBox(const QString &text, WarningTone tone)
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(8);
-    line->addWidget(new GlyphMark(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
+    line->addWidget(new settingsparts::GlyphMark(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
     auto *words = kit::text(TextRole::BodyMedium, text, ink);
     words->setWordWrap(true);
     line->addWidget(words, 1);
