@@ -189,9 +189,10 @@ bool FormPage::isDirty() const
 {
     if (m_spec.extraDirty && m_spec.extraDirty())
         return true;
+    // Compared as typed: blanks added or removed are a change the user made.
     const Values now = values();
     for (auto it = now.begin(); it != now.end(); ++it)
-        if (it.value().trimmed() != m_baseline.value(it.key()).trimmed())
+        if (it.value() != m_baseline.value(it.key()))
             return true;
     return false;
 }

@@ -66,8 +66,8 @@ struct FormOutcome
 };
 
 // A form over a record (loaded from the server, or none for a new one) or a
-// preference: the fields from a table, dirty when a trimmed value differs
-// from the record's, one submit at a time, the failure's banner above the
+// preference: the fields from a table, dirty when a value as typed differs
+// from the record's (blanks too), one submit at a time, the failure's banner above the
 // fields, and the unsaved-changes question before any way out. A record
 // that failed to load shows the failure with Retry, never the fields over
 // empty values, so a Save cannot overwrite what is stored.
