@@ -137,6 +137,16 @@ void TaskService::invalidateListCaches()
 QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
 {
     try {
+        QCoro::Task<QList<Task>> reading = readAllUserTasks();
+        co_return co_await std::move(reading);
+    } catch (const std::exception &) {
+        co_return std::nullopt; // the read wrote the line
+    }
+}
+
+QCoro::Task<QList<Task>> TaskService::readAllUserTasks()
+{
+    try {
         DataCache::Fetch fetch = []() -> QCoro::Task<QJsonValue> {
             QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(QStringLiteral("/tasks")));
             const HttpResponse response = co_await std::move(fetching);
@@ -169,7 +179,7 @@ QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
         co_return tasks;
     } catch (const std::exception &error) {
         logTaskFailure(QStringLiteral("Failed to fetch all user tasks"), error);
-        co_return std::nullopt;
+        throw;
     }
 }
 
@@ -235,6 +245,13 @@ QCoro::Task<std::optional<Task>> TaskService::updateTaskStatus(QString id, QStri
 {
     const QJsonObject body { { QStringLiteral("status"), status } };
     return changeTask(QStringLiteral("Failed to update task status"), "PUT", { id, QStringLiteral("status") },
+        RequestBody::json(body));
+}
+
+QCoro::Task<std::optional<Task>> TaskService::changeTaskStatus(QString id, QString status)
+{
+    const QJsonObject body { { QStringLiteral("status"), status } };
+    return sendChange(QStringLiteral("Failed to update task status"), "PUT", { id, QStringLiteral("status") },
         RequestBody::json(body));
 }
 
@@ -389,6 +406,18 @@ QCoro::Task<std::optional<Task>> TaskService::changeTask(
     QString failure, QByteArray method, QStringList path, RequestBody body)
 {
     try {
+        QCoro::Task<std::optional<Task>> sending
+            = sendChange(std::move(failure), std::move(method), std::move(path), std::move(body));
+        co_return co_await std::move(sending);
+    } catch (const std::exception &) {
+        co_return std::nullopt; // the change wrote the line
+    }
+}
+
+QCoro::Task<std::optional<Task>> TaskService::sendChange(
+    QString failure, QByteArray method, QStringList path, RequestBody body)
+{
+    try {
         QCoro::Task<HttpResponse> sending
             = DioClient::instance().request(method, DioClient::url(taskPath(path)), std::move(body));
         const HttpResponse response = co_await std::move(sending);
@@ -399,7 +428,7 @@ QCoro::Task<std::optional<Task>> TaskService::changeTask(
         co_return taskFrom(*data);
     } catch (const std::exception &error) {
         logTaskFailure(failure, error);
-        co_return std::nullopt;
+        throw;
     }
 }
 

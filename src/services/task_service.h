@@ -47,6 +47,9 @@ public:
     // The reads, and linking a dependency.
     // The user's tasks through the cache; null on failure.
     static QCoro::Task<std::optional<QList<Task>>> getAllUserTasks();
+    // The same read with its failure passed on after the line: an HTTP
+    // failure keeps the service's own words for the page to show.
+    static QCoro::Task<QList<Task>> readAllUserTasks();
     static QCoro::Task<std::optional<Task>> getTaskById(QString id);
     // Links taskId to the task it will wait on, then reads taskId again.
     static QCoro::Task<std::optional<Task>> addDependency(QString taskId, QString dependsOnTaskId);
@@ -56,6 +59,9 @@ public:
     static QCoro::Task<std::optional<Task>> createTask(std::optional<QString> parentTaskId, QString title);
     static QCoro::Task<std::optional<Task>> updateTask(QString id, TaskUpdate update);
     static QCoro::Task<std::optional<Task>> updateTaskStatus(QString id, QString status);
+    // The same change with its failure passed on after the line; none for a
+    // reply without the task.
+    static QCoro::Task<std::optional<Task>> changeTaskStatus(QString id, QString status);
     // True only for an HTTP 200 (a 204 is false and keeps the caches).
     static QCoro::Task<bool> deleteTask(QString id);
     static QCoro::Task<std::optional<TaskHistoryEntry>> addTaskUpdate(QString id, QString note);
@@ -81,6 +87,9 @@ private:
     // A change whose reply's "data" is the changed task; the caches are
     // dropped once the reply carries one. path: "/tasks" and its segments.
     static QCoro::Task<std::optional<Task>> changeTask(
+        QString failure, QByteArray method, QStringList path, RequestBody body);
+    // The same, its failure passed on after the line.
+    static QCoro::Task<std::optional<Task>> sendChange(
         QString failure, QByteArray method, QStringList path, RequestBody body);
     // Links or unlinks a dependency, then reads rereadId again.
     static QCoro::Task<std::optional<Task>> changeDependency(

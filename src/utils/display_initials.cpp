@@ -14,6 +14,31 @@ QString firstGrapheme(const QString &text)
     return end > 0 ? text.left(end) : text.left(1);
 }
 
+QString initials(const QString &name, const InitialsRule &rule)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList words;
+    switch (rule.words) {
+    case InitialsRule::Words::WhiteSpaceRuns:
+        words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+        break;
+    case InitialsRule::Words::TrimmedBlanks:
+        words = name.trimmed().split(u' ');
+        break;
+    case InitialsRule::Words::EveryBlank:
+        words = name.split(u' ');
+        break;
+    }
+    QString made = words.isEmpty() ? QString() : firstGrapheme(words.first());
+    if (rule.words != InitialsRule::Words::EveryBlank && made.isEmpty())
+        return rule.none;
+    if (words.size() > 1)
+        made += firstGrapheme(rule.second == InitialsRule::Second::LastWord ? words.last() : words.at(1));
+    if (made.isEmpty())
+        return rule.none;
+    return rule.upperCase ? made.toUpper() : made;
+}
+
 QString leaderInitial(const QString &leaderName)
 {
     const QString first = firstGrapheme(leaderName);
@@ -22,15 +47,9 @@ QString leaderInitial(const QString &leaderName)
 
 QString userInitials(const QString &name, const QString &email)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QString trimmed = name.trimmed();
-    if (!trimmed.isEmpty()) {
-        const QStringList words = trimmed.split(blanks, Qt::SkipEmptyParts);
-        QString initials = firstGrapheme(words.first());
-        if (words.size() > 1)
-            initials += firstGrapheme(words.last());
-        return initials.toUpper();
-    }
+    const QString fromName = initials(name);
+    if (!fromName.isEmpty())
+        return fromName;
     const QString first = firstGrapheme(email);
     return first.isEmpty() ? QStringLiteral("?") : first.toUpper();
 }

@@ -12,6 +12,28 @@ namespace DisplayInitials {
 
 // The first grapheme of text, or "" when it is empty.
 QString firstGrapheme(const QString &text);
+
+// How a name's initials are made; the default is the avatar's rule: the
+// trimmed name split at runs of white space, the first word's first
+// grapheme and the last word's, upper-cased.
+struct InitialsRule
+{
+    // Where the name splits into words: at runs of white space of the
+    // trimmed name, or at every single blank of the name as it stands (two
+    // blanks in a row make an empty word, which adds nothing).
+    enum class Words { WhiteSpaceRuns, TrimmedBlanks, EveryBlank };
+    // Which word gives the second letter.
+    enum class Second { LastWord, SecondWord };
+    Words words = Words::WhiteSpaceRuns;
+    Second second = Second::LastWord;
+    bool upperCase = true;
+    // What a name without a first letter gives.
+    QString none;
+};
+
+// The initials of a name by the rule: one grapheme of the first word, and
+// one of the second or last word when there is one.
+QString initials(const QString &name, const InitialsRule &rule = {});
 // A team tile's letter: the leader name's first grapheme upper-cased, "T"
 // when the name is empty.
 QString leaderInitial(const QString &leaderName);

@@ -13,6 +13,7 @@
 #include "theme/ui/setup_list_page.h"
 #include "utils/detached_task.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using testsupport::showsLabel;
@@ -110,6 +111,46 @@ TEST_F(TemplateListPageTest, WhatsAppSyncsOnceInTwoMinutesAndCheckStatusSaysWhat
     now = now.addSecs(120);
     delete open(templatelist::Kind::WhatsApp);
     ASSERT_TRUE(waitUntil([this] { return count("POST", "/messaging/templates/sync") == 3; }));
+}
+
+// The first read and the automatic sync's read overlap. When the sync's
+// (newer) list answers first, the first read's late answer still ends the
+// placeholders and leaves the newer list on screen.
+TEST_F(TemplateListPageTest, WhenTheSyncsListAnswersFirstItStaysAndTheLoadingEnds)
+{
+    const auto whatsApp = [](const char *id) {
+        return QJsonObject { { "id", id }, { "channel", "WHATSAPP" }, { "vendor", "meta" }, { "templateName", id },
+            { "language", "en" }, { "status", "APPROVED" }, { "createdAt", "2026-03-01T10:00:00.000Z" },
+            { "content", QJsonArray() } };
+    };
+    // The first read is answered with the list as it was; the reads after
+    // the sync with the list WhatsApp gave back.
+    int reads = 0;
+    service->route(fake::Host::Api, "GET", "/messaging/templates", [&](const fake::Request &) {
+        const QJsonArray items = ++reads == 1 ? QJsonArray { whatsApp("tpl-before-sync") }
+                                              : QJsonArray { whatsApp("tpl-synced-1"), whatsApp("tpl-synced-2") };
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", items } } } });
+    });
+    service->fault(fake::Host::Api, "GET", "/messaging/templates", fake::Fault { .hold = true });
+    const auto ids = [](const QList<MessageTemplate> &templates) {
+        QStringList out;
+        for (const MessageTemplate &t : templates)
+            out.append(t.id);
+        return out;
+    };
+    const QStringList synced { "tpl-synced-1", "tpl-synced-2" };
+
+    auto *page = show(new TemplateListPage(context, templatelist::Kind::WhatsApp));
+    ASSERT_TRUE(waitUntil([&] { return ids(page->templates()) == synced; })) << "the sync's list is shown";
+    ASSERT_EQ(service->heldReplies(), 1) << "the first read is still unanswered";
+    EXPECT_EQ(reads, 2);
+
+    ASSERT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); })) << "the placeholders go";
+    ASSERT_TRUE(waitUntil([&] { return page->list()->body() == SetupListPage::Body::List; }));
+    EXPECT_EQ(ids(page->templates()), synced) << "the older answer did not replace the newer list";
+    delete page;
 }
 
 TEST_F(TemplateListPageTest, AFailedCheckStatusSaysSoAndAFailedLoadIsNeverAnEmptyList)

@@ -7,6 +7,7 @@
 #include "pages/settings/connection_settings_page.h"
 #include "platform/core/windows_auth_webview_reset.h"
 #include "services/connections/connector_setup_service.h"
+#include "shown_labels.h"
 #include "widgets/oauth/oauth_asset_picker_sheet.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 
 using testsupport::await;
+using testsupport::showsLabel;
 using testsupport::waitUntil;
 
 namespace {
@@ -223,6 +225,34 @@ TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
     press(page->findChild<QWidget *>("actions:razorpay")->findChild<QWidget *>("disconnect"));
     clickModal("dialogConfirm");
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to disconnect Razorpay"); }));
+}
+
+TEST_F(AccountsPageTest, AProductIsDisconnectedByItsOwnRouteAfterItsOwnQuestion)
+{
+    await(ConnectorSetupService::postCheck("/oauth/play-provision", QJsonObject {}));
+    AccountsConnectionsPage *page = openHub();
+    const auto product = [page] { return page->snapshot()->value()->product("google_play_console"); };
+    ASSERT_TRUE(product() && product()->connected);
+    press(page->findChild<QWidget *>("actions:google_play_console")->findChild<QWidget *>("disconnect"));
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal(); }));
+    EXPECT_TRUE(showsLabel(ModalHost::instance().topModal(), "Disconnect?"));
+    EXPECT_TRUE(
+        showsLabel(ModalHost::instance().topModal(), "This will deactivate associated accounts for this product."));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Disconnected successfully"); }));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect-product/google_play_console"), 1);
+    EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect/google_play_console"), 0);
+    EXPECT_FALSE(product() && product()->connected) << "the page read the accounts again";
+
+    // A refused product disconnect says so without a name and keeps it.
+    service->fault(fake::Host::Auth, "POST", "/oauth/disconnect-product/:product", { 500, {} });
+    await(ConnectorSetupService::postCheck("/oauth/play-provision", QJsonObject {}));
+    delete page;
+    page = openHub();
+    press(page->findChild<QWidget *>("actions:google_play_console")->findChild<QWidget *>("disconnect"));
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to disconnect"); }));
+    EXPECT_TRUE(page->snapshot()->value()->product("google_play_console")->connected);
 }
 
 class WatchSettingsTest : public ConnectorsPagesTest

@@ -1,6 +1,9 @@
 // The address book pages' rules: initials, the countdown to a special day,
 // the social profile's platform and colour, and the form's checks.
+#include "pages/competitors/competitor_pieces.h"
 #include "pages/contacts/contact_rules.h"
+#include "pages/supporter/supporter_rules.h"
+#include "utils/display_initials.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,40 @@ TEST(ContactRules, InitialsTakeTheFirstAndLastWord)
         { "ünal  öz", "ÜÖ" } };
     for (const auto &c : cases)
         EXPECT_EQ(initials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+// Every avatar's initials come from one function: a letter is a whole
+// grapheme, so an emoji or a letter with its combining mark is never cut.
+TEST(ContactRules, EveryAvatarKeepsWholeGraphemesByItsOwnWordRule)
+{
+    const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80"); // one surrogate pair
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // joined
+    const QString eAcute = QString::fromUtf8("e\xCC\x81"); // e + combining acute
+    const QString upperEAcute = QString::fromUtf8("E\xCC\x81");
+    const struct
+    {
+        const char *what;
+        QString name;
+        // The signed-in user's avatar (no e-mail), a contact, a competitor,
+        // a supporter (the first two words, letter case kept).
+        QString user, contact, competitor, supporter;
+    } cases[] = {
+        { "plain name", "ada b lovelace", "AL", "AL", "AL", "ab" },
+        { "one word", "mira", "M", "M", "M", "m" },
+        { "emoji first", rocket + "ride club", rocket + "C", rocket + "C", rocket + "C", rocket + "c" },
+        { "joined emoji", family + " home", family + "H", family + "H", family + "H", family + "h" },
+        { "combining mark", eAcute + "mile zola", upperEAcute + "Z", upperEAcute + "Z", upperEAcute + "Z",
+            eAcute + "z" },
+        { "empty", "", "?", "", "?", "" },
+        { "blanks only", "   ", "?", "", "?", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DisplayInitials::userInitials(c.name, {}), c.user);
+        EXPECT_EQ(contactrules::initials(c.name), c.contact);
+        EXPECT_EQ(competitorpieces::initials(c.name), c.competitor);
+        EXPECT_EQ(supporterrules::pairInitials(c.name), c.supporter);
+    }
 }
 
 TEST(ContactRules, CountdownCountsCalendarDaysToTheNextOccurrence)

@@ -24,6 +24,7 @@
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QFile>
 #include <QImage>
@@ -155,6 +156,57 @@ TEST_F(TaskDetailPageTest, MarkingDoneGoesToTheServerAndLeavingHandsTheTaskBack)
     page->popWithResult();
     ASSERT_EQ(navigator.popResults.size(), 1);
     EXPECT_EQ(navigator.popResults[0].value<Task>().status, "COMPLETED");
+}
+
+// A refused "Mark as done" or cancel says why in the service's own words,
+// and the task stays as the server has it.
+TEST_F(TaskDetailPageTest, ARefusedStatusChangeIsToldWithTheServersReason)
+{
+    const struct
+    {
+        const char *what;
+        const char *task;
+        bool cancel;
+        const char *reason; // none: the stand-in's own refusal
+        QString title;
+        QString message;
+    } cases[] = {
+        { "mark as done, refused", "task-3", false, "Someone else is changing this task.", "Could not mark done",
+            "Someone else is changing this task." },
+        { "cancel a task with steps", "task-1", true, nullptr, "Could not cancel the task",
+            "Close the steps of this task first" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        notices.toasts.clear();
+        delete page;
+        open(QString::fromLatin1(c.task));
+        ASSERT_TRUE(page->task());
+        const QString before = page->task()->status;
+        if (c.reason)
+            service->fault(fake::Host::Api, "PUT", "/tasks/:id/status",
+                fake::Fault { 409,
+                    QJsonDocument(QJsonObject { { "status", "error" }, { "message", c.reason } }).toJson(), 0, false,
+                    1 });
+        if (c.cancel) {
+            detachTask(page->cancelTask(), page, "test");
+            ASSERT_TRUE(waitUntil([] {
+                ModalOverlay *top = ModalHost::instance().topModal();
+                return top && top->findChild<KitButtonBase *>("dialogConfirm");
+            }));
+            ModalHost::instance().topModal()->findChild<KitButtonBase *>("dialogConfirm")->press();
+        } else {
+            // The page's own "Mark as done" action, as its button triggers it.
+            auto *done = page->findChild<QAction *>("taskDoneToggle");
+            ASSERT_TRUE(done);
+            ASSERT_EQ(done->text(), "Mark as done");
+            done->trigger();
+        }
+        ASSERT_TRUE(waitUntil([&] { return notices.titles().contains(c.title); }));
+        EXPECT_EQ(notices.toasts.at(notices.titles().indexOf(c.title)).message, c.message);
+        EXPECT_EQ(page->task()->status, before);
+        waitForNoSheet();
+    }
 }
 
 // Cancel and delete ask first, and "Keep it" sends nothing. A cancelled

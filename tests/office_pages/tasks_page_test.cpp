@@ -197,6 +197,46 @@ TEST_F(TasksPageTest, AFailedLoadOffersRetryNeverNoTasksYet)
     EXPECT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") >= 0; }));
 }
 
+// A failure the service explains is told in its own words: the list that
+// could not be read, and a card's refused tick.
+TEST_F(TasksPageTest, TheServersReasonForAFailedLoadOrARefusedTickIsShown)
+{
+    const auto refusal = [](const char *message) {
+        return QJsonDocument(QJsonObject { { "status", "error" }, { "message", message } }).toJson();
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray method;
+        int status;
+        const char *message;
+    } cases[] = {
+        { "a list the service will not give now", "GET", 409, "Your workspace is moving; try again in a minute." },
+        { "a tick the service refuses", "PUT", 409, "Finish the steps of this task first." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DataCache::resetForTesting();
+        notices.toasts.clear();
+        const QString path = c.method == "GET" ? QStringLiteral("/tasks") : QStringLiteral("/tasks/:id/status");
+        if (c.method == "GET")
+            service->fault(fake::Host::Api, "GET", path, fake::Fault { c.status, refusal(c.message), 0, false, 1 });
+        delete page;
+        open();
+        if (c.method == "GET") {
+            ASSERT_TRUE(waitUntil([&] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+            EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().message, c.message);
+            continue;
+        }
+        TaskListView *list = listed();
+        service->fault(fake::Host::Api, "PUT", path, fake::Fault { c.status, refusal(c.message), 0, false, 1 });
+        tickBox(list, "task-3");
+        ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Failed to update status"); }));
+        EXPECT_EQ(notices.toasts.at(notices.titles().indexOf("Failed to update status")).message, c.message);
+        EXPECT_EQ(groupOf(list->taskModel(), "task:task-3"), "PENDING");
+    }
+}
+
 TEST_F(TasksPageTest, OneMalformedTaskIsLeftOutWithALineAndTheRestStays)
 {
     service->route(fake::Host::Api, "GET", QStringLiteral("/tasks"), [](const fake::Request &) {

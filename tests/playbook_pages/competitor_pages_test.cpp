@@ -340,6 +340,46 @@ TEST_F(CompetitorPagesTest, OnlyAnAddedChannelReadsTheListAgain)
     }
 }
 
+// Two reads overlap and the older answers last: the newer list stays.
+TEST_F(CompetitorPagesTest, AnOlderReadAnsweringLastNeverReplacesTheNewerList)
+{
+    const auto person = [](const char *id, const char *name) {
+        return QJsonObject { { "competitorUserId", id }, { "name", name },
+            { "accounts",
+                QJsonArray { QJsonObject { { "id", QStringLiteral("acct-") + id }, { "platform", "TWITTER" },
+                    { "platformHandle", name } } } } };
+    };
+    int reads = 0;
+    service->route(fake::Host::Api, "GET", "/competitors", [&](const fake::Request &) {
+        const QJsonArray items = ++reads == 1
+            ? QJsonArray { person("cu-old", "Old Rival") }
+            : QJsonArray { person("cu-old", "Old Rival"), person("cu-new", "New Rival") };
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", items } } } });
+    });
+    // The first read is held; the second, started by an added channel, answers at once.
+    service->fault(fake::Host::Api, "GET", "/competitors", fake::Fault { .hold = true });
+    auto *page = new CompetitorsPage(context, DioClient::instance());
+    page->setParent(&window);
+    page->resize(1280, 900);
+    page->show();
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    page->setShowAddDialog([]() -> QCoro::Task<std::optional<bool>> { co_return true; });
+    detachTask(page->add(), page, "adding in a test");
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    EXPECT_EQ(names(page->persons()), (QStringList { "Old Rival", "New Rival" }));
+
+    ASSERT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/competitors") == 2; }));
+    // One more round trip after the late answer went out: the client has
+    // read that answer by the time this one is back.
+    CompetitorService reader(DioClient::instance());
+    EXPECT_EQ(await(reader.listCompetitorPersons()).size(), 2);
+    EXPECT_EQ(names(page->persons()), (QStringList { "Old Rival", "New Rival" }));
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(page->hasFailed());
+}
+
 TEST_F(CompetitorPagesTest, TheDialogAddsEachFilledChannelAndSaysHowManyWent)
 {
     service->route(fake::Host::Api, "POST", "/competitors", [](const fake::Request &r) {

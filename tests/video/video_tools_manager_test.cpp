@@ -173,6 +173,26 @@ TEST_F(VideoToolsManagerTest, ACancelledDownloadRemovesItsTemporaryFolder)
     EXPECT_TRUE(everything().isEmpty()) << everything().join(QLatin1Char(',')).toStdString();
 }
 
+// The licence notice comes last; a host that keeps it waiting does not keep
+// the set-up waiting once the user cancels.
+TEST_F(VideoToolsManagerTest, ACancelWhileTheNoticeIsOnItsWayEndsTheInstall)
+{
+    manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(kFfprobe));
+    manifest.insert(
+        QStringLiteral("notice"), service->baseUrl(fake::Host::Api) + QStringLiteral("/video-tools/files/NOTICE"));
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/video-tools/files/NOTICE"), fake::Fault { .hold = true });
+    auto cancel = std::make_shared<VideoToolsCancelToken>();
+    QObject::connect(service.get(), &fake::FakeService::requestReceived, cancel.get(), [&](const fake::Request &r) {
+        if (r.path.endsWith(QLatin1String("/NOTICE")))
+            cancel->cancel();
+    });
+    EXPECT_THROW(
+        testsupport::await(VideoToolsManager::instance().ensureTools(cancel, {}, {})), VideoToolsCancelledException);
+    EXPECT_EQ(service->heldReplies(), 1) << "the notice never came";
+    EXPECT_FALSE(VideoToolsManager::instance().installedBuild().has_value());
+    EXPECT_TRUE(everything().isEmpty()) << everything().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(VideoToolsManagerTest, CleanUpLeavesAnotherInstallsTemporaryFolder)
 {
     // An older build, a leftover of an install that died, and one another

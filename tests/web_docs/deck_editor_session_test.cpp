@@ -157,6 +157,46 @@ TEST_F(DeckEditorTest, AStaleSaveKeepsTheEditsAndTheRefusedTextAndAReloadNeverSa
     EXPECT_FALSE(session->rejectedText().has_value());
 }
 
+// A deck opened without its hash has no version to save over: the save is
+// refused before anything is sent, the edits stay, and the reload learns
+// the hash, so the next save goes against the version the page shows.
+TEST_F(DeckEditorTest, ADeckWithoutItsHashIsNeverSavedUntilAReloadNamesTheVersion)
+{
+    const QString id = "deck-spring-pitch";
+    const QJsonObject theirs { { "title", "Someone else's" } };
+    for (const std::optional<QString> &missing : { std::optional<QString>(), std::optional<QString>(QString()) }) {
+        SCOPED_TRACE(missing ? "an empty hash" : "no hash");
+        session.reset();
+        deck = std::make_unique<DeckArtifact>(id, "Spring pitch", "/documents/deck/" + id + "/page", missing);
+        view.answer = text(original);
+        session = std::make_unique<DeckEditorSession>(deck.get(), &view);
+        testsupport::await(session->onLoaded());
+        // A newer version is stored meanwhile; a save without a hash would overwrite it.
+        store->changeBehindTheClient(id, theirs);
+        const QJsonObject mine = edit("My heading");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
+        const int saves = store->saves;
+
+        EXPECT_EQ(testsupport::await(session->save()), DeckEditorSession::SaveOutcome::Stale);
+        EXPECT_EQ(store->saves, saves) << "nothing was sent";
+        EXPECT_EQ(store->decks.value(id).docJson, theirs);
+        EXPECT_TRUE(session->isDirty());
+        EXPECT_FALSE(session->isSaving());
+        ASSERT_TRUE(session->rejectedText().has_value());
+        EXPECT_EQ(QJsonDocument::fromJson(session->rejectedText()->toUtf8()).object(), mine);
+        EXPECT_TRUE(session->lastMessage().contains("Reload"));
+    }
+
+    testsupport::await(session->reloadFromServer());
+    view.answer = text(theirs);
+    testsupport::await(session->onLoaded());
+    EXPECT_EQ(deck->contentHash(), store->hashOf(id));
+    const QJsonObject merged = edit("Merged heading");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
+    EXPECT_EQ(testsupport::await(session->save()), DeckEditorSession::SaveOutcome::Saved);
+    EXPECT_EQ(store->decks.value(id).docJson, merged);
+}
+
 TEST_F(DeckEditorTest, APageThatGivesNoDocumentIsNotSaved)
 {
     struct Case

@@ -11,6 +11,7 @@
 #include <QWebSocketServer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace fake {
 
@@ -509,6 +510,19 @@ void FakeService::dispatch(Connection *connection, Request request)
             }
         }
         response.delayMs += fault.delayMs;
+        if (fault.hold) {
+            // The connection lives as long as its socket: checked before use.
+            QPointer<QTcpSocket> socket = connection->socket;
+            connection->busy = true;
+            m_heldReplies.append([this, connection, socket, request, response, keepAlive] {
+                if (!socket) {
+                    markSent(request);
+                    return;
+                }
+                writeResponse(connection, request, response, keepAlive);
+            });
+            return;
+        }
         writeResponse(connection, request, response, keepAlive);
         return;
     }
@@ -525,6 +539,14 @@ void FakeService::dispatch(Connection *connection, Request request)
     }
     writeResponse(connection, request,
         Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404), keepAlive);
+}
+
+int FakeService::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_heldReplies, {});
+    for (const std::function<void()> &send : held)
+        send();
+    return int(held.size());
 }
 
 void FakeService::writeResponse(

@@ -84,6 +84,9 @@ struct Fault
     bool dropConnection = false; // close without answering (Qt re-sends once on a
                                  // reused connection: use times = -1 to reach the caller)
     int times = 1; // how many requests it applies to; -1 forever
+    // Keep the reply (made as the request arrives) until releaseHeld(): a
+    // test lets answers arrive in the order it chooses, without timing.
+    bool hold = false;
 };
 
 // The local stand-in of the assistant service: four small HTTP/1.1 servers,
@@ -131,6 +134,9 @@ public:
     // A test drops a stream this way once the client has shown what came
     // before the drop, as a real drop comes while the client reads.
     int cutHeldStreams();
+    // Sends the replies kept by a holding fault, oldest first; returns how many.
+    int releaseHeld();
+    int heldReplies() const { return int(m_heldReplies.size()); }
     void clearRequests();
 
 Q_SIGNALS:
@@ -172,6 +178,7 @@ private:
     QList<Request> m_sent; // in the order their replies went out
     int m_streamsCut = 0;
     QList<QPointer<QTcpSocket>> m_heldStreams; // neverEnd streams whose chunks are out
+    QList<std::function<void()>> m_heldReplies; // replies a holding fault keeps
     struct PendingUpgrade
     {
         SocketHandler handler;

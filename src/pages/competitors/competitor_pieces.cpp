@@ -4,12 +4,12 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/display_initials.h"
 #include "utils/path_segment.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -83,14 +83,7 @@ QString displayHandle(const QString &handle)
 
 QString initials(const QString &name)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList parts = name.trimmed().split(blanks);
-    if (parts.isEmpty() || parts.first().isEmpty())
-        return QStringLiteral("?");
-    QString made = parts.first().left(1);
-    if (parts.size() >= 2)
-        made += parts.last().left(1);
-    return made.toUpper();
+    return DisplayInitials::initials(name, { .none = QStringLiteral("?") });
 }
 
 QString channels(qsizetype count)

@@ -108,6 +108,11 @@ CompetitorsPage::CompetitorsPage(const PageContext &context, DioClient &client, 
     , m_service(client)
 {
     setObjectName(QStringLiteral("competitorsPage"));
+    Resource<QList<CompetitorPerson>>::TypedOptions options;
+    // The page draws its own empty state.
+    options.isEmpty = [](const QList<CompetitorPerson> &) { return false; };
+    m_read = new Resource<QList<CompetitorPerson>>([this] { return m_service.listCompetitorPersons(); }, options, this);
+    connect(m_read, &ResourceBase::changed, this, &CompetitorsPage::takeRead);
     m_search = new PageSearchField(QStringLiteral("Search your competitors"));
     m_search->setObjectName(QStringLiteral("competitorSearch"));
     connect(m_search, &PageSearchField::textChanged, this, [this] { redraw(); });
@@ -131,7 +136,7 @@ CompetitorsPage::CompetitorsPage(const PageContext &context, DioClient &client, 
         QStringLiteral("the two opponents in your race, OR the three clothing shops on your street."));
     spec.content = [this] { return content(); };
     m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    detachTask(load(), this, "reading the competitors");
+    load();
 }
 
 QList<CompetitorPerson> CompetitorsPage::displayedPersons() const
@@ -145,28 +150,30 @@ void CompetitorsPage::redraw()
     m_frame->refresh();
 }
 
-QCoro::Task<void> CompetitorsPage::load()
+void CompetitorsPage::load()
 {
     m_loading = true;
     redraw();
-    QPointer<CompetitorsPage> self(this);
-    std::optional<QList<CompetitorPerson>> persons;
-    try {
-        // A failed read must not show as "No competitors added yet".
-        QCoro::Task<QList<CompetitorPerson>> reading = m_service.listCompetitorPersons();
-        persons = co_await std::move(reading);
-    } catch (const std::exception &) {
-        // The service wrote the line.
-    }
-    if (!self)
-        co_return;
-    if (persons) {
-        m_persons = std::move(*persons);
+    m_read->reload();
+}
+
+void CompetitorsPage::takeRead()
+{
+    // Only the newest read settles the resource; an older answer arriving
+    // later never reaches here.
+    if (m_read->isRefreshing() || m_read->state() == ResourceState::Loading)
+        return;
+    if (m_read->state() == ResourceState::Ready && m_read->value()) {
+        m_persons = *m_read->value();
         m_failed = false;
-    } else {
-        // A failed reload keeps the cards already shown; with none shown the
-        // failure is said, with a way to ask again.
+    } else if (m_read->state() == ResourceState::Error) {
+        // A failed read must not show as "No competitors added yet". A
+        // failed reload keeps the cards already shown; with none shown the
+        // failure is said, with a way to ask again. (The service wrote the
+        // line.)
         m_failed = m_persons.isEmpty();
+    } else {
+        return;
     }
     m_loading = false;
     redraw();
@@ -201,8 +208,7 @@ QList<KeyedColumn::Entry> CompetitorsPage::content() const
                     [] { return AppTheme::txtSecondary(); });
                 text->setAlignment(Qt::AlignCenter);
                 column->addWidget(text);
-                auto *retry = new TextActionButton(
-                    QStringLiteral("Retry"), [self] { detachTask(self->load(), self, "reading the competitors"); });
+                auto *retry = new TextActionButton(QStringLiteral("Retry"), [self] { self->load(); });
                 retry->setObjectName(QStringLiteral("retryCompetitors"));
                 column->addWidget(retry, 0, Qt::AlignHCenter);
                 return holder;
@@ -335,7 +341,7 @@ QCoro::Task<void> CompetitorsPage::add()
         added = co_await AddCompetitorDialog::show(this, m_context, m_client);
     if (!self || added != true)
         co_return;
-    co_await load();
+    load();
 }
 
 QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)

@@ -3,6 +3,7 @@
 #include "models/work/competitor.h"
 #include "services/work/competitor_service.h"
 #include "theme/ui/keyed_column.h"
+#include "utils/resource.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -40,7 +41,9 @@ public:
     PageFrame *frame() const { return m_frame; }
     PageSearchField *search() const { return m_search; }
 
-    QCoro::Task<void> load();
+    // Reads the list again; of overlapping reads only the newest answer
+    // is shown, so a slow earlier one never replaces it.
+    void load();
     // Opens the dialog; a true answer reads the list again.
     QCoro::Task<void> add();
     QCoro::Task<void> remove(CompetitorPerson person);
@@ -57,10 +60,12 @@ private:
     QWidget *grid(const QList<CompetitorPerson> &shown);
     QWidget *card(const CompetitorPerson &person);
     void redraw();
+    void takeRead();
 
     const PageContext &m_context;
     DioClient &m_client;
     CompetitorService m_service;
+    Resource<QList<CompetitorPerson>> *m_read = nullptr;
     QList<CompetitorPerson> m_persons;
     bool m_loading = true;
     bool m_failed = false;

@@ -1,5 +1,7 @@
 #include "pages/contacts/contact_rules.h"
 
+#include "utils/display_initials.h"
+
 #include <QRegularExpression>
 #include <array>
 
@@ -7,13 +9,7 @@ namespace contactrules {
 
 QString initials(const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QStringList parts = trimmed.split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() == 1)
-        return parts.first().left(1).toUpper();
-    return (parts.first().left(1) + parts.last().left(1)).toUpper();
+    return DisplayInitials::initials(name, { .words = DisplayInitials::InitialsRule::Words::TrimmedBlanks });
 }
 
 namespace {

@@ -168,6 +168,8 @@ void NoteDetailPage::startEditing()
     content.hint = QStringLiteral("Start writing...");
     content.lines = 14;
     content.autofocus = true;
+    // Blanks at the ends of a note are no change worth asking about.
+    content.trimmedCompare = true;
     content.read = [](const QJsonObject &record) { return record.value(QStringLiteral("content")).toString(); };
     spec.fields = { content };
     if (m_note)

@@ -318,13 +318,13 @@ QCoro::Task<void> TaskDetailPage::toggleStep(QString stepId)
     if (!found)
         co_return;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<Task> updated
-        = co_await TaskService::updateTaskStatus(stepId, done ? taskrules::kPending : taskrules::kCompleted);
-    if (!guard)
-        co_return;
-    if (!updated)
-        m_context.toast(ToastVariant::Error, QStringLiteral("Could not update the step"));
-    else
+    // Named before the await: GCC 12 mishandles the temporaries of a
+    // conditional expression inside an awaited call.
+    const QString status = done ? taskrules::kPending : taskrules::kCompleted;
+    QCoro::Task<std::optional<Task>> sending
+        = taskpickers::sendTaskStatus(this, stepId, status, m_context, QStringLiteral("Could not update the step"));
+    const std::optional<Task> updated = co_await std::move(sending);
+    if (guard && updated)
         reload();
 }
 

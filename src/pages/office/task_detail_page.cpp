@@ -255,14 +255,13 @@ QCoro::Task<void> TaskDetailPage::toggleDone()
         co_return;
     const bool completed = shown->status.toUpper() == taskrules::kCompleted;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<Task> updated
-        = co_await TaskService::updateTaskStatus(shown->id, completed ? taskrules::kPending : taskrules::kCompleted);
-    if (!guard)
-        co_return;
-    if (!updated)
-        m_context.toast(ToastVariant::Error,
-            completed ? QStringLiteral("Could not reopen") : QStringLiteral("Could not mark done"));
-    else
+    // Named before the await: GCC 12 mishandles the temporaries of a
+    // conditional expression inside an awaited call.
+    const QString status = completed ? taskrules::kPending : taskrules::kCompleted;
+    const QString failure = completed ? QStringLiteral("Could not reopen") : QStringLiteral("Could not mark done");
+    QCoro::Task<std::optional<Task>> sending = taskpickers::sendTaskStatus(this, shown->id, status, m_context, failure);
+    const std::optional<Task> updated = co_await std::move(sending);
+    if (guard && updated)
         reload();
 }
 
@@ -308,12 +307,10 @@ QCoro::Task<void> TaskDetailPage::cancelTask()
     const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
     if (!guard || confirmed != true)
         co_return;
-    const std::optional<Task> updated = co_await TaskService::updateTaskStatus(id, taskrules::kCancelled);
-    if (!guard)
-        co_return;
-    if (!updated)
-        m_context.toast(ToastVariant::Error, QStringLiteral("Could not cancel the task"));
-    else
+    QCoro::Task<std::optional<Task>> sending = taskpickers::sendTaskStatus(
+        this, id, taskrules::kCancelled, m_context, QStringLiteral("Could not cancel the task"));
+    const std::optional<Task> updated = co_await std::move(sending);
+    if (guard && updated)
         reload();
 }
 

@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "utils/app_route_context.h"
+#include "utils/error_translation.h"
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
 
@@ -20,6 +21,25 @@ const QString kUnassign = QStringLiteral("__unassign__");
 QStringList statusChoices()
 {
     return { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked, taskrules::kCompleted };
+}
+
+QCoro::Task<std::optional<Task>> sendTaskStatus(
+    QWidget *context, QString taskId, QString status, PageContext page, QString failureTitle)
+{
+    QPointer<QWidget> guard(context);
+    std::optional<Task> updated;
+    std::optional<QString> reason;
+    try {
+        QCoro::Task<std::optional<Task>> sending = TaskService::changeTaskStatus(taskId, status);
+        updated = co_await std::move(sending);
+    } catch (...) {
+        reason = friendlyErrorMessage(std::current_exception());
+    }
+    if (!guard)
+        co_return std::nullopt;
+    if (!updated)
+        page.toast(ToastVariant::Error, failureTitle, reason);
+    co_return updated;
 }
 
 QCoro::Task<std::optional<Task>> pickTaskStatus(QWidget *context, QPoint globalPos, Task task, PageContext page)
@@ -43,12 +63,9 @@ QCoro::Task<std::optional<Task>> pickTaskStatus(QWidget *context, QPoint globalP
     const QString word = statusChoices().at(*picked);
     if (word == current)
         co_return std::nullopt;
-    std::optional<Task> updated = co_await TaskService::updateTaskStatus(task.id, word);
-    if (!guard)
-        co_return std::nullopt;
-    if (!updated)
-        page.toast(ToastVariant::Error, QStringLiteral("Could not change status"));
-    co_return updated;
+    QCoro::Task<std::optional<Task>> sending
+        = sendTaskStatus(context, task.id, word, page, QStringLiteral("Could not change status"));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<std::optional<Task>> pickTaskDueDate(QWidget *context, Task task, PageContext page)

@@ -22,6 +22,12 @@ QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, Q
 // Another task for this one to wait on.
 QCoro::Task<std::optional<Task>> pickTaskDependency(QWidget *context, Task task, PageContext page);
 
+// Sends a task's new status word. A refusal is told in an error toast with
+// the title and the service's own sentence (a 409's reason); nothing is
+// told once context is gone. The task as the server answered, or nothing.
+QCoro::Task<std::optional<Task>> sendTaskStatus(
+    QWidget *context, QString taskId, QString status, PageContext page, QString failureTitle);
+
 // The menu's status words, in its order.
 QStringList statusChoices();
 

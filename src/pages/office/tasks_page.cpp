@@ -28,34 +28,32 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 
 constexpr QRgb kBrand = 0xFF3D4A94;
 
-// The load failed as a whole: the tasks could not be read at all.
-class TasksLoadError : public std::runtime_error
-{
-public:
-    TasksLoadError()
-        : std::runtime_error("Failed to load tasks")
-    { }
-};
-
 QCoro::Task<TasksLoad> loadTasks()
 {
     qDebug().noquote() << "📋 [TasksPage] Loading tasks and team members...";
     // Both reads start here and run together.
-    QCoro::Task<std::optional<QList<Task>>> tasksCall = TaskService::getAllUserTasks();
+    QCoro::Task<QList<Task>> tasksCall = TaskService::readAllUserTasks();
     QCoro::Task<std::optional<QList<User>>> membersCall = TeamService::getTeamMembersAsUsers();
-    const std::optional<QList<Task>> tasks = co_await std::move(tasksCall);
+    std::optional<QList<Task>> tasks;
+    std::exception_ptr failure;
+    try {
+        tasks = co_await std::move(tasksCall);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     const std::optional<QList<User>> members = co_await std::move(membersCall);
-    // The task service answers none only when the read failed; shown as
-    // "No tasks yet" it would tell the user their work is gone.
-    if (!tasks) {
+    // A failed read is never shown as "No tasks yet", which would tell the
+    // user their work is gone: the failure goes to the page with the
+    // service's own words.
+    if (failure) {
         qDebug().noquote() << "❌ [TasksPage] Error loading data: the task list could not be read";
-        throw TasksLoadError();
+        std::rethrow_exception(failure);
     }
     qDebug().noquote() << "📋 [TasksPage] Loaded" << tasks->size() << "tasks and" << (members ? members->size() : 0)
                        << "team members";
@@ -488,15 +486,18 @@ QCoro::Task<void> TasksPage::toggleCompletion(QString id)
     QPointer<TasksPage> guard(this);
     m_updating.insert(id);
     redraw();
-    const std::optional<Task> updated = co_await TaskService::updateTaskStatus(
-        id, word == taskrules::kCompleted ? taskrules::kPending : taskrules::kCompleted);
+    // Named before the await: GCC 12 mishandles the temporaries of a
+    // conditional expression inside an awaited call.
+    const QString status = word == taskrules::kCompleted ? taskrules::kPending : taskrules::kCompleted;
+    QCoro::Task<std::optional<Task>> sending
+        = taskpickers::sendTaskStatus(this, id, status, m_context, QStringLiteral("Failed to update status"));
+    const std::optional<Task> updated = co_await std::move(sending);
     if (!guard)
         co_return;
     m_updating.remove(id);
     // A change the server did not confirm is not shown as made: the card
     // keeps the task as the server last described it.
     if (!updated) {
-        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update status"));
         redraw();
         co_return;
     }

@@ -659,8 +659,12 @@ QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)
         co_return;
     bool done = false;
     try {
-        done = entry.isProduct() ? co_await m_sources.disconnectProduct(entry.product)
-                                 : co_await m_sources.disconnectProvider(providerOf(entry));
+        // One await a statement: an await inside a conditional expression
+        // is miscompiled by GCC 12.
+        if (entry.isProduct())
+            done = co_await m_sources.disconnectProduct(entry.product);
+        else
+            done = co_await m_sources.disconnectProvider(providerOf(entry));
     } catch (...) {
         done = false;
     }

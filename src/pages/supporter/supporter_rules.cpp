@@ -62,11 +62,10 @@ QByteArray qrBytes(const QString &qrCode)
 
 QString pairInitials(const QString &name)
 {
-    QString initials;
-    const QStringList words = name.split(u' ');
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += DisplayInitials::firstGrapheme(words.at(i));
-    return initials;
+    return DisplayInitials::initials(name,
+        { .words = DisplayInitials::InitialsRule::Words::EveryBlank,
+            .second = DisplayInitials::InitialsRule::Second::SecondWord,
+            .upperCase = false });
 }
 
 QString ageText(const QDateTime &date, const QDateTime &now)

@@ -226,8 +226,9 @@ QWidget *TemplateListPage::item(int index)
 
 QCoro::Task<void> TemplateListPage::load()
 {
-    // Only the newest of overlapping loads applies; the loading flag is
-    // never raised again, so a reload keeps the rows shown meanwhile.
+    // Only the newest of overlapping list reads applies (the automatic
+    // sync's read counts as one); the loading flag is never raised again,
+    // so a reload keeps the rows shown meanwhile.
     const quint64 sequence = ++m_loads;
     QPointer<TemplateListPage> self(this);
     const QString wire = m_channel.wire;
@@ -239,14 +240,18 @@ QCoro::Task<void> TemplateListPage::load()
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self || sequence != m_loads)
+    if (!self)
         co_return;
+    // Any answer of a load ends the first loading, also one a newer read
+    // (the sync's, answered first) has overtaken: its list then stays.
     m_loading = false;
-    if (failed) {
-        m_error = m_channel.loadError;
-    } else {
-        m_error.reset();
-        m_templates = loaded;
+    if (sequence == m_loads) {
+        if (failed) {
+            m_error = m_channel.loadError;
+        } else {
+            m_error.reset();
+            m_templates = loaded;
+        }
     }
     redraw();
 }

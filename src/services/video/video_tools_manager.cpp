@@ -35,6 +35,8 @@ VideoToolsManager *g_videoToolsManager = nullptr;
 
 const QString kChecksFailed = QStringLiteral("The download didn't check out. Please try again.");
 const QString kDownloadFailed = QStringLiteral("Download failed. Please try again.");
+// The licence notice is a few kilobytes: as long as the manifest may take.
+constexpr int kNoticeTimeoutMs = 8000;
 
 // Tools come only from the download host or another https address.
 bool downloadAllowed(const QUrl &url)
@@ -381,22 +383,35 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
             try {
                 VideoToolsFile notice { QStringLiteral("NOTICE.txt"), *manifest.notice, {}, 0 };
                 QCoro::Task<void> noticeDownload
-                    = [](QNetworkAccessManager *network, QString url, QString path) -> QCoro::Task<void> {
+                    = [](QNetworkAccessManager *network, QString url, QString path,
+                          std::shared_ptr<VideoToolsCancelToken> cancel) -> QCoro::Task<void> {
                     if (!downloadAllowed(QUrl(url)))
                         throw DownloadFailed("notice address refused");
-                    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(url)));
-                    co_await qCoro(reply, &QNetworkReply::finished);
+                    // A host that stays silent ends the wait, and so does the
+                    // set-up's cancel, as for the tools themselves.
+                    QNetworkRequest request { QUrl(url) };
+                    request.setTransferTimeout(kNoticeTimeoutMs);
+                    QNetworkReply *reply = network->get(request);
+                    QMetaObject::Connection onCancel;
+                    if (cancel)
+                        onCancel = QObject::connect(
+                            cancel.get(), &VideoToolsCancelToken::cancelled, reply, &QNetworkReply::abort);
+                    if (!reply->isFinished())
+                        co_await qCoro(reply, &QNetworkReply::finished);
+                    QObject::disconnect(onCancel);
                     reply->deleteLater();
                     if (reply->error() != QNetworkReply::NoError)
                         throw DownloadFailed(reply->errorString().toStdString());
                     QSaveFile out(path);
                     if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
                         throw DownloadFailed("could not write the notice");
-                }(&network, notice.url, QDir(temporary).filePath(notice.name));
+                }(&network, notice.url, QDir(temporary).filePath(notice.name), cancel);
                 co_await std::move(noticeDownload);
             } catch (const std::exception &error) {
                 qDebug().noquote() << "[VideoTools] NOTICE.txt download failed (non-fatal):" << error.what();
             }
+            if (cancel && cancel->isCancelled())
+                throw VideoToolsCancelledException();
         }
         // A build of the same name is replaced without a moment in which
         // there is none, or half of one.

@@ -9,6 +9,7 @@
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
+#include <QSet>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -189,10 +190,18 @@ bool FormPage::isDirty() const
 {
     if (m_spec.extraDirty && m_spec.extraDirty())
         return true;
+    // Compared as typed: blanks added or removed are a change the user made,
+    // except in a field that says its ends do not count.
+    QSet<QString> trimmed;
+    for (const FormPageField &field : m_spec.fields)
+        if (field.trimmedCompare)
+            trimmed.insert(field.key);
     const Values now = values();
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (it.value().trimmed() != m_baseline.value(it.key()).trimmed())
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const QString before = m_baseline.value(it.key());
+        if (trimmed.contains(it.key()) ? it.value().trimmed() != before.trimmed() : it.value() != before)
             return true;
+    }
     return false;
 }
 

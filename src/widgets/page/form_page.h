@@ -37,6 +37,10 @@ struct FormPageField
     QString helper;
     // Shown greyed, its value kept as read; it takes no input and no check.
     bool readOnly = false;
+    // Compared with the record's value with both ends trimmed, for a field
+    // whose blanks at the ends are no change (a note's text). Every other
+    // field is compared as typed.
+    bool trimmedCompare = false;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -66,11 +70,10 @@ struct FormOutcome
 };
 
 // A form over a record (loaded from the server, or none for a new one) or a
-// preference: the fields from a table, dirty when a trimmed value differs
-// from the record's, one submit at a time, the failure's banner above the
-// fields, and the unsaved-changes question before any way out. A record
-// that failed to load shows the failure with Retry, never the fields over
-// empty values, so a Save cannot overwrite what is stored.
+// preference: the fields from a table, dirty when a value as typed differs
+// from the record's (blanks too, unless the field compares trimmed), one submit at a time, the failure's banner above
+// the fields, and the unsaved-changes question before any way out. A record that failed to load shows the failure with
+// Retry, never the fields over empty values, so a Save cannot overwrite what is stored.
 class FormPage : public QWidget, public LeaveGuard
 {
     Q_OBJECT

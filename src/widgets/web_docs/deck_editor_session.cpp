@@ -83,8 +83,16 @@ QCoro::Task<DeckEditorSession::SaveOutcome> DeckEditorSession::save()
         } catch (const DocumentIoException &) {
             throw DocumentIoException(QStringLiteral("Couldn't read this presentation's content. Try again."));
         }
-        QCoro::Task<DeckSaveResult> saving
-            = ArtifactIO::saveDeck(document, m_deck->contentHash(), m_deck->backendArtifactId());
+        // A save names the version it was made over, so the service can
+        // refuse it when a newer one is stored. A deck that came without
+        // its hash has no such version: it is reloaded (which reads the
+        // hash before the page) instead of overwriting whatever is there.
+        const std::optional<QString> expected = m_deck->contentHash();
+        if (!expected || expected->isEmpty())
+            throw StaleDocumentException(
+                QStringLiteral("I can't tell which version of this presentation you opened, so saving could "
+                               "overwrite a newer one. Reload to get the latest version, then save again."));
+        QCoro::Task<DeckSaveResult> saving = ArtifactIO::saveDeck(document, expected, m_deck->backendArtifactId());
         const DeckSaveResult result = co_await std::move(saving);
         if (!self)
             co_return SaveOutcome::Saved;

@@ -14,7 +14,9 @@ class QTimer;
 // The deck editor's document work apart from its widgets: the baseline read
 // after a load, the dirty poll, and the save. A save the service refuses as
 // stale keeps the page dirty and keeps the text it tried to send, so the
-// user's edits can be taken back after a reload from the server.
+// user's edits can be taken back after a reload from the server. A deck
+// whose hash is unknown is never sent: its save is refused the same way,
+// so the reload learns the hash of what it shows.
 class DeckEditorSession : public QObject
 {
     Q_OBJECT
