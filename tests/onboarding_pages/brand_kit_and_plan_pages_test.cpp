@@ -16,11 +16,11 @@
 #include "routes/upload_routes.h"
 #include "services/logging/console_log_service.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "shown_labels.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "widgets/composer/file_picker.h"
-#include "shown_labels.h"
 
 #include <QCoroTimer>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "services/http/http_types.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_strategize_api.h"
+#include "shown_labels.h"
 #include "theme/app_theme.h"
 #include "widgets/onboarding/strategize/goal_dots_row.h"
 #include "widgets/onboarding/strategize/goal_session_controller.h"
-#include "shown_labels.h"
 
 #include <QCoroSignal>
 #include <QHash>
