@@ -87,6 +87,10 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
 {
     log(QStringLiteral("Getting conversation by ID: ") + id + QStringLiteral(" (page=") + optionalNumber(page)
         + QStringLiteral(", limit=") + optionalNumber(limit) + QLatin1Char(')'));
+    if (!isUsableId(id)) {
+        log(QStringLiteral("Refusing to read a conversation without a usable id"));
+        co_return std::nullopt;
+    }
     QUrlQuery query;
     if (page)
         query.addQueryItem(QStringLiteral("page"), QString::number(*page));
@@ -208,6 +212,8 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
 
 QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conversationId, QString messageId)
 {
+    if (!isUsableId(conversationId) || !isUsableId(messageId))
+        throw TruncateFailedException(kTruncateFallback);
     HttpResponse response;
     try {
         response = co_await DioClient::instance().post(

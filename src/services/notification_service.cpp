@@ -11,6 +11,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
+#include "utils/path_segment.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -54,12 +55,13 @@ std::optional<QString> textOf(const QJsonObject &data, const char *key)
     return json::textForm(value);
 }
 
-// Present and not empty. Payload values come from outside: an empty one
-// would only build a broken location.
+// Present and usable as one path segment. Payload values come from outside:
+// an empty one would only build a broken location, and "." or ".." one that
+// steps out of the route it was meant for.
 std::optional<QString> filled(const QJsonObject &data, const char *key)
 {
     std::optional<QString> text = textOf(data, key);
-    if (text && text->isEmpty())
+    if (text && !pathsegment::usable(*text))
         return std::nullopt;
     return text;
 }
@@ -320,9 +322,14 @@ QCoro::Task<void> NotificationService::markNotificationAsRead(QString notificati
     if (!signedIn())
         co_return;
     logNotification(tag(QStringLiteral("📧 Attempting to mark notification as read: ")) + notificationId);
+    const std::optional<QString> path
+        = pathsegment::location(QStringLiteral("/push-notification"), notificationId, QStringLiteral("/read"));
+    if (!path) {
+        logNotification(tag(QStringLiteral("❌ Not a usable notification id: ")) + notificationId);
+        co_return;
+    }
     try {
-        const QString path = QStringLiteral("/push-notification/") + seg(notificationId) + QStringLiteral("/read");
-        const QString url = DioClient::url(path);
+        const QString url = DioClient::url(*path);
         const HttpResponse response = co_await DioClient::instance().put(url);
         logNotification(tag(QStringLiteral("✅ Successfully marked notification as read: %1, Status: %2"))
                             .arg(notificationId)
@@ -541,7 +548,8 @@ QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonOb
 {
     try {
         const QString url = DioClient::url(path);
-        RequestBody json = RequestBody::json(body);
+        // Sent once: a repeated test send would push to the device twice.
+        RequestBody json = RequestBody::json(body).sentOnce();
         const HttpResponse response = co_await DioClient::instance().post(url, std::move(json));
         co_return QJsonObject { { QStringLiteral("success"), true },
             { QStringLiteral("serverResponse"), response.json() }, { QStringLiteral("diagnostics"), diagnostics } };

@@ -4,6 +4,7 @@
 #include "services/onboarding/onboarding_http.h"
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,9 +20,10 @@ const QString kOperatesPath = QStringLiteral("/user/operates-subjects");
 // "a/b" or ".." can never address another resource.
 QString subjectPath(const QString &id)
 {
-    if (id.isEmpty())
-        throw std::invalid_argument("ScopeService: empty subject id");
-    return kOperatesPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    const std::optional<QString> path = pathsegment::location(kOperatesPath, id);
+    if (!path)
+        throw std::invalid_argument("ScopeService: not a usable subject id");
+    return *path;
 }
 
 template<typename T> QList<T> objectsUnderData(const HttpResponse &response)

@@ -1,6 +1,7 @@
 // The notification service: where a tapped notification leads, marking read
 // over loopback, the failed-notification history, and the push diagnostics
 // against a scripted push facility and the Linux one.
+#include "path_ids.h"
 #include "platform/core/push_messaging.h"
 #include "routes/auth_routes.h"
 #include "services/dashboard/widget_orchestrator.h"
@@ -129,6 +130,14 @@ TEST(NotificationDestination, EachKindOfPayloadLeadsToItsPlace)
             "/pending-action/1%3Ftab%3Dx%23y", false },
         { payload({ { "type", "engagement_alert" }, { "pendingActionIds", "a" }, { "filter", "e&tab=all" } }),
             "/notifications?tab=approval&filter=e%26tab%3Dall", false },
+        // An id that cannot be one segment leads where a missing one would.
+        { payload({ { "type", "CONTENT_READY" }, { "digestId", ".." } }), "/digest/latest", false },
+        { payload({ { "type", "CONTENT_READY" }, { "digestId", "a b" } }), "/digest/a%20b", false },
+        { payload({ { "type", "PENDING_APPROVAL" }, { "pendingActionId", "." } }), "/notifications", true },
+        { payload({ { "type", "BROADCAST_COMPLETE" }, { "sagaId", ".." } }), "/broadcast/activity", false },
+        { payload({ { "type", "engagement_alert" }, { "platform", ".." }, { "platformUserId", "u1" } }),
+            "/your-activity", false },
+        { payload({ { "type", "NEW_CONVERSATION" }, { "conversationId", ".." } }), "/chat", false },
     };
     for (const Case &c : cases) {
         const NotificationDestination d = NotificationService::destinationFor(c.data);
@@ -170,6 +179,27 @@ TEST_F(NotificationTest, WithoutARouterNothingHappens)
     EXPECT_TRUE(navigator.locations.isEmpty());
     EXPECT_TRUE(logFile().contains("[NOTIFICATION] ❌ Cannot navigate:"));
     Navigator::install(&navigator);
+}
+
+TEST_F(NotificationTest, ANotificationIdIsOneSegmentOrNothingIsMarked)
+{
+    signIn();
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        SCOPED_TRACE(c.id);
+        service->clearRequests();
+        await(notifications().markNotificationAsRead(QString::fromUtf8(c.id)));
+        QList<Request> puts;
+        for (const Request &request : service->requests())
+            if (request.method == "PUT")
+                puts.append(request);
+        if (!c.segment) {
+            // ".." would mark "/read" on the service's root.
+            EXPECT_TRUE(puts.isEmpty()) << puts.value(0).path.toStdString();
+            continue;
+        }
+        ASSERT_EQ(puts.size(), 1);
+        EXPECT_EQ(puts[0].path, QStringLiteral("/push-notification/") + *c.segment + "/read");
+    }
 }
 
 TEST_F(NotificationTest, MarkingReadNeedsASignedInUserAndNeverThrows)

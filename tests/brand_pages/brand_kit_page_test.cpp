@@ -99,6 +99,17 @@ TEST_F(BrandKitPageTest, DefaultFirstThenTheMostRecentlyChanged)
     EXPECT_EQ(menuLabels(), QStringList({ "Edit", "Set as default", "Remove" }));
 }
 
+TEST_F(BrandKitPageTest, AKitsNameShowsInItsTooltipAsItIs)
+{
+    const QString name = QStringLiteral("<b>x</b><img src=\"http://127.0.0.1:1/p.png\">");
+    serveKits({ QJsonObject { { "id", "A" }, { "name", name } } });
+    BrandKitPage *page = openKits();
+    ElegantLabel *label = shown<ElegantLabel>(shown<QWidget>(page, "brandKit:A"), "kitName");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), name);
+    EXPECT_EQ(testsupport::shownToolTip(label->toolTip()), name) << "drawn as markup";
+}
+
 TEST_F(BrandKitPageTest, AFailedReadIsNeverAnEmptyPage)
 {
     service->fault(fake::Host::Api, "GET", QStringLiteral("/brand-kits"), fake::Fault { 500, {}, 0, false, 1 });

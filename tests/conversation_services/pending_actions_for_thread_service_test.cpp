@@ -2,6 +2,7 @@
 // decline, what a failure puts back, drafts fed in by the composer, and a
 // page that goes away while a request runs.
 #include "conversation_services_fixture.h"
+#include "path_ids.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
 #include <QSignalSpy>
@@ -262,4 +263,47 @@ TEST_F(PendingActionsServiceTest, LateRefreshOfADisposedThreadChangesNothing)
     EXPECT_EQ(changed.count(), 0);
     ASSERT_EQ(drafts->items().size(), 2);
     EXPECT_EQ(drafts->items().first().id, QStringLiteral("d1"));
+}
+
+TEST_F(PendingActionsServiceTest, ADraftIdIsOneSegmentOrNothingIsSent)
+{
+    serve("POST", "/pending-actions/:id/approve", success({}));
+    serve("POST", "/pending-actions/:id/reject", success({}));
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromUtf8(c.id);
+        serveItems({ item(id) });
+        await(drafts->refresh());
+        ASSERT_TRUE(find(id));
+        service->clearRequests();
+        if (!c.segment) {
+            // "/pending-actions/../approve" would reach "/approve".
+            EXPECT_THROW(await(drafts->approve(id)), PendingActionApiError);
+            EXPECT_THROW(await(drafts->decline(id)), PendingActionApiError);
+            EXPECT_TRUE(service->requests().isEmpty());
+            EXPECT_EQ(find(id)->status, QStringLiteral("PENDING")) << "the draft is left as it was";
+            continue;
+        }
+        await(drafts->approve(id));
+        EXPECT_EQ(service->count(Host::Api, QStringLiteral("/pending-actions/") + *c.segment + "/approve"), 1);
+        serveItems({ item(id) });
+        await(drafts->refresh());
+        await(drafts->decline(id));
+        EXPECT_EQ(service->count(Host::Api, QStringLiteral("/pending-actions/") + *c.segment + "/reject"), 1);
+    }
+}
+
+TEST_F(PendingActionsServiceTest, ADecisionIsNotSentTwiceWhenTheConnectionDrops)
+{
+    // The refresh before went out on a connection the decision reuses: the
+    // case where the network stack would quietly send it again.
+    fake::Fault drop;
+    drop.dropConnection = true;
+    drop.times = -1;
+    service->fault(Host::Api, "POST", "/pending-actions/:id/approve", drop);
+    service->fault(Host::Api, "POST", "/pending-actions/:id/reject", drop);
+    EXPECT_THROW(await(drafts->approve("d1")), PendingActionApiError);
+    EXPECT_THROW(await(drafts->decline("d2")), PendingActionApiError);
+    EXPECT_EQ(service->count(Host::Api, "/pending-actions/d1/approve"), 1) << "the reply must not go out twice";
+    EXPECT_EQ(service->count(Host::Api, "/pending-actions/d2/reject"), 1);
 }

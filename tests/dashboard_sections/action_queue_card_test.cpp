@@ -136,7 +136,8 @@ TEST_F(ActionQueueCardTest, LegacyEditOpensThePendingActionPage)
     ActionQueueCard *card = makeCard(queueJson({ legacyJson("p 1") }));
     tapRow(card, "p 1");
     actionLabelled(card, "Edit")->press();
-    EXPECT_EQ(routes, QStringList({ "/pending-action/p 1" }));
+    // The id is one encoded segment; the route decodes it.
+    EXPECT_EQ(routes, QStringList({ "/pending-action/p%201" }));
 }
 
 TEST_F(ActionQueueCardTest, ADraftEditSurvivesTenRefreshesOfItsModule)

@@ -1,6 +1,7 @@
 // The scope context over loopback: the remembered subject per workspace, the
 // stale-scope check, the hand-over to the dashboard and the REST shapes.
 #include "auth/session_fixture.h"
+#include "path_ids.h"
 #include "recording_orchestrator.h"
 #include "services/scope_service.h"
 #include "services/service_locator.h"
@@ -256,6 +257,34 @@ TEST_F(ScopeTest, MalformedOrFailedWritesReachTheCallerWithoutReload)
     EXPECT_ANY_THROW(await(scope.removeOperates("")));
     EXPECT_EQ(service->count(fake::Host::Api, "/user/operates-subjects"), 1);
     EXPECT_EQ(listCalls(), 0);
+}
+
+TEST_F(ScopeTest, ASubjectIdIsOneSegmentOrNoRequestAtAll)
+{
+    service->route(fake::Host::Api, "PATCH", "/user/operates-subjects/:id", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data", QJsonObject { { "id", "s" }, { "name", "Renamed" } } } });
+    });
+    service->route(fake::Host::Api, "DELETE", "/user/operates-subjects/:id",
+        [](const fake::Request &) { return fake::Response::empty(204); });
+    ScopeService scopeService;
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        SCOPED_TRACE(c.id);
+        service->clearRequests();
+        const QString id = QString::fromUtf8(c.id);
+        if (!c.segment) {
+            // ".." would otherwise rename or delete "/user" itself.
+            EXPECT_THROW(await(scopeService.renameOperates(id, "Renamed")), std::invalid_argument);
+            EXPECT_THROW(await(scopeService.removeOperates(id)), std::invalid_argument);
+            EXPECT_TRUE(service->requests().isEmpty());
+            continue;
+        }
+        await(scopeService.renameOperates(id, "Renamed"));
+        await(scopeService.removeOperates(id));
+        const QList<fake::Request> sent = service->requests();
+        ASSERT_EQ(sent.size(), 2);
+        for (const fake::Request &request : sent)
+            EXPECT_EQ(request.path, QStringLiteral("/user/operates-subjects/") + *c.segment) << request.method.data();
+    }
 }
 
 TEST_F(ScopeTest, ConstituencySearchSendsOnlyTheGivenParameters)

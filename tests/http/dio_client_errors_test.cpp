@@ -156,6 +156,41 @@ TEST_F(DioErrorsTest, TimeOutsAndCancelsAreToldApart)
     }
 }
 
+TEST_F(DioErrorsTest, AReplyPastItsCapFailsInsteadOfSucceedingCutShort)
+{
+    const QByteArray body(64 * 1024, 'x');
+    service->route(fake::Host::Api, "GET", "/big",
+        [body](const fake::Request &) { return fake::Response::text(body, 200, "application/octet-stream"); });
+    struct Case
+    {
+        const char *name;
+        qint64 cap;
+        bool fails;
+    };
+    const Case cases[] = {
+        { "a cap below the body", body.size() - 1, true },
+        { "a cap of a tenth of it", body.size() / 10, true },
+        { "a cap of exactly the body", body.size(), false },
+        { "the default cap", kDefaultMaxReplyBytes, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestOptions options;
+        options.maxReplyBytes = c.cap;
+        options.suppressErrorToast = true;
+        const Outcome outcome = outcomeOf(client().get(api("/big"), {}, options));
+        if (!c.fails) {
+            ASSERT_TRUE(outcome.response);
+            EXPECT_EQ(outcome.response->body, body);
+            continue;
+        }
+        EXPECT_FALSE(outcome.response) << "a reply cut short is no success";
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->message(), QStringLiteral("Reply larger than %1 bytes").arg(c.cap));
+        EXPECT_TRUE(outcome.error->body().isEmpty());
+    }
+}
+
 TEST_F(DioErrorsTest, AStalledUploadIsASendTimeOut)
 {
     // A peer that accepts the connection and reads next to nothing, so the

@@ -8,6 +8,7 @@
 #include "kit/recording_url_opener.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
+#include "path_ids.h"
 #include "recording_ui_seams.h"
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
@@ -218,7 +219,27 @@ TEST(ReviewRows, TitlesAndExcerpts)
     EXPECT_EQ(ReviewsPage::excerpt(QStringLiteral("Great\n\n  food\tand  view")), "Great food and view");
     review.reviewId = QStringLiteral("rv/1 2");
     review.provider = QStringLiteral("google_play_console");
-    EXPECT_EQ(ReviewsPage::detailLocation(review), "/reviews/google_play_console/rv%2F1%202");
+    EXPECT_EQ(ReviewsPage::detailLocation(review), QString("/reviews/google_play_console/rv%2F1%202"));
+}
+
+TEST(ReviewRows, TheProviderAndTheIdAreEachOneSegmentOfTheLocation)
+{
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        SCOPED_TRACE(c.id);
+        Review byId;
+        byId.provider = QStringLiteral("yelp");
+        byId.reviewId = QString::fromUtf8(c.id);
+        Review byProvider;
+        byProvider.provider = QString::fromUtf8(c.id);
+        byProvider.reviewId = QStringLiteral("r1");
+        if (!c.segment) {
+            EXPECT_EQ(ReviewsPage::detailLocation(byId), std::nullopt);
+            EXPECT_EQ(ReviewsPage::detailLocation(byProvider), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(ReviewsPage::detailLocation(byId), QStringLiteral("/reviews/yelp/") + *c.segment);
+        EXPECT_EQ(ReviewsPage::detailLocation(byProvider), QStringLiteral("/reviews/") + *c.segment + "/r1");
+    }
 }
 
 TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)

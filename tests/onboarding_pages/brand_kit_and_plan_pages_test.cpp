@@ -16,6 +16,7 @@
 #include "routes/upload_routes.h"
 #include "services/logging/console_log_service.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "shown_labels.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
@@ -132,7 +133,7 @@ TEST_F(ReviewPlanPageTest, ChipsNameTheScheduleAndOnlyANewPresetIsSent)
     for (QWidget *chip : page->findChildren<QWidget *>("scheduleChip")) {
         labels << chip->findChildren<ElegantLabel *>().value(0)->text();
         if (!chip->toolTip().isEmpty())
-            customTip = chip->toolTip();
+            customTip = testsupport::shownToolTip(chip->toolTip());
     }
     EXPECT_EQ(labels, (QStringList { "Monday mornings", "Every morning", "First of the month", "Custom schedule" }));
     EXPECT_EQ(customTip, "30 8 * * 1-5");

@@ -4,6 +4,7 @@
 #include "services/http/http_types.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_strategize_api.h"
+#include "shown_labels.h"
 #include "theme/app_theme.h"
 #include "widgets/onboarding/strategize/goal_dots_row.h"
 #include "widgets/onboarding/strategize/goal_session_controller.h"
@@ -313,7 +314,7 @@ TEST(GoalDots, TheRowTellsNameAndStatusAndTheLabelOffersSkipOnlyWhileOpen)
     int tapped = -1;
     GoalDotsRow row(goals, 2, [&](int i) { tapped = i; });
     ASSERT_EQ(row.dotCount(), 3);
-    EXPECT_EQ(row.dot(2)->toolTip(), QStringLiteral("Cut food waste\nReady to plan"));
+    EXPECT_EQ(testsupport::shownToolTip(row.dot(2)->toolTip()), QStringLiteral("Cut food waste\nReady to plan"));
     QTest::mouseClick(row.dot(1), Qt::LeftButton);
     EXPECT_EQ(tapped, 1);
     for (const char *status : { "ratified", "skipped" }) {

@@ -3,6 +3,7 @@
 #include "theme/ui/elegant_label.h"
 
 #include <QString>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace testsupport {
@@ -13,6 +14,28 @@ inline bool showsLabel(QWidget *root, const QString &text)
 {
     for (ElegantLabel *label : root->findChildren<ElegantLabel *>())
         if (label->text() == text && label->isVisibleTo(root))
+            return true;
+    return false;
+}
+
+// The characters a tooltip shows: Qt draws one that looks like markup as
+// rich text, anything else as it is.
+inline QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// Whether some widget under root has a tooltip that shows exactly `text`.
+inline bool showsToolTip(QWidget *root, const QString &text)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : widgets)
+        if (shownToolTip(widget->toolTip()) == text)
             return true;
     return false;
 }

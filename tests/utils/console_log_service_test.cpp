@@ -104,4 +104,39 @@ TEST_F(ConsoleLogServiceTest, AReceiverThatPrintsDoesNotFeedTheRingForever)
     qInstallMessageHandler(outer);
 }
 
+TEST_F(ConsoleLogServiceTest, LinesAreKeptAsTheLogFileWouldHaveThem)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QString kept;
+    };
+    const QString longReply = QStringLiteral("{\"text\":\"") + QString(2000, u'a') + QStringLiteral("\"}");
+    const Case cases[] = {
+        { "a signed address", "[Upload] got https://cdn.example.com/f.png?X-Amz-Signature=abc&size=2 done",
+            "[Upload] got https://cdn.example.com/f.png?X-Amz-Signature=<present>&size=2 done" },
+        { "a password in the address", "open https://ann:pw@example.com/a", "open https://<present>@example.com/a" },
+        { "reply JSON with a token", R"([Auth] reply: {"access_token":"t-1","user":{"name":"Ann"}} ok)",
+            "[Auth] reply: {access_token: <present>, user: {name: Ann}} ok" },
+        { "an address inside reply JSON", R"(body {"link":"https://x.test/a?token=s"})",
+            "body {link: https://x.test/a?token=<present>}" },
+        { "a reply longer than a reply body may be", "reply " + longReply,
+            "reply {text: " + QString(1000 - 7, u'a') + "..." },
+        { "brackets that are no JSON", "[DioClient] [RESPONSE] {not json} [1, 2",
+            "[DioClient] [RESPONSE] {not json} [1, 2" },
+        { "an address that ends a sentence", "failed for https://x.test/a?sig=1.",
+            "failed for https://x.test/a?sig=<present>." },
+        { "a plain line", "hello 7", "hello 7" },
+    };
+    auto &console = ConsoleLogService::instance();
+    for (const Case &c : cases) {
+        console.clear();
+        console.info(c.line);
+        ASSERT_EQ(console.logs().size(), 1);
+        EXPECT_EQ(console.logs().first().message, c.kept) << c.name;
+    }
+    console.clear();
+}
+
 } // namespace

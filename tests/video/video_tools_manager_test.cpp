@@ -44,6 +44,12 @@ protected:
             });
     }
 
+    void TearDown() override
+    {
+        VideoToolsManager::instance().setMaxFileBytesForTesting(std::nullopt);
+        FakeServiceTest::TearDown();
+    }
+
     QJsonObject manifestFor(const QString &build, const QString &ffmpegDigest, const QString &ffprobeDigest)
     {
         const QString files = service->baseUrl(fake::Host::Api) + QStringLiteral("/video-tools/files/");
@@ -132,17 +138,28 @@ TEST_F(VideoToolsManagerTest, AFileOfAnotherSizeThanTheManifestsIsRefusedAndLeav
     {
         const char *name;
         QByteArray served;
+        bool sizeGiven = true;
     };
     const QByteArray longer = kFfprobe + QByteArray(256 * 1024, 'x');
     const Case cases[] = {
         { "more bytes than the manifest's size", longer },
         { "fewer bytes than the manifest's size", kFfprobe.left(kFfprobe.size() - 4) },
+        // No size in the manifest still leaves the largest a file may be.
+        { "no size given, more bytes than a file may have", longer, false },
     };
+    VideoToolsManager::instance().setMaxFileBytesForTesting(128 * 1024);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         served.insert(QStringLiteral("ffprobe"), c.served);
         // The digest is the served bytes': only the size can refuse them.
         manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(c.served));
+        if (!c.sizeGiven) {
+            QJsonArray files = manifest.value(QStringLiteral("files")).toArray();
+            QJsonObject probe = files.at(1).toObject();
+            probe.remove(QStringLiteral("sizeBytes"));
+            files.replace(1, probe);
+            manifest.insert(QStringLiteral("files"), files);
+        }
         try {
             testsupport::await(VideoToolsManager::instance().ensureTools(nullptr, {}, {}));
             ADD_FAILURE() << "a file of the wrong size was installed";

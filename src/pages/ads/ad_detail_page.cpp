@@ -74,7 +74,7 @@ QWidget *rejectionBadge(const AdRejection &rejection, QWidget *over)
     auto *badge = new RejectionBadge;
     badge->setObjectName(QStringLiteral("rejectionBadge"));
     badge->setFixedSize(18, 18);
-    badge->setToolTip(adsparts::rejectionTooltip(rejection));
+    kit::setPlainToolTip(badge, adsparts::rejectionTooltip(rejection));
     badge->setCursor(Qt::PointingHandCursor);
     QPointer<QWidget> anchor(over);
     badge->setOnTap([anchor, rejection] {
@@ -275,7 +275,9 @@ bool AdsSparkline::event(QEvent *event)
                 nearest = i;
         }
         QToolTip::showText(help->globalPos(),
-            m_points.at(nearest).date + u'\n' + compactNumber(double(m_points.at(nearest).impressions)), this);
+            kit::plainToolTip(
+                m_points.at(nearest).date + u'\n' + compactNumber(double(m_points.at(nearest).impressions))),
+            this);
         return true;
     }
     return QWidget::event(event);

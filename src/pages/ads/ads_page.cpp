@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "view_models/ads_view_model.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
@@ -218,12 +219,12 @@ QList<KeyedColumn::Entry> AdsPage::content()
 
 void AdsPage::openCampaign(const AdCampaignMetrics &campaign)
 {
-    if (!m_context.navigator || campaign.id.isEmpty() || campaign.id == QLatin1String(".")
-        || campaign.id == QLatin1String(".."))
+    const std::optional<QString> platform = pathsegment::encode(campaign.platform);
+    const std::optional<QString> location
+        = platform ? pathsegment::location(QStringLiteral("/ads/") + *platform, campaign.id) : std::nullopt;
+    if (!m_context.navigator || !location)
         return;
-    m_context.navigator->push(
-        QStringLiteral("/ads/") + campaign.platform + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(campaign.id)),
-        QVariant::fromValue(campaign));
+    m_context.navigator->push(*location, QVariant::fromValue(campaign));
 }
 
 void AdsPage::openActions(const AdCampaignMetrics &campaign, const QRect &at)

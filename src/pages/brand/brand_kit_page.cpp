@@ -259,7 +259,7 @@ QWidget *BrandKitPage::kitCard(const BrandKit &kit) const
     ElegantLabel *name = kit::text(
         TextRole::BodyLarge, kit.name, [] { return AppTheme::txtPrimary(); }, 600);
     name->setObjectName(QStringLiteral("kitName"));
-    name->setToolTip(kit.name);
+    kit::setPlainToolTip(name, kit.name);
     name->setMaxLines(1);
     row->addWidget(name, 1);
     if (kit.isDefault) {

@@ -15,6 +15,7 @@
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
 
@@ -227,7 +228,9 @@ CompetitorDetailPage::CompetitorDetailPage(
             return serialize(*m_detail);
         };
         m_screen = std::make_unique<SingleEntityScreenContext>(this, context.screenContext, std::move(config),
-            routePath.isEmpty() ? QStringLiteral("/profile/competitors/") + m_competitorUserId : std::move(routePath));
+            routePath.isEmpty() ? pathsegment::location(QStringLiteral("/profile/competitors"), m_competitorUserId)
+                                      .value_or(QStringLiteral("/profile/competitors"))
+                                : std::move(routePath));
     }
     detachTask(load(), this, "reading a competitor");
 }

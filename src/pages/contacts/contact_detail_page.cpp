@@ -69,7 +69,7 @@ QWidget *labelled(const QString &glyph, const QString &label, const QString &val
     column->addWidget(kit::text(TextRole::LabelSmall, label, secondary));
     auto *text = kit::text(TextRole::BodyMedium, value);
     text->setMaxLines(1);
-    text->setToolTip(value);
+    kit::setPlainToolTip(text, value);
     column->addWidget(text);
     line->addLayout(column, 1);
     return row;

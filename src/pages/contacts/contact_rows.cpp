@@ -160,7 +160,7 @@ QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QStr
     first->addWidget(lead);
     auto *title = kit::text(TextRole::BodyMedium, name, {}, 600);
     title->setMaxLines(1);
-    title->setToolTip(name);
+    kit::setPlainToolTip(title, name);
     first->addWidget(title, 1);
     line->addLayout(first, 3);
     for (int i = 0; i < cells.size(); ++i) {
@@ -191,7 +191,7 @@ QWidget *mutedCell(const QString &text)
             [] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3); });
     auto *cell = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
     cell->setMaxLines(1);
-    cell->setToolTip(text);
+    kit::setPlainToolTip(cell, text);
     return cell;
 }
 

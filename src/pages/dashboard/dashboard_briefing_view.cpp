@@ -5,9 +5,11 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/keyed_column.h"
+#include "theme/ui/kit_text.h"
 #include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -123,7 +125,7 @@ BriefingRailRow::BriefingRailRow(
     }
     text->setText(html);
     text->setProperty("plainText", line);
-    text->setToolTip(line);
+    kit::setPlainToolTip(text, line);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // In the application's text face, grown by the zoom like the row around it.
     Theme::followZoom(text, [text](qreal zoom) {
@@ -452,8 +454,10 @@ QCoro::Task<void> DashboardBriefingView::openGoal(HomeWidgetPreviewItem item)
             const std::optional<QString> reportId = co_await std::move(request);
             if (!self)
                 co_return;
-            if (reportId && !reportId->isEmpty()) {
-                m_onOpenRoute(QStringLiteral("/reports/") + *reportId);
+            const std::optional<QString> location
+                = reportId ? pathsegment::location(QStringLiteral("/reports"), *reportId) : std::nullopt;
+            if (location) {
+                m_onOpenRoute(*location);
                 co_return;
             }
         } catch (const std::exception &) {

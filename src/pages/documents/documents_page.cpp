@@ -13,6 +13,7 @@
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "utils/path_segment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -478,8 +479,7 @@ QCoro::Task<void> DocumentsPage::openDocument(Document document)
         const QString id = fresh->id.isEmpty() ? document.id : fresh->id;
         request.backendArtifactId = id;
         if (fresh->canSave)
-            request.saveUrl = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(id))
-                + QStringLiteral("/content");
+            request.saveUrl = pathsegment::location(QStringLiteral("/documents"), id, QStringLiteral("/content"));
         request.contentHash = fresh->contentHash;
         auto open = controller->openFromUrl(std::move(request));
         co_await std::move(open);

@@ -19,6 +19,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
+#include "utils/path_segment.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
@@ -270,7 +271,8 @@ QWidget *MessagingPage::tile(const SocialConversation &thread)
 
 void MessagingPage::openThread(const SocialConversation &thread)
 {
-    if (m_context.navigator)
+    // The thread id is the service's: one that cannot be a segment opens nothing.
+    if (m_context.navigator && pathsegment::usable(thread.id))
         m_context.navigator->push(threadLocation(thread));
 }
 

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "utils/paged_resource.h"
+#include "utils/path_segment.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -364,7 +365,7 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<Revi
     rows.row = [page](const Review &review, ListRowState) { return page->row(review); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.detailLocation = [](const Review &review) { return std::optional<QString>(detailLocation(review)); };
+    rows.detailLocation = [](const Review &review) { return detailLocation(review); };
     return rows;
 }
 
@@ -390,10 +391,12 @@ QString ReviewsPage::excerpt(const QString &body)
     return cut + QChar(0x2026);
 }
 
-QString ReviewsPage::detailLocation(const Review &review)
+std::optional<QString> ReviewsPage::detailLocation(const Review &review)
 {
-    return QStringLiteral("/reviews/") + review.provider + u'/'
-        + QString::fromLatin1(QUrl::toPercentEncoding(review.reviewId));
+    const std::optional<QString> provider = pathsegment::encode(review.provider);
+    if (!provider)
+        return std::nullopt;
+    return pathsegment::location(QStringLiteral("/reviews/") + *provider, review.reviewId);
 }
 
 QWidget *ReviewsPage::row(const Review &review) const

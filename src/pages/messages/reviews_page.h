@@ -48,7 +48,7 @@ public:
     static QString rowTitle(const Review &review);
     static QString excerpt(const QString &body);
     // "/reviews/" + provider + "/" + the encoded review id.
-    static QString detailLocation(const Review &review);
+    static std::optional<QString> detailLocation(const Review &review);
 
 private:
     ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,

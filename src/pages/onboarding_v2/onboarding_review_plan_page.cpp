@@ -13,6 +13,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/context_utils.h"
@@ -475,7 +476,7 @@ void OnboardingReviewPlanPage::buildContent()
             } else {
                 const QString goalId = row.goalId;
                 auto *chip = new ScheduleChip(cronToLabel(row.cron), [this, goalId] { openPresets(goalId); });
-                chip->setToolTip(cronTooltip(row.cron));
+                kit::setPlainToolTip(chip, cronTooltip(row.cron));
                 line->addWidget(chip, 0, Qt::AlignVCenter);
                 if (!m_chips.contains(goalId))
                     m_chips.insert(goalId, chip);

@@ -846,7 +846,7 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
         ElegantLabel *id = kit::text(
             TextRole::BodySmall, row.identifier, [] { return AppTheme::txtTertiary(); }, 400);
         id->setMaxLines(1);
-        id->setToolTip(row.identifier);
+        kit::setPlainToolTip(id, row.identifier);
         texts->addWidget(id);
     }
     QStringList known;

@@ -16,6 +16,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/pending_action/budget_layouts.h"
 #include "widgets/pending_action/calendar_layouts.h"
@@ -182,7 +183,9 @@ PendingActionDetailPage::PendingActionDetailPage(
             return serialize(m_review->id(), m_review->record());
         };
         m_screenContext = std::make_unique<SingleEntityScreenContext>(this, screenContext, std::move(config),
-            routePath.isEmpty() ? QStringLiteral("/pending-action/") + m_review->id() : std::move(routePath));
+            routePath.isEmpty() ? pathsegment::location(QStringLiteral("/pending-action"), m_review->id())
+                                      .value_or(QStringLiteral("/notifications"))
+                                : std::move(routePath));
     }
 }
 

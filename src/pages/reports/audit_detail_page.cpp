@@ -179,8 +179,8 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("audit.detail");
         config.serialize = [this] { return serialize(); };
-        m_screen = std::make_unique<SingleEntityScreenContext>(
-            this, m_context.screenContext, std::move(config), QStringLiteral("/audit/") + m_id);
+        m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/audit"), m_id).value_or(QStringLiteral("/audit")));
     }
     m_resource->load();
 }

@@ -14,6 +14,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
 
@@ -260,8 +261,10 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
                         // clang-tidy 16 takes a closure beside a coroutine for one.
                         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                         return new DigestCard(digest, [this, id = digest.id] {
-                            if (m_context.navigator)
-                                m_context.navigator->push(QStringLiteral("/digest/") + id);
+                            const std::optional<QString> location
+                                = pathsegment::location(QStringLiteral("/digest"), id);
+                            if (m_context.navigator && location)
+                                m_context.navigator->push(*location);
                         });
                     },
                     {} });
@@ -534,7 +537,8 @@ DigestDetailPage::DigestDetailPage(
         config.moduleId = QStringLiteral("digests.detail");
         config.serialize = [this] { return serialize(); };
         m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
-            m_id ? QStringLiteral("/digest/") + *m_id : QStringLiteral("/digest/latest"));
+            m_id ? pathsegment::location(QStringLiteral("/digest"), *m_id).value_or(QStringLiteral("/digest/latest"))
+                 : QStringLiteral("/digest/latest"));
     }
     m_resource->load();
 }

@@ -79,8 +79,8 @@ ReportDetailPage::ReportDetailPage(
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("reports.detail");
         config.serialize = [this] { return serialize(); };
-        m_screen = std::make_unique<SingleEntityScreenContext>(
-            this, m_context.screenContext, std::move(config), QStringLiteral("/reports/") + m_id);
+        m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/reports"), m_id).value_or(QStringLiteral("/reports")));
     }
 }
 

@@ -241,7 +241,7 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
             if (!cron.isEmpty()) {
                 auto *review = new ElegantBulletRow(QStringLiteral("Review schedule: ") + cronToLabel(cron));
                 review->setObjectName(QStringLiteral("reviewSchedule"));
-                review->setToolTip(cronTooltip(cron));
+                kit::setPlainToolTip(review, cronTooltip(cron));
                 column->addWidget(review);
             }
         }

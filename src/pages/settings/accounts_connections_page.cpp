@@ -392,7 +392,7 @@ QWidget *AccountsConnectionsPage::buildEntry(const ConnectorEntry &entry, bool w
     texts->addWidget(kit::text(TextRole::BodyLarge, title, {}, 600));
     auto *sub = kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); });
     if (wide)
-        sub->setToolTip(entry.subtitle);
+        kit::setPlainToolTip(sub, entry.subtitle);
     else
         sub->setWordWrap(true);
     texts->addWidget(sub);

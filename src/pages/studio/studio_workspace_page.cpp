@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "utils/path_segment.h"
 #include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
@@ -211,8 +212,8 @@ QCoro::Task<void> StudioWorkspacePage::coldStart()
         request.title = m_title;
         request.backendArtifactId = backendId;
         if (record->canSave) {
-            request.saveUrl = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(backendId))
-                + QStringLiteral("/content");
+            request.saveUrl
+                = pathsegment::location(QStringLiteral("/documents"), backendId, QStringLiteral("/content"));
         }
         request.contentHash = record->contentHash;
         auto open = controller->openFromUrl(std::move(request));

@@ -210,7 +210,7 @@ QWidget *templateRow(RowSpec spec)
     auto *name = kit::text(TextRole::BodyLarge, spec.item.templateName, {}, 600);
     name->setObjectName(QStringLiteral("templateName"));
     name->setMaxLines(1);
-    name->setToolTip(spec.item.templateName);
+    kit::setPlainToolTip(name, spec.item.templateName);
     texts->addWidget(name);
     auto *subtitle = kit::text(TextRole::BodyMedium, spec.subtitle, [] { return AppTheme::txtSecondary(); });
     subtitle->setObjectName(QStringLiteral("templateSubtitle"));
@@ -225,7 +225,7 @@ QWidget *templateRow(RowSpec spec)
     if (spec.item.status == MessageTemplateStatus::rejected && spec.item.rejectionReason
         && !spec.item.rejectionReason->isEmpty())
         tips.append(*spec.item.rejectionReason);
-    chip->setToolTip(tips.join(u'\n'));
+    kit::setPlainToolTip(chip, tips.join(u'\n'));
     line->addWidget(chip, 0, Qt::AlignVCenter);
 
     auto *more = new TapArea;

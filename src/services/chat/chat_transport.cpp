@@ -5,6 +5,7 @@
 #include "services/http/dio_client.h"
 #include "services/http/network_exchange.h"
 #include "services/http/request_decorator.h"
+#include "utils/path_segment.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -141,6 +142,10 @@ QCoro::Task<ChatTransport::PlainReply> ChatTransport::request(
 
 QCoro::Task<std::optional<bool>> ChatTransport::fetchRunStatus(QString conversationId, int timeoutMs)
 {
+    if (!pathsegment::usable(conversationId)) {
+        log(QStringLiteral("[ChatService] run-status check skipped: not a usable conversation id"));
+        co_return std::nullopt;
+    }
     const PlainReply reply = co_await request("GET",
         aiUrl(QStringLiteral("/conversation/") + ConversationService::segment(conversationId)
             + QStringLiteral("/run-status")),

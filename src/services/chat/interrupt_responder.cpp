@@ -9,6 +9,7 @@
 #include "services/conversation_service.h"
 #include "utils/iso8601.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 #include "utils/scope_exit.h"
 
 #include <QDebug>
@@ -127,6 +128,10 @@ QCoro::Task<bool> InterruptResponder::finalizeStrategyDraft(
     const auto event = std::make_shared<ConfirmProposalEventV1>(interruptId);
     // A commit already accepted is not repeated when only the resume failed:
     // committing is not idempotent on the server.
+    if (!pathsegment::usable(conversationId)) {
+        m_chat.setError(QStringLiteral("No active conversation — cannot finalize strategy."));
+        co_return false;
+    }
     if (!m_committedStrategyDrafts.contains(interruptId)) {
         // Busy before the commit goes out, so a second click cannot commit twice.
         m_chat.setSending(true);

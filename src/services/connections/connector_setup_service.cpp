@@ -34,7 +34,8 @@ QString textOf(const QJsonValue &value)
 QCoro::Task<QJsonObject> ConnectorSetupService::postCheck(QString path, QJsonObject body)
 {
     const QString url = DioClient::url(path, MicroserviceHost::Auth);
-    const HttpResponse response = co_await DioClient::instance().post(url, RequestBody::json(body));
+    // A key setup or a provisioning: a dropped connection must not carry it out twice.
+    const HttpResponse response = co_await DioClient::instance().post(url, RequestBody::json(body).sentOnce());
     co_return objectOf(response);
 }
 
@@ -47,7 +48,7 @@ QCoro::Task<QJsonObject> ConnectorSetupService::saveApiKey(
     if (config)
         body.insert(QStringLiteral("config"), *config);
     const HttpResponse response = co_await DioClient::instance().post(
-        DioClient::url(QStringLiteral("/user-connections")), RequestBody::json(body));
+        DioClient::url(QStringLiteral("/user-connections")), RequestBody::json(body).sentOnce());
     co_return objectOf(response);
 }
 
@@ -57,7 +58,7 @@ QCoro::Task<void> ConnectorSetupService::syncNow(QString connectionId)
         = pathsegment::location(QStringLiteral("/connections"), connectionId, QStringLiteral("/sync-now"));
     if (!path)
         throw std::invalid_argument("not a usable connection id");
-    co_await DioClient::instance().post(DioClient::url(*path));
+    co_await DioClient::instance().post(DioClient::url(*path), RequestBody().sentOnce());
 }
 
 std::optional<QString> ConnectorSetupService::refusalCode(const std::exception &error)

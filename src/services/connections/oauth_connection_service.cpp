@@ -282,6 +282,10 @@ QCoro::Task<bool> OAuthConnectionService::disconnectProvider(QString provider)
 
 QCoro::Task<bool> OAuthConnectionService::disconnectProduct(QString product)
 {
+    if (!pathsegment::usable(product)) {
+        logFailure(kDisconnectProduct, std::make_exception_ptr(std::invalid_argument("not a usable product word")));
+        co_return false;
+    }
     const QString path = QStringLiteral("/oauth/disconnect-product/") + segment(product);
     const bool done = co_await disconnect(kDisconnectProduct, path);
     co_return done;

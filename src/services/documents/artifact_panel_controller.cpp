@@ -14,6 +14,7 @@
 #include "state/shell_chrome_state.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "utils/path_segment.h"
 #include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 
@@ -698,8 +699,8 @@ QCoro::Task<void> ArtifactPanelController::openFromBoundArtifact(
         request.format = DocumentFormatDetector::fromUrl(*artifact.downloadUrl);
     const bool edited = artifact.role == BoundArtifactRole::created || artifact.role == BoundArtifactRole::derived;
     if (edited && (request.format == DocumentFormat::Markdown || request.format == DocumentFormat::Csv))
-        request.saveUrl = QStringLiteral("/documents/") + ConversationService::segment(artifact.artifactId)
-            + QStringLiteral("/content");
+        request.saveUrl
+            = pathsegment::location(QStringLiteral("/documents"), artifact.artifactId, QStringLiteral("/content"));
     request.title = artifact.fileName;
     request.summary = artifact.summary;
     request.backendArtifactId = artifact.artifactId;

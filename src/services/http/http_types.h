@@ -16,6 +16,10 @@
 class QHttpMultiPart;
 
 // Per-request options of the shared client.
+// The most a reply body may hold unless a request gives its own cap: nothing
+// the service sends is read into memory without a bound.
+constexpr qint64 kDefaultMaxReplyBytes = 128LL * 1024 * 1024;
+
 struct RequestOptions
 {
     bool skipAuthInterceptor = false; // no refresh, no bearer token, no delegation headers
@@ -31,6 +35,9 @@ struct RequestOptions
     std::function<void(qint64, qint64)> onSendProgress;
     // Lets the caller cancel; a cancel is reported as HttpError::Kind::Cancel.
     std::shared_ptr<class CancelToken> cancelToken;
+    // A reply body past this many bytes fails the request ("Reply larger
+    // than ... bytes") instead of being read into memory.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // Cancels a request from outside (a user's stop, a page that closes).

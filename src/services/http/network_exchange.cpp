@@ -78,7 +78,8 @@ QNetworkReply *sendRequest(
 // Arms the phase timer as the exchange moves on, and the cancel; kept out of
 // the coroutine, whose frame the lambdas must not refer to.
 QTimer *watchPhases(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, PhaseTimeouts timeouts, bool hasBody,
-    std::function<void(qint64, qint64)> onSendProgress, const std::shared_ptr<CancelToken> &cancel)
+    std::function<void(qint64, qint64)> onSendProgress, const std::shared_ptr<CancelToken> &cancel,
+    qint64 maxReplyBytes)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -122,7 +123,19 @@ QTimer *watchPhases(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, P
     });
     const auto dataArrived = [watch, arm] { arm(Phase::Receiving); };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, dataArrived);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, dataArrived);
+    // A reply past the cap, by its announced length or by what has come, is
+    // aborted at once rather than read to its end.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [watch, arm, reply, maxReplyBytes](qint64 received, qint64 total) {
+            if (received > maxReplyBytes || total > maxReplyBytes) {
+                if (watch->abort == ExchangeResult::Abort::None) {
+                    watch->abort = ExchangeResult::Abort::TooLarge;
+                    reply->abort();
+                }
+                return;
+            }
+            arm(Phase::Receiving);
+        });
     arm(Phase::Connecting);
 
     if (cancel) {
@@ -141,7 +154,7 @@ QTimer *watchPhases(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, P
 
 QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
     RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
-    std::function<void(qint64, qint64)> onSendProgress)
+    std::function<void(qint64, qint64)> onSendProgress, qint64 maxReplyBytes)
 {
     ExchangeResult result;
     if (cancel && cancel->isCancelled()) {
@@ -153,7 +166,8 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
 
     QNetworkReply *reply = sendRequest(nam, request, method, body);
     auto watch = std::make_shared<Watch>();
-    QTimer *timer = watchPhases(reply, watch, timeouts, !body.isEmpty(), std::move(onSendProgress), cancel);
+    QTimer *timer
+        = watchPhases(reply, watch, timeouts, !body.isEmpty(), std::move(onSendProgress), cancel, maxReplyBytes);
 
     co_await reply;
     timer->stop();
@@ -161,8 +175,12 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
         cancel->onCancel({});
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())
-        result.body = reply->readAll();
+    if (reply->isOpen() && watch->abort != ExchangeResult::Abort::TooLarge)
+        result.body = reply->read(maxReplyBytes + 1);
+    if (result.body.size() > maxReplyBytes) {
+        watch->abort = ExchangeResult::Abort::TooLarge;
+        result.body.clear();
+    }
     result.headers = reply->rawHeaderPairs();
     result.error = reply->error();
     result.errorString = reply->errorString();

@@ -21,7 +21,8 @@ struct PhaseTimeouts
 
 struct ExchangeResult
 {
-    enum class Abort { None, ConnectTimeout, SendTimeout, ReceiveTimeout, Cancel };
+    // TooLarge: the reply said or sent more than the cap; the body is dropped.
+    enum class Abort { None, ConnectTimeout, SendTimeout, ReceiveTimeout, Cancel, TooLarge };
 
     int status = 0; // 0: no HTTP status arrived
     QByteArray body;
@@ -33,4 +34,4 @@ struct ExchangeResult
 
 QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
     RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
-    std::function<void(qint64, qint64)> onSendProgress);
+    std::function<void(qint64, qint64)> onSendProgress, qint64 maxReplyBytes = kDefaultMaxReplyBytes);

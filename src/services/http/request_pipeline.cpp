@@ -54,6 +54,10 @@ HttpError toError(const ExchangeResult &result, const PreparedRequest &p)
         return HttpError(Kind::ReceiveTimeout, QStringLiteral("Receive timed out"), std::nullopt, {}, method, uri);
     case ExchangeResult::Abort::Cancel:
         return HttpError(Kind::Cancel, QStringLiteral("Request cancelled"), std::nullopt, {}, method, uri);
+    case ExchangeResult::Abort::TooLarge:
+        // Not the reply's own status: a 200 cut short is no success.
+        return HttpError(Kind::Unknown, QStringLiteral("Reply larger than %1 bytes").arg(p.options.maxReplyBytes),
+            std::nullopt, {}, method, uri);
     case ExchangeResult::Abort::None:
         break;
     }
@@ -194,8 +198,8 @@ QCoro::Task<HttpResponse> RequestPipeline::run(QNetworkAccessManager *nam, Prepa
         timeouts.send = *p.options.sendTimeout;
     if (p.options.receiveTimeout)
         timeouts.receive = *p.options.receiveTimeout;
-    const ExchangeResult result = co_await runExchange(
-        nam, out.request, p.method, p.body, timeouts, p.options.cancelToken, p.options.onSendProgress);
+    const ExchangeResult result = co_await runExchange(nam, out.request, p.method, p.body, timeouts,
+        p.options.cancelToken, p.options.onSendProgress, p.options.maxReplyBytes);
 
     if (result.abort == ExchangeResult::Abort::None && result.error == QNetworkReply::NoError && result.status >= 200
         && result.status < 300) {

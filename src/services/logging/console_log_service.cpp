@@ -1,5 +1,6 @@
 #include "services/logging/console_log_service.h"
 
+#include "services/logging/log_text_masking.h"
 #include "utils/process_wide.h"
 
 #include <QMutexLocker>
@@ -58,7 +59,10 @@ void ConsoleLogService::handleMessage(QtMsgType type, const QMessageLogContext &
 
 void ConsoleLogService::log(const QString &message, LogLevel level, const QString &tag)
 {
-    ConsoleLogEntry entry { tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
+    // The console is shown and copied: it keeps a line as the log file
+    // would, addresses and JSON masked.
+    const QString masked = logmask::maskLine(message);
+    ConsoleLogEntry entry { tag.isEmpty() ? masked : QStringLiteral("[%1] %2").arg(tag, masked), level,
         QDateTime::currentDateTime() };
     {
         QMutexLocker lock(&m_mutex);

@@ -21,7 +21,8 @@ Q_DECLARE_METATYPE(ConsoleLogEntry)
 // The in-memory ring of the process's last 2000 debug lines, which the debug
 // console lists. Once initialised it also receives every qDebug/qInfo/...
 // line of the process, and still hands each one on to the previous handler so
-// the terminal output stays as it was.
+// the terminal output stays as it was. Lines are kept as the log file would
+// have them: web addresses and JSON in them masked (logmask::maskLine).
 class ConsoleLogService : public QObject
 {
     Q_OBJECT

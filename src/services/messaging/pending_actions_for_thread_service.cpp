@@ -1,8 +1,8 @@
 #include "services/messaging/pending_actions_for_thread_service.h"
 
-#include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/path_segment.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -129,6 +129,14 @@ QCoro::Task<void> PendingActionsForThreadService::answer(
 {
     if (m_inFlight.contains(id))
         co_return;
+    // The id is the server's and goes into the path: one that cannot be one
+    // segment is refused before the list changes or anything is sent.
+    const std::optional<QString> path
+        = pathsegment::location(QStringLiteral("/pending-actions"), id, QLatin1Char('/') + route);
+    if (!path) {
+        log(logName + QStringLiteral(" refused: not a usable pending action id"));
+        throw PendingActionApiError(fallback, std::nullopt, std::nullopt);
+    }
     // A copy: the list is replaced below, and this is what a failure restores.
     std::optional<PendingActionSnapshot> previous;
     for (const PendingActionSnapshot &item : std::as_const(m_items)) {
@@ -144,9 +152,9 @@ QCoro::Task<void> PendingActionsForThreadService::answer(
     replace(previous->copyWith(status));
     std::exception_ptr failure;
     try {
-        const QString url = DioClient::url(
-            QStringLiteral("/pending-actions/") + ConversationService::segment(id) + QLatin1Char('/') + route);
-        RequestBody request = body ? RequestBody::json(*body) : RequestBody {};
+        const QString url = DioClient::url(*path);
+        // A decision: a dropped connection must not carry it out twice.
+        RequestBody request = (body ? RequestBody::json(*body) : RequestBody {}).sentOnce();
         co_await DioClient::instance().post(url, std::move(request));
     } catch (...) {
         failure = std::current_exception();

@@ -188,7 +188,7 @@ QCoro::Task<AuditTriggerResult> AuditService::triggerAudit(AuditTriggerRequest r
         body["competitorUserIds"] = textList(*request.competitorUserIds);
     try {
         QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/sm-audit")),
-            RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+            RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce());
         const HttpResponse response = co_await std::move(sending);
         const QJsonValue reply = response.json();
         co_return AuditTriggerResult { reply.toObject().value(QStringLiteral("status")) == QLatin1String("success"),

@@ -93,7 +93,7 @@ QCoro::Task<SelfDossierResult> MentionsDossierService::requestSelfDossier(QStrin
     OrderedJson body = OrderedJson::object();
     body["period"] = ordered_json::text(period);
     QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/dossier/mentions/self")),
-        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce());
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();
     const QJsonObject object = reply.toObject();
@@ -131,8 +131,9 @@ QCoro::Task<void> MentionsDossierService::requestDossier(DossierRequest request)
         body["languages"] = dossierTexts(request.languages);
     if (!request.period.isEmpty())
         body["period"] = ordered_json::text(request.period);
+    // Sent once: a repeat would e-mail the recipient a second dossier.
     QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/dossier/mentions")),
-        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce());
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();
     if (reply.isObject() && reply.toObject().value(QStringLiteral("status")) != QLatin1String("success")) {

@@ -280,15 +280,17 @@ QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *net
     QNetworkReply *reply = network->get(request);
     Sha256Digest digest;
     bool writeFailed = false;
-    // The manifest's size, when it gives one, bounds the download: a reply
-    // that runs past it is stopped there rather than filling the disk.
+    // The manifest's size, or the largest file a build may have when it gives
+    // none, bounds the download: a reply that runs past it is stopped there
+    // rather than filling the disk.
+    const qint64 limit = file.sizeBytes > 0 ? file.sizeBytes : m_testMaxFileBytes.value_or(kMaxFileBytes);
     qint64 arrived = 0;
     bool tooLong = false;
     const auto take = [&](QByteArray chunk) {
         if (tooLong)
             return;
         arrived += chunk.size();
-        if (file.sizeBytes > 0 && arrived > file.sizeBytes) {
+        if (arrived > limit) {
             tooLong = true;
             // Not from inside the reply's own signal.
             QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
@@ -318,7 +320,8 @@ QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *net
         take(reply->readAll());
     if (tooLong || (file.sizeBytes > 0 && reply->error() == QNetworkReply::NoError && arrived != file.sizeBytes)) {
         out.cancelWriting();
-        qDebug().noquote() << "[VideoTools]" << file.name << "is not the manifest's" << file.sizeBytes << "bytes";
+        qDebug().noquote() << "[VideoTools]" << file.name << "is not the manifest's" << file.sizeBytes
+                           << "bytes, or is larger than" << limit;
         throw VideoToolsException(kChecksFailed);
     }
     if (reply->error() != QNetworkReply::NoError || writeFailed) {

@@ -86,6 +86,11 @@ public:
     // Never throws; replaces the installed build when a newer one is offered.
     QCoro::Task<void> checkForUpdate();
 
+    // The most one file of a build may hold: the bound of a download whose
+    // manifest gives no size (a build's ffmpeg is a few hundred megabytes at
+    // most). A manifest's own size bounds its file more tightly.
+    static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+
     static QString platformArch();
     // The name a manifest file is stored under.
     static QString storedFileName(const QString &manifestName);
@@ -93,6 +98,7 @@ public:
     static QString executableName(const QString &base);
 
     void setToolsRootForTesting(std::optional<QString> root) { m_testRoot = std::move(root); }
+    void setMaxFileBytesForTesting(std::optional<qint64> bytes) { m_testMaxFileBytes = bytes; }
     // The download host; the deployment's by default.
     QString downloadOrigin() const;
     void setDownloadOriginForTesting(std::optional<QString> origin) { m_testOrigin = std::move(origin); }
@@ -108,5 +114,6 @@ private:
         std::function<void(qint64)> onReceived, std::shared_ptr<VideoToolsCancelToken> cancel);
 
     std::optional<QString> m_testRoot;
+    std::optional<qint64> m_testMaxFileBytes;
     std::optional<QString> m_testOrigin;
 };

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/kit_text.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -555,7 +556,8 @@ bool ElegantTableView::eventFilter(QObject *watched, QEvent *event)
                 const QString text
                     = columns.at(index.column()).tooltip(cellBox(index.row(), index.column()), at, index.row());
                 if (!text.isEmpty())
-                    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, m_view->viewport());
+                    QToolTip::showText(
+                        static_cast<QHelpEvent *>(event)->globalPos(), kit::plainToolTip(text), m_view->viewport());
                 else
                     QToolTip::hideText();
                 return true;

@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QTextDocument>
+#include <QWidget>
 
 namespace kit {
 
@@ -68,6 +70,18 @@ QLabel *selectableText(TextRole role, const QString &value, std::function<QColor
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFont(AppTheme::textStyle(role).font());
     return label;
+}
+
+QString plainToolTip(const QString &text)
+{
+    // Escaped and wrapped in a paragraph, so it is markup Qt reads as such
+    // and shows as the escaped characters.
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(plainToolTip(text));
 }
 
 } // namespace kit

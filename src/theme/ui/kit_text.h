@@ -7,6 +7,7 @@
 
 class ElegantLabel;
 class QLabel;
+class QWidget;
 
 namespace kit {
 
@@ -20,5 +21,12 @@ ElegantLabel *text(TextRole role, const QString &value, std::function<QColor()> 
 // text in the role's style and the colour the function gives, which
 // follows the theme when it changes.
 QLabel *selectableText(TextRole role, const QString &value, std::function<QColor()> color = {});
+
+// A tooltip for text from the server, a user or a document. Qt reads any
+// tooltip that looks like markup as rich text, so a name such as
+// "<img src=...>" would be drawn; this one is always shown as the characters
+// it has, line breaks kept. Empty text gives no tooltip.
+QString plainToolTip(const QString &text);
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 } // namespace kit

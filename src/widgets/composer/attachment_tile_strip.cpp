@@ -2,6 +2,7 @@
 
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/progress_ring.h"
 
 #include <QHelpEvent>
@@ -182,7 +183,7 @@ bool AttachmentTileStrip::event(QEvent *event)
         for (int i = 0; i < items.size(); ++i) {
             if (tileRect(i).contains(help->pos())) {
                 const Attachment &a = items[i];
-                QToolTip::showText(help->globalPos(), a.errorMessage.value_or(a.fileName), this);
+                QToolTip::showText(help->globalPos(), kit::plainToolTip(a.errorMessage.value_or(a.fileName)), this);
                 return true;
             }
         }

@@ -160,7 +160,7 @@ QWidget *FormPage::buildForm()
             column->addWidget(helper);
         if (choice.lockedReason) {
             chips->setEnabled(false);
-            chips->setToolTip(*choice.lockedReason);
+            kit::setPlainToolTip(chips, *choice.lockedReason);
             auto *reason = kit::text(TextRole::BodySmall, *choice.lockedReason, [] { return AppTheme::txtTertiary(); });
             reason->setObjectName(QStringLiteral("formChoiceLocked:") + key);
             column->addWidget(reason);

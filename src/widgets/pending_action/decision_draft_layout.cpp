@@ -10,6 +10,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/json_rules.h"
+#include "utils/path_segment.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
@@ -50,7 +51,10 @@ QWidget *linksCard(const QString &title, const QList<DecisionRuleLink> &links, c
         // Links stay live while busy: they only open the rule's page.
         std::function<void()> open;
         if (actions.openLocation)
-            open = [run = actions.openLocation, id = link.id] { run(QStringLiteral("/decisions/") + id); };
+            open = [run = actions.openLocation, id = link.id] {
+                if (const std::optional<QString> location = pathsegment::location(QStringLiteral("/decisions"), id))
+                    run(*location);
+            };
         auto *row = new CleanButton(
             QStringLiteral("⚖  ") + link.label + QStringLiteral("  ›"), CleanButtonVariant::Ghost, std::move(open));
         row->setObjectName(QStringLiteral("ruleLink"));

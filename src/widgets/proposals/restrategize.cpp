@@ -5,6 +5,7 @@
 #include "services/conversation/setup_session_service.h"
 #include "services/navigator.h"
 #include "utils/context_utils.h"
+#include "utils/path_segment.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -77,12 +78,17 @@ QCoro::Task<std::optional<QString>> openStrategySession(
     }
     if (!screen)
         co_return std::nullopt;
-    // The id comes from the service: encoded, it stays one path segment.
-    const QString route = QStringLiteral("/conversation/")
-        + QString::fromLatin1(QUrl::toPercentEncoding(conversationId)) + QStringLiteral("?query=")
-        + encodeQueryComponent(prompt);
+    // The id comes from the service: encoded, it stays one path segment, and
+    // one that cannot be a segment opens nothing.
+    const std::optional<QString> route = pathsegment::location(
+        QStringLiteral("/conversation"), conversationId, QStringLiteral("?query=") + encodeQueryComponent(prompt));
+    if (!route) {
+        qWarning().noquote() << "[Strategize] the setup session named no usable conversation";
+        ContextUtils::safeShowSnackBar(screen.data(), failure);
+        co_return std::nullopt;
+    }
     if (Navigator *navigator = Navigator::current())
-        navigator->push(route);
+        navigator->push(*route);
     co_return conversationId;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "widgets/transcript/message_row_widget.h"
 
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "widgets/chat/message_row.h"
 
@@ -164,7 +165,7 @@ bool MessageRowWidget::event(QEvent *event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this);
+            QToolTip::showText(help->globalPos(), kit::plainToolTip(tip), this);
         return true;
     }
     return QWidget::event(event);

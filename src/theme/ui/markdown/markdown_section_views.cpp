@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "utils/markdown_special_sections.h"
@@ -63,7 +64,7 @@ void MarkdownUrlBox::setLine(const QString &line)
 {
     m_url = urlBoxTarget(line);
     m_shown = urlBoxDisplayText(m_url);
-    setToolTip(m_url);
+    kit::setPlainToolTip(this, m_url);
     updateGeometry();
     update();
 }

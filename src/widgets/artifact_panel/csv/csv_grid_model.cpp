@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 
 #include "services/documents/csv_buffer.h"
+#include "theme/ui/kit_text.h"
 
 #include <QFutureWatcher>
 #include <QSet>
@@ -79,8 +80,8 @@ QVariant CsvGridModel::data(const QModelIndex &index, int role) const
     if (row < 0)
         return {};
     const QString value = m_buffer->cell(row, index.column());
-    if (role == Qt::ToolTipRole && value.isEmpty())
-        return {};
+    if (role == Qt::ToolTipRole)
+        return value.isEmpty() ? QVariant() : QVariant(kit::plainToolTip(value));
     return value;
 }
 
@@ -119,8 +120,10 @@ QVariant CsvGridModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (section < 0 || section >= m_buffer->columnCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return m_buffer->headers().at(section);
+    if (role == Qt::ToolTipRole)
+        return kit::plainToolTip(m_buffer->headers().at(section));
     return {};
 }
 

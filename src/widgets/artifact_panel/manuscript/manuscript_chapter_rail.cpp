@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/kit_text.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
 #include <QAbstractScrollArea>
@@ -52,7 +53,7 @@ public:
         m_label->setTextFormat(Qt::PlainText);
         m_label->setWordWrap(true);
         m_label->setText(elided(title));
-        m_label->setToolTip(title);
+        kit::setPlainToolTip(m_label, title);
         m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
                                    .arg((active ? AppTheme::accent() : AppTheme::txtSecondary()).name())
                                    .arg(active ? 600 : 400));

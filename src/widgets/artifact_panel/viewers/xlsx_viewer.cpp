@@ -2,6 +2,7 @@
 
 #include "services/documents/xlsx_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/ui/kit_text.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QHeaderView>
@@ -70,8 +71,8 @@ QVariant WorkbookSheetModel::data(const QModelIndex &index, int role) const
         return {};
     // A short row shows empty cells; cells past the header are not shown.
     const QString text = m_body.at(index.row()).value(index.column());
-    if (role == Qt::ToolTipRole && text.isEmpty())
-        return {};
+    if (role == Qt::ToolTipRole)
+        return text.isEmpty() ? QVariant() : QVariant(kit::plainToolTip(text));
     return text;
 }
 

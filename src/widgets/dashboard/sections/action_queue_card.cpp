@@ -4,8 +4,10 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "widgets/dashboard/sections/action_queue_state.h"
 #include "widgets/dashboard/sections/section_parts.h"
 
@@ -92,7 +94,7 @@ public:
         , m_suggested(suggested)
     {
         setFixedSize(28, 28);
-        setToolTip(option.label);
+        kit::setPlainToolTip(this, option.label);
         setAccessibleName(option.label);
         setToolTipDuration(-1);
         if (!unavailable)
@@ -302,8 +304,9 @@ private:
         actions->addWidget(new SectionAction(
             SectionAction::Look::ghost, QStringLiteral("Edit"), m_accent,
             [openRoute, id = item.id] {
-                if (!id.isEmpty() && openRoute)
-                    openRoute(QStringLiteral("/pending-action/") + id);
+                const std::optional<QString> location = pathsegment::location(QStringLiteral("/pending-action"), id);
+                if (location && openRoute)
+                    openRoute(*location);
             },
             SectionGlyph::edit));
         actions->addStretch(1);

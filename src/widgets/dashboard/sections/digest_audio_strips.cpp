@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/path_segment.h"
 #include "widgets/dashboard/sections/section_parts.h"
 
 #include <QBoxLayout>
@@ -105,8 +106,9 @@ void PlaybarStrip::tapButton()
 
 void PlaybarStrip::tapRead()
 {
-    if (m_onOpenRoute)
-        m_onOpenRoute(QStringLiteral("/digest/") + m_playbar.digestId);
+    const std::optional<QString> location = pathsegment::location(QStringLiteral("/digest"), m_playbar.digestId);
+    if (m_onOpenRoute && location)
+        m_onOpenRoute(*location);
 }
 
 void PlaybarStrip::mouseReleaseEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
@@ -171,7 +172,7 @@ GoalDotsRow::GoalDotsRow(QList<StrategizeGoalEntry> goals, int activeIndex, std:
         if (tweens)
             tweens->repaintOnStep(key, dot);
         dot->setObjectName(QStringLiteral("goalDot%1").arg(i));
-        dot->setToolTip(goal.goalName + QLatin1Char('\n') + statusLabel(goal));
+        kit::setPlainToolTip(dot, goal.goalName + QLatin1Char('\n') + statusLabel(goal));
         dot->setToolTipDuration(-1);
         row->addWidget(dot, 0, Qt::AlignVCenter);
         m_dots.append(dot);

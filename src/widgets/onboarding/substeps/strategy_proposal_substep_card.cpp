@@ -11,6 +11,7 @@
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 #include "utils/process_wide.h"
 #include "widgets/onboarding/substeps/substep_card_parts.h"
 #include "widgets/strategist_substrate/strategist_display.h"
@@ -307,7 +308,8 @@ QCoro::Task<void> StrategyProposalSubstepCard::runRefine(OnboardingStrategyPropo
         co_return;
     }
     rebuild();
-    StrategyProposalOperations::current().push(QStringLiteral("/conversation/") + *conversationId);
+    StrategyProposalOperations::current().push(
+        pathsegment::location(QStringLiteral("/conversation"), *conversationId).value_or(QStringLiteral("/chat")));
 }
 
 void StrategyProposalSubstepCard::skip()
