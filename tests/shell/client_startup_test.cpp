@@ -16,6 +16,8 @@
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/menu_columns.h"
+#include "shell/team_pill.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -292,4 +294,50 @@ TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
         EXPECT_EQ(field->toPlainText(), "Plan my week");
         field->clear();
     }
+}
+
+// A member of one team signs in over loopback: the team the landing restores
+// is the one the pill, the menus and the route guards read, from the first
+// frame of the shell, without a pick in the switcher.
+TEST_F(ClientStartupTest, AMembersSignInActsForTheLeaderEverywhere)
+{
+    startup = std::make_unique<ClientStartup>();
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+    startup->window()->resize(1280, 800);
+    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("member@example.com"));
+    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+    ASSERT_NE(signIn, nullptr);
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    EXPECT_TRUE(consoleHas(QStringLiteral("Setting team context for: Lena Leader")));
+
+    TeamPill *pill = visible<TeamPill>(QStringLiteral("teamPill"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->label(), QStringLiteral("Lena Leader"));
+
+    DesktopShell *shell = startup->view()->shell();
+    ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
+    RailIcon *commandCenter = shell->rail()->iconFor(ShellMode::CommandCenter);
+    QTest::mouseClick(commandCenter, Qt::LeftButton, {}, commandCenter->rect().center());
+    const auto shownEntries = [this] {
+        QStringList labels;
+        for (MenuItemTile *tile : startup->window()->findChildren<MenuItemTile *>()) {
+            if (tile->isVisible())
+                labels.append(tile->item().label);
+        }
+        return labels;
+    };
+    ASSERT_TRUE(waitUntil([&shownEntries] { return shownEntries().contains(QStringLiteral("Tasks")); }));
+    const QStringList entries = shownEntries();
+    // The leader grants tasks and the calendar, and withholds notes and
+    // every analytics entry.
+    for (const char *granted : { "Tasks", "Calendar", "Team" })
+        EXPECT_TRUE(entries.contains(QString::fromLatin1(granted))) << granted;
+    for (const char *withheld : { "Notes", "Your SM Analytics", "Campaigns", "SM Audit", "Mentions of you" })
+        EXPECT_FALSE(entries.contains(QString::fromLatin1(withheld))) << withheld;
+
+    // A withheld page asked for by location is refused.
+    Navigator::current()->go(QStringLiteral("/analytics"));
+    EXPECT_EQ(Navigator::current()->currentLocation(), QStringLiteral("/dashboard"));
 }
