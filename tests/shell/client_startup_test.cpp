@@ -124,6 +124,21 @@ protected:
         EXPECT_TRUE(waitUntil([this] { return startup->view() && startup->window()->isVisible(); }));
     }
 
+    // Starts the client in a wide window and signs in through the login's
+    // fields and button, up to the shown shell.
+    void signInWide(const QString &email)
+    {
+        startup = std::make_unique<ClientStartup>();
+        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+        startup->window()->resize(1280, 800);
+        visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(email);
+        visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+        QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+        ASSERT_NE(signIn, nullptr);
+        QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    }
+
     std::unique_ptr<ClientStartup> startup;
 };
 } // namespace
@@ -270,15 +285,7 @@ TEST_F(ClientStartupTest, TheViewInstallsTheMediaSinkAndTheSubjectsHolderBeforeA
 // is on the home page already with the focus elsewhere.
 TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
 {
-    startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-    startup->window()->resize(1280, 800);
-    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
-    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
-    ASSERT_NE(signIn, nullptr);
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("owner@example.com")));
     DesktopShell *shell = startup->view()->shell();
     ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
     startup->window()->activateWindow();
@@ -307,15 +314,7 @@ TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
 // frame of the shell, without a pick in the switcher.
 TEST_F(ClientStartupTest, AMembersSignInActsForTheLeaderEverywhere)
 {
-    startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-    startup->window()->resize(1280, 800);
-    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("member@example.com"));
-    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
-    ASSERT_NE(signIn, nullptr);
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("member@example.com")));
     EXPECT_TRUE(consoleHas(QStringLiteral("Setting team context for: Lena Leader")));
 
     TeamPill *pill = visible<TeamPill>(QStringLiteral("teamPill"));
@@ -355,15 +354,7 @@ TEST_F(ClientStartupTest, AMembersSignInActsForTheLeaderEverywhere)
 TEST_F(ClientStartupTest, ALiveThemeSwitchRestylesTheShownWidgets)
 {
     fake::installContactsRoutes(*service, 3);
-    startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-    startup->window()->resize(1280, 800);
-    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
-    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
-    ASSERT_NE(signIn, nullptr);
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("owner@example.com")));
     ThemeProvider &theme = startup->view()->themeProvider();
     theme.setThemeMode(ThemeMode::Light);
 
