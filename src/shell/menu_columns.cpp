@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 
@@ -30,11 +31,10 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-void setColor(QLabel *label, const QColor &color)
+// The label's text in the colour `color` gives, also after a theme switch.
+void setColor(QLabel *label, std::function<QColor()> color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    kit::followThemeColor(label, QPalette::WindowText, std::move(color));
 }
 
 void paintColumn(QWidget *widget)
@@ -249,7 +249,7 @@ void MenuListColumn::rebuild()
         QLabel *heading = plainLabel(section.label, layout->parentWidget());
         heading->setObjectName(QStringLiteral("menuSectionLabel"));
         heading->setFont(ShellLook::textFont(12, QFont::Medium, 1.0));
-        setColor(heading, ShellLook::txtPrimary());
+        setColor(heading, &ShellLook::txtPrimary);
         heading->setContentsMargins(20, 16, 20, 12);
         layout->addWidget(heading);
         for (const MenuItem &m : section.items) {
@@ -387,14 +387,14 @@ ElegantCard *scopeRow(const QString &text, bool selected, bool allRow, std::func
         // Transparent when not selected, so every name starts at the same x.
         icon->setFont(ShellLook::iconFont(16));
         icon->setText(QString(QChar(ShellLook::Glyph::Check)));
-        setColor(icon, selected ? ShellLook::accent() : QColor(Qt::transparent));
+        setColor(icon, [selected] { return selected ? ShellLook::accent() : QColor(Qt::transparent); });
     }
     row->addWidget(icon);
     QLabel *label = plainLabel(text, content);
     label->setObjectName(QStringLiteral("scopeRowText"));
     const int weight = selected ? QFont::DemiBold : (allRow ? QFont::Medium : QFont::Normal);
     label->setFont(ShellLook::textFont(14, weight));
-    setColor(label, ShellLook::txtPrimary());
+    setColor(label, &ShellLook::txtPrimary);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label, 1);
     card->setChild(content);
@@ -434,7 +434,7 @@ void ScopeMenuColumn::rebuild()
 
     QLabel *header = plainLabel(m_header, layout->parentWidget());
     header->setFont(ShellLook::textFont(14, QFont::DemiBold));
-    setColor(header, ShellLook::txtPrimary());
+    setColor(header, &ShellLook::txtPrimary);
     header->setContentsMargins(20, 8, 20, 4);
     layout->addWidget(header);
     layout->addSpacing(8);
@@ -474,7 +474,7 @@ void ScopeMenuColumn::rebuild()
         auto *add = new QLabel(addText);
         add->setTextFormat(Qt::PlainText);
         add->setFont(ShellLook::textFont(14, QFont::Medium));
-        setColor(add, ShellLook::accent());
+        setColor(add, &ShellLook::accent);
         add->setCursor(Qt::PointingHandCursor);
         add->setContentsMargins(20, 8, 20, 4);
         add->installEventFilter(this);

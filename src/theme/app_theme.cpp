@@ -112,10 +112,16 @@ QFont TextStyle::font(qreal zoom) const
     return f;
 }
 
+QColor TextStyle::currentColor() const
+{
+    return colorRole ? AppTheme::textStyle(*colorRole).color : color;
+}
+
 TextStyle TextStyle::withColor(const QColor &c) const
 {
     TextStyle s = *this;
     s.color = c;
+    s.colorRole.reset();
     return s;
 }
 
@@ -278,33 +284,37 @@ BoxDecoration AppTheme::bottomSheetDecorationThemed()
 
 TextStyle AppTheme::textStyle(TextRole role)
 {
-    switch (role) {
-    case TextRole::DisplayLarge:
-        return { 38, 700, -0.2, 1.2, txtPrimary() };
-    case TextRole::DisplayMedium:
-        return { 30, 700, 0, 1.25, txtPrimary() };
-    case TextRole::DisplaySmall:
-        return { 26, 600, 0.1, 1.3, txtPrimary() };
-    case TextRole::HeadlineLarge:
-        return { 22, 600, 0.1, 1.4, txtPrimary() };
-    case TextRole::HeadlineMedium:
-        return { 20, 600, 0.15, 1.4, txtPrimary() };
-    case TextRole::HeadlineSmall:
-        return { 18, 600, 0.2, 1.4, txtPrimary() };
-    case TextRole::BodyLarge:
-        return { 17, 400, 0.2, 1.6, txtPrimary() };
-    case TextRole::BodyMedium:
-        return { 16, 400, 0.2, 1.55, txtPrimary() };
-    case TextRole::BodySmall:
-        return { 14, 300, 0.25, 1.4, txtSecondary() };
-    case TextRole::LabelLarge:
-        return { 16, 500, 0.2, 1.4, txtSecondary() };
-    case TextRole::LabelMedium:
-        return { 14, 400, 0.2, 1.4, txtSecondary() };
-    case TextRole::LabelSmall:
-        return { 12, 300, 0.6, 1.4, txtTertiary() };
-    }
-    return {};
+    TextStyle style = [role]() -> TextStyle {
+        switch (role) {
+        case TextRole::DisplayLarge:
+            return { 38, 700, -0.2, 1.2, txtPrimary() };
+        case TextRole::DisplayMedium:
+            return { 30, 700, 0, 1.25, txtPrimary() };
+        case TextRole::DisplaySmall:
+            return { 26, 600, 0.1, 1.3, txtPrimary() };
+        case TextRole::HeadlineLarge:
+            return { 22, 600, 0.1, 1.4, txtPrimary() };
+        case TextRole::HeadlineMedium:
+            return { 20, 600, 0.15, 1.4, txtPrimary() };
+        case TextRole::HeadlineSmall:
+            return { 18, 600, 0.2, 1.4, txtPrimary() };
+        case TextRole::BodyLarge:
+            return { 17, 400, 0.2, 1.6, txtPrimary() };
+        case TextRole::BodyMedium:
+            return { 16, 400, 0.2, 1.55, txtPrimary() };
+        case TextRole::BodySmall:
+            return { 14, 300, 0.25, 1.4, txtSecondary() };
+        case TextRole::LabelLarge:
+            return { 16, 500, 0.2, 1.4, txtSecondary() };
+        case TextRole::LabelMedium:
+            return { 14, 400, 0.2, 1.4, txtSecondary() };
+        case TextRole::LabelSmall:
+            return { 12, 300, 0.6, 1.4, txtTertiary() };
+        }
+        return {};
+    }();
+    style.colorRole = role;
+    return style;
 }
 
 ColorSchemeColors AppTheme::colorScheme()

@@ -104,9 +104,15 @@ struct TextStyle
     qreal letterSpacing = 0;
     qreal lineHeight = 1.4;
     QColor color;
+    // The role whose theme colour `color` is, while it is one: the colour
+    // for the theme in force is then that role's, read when drawn.
+    std::optional<TextRole> colorRole;
 
     // The style as a font, its metrics scaled by the zoom in force.
     QFont font(qreal zoom = 1.0) const;
+    // The colour to draw with now: the role's in the theme in force, else
+    // the one given.
+    QColor currentColor() const;
     TextStyle withColor(const QColor &c) const;
     TextStyle withWeight(int w) const;
     TextStyle withSize(qreal size) const;

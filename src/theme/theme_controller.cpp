@@ -5,6 +5,8 @@
 #include "utils/process_wide.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -63,9 +65,22 @@ void ThemeController::apply(bool dark)
     QFont font = AppTheme::textStyle(TextRole::BodyMedium).font();
     font.setPixelSize(14);
     QApplication::setFont(font);
-    // The style sheet first: re-polishing restores the palette each widget
-    // had when it was last polished, which would undo a palette set before.
-    qApp->setStyleSheet(AppTheme::styleSheet());
+    // The palette first: the style sheet's re-polish gives each window the
+    // application palette in force, which its widgets inherit; set the other
+    // way round, every shown widget kept the last theme's palette.
     QApplication::setPalette(AppTheme::palette());
+    qApp->setStyleSheet(AppTheme::styleSheet());
+    // Re-polishing also gives each widget back the palette it had when it
+    // was last polished, colours its owner set since included. Told of the
+    // change once more, after it, the owners set the new theme's colours
+    // last. A handler may delete widgets, so only those still alive hear it.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *widget : QApplication::allWidgets())
+        widgets.append(widget);
+    QEvent changed(QEvent::PaletteChange);
+    for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
+        if (widget)
+            QCoreApplication::sendEvent(widget, &changed);
+    }
     emit themeChanged(dark);
 }

@@ -92,6 +92,35 @@ TEST_F(SignInTest, EmailSignInStoresTheAccountAndSignOutClearsIt)
     EXPECT_FALSE(log.contains("demo-refresh-member"));
 }
 
+// The sign-in carries no session: nothing stored before it is refreshed for
+// it or sent with it, whether nothing is stored (a first sign-in) or an
+// earlier session's expired pair is.
+TEST_F(SignInTest, EmailSignInNeitherRefreshesNorSendsAStoredToken)
+{
+    struct Case
+    {
+        const char *name;
+        bool earlierPair;
+    };
+    for (const Case c : { Case { "nothing stored", false }, Case { "an earlier expired pair", true } }) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        ConsoleLogService::instance().clear();
+        if (c.earlierPair)
+            storeTokens("demo-access-owner", "demo-refresh-owner", -60);
+        const User user = await(auth().signInWithEmail("member@example.com", "demo-password"));
+        EXPECT_EQ(user.id, "user-member");
+        EXPECT_FALSE(consoleHas("Proactive refresh FAILED"));
+        EXPECT_FALSE(consoleHas("refreshing before /auth/login"));
+        EXPECT_EQ(service->count(fake::Host::Auth, "/auth/refresh"), 0);
+        const fake::Request login = service->requests(fake::Host::Auth, "/auth/login").first();
+        EXPECT_TRUE(login.header("Authorization").isEmpty());
+        EXPECT_EQ(login.header("X-Brand"), BrandConfig::brand().toUtf8());
+        EXPECT_EQ(await(auth().getAccessToken()), QString("demo-access-member"));
+        await(auth().signOut("user"));
+    }
+}
+
 TEST_F(SignInTest, EmailSignInFailuresLeaveNothingHalfDone)
 {
     struct Case

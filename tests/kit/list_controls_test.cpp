@@ -199,15 +199,15 @@ TEST_F(ListControls, SearchFieldFillAndFocusOutline)
     struct Case
     {
         const char *what;
-        std::optional<QColor> fill;
+        std::function<QColor()> fill;
         bool focused;
         QColor expectedFill;
         QColor expectedEdge;
     };
     const Case cases[] = {
-        { "default", std::nullopt, false, AppTheme::bgCard(), AppTheme::bdrLight() },
-        { "own fill", AppTheme::bgSecondary(), false, AppTheme::bgSecondary(), AppTheme::bdrLight() },
-        { "focused", std::nullopt, true, AppTheme::bgCard(), QColor::fromRgba(0xFF3D4A94) },
+        { "default", nullptr, false, AppTheme::bgCard(), AppTheme::bdrLight() },
+        { "own fill", &AppTheme::bgSecondary, false, AppTheme::bgSecondary(), AppTheme::bdrLight() },
+        { "focused", nullptr, true, AppTheme::bgCard(), QColor::fromRgba(0xFF3D4A94) },
     };
     const auto near = [](const QColor &a, const QColor &b) {
         return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6

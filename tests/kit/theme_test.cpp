@@ -3,13 +3,19 @@
 #include "theme/icon.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/page_search_field.h"
+#include "theme/ui/themed_color.h"
 #include "theme/ui/tinted_svg.h"
 #include "wire_word_checks.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +203,58 @@ TEST_F(ThemeControllerTest, SwitchReachesExistingAndLaterWidgets)
 
     provider.setThemeMode(ThemeMode::Light);
     EXPECT_EQ(rgba(after.palette().color(QPalette::Base)), 0xFFF3F0EAu);
+}
+
+// Colours the kit keeps for a widget follow a switch and a switch back: a
+// text in a role's style, a label coloured through followThemeColor (also
+// under an ancestor re-polished by its own style sheet) and the list
+// toolbar's search box.
+TEST_F(ThemeControllerTest, SwitchRestylesColoursTheKitHolds)
+{
+    ThemeProvider provider;
+    provider.setThemeMode(ThemeMode::Light);
+    ThemeController controller(&provider);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *column = new QVBoxLayout(&window);
+    auto *text = new ElegantLabel(QStringLiteral("\u2588\u2588\u2588"));
+    text->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
+    column->addWidget(text);
+    auto *styled = new QWidget;
+    styled->setStyleSheet(QStringLiteral("QWidget { font-size: 14px; }"));
+    auto *inner = new QVBoxLayout(styled);
+    auto *label = new QLabel(QStringLiteral("Heading"));
+    kit::followThemeColor(label, QPalette::WindowText, [] { return AppTheme::txtPrimary(); });
+    inner->addWidget(label);
+    column->addWidget(styled);
+    ElegantListControlsOptions options;
+    options.search = new PageSearchField(QStringLiteral("Search"));
+    auto *controls = new ElegantListControls(std::move(options));
+    column->addWidget(controls);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+            && std::abs(a.blue() - b.blue()) <= 6;
+    };
+    // The glyphs are solid: the label's middle is the text's colour.
+    const auto textColor = [text] {
+        const QImage image = text->grab().toImage();
+        return image.pixelColor(12, image.height() / 2);
+    };
+    for (const ThemeMode mode : { ThemeMode::Dark, ThemeMode::Light, ThemeMode::Dark }) {
+        provider.setThemeMode(mode);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(AppTheme::isDark() ? "dark" : "light");
+        EXPECT_TRUE(near(textColor(), AppTheme::txtPrimary())) << textColor().name().toStdString();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), AppTheme::txtPrimary());
+        PageSearchField *search = controls->findChild<PageSearchField *>();
+        const QColor box = search->grab().toImage().pixelColor(search->width() / 2, 4);
+        EXPECT_TRUE(near(box, AppTheme::bgSecondary())) << box.name().toStdString();
+    }
+    provider.setThemeMode(ThemeMode::Light);
 }
 
 } // namespace

@@ -12,12 +12,18 @@
 #include "platform/core/web_auth_flow.h"
 #include "process_maps.h"
 #include "routes/auth_routes.h"
+#include "routes/contacts_routes.h"
 #include "services/clipboard.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/menu_columns.h"
+#include "shell/team_pill.h"
+#include "theme/app_theme.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/media_files.h"
@@ -32,6 +38,8 @@
 #include <QCoroFuture>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +122,21 @@ protected:
         keyring->letGo();
         EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("AuthService initialized, authenticated")); }));
         EXPECT_TRUE(waitUntil([this] { return startup->view() && startup->window()->isVisible(); }));
+    }
+
+    // Starts the client in a wide window and signs in through the login's
+    // fields and button, up to the shown shell.
+    void signInWide(const QString &email)
+    {
+        startup = std::make_unique<ClientStartup>();
+        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+        startup->window()->resize(1280, 800);
+        visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(email);
+        visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+        QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+        ASSERT_NE(signIn, nullptr);
+        QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
     }
 
     std::unique_ptr<ClientStartup> startup;
@@ -262,15 +285,7 @@ TEST_F(ClientStartupTest, TheViewInstallsTheMediaSinkAndTheSubjectsHolderBeforeA
 // is on the home page already with the focus elsewhere.
 TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
 {
-    startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-    startup->window()->resize(1280, 800);
-    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
-    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
-    ASSERT_NE(signIn, nullptr);
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("owner@example.com")));
     DesktopShell *shell = startup->view()->shell();
     ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
     startup->window()->activateWindow();
@@ -291,5 +306,103 @@ TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
         QTest::keyClicks(focused, QStringLiteral("Plan my week"));
         EXPECT_EQ(field->toPlainText(), "Plan my week");
         field->clear();
+    }
+}
+
+// A member of one team signs in over loopback: the team the landing restores
+// is the one the pill, the menus and the route guards read, from the first
+// frame of the shell, without a pick in the switcher.
+TEST_F(ClientStartupTest, AMembersSignInActsForTheLeaderEverywhere)
+{
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("member@example.com")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("Setting team context for: Lena Leader")));
+
+    TeamPill *pill = visible<TeamPill>(QStringLiteral("teamPill"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->label(), QStringLiteral("Lena Leader"));
+
+    DesktopShell *shell = startup->view()->shell();
+    ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
+    RailIcon *commandCenter = shell->rail()->iconFor(ShellMode::CommandCenter);
+    QTest::mouseClick(commandCenter, Qt::LeftButton, {}, commandCenter->rect().center());
+    const auto shownEntries = [this] {
+        QStringList labels;
+        for (MenuItemTile *tile : startup->window()->findChildren<MenuItemTile *>()) {
+            if (tile->isVisible())
+                labels.append(tile->item().label);
+        }
+        return labels;
+    };
+    ASSERT_TRUE(waitUntil([&shownEntries] { return shownEntries().contains(QStringLiteral("Tasks")); }));
+    const QStringList entries = shownEntries();
+    // The leader grants tasks and the calendar, and withholds notes and
+    // every analytics entry.
+    for (const char *granted : { "Tasks", "Calendar", "Team" })
+        EXPECT_TRUE(entries.contains(QString::fromLatin1(granted))) << granted;
+    for (const char *withheld : { "Notes", "Your SM Analytics", "Campaigns", "SM Audit", "Mentions of you" })
+        EXPECT_FALSE(entries.contains(QString::fromLatin1(withheld))) << withheld;
+
+    // A withheld page asked for by location is refused.
+    Navigator::current()->go(QStringLiteral("/analytics"));
+    EXPECT_EQ(Navigator::current()->currentLocation(), QStringLiteral("/dashboard"));
+}
+
+// A theme switch restyles what is shown: back and forth on a list page
+// with a search field and on the Theme page, the top bar's title, the
+// menu's section headings, the page's canvas and the search field's box
+// take the colours of the theme in force after each switch.
+TEST_F(ClientStartupTest, ALiveThemeSwitchRestylesTheShownWidgets)
+{
+    fake::installContactsRoutes(*service, 3);
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("owner@example.com")));
+    ThemeProvider &theme = startup->view()->themeProvider();
+    theme.setThemeMode(ThemeMode::Light);
+
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4
+            && std::abs(a.blue() - b.blue()) <= 4;
+    };
+    struct Case
+    {
+        const char *location;
+        const char *page;
+        bool searchField;
+    };
+    const Case cases[] = {
+        { "/contacts", "contactsPage", true },
+        { "/settings/theme", "themeSettingsPage", false },
+    };
+    for (const Case &c : cases) {
+        Navigator::current()->go(QString::fromLatin1(c.location));
+        ASSERT_TRUE(waitUntil([&] {
+            return visible<QWidget>(QString::fromLatin1(c.page))
+                && (!c.searchField || visible<QWidget>(QStringLiteral("pageSearchField")))
+                && visible<QWidget>(QStringLiteral("pageTitle"));
+        })) << c.location;
+        for (const ThemeMode mode : { ThemeMode::Dark, ThemeMode::Light }) {
+            theme.setThemeMode(mode);
+            const char *name = mode == ThemeMode::Dark ? "dark" : "light";
+            SCOPED_TRACE(std::string(c.location) + " " + name);
+            ASSERT_EQ(AppTheme::isDark(), mode == ThemeMode::Dark);
+            auto *title = qobject_cast<QLabel *>(visible<QWidget>(QStringLiteral("pageTitle")));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->palette().color(QPalette::WindowText), ShellLook::txtPrimary());
+            const QList<QLabel *> headings
+                = startup->window()->findChildren<QLabel *>(QStringLiteral("menuSectionLabel"));
+            ASSERT_FALSE(headings.isEmpty());
+            for (QLabel *heading : headings)
+                EXPECT_EQ(heading->palette().color(QPalette::WindowText), ShellLook::txtPrimary())
+                    << heading->text().toStdString();
+            // Left of the page's centred column: the canvas.
+            const QImage window = startup->window()->grab().toImage();
+            const QColor canvas = window.pixelColor(400, 700);
+            EXPECT_TRUE(near(canvas, AppTheme::bg())) << canvas.name().toStdString();
+            if (c.searchField) {
+                QWidget *search = visible<QWidget>(QStringLiteral("pageSearchField"));
+                const QColor box = search->grab().toImage().pixelColor(search->width() / 2, 4);
+                EXPECT_TRUE(near(box, AppTheme::bgCard())) << box.name().toStdString();
+                EXPECT_EQ(search->findChild<QLineEdit *>()->palette().color(QPalette::Text), AppTheme::txtPrimary());
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include "pages/auth/login_screen.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
+#include "view_models/team_context_view_model.h"
 
 namespace {
 RouteDef fullWindow(QString pattern, PageFactory page)
@@ -23,10 +24,11 @@ RouteDef fullWindow(QString pattern, PageFactory page)
 void addAuthRoutes(RouteTree &tree, AuthService &auth)
 {
     AuthService *service = &auth;
-    tree.add(fullWindow(
-        QStringLiteral("/login"), [service](const RouteState &) -> QWidget * { return new LoginScreen(*service); }));
+    tree.add(fullWindow(QStringLiteral("/login"), [service](const RouteState &) -> QWidget * {
+        return new LoginScreen(*service, TeamContextViewModel::installed());
+    }));
     tree.add(fullWindow(QStringLiteral("/collect-email"), [service](const RouteState &state) -> QWidget * {
-        return new CollectEmailPage(*service, state.query(QStringLiteral("state")));
+        return new CollectEmailPage(*service, state.query(QStringLiteral("state")), TeamContextViewModel::installed());
     }));
     tree.add(fullWindow(QStringLiteral("/reset-password"), [service](const RouteState &state) -> QWidget * {
         return new ResetPasswordScreen(

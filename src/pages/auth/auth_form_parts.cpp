@@ -102,9 +102,10 @@ CleanButton *mainButton(const QString &text, CleanButtonVariant variant, QWidget
     return button;
 }
 
-RouteContext routeContext(QWidget *page)
+RouteContext routeContext(QWidget *page, TeamContextViewModel *teamContext)
 {
     RouteContext context;
+    context.teamContext = teamContext;
     QPointer<QWidget> guard(page);
     context.windowWidth = page && page->window() ? page->window()->width() : 0;
     context.isMounted = [guard] { return !guard.isNull(); };

@@ -69,13 +69,15 @@ private:
 };
 
 struct RouteContext;
+class TeamContextViewModel;
 
 class QVBoxLayout;
 
 namespace AuthForm {
-// The routing context of a sign-in page: its window's width and whether the
-// page is still shown.
-RouteContext routeContext(QWidget *page);
+// The routing context of a sign-in page: its window's width, whether the
+// page is still shown, and the team context the landing sets the restored
+// team on (the one the shell, the menus and the route guards read).
+RouteContext routeContext(QWidget *page, TeamContextViewModel *teamContext);
 
 // A column on `owner` with no margins or spacing: the forms set their own gaps.
 QVBoxLayout *column(QWidget *owner);

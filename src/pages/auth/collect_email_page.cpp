@@ -11,6 +11,7 @@
 #include "utils/exception_text.h"
 #include "utils/finished_task.h"
 #include "utils/post_auth_navigation.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -26,8 +27,8 @@ void debugLine(const QString &line)
 // The code's check and, once it passes and the page is still shown, the
 // landing; false when the service refused the code. A failure after the
 // check still signs the user in and falls back to the login route.
-QCoro::Task<bool> verifyAndLand(
-    AuthFormsApi *auth, QPointer<CollectEmailPage> self, QString code, QString state, QString key)
+QCoro::Task<bool> verifyAndLand(AuthFormsApi *auth, QPointer<CollectEmailPage> self,
+    QPointer<TeamContextViewModel> teamContext, QString code, QString state, QString key)
 {
     const bool verified = co_await auth->verifyOTPAndCreateAccount(code, state, key);
     if (!verified || !self)
@@ -38,7 +39,7 @@ QCoro::Task<bool> verifyAndLand(
         const LoginInProgressGuard inProgress;
         authState.setAuthenticated(true);
         if (session && self) {
-            const RouteContext context = AuthForm::routeContext(self);
+            const RouteContext context = AuthForm::routeContext(self, teamContext.data());
             const SessionContext &landing = *session;
             co_await PostAuthNavigation::handlePostAuth(context, landing);
         } else if (self) {
@@ -68,9 +69,11 @@ std::optional<QString> CollectEmailPage::checkEmail(const QString &value)
     return std::nullopt;
 }
 
-CollectEmailPage::CollectEmailPage(AuthFormsApi &auth, QString state, QWidget *parent)
+CollectEmailPage::CollectEmailPage(
+    AuthFormsApi &auth, QString state, TeamContextViewModel *teamContext, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
+    , m_teamContext(teamContext)
     , m_state(std::move(state))
 {
     setObjectName(QStringLiteral("collectEmailPage"));
@@ -215,7 +218,9 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
     const QPointer<CollectEmailPage> self(this);
     const QString state = m_state;
     const QString key = *m_verificationKey;
-    return m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
+    const QPointer<TeamContextViewModel> team = m_teamContext;
+    return m_submit.submit<bool>(
+        [auth, self, team, code, state, key] { return verifyAndLand(auth, self, team, code, state, key); },
         [](bool verified) -> std::optional<QString> {
             if (!verified)
                 return QStringLiteral("Invalid verification code. Please try again.");

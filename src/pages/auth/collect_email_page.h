@@ -3,6 +3,7 @@
 #include "pages/auth/auth_form_state.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -11,6 +12,7 @@ class AuthFormsApi;
 class AuthLayout;
 class CleanButton;
 class ElegantTextField;
+class TeamContextViewModel;
 class TextActionButton;
 
 // Finishes a provider sign-in that gave no e-mail address: the address,
@@ -19,7 +21,10 @@ class CollectEmailPage : public QWidget
 {
     Q_OBJECT
 public:
-    CollectEmailPage(AuthFormsApi &auth, QString state, QWidget *parent = nullptr);
+    // The landing after the code's check sets the team it restores on
+    // `teamContext`, as the login's does.
+    CollectEmailPage(
+        AuthFormsApi &auth, QString state, TeamContextViewModel *teamContext = nullptr, QWidget *parent = nullptr);
 
     // The address check of the e-mail step; nothing when it passes.
     static std::optional<QString> checkEmail(const QString &value);
@@ -38,6 +43,7 @@ private:
     void refresh();
 
     AuthFormsApi &m_auth;
+    QPointer<TeamContextViewModel> m_teamContext;
     QString m_state;
     AuthLayout *m_layout = nullptr;
     QWidget *m_emailStep = nullptr;

@@ -22,6 +22,7 @@
 #include "utils/post_auth_navigation.h"
 #include "utils/process_wide.h"
 #include "utils/role_based_navigation.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/oauth/x_account_switch.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
 
@@ -207,9 +208,10 @@ void LoginScreen::setRetryWaitForTesting(Wait wait)
     g_wait = std::move(wait);
 }
 
-LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
+LoginScreen::LoginScreen(AuthService &auth, TeamContextViewModel *teamContext, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
+    , m_teamContext(teamContext)
 {
     setObjectName(QStringLiteral("loginScreen"));
     m_faces = new QStackedLayout(this);
@@ -428,7 +430,7 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
     // this page decides where they land.
     const LoginInProgressGuard inProgress;
     AuthState::instance().setAuthenticated(true);
-    const RouteContext context = AuthForm::routeContext(this);
+    const RouteContext context = AuthForm::routeContext(this, m_teamContext.data());
     if (session) {
         const SessionContext landing = *session;
         co_await PostAuthNavigation::handlePostAuth(context, landing);

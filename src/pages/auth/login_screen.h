@@ -16,6 +16,7 @@ class ElegantTextField;
 class ForgotPasswordScreen;
 class ProviderTile;
 class QStackedLayout;
+class TeamContextViewModel;
 struct SessionContext;
 
 // The one short text a failed e-mail sign-in shows; none when the shared
@@ -28,7 +29,9 @@ class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LoginScreen(AuthService &auth, QWidget *parent = nullptr);
+    // The landing after a sign-in sets the team it restores on `teamContext`;
+    // without one (a page shown alone) it only navigates.
+    explicit LoginScreen(AuthService &auth, TeamContextViewModel *teamContext = nullptr, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -67,6 +70,7 @@ private:
     QWidget *buildProviderFooter();
 
     AuthService &m_auth;
+    QPointer<TeamContextViewModel> m_teamContext;
     QStackedLayout *m_faces = nullptr;
     AuthLayout *m_layout = nullptr;
     QPointer<ForgotPasswordScreen> m_forgot;

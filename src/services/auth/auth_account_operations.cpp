@@ -111,7 +111,11 @@ QCoro::Task<User> AuthAccountOperations::signInWithEmail(QString email, QString 
         const QString path = QStringLiteral("/auth/login");
         const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body);
+        // The sign-in asks for tokens and carries none: whatever an earlier
+        // session left stored is neither refreshed for it nor sent with it.
+        RequestOptions options = jsonOptions();
+        options.skipAuthInterceptor = true;
+        const HttpResponse response = co_await postAuth(path, body, options);
         const QJsonObject reply = response.jsonObject();
         const QJsonValue userValue = reply.value(QStringLiteral("user"));
         if (!userValue.isObject())

@@ -303,7 +303,7 @@ void ElegantLabel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = currentFont();
     p.setFont(font);
-    p.setPen(m_color ? m_color() : m_style.color);
+    p.setPen(m_color ? m_color() : m_style.currentColor());
     const QFontMetricsF metrics(font);
     const qreal lineHeight = lineHeightPx();
     const QList<Line> lines = layoutLines(width());

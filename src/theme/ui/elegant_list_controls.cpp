@@ -166,7 +166,7 @@ ElegantListControls::ElegantListControls(ElegantListControlsOptions options, QWi
     outer->addWidget(m_content);
     if (m_options.search) {
         m_options.search->setParent(m_content);
-        m_options.search->setFillColor(AppTheme::bgSecondary());
+        m_options.search->setFillColor(&AppTheme::bgSecondary);
     }
     for (QWidget *action : m_options.actions)
         action->setParent(m_content);

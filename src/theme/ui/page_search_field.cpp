@@ -67,7 +67,7 @@ void PageSearchField::setText(const QString &text)
     m_edit->setText(text);
 }
 
-void PageSearchField::setFillColor(std::optional<QColor> color)
+void PageSearchField::setFillColor(std::function<QColor()> color)
 {
     m_fill = std::move(color);
     restyle();
@@ -118,7 +118,7 @@ void PageSearchField::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
-    painter.fillPath(path, m_fill.value_or(AppTheme::bgCard()));
+    painter.fillPath(path, m_fill ? m_fill() : AppTheme::bgCard());
     painter.setPen(QPen(focused ? AppTheme::primary() : AppTheme::bdrLight(), 1));
     painter.drawPath(path);
     Icon::paintGlyph(painter, kSearchGlyph, AppTheme::txtSecondary(), QRectF(14, (height() - 18) / 2.0, 18, 18), 18);

@@ -23,8 +23,9 @@ public:
     void setText(const QString &text);
     // Called after the clear button emptied the text.
     void setOnClear(std::function<void()> onClear) { m_onClear = std::move(onClear); }
-    // The box's fill; bgCard when unset.
-    void setFillColor(std::optional<QColor> color);
+    // The box's fill, read on every paint so it follows the theme; bgCard
+    // when unset.
+    void setFillColor(std::function<QColor()> color);
     QToolButton *clearButton() const { return m_clear; }
 
     QSize sizeHint() const override;
@@ -46,5 +47,5 @@ private:
     QLineEdit *m_edit = nullptr;
     QToolButton *m_clear = nullptr;
     std::function<void()> m_onClear;
-    std::optional<QColor> m_fill;
+    std::function<QColor()> m_fill;
 };

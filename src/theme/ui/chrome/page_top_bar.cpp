@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/themed_color.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@ PageTopBar::PageTopBar(QWidget *parent)
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    kit::followThemeColor(m_title, QPalette::WindowText, &ShellLook::txtPrimary);
 
     m_actionsRow = new QWidget(this);
     m_actionsLayout = new QHBoxLayout(m_actionsRow);
@@ -127,9 +129,6 @@ void PageTopBar::relayout()
 void PageTopBar::restyle()
 {
     m_title->setFont(ShellLook::textFont(16, QFont::Medium, 0.1));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, ShellLook::txtPrimary());
-    m_title->setPalette(palette);
     update();
 }
 

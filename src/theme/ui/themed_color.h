@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <functional>
+
+class QWidget;
+
+namespace kit {
+
+// Keeps one role of a widget's palette at the colour `color` gives, set now
+// and again on every change of the widget's palette or style (a theme
+// switch re-polishes every widget, which gives each back the palette it had
+// when last polished). For stock widgets that draw from their palette, such
+// as a QLabel's text; a second call for the same role replaces the first.
+void followThemeColor(QWidget *widget, QPalette::ColorRole role, std::function<QColor()> color);
+
+} // namespace kit
