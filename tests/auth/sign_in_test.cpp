@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -118,6 +119,35 @@ TEST_F(SignInTest, EmailSignInNeitherRefreshesNorSendsAStoredToken)
         EXPECT_EQ(login.header("X-Brand"), BrandConfig::brand().toUtf8());
         EXPECT_EQ(await(auth().getAccessToken()), QString("demo-access-member"));
         await(auth().signOut("user"));
+    }
+}
+
+// The other signed-out forms act without a session as well: with an earlier
+// session's expired pair stored, none of them refreshes it or sends it.
+TEST_F(SignInTest, SignedOutFormsNeitherRefreshNorSendAStoredToken)
+{
+    struct Case
+    {
+        const char *path;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        { "/oauth/verify-email", [this] { (void)await(auth().initiateEmailVerification("x@example.com", "state")); } },
+        { "/oauth/verify-otp", [this] { (void)await(auth().verifyOTPAndCreateAccount("000000", "state", "key")); } },
+        { "/auth/reset-password/request", [this] { (void)await(auth().requestPasswordReset("x@example.com")); } },
+        { "/auth/reset-password/verify",
+            [this] { (void)await(auth().resetPassword("x@example.com", "new-password", "123456")); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        service->clearRequests();
+        storeTokens("demo-access-owner", "demo-refresh-owner", -60);
+        c.send();
+        EXPECT_EQ(service->count(fake::Host::Auth, "/auth/refresh"), 0);
+        const QList<fake::Request> sent = service->requests(fake::Host::Auth, c.path);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent.first().header("Authorization").isEmpty());
+        EXPECT_EQ(sent.first().header("X-Brand"), BrandConfig::brand().toUtf8());
     }
 }
 

@@ -40,6 +40,16 @@ RequestOptions jsonOptions()
     return options;
 }
 
+// A request of the signed-out forms (sign-in, sign-up, password reset) asks
+// for a session or acts without one: whatever an earlier session left stored
+// is neither refreshed for it nor sent with it.
+RequestOptions signedOutOptions()
+{
+    RequestOptions options = jsonOptions();
+    options.skipAuthInterceptor = true;
+    return options;
+}
+
 // Builds the request outside the caller's co_await expression: literals in
 // the same full-expression as a co_await trip the compiler.
 QCoro::Task<HttpResponse> postAuth(
@@ -111,11 +121,7 @@ QCoro::Task<User> AuthAccountOperations::signInWithEmail(QString email, QString 
         const QString path = QStringLiteral("/auth/login");
         const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        // The sign-in asks for tokens and carries none: whatever an earlier
-        // session left stored is neither refreshed for it nor sent with it.
-        RequestOptions options = jsonOptions();
-        options.skipAuthInterceptor = true;
-        const HttpResponse response = co_await postAuth(path, body, options);
+        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
         const QJsonObject reply = response.jsonObject();
         const QJsonValue userValue = reply.value(QStringLiteral("user"));
         if (!userValue.isObject())
@@ -236,7 +242,7 @@ QCoro::Task<std::optional<QJsonObject>> AuthAccountOperations::initiateEmailVeri
         const QString path = QStringLiteral("/oauth/verify-email");
         const QJsonObject body { { QStringLiteral("stateKey"), stateKey }, { QStringLiteral("email"), email },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body);
+        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
         if (response.statusCode != 200 || response.body.isEmpty())
             co_return std::nullopt;
         const QJsonObject reply = response.jsonObject();
@@ -257,7 +263,7 @@ QCoro::Task<bool> AuthAccountOperations::verifyOTPAndCreateAccount(
         const QJsonObject body { { QStringLiteral("otp"), code },
             { QStringLiteral("verificationKey"), verificationKey }, { QStringLiteral("stateKey"), stateKey },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body);
+        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
         const QJsonObject reply = response.jsonObject();
         if (response.statusCode != 200 || !reply.contains(QStringLiteral("access_token")))
             co_return false;
@@ -290,7 +296,7 @@ QCoro::Task<bool> AuthAccountOperations::requestPasswordReset(QString email)
     try {
         const QString path = QStringLiteral("/auth/reset-password/request");
         const QJsonObject body { { QStringLiteral("email"), email } };
-        const HttpResponse response = co_await postAuth(path, body);
+        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
         co_return response.statusCode == 200;
     } catch (...) {
         console(QStringLiteral("Password reset request error: ") + exceptionText(std::current_exception()));
@@ -304,7 +310,7 @@ QCoro::Task<bool> AuthAccountOperations::resetPassword(QString email, QString ne
         const QString path = QStringLiteral("/auth/reset-password/verify");
         const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("token"), code },
             { QStringLiteral("newPassword"), newPassword } };
-        const HttpResponse response = co_await postAuth(path, body);
+        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
         co_return response.statusCode == 200;
     } catch (...) {
         console(QStringLiteral("Password reset verification error: ") + exceptionText(std::current_exception()));
