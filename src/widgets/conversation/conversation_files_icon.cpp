@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
@@ -148,10 +149,7 @@ private:
     void rebuild()
     {
         // Rebuilt on a state change, never from inside one of its rows.
-        while (QLayoutItem *item = m_column->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        RetiredWidgets::clearLayout(m_column);
         if (!m_icon)
             return;
         const ConversationFilesState &state = m_icon->state();
