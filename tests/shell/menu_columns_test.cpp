@@ -321,8 +321,8 @@ TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
     QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&shown.window, point));
     shifted = true;
     shown.column->rebuild();
+    ASSERT_TRUE(testsupport::waitUntil([&shown, &point] { return shown.tileAt(point) != nullptr; }));
     MenuItemTile *under = shown.tileAt(point);
-    ASSERT_NE(under, nullptr);
     const QString underRoute = under->item().route;
     ASSERT_NE(underRoute, pressedRoute);
     QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&shown.window, point));

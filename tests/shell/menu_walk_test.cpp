@@ -41,13 +41,15 @@ using testsupport::waitUntil;
 namespace {
 
 // Whether a widget under page shows something a user can read or use:
-// a label with text, an item view with rows, or a field to type in.
+// a label with text, an item view with rows, or a field to type in, at a
+// width that can show it (a page squeezed into a sliver shows nothing).
 bool showsContent(QWidget *page)
 {
+    constexpr int kReadableWidth = 120;
     if (!page || !page->isVisible())
         return false;
     for (QWidget *w : page->findChildren<QWidget *>()) {
-        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
+        if (!w->isVisible() || w->width() < kReadableWidth || w->height() <= 0)
             continue;
         if (auto *label = qobject_cast<ElegantLabel *>(w); label && !label->text().trimmed().isEmpty())
             return true;
@@ -95,8 +97,10 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        // The page transitions run as in the client: a page is built and
+        // sized behind the one on screen before it shows.
         KitMotion::setAnimationsEnabled(false);
-        PageTransitions::setAnimationsEnabled(false);
+        PageTransitions::setAnimationsEnabled(true);
         fake::installDemoRoutes(*service);
     }
 
