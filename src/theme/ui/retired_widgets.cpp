@@ -20,9 +20,13 @@ bool removeFrom(QLayout *layout, QWidget *widget)
     return false;
 }
 
+// Hidden at once and out of its parent, so neither the page's paint nor a
+// search of its children meets it; deleted once the event loop is back.
 void hideAndDeleteLater(QWidget *widget)
 {
     widget->hide();
+    if (widget->parentWidget())
+        widget->setParent(nullptr);
     widget->deleteLater();
 }
 } // namespace

@@ -7,8 +7,9 @@ class QWidget;
 // Rebuilding part of a page from a click or a key on one of its own
 // children: the widgets being replaced may still be inside the event that
 // asked for the rebuild, so they are never deleted on the spot. They leave
-// their layout, are hidden at once (nothing draws or takes input from them)
-// and are deleted once control is back in the event loop.
+// their layout and their parent, are hidden at once (nothing draws, takes
+// input from or finds them) and are deleted once control is back in the
+// event loop.
 namespace RetiredWidgets {
 
 // Takes widget out of its parent's layout, hides it and deletes it later.

@@ -6,7 +6,6 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
@@ -149,7 +148,12 @@ private:
     void rebuild()
     {
         // Rebuilt on a state change, never from inside one of its rows.
-        RetiredWidgets::clearLayout(m_column);
+        // Retired instead (hidden, deleted later), the rows take the open
+        // popup's body with them.
+        while (QLayoutItem *item = m_column->takeAt(0)) {
+            delete item->widget(); // deleted at once: see above
+            delete item;
+        }
         if (!m_icon)
             return;
         const ConversationFilesState &state = m_icon->state();
