@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kColumnWidth = 280;
@@ -64,18 +66,23 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ShellLook::sidebarBackground()); }
 };
 
-// A fresh body for the scroll area, replacing the old one.
-QVBoxLayout *freshBody(QScrollArea *scroll, const QMargins &insets)
+// A fresh body for the scroll area; installBody puts it in place of the
+// old one once it is filled. The body paints the column colour itself, so
+// nothing of a previous column or body can show through.
+QVBoxLayout *freshBody(const QMargins &insets)
 {
-    // The body paints the column colour itself, so nothing of a previous
-    // column or body can show through.
     auto *body = new ColumnBody;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(insets);
     layout->setSpacing(0);
-    delete scroll->takeWidget();
-    scroll->setWidget(body);
     return layout;
+}
+
+// The rebuild runs from a click on a row of the old body, so the old body
+// is retired rather than deleted; the column keeps its scroll position.
+void installBody(QScrollArea *scroll, QVBoxLayout *layout)
+{
+    RetiredWidgets::replaceScrollBody(scroll, layout->parentWidget());
 }
 
 void go(const QString &route)
@@ -201,11 +208,25 @@ void MenuItemTile::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+void MenuItemTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    event->accept();
+}
+
 void MenuItemTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // Only the tile the press landed on acts: a column rebuilt under the
+    // pointer puts a new tile there, which must not take the release as a
+    // click of its own.
+    const bool pressed = std::exchange(m_pressed, false);
+    if (event->button() != Qt::LeftButton || !pressed)
+        return QWidget::mouseReleaseEvent(event);
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
         activate();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void MenuItemTile::changeEvent(QEvent *event)
@@ -241,8 +262,7 @@ void MenuListColumn::setLocation(const QString &location)
 
 void MenuListColumn::rebuild()
 {
-    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    QVBoxLayout *layout = freshBody(m_scroll, QMargins(0, 8, 0, 16));
+    QVBoxLayout *layout = freshBody(QMargins(0, 8, 0, 16));
     const auto allowed = [this](const QString &permission) { return !m_hasPermission || m_hasPermission(permission); };
     const MenuCounts &counts = MenuCountsBus::instance().counts();
     for (const MenuSection &section : MenuData::filterByPermission(m_sections(), allowed)) {
@@ -263,7 +283,7 @@ void MenuListColumn::rebuild()
         layout->addSpacing(12);
     }
     layout->addStretch(1);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    installBody(m_scroll, layout);
 }
 
 QList<MenuItemTile *> MenuListColumn::tiles() const
@@ -426,7 +446,7 @@ void ScopeMenuColumn::rebuild()
 {
     m_headings.clear();
     m_rows.clear();
-    QVBoxLayout *layout = freshBody(m_scroll, QMargins(0, 12, 0, 20));
+    QVBoxLayout *layout = freshBody(QMargins(0, 12, 0, 20));
     const QList<Subject> subjects = m_scope ? ScopeMenu::alphabetical(m_scope->available()) : QList<Subject>();
     const std::optional<QString> current = m_scope ? m_scope->currentSubjectId() : std::nullopt;
     const auto groups = ScopeMenu::groupByCategory(subjects);
@@ -483,6 +503,7 @@ void ScopeMenuColumn::rebuild()
         layout->addSpacing(12);
     }
     layout->addStretch(1);
+    installBody(m_scroll, layout);
 }
 
 QString ScopeMenuColumn::headerText() const

@@ -46,6 +46,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -55,6 +56,7 @@ private:
     MenuItem m_item;
     bool m_selected;
     bool m_hovered = false;
+    bool m_pressed = false;
     QLabel *m_icon = nullptr;
     ElegantLabel *m_label = nullptr;
     MenuCountChip *m_chip = nullptr;

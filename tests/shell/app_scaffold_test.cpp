@@ -18,6 +18,8 @@
 #include <QCoroSignal>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <limits>
@@ -93,6 +95,30 @@ TEST(V2CenteredBody, ColumnKeepsGuttersAndItsCap)
     };
     for (const auto &c : cases)
         EXPECT_EQ(V2CenteredBody::columnWidth(c.available, c.cap), c.column) << c.available << " " << c.cap;
+}
+
+// A body resized while it is covered (a page built behind the one on screen,
+// or under a page transition) gets its own resize before its scroll area's:
+// once shown, the column takes its width from the viewport as it is then,
+// not from the viewport's old size.
+TEST(V2CenteredBody, AColumnResizedWhileCoveredFollowsItsViewportOnceShown)
+{
+    QStackedWidget window;
+    auto *cover = new QLabel(QStringLiteral("on screen"));
+    auto *body = new V2CenteredBody(new QLabel(QStringLiteral("content")), 1280, true);
+    window.addWidget(body);
+    window.addWidget(cover);
+    window.resize(300, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setCurrentWidget(cover);
+    window.resize(1200, 800);
+    QCoreApplication::processEvents();
+    window.setCurrentWidget(body);
+    QCoreApplication::processEvents();
+    const int expected = V2CenteredBody::columnWidth(body->scrollArea()->viewport()->width(), 1280);
+    EXPECT_GT(expected, 800);
+    EXPECT_EQ(body->column()->width(), expected);
 }
 
 TEST(AppScaffold, ExpandedPublishesChromeAndCentresTheContent)

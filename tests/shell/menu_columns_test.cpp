@@ -19,6 +19,8 @@
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -227,6 +229,106 @@ TEST(MenuColumns, TilesShowCountsAboveZeroAndMarkTheLocation)
     }
     EXPECT_EQ(selected, (QStringList { "Your SM Analytics", "Campaigns" }));
     EXPECT_EQ(column.sectionLabels().size(), 7);
+}
+
+namespace {
+// A navigator that tells the column where it went, at once, as the shell
+// does: the column rebuilds inside the click that navigated.
+class ColumnNavigator : public RecordingNavigator
+{
+public:
+    void go(const QString &location, const QVariant &extra = {}) override
+    {
+        RecordingNavigator::go(location, extra);
+        if (column)
+            column->setLocation(location);
+    }
+    MenuListColumn *column = nullptr;
+};
+
+// The command-center column, 300 px high (so it scrolls) in a shown window.
+struct ShownColumn
+{
+    explicit ShownColumn(MenuListColumn::SectionSource sections = [] { return MenuData::commandCenterSections(); })
+        : column(new MenuListColumn(std::move(sections), {}, &window))
+    {
+        window.resize(280, 300);
+        column->setFixedHeight(300);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        navigator.column = column;
+    }
+
+    QScrollBar *bar() const { return column->findChild<QScrollArea *>()->verticalScrollBar(); }
+
+    // The tile whose row holds the point (in the window), none when hidden.
+    MenuItemTile *tileAt(const QPoint &inWindow) const
+    {
+        for (MenuItemTile *tile : column->tiles())
+            if (tile->isVisible() && QRect(tile->mapTo(&window, QPoint(0, 0)), tile->size()).contains(inWindow))
+                return tile;
+        return nullptr;
+    }
+
+    ColumnNavigator navigator;
+    QWidget window;
+    MenuListColumn *column;
+};
+} // namespace
+
+// A click on an entry navigates, which rebuilds the column under the
+// pointer: the click opens that one entry, and the column stays where the
+// user had scrolled it.
+TEST(MenuColumns, AClickOpensItsEntryOnceAndKeepsTheColumnScrolled)
+{
+    ShownColumn shown;
+    ASSERT_GT(shown.bar()->maximum(), 200);
+    shown.bar()->setValue(200);
+    const QPoint point(140, 150); // the middle of the viewport
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        MenuItemTile *tile = shown.tileAt(point);
+        ASSERT_NE(tile, nullptr);
+        const QString route = tile->item().route;
+        const QPoint inTile = tile->mapFrom(&shown.window, point);
+        shown.navigator.locations.clear();
+        QTest::mousePress(tile, Qt::LeftButton, {}, inTile);
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, inTile);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.navigator.locations, QStringList { route });
+        EXPECT_EQ(shown.bar()->value(), 200);
+        ASSERT_NE(shown.tileAt(point), nullptr);
+        EXPECT_TRUE(shown.tileAt(point)->isSelected());
+        EXPECT_EQ(shown.tileAt(point)->item().route, route);
+    }
+}
+
+// The column rebuilt between the press and the release (the counts came in)
+// with another entry under the pointer: that entry never takes the release.
+TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
+{
+    bool shifted = false;
+    ShownColumn shown([&shifted] {
+        QList<MenuSection> sections = MenuData::commandCenterSections();
+        if (shifted)
+            sections.removeFirst();
+        return sections;
+    });
+    const QPoint point(140, 150);
+    MenuItemTile *pressed = shown.tileAt(point);
+    ASSERT_NE(pressed, nullptr);
+    const QString pressedRoute = pressed->item().route;
+    QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&shown.window, point));
+    shifted = true;
+    shown.column->rebuild();
+    ASSERT_TRUE(testsupport::waitUntil([&shown, &point] { return shown.tileAt(point) != nullptr; }));
+    MenuItemTile *under = shown.tileAt(point);
+    const QString underRoute = under->item().route;
+    ASSERT_NE(underRoute, pressedRoute);
+    QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(&shown.window, point));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown.navigator.locations.contains(underRoute)) << shown.navigator.locations.join(' ').toStdString();
+    EXPECT_LE(shown.navigator.locations.size(), 1);
 }
 
 TEST(MenuColumns, ScopeHeaderAndGroups)

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/suggestion_strips.h"
@@ -188,11 +189,7 @@ void SpeechChatView::onSpeechChanged()
     if (current != m_shown) {
         m_shown = current;
         auto *rows = static_cast<QVBoxLayout *>(m_rows->layout());
-        while (rows->count() > 1) {
-            QLayoutItem *item = rows->takeAt(0);
-            delete item->widget();
-            delete item;
-        }
+        RetiredWidgets::clearLayout(rows, 1);
         for (int i = 0; i < current.size(); ++i)
             rows->insertWidget(i, speechBubble(current[i], m_rows));
     }

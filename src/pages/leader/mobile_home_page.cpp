@@ -16,6 +16,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/letter_avatar.h"
+#include "theme/ui/retired_widgets.h"
 #include "theme/ui/swipe_fling.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
@@ -710,10 +711,7 @@ void MobileHomePage::updateHeader()
     if (!m_infoPanel)
         return;
     auto *info = qobject_cast<QVBoxLayout *>(m_infoPanel->layout());
-    while (QLayoutItem *item = info->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(info);
     QLabel *full = mobileHomeLabel(headerTitle(), 15, QFont::DemiBold, ShellLook::txtPrimary(), m_infoPanel);
     full->setObjectName(QStringLiteral("mobileHomeInfoTitle"));
     full->setWordWrap(true);

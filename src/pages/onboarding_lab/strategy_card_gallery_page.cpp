@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/retired_widgets.h"
 #include "widgets/chat/cards/strategy_draft_ratification_card.h"
 
 #include <QEvent>
@@ -218,10 +219,7 @@ void StrategyCardGalleryPage::choose(int index)
 void StrategyCardGalleryPage::rebuild()
 {
     QLayout *flow = m_chips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(flow);
     for (int i = 0; i < fixtures().size(); ++i)
         flow->addWidget(new FixtureChip(
             fixtures().at(i).label, i == m_chosen, [this, i] { choose(i); }, m_chips));

@@ -12,6 +12,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
@@ -450,10 +451,7 @@ void OnboardingBrandKitPage::refreshForm()
 {
     // The error card.
     auto *errors = static_cast<QVBoxLayout *>(m_errorHolder->layout());
-    while (QLayoutItem *item = errors->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(errors);
     if (m_error) {
         auto *card = new ElegantAdvisoryCard(QStringLiteral("Error"), *m_error, ElegantTone::Critical);
         card->setObjectName(QStringLiteral("brandKitError"));
@@ -463,7 +461,7 @@ void OnboardingBrandKitPage::refreshForm()
 
     // The logo zone.
     delete m_logoZone->layout();
-    qDeleteAll(m_logoZone->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    RetiredWidgets::retireChildren(m_logoZone);
     auto *zoneLayout = new QVBoxLayout(m_logoZone);
     zoneLayout->setContentsMargins(0, 0, 0, 0);
     auto *zone = new ElegantCard;

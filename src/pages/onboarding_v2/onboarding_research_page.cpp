@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
 #include "widgets/composer/dictation_engine.h"
@@ -1427,7 +1428,7 @@ void OnboardingResearchPage::showBody(Body body)
     m_summary = nullptr;
     m_operatesSlot = nullptr;
     m_continue = nullptr;
-    delete m_bodyWidget;
+    RetiredWidgets::retire(m_bodyWidget);
     m_bodyWidget = new QWidget;
     m_bodyWidget->setAttribute(Qt::WA_StaticContents); // as the column's hosts, see the constructor
     auto *column = new QVBoxLayout(m_bodyWidget);

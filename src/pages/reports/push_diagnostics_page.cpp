@@ -2,6 +2,7 @@
 
 #include "services/navigator.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
@@ -205,10 +206,7 @@ void PushDiagnosticsPage::scrollToBottom()
 
 void PushDiagnosticsPage::showFailed()
 {
-    while (QLayoutItem *item = m_failedList->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(m_failedList);
     if (m_failed.isEmpty()) {
         m_failedList->addWidget(new QLabel(QStringLiteral("No failed notifications recorded"), m_failedBox));
         return;

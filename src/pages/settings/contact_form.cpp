@@ -211,6 +211,9 @@ std::optional<QString> ContactFormContent::error() const
 
 void ContactFormContent::refresh()
 {
+    // The signed-in user's e-mail is filled in before the buttons exist.
+    if (!m_whatsApp || !m_submit)
+        return;
     const bool ready = contactform::isLikelyEmail(fieldText(m_fields, "email")) && !m_submitting;
     m_whatsApp->setOnPressed(ready ? std::function<void()>([this] { sendWhatsApp(); }) : std::function<void()>());
     m_submit->setOnPressed(ready ? std::function<void()>([this] { submit(); }) : std::function<void()>());

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/path_segment.h"
 
 #include <QHBoxLayout>
@@ -158,10 +159,7 @@ void TeamPage::redrawCounters()
 {
     if (!m_counterRow)
         return;
-    while (QLayoutItem *item = m_counterRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(m_counterRow);
     const QHash<QString, QRgb> colors { { QStringLiteral("Total"), kIndigo }, { QStringLiteral("Admins"), 0xFF0078D4 },
         { QStringLiteral("Members"), 0xFFD97548 }, { QStringLiteral("Viewers"), 0xFF0F7B0F } };
     for (const auto &[label, count] : counters()) {

@@ -98,6 +98,9 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
         m_scroll = plainScrollArea(this);
         m_scroll->setWidget(m_canvas);
         outer->addWidget(m_scroll);
+        // A body resized while covered gets its resize before the scroll
+        // area's: the column follows the viewport's own resize too.
+        m_scroll->viewport()->installEventFilter(this);
     } else {
         outer->addWidget(m_canvas);
     }
@@ -123,6 +126,13 @@ void V2CenteredBody::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+}
+
+bool V2CenteredBody::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void V2CenteredBody::wheelEvent(QWheelEvent *event)

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/retired_widgets.h"
 #include "theme/ui/toast.h"
 
 #include <QButtonGroup>
@@ -249,10 +250,7 @@ void PublishSheet::toggle(const QString &key)
 void PublishSheet::rebuildRows()
 {
     QLayout *rows = m_rows->layout();
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(rows);
     for (const QString &key : std::as_const(m_platforms)) {
         const QString label = PanelChatText::platformLabel(key);
         const bool connected = m_connected.value(key);

@@ -4,6 +4,7 @@
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/retired_widgets.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -135,11 +136,7 @@ void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
         return;
     m_chips = chips;
     auto *row = static_cast<QHBoxLayout *>(m_row->layout());
-    while (row->count() > 1) {
-        QLayoutItem *item = row->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(row, 1);
     for (int i = 0; i < chips.size(); ++i) {
         auto *chip = new QPushButton(chips[i].label, m_row);
         chip->setObjectName(QStringLiteral("suggestionChip"));

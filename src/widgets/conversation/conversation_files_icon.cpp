@@ -148,8 +148,10 @@ private:
     void rebuild()
     {
         // Rebuilt on a state change, never from inside one of its rows.
+        // Retired instead (hidden, deleted later), the rows take the open
+        // popup's body with them.
         while (QLayoutItem *item = m_column->takeAt(0)) {
-            delete item->widget();
+            delete item->widget(); // deleted at once: see above
             delete item;
         }
         if (!m_icon)

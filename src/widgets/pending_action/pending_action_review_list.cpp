@@ -215,6 +215,7 @@ PendingActionReviewList::~PendingActionReviewList()
     // The end row tells this list when it goes: it must go while the list
     // is still whole, not from QWidget's destructor, when only the base of
     // this object is left.
+    // deleted at once: the list itself is going
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -287,10 +288,7 @@ ProposalCardContent StoryProjectProposalCard::content()
     m_dateText->setText(dateText.isEmpty() ? QStringLiteral("Not set") : dateText);
     m_dateText->setColorFunction(dateText.isEmpty() ? std::function<QColor()>([] { return AppTheme::txtTertiary(); })
                                                     : std::function<QColor()>([] { return AppTheme::txtPrimary(); }));
-    while (QLayoutItem *item = m_chapterReadRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(m_chapterReadRows);
     if (shown.chapterPlan.isEmpty()) {
         auto *dash = new ElegantLabel(QStringLiteral("—"), m_chapterRead);
         dash->setColorFunction([] { return AppTheme::txtTertiary(); });

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/detached_task.h"
 #include "utils/scope_exit.h"
@@ -75,7 +76,7 @@ QStringList StrategyProposalCard::cadenceLines(const Strategy &strategy)
 
 void StrategyProposalCard::rebuild()
 {
-    delete m_content;
+    RetiredWidgets::retire(m_content);
     m_accept = nullptr;
     m_skip = nullptr;
     m_content = new QWidget(m_card);

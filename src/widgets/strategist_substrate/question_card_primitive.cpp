@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/retired_widgets.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -91,7 +92,7 @@ void QuestionCardPrimitive::pressUseDefault()
 
 void QuestionCardPrimitive::rebuild()
 {
-    delete m_content;
+    RetiredWidgets::retire(m_content);
     m_chips.clear();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/retired_widgets.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -186,7 +187,7 @@ bool StrategyRatificationPrimitive::isSectionOpen(int index) const
 
 void StrategyRatificationPrimitive::rebuild()
 {
-    delete m_content;
+    RetiredWidgets::retire(m_content);
     m_bodies.clear();
     m_headers.clear();
     m_content = new QWidget(this);

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/video/video_edit_geometry.h"
 #include "widgets/artifact_panel/video/video_trim_crop.h"
@@ -454,10 +455,7 @@ void VideoEditorView::rebuildMusic()
         return;
     }
     m_musicIds = ids;
-    while (QLayoutItem *item = m_musicColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    RetiredWidgets::clearLayout(m_musicColumn);
     for (const VideoAudioTrack &track : m_artifact->params().musicTracks) {
         const QString id = track.id;
         const VideoSliderRow row = videoSliderRow(

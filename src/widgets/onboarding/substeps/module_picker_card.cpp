@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -405,12 +406,8 @@ void ModulePickerCard::buildList()
 {
     ++m_listBuilds;
     m_rows.clear();
-    // Children go at once: the old rows must not answer a click meanwhile.
-    while (QLayoutItem *item = m_sectionsColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        delete item;
-    }
+    // The old rows are hidden at once, so they answer no click meanwhile.
+    RetiredWidgets::clearLayout(m_sectionsColumn);
     for (const CapabilitySection &section : capabilities::sections(m_entries)) {
         auto *label = makeElegantSectionLabel(section.title);
         label->setObjectName(QStringLiteral("modulePickerSectionTitle"));
