@@ -98,6 +98,10 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
         m_scroll = plainScrollArea(this);
         m_scroll->setWidget(m_canvas);
         outer->addWidget(m_scroll);
+        // The column is measured on the viewport, which takes its size after
+        // this body's own resize, and later still when the body was sized
+        // while hidden: its size then arrives only when it is shown.
+        m_scroll->viewport()->installEventFilter(this);
     } else {
         outer->addWidget(m_canvas);
     }
@@ -123,6 +127,13 @@ void V2CenteredBody::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+}
+
+bool V2CenteredBody::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void V2CenteredBody::wheelEvent(QWheelEvent *event)
