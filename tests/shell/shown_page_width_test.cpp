@@ -16,6 +16,8 @@
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -213,5 +215,43 @@ TEST_F(ShownPageWidthTest, CalendarAndTheSettingsPagesTakeTheWidth)
     for (const char *location : { "/calendar", "/settings/privacy", "/settings/accounts" }) {
         go(QString::fromLatin1(location));
         expectFullWidth(QString::fromLatin1(location));
+    }
+}
+
+TEST_F(ShownPageWidthTest, IntroBandsShowAllTheirTextAtEveryWindowWidth)
+{
+    signIn();
+    // At 900 px the pane beside the menu column is narrow and the band's
+    // text wraps to more lines than at its preferred width.
+    for (const int width : { 900, 1408 }) {
+        startup->window()->resize(width, 868);
+        for (const char *location : { "/tasks", "/contacts", "/calendar" }) {
+            SCOPED_TRACE(std::to_string(width) + " " + location);
+            go(QString::fromLatin1(location));
+            PageIntroCard *card = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                card = visible<PageIntroCard>();
+                return card && card->width() > 0;
+            }));
+            QList<ElegantLabel *> labels;
+            for (ElegantLabel *label : card->findChildren<ElegantLabel *>())
+                if (label->isVisible())
+                    labels.append(label);
+            ASSERT_GE(labels.size(), 2);
+            // Every line a label lays out at its width has room inside the
+            // band (a title cut to its line count ends in an ellipsis).
+            const auto allShown = [&] {
+                for (ElegantLabel *label : labels)
+                    if (label->height() < label->heightForWidth(label->width())
+                        || !card->rect().contains(QRect(label->mapTo(card, QPoint(0, 0)), label->size())))
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(waitUntil(allShown));
+            for (ElegantLabel *label : labels)
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->objectName().toStdString() << ", " << label->width()
+                    << " px wide: " << label->visibleLines(label->width()).join('|').toStdString();
+        }
     }
 }
