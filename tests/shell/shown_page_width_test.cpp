@@ -23,6 +23,8 @@
 #include "theme/ui/modal_host.h"
 
 #include <QAction>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -254,4 +256,34 @@ TEST_F(ShownPageWidthTest, IntroBandsShowAllTheirTextAtEveryWindowWidth)
                     << " px wide: " << label->visibleLines(label->width()).join('|').toStdString();
         }
     }
+}
+
+TEST_F(ShownPageWidthTest, TheCommandCenterScrollsNoFurtherThanItsLastRow)
+{
+    signIn();
+    go(QStringLiteral("/unified-home/ccc"));
+    QWidget *footer = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        footer = nullptr;
+        for (QWidget *w : currentPage()->findChildren<QWidget *>())
+            if (w->isVisible() && QByteArray(w->metaObject()->className()) == "BrandFooter")
+                footer = w;
+        return footer != nullptr;
+    }));
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = footer->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    // At the end of the scroll range the footer, the last row, ends near the
+    // bottom of what the page shows.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] {
+        bar->setValue(bar->maximum());
+        return bar->value() == bar->maximum();
+    }));
+    QCoreApplication::processEvents();
+    const int footerBottom = footer->mapTo(scroll->viewport(), QPoint(0, footer->height())).y();
+    const int tail = scroll->viewport()->height() - footerBottom;
+    EXPECT_GE(tail, 0);
+    EXPECT_LE(tail, 64) << "an empty tail of " << tail << " px below the footer";
 }
