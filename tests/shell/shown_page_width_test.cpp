@@ -9,6 +9,7 @@
 #include "auth/session_fixture.h"
 #include "demo_routes.h"
 #include "pages/auth/login_screen.h"
+#include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
 #include "pages/office/task_list_view.h"
 #include "services/navigator.h"
@@ -286,4 +287,31 @@ TEST_F(ShownPageWidthTest, TheCommandCenterScrollsNoFurtherThanItsLastRow)
     const int tail = scroll->viewport()->height() - footerBottom;
     EXPECT_GE(tail, 0);
     EXPECT_LE(tail, 64) << "an empty tail of " << tail << " px below the footer";
+}
+
+TEST_F(ShownPageWidthTest, AtAWideWindowTheTaskBoardTakesThePageWidthAndScrollsToEveryColumn)
+{
+    signIn();
+    startup->window()->resize(1800, 1000);
+    go(QStringLiteral("/tasks"));
+    TaskGridView *board = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        board = visible<TaskGridView>();
+        return board && board->shownColumns().size() >= 4;
+    }));
+    // No gutters of a centred column: the board spans the page less its own
+    // margins.
+    ASSERT_TRUE(waitUntil([&] { return board->width() >= currentPage()->width() - 32; }))
+        << board->width() << " of " << currentPage()->width();
+    auto *scroll = board->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    for (const BoardColumn &column : board->shownColumns()) {
+        SCOPED_TRACE(column.key.toStdString());
+        QWidget *view = board->columnView(column.key);
+        ASSERT_TRUE(view);
+        scroll->ensureWidgetVisible(view, 0, 0);
+        const QRect shown(view->mapTo(scroll->viewport(), QPoint(0, 0)), view->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << shown.x() << "+" << shown.width() << " in " << scroll->viewport()->width();
+    }
 }
