@@ -114,7 +114,8 @@ QList<MenuSection> settingsMenuSections(
     }
     // The diagnostics page itself, which the compact settings menu also
     // leads to; open to every role (its log upload checks the role again).
-    diagnostics.append(item("Diagnostics", "/settings/diagnostics", "terminal"));
+    // Its pages below have entries of their own, which alone are marked there.
+    diagnostics.append(hub(item("Diagnostics", "/settings/diagnostics", "terminal")));
     diagnostics.append(item("Copy IDs", "/settings/diagnostics/copy", "version"));
     return {
         { QStringLiteral("ACCOUNT"),

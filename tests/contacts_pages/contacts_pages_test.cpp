@@ -30,6 +30,7 @@
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/pagination/pagination_footer.h"
 #include "utils/detached_task.h"
+#include "widgets/proposals/proposal_field_components.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -315,6 +316,51 @@ TEST_F(ContactsPagesTest, ANewContactSendsItsSpecialDayAsTheLocalCalendarDay)
     EXPECT_FALSE(body.contains("email"));
     EXPECT_EQ(body.value("type").toString(), "PUBLIC");
     ASSERT_TRUE(waitUntil([this] { return navigator.locations == QStringList { "/contacts" }; }));
+}
+
+TEST_F(ContactsPagesTest, TheSpecialDaySheetShowsEveryControlInsideItselfAtAnyWindowWidth)
+{
+    // The window's default width and a narrow one: at either, the user
+    // reaches every kind and the date button with the mouse.
+    for (const QSize size : { QSize(1280, 860), QSize(480, 700) }) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        auto *page = open(new ContactFormPage(context, std::nullopt));
+        ASSERT_TRUE(waitUntil([page] { return page->form()->field("name") != nullptr; }));
+        auto *add = page->findChild<TextActionButton *>("addSpecialDayButton");
+        ASSERT_TRUE(add);
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        auto *types = inModal<QWidget>("specialDayType");
+        ASSERT_TRUE(types);
+        ModalOverlay *overlay = ModalHost::instance().topModal();
+        QWidget *sheet = overlay->findChild<QWidget *>("addSpecialDaySheet");
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitUntil([types] { return types->width() > 0; }));
+        // What the sheet can show: its panel, within the window.
+        const QRect panel = overlay->panelGeometry().intersected(QRect(QPoint(0, 0), overlay->size()));
+        const auto inside = [&](QWidget *control) {
+            const QRect shown(control->mapTo(overlay, QPoint(0, 0)), control->size());
+            return panel.contains(shown);
+        };
+        EXPECT_TRUE(inside(types)) << types->width() << " wide in a sheet of " << panel.width();
+        const QList<proposal_fields::ChoiceChip *> chips = types->findChildren<proposal_fields::ChoiceChip *>();
+        ASSERT_EQ(chips.size(), 4);
+        for (proposal_fields::ChoiceChip *chip : chips)
+            EXPECT_TRUE(inside(chip)) << chip->label().toStdString();
+        EXPECT_TRUE(inside(inModal("pickSpecialDayDate")));
+        EXPECT_TRUE(inside(inModal("confirmSpecialDay")));
+
+        // "Other" is a click away and brings its name field, inside too.
+        proposal_fields::ChoiceChip *other = chips.last();
+        ASSERT_EQ(other->label(), "Other");
+        QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+        auto *custom = inModal<QWidget>("customDayName");
+        ASSERT_TRUE(waitUntil([custom] { return custom->isVisible() && custom->width() > 0; }));
+        EXPECT_TRUE(inside(custom));
+        ModalHost::instance().topModal()->requestClose();
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+        delete page;
+    }
 }
 
 TEST_F(ContactsPagesTest, AnEditClearsWhatTheUserEmptiedAndRefusesBadInputWithoutSending)

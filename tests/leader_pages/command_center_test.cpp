@@ -200,9 +200,10 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
 
 TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChanges)
 {
-    CommandCenterPage *page = openPage();
+    // A compact window: the composer floats over the page's end.
+    CommandCenterPage *page = openPage(nullptr, 600);
     // The room drawn now (a replaced one may linger until deleted, hidden).
-    const auto room = [page]() -> int {
+    const auto room = [&page]() -> int {
         QWidget *spacer = shown(page, QStringLiteral("cccBottomRoom"));
         return spacer ? spacer->height() : -1;
     };
@@ -218,6 +219,15 @@ TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChange
     for (const Step &step : steps) {
         composer.setHeight(step.height);
         EXPECT_EQ(room(), step.room) << step.height;
+    }
+    delete page;
+
+    // A wide window: the shell keeps the page above the composer, so the
+    // end keeps only a margin, whatever the composer's height.
+    page = openPage(nullptr, 1280);
+    for (const double height : { 0.0, 163.0 }) {
+        composer.setHeight(height);
+        EXPECT_EQ(room(), CommandCenterPage::kExpandedBottomRoom) << height;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "leader_fixture.h"
+#include "message_capture.h"
 #include "pages/settings/contact_form.h"
 #include "pages/settings/diagnostics_pages.h"
 #include "services/external_url_opener.h"
@@ -230,11 +231,20 @@ TEST_F(ContactAndDiagnosticsTest, TheTokenIsReadOnlyOnATapNeverShownAndASecondTa
     ASSERT_TRUE(waitUntil([page] { return tileOf(page, QStringLiteral("Auth Token")); }));
     QTest::keyClick(tileOf(page, QStringLiteral("Auth Token")), Qt::Key_Space);
     EXPECT_EQ(held.reads.size(), 1);
-    held.answer(0, QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.signature-9f3c"));
-    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains(QStringLiteral("Copied Auth Token")); }));
-    ASSERT_EQ(clipboard.copied.size(), 1);
-    EXPECT_FALSE(clipboard.copied.first().contains(QStringLiteral("payload")));
-    EXPECT_TRUE(clipboard.copied.first().endsWith(QStringLiteral("9f3c")));
+    const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.signature-9f3c");
+    {
+        MessageCapture messages;
+        held.answer(0, token);
+        ASSERT_TRUE(waitUntil([this] { return notices.titles().contains(QStringLiteral("Copied Auth Token")); }));
+        // The token itself reaches the clipboard, and only the clipboard.
+        EXPECT_EQ(clipboard.copied, QStringList { token });
+        for (const QString &line : messages.lines())
+            EXPECT_FALSE(line.contains(token)) << line.toStdString();
+    }
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingToken() && tileOf(page, QStringLiteral("Auth Token")); }));
+    for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+        EXPECT_FALSE(label->text().contains(token)) << label->text().toStdString();
+    EXPECT_FALSE(logText().contains(token));
 
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingToken() && tileOf(page, QStringLiteral("Auth Token")); }));
     QTest::keyClick(tileOf(page, QStringLiteral("Auth Token")), Qt::Key_Space);

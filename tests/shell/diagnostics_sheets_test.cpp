@@ -2,6 +2,7 @@
 // them: the rows shown, what a tap copies (never a whole token) and tells,
 // and the upload's outcomes over loopback HTTP with the dialog on screen.
 #include "async_wait.h"
+#include "message_capture.h"
 #include "recording_ui_seams.h"
 #include "routes/upload_routes.h"
 #include "services/auth/auth_service.h"
@@ -127,12 +128,17 @@ TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
     // may still report its failed list fetch here.
     const auto sheetNotices
         = [&] { return notices.titles().filter(QRegularExpression(QStringLiteral("[Cc]opied|token"))); };
+    for (QWidget *shown : sheet->findChildren<QWidget *>())
+        if (auto *label = qobject_cast<ElegantLabel *>(shown))
+            EXPECT_FALSE(label->text().contains(token));
+    testsupport::MessageCapture messages;
     tap(sheet->rows()[1]);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
     EXPECT_EQ(topModal(), nullptr);
-    EXPECT_EQ(clipboard.copied, QStringList { maskAccessToken(token) });
-    EXPECT_FALSE(clipboard.copied.first().contains(QStringLiteral("secret")));
-    EXPECT_TRUE(clipboard.copied.first().endsWith(QStringLiteral("XyZ9")));
+    // The whole token, as stored; the sheet never showed it.
+    EXPECT_EQ(clipboard.copied, QStringList { token });
+    for (const QString &line : messages.lines())
+        EXPECT_FALSE(line.contains(token)) << line.toStdString();
     EXPECT_EQ(sheetNotices(), QStringList { "Copied Auth Token" });
 
     // No token stored: nothing is copied and the page is told.

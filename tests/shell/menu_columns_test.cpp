@@ -331,6 +331,30 @@ TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
     EXPECT_LE(shown.navigator.locations.size(), 1);
 }
 
+TEST(MenuColumns, TheSettingsMenuMarksOneEntryForADiagnosticsPage)
+{
+    struct Case
+    {
+        const char *location;
+        QStringList selected;
+    };
+    const Case cases[] = {
+        { "/settings/diagnostics/copy", { "Copy IDs" } },
+        { "/settings/diagnostics", { "Diagnostics" } },
+        { "/settings/diagnostics/upload-logs", { "Upload Logs" } },
+        { "/settings/privacy", { "Update Password" } },
+    };
+    MenuListColumn column([] { return MenuData::settingsMenuSections(QStringLiteral("ADMIN"), {}); }, {});
+    for (const Case &c : cases) {
+        column.setLocation(QString::fromLatin1(c.location));
+        QStringList selected;
+        for (MenuItemTile *tile : column.tiles())
+            if (tile->isSelected())
+                selected.append(tile->item().label);
+        EXPECT_EQ(selected, c.selected) << c.location;
+    }
+}
+
 TEST(MenuColumns, ScopeHeaderAndGroups)
 {
     struct Case

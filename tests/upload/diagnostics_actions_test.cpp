@@ -1,4 +1,5 @@
 #include "async_wait.h"
+#include "message_capture.h"
 #include "recording_ui_seams.h"
 #include "routes/upload_routes.h"
 #include "services/clipboard.h"
@@ -99,31 +100,28 @@ TEST(DiagnosticsCopy, RowsShowWhatCanBeCopied)
     EXPECT_EQ(full[2].subtitle, QStringLiteral("v1.4.0 (12)"));
 }
 
-TEST(DiagnosticsCopy, TheClipboardNeverHoldsMoreThanTheTokensLastFourCharacters)
+TEST(DiagnosticsCopy, TheClipboardGetsTheWholeTokenAndNoLogLineCarriesIt)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
-    struct Case
-    {
-        QString token;
-        QString masked;
+    // Short and long tokens alike reach the clipboard as they are stored:
+    // support needs the token itself, not a hint of it.
+    const QString tokens[] = {
+        QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.sig-9f3a"),
+        QStringLiteral("q7Zk"),
     };
-    const Case cases[] = {
-        { QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.sig-9f3a"), QStringLiteral("********9f3a") },
-        { QStringLiteral("abcde"), QStringLiteral("********bcde") },
-        { QStringLiteral("abcd"), QStringLiteral("********") },
-        { QStringLiteral("x"), QStringLiteral("********") },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.token.toStdString());
+    for (const QString &token : tokens) {
+        SCOPED_TRACE(token.toStdString());
         RecordingClipboard clipboard;
         RecordingNoticeSink notices;
+        testsupport::MessageCapture messages;
         QObject page;
         DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
-        deps.readAccessToken = [token = c.token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
+        deps.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
-        EXPECT_EQ(clipboard.copied, QStringList { c.masked });
+        EXPECT_EQ(clipboard.copied, QStringList { token });
         EXPECT_EQ(notices.titles(), QStringList { "Copied Auth Token" });
+        for (const QString &line : messages.lines())
+            EXPECT_FALSE(line.contains(token)) << line.toStdString();
     }
 }
 

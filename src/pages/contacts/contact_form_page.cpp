@@ -8,7 +8,6 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
-#include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
@@ -16,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "widgets/page/page_host.h"
+#include "widgets/proposals/proposal_field_components.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -51,11 +51,18 @@ QJsonObject formRecord(const Contact &contact)
         { QStringLiteral("tags"), contact.tags.join(QStringLiteral(", ")) } };
 }
 
-const QList<ElegantSegmentedOption<SpecialDayType>> kDayTypes { { SpecialDayType::BIRTHDAY,
-                                                                    QStringLiteral("Birthday") },
+struct DayTypeOption
+{
+    SpecialDayType value;
+    QString label;
+};
+
+const QList<DayTypeOption> kDayTypes {
+    { SpecialDayType::BIRTHDAY, QStringLiteral("Birthday") },
     { SpecialDayType::WORK_ANNIVERSARY, QStringLiteral("Work Anniversary") },
     { SpecialDayType::WEDDING_ANNIVERSARY, QStringLiteral("Wedding Anniversary") },
-    { SpecialDayType::OTHER, QStringLiteral("Other") } };
+    { SpecialDayType::OTHER, QStringLiteral("Other") },
+};
 
 QString longDate(QDate date)
 {
@@ -256,17 +263,25 @@ QCoro::Task<std::optional<SpecialDay>> ContactFormPage::askSpecialDay(QWidget *c
     auto *custom = new ElegantTextField(nameOptions);
     custom->setObjectName(QStringLiteral("customDayName"));
     custom->hide();
-    auto *types = new ElegantSegmentedControl<SpecialDayType>(
+    // Chips that wrap: the four kinds side by side are wider than the sheet
+    // on a narrow window, and a segment cut off there cannot be tapped.
+    QStringList typeLabels;
+    for (const DayTypeOption &option : kDayTypes)
+        typeLabels.append(option.label);
+    auto shownTypes = std::make_shared<QPointer<proposal_fields::ChoiceChips>>();
+    auto *types = new proposal_fields::ChoiceChips(typeLabels,
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        kDayTypes, SpecialDayType::BIRTHDAY, [choice, custom](const SpecialDayType &type) {
-            choice->type = type;
-            custom->setVisible(type == SpecialDayType::OTHER);
+        [choice, custom, shownTypes](int index) {
+            choice->type = kDayTypes.at(index).value;
+            custom->setVisible(choice->type == SpecialDayType::OTHER);
+            if (*shownTypes)
+                (*shownTypes)->setChosen(index);
         });
+    *shownTypes = types;
     types->setObjectName(QStringLiteral("specialDayType"));
-    QObject::connect(
-        types, &ElegantSegmentedControlBase::segmentTapped, types, &ElegantSegmentedControlBase::setSelectedIndex);
-    column->addWidget(types, 0, Qt::AlignLeft);
+    types->setChosen(0);
+    column->addWidget(types);
     column->addWidget(custom);
     column->addWidget(
         kit::text(TextRole::LabelMedium, QStringLiteral("Date"), [] { return AppTheme::txtSecondary(); }));

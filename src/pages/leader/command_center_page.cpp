@@ -299,7 +299,12 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
             return section(QStringLiteral("DIAGNOSTICS"), rows);
         });
         add(QStringLiteral("footer"), {}, [] { return new BrandFooter; });
-        const int room = bottomRoom(m_setup.composerMetrics ? m_setup.composerMetrics->height() : 0.0);
+        // On a wide window the desktop shell already keeps the page's end
+        // clear of the composer; the page's own room would only be an empty
+        // tail to scroll through.
+        m_roomExpanded = isExpanded();
+        const int room = m_roomExpanded ? kExpandedBottomRoom
+                                        : bottomRoom(m_setup.composerMetrics ? m_setup.composerMetrics->height() : 0.0);
         add(QStringLiteral("bottomRoom"), QByteArray::number(room), [room] {
             auto *spacer = new QWidget;
             spacer->setObjectName(QStringLiteral("cccBottomRoom"));
@@ -332,6 +337,14 @@ bool CommandCenterPage::isExpanded() const
 }
 
 CommandCenterPage::~CommandCenterPage() = default;
+
+void CommandCenterPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The room at the end follows the window between compact and wide.
+    if (m_frame && isExpanded() != m_roomExpanded)
+        refresh();
+}
 
 bool CommandCenterPage::isTeamMember() const
 {

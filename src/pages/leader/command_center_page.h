@@ -57,6 +57,12 @@ public:
     // The room kept below the last section so the floating composer never
     // covers it: the composer's height and 40 more, or 160 with none shown.
     static int bottomRoom(double composerHeight);
+    // The room below the last section on a wide window, where the shell
+    // keeps the page above the composer.
+    static constexpr int kExpandedBottomRoom = 40;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool canSee(const char *permission) const;
@@ -82,4 +88,6 @@ private:
     QSet<QString> m_connected;
     std::optional<AuditReport> m_audit;
     bool m_loadingAudit = true;
+    // Whether the room at the end was drawn for a wide window.
+    bool m_roomExpanded = false;
 };

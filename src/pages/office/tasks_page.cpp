@@ -131,6 +131,8 @@ TasksPage::TasksPage(
     spec.title = QStringLiteral("Tasks");
     spec.scrollable = false;
     spec.fillHeight = true;
+    // The list centres itself; the board's columns take the page's width.
+    spec.fullBleed = true;
     spec.header = new PageIntroCard(QStringLiteral("tasks"), QStringLiteral("Tasks"),
         QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
         QStringLiteral("What are"),

@@ -191,10 +191,10 @@ void CopyIdsPage::copyToken()
                 m_context.toast(ToastVariant::Error, QStringLiteral("No value to copy"));
                 return;
             }
-            // As the copy sheet does: only the token's last four characters
-            // leave the secure store, so a pasted log or chat never carries it.
+            // The token itself, on the user's tap: the clipboard is its only
+            // way out of the secure store; it is never shown or logged.
             if (m_context.clipboard)
-                m_context.clipboard->setText(maskAccessToken(*token));
+                m_context.clipboard->setText(*token);
             m_context.toast(ToastVariant::Success, QStringLiteral("Copied Auth Token"));
         });
 }

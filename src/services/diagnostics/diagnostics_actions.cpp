@@ -109,14 +109,6 @@ QList<CopyOptionRow> copyOptionRows(const CopyTarget &target, const QString &ver
     };
 }
 
-QString maskAccessToken(const QString &token)
-{
-    QString hidden(8, QLatin1Char('*'));
-    if (token.size() <= 4)
-        return hidden;
-    return hidden + token.right(4);
-}
-
 DiagnosticsActions::Dependencies DiagnosticsActions::defaultDependencies()
 {
     Dependencies dependencies;
@@ -147,7 +139,9 @@ QCoro::Task<void> DiagnosticsActions::copyAuthToken(QPointer<QObject> page, Depe
         toast(page, ToastVariant::Error, QStringLiteral("No auth token found"));
         co_return;
     }
-    copy(maskAccessToken(*token));
+    // The user asked for the token itself, to hand to support; it goes to
+    // the clipboard only, never to the screen or a log line.
+    copy(*token);
     toast(page, ToastVariant::Success, QStringLiteral("Copied Auth Token"));
 }
 

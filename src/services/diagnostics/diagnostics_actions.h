@@ -43,12 +43,6 @@ CopyTarget copyTargetFor(const DiagnosticsIdentity &identity);
 // "User ID", "Auth Token", "Version Number", in that order.
 QList<CopyOptionRow> copyOptionRows(const CopyTarget &target, const QString &versionDisplay);
 
-// Only the last four characters of the token are kept; the rest is a fixed
-// run of asterisks, so not even the token's length is copied. A token of
-// four characters or fewer is hidden entirely: its "last four" would be the
-// whole token.
-QString maskAccessToken(const QString &token);
-
 // The dialog shown while the log upload runs. A tap outside or back
 // dismisses it (the upload goes on); the kit provides the real one.
 class LogUploadDialog

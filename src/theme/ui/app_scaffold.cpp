@@ -98,8 +98,9 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
         m_scroll = plainScrollArea(this);
         m_scroll->setWidget(m_canvas);
         outer->addWidget(m_scroll);
-        // A body resized while covered gets its resize before the scroll
-        // area's: the column follows the viewport's own resize too.
+        // The column is measured on the viewport, which takes its size after
+        // this body's own resize, and later still when the body was sized
+        // while hidden: its size then arrives only when it is shown.
         m_scroll->viewport()->installEventFilter(this);
     } else {
         outer->addWidget(m_canvas);

@@ -61,6 +61,7 @@ AppScaffoldOptions scaffoldOptions(const PageFrameSpec &spec, QWidget *body)
     options.showBack = spec.showBack;
     options.onBack = spec.onBack;
     options.maxWidth = spec.maxWidth;
+    options.fullBleed = spec.fullBleed;
     options.scrollable = spec.scrollable;
     options.child = body;
     options.introCard = spec.introCard;
@@ -78,7 +79,7 @@ QWidget *centredBody(const PageFrameSpec &spec, QWidget *body, QScrollArea **scr
     outer->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    if (spec.maxWidth && *spec.maxWidth < QWIDGETSIZE_MAX)
+    if (!spec.fullBleed && spec.maxWidth && *spec.maxWidth < QWIDGETSIZE_MAX)
         body->setMaximumWidth(int(*spec.maxWidth));
     // The body takes the width up to its most; only then does the rest go
     // to the sides, so it stays centred.

@@ -24,6 +24,9 @@ struct PageFrameSpec
     bool showBack = true;
     std::function<void()> onBack;
     std::optional<double> maxWidth;
+    // The body spans the page's whole width (content that centres itself,
+    // a board of columns) instead of the centred column of `maxWidth`.
+    bool fullBleed = false;
     // Lists that scroll themselves say false.
     bool scrollable = true;
     // Around the header and the rows, inside the scrolled column.

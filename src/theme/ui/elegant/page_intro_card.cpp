@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace {
 
@@ -206,6 +207,9 @@ void PageIntroCard::arrange(bool wide)
 void PageIntroCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The height it asks for is that of its text at this width.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
     // The layout follows the window's width, which moves with this card's.
     if (ResponsiveUtils::isExpanded(this) != m_wide) {
         arrange(!m_wide);
@@ -235,7 +239,12 @@ QSize PageIntroCard::sizeHint() const
 {
     if (m_dismissed)
         return { 0, 0 };
-    return layout()->totalSizeHint();
+    // A layout keeps a fixed-height item at its hint's height even where its
+    // height for its width is more: at a width narrower than the preferred
+    // one the text wraps to more lines, so the hint is asked at the width
+    // the card has.
+    const QSize preferred = layout()->totalSizeHint();
+    return { preferred.width(), heightForWidth(width() > 0 ? width() : preferred.width()) };
 }
 
 QSize PageIntroCard::minimumSizeHint() const
