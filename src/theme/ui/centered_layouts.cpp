@@ -43,6 +43,39 @@ int ComposerClearance::current(const QWidget *context)
     return forHeight(FloatingComposerMetrics::instance().height(), ResponsiveUtils::isExpanded(context), always);
 }
 
+ComposerRoom::ComposerRoom(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("composerRoom"));
+    setFixedHeight(0);
+}
+
+void ComposerRoom::showEvent(QShowEvent *event)
+{
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
+    follow();
+    QWidget::showEvent(event);
+}
+
+bool ComposerRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ComposerRoom::follow()
+{
+    const int room = ComposerClearance::current(this);
+    if (room != height())
+        setFixedHeight(room);
+}
+
 CenteredOnDesktop::CenteredOnDesktop(QWidget *child, int maxWidth, int sideMargin, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
