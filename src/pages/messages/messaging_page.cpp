@@ -228,16 +228,12 @@ QString MessagingPage::snapshotSummary(const QList<SocialConversation> &threads)
 std::optional<ScreenSnapshot> MessagingPage::buildScreenSnapshot() const
 {
     const QList<SocialConversation> shown = m_inbox->filteredConversations();
-    QList<QJsonObject> items;
-    for (const SocialConversation &thread : shown)
-        items.append(serialize(thread));
-    ContextualListView::Config config;
-    config.moduleId = QStringLiteral("messaging.list");
-    config.title = QStringLiteral("Messages");
-    config.envelopeKey = QStringLiteral("conversations");
-    config.emptySummary = QStringLiteral("No conversations to show.");
-    config.summaryBuilder = [shown](const QList<QJsonObject> &) { return snapshotSummary(shown); };
-    return ContextualListView::build(config, items, m_context.now().toUTC());
+    const ContextualListView::Config config { .moduleId = QStringLiteral("messaging.list"),
+        .title = QStringLiteral("Messages"),
+        .envelopeKey = QStringLiteral("conversations"),
+        .emptySummary = QStringLiteral("No conversations to show."),
+        .summaryBuilder = [shown](const QList<QJsonObject> &) { return snapshotSummary(shown); } };
+    return ContextualListView::buildFrom(config, shown, &MessagingPage::serialize, m_context.now().toUTC());
 }
 
 void MessagingPage::redraw()

@@ -278,16 +278,12 @@ QString ReviewsPage::snapshotSummary(const QList<Review> &reviews)
 
 std::optional<ScreenSnapshot> ReviewsPage::buildScreenSnapshot() const
 {
-    QList<QJsonObject> shown;
-    for (const Review &review : items())
-        shown.append(serialize(review));
-    ContextualListView::Config config;
-    config.moduleId = QStringLiteral("reviews.list");
-    config.title = QStringLiteral("Reviews");
-    config.envelopeKey = QStringLiteral("reviews");
-    config.emptySummary = QStringLiteral("No reviews to show.");
-    config.summaryBuilder = [this](const QList<QJsonObject> &) { return snapshotSummary(items()); };
-    return ContextualListView::build(config, shown, m_context.now().toUTC());
+    const ContextualListView::Config config { .moduleId = QStringLiteral("reviews.list"),
+        .title = QStringLiteral("Reviews"),
+        .envelopeKey = QStringLiteral("reviews"),
+        .emptySummary = QStringLiteral("No reviews to show."),
+        .summaryBuilder = [this](const QList<QJsonObject> &) { return snapshotSummary(items()); } };
+    return ContextualListView::buildFrom(config, items(), &ReviewsPage::serialize, m_context.now().toUTC());
 }
 
 ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow)

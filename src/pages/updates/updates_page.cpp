@@ -67,16 +67,12 @@ QJsonObject UpdatesPage::serialize(const SocialUpdate &update)
 
 std::optional<ScreenSnapshot> UpdatesPage::buildScreenSnapshot() const
 {
-    QList<QJsonObject> shown;
-    for (const SocialUpdate &update : items())
-        shown.append(serialize(update));
-    ContextualListView::Config config;
-    config.moduleId = QStringLiteral("updates.list");
-    config.title = QStringLiteral("Latest updates");
-    config.envelopeKey = QStringLiteral("updates");
-    config.emptySummary = QStringLiteral("No updates in this window.");
-    config.summaryBuilder = [this](const QList<QJsonObject> &) { return summary(); };
-    return ContextualListView::build(config, shown, m_context.now().toUTC());
+    const ContextualListView::Config config { .moduleId = QStringLiteral("updates.list"),
+        .title = QStringLiteral("Latest updates"),
+        .envelopeKey = QStringLiteral("updates"),
+        .emptySummary = QStringLiteral("No updates in this window."),
+        .summaryBuilder = [this](const QList<QJsonObject> &) { return summary(); } };
+    return ContextualListView::buildFrom(config, items(), &UpdatesPage::serialize, m_context.now().toUTC());
 }
 
 ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)

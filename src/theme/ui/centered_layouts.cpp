@@ -43,6 +43,22 @@ int ComposerClearance::current(const QWidget *context)
     return forHeight(FloatingComposerMetrics::instance().height(), ResponsiveUtils::isExpanded(context), always);
 }
 
+namespace {
+
+// Moves the resize watch to the window the widget stands in now: the
+// window's width decides the layout.
+void watchWindowOf(QWidget *widget, QPointer<QWidget> &watched)
+{
+    if (widget->window() == watched)
+        return;
+    if (watched)
+        watched->removeEventFilter(widget);
+    watched = widget->window();
+    watched->installEventFilter(widget);
+}
+
+} // namespace
+
 ComposerRoom::ComposerRoom(QWidget *parent)
     : QWidget(parent)
 {
@@ -52,12 +68,7 @@ ComposerRoom::ComposerRoom(QWidget *parent)
 
 void ComposerRoom::showEvent(QShowEvent *event)
 {
-    if (window() != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-    }
+    watchWindowOf(this, m_window);
     follow();
     QWidget::showEvent(event);
 }
@@ -187,12 +198,7 @@ void CenteredListView::showEvent(QShowEvent *event)
     // The layout follows the window's width, which changes after this
     // list's own size when the window grows; the route may have changed
     // while the list was hidden.
-    if (window() != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-    }
+    watchWindowOf(this, m_window);
     followComposer();
     LazyWidgetList::showEvent(event);
 }
