@@ -109,6 +109,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_pageContext->composer = &composerSession();
     m_pageContext->screenContext = &activeScreenContext();
     m_pageContext->files = &FilePicker::current();
+    m_pageContext->scope = &scopeContext();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
@@ -258,6 +259,8 @@ AppView::~AppView()
     m_dashboardConfig.reset();
     if (ScopeContextViewModel::installed() == m_scopeContext.get())
         ScopeContextViewModel::install(nullptr);
+    if (m_pageContext)
+        m_pageContext->scope = nullptr;
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();

@@ -6,6 +6,7 @@
 #include "pages/updates/update_detail_page.h"
 #include "pages/updates/updates_page.h"
 #include "shown_labels.h"
+#include "state/active_screen_context.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "updates_test_fixture.h"
@@ -110,3 +111,44 @@ TEST_F(UpdateDetailTest, AnUpdateNotFoundIsUnavailableWithRetry)
 }
 
 } // namespace
+
+// Shown, handed over or fetched, the update is what the assistant is told,
+// on the update's own route; a post that is not found tells nothing.
+TEST_F(UpdateDetailTest, TheShownUpdateIsWhatTheAssistantIsTold)
+{
+    ActiveScreenContext holder;
+    context->screenContext = &holder;
+    SocialUpdate update = SocialUpdate::fromJson(QJsonObject { { "id", "u-9" }, { "title", "Quay market" },
+        { "content", "Stalls open on Saturday." }, { "type", "VIDEO" }, { "relevanceScore", 8 },
+        { "published_at", "2025-03-05T09:07:00.000Z" }, { "url", "https://news.example.com/quay" } });
+    UpdateDetailPage *detail = build("/updates/u-9?platform=news", QVariant::fromValue(update));
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&holder] { return holder.snapshotForRoute("/updates/u-9").has_value(); }));
+    const ScreenSnapshot snapshot = *holder.snapshotForRoute("/updates/u-9");
+    EXPECT_EQ(snapshot.source, "updates.detail");
+    EXPECT_EQ(snapshot.targetEntityId, "u-9");
+    ASSERT_EQ(snapshot.modules.size(), 1);
+    EXPECT_EQ(snapshot.modules.first().title, "This update");
+    EXPECT_EQ(snapshot.modules.first().envelope,
+        (QJsonObject { { "id", "u-9" }, { "title", "Quay market" }, { "platform", update.platform() },
+            { "publishedAt", "2025-03-05T09:07:00.000Z" }, { "url", "https://news.example.com/quay" },
+            { "relevanceScore", 8 } }));
+
+    service->route(fake::Host::Api, "GET", "/content/post/:id", [](const fake::Request &request) {
+        if (request.params.value("id") == QLatin1String("gone"))
+            return fake::Response::json(QJsonObject { { "message", "Not found" } }, 404);
+        return fake::Response::json(
+            QJsonObject { { "id", request.params.value("id") }, { "title", "Found it" }, { "content", "Body" } });
+    });
+    detail = build("/updates/p-1?platform=reddit");
+    ASSERT_TRUE(waitUntil([&holder] { return holder.snapshotForRoute("/updates/p-1").has_value(); }));
+    const QJsonObject fetched = holder.snapshotForRoute("/updates/p-1")->modules.first().envelope;
+    EXPECT_EQ(fetched.value("id"), "p-1");
+    EXPECT_FALSE(fetched.contains("url")) << "no address, no url";
+    EXPECT_FALSE(fetched.contains("relevanceScore"));
+
+    detail = build("/updates/gone?platform=reddit");
+    ASSERT_TRUE(waitUntil(
+        [detail, &holder] { return detail->resource()->state() == ResourceState::Error && holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute("/updates/gone"));
+}

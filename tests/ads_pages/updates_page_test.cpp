@@ -4,6 +4,7 @@
 #include "pages/updates/updates_page.h"
 #include "routes/social_routes.h"
 #include "shown_labels.h"
+#include "state/active_screen_context.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "updates_test_fixture.h"
@@ -134,3 +135,42 @@ TEST_F(UpdatesPageTest, AFailedPageIsAnErrorWithRetryAndABadItemCostsOnlyItself)
 }
 
 } // namespace
+
+// The assistant is told the items loaded, on the feed's own route: each
+// with what it needs to name it, "source" and "relevance" only when known.
+TEST_F(UpdatesPageTest, TheAssistantIsToldTheLoadedUpdates)
+{
+    int call = 0;
+    service->route(fake::Host::Api, "GET", "/content/:kind", [&call](const fake::Request &) {
+        QJsonObject rated = item("u-1");
+        rated.insert("relevanceScore", 7.5);
+        QJsonObject bare = item("u-2");
+        bare.remove("source");
+        return fake::Response::json(++call == 1 ? QJsonArray {} : QJsonArray { rated, bare });
+    });
+    ActiveScreenContext holder;
+    context->screenContext = &holder;
+    UpdatesPage *feed = open();
+    ASSERT_TRUE(waitUntil([feed, &holder] {
+        return feed->resource()->state() != ResourceState::Loading && holder.snapshotForRoute("/updates").has_value();
+    }));
+    ScreenSnapshotModule module = holder.snapshotForRoute("/updates")->modules.value(0);
+    EXPECT_EQ(module.moduleId, "updates.list");
+    EXPECT_EQ(module.title, "Latest updates");
+    EXPECT_EQ(module.summary, "No updates in this window.");
+    EXPECT_TRUE(module.envelope.isEmpty());
+
+    feed->reload();
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 2; }));
+    module = holder.snapshotForRoute("/updates")->modules.value(0);
+    EXPECT_EQ(module.itemCount, 2);
+    EXPECT_EQ(module.summary, "2 All updates");
+    const QJsonArray shown = module.envelope.value("updates").toArray();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0).toObject(),
+        (QJsonObject { { "id", "u-1" }, { "title", "Harbour market opens" }, { "platform", "TEXT" },
+            { "source", "Quay Times" }, { "date", feed->items().first().formattedDate() }, { "relevance", 7.5 } }));
+    EXPECT_FALSE(shown.at(1).toObject().contains("source"));
+    EXPECT_FALSE(shown.at(1).toObject().contains("relevance"));
+    EXPECT_FALSE(holder.snapshotForRoute("/updates/u-1")) << "only for the feed's route";
+}

@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "messages_fixture.h"
+#include "page_window.h"
 #include "pages/messages/messaging_page.h"
 #include "recording_ui_seams.h"
 #include "routes/messaging_routes.h"
@@ -14,13 +15,17 @@
 #include "services/messaging/direct_message_inbox.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/social/sm_account_service.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/centered_layouts.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QTest>
 #include <coroutine>
 #include <gtest/gtest.h>
@@ -258,11 +263,13 @@ protected:
         return page;
     }
 
-    DemoOwner owner;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
         &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    // After the context: the session service, made for the context in a
+    // test process's first test, installs itself as the session.
+    DemoOwner owner;
     QWidget window;
 };
 
@@ -292,4 +299,95 @@ TEST_F(MessagingPageTest, AFailedAccountLoadOffersRetry)
     ASSERT_TRUE(retry);
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->inbox()->error() && !page->inbox()->conversations().isEmpty(); }));
+}
+
+// The assistant is told the threads the filters show, on the inbox's own
+// route; F5 and Ctrl+R in the list ask for the accounts and threads again,
+// and on a compact window the last thread keeps room for the composer.
+TEST_F(MessagingPageTest, TellsTheAssistantTheShownThreadsAndReloadsOnF5)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    navigator.current = QStringLiteral("/messaging");
+    window.resize(500, 860);
+    MessagingPage *page = open();
+    const auto loaded = [page] {
+        return page->inbox()->conversations().size() == 9 && !page->inbox()->isLoadingAccounts()
+            && !page->inbox()->isLoadingConversations();
+    };
+    ASSERT_TRUE(waitUntil(loaded));
+    ASSERT_TRUE(waitUntil([&holder] { return holder.snapshotForRoute(QStringLiteral("/messaging")).has_value(); }));
+    EXPECT_FALSE(holder.snapshotForRoute(QStringLiteral("/messaging/t-mira")));
+    ScreenSnapshotModule module = holder.snapshotForRoute(QStringLiteral("/messaging"))->modules.value(0);
+    EXPECT_EQ(module.moduleId, "messaging.list");
+    EXPECT_EQ(module.title, "Messages");
+    EXPECT_EQ(module.itemCount, 9);
+    qint64 unread = 0;
+    for (const SocialConversation &thread : page->inbox()->filteredConversations())
+        unread += thread.unreadCount;
+    ASSERT_GT(unread, 0);
+    EXPECT_EQ(module.summary, QStringLiteral("9 conversations, %1 unread").arg(unread));
+    QJsonObject mira;
+    for (const QJsonValue &entry : module.envelope.value("conversations").toArray())
+        if (entry.toObject().value("id") == QLatin1String("t-mira"))
+            mira = entry.toObject();
+    EXPECT_TRUE(mira.value("with").toArray().contains(QJsonValue("Mira Okafor")));
+
+    // One platform picked: the assistant is told only its threads.
+    page->inbox()->togglePlatform(QStringLiteral("INSTAGRAM"));
+    module = holder.snapshotForRoute(QStringLiteral("/messaging"))->modules.value(0);
+    EXPECT_EQ(module.itemCount, 3);
+    for (const QJsonValue &entry : module.envelope.value("conversations").toArray())
+        EXPECT_EQ(entry.toObject().value("platform").toString().toUpper(), "INSTAGRAM");
+
+    auto *room = testsupport::shownChild<ComposerRoom>(page, QStringLiteral("composerRoom"));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->height(), 160) << "the room kept before the composer is measured";
+    EXPECT_EQ(page->frame()->shownKeys().last(), "end:composerRoom");
+
+    const auto accountReads = [this] {
+        qsizetype reads = 0;
+        for (const fake::Request &request : service->requests())
+            reads += request.path.startsWith(QLatin1String("/sm-accounts/"));
+        return reads;
+    };
+    const qsizetype first = accountReads();
+    ASSERT_GT(first, 0);
+    // Where the pull sits: the frame's scroll area.
+    auto *list = page->frame()->findChild<QScrollArea *>();
+    ASSERT_TRUE(list);
+    // The reloads keep the platform picked: Instagram's threads come again.
+    const auto reloaded = [page] {
+        return page->inbox()->conversations().size() == 3 && !page->inbox()->isLoadingAccounts()
+            && !page->inbox()->isLoadingConversations();
+    };
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return accountReads() == 2 * first; })) << "F5 asks for the accounts again";
+    ASSERT_TRUE(waitUntil(reloaded));
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return accountReads() == 3 * first; })) << "and so does Ctrl+R";
+    ASSERT_TRUE(waitUntil(reloaded));
+}
+
+TEST(DirectMessageInbox, WhatTheAssistantIsToldOfAThread)
+{
+    SocialConversation thread;
+    thread.id = QStringLiteral("t-1");
+    thread.platform = QStringLiteral("instagram");
+    thread.snippet = QStringLiteral("  ");
+    EXPECT_EQ(MessagingPage::serialize(thread),
+        (QJsonObject { { "id", "t-1" }, { "platform", "instagram" }, { "unread", 0 } }))
+        << "no participants and a blank message are left out";
+    thread.participants = { SocialParticipant { QStringLiteral("p1"), QStringLiteral("Ada") },
+        SocialParticipant { QStringLiteral("p2"), QStringLiteral("Ben") } };
+    thread.snippet = QStringLiteral("See you at 7");
+    thread.unreadCount = 3;
+    EXPECT_EQ(MessagingPage::serialize(thread),
+        (QJsonObject { { "id", "t-1" }, { "platform", "instagram" }, { "with", QJsonArray { "Ada", "Ben" } },
+            { "lastMessage", "See you at 7" }, { "unread", 3 } }));
+
+    SocialConversation read = thread;
+    read.unreadCount = 0;
+    EXPECT_EQ(MessagingPage::snapshotSummary({ read, read }), "2 conversations");
+    EXPECT_EQ(MessagingPage::snapshotSummary({ read, thread, thread }), "3 conversations, 6 unread");
 }

@@ -15,6 +15,7 @@
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/reviews/review_draft_actions.h"
+#include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -24,8 +25,10 @@
 #include "theme/ui/page_frame.h"
 #include "utils/paged_resource.h"
 #include "utils/resource.h"
+#include "view_models/scope_context_view_model.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -244,7 +247,7 @@ TEST(ReviewRows, TheProviderAndTheIdAreEachOneSegmentOfTheLocation)
 
 TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
 {
-    auto *page = new ReviewsPage(context, {}, &window);
+    auto *page = new ReviewsPage(context, &window);
     page->resize(window.size());
     page->show();
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 15; })) << "the drafted reviews";
@@ -296,7 +299,7 @@ TEST(ReviewRows, FilterChipLabels)
 
 TEST_F(ReviewDetailPageTest, EachFilterMenuAsksAgainOnlyForAChangedValue)
 {
-    auto *page = new ReviewsPage(context, {}, &window);
+    auto *page = new ReviewsPage(context, &window);
     page->resize(window.size());
     page->show();
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 15; }));
@@ -382,4 +385,116 @@ TEST_F(ReviewDetailPageTest, EachFilterMenuAsksAgainOnlyForAChangedValue)
     EXPECT_EQ(asked().last().query.queryItemValue("state"), "all");
     EXPECT_EQ(chipLabel(0), "All");
     EXPECT_EQ(page->filters().rating, 5);
+}
+
+// The list asks for the subject the user runs, a switch of subject asks
+// again for the new one (and no subject asks for the whole workspace), and
+// the assistant is told the reviews loaded.
+TEST_F(ReviewDetailPageTest, TheListFollowsTheScopesSubjectAndTellsTheAssistant)
+{
+    ScopeContextViewModel scope;
+    testsupport::await(scope.setCurrent(QStringLiteral("subj-harbour")));
+    ActiveScreenContext holder;
+    context.scope = &scope;
+    context.screenContext = &holder;
+    auto *page = new ReviewsPage(context, &window);
+    page->resize(window.size());
+    page->show();
+    auto asked = [this] { return service->requests(fake::Host::Api, QStringLiteral("/reviews")); };
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 8; })) << "Harbour Kitchen's drafted reviews";
+    ASSERT_EQ(asked().size(), 1);
+    EXPECT_EQ(asked().first().query.queryItemValue("subjectId"), "subj-harbour");
+    for (const Review &review : page->items())
+        EXPECT_EQ(review.subjectName, "Harbour Kitchen");
+
+    ASSERT_TRUE(waitUntil([&holder] { return holder.snapshotForRoute(QStringLiteral("/reviews")).has_value(); }));
+    const ScreenSnapshotModule module = holder.snapshotForRoute(QStringLiteral("/reviews"))->modules.value(0);
+    EXPECT_EQ(module.moduleId, "reviews.list");
+    EXPECT_EQ(module.title, "Reviews");
+    EXPECT_EQ(module.itemCount, 8);
+    EXPECT_EQ(module.summary, "8 reviews · 8 drafted");
+    const QJsonObject first = module.envelope.value("reviews").toArray().first().toObject();
+    EXPECT_EQ(first.value("id"), "rv-1001");
+    EXPECT_EQ(first.value("subject"), "Harbour Kitchen");
+    EXPECT_EQ(first.value("state"), "drafted");
+    EXPECT_EQ(first.value("author"), "Tom W.");
+    EXPECT_FALSE(holder.snapshotForRoute(QStringLiteral("/reviews/google_business_profile/rv-1001")))
+        << "the list answers only for its own route";
+
+    testsupport::await(scope.setCurrent(QStringLiteral("subj-dockside")));
+    ASSERT_TRUE(waitUntil([&] { return asked().size() == 2 && page->items().size() == 7; }));
+    EXPECT_EQ(asked().last().query.queryItemValue("subjectId"), "subj-dockside");
+    for (const Review &review : page->items())
+        EXPECT_EQ(review.subjectName, "Dockside Diner");
+    EXPECT_EQ(holder.snapshotForRoute(QStringLiteral("/reviews"))->modules.value(0).summary, "7 reviews · 7 drafted");
+
+    // The same subject again asks nothing; the whole workspace asks without one.
+    testsupport::await(scope.setCurrent(QStringLiteral("subj-dockside")));
+    testsupport::await(scope.setCurrent(std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return asked().size() == 3 && page->items().size() == 15; }));
+    EXPECT_FALSE(asked().last().query.hasQueryItem("subjectId"));
+}
+
+TEST(ReviewRows, WhatTheAssistantIsToldOfAReviewAndTheList)
+{
+    Review review;
+    review.reviewId = QStringLiteral("rv-7");
+    review.provider = QStringLiteral("app_store_connect");
+    review.rating = 2;
+    review.title = QStringLiteral("  ");
+    review.body = QStringLiteral("Crashes on launch.");
+    EXPECT_EQ(ReviewsPage::serialize(review),
+        (QJsonObject { { "id", "rv-7" }, { "provider", "app_store_connect" }, { "rating", 2 }, { "state", "new" } }))
+        << "a blank title, no author and no subject are left out";
+    EXPECT_EQ(ReviewDetailPage::serialize(review),
+        (QJsonObject { { "id", "rv-7" }, { "provider", "app_store_connect" }, { "subjectName", "" }, { "rating", 2 },
+            { "body", "Crashes on launch." } }));
+
+    review.title = QStringLiteral(" Crashes ");
+    review.authorName = QString();
+    review.subjectName = QStringLiteral("Harbour Kitchen");
+    review.responseText = QStringLiteral("Fixed in 3.5.");
+    const QJsonObject row = ReviewsPage::serialize(review);
+    EXPECT_EQ(row.value("title"), " Crashes ") << "untrimmed";
+    EXPECT_EQ(row.value("author"), "") << "present, though empty";
+    EXPECT_EQ(row.value("subject"), "Harbour Kitchen");
+    EXPECT_EQ(row.value("state"), "replied");
+    EXPECT_EQ(ReviewDetailPage::serialize(review).value("responseText"), "Fixed in 3.5.");
+
+    Review drafted = review;
+    drafted.responseText.reset();
+    drafted.draft = ReviewDraft {};
+    Review fresh = drafted;
+    fresh.draft.reset();
+    EXPECT_EQ(ReviewsPage::snapshotSummary({ fresh, fresh }), "2 reviews");
+    EXPECT_EQ(ReviewsPage::snapshotSummary({ drafted, review, fresh, review }), "4 reviews · 1 drafted, 2 replied");
+    EXPECT_EQ(ReviewsPage::snapshotSummary({ review }), "1 reviews · 1 replied");
+}
+
+// While the review is shown the assistant is told which one; nothing while
+// it loads or when it is missing.
+TEST_F(ReviewDetailPageTest, TheShownReviewIsWhatTheAssistantIsTold)
+{
+    ActiveScreenContext holder;
+    context.screenContext = &holder;
+    const QString route = QStringLiteral("/reviews/google_business_profile/rv-1001");
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([&holder] { return holder.hasBuilder(); }));
+    if (!page->record())
+        EXPECT_FALSE(holder.snapshotForRoute(route)) << "nothing while it loads";
+    ASSERT_TRUE(waitUntil([page] { return settled(page); }));
+    const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute(route);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->source, "reviews.detail");
+    EXPECT_EQ(snapshot->targetEntityId, "rv-1001");
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules.first().title, "This review");
+    EXPECT_EQ(snapshot->modules.first().envelope.value("subjectName"), "Harbour Kitchen");
+    EXPECT_EQ(snapshot->modules.first().envelope.value("rating"), 2);
+    delete page;
+    EXPECT_FALSE(holder.hasBuilder()) << "a closed page clears what it set";
+
+    ReviewDetailPage *missing = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-9999"));
+    ASSERT_TRUE(waitUntil([&] { return settled(missing) && holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute(QStringLiteral("/reviews/google_business_profile/rv-9999")));
 }

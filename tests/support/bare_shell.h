@@ -30,10 +30,13 @@ private:
 
 // The application's route table behind the given access rules, shown in
 // host inside a BareShell; a location nothing builds shows as a label of it.
-inline std::unique_ptr<AppRouter> bareShellRouter(PageContext &pages, PageHost &host, RouteAccess &access)
+// The report pages read through reportPages (none: they read nothing).
+inline std::unique_ptr<AppRouter> bareShellRouter(
+    PageContext &pages, PageHost &host, RouteAccess &access, const ReportPagesSetup *reportPages = nullptr)
 {
     ClientServices services = ClientServices::production();
     services.pages = &pages;
+    services.reportPages = reportPages;
     AppRouter::Setup setup;
     setup.routes = buildRouteTable(services);
     setup.rootHost = &host;

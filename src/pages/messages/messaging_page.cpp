@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/centered_layouts.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
@@ -14,15 +15,18 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -64,6 +68,12 @@ QDateTime parsedTime(const std::optional<QString> &text)
         parsed = QDateTime::fromString(fixed, Qt::ISODate);
     }
     return parsed;
+}
+
+// The pull's own wait: the skeleton shows the reload's progress instead.
+QCoro::Task<void> nothingToWait()
+{
+    co_return;
 }
 
 } // namespace
@@ -118,10 +128,10 @@ MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inb
                 box->setObjectName(QStringLiteral("messagingError"));
                 auto *rows = new QVBoxLayout(box);
                 rows->addWidget(new ElegantEmptyState(kErrorGlyph, error), 0, Qt::AlignHCenter);
-                QPointer<DirectMessageInbox> inbox(m_inbox);
-                auto *retry = new TextActionButton(QStringLiteral("Retry"), [inbox] {
-                    if (inbox)
-                        detachTask(inbox->loadAccounts(true), inbox, "reloading the direct messages");
+                QPointer<MessagingPage> self(this);
+                auto *retry = new TextActionButton(QStringLiteral("Retry"), [self] {
+                    if (self)
+                        self->refresh();
                 });
                 retry->setObjectName(QStringLiteral("messagingRetry"));
                 rows->addWidget(retry, 0, Qt::AlignHCenter);
@@ -152,13 +162,79 @@ MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inb
             add(QStringLiteral("thread:") + DirectMessageInbox::threadKey(thread) + u'/' + thread.id, print,
                 [this, thread] { return tile(thread); });
         }
+        // The floating composer never covers the last thread.
+        add(QStringLiteral("end:composerRoom"), {}, [] { return new ComposerRoom; });
         return entries;
     };
     m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
 
     connect(m_inbox, &DirectMessageInbox::changed, this, &MessagingPage::redraw);
     redraw();
+    m_screen = std::make_unique<ScreenContextRegistrar>(
+        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/messaging"));
     detachTask(m_inbox->loadAccounts(), m_inbox, "loading the direct messages");
+}
+
+MessagingPage::~MessagingPage() = default;
+
+void MessagingPage::refresh()
+{
+    detachTask(m_inbox->loadAccounts(true), m_inbox, "reloading the direct messages");
+}
+
+void MessagingPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame may have changed its layout (and its scroll area) first.
+    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
+        refresh();
+        return nothingToWait();
+    });
+}
+
+void MessagingPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
+            refresh();
+            return nothingToWait();
+        });
+}
+
+QJsonObject MessagingPage::serialize(const SocialConversation &thread)
+{
+    QJsonObject out { { QStringLiteral("id"), thread.id }, { QStringLiteral("platform"), thread.platform } };
+    if (!thread.participants.isEmpty()) {
+        QJsonArray names;
+        for (const SocialParticipant &participant : thread.participants)
+            names.append(participant.name);
+        out.insert(QStringLiteral("with"), names);
+    }
+    if (thread.snippet && !thread.snippet->trimmed().isEmpty())
+        out.insert(QStringLiteral("lastMessage"), *thread.snippet);
+    out.insert(QStringLiteral("unread"), thread.unreadCount);
+    return out;
+}
+
+QString MessagingPage::snapshotSummary(const QList<SocialConversation> &threads)
+{
+    qint64 unread = 0;
+    for (const SocialConversation &thread : threads)
+        unread += thread.unreadCount;
+    const QString count = QString::number(threads.size()) + QStringLiteral(" conversations");
+    return unread != 0 ? count + QStringLiteral(", ") + QString::number(unread) + QStringLiteral(" unread") : count;
+}
+
+std::optional<ScreenSnapshot> MessagingPage::buildScreenSnapshot() const
+{
+    const QList<SocialConversation> shown = m_inbox->filteredConversations();
+    const ContextualListView::Config config { .moduleId = QStringLiteral("messaging.list"),
+        .title = QStringLiteral("Messages"),
+        .envelopeKey = QStringLiteral("conversations"),
+        .emptySummary = QStringLiteral("No conversations to show."),
+        .summaryBuilder = [shown](const QList<QJsonObject> &) { return snapshotSummary(shown); } };
+    return ContextualListView::buildFrom(config, shown, &MessagingPage::serialize, m_context.now().toUTC());
 }
 
 void MessagingPage::redraw()

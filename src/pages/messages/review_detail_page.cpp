@@ -11,7 +11,9 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "utils/path_segment.h"
 #include "utils/resource.h"
+#include "widgets/composer/screen_context.h"
 #include "widgets/social/social_cards.h"
 
 #include <QHBoxLayout>
@@ -151,6 +153,34 @@ ReviewDetailPage::ReviewDetailPage(const PageContext &context, QString provider,
         if (record())
             syncDraftField(*record());
     });
+    SingleEntityScreenContext::Config screen;
+    screen.moduleId = QStringLiteral("reviews.detail");
+    screen.serialize = [this]() -> std::optional<QJsonObject> {
+        if (const Review *review = record())
+            return serialize(*review);
+        return std::nullopt;
+    };
+    const std::optional<QString> segment = pathsegment::encode(m_provider);
+    m_screen = std::make_unique<SingleEntityScreenContext>(this, context.screenContext, std::move(screen),
+        segment ? pathsegment::location(QStringLiteral("/reviews/") + *segment, m_reviewId)
+                      .value_or(QStringLiteral("/reviews"))
+                : QStringLiteral("/reviews"));
+}
+
+ReviewDetailPage::~ReviewDetailPage() = default;
+
+QJsonObject ReviewDetailPage::serialize(const Review &review)
+{
+    QJsonObject out { { QStringLiteral("id"), review.reviewId }, { QStringLiteral("provider"), review.provider },
+        { QStringLiteral("subjectName"), review.subjectName }, { QStringLiteral("rating"), review.rating } };
+    const auto addText = [&out](const char *key, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            out.insert(QLatin1String(key), text);
+    };
+    addText("title", review.title.value_or(QString()));
+    addText("body", review.body);
+    addText("responseText", review.responseText.value_or(QString()));
+    return out;
 }
 
 QPlainTextEdit *ReviewDetailPage::draftField() const

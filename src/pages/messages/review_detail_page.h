@@ -3,26 +3,34 @@
 #include "models/review.h"
 #include "widgets/page/detail_page.h"
 
+#include <QJsonObject>
 #include <QPointer>
+#include <memory>
 
 class QPlainTextEdit;
 class ReviewDraftCard;
+class SingleEntityScreenContext;
 
 // One customer review with the reply the assistant drafted for it: the
 // draft is posted as edited, skipped, or drafted again, each straight to
-// the draft's pending action.
+// the draft's pending action. While a review is shown the assistant is
+// told which one ("reviews.detail").
 class ReviewDetailPage : public DetailPage<Review>
 {
     Q_OBJECT
 
 public:
     ReviewDetailPage(const PageContext &context, QString provider, QString reviewId, QWidget *parent = nullptr);
+    ~ReviewDetailPage() override;
 
     QPlainTextEdit *draftField() const;
     bool isBusy() const { return m_busy; }
     void approveDraft();
     void skipDraft();
     void regenerateDraft();
+    // The review as the assistant reads it: "id", "provider", "subjectName",
+    // "rating", then "title", "body" and "responseText" when not blank.
+    static QJsonObject serialize(const Review &review);
 
 private:
     static Spec spec(ReviewDetailPage *page, QString provider, QString reviewId);
@@ -37,4 +45,6 @@ private:
     QPointer<QPlainTextEdit> m_field;
     QPointer<ReviewDraftCard> m_card;
     bool m_busy = false;
+    // Last: it goes first, before the record its serializer reads.
+    std::unique_ptr<SingleEntityScreenContext> m_screen;
 };

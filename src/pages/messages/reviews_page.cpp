@@ -11,10 +11,13 @@
 #include "theme/ui/kit_text.h"
 #include "utils/paged_resource.h"
 #include "utils/path_segment.h"
+#include "view_models/scope_context_view_model.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -77,6 +80,28 @@ QWidget *emptyFor(const QString &state)
         return new ElegantEmptyState(kReviewGlyph, QStringLiteral("No new reviews"),
             QStringLiteral("Quiet on the review front — I'll surface the next one as soon as it lands."));
     return new ElegantEmptyState(kReviewGlyph, QStringLiteral("No reviews this week"));
+}
+
+// The filters a page opens with: drafted reviews of the subject the user runs.
+std::shared_ptr<ReviewFilters> startFilters(const PageContext &context)
+{
+    auto filters = std::make_shared<ReviewFilters>();
+    if (context.scope)
+        filters->subjectId = context.scope->currentSubjectId();
+    return filters;
+}
+
+QString stateWord(Review::State state)
+{
+    switch (state) {
+    case Review::State::replied:
+        return QStringLiteral("replied");
+    case Review::State::drafted:
+        return QStringLiteral("drafted");
+    case Review::State::fresh:
+        break;
+    }
+    return QStringLiteral("new");
 }
 
 } // namespace
@@ -178,13 +203,13 @@ private:
     QList<ReviewFilterChip *> m_chips;
 };
 
-ReviewsPage::ReviewsPage(const PageContext &context, QString subjectId, QWidget *parent)
-    : ReviewsPage(context, std::make_shared<ReviewFilters>(), new ReviewFilterRow, std::move(subjectId), parent)
+ReviewsPage::ReviewsPage(const PageContext &context, QWidget *parent)
+    : ReviewsPage(context, startFilters(context), new ReviewFilterRow, parent)
 { }
 
-ReviewsPage::ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,
-    QString subjectId, QWidget *parent)
-    : ListPage<Review>(context, spec(filters, filterRow), rows(this, filters, std::move(subjectId)), parent)
+ReviewsPage::ReviewsPage(
+    const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow, QWidget *parent)
+    : ListPage<Review>(context, spec(filters, filterRow), rows(this, filters), parent)
     , m_filters(std::move(filters))
     , m_filterRow(filterRow)
 {
@@ -201,6 +226,65 @@ ReviewsPage::ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilte
     connect(resource(), &ResourceBase::changed, again, follow);
     follow();
     setActions({ again });
+    if (context.scope)
+        connect(context.scope, &ScopeContextViewModel::changed, this, &ReviewsPage::followScope);
+    m_screen = std::make_unique<ScreenContextRegistrar>(
+        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/reviews"));
+}
+
+ReviewsPage::~ReviewsPage() = default;
+
+void ReviewsPage::followScope()
+{
+    const std::optional<QString> subject = m_context.scope ? m_context.scope->currentSubjectId() : std::nullopt;
+    if (subject == m_filters->subjectId)
+        return;
+    m_filters->subjectId = subject;
+    // The newest load applies: a switch while a page loads asks again for
+    // the new subject, and the older answer is dropped.
+    reload();
+}
+
+QJsonObject ReviewsPage::serialize(const Review &review)
+{
+    QJsonObject out { { QStringLiteral("id"), review.reviewId }, { QStringLiteral("provider"), review.provider },
+        { QStringLiteral("rating"), review.rating } };
+    if (review.title && !review.title->trimmed().isEmpty())
+        out.insert(QStringLiteral("title"), *review.title);
+    if (review.authorName)
+        out.insert(QStringLiteral("author"), *review.authorName);
+    if (!review.subjectName.isEmpty())
+        out.insert(QStringLiteral("subject"), review.subjectName);
+    out.insert(QStringLiteral("state"), stateWord(review.state()));
+    return out;
+}
+
+QString ReviewsPage::snapshotSummary(const QList<Review> &reviews)
+{
+    qsizetype drafted = 0;
+    qsizetype replied = 0;
+    for (const Review &review : reviews) {
+        const Review::State state = review.state();
+        drafted += state == Review::State::drafted ? 1 : 0;
+        replied += state == Review::State::replied ? 1 : 0;
+    }
+    QStringList parts;
+    if (drafted > 0)
+        parts.append(QString::number(drafted) + QStringLiteral(" drafted"));
+    if (replied > 0)
+        parts.append(QString::number(replied) + QStringLiteral(" replied"));
+    const QString count = QString::number(reviews.size()) + QStringLiteral(" reviews");
+    return parts.isEmpty() ? count : count + QStringLiteral(" · ") + parts.join(QStringLiteral(", "));
+}
+
+std::optional<ScreenSnapshot> ReviewsPage::buildScreenSnapshot() const
+{
+    const ContextualListView::Config config { .moduleId = QStringLiteral("reviews.list"),
+        .title = QStringLiteral("Reviews"),
+        .envelopeKey = QStringLiteral("reviews"),
+        .emptySummary = QStringLiteral("No reviews to show."),
+        .summaryBuilder = [this](const QList<QJsonObject> &) { return snapshotSummary(items()); } };
+    return ContextualListView::buildFrom(config, items(), &ReviewsPage::serialize, m_context.now().toUTC());
 }
 
 ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow)
@@ -324,7 +408,7 @@ void ReviewsPage::openMenu(int chip, QWidget *anchor)
     });
 }
 
-ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, QString subjectId)
+ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters)
 {
     Rows rows;
     rows.pageSize = 20;
@@ -335,15 +419,15 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<Revi
     // clang-tidy 16 takes a closure beside a coroutine for one.
     rows.fetch
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        = [cursors, filters, subjectId](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<Review>> {
+        = [cursors, filters](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<Review>> {
         if (params.page == 1)
             cursors->clear();
         const std::optional<QString> cursor
             = params.page == 1 ? std::nullopt : std::optional<QString>(cursors->value(params.page));
         // The filters as they were when this page was asked for.
         const ReviewFilters asked = *filters;
-        reviewdraft::ReviewsPageReply reply
-            = co_await reviewdraft::listReviews(asked.state, subjectId, cursor, asked.provider, asked.rating);
+        reviewdraft::ReviewsPageReply reply = co_await reviewdraft::listReviews(
+            asked.state, asked.subjectId.value_or(QString()), cursor, asked.provider, asked.rating);
         PaginatedResponse<Review> out;
         out.items = reply.items;
         out.pagination.page = params.page;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/review.h"
+#include "models/screen_snapshot.h"
 #include "widgets/page/list_page.h"
 
 #include <memory>
 #include <optional>
 
 class ReviewFilterRow;
+class ScreenContextRegistrar;
 
 // What the reviews list is asked for besides its page.
 struct ReviewFilters
@@ -17,19 +19,23 @@ struct ReviewFilters
     std::optional<QString> provider;
     // 1 to 5; none: any rating.
     std::optional<int> rating;
+    // The subject the user runs now; none: the whole workspace.
+    std::optional<QString> subjectId;
 };
 
 // The customer reviews of the user's review platforms with the reply drafts
 // the assistant prepared, filtered by state (drafted first), provider and
 // rating through the chips' menus, a page of 20 at a time by the service's
-// cursor; a row opens the review.
+// cursor, for the subject the scope holds (a switch of subject loads the
+// list again); a row opens the review. The assistant is told the reviews
+// loaded ("reviews.list").
 class ReviewsPage : public ListPage<Review>
 {
     Q_OBJECT
 
 public:
-    // subjectId: the subject the user runs now (empty: all).
-    ReviewsPage(const PageContext &context, QString subjectId = {}, QWidget *parent = nullptr);
+    explicit ReviewsPage(const PageContext &context, QWidget *parent = nullptr);
+    ~ReviewsPage() override;
 
     const ReviewFilters &filters() const { return *m_filters; }
     // Each stores a changed value, relabels its chip and loads the first
@@ -49,16 +55,26 @@ public:
     static QString excerpt(const QString &body);
     // "/reviews/" + provider + "/" + the encoded review id.
     static std::optional<QString> detailLocation(const Review &review);
+    // One review as the assistant reads it: "id", "provider", "rating",
+    // "title" (when not blank), "author" (when present), "subject" (when
+    // not empty) and "state".
+    static QJsonObject serialize(const Review &review);
+    // "12 reviews · 3 drafted, 5 replied"; "12 reviews" with neither.
+    static QString snapshotSummary(const QList<Review> &reviews);
 
 private:
     ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,
-        QString subjectId, QWidget *parent);
+        QWidget *parent);
     static Spec spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow);
-    static Rows rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, QString subjectId);
+    static Rows rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters);
+    // The scope's subject changed: the list for the new one.
+    void followScope();
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const;
     QWidget *row(const Review &review) const;
     void openMenu(int chip, QWidget *anchor);
     void filtersChanged();
 
     std::shared_ptr<ReviewFilters> m_filters;
     ReviewFilterRow *m_filterRow = nullptr;
+    std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

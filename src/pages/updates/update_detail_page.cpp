@@ -1,5 +1,6 @@
 #include "pages/updates/update_detail_page.h"
 
+#include "models/record_dates.h"
 #include "pages/updates/update_rules.h"
 #include "repositories/social_update_repository.h"
 #include "services/external_url_opener.h"
@@ -12,6 +13,7 @@
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -86,7 +88,7 @@ UpdateDetailPage::UpdateDetailPage(const PageContext &context, QString postId, Q
 
 UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId,
     QString platform, ActionSlot slot, QWidget *parent)
-    : DetailPage<SocialUpdate>(context, spec(std::move(handed), std::move(postId), std::move(platform), slot), parent)
+    : DetailPage<SocialUpdate>(context, spec(handed, postId, std::move(platform), slot), parent)
     , m_shared(std::move(slot))
 {
     setObjectName(QStringLiteral("updateDetailPage"));
@@ -96,6 +98,30 @@ UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<Soc
     connect(action, &QAction::triggered, this, [this] { openSource(); });
     m_shared->openSource = action;
     republish();
+    SingleEntityScreenContext::Config screen;
+    screen.moduleId = QStringLiteral("updates.detail");
+    screen.serialize = [this]() -> std::optional<QJsonObject> {
+        if (const SocialUpdate *update = record())
+            return serialize(*update);
+        return std::nullopt;
+    };
+    const QString id = handed ? handed->id : postId;
+    m_screen = std::make_unique<SingleEntityScreenContext>(this, context.screenContext, std::move(screen),
+        pathsegment::location(QStringLiteral("/updates"), id).value_or(QStringLiteral("/updates")));
+}
+
+UpdateDetailPage::~UpdateDetailPage() = default;
+
+QJsonObject UpdateDetailPage::serialize(const SocialUpdate &update)
+{
+    QJsonObject out { { QStringLiteral("id"), update.id }, { QStringLiteral("title"), update.title },
+        { QStringLiteral("platform"), update.platform() },
+        { QStringLiteral("publishedAt"), formatRecordDate(update.publishedAt) } };
+    if (!update.url.isEmpty())
+        out.insert(QStringLiteral("url"), update.url);
+    if (update.relevanceScore)
+        out.insert(QStringLiteral("relevanceScore"), *update.relevanceScore);
+    return out;
 }
 
 DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QDebug>
@@ -46,6 +47,32 @@ UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *par
     m_clearDateAction->setObjectName(QStringLiteral("updatesClearDateAction"));
     connect(m_clearDateAction, &QAction::triggered, this, [this] { setDateFilter(std::nullopt); });
     showDate();
+    m_screen = std::make_unique<ScreenContextRegistrar>(
+        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/updates"));
+}
+
+UpdatesPage::~UpdatesPage() = default;
+
+QJsonObject UpdatesPage::serialize(const SocialUpdate &update)
+{
+    QJsonObject out { { QStringLiteral("id"), update.id }, { QStringLiteral("title"), update.title },
+        { QStringLiteral("platform"), update.platform() } };
+    if (update.source && !update.source->isEmpty())
+        out.insert(QStringLiteral("source"), *update.source);
+    out.insert(QStringLiteral("date"), update.formattedDate());
+    if (update.relevanceScore)
+        out.insert(QStringLiteral("relevance"), *update.relevanceScore);
+    return out;
+}
+
+std::optional<ScreenSnapshot> UpdatesPage::buildScreenSnapshot() const
+{
+    const ContextualListView::Config config { .moduleId = QStringLiteral("updates.list"),
+        .title = QStringLiteral("Latest updates"),
+        .envelopeKey = QStringLiteral("updates"),
+        .emptySummary = QStringLiteral("No updates in this window."),
+        .summaryBuilder = [this](const QList<QJsonObject> &) { return summary(); } };
+    return ContextualListView::buildFrom(config, items(), &UpdatesPage::serialize, m_context.now().toUTC());
 }
 
 ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)

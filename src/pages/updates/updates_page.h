@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/screen_snapshot.h"
 #include "models/social/social_update.h"
 #include "widgets/page/list_page.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class ScreenContextRegistrar;
 
 Q_DECLARE_METATYPE(SocialUpdate)
 
@@ -15,13 +17,15 @@ Q_DECLARE_METATYPE(SocialUpdate)
 // chips), optionally for one day, twenty items a page from page 0 of the
 // service's feed. A failed page shows the failure with Retry rather than an
 // empty feed. A card opens "/updates/<id>?platform=<word>" with the item
-// handed over, so it is drawn as loaded without asking again.
+// handed over, so it is drawn as loaded without asking again. The assistant
+// is told the items loaded ("updates.list").
 class UpdatesPage : public ListPage<SocialUpdate>
 {
     Q_OBJECT
 
 public:
     explicit UpdatesPage(const PageContext &context, QWidget *parent = nullptr);
+    ~UpdatesPage() override;
 
     const std::optional<QDate> &dateFilter() const { return *m_date; }
     // A day chosen or cleared starts the feed again from its first page.
@@ -29,6 +33,9 @@ public:
     QAction *dateAction() const { return m_dateAction; }
     // What the assistant is told about the list ("12 All updates").
     QString summary() const;
+    // One item as the assistant reads it: "id", "title", "platform",
+    // "source" (when not empty), "date" and "relevance" (when rated).
+    static QJsonObject serialize(const SocialUpdate &update);
 
 protected:
     void openRow(const QString &id) override;
@@ -41,6 +48,7 @@ private:
     static Spec spec(UpdatesPage *page, const DayHolder &day);
     static Rows rows(const DayHolder &day);
     static QWidget *card(const SocialUpdate &update);
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const;
     QWidget *emptyState(const ListQuery &query) const;
     QCoro::Task<void> pickDate();
     void showDate();
@@ -48,4 +56,5 @@ private:
     DayHolder m_date;
     QAction *m_dateAction = nullptr;
     QAction *m_clearDateAction = nullptr;
+    std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

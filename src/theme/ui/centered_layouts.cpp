@@ -43,6 +43,50 @@ int ComposerClearance::current(const QWidget *context)
     return forHeight(FloatingComposerMetrics::instance().height(), ResponsiveUtils::isExpanded(context), always);
 }
 
+namespace {
+
+// Moves the resize watch to the window the widget stands in now: the
+// window's width decides the layout.
+void watchWindowOf(QWidget *widget, QPointer<QWidget> &watched)
+{
+    if (widget->window() == watched)
+        return;
+    if (watched)
+        watched->removeEventFilter(widget);
+    watched = widget->window();
+    watched->installEventFilter(widget);
+}
+
+} // namespace
+
+ComposerRoom::ComposerRoom(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("composerRoom"));
+    setFixedHeight(0);
+}
+
+void ComposerRoom::showEvent(QShowEvent *event)
+{
+    watchWindowOf(this, m_window);
+    follow();
+    QWidget::showEvent(event);
+}
+
+bool ComposerRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ComposerRoom::follow()
+{
+    const int room = ComposerClearance::current(this);
+    if (room != height())
+        setFixedHeight(room);
+}
+
 CenteredOnDesktop::CenteredOnDesktop(QWidget *child, int maxWidth, int sideMargin, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
@@ -154,12 +198,7 @@ void CenteredListView::showEvent(QShowEvent *event)
     // The layout follows the window's width, which changes after this
     // list's own size when the window grows; the route may have changed
     // while the list was hidden.
-    if (window() != m_window) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-    }
+    watchWindowOf(this, m_window);
     followComposer();
     LazyWidgetList::showEvent(event);
 }

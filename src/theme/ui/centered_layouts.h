@@ -23,6 +23,25 @@ int forHeight(double composerHeight, bool expanded, bool composerAlwaysShown);
 int current(const QWidget *context);
 } // namespace ComposerClearance
 
+// The room a page keeps under its last row for the floating composer, as
+// tall as ComposerClearance::current gives while it is shown; it follows
+// the window's size, which decides the layout.
+class ComposerRoom : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ComposerRoom(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_window;
+};
+
 // Centres its child in a column on expanded layouts; elsewhere the child
 // takes the whole width.
 class CenteredOnDesktop : public QWidget

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -30,6 +31,17 @@ PullToRefresh::PullToRefresh(QWidget *target, std::function<QCoro::Task<void>()>
     m_spinner->setColor(QColor::fromRgba(0xFF3D4A94));
     m_spinner->setObjectName(QStringLiteral("pullToRefreshSpinner"));
     m_spinner->hide();
+}
+
+void PullToRefresh::attachToScrollOf(
+    QWidget *host, QPointer<PullToRefresh> &held, std::function<QCoro::Task<void>()> onRefresh)
+{
+    if (held || !host)
+        return;
+    auto *area = host->findChild<QScrollArea *>();
+    if (!area)
+        return;
+    held = new PullToRefresh(area, std::move(onRefresh));
 }
 
 void PullToRefresh::trigger()

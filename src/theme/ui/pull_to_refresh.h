@@ -21,6 +21,11 @@ public:
     bool isRefreshing() const { return m_refreshing; }
     // Runs the reload as a pull would.
     void trigger();
+    // Puts a pull on the scroll area under host, unless held still has one:
+    // the pull goes with the area it watches, so an area a change of layout
+    // replaced takes a new pull on the next call. Nothing without an area.
+    static void attachToScrollOf(
+        QWidget *host, QPointer<PullToRefresh> &held, std::function<QCoro::Task<void>()> onRefresh);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

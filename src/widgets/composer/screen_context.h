@@ -86,6 +86,17 @@ public:
     void setItems(QList<QJsonObject> items);
     static std::optional<ScreenSnapshot> build(
         const Config &config, const QList<QJsonObject> &items, const QDateTime &now);
+    // The same over records, each serialized as the assistant reads it.
+    template<typename T, typename Serialize>
+    static std::optional<ScreenSnapshot> buildFrom(
+        const Config &config, const QList<T> &records, Serialize serialize, const QDateTime &now)
+    {
+        QList<QJsonObject> items;
+        items.reserve(records.size());
+        for (const T &record : records)
+            items.append(serialize(record));
+        return build(config, items, now);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;

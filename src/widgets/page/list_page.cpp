@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -307,13 +306,9 @@ void ListPageBase::resizeEvent(QResizeEvent *event)
 
 void ListPageBase::attachPull()
 {
-    if (!m_spec.pullToRefresh || !m_frame || m_pull)
+    if (!m_spec.pullToRefresh)
         return;
-    auto *area = m_frame->findChild<QScrollArea *>();
-    if (!area)
-        return;
-    // Goes with the area it watches.
-    m_pull = new PullToRefresh(area, [this] {
+    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
         refreshRows();
         return nothingToWait();
     });

@@ -14,6 +14,7 @@ class FloatingComposerSession;
 class ModalHost;
 class RouteAccess;
 class Navigator;
+class ScopeContextViewModel;
 
 // What a page may use, built once by the application view and handed to
 // every page by its route factory; a page hands it, or the one part a
@@ -49,6 +50,9 @@ struct PageContext
     // Where a page's "choose a file" goes: the platform's file dialog in the
     // app, a scripted one in tests; nothing is offered while unset.
     FilePicker *files = nullptr;
+    // The subject the user runs now, which a page that shows one subject's
+    // records follows; none in a window without a scope (the whole workspace).
+    ScopeContextViewModel *scope = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
