@@ -28,12 +28,6 @@ namespace {
     recordfuzz::fault("message_records_fuzz", what);
 }
 
-std::optional<QString> textAt(const QJsonObject &json, const char *key)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
 void readTemplate(const QJsonObject &json)
 {
     const MessageTemplate message = MessageTemplate::fromJson(json);
@@ -48,7 +42,7 @@ void readTemplate(const QJsonObject &json)
     (void)message.voiceCallerInputsDefaults();
     (void)message.categoryDisplayName();
     (void)MessageTemplate::languageDisplayName(message.language);
-    (void)messageTemplateStatusFromWire(textAt(json, "status"));
+    (void)messageTemplateStatusFromWire(recordfuzz::textAt(json, "status"));
 }
 
 void readContent(const QJsonObject &json)
@@ -68,10 +62,10 @@ void readContent(const QJsonObject &json)
 void readComponent(const QJsonObject &json)
 {
     const TemplateComponent component = TemplateComponent::fromJson(json);
-    if (TemplateComponent::fromJson(ordered_json::toQtObject(component.toJson())) != component)
+    if (!recordfuzz::readsBack(component))
         fault("a template component does not read back from what it wrote");
     const TemplateButton button = TemplateButton::fromJson(json);
-    if (TemplateButton::fromJson(ordered_json::toQtObject(button.toJson())) != button)
+    if (!recordfuzz::readsBack(button))
         fault("a template button does not read back from what it wrote");
 }
 
@@ -86,7 +80,7 @@ void readNotification(const QJsonObject &json)
 {
     const NotificationModel notification = NotificationModel::fromJson(json);
     (void)notification.toJson();
-    const NotificationType type = notificationTypeFromString(textAt(json, "type"));
+    const NotificationType type = notificationTypeFromString(recordfuzz::textAt(json, "type"));
     (void)toWire(type);
     (void)debugName(type);
 }
@@ -122,9 +116,9 @@ void readDirectMessages(const QJsonObject &json)
 
 void readThreads(const QJsonObject &json)
 {
-    const QString page = textAt(json, "pageId").value_or(QStringLiteral("self"));
-    const SocialConversation thread
-        = SocialConversation::fromJson(json, page, QStringLiteral("instagram"), textAt(json, "igAccountId"));
+    const QString page = recordfuzz::textAt(json, "pageId").value_or(QStringLiteral("self"));
+    const SocialConversation thread = SocialConversation::fromJson(
+        json, page, QStringLiteral("instagram"), recordfuzz::textAt(json, "igAccountId"));
     (void)thread.recipientId();
     (void)thread.displayName();
     const SocialConversationsResponse inbox
@@ -138,7 +132,7 @@ void readThreads(const QJsonObject &json)
 void readDigest(const QJsonObject &json)
 {
     const Digest digest = Digest::fromJson(json);
-    if (Digest::fromJson(ordered_json::toQtObject(digest.toJson())) != digest)
+    if (!recordfuzz::readsBack(digest))
         fault("a brief does not read back from what it wrote");
     (void)digest.hasAudio();
     (void)digest.timeOfDay();

@@ -36,12 +36,6 @@ namespace {
     recordfuzz::fault("office_records_fuzz", what);
 }
 
-std::optional<QString> textAt(const QJsonObject &json, const char *key)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
 void readTeamMember(const QJsonObject &json)
 {
     const TeamMember member = TeamMember::fromJson(json);
@@ -55,7 +49,7 @@ void readTeamMember(const QJsonObject &json)
 void readPermissions(const QJsonObject &json)
 {
     const TeamMemberPermissions permissions = TeamMemberPermissions::fromJson(json);
-    if (TeamMemberPermissions::fromJson(permissions.toJson()) != permissions)
+    if (!recordfuzz::readsBack(permissions))
         fault("permissions do not read back from what they wrote");
     for (auto it = json.begin(); it != json.end(); ++it)
         (void)permissions.hasPermission(it.key());
@@ -64,7 +58,7 @@ void readPermissions(const QJsonObject &json)
 void readSession(const QJsonObject &json)
 {
     const SessionContext session = SessionContext::fromJson(json);
-    if (SessionContext::fromJson(session.toJson()) != session)
+    if (!recordfuzz::readsBack(session))
         fault("a session does not read back from what it wrote");
     (void)SessionTeamMembership::fromJson(json);
     (void)OwnWorkspace::fromJson(json);
@@ -83,17 +77,17 @@ void readUser(const QJsonObject &json)
 void readEvent(const QJsonObject &json)
 {
     const TrackedEvent event = TrackedEvent::fromJson(json);
-    if (TrackedEvent::fromJson(event.toJson()) != event)
+    if (!recordfuzz::readsBack(event))
         fault("an event does not read back from what it wrote");
     (void)event.formattedDate();
     (void)event.toString();
-    (void)event_type::valueName(event_type::fromWire(textAt(json, "type").value_or(QString())));
+    (void)event_type::valueName(event_type::fromWire(recordfuzz::textAt(json, "type").value_or(QString())));
 }
 
 void readNote(const QJsonObject &json)
 {
     const Note note = Note::fromJson(json);
-    if (Note::fromJson(ordered_json::toQtObject(note.toJson())) != note)
+    if (!recordfuzz::readsBack(note))
         fault("a note does not read back from what it wrote");
     (void)note.contentPreview();
     (void)note.formattedCreatedAt(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
@@ -153,7 +147,7 @@ void readProspect(const QJsonObject &json)
 
 void readStatusWords(const QJsonObject &json)
 {
-    const std::optional<QString> word = textAt(json, "status");
+    const std::optional<QString> word = recordfuzz::textAt(json, "status");
     (void)ProjectStatusX::fromWire(word);
     (void)RoutineStatusX::fromWire(word);
     (void)SequenceStatusX::fromWire(word);

@@ -38,16 +38,16 @@ void readPreferences(const QJsonObject &json)
 {
     // The page sends what it read back with its changes: it must read again.
     const NotificationPrefs prefs = NotificationPrefs::fromJson(json);
-    if (NotificationPrefs::fromJson(ordered_json::toQtObject(prefs.toJson())) != prefs)
+    if (!recordfuzz::readsBack(prefs))
         fault("preferences do not read back from what they wrote");
     const CategoryPrefs category = CategoryPrefs::fromJson(json);
-    if (CategoryPrefs::fromJson(ordered_json::toQtObject(category.toJson())) != category)
+    if (!recordfuzz::readsBack(category))
         fault("a category does not read back from what it wrote");
     const QuietHours quiet = QuietHours::fromJson(json);
-    if (QuietHours::fromJson(ordered_json::toQtObject(quiet.toJson())) != quiet)
+    if (!recordfuzz::readsBack(quiet))
         fault("quiet hours do not read back from what they wrote");
     const DigestPrefs digest = DigestPrefs::fromJson(json);
-    if (DigestPrefs::fromJson(ordered_json::toQtObject(digest.toJson())) != digest)
+    if (!recordfuzz::readsBack(digest))
         fault("brief e-mails do not read back from what they wrote");
 }
 
@@ -90,7 +90,7 @@ void readStream(const QJsonObject &json)
 void readBrandKit(const QJsonObject &json)
 {
     const BrandKit kit = BrandKit::fromJson(json);
-    if (BrandKit::fromJson(ordered_json::toQtObject(kit.toJson())) != kit)
+    if (!recordfuzz::readsBack(kit))
         fault("a brand kit does not read back from what it wrote");
 }
 
@@ -106,7 +106,7 @@ void readLibrary(const QJsonObject &json)
 void readConstituency(const QJsonObject &json)
 {
     const CanonicalConstituency entry = CanonicalConstituency::fromJson(json);
-    if (CanonicalConstituency::fromJson(entry.toJson()) != entry)
+    if (!recordfuzz::readsBack(entry))
         fault("a constituency does not read back from what it wrote");
 }
 
