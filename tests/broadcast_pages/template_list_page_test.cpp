@@ -155,7 +155,9 @@ TEST_F(TemplateListPageTest, WhenTheSyncsListAnswersFirstItStaysAndTheLoadingEnd
 
 TEST_F(TemplateListPageTest, AFailedCheckStatusSaysSoAndAFailedLoadIsNeverAnEmptyList)
 {
-    service->fault(fake::Host::Api, "GET", "/messaging/templates", fake::Fault { .status = 500, .times = -1 });
+    // Only the first load fails: the WhatsApp list below loads, so its
+    // "Check status" is on screen for the user to press.
+    service->fault(fake::Host::Api, "GET", "/messaging/templates", fake::Fault { .status = 500 });
     service->fault(fake::Host::Api, "POST", "/messaging/templates/sync", fake::Fault { .status = 500, .times = -1 });
     TemplateListPage *page = open(templatelist::Kind::Sms);
     EXPECT_EQ(page->list()->body(), SetupListPage::Body::Error);

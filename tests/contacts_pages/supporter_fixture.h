@@ -69,10 +69,19 @@ protected:
         return found;
     }
 
+    // The widget of that name, the one the user sees when there are several:
+    // a part the page has replaced may linger hidden until it is deleted.
     template<typename W = QWidget> static W *shown(QWidget *page, const QString &name)
     {
         W *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (found = page->findChild<W *>(name)) != nullptr; })) << name.toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<W *> all = page->findChildren<W *>(name);
+            found = all.isEmpty() ? nullptr : all.first();
+            for (W *widget : all)
+                if (widget->isVisibleTo(page))
+                    found = widget;
+            return found != nullptr;
+        })) << name.toStdString();
         return found;
     }
 

@@ -129,7 +129,13 @@ TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)
     // Try Again reads the card again; the stand-in's own route confirms.
     service->clearRoutes();
     fake::installContactsRoutes(*service);
+    const int reads = service->repliesSent(fake::Host::Api, "/supporters/card/card-1");
     shown<PrimaryButton>(join, "joinTryAgain")->press();
+    // The user pledges on the card read again, once it is on screen.
+    ASSERT_TRUE(waitUntil([&] {
+        return service->repliesSent(fake::Host::Api, "/supporters/card/card-1") > reads
+            && join->resource()->state() == ResourceState::Ready && shown<PrimaryButton>(join, "pledgeSupport");
+    }));
     shown<PrimaryButton>(join, "pledgeSupport")->press();
     ASSERT_TRUE(waitUntil([join] { return join->isConfirmed(); }));
     const QList<fake::Request> pledges = service->requests(fake::Host::Api, "/supporters/confirm");
@@ -156,7 +162,13 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     EXPECT_EQ(navigator.builtPages.first().location, "/my-leaders/edit");
     auto *page = open(static_cast<EditSupportPage *>(navigator.builtPages.first().build()));
     EXPECT_EQ(page->selectedLevel(), "FULL") << "category I";
+    const QPointer<PrimaryButton> unchosen = shown<PrimaryButton>(page, "saveSupport");
     page->select("SENSITIVE");
+    // The choice redraws the page; the user saves on what it drew.
+    ASSERT_TRUE(waitUntil([&] {
+        PrimaryButton *now = shown<PrimaryButton>(page, "saveSupport");
+        return now && now != unchosen && (!unchosen || !unchosen->isVisibleTo(page));
+    }));
     shown<PrimaryButton>(page, "saveSupport")->press();
     ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
     EXPECT_EQ(navigator.popResults.first(), QVariant(true));

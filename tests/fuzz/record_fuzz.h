@@ -7,6 +7,7 @@
 // fault.
 #include "utils/json_bytes.h"
 #include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace recordfuzz {
 
@@ -31,6 +33,24 @@ struct Reader
     const char *name;
     void (*read)(const QJsonObject &);
 };
+
+// The text under the key, none when it holds another kind.
+inline std::optional<QString> textAt(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+// Whether a record reads back, equal, from the JSON it writes (as an object
+// or as ordered JSON).
+template<typename T> bool readsBack(const T &record)
+{
+    const auto written = record.toJson();
+    if constexpr (std::is_same_v<std::decay_t<decltype(written)>, QJsonObject>)
+        return T::fromJson(written) == record;
+    else
+        return T::fromJson(ordered_json::toQtObject(written)) == record;
+}
 
 template<std::size_t N>
 int feed(const char *target, const Reader (&readers)[N], const std::uint8_t *data, std::size_t size)

@@ -82,6 +82,9 @@ TEST_F(ProfileCard, MoreThanThreeActionsFoldIntoAMenu)
     ASSERT_EQ(four.overflowActions().size(), 2);
     four.activateOverflow(0);
     EXPECT_EQ(c, 1) << "the menu entry presses its button";
+    four.overflowActions().first()->setEnabled(false);
+    four.activateOverflow(0);
+    EXPECT_EQ(c, 1) << "a disabled folded action does nothing";
     four.activateOverflow(1); // a label: nothing happens
     EXPECT_EQ(a + b + d, 0);
 

@@ -6,6 +6,7 @@
 #include "theme/ui/kit_motion.h"
 
 #include <QBoxLayout>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,62 @@ TEST_F(KitWidgets, TextActionAndCleanButtons)
         CleanButton button(QStringLiteral("x"), c.variant, [] {});
         EXPECT_EQ(rgba(button.contentColor()), c.expected);
     }
+}
+
+TEST_F(KitWidgets, PressDoesWhatAClickDoes)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget &panel, CleanButton &button)> set;
+        int runs;
+    };
+    const Case cases[] = {
+        { "live", [](QWidget &, CleanButton &) {}, 1 },
+        { "disabled", [](QWidget &, CleanButton &button) { button.setEnabled(false); }, 0 },
+        { "in a disabled panel", [](QWidget &panel, CleanButton &) { panel.setEnabled(false); }, 0 },
+        { "hidden", [](QWidget &, CleanButton &button) { button.hide(); }, 0 },
+        { "in a hidden panel", [](QWidget &panel, CleanButton &) { panel.hide(); }, 0 },
+        { "loading", [](QWidget &, CleanButton &button) { button.setLoading(true); }, 0 },
+        { "inert", [](QWidget &, CleanButton &button) { button.setOnPressed({}); }, 0 },
+    };
+    for (const Case &c : cases) {
+        for (const bool click : { false, true }) {
+            QWidget window;
+            window.resize(300, 200);
+            auto *panel = new QWidget(&window);
+            panel->setGeometry(0, 0, 300, 200);
+            int runs = 0;
+            auto *button = new CleanButton(
+                QStringLiteral("Send"), CleanButtonVariant::Primary, [&] { ++runs; }, panel);
+            button->setGeometry(20, 20, 160, 48);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            c.set(*panel, *button);
+            QSignalSpy activated(button, &KitButtonBase::activated);
+            if (click) {
+                // What the window system does: the click goes to the widget
+                // shown under the pointer.
+                const QPoint at(100, 44);
+                QWidget *target = window.childAt(at) ? window.childAt(at) : &window;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, at));
+            } else
+                button->press();
+            EXPECT_EQ(runs, c.runs) << c.name << (click ? ": a click" : ": press()");
+            EXPECT_EQ(activated.size(), c.runs) << c.name << (click ? ": a click" : ": press()");
+        }
+    }
+
+    // A page built but not shown is pressed as it would be clicked once shown.
+    int runs = 0;
+    QWidget page;
+    auto *button = new PrimaryButton(
+        QStringLiteral("Save"), [&] { ++runs; }, &page);
+    button->press();
+    EXPECT_EQ(runs, 1);
+    button->setEnabled(false);
+    button->press();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(KitWidgets, LoaderArcGeometry)

@@ -522,7 +522,13 @@ TEST_F(TaskDetailPageTest, AFileShowsAsATileWhoseBadgeUnderThePointerRemovesItOn
         found->press();
     };
     const QString removal = QStringLiteral("/tasks/task-1/attachments/") + file.id;
-    static_cast<KitButtonBase *>(tile->removeBadge())->press();
+    // The badge is pressed as the user reaches it: with the pointer on the tile.
+    const auto pressBadge = [&] {
+        QEnterEvent over(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(tile, &over);
+        static_cast<KitButtonBase *>(tile->removeBadge())->press();
+    };
+    pressBadge();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
     auto *body = ModalHost::instance().topModal()->findChild<ElegantLabel *>("dialogBody");
     ASSERT_TRUE(body);
@@ -531,7 +537,7 @@ TEST_F(TaskDetailPageTest, AFileShowsAsATileWhoseBadgeUnderThePointerRemovesItOn
     waitForNoSheet();
     EXPECT_TRUE(sent("DELETE", removal).isEmpty()) << "cancelling keeps the file";
 
-    static_cast<KitButtonBase *>(tile->removeBadge())->press();
+    pressBadge();
     answer("dialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->attachments.isEmpty(); }));
     EXPECT_EQ(sent("DELETE", removal).size(), 1);

@@ -44,9 +44,15 @@ protected:
         return page;
     }
 
+    // The widget of that name the user sees; a part the page has replaced
+    // may linger hidden until it is deleted.
     template<typename T> static T *find(QWidget *page, const char *name)
     {
-        return page->findChild<T *>(QString::fromLatin1(name));
+        const QList<T *> all = page->findChildren<T *>(QString::fromLatin1(name));
+        for (T *widget : all)
+            if (widget->isVisibleTo(page))
+                return widget;
+        return all.isEmpty() ? nullptr : all.first();
     }
 
     static QStringList shownTexts(QWidget *page)

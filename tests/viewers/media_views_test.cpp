@@ -306,6 +306,7 @@ TEST_F(ViewerTest, SetupDialogFailureOffersTryAgainWithAFreshToken)
 {
     ScriptedTools tools;
     VideoToolsSetupDialog dialog(&tools, &window);
+    dialog.show();
     EXPECT_TRUE(dialog.showsProgress());
     EXPECT_FALSE(dialog.progress().has_value());
     tools.progress(0.25);

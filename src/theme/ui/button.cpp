@@ -7,11 +7,13 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 
 namespace {
@@ -71,6 +73,26 @@ void KitButtonBase::trigger()
     auto action = m_onPressed;
     action();
     emit activated();
+}
+
+void KitButtonBase::press()
+{
+    // A click arrives through the event loop after what was already posted
+    // (a widget added to a shown layout appears on the next turn), so the
+    // button is pressed as the user would find it.
+    const QPointer<KitButtonBase> self(this);
+    QCoreApplication::sendPostedEvents();
+    // Only a button the user can reach takes a click: not one that is
+    // disabled or hidden, or inside a disabled or hidden parent.
+    if (!self || !isEnabled() || !(isWindow() || isVisibleTo(window())))
+        return;
+    trigger();
+}
+
+void KitButtonBase::runAction()
+{
+    if (isEnabled())
+        trigger();
 }
 
 void KitButtonBase::mousePressEvent(QMouseEvent *event)

@@ -30,8 +30,15 @@ public:
     bool isInert() const { return !isActionable(); }
     bool isHovered() const { return m_hovered; }
     bool isPressed() const { return m_pressed; }
-    // Runs the action as a click would; nothing while inert.
-    void press() { trigger(); }
+    // What a click on the button does, after the events already posted: the
+    // action runs, as on a mouse release, unless the button, or a parent of
+    // it, is disabled or hidden, or it is inert. (Whether its window is shown
+    // does not count, so a page built but not shown can be pressed.)
+    void press();
+    // Runs the action for a control that stands in for this button, such as a
+    // menu row naming a button folded out of sight: nothing while it is
+    // disabled or inert.
+    void runAction();
     // Drawn while the focus came from the keyboard (Tab, Space, Enter), not
     // after a click, so pointer users see no ring.
     bool showsFocusRing() const { return m_focusRing && hasFocus(); }

@@ -181,7 +181,7 @@ void VelmorinCardView::activateOverflow(int index)
         if (button->isEnabled())
             button->click();
     } else if (auto *kit = qobject_cast<KitButtonBase *>(action)) {
-        kit->press();
+        kit->runAction();
     }
 }
 
