@@ -17,7 +17,6 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
