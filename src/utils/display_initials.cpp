@@ -32,7 +32,7 @@ QString initials(const QString &name, const InitialsRule &rule)
     QString made = words.isEmpty() ? QString() : firstGrapheme(words.first());
     if (rule.words != InitialsRule::Words::EveryBlank && made.isEmpty())
         return rule.none;
-    if (words.size() > 1)
+    if (words.size() > 1 && rule.second != InitialsRule::Second::None)
         made += firstGrapheme(rule.second == InitialsRule::Second::LastWord ? words.last() : words.at(1));
     if (made.isEmpty())
         return rule.none;

@@ -22,13 +22,17 @@ struct InitialsRule
     // trimmed name, or at every single blank of the name as it stands (two
     // blanks in a row make an empty word, which adds nothing).
     enum class Words { WhiteSpaceRuns, TrimmedBlanks, EveryBlank };
-    // Which word gives the second letter.
-    enum class Second { LastWord, SecondWord };
+    // Which word gives the second letter; None makes a one-letter avatar.
+    enum class Second { LastWord, SecondWord, None };
     Words words = Words::WhiteSpaceRuns;
     Second second = Second::LastWord;
     bool upperCase = true;
     // What a name without a first letter gives.
     QString none;
+
+    // A single-letter avatar: the trimmed name's first grapheme upper-cased,
+    // `none` when the name is empty or blank.
+    static InitialsRule firstLetter(const QString &none) { return { .second = Second::None, .none = none }; }
 };
 
 // The initials of a name by the rule: one grapheme of the first word, and

@@ -1,7 +1,9 @@
 // The address book pages' rules: initials, the countdown to a special day,
 // the social profile's platform and colour, and the form's checks.
 #include "pages/competitors/competitor_pieces.h"
+#include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contact_rules.h"
+#include "pages/supporter/supporter_parts.h"
 #include "pages/supporter/supporter_rules.h"
 #include "utils/display_initials.h"
 
@@ -34,17 +36,19 @@ TEST(ContactRules, EveryAvatarKeepsWholeGraphemesByItsOwnWordRule)
         const char *what;
         QString name;
         // The signed-in user's avatar (no e-mail), a contact, a competitor,
-        // a supporter (the first two words, letter case kept).
-        QString user, contact, competitor, supporter;
+        // a supporter (the first two words, letter case kept), and the
+        // single-letter avatars of a supporter, a contact row, a team member,
+        // a broadcast and a task card's assignee.
+        QString user, contact, competitor, supporter, letter;
     } cases[] = {
-        { "plain name", "ada b lovelace", "AL", "AL", "AL", "ab" },
-        { "one word", "mira", "M", "M", "M", "m" },
-        { "emoji first", rocket + "ride club", rocket + "C", rocket + "C", rocket + "C", rocket + "c" },
-        { "joined emoji", family + " home", family + "H", family + "H", family + "H", family + "h" },
-        { "combining mark", eAcute + "mile zola", upperEAcute + "Z", upperEAcute + "Z", upperEAcute + "Z",
-            eAcute + "z" },
-        { "empty", "", "?", "", "?", "" },
-        { "blanks only", "   ", "?", "", "?", "" },
+        { "plain name", "ada b lovelace", "AL", "AL", "AL", "ab", "A" },
+        { "one word", "mira", "M", "M", "M", "m", "M" },
+        { "emoji first", rocket + "ride club", rocket + "C", rocket + "C", rocket + "C", rocket + "c", rocket },
+        { "joined emoji", family + " home", family + "H", family + "H", family + "H", family + "h", family },
+        { "combining mark", eAcute + "mile zola", upperEAcute + "Z", upperEAcute + "Z", upperEAcute + "Z", eAcute + "z",
+            upperEAcute },
+        { "empty", "", "?", "", "?", "", "?" },
+        { "blanks only", "   ", "?", "", "?", "", "?" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,6 +56,10 @@ TEST(ContactRules, EveryAvatarKeepsWholeGraphemesByItsOwnWordRule)
         EXPECT_EQ(contactrules::initials(c.name), c.contact);
         EXPECT_EQ(competitorpieces::initials(c.name), c.competitor);
         EXPECT_EQ(supporterrules::pairInitials(c.name), c.supporter);
+        EXPECT_EQ(supporterparts::letter(c.name), c.letter);
+        EXPECT_EQ(contactrows::leadingLetter(c.name), c.letter);
+        EXPECT_EQ(DisplayInitials::initials(c.name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("?"))),
+            c.letter);
     }
 }
 

@@ -53,23 +53,6 @@ TEST(LeaderCardRules, OnlyAWebPictureWithAHostIsLoaded)
         EXPECT_EQ(PictureAvatar::pictureUrl(QString::fromUtf8(avatar)).has_value(), loads) << avatar;
 }
 
-// Answers at once: one grey picture for the known address, a failure otherwise.
-class InstantImages : public ImageLoader
-{
-public:
-    QCoro::Task<QImage> load(QUrl url, QSize target) override
-    {
-        asked.append(url.toString());
-        if (url.toString() != QLatin1String("https://cdn.example.test/leaders/ada.png"))
-            throw std::runtime_error("404");
-        QImage image(target.isEmpty() ? QSize(48, 48) : target, QImage::Format_ARGB32);
-        image.fill(Qt::gray);
-        co_return image;
-    }
-    QCoro::Task<QByteArray> fetch(QUrl) override { throw std::runtime_error("not here"); }
-    QStringList asked;
-};
-
 class LeaderCardTest : public LeaderPagesTest
 {
 protected:

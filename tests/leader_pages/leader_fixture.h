@@ -14,6 +14,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
@@ -21,6 +22,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// Answers at once: one grey picture for the known address, a failure otherwise.
+class InstantImages : public ImageLoader
+{
+public:
+    QCoro::Task<QImage> load(QUrl url, QSize target) override
+    {
+        asked.append(url.toString());
+        if (url.toString() != QLatin1String("https://cdn.example.test/leaders/ada.png"))
+            throw std::runtime_error("404");
+        QImage image(target.isEmpty() ? QSize(48, 48) : target, QImage::Format_ARGB32);
+        image.fill(Qt::gray);
+        co_return image;
+    }
+    QCoro::Task<QByteArray> fetch(QUrl) override { throw std::runtime_error("not here"); }
+    QStringList asked;
+};
 
 class LeaderPagesTest : public FakeServiceTest
 {

@@ -1,6 +1,7 @@
 #include "leader_fixture.h"
 #include "pages/leader/leader_profile_page.h"
 #include "pages/personalize/instructions_page.h"
+#include "pages/personalize/research_context_page.h"
 #include "routes/rules_routes.h"
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
@@ -9,6 +10,8 @@
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "widgets/competitors/competitors_section.h"
 #include "widgets/page/form_page.h"
 
@@ -165,11 +168,104 @@ TEST_F(LeaderProfileTest, ThePromptsComeFromTheServiceAndTheCardsShowThem)
     EXPECT_FALSE(page->findChildren<QWidget *>(QStringLiteral("profileDecision")).isEmpty());
     EXPECT_LE(page->findChildren<QWidget *>(QStringLiteral("profileDecision")).size(), 2);
     EXPECT_TRUE(notices.toasts.isEmpty());
-    // A tracker opens its streams.
-    QWidget *news = tile(page, QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), QStringLiteral("News"));
-    ASSERT_TRUE(news);
-    QTest::keyClick(news, Qt::Key_Space);
-    EXPECT_EQ(navigator.pushed.last(), QStringLiteral("/input-streams?provider=news"));
+    // Without a picture the card shows the name's initial.
+    auto *letter = page->findChild<LetterAvatar *>();
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->letter(), QStringLiteral("A"));
+    EXPECT_TRUE(letter->isVisibleTo(page));
+    // Each tracker opens the tracker list of its type.
+    const struct
+    {
+        const char *label;
+        const char *route;
+    } trackers[] = {
+        { "News", "/profile/track/news" },
+        { "Twitter", "/profile/track/twitter" },
+        { "YouTube", "/profile/track/youtube" },
+        { "Facebook", "/profile/track/facebook" },
+        { "Instagram", "/profile/track/instagram" },
+    };
+    for (const auto &tracker : trackers) {
+        QWidget *button
+            = tile(page, QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), QLatin1String(tracker.label));
+        ASSERT_TRUE(button) << tracker.label;
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(navigator.pushed.last(), QLatin1String(tracker.route));
+    }
+}
+
+TEST_F(LeaderProfileTest, AnAboutYouEditDropsTheStoredProfileAndShowsTheSkeletonUntilTheNewOneIsRead)
+{
+    auto research = std::make_shared<QString>(QStringLiteral("Harbour district, ferry timetable."));
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [research](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" }, { "researchContext", *research } } } });
+    });
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/user/profile"), fake::Fault { .hold = true });
+    auto *page = open(new LeaderProfilePage(
+        context, { .team = {}, .client = &DioClient::instance(), .windowWidth = [] { return 1280; } }));
+    // While the profile is on its way the skeleton stands in for the cards.
+    ASSERT_TRUE(waitUntil([this] { return sent("GET", QStringLiteral("/user/profile")).size() == 1; }));
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(shown<QWidget>(page, QStringLiteral("profileSkeleton")));
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("profileUser")));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->isLoadingDecisions(); }));
+    EXPECT_FALSE(shown<QWidget>(page, QStringLiteral("profileSkeleton")));
+    auto *text = shown<ElegantLabel>(page, QStringLiteral("profileResearchText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), *research);
+
+    // The user opens "About You" from the card; it is handed the card's text.
+    auto *card = shown<QWidget>(page, QStringLiteral("profileResearch"));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_EQ(navigator.builtPages.size(), 1);
+    EXPECT_EQ(navigator.builtPages.first().location, QStringLiteral("/profile/research-context"));
+    auto *editor = qobject_cast<ResearchContextPage *>(navigator.builtPages.first().build());
+    ASSERT_TRUE(editor);
+    delete editor;
+
+    // The editor saved a new text on the service; when it is left the page
+    // reads the profile again instead of keeping the stored one.
+    *research = QStringLiteral("Harbour district, ferry timetable and the new marina.");
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/user/profile"), fake::Fault { .hold = true });
+    navigator.pop();
+    ASSERT_TRUE(waitUntil([this] { return sent("GET", QStringLiteral("/user/profile")).size() == 2; }));
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(shown<QWidget>(page, QStringLiteral("profileSkeleton")));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    text = shown<ElegantLabel>(page, QStringLiteral("profileResearchText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), *research);
+}
+
+TEST_F(LeaderProfileTest, TheCardShowsTheUsersPictureAndKeepsTheInitialWhenItFails)
+{
+    InstantImages images;
+    ImageLoader *previous = ImageLoader::current();
+    ImageLoader::install(&images);
+    for (const char *address :
+        { "https://cdn.example.test/leaders/ada.png", "https://cdn.example.test/leaders/gone.png" }) {
+        SCOPED_TRACE(address);
+        DataCache::clear(QStringLiteral("profile"));
+        const QString picture = QLatin1String(address);
+        service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [picture](const fake::Request &) {
+            return fake::Response::json(QJsonObject {
+                { "user", QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" }, { "avatar", picture } } } });
+        });
+        LeaderProfilePage *page = openPage();
+        auto *avatar = page->findChild<PictureAvatar *>(QStringLiteral("profileAvatar"));
+        ASSERT_TRUE(avatar);
+        ASSERT_TRUE(waitUntil([&images, &picture] { return images.asked.contains(picture); }));
+        QCoreApplication::processEvents();
+        const bool loads = picture.endsWith(QLatin1String("ada.png"));
+        EXPECT_EQ(avatar->showsPicture(), loads);
+        EXPECT_EQ(avatar->findChild<LetterAvatar *>()->isVisibleTo(page), !loads);
+        delete page;
+    }
+    ImageLoader::install(previous);
 }
 
 TEST_F(LeaderProfileTest, AProfileThatFailsToLoadStillLeavesThePrompts)

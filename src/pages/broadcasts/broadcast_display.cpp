@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/tinted_svg.h"
+#include "utils/display_initials.h"
 #include "utils/format_utils.h"
 #include "utils/iso8601.h"
 
@@ -86,7 +87,7 @@ class InitialAvatar : public QWidget
 {
 public:
     InitialAvatar(const QString &name, int diameter)
-        : m_letter(name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper())
+        : m_letter(DisplayInitials::initials(name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("?"))))
     {
         setObjectName(QStringLiteral("broadcastAvatar"));
         setFixedSize(diameter, diameter);

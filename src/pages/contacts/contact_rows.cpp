@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/zoom_scope.h"
+#include "utils/display_initials.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -197,7 +198,7 @@ QWidget *mutedCell(const QString &text)
 
 QString leadingLetter(const QString &name)
 {
-    return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+    return DisplayInitials::initials(name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("?")));
 }
 
 QString visibilityGlyph(bool isPublic)

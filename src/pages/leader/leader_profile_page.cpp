@@ -2,6 +2,7 @@
 
 #include "config/routing/route_access.h"
 #include "pages/personalize/instructions_page.h"
+#include "pages/personalize/research_context_page.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_context_cache.h"
 #include "services/cache/data_cache.h"
@@ -16,9 +17,10 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/shimmer_loader.h"
 #include "theme/ui/swipe_fling.h"
 #include "utils/decision_display_utils.h"
 #include "utils/detached_task.h"
@@ -84,6 +86,41 @@ QCoro::Task<QJsonValue> readJson(DioClient *client, QString path)
 {
     const HttpResponse reply = co_await client->get(DioClient::url(path));
     co_return reply.json();
+}
+
+// What stands in for the page while its profile loads: the user card with
+// a round placeholder and two bars, then four sections, each a heading bar
+// over a card of four square tiles.
+QWidget *profileSkeleton()
+{
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("profileSkeleton"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *user = new ElegantCard;
+    auto *line = new QHBoxLayout;
+    line->setSpacing(14);
+    line->addWidget(new ShimmerLoader(56, 56, 28, ShimmerShape::Circle));
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(8);
+    bars->addWidget(new ShimmerLoader(160, 18, 4, ShimmerShape::Rectangle));
+    bars->addWidget(new ShimmerLoader(100, 12, 4, ShimmerShape::Rectangle));
+    line->addLayout(bars, 1);
+    user->contentLayout()->addLayout(line);
+    layout->addWidget(user);
+    for (int section = 0; section < 4; ++section) {
+        layout->addWidget(new ShimmerLoader(180, 12, 4, ShimmerShape::Rectangle, QMargins(4, 8, 0, 0)));
+        auto *card = new ElegantCard;
+        auto *tiles = new QHBoxLayout;
+        tiles->setSpacing(12);
+        for (int tile = 0; tile < 4; ++tile)
+            tiles->addWidget(new ShimmerLoader(64, 64, 12, ShimmerShape::Rectangle));
+        tiles->addStretch(1);
+        card->contentLayout()->addLayout(tiles);
+        layout->addWidget(card);
+    }
+    return column;
 }
 
 struct ProfileLoad
@@ -223,8 +260,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
                 { QLatin1String(key), print, [build = std::move(build)](QWidget *) { return build(); }, {} });
         };
         if (m_loading) {
-            add("loading",
-                [] { return kit::text(TextRole::BodyMedium, QStringLiteral("Loading..."), &secondaryText); });
+            add("loading", &profileSkeleton);
             return entries;
         }
         const bool member = m_context.access && m_context.access->isTeamMember();
@@ -258,10 +294,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
                 card->contentLayout()->addWidget(text);
                 card->contentLayout()->addWidget(
                     kit::text(TextRole::LabelMedium, QStringLiteral("See More"), [] { return AppTheme::accent(); }));
-                card->setOnTap([this] {
-                    if (m_context.navigator)
-                        m_context.navigator->push(QStringLiteral("/profile/research-context"));
-                });
+                card->setOnTap([this] { detachTask(editResearchContext(), this, "editing the research context"); });
                 layout->addWidget(card);
                 return column;
             });
@@ -286,7 +319,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
                 } else {
                     row.onTap = [this, target] {
                         if (m_context.navigator)
-                            m_context.navigator->push(QStringLiteral("/input-streams?provider=") + target);
+                            m_context.navigator->push(QStringLiteral("/profile/track/") + target);
                     };
                 }
                 rows.append(row);
@@ -416,8 +449,13 @@ QWidget *LeaderProfilePage::userCard()
     card->setObjectName(QStringLiteral("profileUser"));
     auto *line = new QHBoxLayout;
     line->setSpacing(14);
-    line->addWidget(
-        new LetterAvatar(name, 28, { [] { return AppTheme::accent(); }, [] { return QColor(Qt::white); } }));
+    // The user's picture once it has loaded; until then, and when there is
+    // none, the name's initial on the accent.
+    auto *avatar
+        = new PictureAvatar(name, PictureAvatar::pictureUrl(m_profile.value(QStringLiteral("avatar")).toString()), 28,
+            { [] { return AppTheme::accent(); }, [] { return QColor(Qt::white); } });
+    avatar->setObjectName(QStringLiteral("profileAvatar"));
+    line->addWidget(avatar);
     auto *texts = new QVBoxLayout;
     ElegantLabel *title = kit::text(TextRole::HeadlineSmall, name, {}, 600);
     title->setObjectName(QStringLiteral("profileName"));
@@ -526,6 +564,26 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     m_prompts.insert(key, previous);
     refresh();
     m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"), QStringLiteral("Please try again."));
+}
+
+QCoro::Task<void> LeaderProfilePage::editResearchContext()
+{
+    Navigator *navigator = m_context.navigator;
+    if (!navigator)
+        co_return;
+    QPointer<LeaderProfilePage> self(this);
+    const PageContext *context = &m_context;
+    const QString current = m_profile.value(QStringLiteral("researchContext")).toString();
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto build = [context, current] { return new ResearchContextPage(*context, current); };
+    co_await navigator->pushPage(std::move(build), QStringLiteral("/profile/research-context"));
+    // The editor saves by itself: however it was left, the stored profile
+    // may be stale, so it is read again.
+    if (!self)
+        co_return;
+    DataCache::clear(QStringLiteral("profile"));
+    fetchData();
 }
 
 void LeaderProfilePage::goHome()

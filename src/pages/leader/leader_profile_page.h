@@ -52,6 +52,9 @@ public:
     static std::optional<QString> chosenLeaderId(const std::optional<SessionContext> &session);
 
     QCoro::Task<void> editPrompt(QString key, QString title);
+    // Opens "About You" with the card's text; once it is left, the stored
+    // profile is dropped and the page loads again.
+    QCoro::Task<void> editResearchContext();
 
 private:
     bool canSee(const char *permission) const;

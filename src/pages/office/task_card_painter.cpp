@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/sliced_box.h"
+#include "utils/display_initials.h"
 #include "utils/process_wide.h"
 #include "utils/task_visuals.h"
 
@@ -562,7 +563,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         p->drawEllipse(avatar);
         p->setPen(tint);
         drawLine(p, cardFont(TextRole::LabelSmall, 600), avatar, Qt::AlignCenter,
-            name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
+            DisplayInitials::initials(name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("U"))));
         p->setPen(name.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtSecondary());
         // The meta line ends at the card's edge: a long name is cut there.
         const QRect nameRect = l.assignee.adjusted(24, 0, 0, 0)

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/display_initials.h"
 
 namespace supporterparts {
 
@@ -25,7 +26,7 @@ ElegantLabel *centred(TextRole role, const QString &text, std::function<QColor()
 
 QString letter(const QString &name)
 {
-    return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+    return DisplayInitials::initials(name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("?")));
 }
 
 QWidget *block(QWidget *child, const QString &key)

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/retired_widgets.h"
+#include "utils/display_initials.h"
 #include "utils/path_segment.h"
 
 #include <QHBoxLayout>
@@ -40,7 +41,8 @@ QWidget *memberCard(const TeamMember &member)
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     const QColor color = teammember::roleColor(member.role);
-    const QString initial = member.name.isEmpty() ? QStringLiteral("?") : member.name.left(1).toUpper();
+    const QString initial
+        = DisplayInitials::initials(member.name, DisplayInitials::InitialsRule::firstLetter(QStringLiteral("?")));
     ElegantLabel *avatar = kit::text(
         TextRole::HeadlineSmall, initial, [color] { return color; }, 700);
     avatar->setFixedSize(48, 48);

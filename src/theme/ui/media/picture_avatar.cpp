@@ -10,14 +10,16 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-PictureAvatar::PictureAvatar(const QString &name, std::optional<QUrl> picture, int radius, QWidget *parent)
+PictureAvatar::PictureAvatar(
+    const QString &name, std::optional<QUrl> picture, int radius, LetterAvatar::Look look, QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(radius * 2, radius * 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_letter
-        = new LetterAvatar(name, radius, { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } });
+    if (!look.fill)
+        look = { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } };
+    m_letter = new LetterAvatar(name, radius, std::move(look));
     layout->addWidget(m_letter);
     if (picture && ImageLoader::current())
         detachTask(load(*picture), this, "loading a picture");

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "theme/ui/letter_avatar.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
 #include <optional>
 
-class LetterAvatar;
-
 // A round avatar: the name's initial until the picture has loaded through
-// the installed ImageLoader; a picture that fails leaves the initial.
+// the installed ImageLoader; a picture that fails leaves the initial, drawn
+// in the look given (the avatar colours without one).
 class PictureAvatar : public QWidget
 {
     Q_OBJECT
 public:
-    PictureAvatar(const QString &name, std::optional<QUrl> picture, int radius, QWidget *parent = nullptr);
+    PictureAvatar(const QString &name, std::optional<QUrl> picture, int radius, LetterAvatar::Look look = {},
+        QWidget *parent = nullptr);
 
     bool showsPicture() const { return !m_image.isNull(); }
     // The picture's address when it may be loaded: http or https with a host.
