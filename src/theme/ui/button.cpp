@@ -82,9 +82,15 @@ void KitButtonBase::press()
     // button is pressed as the user would find it.
     const QPointer<KitButtonBase> self(this);
     QCoreApplication::sendPostedEvents();
+    if (self)
+        activateAsClick();
+}
+
+void KitButtonBase::activateAsClick()
+{
     // Only a button the user can reach takes a click: not one that is
     // disabled or hidden, or inside a disabled or hidden parent.
-    if (!self || !isEnabled() || !(isWindow() || isVisibleTo(window())))
+    if (!isEnabled() || !(isWindow() || isVisibleTo(window())))
         return;
     trigger();
 }

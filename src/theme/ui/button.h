@@ -35,6 +35,9 @@ public:
     // it, is disabled or hidden, or it is inert. (Whether its window is shown
     // does not count, so a page built but not shown can be pressed.)
     void press();
+    // The same, at once, for code that is itself handling an event (Enter in
+    // a form, a sheet's key): nothing posted is delivered under it.
+    void activateAsClick();
     // Runs the action for a control that stands in for this button, such as a
     // menu row naming a button folded out of sight: nothing while it is
     // disabled or inert.

@@ -23,7 +23,7 @@ void chain(const QList<ElegantTextField *> &fields, KitButtonBase *submit)
                 }
             }
             if (button)
-                button->press();
+                button->activateAsClick();
         });
     }
 }

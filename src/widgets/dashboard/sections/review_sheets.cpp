@@ -383,7 +383,7 @@ void TrackingHealthSheet::finishWith(TrackingHealthDecision decision)
 void TrackingHealthSheet::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_primary->press();
+        m_primary->activateAsClick();
         return;
     }
     QWidget::keyPressEvent(event);
