@@ -132,11 +132,11 @@ TEST_F(SignInTest, SignedOutFormsNeitherRefreshNorSendAStoredToken)
         std::function<void()> send;
     };
     const Case cases[] = {
-        { "/oauth/verify-email", [this] { (void)await(auth().initiateEmailVerification("x@example.com", "state")); } },
-        { "/oauth/verify-otp", [this] { (void)await(auth().verifyOTPAndCreateAccount("000000", "state", "key")); } },
-        { "/auth/reset-password/request", [this] { (void)await(auth().requestPasswordReset("x@example.com")); } },
+        { "/oauth/verify-email", [] { (void)await(auth().initiateEmailVerification("x@example.com", "state")); } },
+        { "/oauth/verify-otp", [] { (void)await(auth().verifyOTPAndCreateAccount("000000", "state", "key")); } },
+        { "/auth/reset-password/request", [] { (void)await(auth().requestPasswordReset("x@example.com")); } },
         { "/auth/reset-password/verify",
-            [this] { (void)await(auth().resetPassword("x@example.com", "new-password", "123456")); } },
+            [] { (void)await(auth().resetPassword("x@example.com", "new-password", "123456")); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
