@@ -21,6 +21,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/select_chip.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>
@@ -239,6 +240,31 @@ TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
         said |= label->text() == "The Facebook page could not be read.";
     EXPECT_TRUE(said) << "the service's reason under \"Audit Failed\"";
     EXPECT_EQ(failed->serialize()->value("status"), "FAILED");
+}
+
+TEST_F(AuditPagesTest, AnAuditStartedAgainWhileTheFirstIsOnItsWaySendsOneRequest)
+{
+    SessionTeamMembership leader;
+    leader.leaderId = "leader-7";
+    testsupport::await(team.setCurrentTeam("leader-7", leader));
+    auto *page = open(new AuditPage(context, setup()));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    // Started again while the stand-in holds the first start's answer.
+    bool startedAgain = false;
+    service->route(fake::Host::Api, "POST", "/sm-audit", [&](const fake::Request &) {
+        if (!startedAgain) {
+            startedAgain = true;
+            detachTask(page->triggerAudit(), page, "starting an audit again");
+        }
+        return fake::Response::pass();
+    });
+    tap(page->findChild<CleanButton *>("generateAudit"));
+    // The reload after the start is answered after anything the second
+    // start sent.
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("auditCard:audit-5") != nullptr; }));
+    EXPECT_TRUE(startedAgain);
+    EXPECT_EQ(service->requests(fake::Host::Api, "/sm-audit").size(), 1);
+    EXPECT_EQ(notices.titles(), QStringList { "Audit started" });
 }
 
 TEST_F(AuditPagesTest, ARefusedStartKeepsTheChoicesAndSaysWhy)
