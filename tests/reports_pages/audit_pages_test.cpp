@@ -78,6 +78,17 @@ protected:
         return page;
     }
 
+    // The audit page of leader-7's team, once its start button is drawn.
+    AuditPage *openForLeader()
+    {
+        SessionTeamMembership leader;
+        leader.leaderId = "leader-7";
+        testsupport::await(team.setCurrentTeam("leader-7", leader));
+        auto *page = open(new AuditPage(context, setup()));
+        EXPECT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+        return page;
+    }
+
     static void tap(QWidget *widget)
     {
         ASSERT_TRUE(widget);
@@ -109,11 +120,7 @@ protected:
 
 TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToItsAnalysis)
 {
-    SessionTeamMembership leader;
-    leader.leaderId = "leader-7";
-    testsupport::await(team.setCurrentTeam("leader-7", leader));
-    auto *page = open(new AuditPage(context, setup()));
-    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    AuditPage *page = openForLeader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page->frame()->shownKeys(),
         (QStringList { "hero", "pastLabel", "audit:audit-1", "audit:audit-2", "audit:audit-3", "audit:audit-4" }));
@@ -244,11 +251,7 @@ TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
 
 TEST_F(AuditPagesTest, AnAuditStartedAgainWhileTheFirstIsOnItsWaySendsOneRequest)
 {
-    SessionTeamMembership leader;
-    leader.leaderId = "leader-7";
-    testsupport::await(team.setCurrentTeam("leader-7", leader));
-    auto *page = open(new AuditPage(context, setup()));
-    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    AuditPage *page = openForLeader();
     // Started again while the stand-in holds the first start's answer.
     bool startedAgain = false;
     service->route(fake::Host::Api, "POST", "/sm-audit", [&](const fake::Request &) {
