@@ -3,6 +3,7 @@
 #include "config/routing/route_access.h"
 #include "fake_service_fixture.h"
 #include "page_context_support.h"
+#include "page_test_helpers.h"
 #include "pages/ads/ads_page.h"
 #include "pages/ads/ads_parts.h"
 #include "pages/ads/campaign_dialogs.h"
@@ -154,6 +155,42 @@ TEST_F(AdsPageTest, ARefusedChangeSaysWhyAndAMissingAccountSendsNothing)
     EXPECT_EQ(
         notices.titles().last(), QStringLiteral("I can't resume this — the ad account context didn't come through."));
     EXPECT_EQ(bodiesTo("/ads-management/campaigns/120210551").size(), 1);
+}
+
+TEST_F(AdsPageTest, DeleteAsksFirstAndOnlyTheDeleteButtonSendsTheDelete)
+{
+    open();
+    const AdCampaignMetrics spring = *row("120210551");
+    const QString path = QStringLiteral("/ads-management/campaigns/120210551");
+    // Cancel and Escape both leave the campaign alone. A pause sent after
+    // each answer comes back only after anything the answer sent, so a
+    // stray DELETE would be in the stand-in's log by then.
+    const std::function<void()> refusals[] = {
+        [] { clickTopModal("dialogCancel"); },
+        [] {
+            ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+            QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+        },
+    };
+    for (const auto &refuse : refusals) {
+        auto asking = page->runAction(adsrules::AdsAction::remove, spring);
+        ASSERT_TRUE(waitUntil([] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            return top
+                && shownLabelTexts(top, QStringLiteral("dialogTitle")) == QStringList { "Delete this campaign?" };
+        }));
+        refuse();
+        await(std::move(asking));
+        await(page->runAction(adsrules::AdsAction::pause, spring));
+    }
+    EXPECT_TRUE(sentTo(*service, "DELETE", path).isEmpty());
+    EXPECT_EQ(sentTo(*service, "PUT", path).size(), 2);
+
+    auto deleting = page->runAction(adsrules::AdsAction::remove, spring);
+    clickTopModal("dialogConfirm");
+    await(std::move(deleting));
+    EXPECT_EQ(sentTo(*service, "DELETE", path).size(), 1);
+    EXPECT_EQ(notices.titles().last(), QStringLiteral("Deleted. The platform keeps a soft-archive copy."));
 }
 
 TEST_F(AdsPageTest, DaypartingSendsTheChosenDaysSorted)

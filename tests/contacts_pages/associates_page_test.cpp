@@ -131,9 +131,19 @@ TEST_F(AssociatesPageTest, TheCardTabCopiesOneLinkAndAsksBeforeANewCard)
     EXPECT_EQ(notices.titles(), (QStringList { "Support link copied", "Link copied" }));
 
     // A new card ends the old link: nothing is sent until the leader agrees.
+    // The card is read again after Cancel; that read is answered only after
+    // anything Cancel sent has reached the stand-in.
     shown<KitButtonBase>(page, "refreshCard")->press();
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    {
+        auto *shownTab = qobject_cast<BotTab *>(page->currentTabPage());
+        ASSERT_TRUE(shownTab);
+        const qsizetype before = gets("/supporters/card").size();
+        shownTab->checkAgain();
+        ASSERT_TRUE(
+            waitUntil([&] { return gets("/supporters/card").size() == before + 1 && !shownTab->isGenerating(); }));
+    }
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/generate-card").isEmpty());
 
     service->route(fake::Host::Api, "POST", "/supporters/generate-card", [](const fake::Request &) {

@@ -466,6 +466,41 @@ TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
     EXPECT_EQ(service->requests(fake::Host::Api, "/contact-lists/l-1/members/c-5").size(), 1);
 }
 
+// The add-members sheet shows the answer of its newest load: the address
+// book read when it opened answers after the search typed since.
+TEST_F(ContactsPagesTest, TheAddMembersSheetKeepsTheNewestLoadWhenTheOlderAnswersLast)
+{
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->list().has_value(); }));
+    // Only the sheet's first read is held back; the search after it is not.
+    service->fault(fake::Host::Api, "GET", "/contacts/combined", fake::Fault { .delayMs = 1000 });
+    detachTask(page->addMembers(), page, "test");
+    auto *sheet = inModal<QWidget>("addMembersSheet");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([this] { return gets("/contacts/combined").size() == 1; }));
+    auto *search = sheet->findChild<PageSearchField *>();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search->lineEdit(), "tara");
+    timers.advance(300ms);
+    const auto picked = [sheet] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList names;
+        for (ElegantCheckBox *box : sheet->findChildren<ElegantCheckBox *>())
+            names.append(box->objectName());
+        names.sort();
+        return names;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !picked().isEmpty(); }));
+    const QStringList found = picked();
+    EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("search"), "tara");
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/contacts/combined") == 2; }));
+    // A read the test sends after that answer went out comes back after the
+    // sheet has had it.
+    testsupport::await(ContactService::getCombinedContacts(PaginationParams { 1, 25 }, QStringLiteral("tara")));
+    EXPECT_EQ(picked().join(u',').toStdString(), found.join(u',').toStdString());
+    EXPECT_LT(found.size(), 10) << found.join(u',').toStdString();
+}
+
 // Members come 25 a page under page numbers; removing the only member of
 // the last page shows the page before it, with the new member count.
 TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePageBefore)

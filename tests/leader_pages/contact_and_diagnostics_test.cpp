@@ -115,8 +115,10 @@ TEST_F(ContactAndDiagnosticsTest, ALeadGoesOutTrimmedWithOnlyWhatWasGiven)
     form->field(QStringLiteral("message"))->setText(QStringLiteral(" Can you call me about the plans? "));
     ASSERT_FALSE(form->submitButton()->isInert());
     form->submitButton()->press();
-    // One lead at a time: the second press while it runs sends nothing.
+    // One lead at a time: the second press while it runs sends nothing, nor
+    // does the form's own submit started again.
     form->submitButton()->press();
+    form->submit();
     ASSERT_TRUE(waitUntil(
         [this] { return notices.titles().contains(QStringLiteral("Thanks — we'll get back to you shortly")); }));
     ASSERT_EQ(leads().size(), 1);
@@ -124,6 +126,13 @@ TEST_F(ContactAndDiagnosticsTest, ALeadGoesOutTrimmedWithOnlyWhatWasGiven)
         (QJsonObject { { "kind", "CONTACT" },
             { "payload",
                 QJsonObject { { "email", "ana@example.com" }, { "message", "Can you call me about the plans?" } } } }));
+
+    // A press once the answer is in sends a lead of its own; by its answer
+    // anything the second press above sent has arrived.
+    form->submitButton()->press();
+    ASSERT_TRUE(waitUntil(
+        [this] { return notices.titles().count(QStringLiteral("Thanks — we'll get back to you shortly")) == 2; }));
+    EXPECT_EQ(leads().size(), 2);
 }
 
 TEST_F(ContactAndDiagnosticsTest, AServiceRefusalShowsItsSentenceAndKeepsTheInputs)

@@ -28,6 +28,38 @@ HomeWidget homeCard(const QString &id, const QString &title)
     return widget;
 }
 
+// Holds each answer of the card source until the test hands it out, in
+// whatever order the test picks.
+class HeldAnswers : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The answer of the n-th load (from 0) once released.
+    std::function<QCoro::Task<QList<HomeWidget>>(bool)> loader(QList<QList<HomeWidget>> answers)
+    {
+        return [this, answers](bool) -> QCoro::Task<QList<HomeWidget>> {
+            const int n = started++;
+            while (!released.contains(n))
+                co_await qCoro(this, &HeldAnswers::changed);
+            ++answered;
+            QList<HomeWidget> answer = answers.value(n);
+            co_return answer;
+        };
+    }
+    void release(int n)
+    {
+        released.insert(n);
+        Q_EMIT changed();
+    }
+    int started = 0;
+    int answered = 0;
+    QSet<int> released;
+
+Q_SIGNALS:
+    void changed();
+};
+
 class MobileHomeTest : public LeaderPagesTest
 {
 protected:
@@ -158,6 +190,32 @@ TEST_F(MobileHomeTest, AFailedRefreshKeepsTheCardsShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->body(), MobileHomePage::Body::Carousel);
     EXPECT_EQ(page->widgets().size(), 1);
+}
+
+TEST_F(MobileHomeTest, WhenTwoLoadsOverlapTheNewestAnswerStaysThoughTheOlderComesLast)
+{
+    HeldAnswers held;
+    MobileHomeSetup s = setup();
+    s.widgets.load = held.loader({ { homeCard("digest_latest", "Morning brief") },
+        { homeCard("digest_latest", "Morning brief") }, { homeCard("tasks_due", "Due today") } });
+    MobileHomePage *page = openHome(std::move(s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.started == 1; }));
+    held.release(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+
+    // Two refreshes overlap; the newer answers first, the older last.
+    page->refresh();
+    page->refresh();
+    ASSERT_EQ(held.started, 3);
+    held.release(2);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return page->widgets().size() == 1 && page->widgets().first().id == "tasks_due"; }));
+    held.release(1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.answered == 3; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->widgets().size(), 1);
+    EXPECT_EQ(page->widgets().first().id, "tasks_due");
+    EXPECT_EQ(page->body(), MobileHomePage::Body::Carousel);
 }
 
 TEST_F(MobileHomeTest, TheTopBarLeadsToTheCommandCenterAndTheSetupHub)
@@ -471,3 +529,5 @@ TEST(MobileHomeRules, TheMonogramFadesAndShrinksOverTheFirstHundredPixels)
         EXPECT_NEAR(look.scale, c.scale, 1e-9) << c.offset << (c.carousel ? " carousel" : "");
     }
 }
+
+#include "mobile_home_test.moc"

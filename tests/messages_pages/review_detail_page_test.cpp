@@ -118,6 +118,30 @@ TEST_F(ReviewDetailPageTest, TheDraftIsPostedExactlyAsEditedAndABlankOneIsRefuse
     EXPECT_EQ(navigator.current, "/reviews") << "back to the list";
 }
 
+TEST_F(ReviewDetailPageTest, ADraftApprovedAgainWhileTheFirstIsOnItsWayIsPostedOnce)
+{
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([page] { return page->draftField() != nullptr; }));
+    // Approved again while the stand-in holds the first approval's answer.
+    bool approvedAgain = false;
+    service->route(fake::Host::Api, "POST", "/pending-actions/:id/approve", [&](const fake::Request &) {
+        if (!approvedAgain) {
+            approvedAgain = true;
+            page->approveDraft();
+        }
+        return fake::Response::pass();
+    });
+    page->approveDraft();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Reply posted"); }));
+    EXPECT_TRUE(approvedAgain);
+    // The review read afresh is answered after anything the second approval
+    // sent.
+    ReviewDetailPage *again = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([again] { return settled(again); }));
+    EXPECT_EQ(decisions().size(), 1);
+    EXPECT_EQ(notices.titles(), QStringList { "Reply posted" });
+}
+
 TEST_F(ReviewDetailPageTest, SkipNamesItsReasonAndRegenerateKeepsAnUnchangedDraft)
 {
     ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));

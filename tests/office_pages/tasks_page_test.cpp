@@ -162,6 +162,37 @@ TEST_F(TasksPageTest, TasksShowGroupedByStatusAndATickedBoxMovesItsOneRowToDone)
     EXPECT_EQ(model->row(model->indexOf("group:PENDING"))->count, 3);
 }
 
+TEST_F(TasksPageTest, ASecondTickWhileTheChangeIsOnItsWaySendsNoSecondChange)
+{
+    open();
+    TaskListView *list = listed();
+    TaskListModel *model = list->taskModel();
+    list->tapAt(list->rectOf("group:COMPLETED").center());
+    ASSERT_TRUE(waitUntil([&] { return model->indexOf("task:task-6") >= 0; }));
+    // The box is ticked again while the stand-in holds the first change's
+    // answer; then the stand-in answers as usual.
+    bool tickedAgain = false;
+    service->route(fake::Host::Api, "PUT", QStringLiteral("/tasks/:id/status"), [&](const fake::Request &) {
+        if (!tickedAgain) {
+            tickedAgain = true;
+            tickBox(list, "task-3");
+        }
+        return fake::Response::pass();
+    });
+    tickBox(list, "task-3");
+    ASSERT_TRUE(waitUntil([&] { return groupOf(model, "task:task-3") == "COMPLETED"; }));
+    EXPECT_TRUE(tickedAgain);
+
+    // A tick once the answer is in is a change of its own; by its answer
+    // anything the held tick sent has arrived.
+    tickBox(list, "task-3");
+    ASSERT_TRUE(waitUntil([&] { return groupOf(model, "task:task-3") == "PENDING"; }));
+    const QList<fake::Request> puts = statusPuts("task-3");
+    ASSERT_EQ(puts.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(puts[0].body).object(), (QJsonObject { { "status", "COMPLETED" } }));
+    EXPECT_EQ(QJsonDocument::fromJson(puts[1].body).object(), (QJsonObject { { "status", "PENDING" } }));
+}
+
 TEST_F(TasksPageTest, ARefusedChangeLeavesTheTaskAsTheServerLastSaidAndABlockedBoxOnlyExplains)
 {
     open();

@@ -195,6 +195,41 @@ TEST_F(ProfilePageTest, AnEditedPromptIsSavedWithItsKeyAndPutBackWhenTheServiceR
     EXPECT_EQ(sent("PUT", "/user/prompts").size(), puts);
 }
 
+TEST_F(ProfilePageTest, APromptReopenedAfterASavedEditShowsTheSavedText)
+{
+    ProfilePage *page = openHub();
+    // The text the editor opens with, from the card or row that opens it.
+    const auto reopened = [&](QWidget *opener) -> QString {
+        const qsizetype before = navigator.builtPages.size();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        if (!waitUntil([&] { return navigator.builtPages.size() == before + 1; }))
+            return QStringLiteral("<not opened>");
+        std::unique_ptr<QWidget> built(navigator.builtPages.last().build());
+        auto *editor = qobject_cast<InstructionsPage *>(built.get());
+        const QString text = editor ? editor->form()->field(QStringLiteral("text"))->text() : QStringLiteral("<none>");
+        navigator.pop();
+        return text;
+    };
+    editRelevance(page, QStringLiteral("Only the harbour."));
+    ASSERT_TRUE(waitUntil([page] { return labelText(page, "hubRelevanceText") == "Only the harbour."; }));
+    EXPECT_EQ(reopened(shown<ElegantCard>(page, QStringLiteral("hubRelevanceCard"))), "Only the harbour.");
+
+    QWidget *tweetRow = shown<CleanTapRow>(page, QStringLiteral("hubRow:tweetCreationPrompt"));
+    editPrompt(page, tweetRow, "tweetCreationPrompt", QStringLiteral("Short, warm, no hashtags."));
+    ASSERT_TRUE(waitUntil([this] { return sent("PUT", "/user/prompts").size() == 2; }));
+    ASSERT_TRUE(waitUntil([page] { return page->promptText("tweetCreationPrompt") == "Short, warm, no hashtags."; }));
+    EXPECT_EQ(
+        reopened(shown<CleanTapRow>(page, QStringLiteral("hubRow:tweetCreationPrompt"))), "Short, warm, no hashtags.");
+
+    // Read again from the service, the saved texts stay what opens.
+    const qsizetype reads = sent("GET", "/user/prompts").size();
+    page->refreshAll();
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/user/prompts").size() == reads + 1; }));
+    ASSERT_TRUE(waitUntil(
+        [page] { return page->resource()->state() == ResourceState::Ready && !page->resource()->isRefreshing(); }));
+    EXPECT_EQ(reopened(shown<ElegantCard>(page, QStringLiteral("hubRelevanceCard"))), "Only the harbour.");
+}
+
 TEST_F(ProfilePageTest, AFailedReloadKeepsWhatWasShownAndAFirstFailureOffersRetry)
 {
     ProfilePage *page = openHub();

@@ -21,6 +21,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/select_chip.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>
@@ -77,6 +78,17 @@ protected:
         return page;
     }
 
+    // The audit page of leader-7's team, once its start button is drawn.
+    AuditPage *openForLeader()
+    {
+        SessionTeamMembership leader;
+        leader.leaderId = "leader-7";
+        testsupport::await(team.setCurrentTeam("leader-7", leader));
+        auto *page = open(new AuditPage(context, setup()));
+        EXPECT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+        return page;
+    }
+
     static void tap(QWidget *widget)
     {
         ASSERT_TRUE(widget);
@@ -108,11 +120,7 @@ protected:
 
 TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToItsAnalysis)
 {
-    SessionTeamMembership leader;
-    leader.leaderId = "leader-7";
-    testsupport::await(team.setCurrentTeam("leader-7", leader));
-    auto *page = open(new AuditPage(context, setup()));
-    ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+    AuditPage *page = openForLeader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page->frame()->shownKeys(),
         (QStringList { "hero", "pastLabel", "audit:audit-1", "audit:audit-2", "audit:audit-3", "audit:audit-4" }));
@@ -239,6 +247,27 @@ TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
         said |= label->text() == "The Facebook page could not be read.";
     EXPECT_TRUE(said) << "the service's reason under \"Audit Failed\"";
     EXPECT_EQ(failed->serialize()->value("status"), "FAILED");
+}
+
+TEST_F(AuditPagesTest, AnAuditStartedAgainWhileTheFirstIsOnItsWaySendsOneRequest)
+{
+    AuditPage *page = openForLeader();
+    // Started again while the stand-in holds the first start's answer.
+    bool startedAgain = false;
+    service->route(fake::Host::Api, "POST", "/sm-audit", [&](const fake::Request &) {
+        if (!startedAgain) {
+            startedAgain = true;
+            detachTask(page->triggerAudit(), page, "starting an audit again");
+        }
+        return fake::Response::pass();
+    });
+    tap(page->findChild<CleanButton *>("generateAudit"));
+    // The reload after the start is answered after anything the second
+    // start sent.
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("auditCard:audit-5") != nullptr; }));
+    EXPECT_TRUE(startedAgain);
+    EXPECT_EQ(service->requests(fake::Host::Api, "/sm-audit").size(), 1);
+    EXPECT_EQ(notices.titles(), QStringList { "Audit started" });
 }
 
 TEST_F(AuditPagesTest, ARefusedStartKeepsTheChoicesAndSaysWhy)

@@ -72,7 +72,7 @@ TEST_F(StrategyPagesTest, AGoalWithoutStrategiesOffersRestrategizeOnlyToWhoMayAc
 {
     for (const bool mayAct : { true, false }) {
         SCOPED_TRACE(mayAct);
-        access.allows = [mayAct](const QString &) { return mayAct; };
+        access.allows = [mayAct](const QString &p) { return mayAct && p == "strategies_management"; };
         auto *page = open(new StrategiesPage(context, QStringLiteral("goal-none")));
         ASSERT_TRUE(waitUntil([page] { return hasText(page, "No strategy on this goal yet"); }));
         EXPECT_EQ(sent("GET", "/strategies").last().query.queryItemValue("goalId"), "goal-none");
@@ -157,11 +157,28 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
 
 TEST_F(StrategyPagesTest, AMemberWhoMayNotActOnlyReads)
 {
-    access.allows = [](const QString &) { return false; };
-    StrategyDetailPage *page = openStrategy("strat-lunch");
-    EXPECT_FALSE(shown<QWidget>(page, "controlButton"));
-    EXPECT_FALSE(shown<QWidget>(page, "restrategizeLink"));
-    EXPECT_FALSE(page->findChild<QAction *>("strategyActions"));
+    // The one grant that unlocks a strategy's actions, alone, and every
+    // other grant without it.
+    const struct
+    {
+        const char *who;
+        std::function<bool(const QString &)> allows;
+        bool acts;
+    } cases[] = {
+        { "no grant", [](const QString &) { return false; }, false },
+        { "only strategies_management", [](const QString &p) { return p == "strategies_management"; }, true },
+        { "every grant but strategies_management", [](const QString &p) { return p != "strategies_management"; },
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        access.allows = c.allows;
+        StrategyDetailPage *page = openStrategy("strat-lunch");
+        EXPECT_EQ(shown<QWidget>(page, "controlButton") != nullptr, c.acts);
+        EXPECT_EQ(shown<QWidget>(page, "restrategizeLink") != nullptr, c.acts);
+        EXPECT_EQ(page->findChild<QAction *>("strategyActions") != nullptr, c.acts);
+        delete page;
+    }
 }
 
 TEST(StrategyLabels, StatusesScopeAndTimesSince)
