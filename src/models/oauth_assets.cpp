@@ -8,6 +8,16 @@
 #include <tuple>
 
 namespace {
+// A count the service may send with a fraction (taken whole); one no
+// 64-bit count can hold is a reply of the wrong shape.
+qint64 wholeCount(const QJsonObject &json, const QString &key)
+{
+    const double value = std::trunc(json::number(json, key));
+    if (!std::isfinite(value) || std::fabs(value) > 9.007199254740992e15)
+        throw JsonShapeError(key + QStringLiteral(" is no count"));
+    return static_cast<qint64>(value);
+}
+
 // A page without a usable name still needs a line in the list.
 QString assetName(const json::Member &member)
 {
@@ -39,9 +49,8 @@ OAuthAvailableAssetsResult OAuthAvailableAssetsResult::fromJson(const QJsonObjec
 OAuthAttachAssetsResult OAuthAttachAssetsResult::fromJson(const QJsonObject &json)
 {
     OAuthAttachAssetsResult r;
-    r.attached = static_cast<qint64>(std::trunc(json::number(json, QStringLiteral("attached"))));
-    r.attachedWithoutToken
-        = static_cast<qint64>(std::trunc(json::number(json, QStringLiteral("attachedWithoutToken"))));
+    r.attached = wholeCount(json, QStringLiteral("attached"));
+    r.attachedWithoutToken = wholeCount(json, QStringLiteral("attachedWithoutToken"));
     json::optString(json, QStringLiteral("provider"));
     json::optString(json, QStringLiteral("message"));
     json::optNumber(json, QStringLiteral("total"));

@@ -457,7 +457,13 @@ TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
     ASSERT_EQ(bulk.size(), 1);
     EXPECT_EQ(bulk.first().json().toObject().value("contactIds").toArray(), (QJsonArray { "c-2", "c-g3" }));
 
-    // One member off at once, without asking.
+    // One member off at once, without asking, on the rows drawn by the
+    // reload after the add (the rows before it are retired as it lands).
+    ASSERT_TRUE(waitUntil([&] {
+        return service->requests(fake::Host::Api, "/contact-lists/l-1/members").size() == 2
+            && page->items().size() == 2;
+    }));
+    QCoreApplication::sendPostedEvents();
     TextActionButton *remove = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (remove = page->findChild<TextActionButton *>("removeMember:c-5")) != nullptr; }));

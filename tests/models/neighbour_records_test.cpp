@@ -118,6 +118,9 @@ TEST(OAuthAssetRecords, NamesCountsAndKinds)
     EXPECT_EQ(a.attached, 2);
     EXPECT_EQ(a.attachedWithoutToken, 0);
     EXPECT_THROW(OAuthAttachAssetsResult::fromJson(obj(R"({"message":false})")), JsonShapeError);
+    // A count no 64-bit integer holds is refused, not converted out of range.
+    EXPECT_THROW(OAuthAttachAssetsResult::fromJson(obj(R"({"attached":6.6e40})")), JsonShapeError);
+    EXPECT_THROW(OAuthAttachAssetsResult::fromJson(obj(R"({"attachedWithoutToken":-1e300})")), JsonShapeError);
 }
 
 TEST(Pagination, ParamsAndMetaRules)

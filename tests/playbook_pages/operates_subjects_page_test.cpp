@@ -151,7 +151,8 @@ TEST_F(OperatesSubjectsTest, RenamingSendsOnlyARealChangeAndRemovingAsksFirst)
     ASSERT_EQ(patches.size(), 1);
     EXPECT_EQ(patches.at(0).json().toObject(), QJsonObject({ { "name", "Harbour Street" } }));
     EXPECT_TRUE(notices.titles().contains("Renamed"));
-    EXPECT_TRUE(shows("Harbour Street"));
+    // The row redraws when the scope hands back the renamed subject.
+    EXPECT_TRUE(waitUntil([this] { return shows("Harbour Street"); }));
 
     detachTask(page->removeSubject(harbour), page, "removing in a test");
     EXPECT_TRUE(shows("Stop tracking \"Harbour district\"?"));

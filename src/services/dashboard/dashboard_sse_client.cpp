@@ -108,14 +108,23 @@ namespace {
 
 struct OpenedReply
 {
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply { nullptr, [](QNetworkReply *r) {
-                                                                         if (!r)
-                                                                             return;
-                                                                         r->disconnect();
-                                                                         if (!r->isFinished())
-                                                                             r->abort();
-                                                                         r->deleteLater();
-                                                                     } };
+    OpenedReply() = default;
+    OpenedReply(const OpenedReply &) = delete;
+    OpenedReply &operator=(const OpenedReply &) = delete;
+    // The reply goes with its access manager (a client reset) even while a
+    // stream still reads it: only a reply still alive is closed here.
+    ~OpenedReply()
+    {
+        QNetworkReply *r = reply.data();
+        if (!r)
+            return;
+        r->disconnect();
+        if (!r->isFinished())
+            r->abort();
+        r->deleteLater();
+    }
+
+    QPointer<QNetworkReply> reply;
     std::unique_ptr<DashboardReplyWatch> watch;
 };
 
@@ -172,7 +181,7 @@ QCoro::Task<void> openReply(QString path, OpenedReply *opened)
     QCoro::Task<QNetworkRequest> decorating = decoratedStreamRequest(path);
     const QNetworkRequest request = co_await decorating;
     QNetworkReply *reply = DioClient::instance().networkAccessManager()->get(request);
-    opened->reply.reset(reply);
+    opened->reply = reply;
     opened->watch = std::make_unique<DashboardReplyWatch>(reply);
     QCoro::Task<void> opening = awaitOpened(reply, opened->watch.get());
     co_await opening;
@@ -182,7 +191,7 @@ QCoro::Task<void> openReply(QString path, OpenedReply *opened)
 // ends; throws DashboardStreamError when the reading fails.
 template<typename OnChunk> QCoro::Task<bool> readBody(OpenedReply *opened, OnChunk onChunk)
 {
-    QPointer<QNetworkReply> guard(opened->reply.get());
+    QPointer<QNetworkReply> guard(opened->reply);
     while (true) {
         if (!guard)
             throw DashboardStreamError("the reply was closed");

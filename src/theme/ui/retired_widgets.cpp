@@ -21,9 +21,11 @@ bool removeFrom(QLayout *layout, QWidget *widget)
 }
 
 // Hidden at once and out of its parent, so neither the page's paint nor a
-// search of its children meets it; deleted once the event loop is back.
+// search of its children meets it, and disabled, so no click or key that
+// still reaches it acts; deleted once the event loop is back.
 void hideAndDeleteLater(QWidget *widget)
 {
+    widget->setEnabled(false);
     widget->hide();
     if (widget->parentWidget())
         widget->setParent(nullptr);
