@@ -314,7 +314,13 @@ TEST_F(SupporterPagesTest, TheSupportersAreCountedFilteredOnTheServerAndSearched
     auto *total = shown(page, "count:Total");
     ASSERT_TRUE(total);
     EXPECT_EQ(total->findChild<ElegantLabel *>("countNumber")->text(), "63") << "the byLevel counts added";
-    const auto requests = [this] { return service->requests(fake::Host::Api, "/supporters"); };
+    // The reads of a first page: a list shown short of its end also asks for
+    // its next page, whenever its layout comes near the end.
+    const auto requests = [this] {
+        QList<fake::Request> firstPages = service->requests(fake::Host::Api, "/supporters");
+        firstPages.removeIf([](const fake::Request &r) { return r.query.queryItemValue("page") != "1"; });
+        return firstPages;
+    };
     EXPECT_EQ(requests().first().query.queryItemValue("limit"), "20");
 
     // A search looks only at the rows loaded so far, without asking.
