@@ -47,7 +47,7 @@ QString leaderInitial(const QString &leaderName)
 
 QString userInitials(const QString &name, const QString &email)
 {
-    const QString fromName = initials(name);
+    QString fromName = initials(name);
     if (!fromName.isEmpty())
         return fromName;
     const QString first = firstGrapheme(email);
@@ -56,7 +56,7 @@ QString userInitials(const QString &name, const QString &email)
 
 QString userDisplayName(const QString &name, const QString &email)
 {
-    const QString trimmed = name.trimmed();
+    QString trimmed = name.trimmed();
     if (!trimmed.isEmpty())
         return trimmed;
     return email.isEmpty() ? QStringLiteral("Account") : email;

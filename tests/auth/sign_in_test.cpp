@@ -173,7 +173,8 @@ TEST_F(SignInTest, EmailSignInFailuresLeaveNothingHalfDone)
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;
-        service->route(fake::Host::Auth, "POST", "/auth/login", [reply](const fake::Request &) { return reply; });
+        service->route(
+            fake::Host::Auth, "POST", "/auth/login", [reply](const fake::Request &) { return fake::Response(reply); });
         EXPECT_ANY_THROW(await(auth().signInWithEmail("x@example.com", "pw"))) << c.name;
         EXPECT_TRUE(nothingStored()) << c.name;
     }

@@ -84,6 +84,8 @@ TEST_F(DioErrorsTest, TheReconnectActionConnectsTheProviderAgain)
         asked.append(provider);
         co_return true;
     });
+    // A closure beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     service->route(fake::Host::Api, "GET", "/x", [](const fake::Request &) {
         return fake::Response::json(
             QJsonObject { { "code", "OAUTH_EXPIRED" }, { "provider", "linkedinCommunity" } }, 400);

@@ -206,7 +206,7 @@ TEST_F(ProfilePageTest, APromptReopenedAfterASavedEditShowsTheSavedText)
             return QStringLiteral("<not opened>");
         std::unique_ptr<QWidget> built(navigator.builtPages.last().build());
         auto *editor = qobject_cast<InstructionsPage *>(built.get());
-        const QString text = editor ? editor->form()->field(QStringLiteral("text"))->text() : QStringLiteral("<none>");
+        QString text = editor ? editor->form()->field(QStringLiteral("text"))->text() : QStringLiteral("<none>");
         navigator.pop();
         return text;
     };

@@ -350,6 +350,8 @@ TEST_F(CompetitorPagesTest, AnOlderReadAnsweringLastNeverReplacesTheNewerList)
                     { "platformHandle", name } } } } };
     };
     int reads = 0;
+    // A closure beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     service->route(fake::Host::Api, "GET", "/competitors", [&](const fake::Request &) {
         const QJsonArray items = ++reads == 1
             ? QJsonArray { person("cu-old", "Old Rival") }

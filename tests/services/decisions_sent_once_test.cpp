@@ -22,6 +22,8 @@ class DecisionsSentOnceTest : public ConversationServicesTest
 
 TEST_F(DecisionsSentOnceTest, ADroppedConnectionDoesNotSendADecisionAgain)
 {
+    // A local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Case
     {
         const char *name;
@@ -70,6 +72,8 @@ TEST_F(DecisionsSentOnceTest, ADroppedConnectionDoesNotSendADecisionAgain)
     };
     for (Host host : { Host::Api, Host::Auth })
         service->route(
+            // A closure beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             host, "GET", "/warm", [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
     fake::Fault drop;
     drop.dropConnection = true;

@@ -27,6 +27,8 @@ protected:
         spec.title = QStringLiteral("Profile");
         spec.fields = { FormPageField { .key = QStringLiteral("name"),
             .label = QStringLiteral("Name"),
+            // A closure beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             .read = [](const QJsonObject &record) { return record.value(QStringLiteral("name")).toString(); } } };
         spec.initial = QJsonObject { { QStringLiteral("name"), QStringLiteral("Ada") } };
         spec.submit = [](FormPage::Values) -> QCoro::Task<FormOutcome> { co_return FormOutcome { .saved = true }; };
