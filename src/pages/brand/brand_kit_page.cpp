@@ -80,7 +80,7 @@ BrandKitPage::BrandKitPage(const PageContext &context, BrandPagesSetup setup, QW
 
     PageFrameSpec frame;
     frame.title = QStringLiteral("Brand Kit");
-    frame.errorTitle = QStringLiteral("Could not load your brand kits. Pull down to try again.");
+    frame.failure.title = QStringLiteral("Could not load your brand kits. Pull down to try again.");
     frame.introCard = new PageIntroCard(QStringLiteral("brand-kit"), QStringLiteral("Brand Kit"),
         QStringLiteral("Your logo, colors, and templates, so everything Tavo creates looks like you. Add a kit for "
                        "each brand or product line you run, and mark one as your default."),

@@ -55,7 +55,7 @@ ListPageBase::Spec WhatIMakePage::spec()
 {
     Spec spec;
     spec.title = QStringLiteral("What I can make");
-    spec.errorTitle = QStringLiteral("Could not load. Pull down to try again.");
+    spec.failure.title = QStringLiteral("Could not load. Pull down to try again.");
     spec.introCard = new PageIntroCard(QStringLiteral("what-i-make"), QStringLiteral("I can make"),
         QStringLiteral("Tavo can draft, write, and produce content on your behalf. Turn on the types of output you "
                        "want it to create for you."),

@@ -144,7 +144,7 @@ ListPageBase::Spec GoalsPage::spec(GoalsPage *page)
     spec.debounce = std::chrono::milliseconds(0);
     spec.loadMoreAt = 0.85;
     spec.skeletonRows = 4;
-    spec.errorTitle = QStringLiteral("I had trouble loading your goals");
+    spec.failure.title = QStringLiteral("I had trouble loading your goals");
     spec.intro = new PageIntroCard(QStringLiteral("goals"), QStringLiteral("Goals"),
         QStringLiteral("The big outcomes you're driving toward. Things you'd tell a co-founder are the difference "
                        "between a good and a bad quarter."),

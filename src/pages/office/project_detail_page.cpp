@@ -108,7 +108,7 @@ DetailPage<ProjectReading>::Spec ProjectDetailPage::spec(
     // The first load starts while the page's base is being built, so the
     // guard watches the widget and the page is reached only after an answer.
     spec.fetch = [page, id, sections] { return load(QPointer<QWidget>(page), id, sections); };
-    spec.errorTitle = QStringLiteral("I couldn't load this project");
+    spec.failure.title = QStringLiteral("I couldn't load this project");
     spec.title = [](const ProjectReading *reading) {
         if (!reading || !reading->project || reading->project->name.isEmpty())
             return QStringLiteral("Project");

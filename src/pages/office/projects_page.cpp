@@ -128,7 +128,7 @@ ListPageBase::Spec ProjectsPage::spec(ProjectsPage *page)
     spec.debounce = std::chrono::milliseconds(0);
     spec.skeletonRows = 5;
     spec.pullToRefresh = true;
-    spec.errorTitle = QStringLiteral("I couldn't load your projects");
+    spec.failure.title = QStringLiteral("I couldn't load your projects");
     spec.intro = new PageIntroCard(QStringLiteral("projects"), QStringLiteral("Projects"),
         QStringLiteral("Projects are bounded pieces of work with a clear finish line. Deliverables, launches, events. "
                        "Anything you and I are working toward together that has a done state."),

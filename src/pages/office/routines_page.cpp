@@ -143,7 +143,7 @@ ListPageBase::Spec RoutinesPage::spec(RoutinesPage *page)
     spec.debounce = std::chrono::milliseconds(0);
     spec.skeletonRows = 5;
     spec.pullToRefresh = true;
-    spec.errorTitle = QStringLiteral("I couldn't load your check-ins");
+    spec.failure.title = QStringLiteral("I couldn't load your check-ins");
     spec.intro = new PageIntroCard(QStringLiteral("routines"), QStringLiteral("Scheduled check-ins"),
         QStringLiteral("I run these check-ins for you automatically. Pause any of them whenever you want."),
         QStringLiteral("What are"),

@@ -245,7 +245,7 @@ DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, std::share
 {
     Spec made;
     made.subject = QStringLiteral("your profile");
-    made.errorTitle = QStringLiteral("Failed to load profile data");
+    made.failure.title = QStringLiteral("Failed to load profile data");
     made.fetch = [state] { return fetchHub(state); };
     made.title = [](const PersonalizeHub *) { return QStringLiteral("Personalize"); };
     made.actions = [page](const PersonalizeHub &) {

@@ -83,7 +83,7 @@ DetailPage<FollowUpPlanView>::Spec FollowUpPlanDetailPage::spec(FollowUpPlanDeta
 {
     Spec made;
     made.subject = QStringLiteral("this plan");
-    made.errorTitle = QStringLiteral("I couldn't load this plan");
+    made.failure.title = QStringLiteral("I couldn't load this plan");
     made.fetch = [id] { return fetchPlanView(id); };
     made.title = [](const FollowUpPlanView *view) {
         return view && view->plan && !view->plan->name.isEmpty() ? view->plan->name : QStringLiteral("Follow-up plan");

@@ -87,7 +87,7 @@ ListPageBase::Spec FollowUpPlansPage::spec()
 {
     Spec made;
     made.title = QStringLiteral("Follow-up plans");
-    made.errorTitle = QStringLiteral("I couldn't load your follow-up plans");
+    made.failure.title = QStringLiteral("I couldn't load your follow-up plans");
     made.searchHint = QStringLiteral("Search your follow-up plans");
     made.pullToRefresh = true;
     made.skeletonRows = 5;

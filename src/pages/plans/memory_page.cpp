@@ -235,7 +235,7 @@ ListPageBase::Spec MemoryPage::spec()
 {
     Spec made;
     made.title = QStringLiteral("Memory");
-    made.errorTitle = QStringLiteral("I could not load your memory just now.");
+    made.failure.title = QStringLiteral("I could not load your memory just now.");
     made.searchHint = QStringLiteral("Search your memory");
     made.pullToRefresh = true;
     made.skeletonRows = 3;

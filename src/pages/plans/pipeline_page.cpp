@@ -50,7 +50,7 @@ ListPageBase::Spec PipelinePage::spec()
 {
     Spec made;
     made.title = QStringLiteral("Pipeline");
-    made.errorTitle = QStringLiteral("I couldn't load your pipeline");
+    made.failure.title = QStringLiteral("I couldn't load your pipeline");
     made.pullToRefresh = true;
     made.skeletonRows = 5;
     made.skeletonRow = &prospectSkeleton;

@@ -53,7 +53,7 @@ PlaybookLibraryPage::PlaybookLibraryPage(const PageContext &context, QWidget *pa
     PageFrameSpec spec;
     spec.padding = { 16, 16, 16, 24 };
     spec.title = QStringLiteral("Playbook library");
-    spec.errorTitle = QStringLiteral("Could not load the playbook library. Tap to retry.");
+    spec.failure.title = QStringLiteral("Could not load the playbook library. Tap to retry.");
     spec.header = m_controls;
     spec.introCard = new PageIntroCard(QStringLiteral("profile.playbooks.library"), QStringLiteral("Playbook library"),
         QStringLiteral("Ready-made playbooks for your line of work. Add one and I'll follow it."), std::nullopt,

@@ -114,7 +114,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
     PageFrameSpec spec;
     spec.padding = { 16, 16, 16, 24 };
     spec.title = QStringLiteral("What I know about you");
-    spec.errorTitle = QStringLiteral("Failed to load. Pull to retry.");
+    spec.failure.title = QStringLiteral("Failed to load. Pull to retry.");
     spec.header = m_controls;
     spec.introCard = new PageIntroCard(QStringLiteral("profile.playbooks"), QStringLiteral("Playbooks"),
         QStringLiteral("Playbooks and preferences I follow across our conversations. Things you'd tell a new EA on "

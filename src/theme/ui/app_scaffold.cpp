@@ -378,6 +378,10 @@ void AppScaffold::rebuild()
         column->addStretch(1);
     }
     layout()->addWidget(form);
+    // A layout shows a widget added to a shown parent only on the next turn
+    // of the event loop; until then the page would stand blank.
+    if (isVisible())
+        form->show();
 
     if (!m_expanded && !m_options.showBack) {
         m_scrim = new DrawerScrim([this] { closeDrawer(); }, this);

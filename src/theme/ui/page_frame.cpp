@@ -205,18 +205,28 @@ QList<KeyedColumn::Entry> PageFrame::entries() const
             [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
     }
     case ResourceState::Error: {
-        FriendlyError error = m_resource->error() ? m_resource->error()->friendly() : FriendlyError {};
-        if (m_spec.errorTitle)
-            error.title = *m_spec.errorTitle;
+        const std::optional<ResourceError> &failed = m_resource->error();
+        FriendlyError error = failed ? failed->friendly() : FriendlyError {};
+        const bool gone = failed && failed->kind == ResourceErrorKind::NotFound && m_spec.notFound;
+        const PageFailureWords &words = gone ? *m_spec.notFound : m_spec.failure;
+        if (words.title)
+            error.title = *words.title;
+        if (words.message)
+            error.message = *words.message;
         QPointer<ResourceBase> resource = m_resource;
+        std::function<void()> retry = [resource] {
+            if (resource)
+                resource->retry();
+        };
+        const QString actionLabel = words.actionLabel.value_or(QString());
+        std::function<void()> action = words.action ? words.action : retry;
         // The fingerprint is the failure's words: a second, different
         // failure replaces the card, the same one keeps it.
-        return { { QStringLiteral("state:error"), (error.title + u'\n' + error.message).toUtf8(),
-            [error, resource](QWidget *) -> QWidget * {
-                return new FriendlyErrorView(error, [resource] {
-                    if (resource)
-                        resource->retry();
-                });
+        return { { QStringLiteral("state:error"), (error.title + u'\n' + error.message + u'\n' + actionLabel).toUtf8(),
+            [error, actionLabel, action](QWidget *) -> QWidget * {
+                if (!actionLabel.isEmpty())
+                    return new FriendlyErrorView(error, actionLabel, action);
+                return new FriendlyErrorView(error, action);
             },
             {} } };
     }

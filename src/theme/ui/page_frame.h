@@ -16,6 +16,18 @@ class QScrollBar;
 class QVBoxLayout;
 class ResourceBase;
 
+// A failure in the page's own words; what is unset keeps the translated
+// words and the "Try again" button.
+struct PageFailureWords
+{
+    std::optional<QString> title;
+    std::optional<QString> message;
+    // A button of the page's own in place of "Try again" (leaving a record
+    // that is gone, say), and what it does.
+    std::optional<QString> actionLabel;
+    std::function<void()> action;
+};
+
 // What a page declares of its frame.
 struct PageFrameSpec
 {
@@ -45,9 +57,12 @@ struct PageFrameSpec
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
     std::function<QWidget *()> empty;
-    // The failure card's heading in place of the translated one (the page
-    // names what it could not load in its own words).
-    std::optional<QString> errorTitle;
+    // The failure card in the page's own words (the page names what it
+    // could not load).
+    PageFailureWords failure;
+    // A record the service says is not there (404): these words in place of
+    // the failure's, Retry included unless they name their own action.
+    std::optional<PageFailureWords> notFound;
     // The rows of the content while the resource is ready, by key; asked
     // again on every change, so only rows whose key or fingerprint changed
     // are built again.

@@ -2,7 +2,9 @@
 
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/pull_to_refresh.h"
 
+#include <QCoroSignal>
 #include <QVBoxLayout>
 
 DetailPageBase::DetailPageBase(const PageContext &context, QWidget *parent)
@@ -21,7 +23,8 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.onBack = m_spec.onBack;
     spec.content = m_spec.sections;
     spec.maxWidth = m_spec.maxWidth;
-    spec.errorTitle = m_spec.errorTitle;
+    spec.failure = m_spec.failure;
+    spec.notFound = m_spec.notFound;
     spec.skeleton = m_spec.skeleton;
     spec.introCard = m_spec.introCard;
     m_frame = new PageFrame(spec, resource);
@@ -42,10 +45,56 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     resource->load();
 }
 
+PullToRefresh *DetailPageBase::pull() const
+{
+    return m_pull;
+}
+
 void DetailPageBase::reload()
 {
     if (m_resource)
         m_resource->reload();
+}
+
+void DetailPageBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame may have changed its layout (and its scroll area) first.
+    attachPull();
+}
+
+void DetailPageBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    attachPull();
+}
+
+namespace {
+
+// Until the reload the pull started has answered.
+QCoro::Task<void> untilAnswered(QPointer<ResourceBase> resource)
+{
+    while (resource && resource->isRefreshing())
+        co_await qCoro(resource.data(), &ResourceBase::changed);
+}
+
+} // namespace
+
+void DetailPageBase::attachPull()
+{
+    if (!m_spec.pullToRefresh || !m_frame)
+        return;
+    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this]() -> QCoro::Task<void> {
+        QPointer<ResourceBase> resource = m_resource;
+        if (!resource)
+            return untilAnswered(resource);
+        // A record not shown yet (a failure, say) is loaded again as Retry does.
+        if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
+            resource->reload();
+        else
+            resource->retry();
+        return untilAnswered(resource);
+    });
 }
 
 void DetailPageBase::republish()
@@ -53,4 +102,6 @@ void DetailPageBase::republish()
     m_frame->setTitle(m_spec.title());
     m_frame->setActions(m_spec.actions ? m_spec.actions() : QList<QAction *> {});
     m_frame->refresh();
+    // The frame's scroll area may have come with the record.
+    attachPull();
 }

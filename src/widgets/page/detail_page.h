@@ -1,15 +1,17 @@
 #pragma once
 
 #include "theme/ui/keyed_column.h"
+#include "theme/ui/page_frame.h"
 #include "utils/resource.h"
 #include "widgets/page/page_context.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class PageFrame;
+class PullToRefresh;
 
 // The frame side of a detail page: the title and actions follow the
 // loaded record (actions only once there is one), and the page loads again
@@ -23,6 +25,8 @@ public:
 
     PageFrame *frame() const { return m_frame; }
     void reload();
+    // The pull on the page's scroll area (none unless the spec asks for one).
+    PullToRefresh *pull() const;
 
 protected:
     struct Frame
@@ -33,22 +37,30 @@ protected:
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         std::optional<double> maxWidth;
-        std::optional<QString> errorTitle;
+        PageFailureWords failure;
+        std::optional<PageFailureWords> notFound;
         std::function<QWidget *()> skeleton;
         QWidget *introCard = nullptr;
+        bool pullToRefresh = false;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
     void attach(ResourceBase *resource, Frame frame);
     // The title and actions again (the page's own state changed).
     void republish();
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     const PageContext &m_context;
 
 private:
+    // Puts the pull on the scroll area the frame shows now.
+    void attachPull();
+
     ResourceBase *m_resource = nullptr;
     Frame m_spec;
     PageFrame *m_frame = nullptr;
+    QPointer<PullToRefresh> m_pull;
     int m_counter = 0;
 };
 
@@ -71,12 +83,17 @@ public:
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         // The column's width on wide windows, centred; none: the frame's own.
         std::optional<double> maxWidth;
-        // The failure card's heading in the page's own words.
-        std::optional<QString> errorTitle;
+        // The failure card in the page's own words, and for a record the
+        // service says is not there (404): "Back to …" in place of Retry.
+        PageFailureWords failure;
+        std::optional<PageFailureWords> notFound;
         // While the record loads, in place of the placeholder bars.
         std::function<QWidget *()> skeleton;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
+        // F5, Ctrl+R or a wheel pull past the top reads the record again
+        // while the one shown stays until the answer comes.
+        bool pullToRefresh = false;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -97,7 +114,9 @@ public:
         frame.onBack = m_detail.onBack;
         frame.refreshCounter = m_detail.refreshCounter;
         frame.maxWidth = m_detail.maxWidth;
-        frame.errorTitle = m_detail.errorTitle;
+        frame.failure = m_detail.failure;
+        frame.notFound = m_detail.notFound;
+        frame.pullToRefresh = m_detail.pullToRefresh;
         frame.skeleton = m_detail.skeleton;
         frame.introCard = m_detail.introCard;
         attach(m_resource, std::move(frame));

@@ -158,7 +158,8 @@ void ListPageBase::attach(PagedResourceBase *resource)
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
     };
     frame.content = [this] { return contentEntries(); };
-    frame.errorTitle = m_spec.errorTitle;
+    frame.failure = m_spec.failure;
+    frame.notFound = m_spec.notFound;
     if (m_spec.skeletonRows > 0)
         frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
     frame.maxWidth = m_spec.maxWidth;

@@ -2,6 +2,7 @@
 
 #include "services/navigator.h"
 #include "theme/ui/keyed_column.h"
+#include "theme/ui/page_frame.h"
 #include "utils/kit_timer.h"
 #include "utils/paged_resource.h"
 #include "widgets/page/page_context.h"
@@ -89,9 +90,10 @@ public:
         QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
         std::function<QWidget *(const ListQuery &)> empty;
-        // The failure card's heading in the page's own words (else the
-        // translated one).
-        std::optional<QString> errorTitle;
+        // The failure card in the page's own words (else the translated
+        // ones), and for a list the service says is not there (404).
+        PageFailureWords failure;
+        std::optional<PageFailureWords> notFound;
         // The share of the scroll range past which the next page loads.
         double loadMoreAt = 0.85;
         std::optional<ListBulkAction> bulk;

@@ -48,7 +48,15 @@ FriendlyErrorView::FriendlyErrorView(FriendlyError error, std::function<void()> 
     build(std::move(onRetry));
 }
 
-void FriendlyErrorView::build(std::function<void()> onRetry)
+FriendlyErrorView::FriendlyErrorView(
+    FriendlyError error, QString actionLabel, std::function<void()> onAction, QWidget *parent)
+    : QWidget(parent)
+    , m_error(std::move(error))
+{
+    build(std::move(onAction), actionLabel);
+}
+
+void FriendlyErrorView::build(std::function<void()> onRetry, const QString &actionLabel)
 {
     setObjectName(QStringLiteral("friendlyErrorView"));
     m_card = new ElegantCard(this);
@@ -71,21 +79,26 @@ void FriendlyErrorView::build(std::function<void()> onRetry)
     // Navigation asks the router through a guard: a view that has gone by
     // the time the press lands navigates nowhere.
     QPointer<QObject> self(this);
-    switch (m_error.cta) {
-    case FriendlyErrorCta::Retry:
-        m_button = new PrimaryButton(QStringLiteral("Try again"), std::move(onRetry), m_card);
-        break;
-    case FriendlyErrorCta::Reconnect:
-        m_button = new PrimaryButton(
-            QStringLiteral("Open Connections"),
-            [self] { ContextUtils::safeNavigate(self, QStringLiteral("/settings")); }, m_card);
-        break;
-    case FriendlyErrorCta::SignIn:
-        m_button = new PrimaryButton(
-            QStringLiteral("Sign in"), [self] { ContextUtils::safeNavigate(self, QStringLiteral("/login")); }, m_card);
-        break;
-    case FriendlyErrorCta::None:
-        break;
+    if (!actionLabel.isEmpty()) {
+        m_button = new PrimaryButton(actionLabel, std::move(onRetry), m_card);
+    } else {
+        switch (m_error.cta) {
+        case FriendlyErrorCta::Retry:
+            m_button = new PrimaryButton(QStringLiteral("Try again"), std::move(onRetry), m_card);
+            break;
+        case FriendlyErrorCta::Reconnect:
+            m_button = new PrimaryButton(
+                QStringLiteral("Open Connections"),
+                [self] { ContextUtils::safeNavigate(self, QStringLiteral("/settings")); }, m_card);
+            break;
+        case FriendlyErrorCta::SignIn:
+            m_button = new PrimaryButton(
+                QStringLiteral("Sign in"), [self] { ContextUtils::safeNavigate(self, QStringLiteral("/login")); },
+                m_card);
+            break;
+        case FriendlyErrorCta::None:
+            break;
+        }
     }
     if (m_button) {
         m_button->setObjectName(QStringLiteral("friendlyErrorButton"));

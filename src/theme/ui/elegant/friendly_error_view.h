@@ -24,6 +24,9 @@ public:
         std::function<void()> onRetry = {}, QWidget *parent = nullptr);
     // A failure already put into words (a resource's error).
     FriendlyErrorView(FriendlyError error, std::function<void()> onRetry, QWidget *parent = nullptr);
+    // With a button of the page's own words in place of the failure's.
+    FriendlyErrorView(
+        FriendlyError error, QString actionLabel, std::function<void()> onAction, QWidget *parent = nullptr);
 
     const FriendlyError &error() const { return m_error; }
     ElegantCard *card() const { return m_card; }
@@ -34,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void build(std::function<void()> onRetry);
+    void build(std::function<void()> onRetry, const QString &actionLabel = {});
     int sideInset(int width) const;
 
     FriendlyError m_error;

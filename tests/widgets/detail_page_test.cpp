@@ -1,0 +1,191 @@
+// The shared detail page: a failure in the page's own words (a record the
+// service says is gone leads back instead of retrying), and F5 reading the
+// record again while the one shown stays.
+#include "async_wait.h"
+#include "page_context_support.h"
+#include "page_window.h"
+#include "services/http/http_types.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/pull_to_refresh.h"
+#include "widgets/page/detail_page.h"
+
+#include <QCoroSignal>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the page's reads by hand: read n (from 1) waits for its answer.
+class Reads : public QObject
+{
+    Q_OBJECT
+
+public:
+    QCoro::Task<QString> next()
+    {
+        ++asked;
+        const int mine = asked;
+        while (answeredUpTo < mine)
+            co_await qCoro(this, &Reads::answered);
+        if (status != 200)
+            throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP %1").arg(status), status,
+                R"({"message":"Not there"})");
+        co_return text;
+    }
+    void answer()
+    {
+        answeredUpTo = asked;
+        emit answered();
+        QCoreApplication::sendPostedEvents();
+    }
+    ~Reads() override
+    {
+        status = 500;
+        answer();
+    }
+
+    QString text;
+    int status = 200;
+    int asked = 0;
+    int answeredUpTo = 0;
+
+signals:
+    void answered();
+};
+
+class DetailPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(800, 600);
+        window.show();
+    }
+    void TearDown() override { ModalHost::instance().resetForTesting(); }
+
+    DetailPage<QString> *open(DetailPage<QString>::Spec spec)
+    {
+        spec.fetch = [this] { return reads.next(); };
+        spec.title = [](const QString *) { return QStringLiteral("Rule"); };
+        spec.sections = [](const QString &text) {
+            return QList<KeyedColumn::Entry> { { QStringLiteral("body"), text.toUtf8(),
+                [text](QWidget *) { return kit::text(TextRole::BodyMedium, text); }, {} } };
+        };
+        return testsupport::showInWindow(window, new DetailPage<QString>(context, std::move(spec)));
+    }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const ElegantLabel *label : window.findChildren<ElegantLabel *>()) {
+            if (label->isVisibleTo(&window))
+                texts.append(label->text());
+        }
+        return texts;
+    }
+
+    Reads reads;
+    PageContext context = testPageContext();
+    QWidget window;
+};
+
+} // namespace
+
+// Each failure shows the words the page gave for it; only a record that is
+// gone (404) takes the "not found" words and their action, and without those
+// words a 404 is an ordinary failure with Retry.
+TEST_F(DetailPageTest, AFailureShowsThePagesOwnWordsAndAGoneRecordLeadsBack)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        bool withNotFound;
+        QString title;
+        QString message;
+        QString button;
+    };
+    const QList<Case> cases {
+        { "server failure", 500, true, "Failed to load rule", "Check your connection.", "Try again" },
+        { "gone record", 404, true, "The decision may have been deleted", "It is no longer here.",
+            "Back to Decisions" },
+        { "gone without its own words", 404, false, "Failed to load rule", "Check your connection.", "Try again" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int backs = 0;
+        DetailPage<QString>::Spec spec;
+        spec.failure = { QStringLiteral("Failed to load rule"), QStringLiteral("Check your connection."), {}, {} };
+        if (c.withNotFound)
+            spec.notFound = { QStringLiteral("The decision may have been deleted"),
+                QStringLiteral("It is no longer here."), QStringLiteral("Back to Decisions"), [&backs] { ++backs; } };
+        reads.status = c.status;
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        auto *error = page->findChild<FriendlyErrorView *>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->error().title, c.title);
+        EXPECT_EQ(error->error().message, c.message);
+        ASSERT_TRUE(error->button());
+        EXPECT_EQ(error->button()->text(), c.button);
+
+        const int readsBefore = reads.asked;
+        reads.status = 200;
+        reads.text = QStringLiteral("Back again");
+        QTest::mouseClick(error->button(), Qt::LeftButton);
+        if (c.button == QStringLiteral("Try again")) {
+            EXPECT_EQ(reads.asked, readsBefore + 1) << "Try again reads the record again";
+            reads.answer();
+            EXPECT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("Back again")); }));
+        } else {
+            EXPECT_EQ(backs, 1) << "the gone record's button leads back";
+            EXPECT_EQ(reads.asked, readsBefore) << "and reads nothing";
+        }
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// F5 on a page that asks for the pull reads the record again; the record
+// shown stays until the answer replaces it. A page that does not ask reads
+// nothing on F5.
+TEST_F(DetailPageTest, F5ReadsTheRecordAgainWhileTheShownOneStays)
+{
+    for (const bool pull : { true, false }) {
+        SCOPED_TRACE(pull ? "with the pull" : "without");
+        DetailPage<QString>::Spec spec;
+        spec.pullToRefresh = pull;
+        reads.text = QStringLiteral("First words");
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("First words")); }));
+        EXPECT_EQ(page->pull() != nullptr, pull);
+
+        const int readsBefore = reads.asked;
+        auto *area = page->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+        if (!pull) {
+            EXPECT_EQ(reads.asked, readsBefore);
+        } else {
+            ASSERT_EQ(reads.asked, readsBefore + 1);
+            EXPECT_TRUE(shownTexts().contains(QStringLiteral("First words"))) << "the record stays while it reloads";
+            reads.text = QStringLiteral("Edited words");
+            reads.answer();
+            EXPECT_TRUE(
+                testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("Edited words")); }));
+            EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
+        }
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+#include "detail_page_test.moc"
