@@ -7,7 +7,6 @@
 #include "app/client_main.h"
 #include "app/client_services.h"
 #include "app/main_window.h"
-#include "auth/session_fixture.h"
 #include "pages/auth/login_screen.h"
 #include "platform/core/web_auth_flow.h"
 #include "process_maps.h"
@@ -19,6 +18,7 @@
 #include "shell/left_rail.h"
 #include "shell/menu_columns.h"
 #include "shell/team_pill.h"
+#include "signed_in_client.h"
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -80,32 +80,15 @@ private:
     QPromise<void> m_gate;
 };
 
-class ClientStartupTest : public SessionTest
+class ClientStartupTest : public SignedInClientTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SignedInClientTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
         PageTransitions::setAnimationsEnabled(false);
         fake::installAuthRoutes(*service);
-    }
-
-    void TearDown() override
-    {
-        startup.reset();
-        SessionTest::TearDown();
-    }
-
-    template<typename T> T *visible(const QString &name) const
-    {
-        if (!startup->window())
-            return nullptr;
-        for (T *w : startup->window()->findChildren<T *>(name)) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
     }
 
     HeldKeyring *startWithHeldKeyring()
@@ -128,18 +111,8 @@ protected:
     // fields and button, up to the shown shell.
     void signInWide(const QString &email)
     {
-        startup = std::make_unique<ClientStartup>();
-        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-        startup->window()->resize(1280, 800);
-        visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(email);
-        visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-        QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
-        ASSERT_NE(signIn, nullptr);
-        QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(signInThroughLogin(email, [](QWidget *window) { window->resize(1280, 800); }));
     }
-
-    std::unique_ptr<ClientStartup> startup;
 };
 } // namespace
 

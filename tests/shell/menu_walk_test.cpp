@@ -8,13 +8,13 @@
 #include "app/app_view.h"
 #include "app/client_main.h"
 #include "app/main_window.h"
-#include "auth/session_fixture.h"
 #include "demo_routes.h"
 #include "pages/auth/login_screen.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
 #include "shell/menu_columns.h"
+#include "signed_in_client.h"
 #include "state/shell_mode.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
@@ -91,12 +91,12 @@ QString pathOf(const QString &location)
     return location.section(u'?', 0, 0);
 }
 
-class MenuWalkTest : public SessionTest
+class MenuWalkTest : public SignedInClientTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SignedInClientTest::SetUp();
         // The page transitions run as in the client: a page is built and
         // sized behind the one on screen before it shows.
         KitMotion::setAnimationsEnabled(false);
@@ -104,35 +104,11 @@ protected:
         fake::installDemoRoutes(*service);
     }
 
-    void TearDown() override
-    {
-        startup.reset();
-        SessionTest::TearDown();
-    }
-
-    template<typename T> T *visible(const QString &name) const
-    {
-        if (!startup->window())
-            return nullptr;
-        for (T *w : startup->window()->findChildren<T *>(name)) {
-            if (w->isVisible())
-                return w;
-        }
-        return nullptr;
-    }
-
     // Starts the client and signs the stand-in's owner in, in a wide window.
     void signIn()
     {
-        startup = std::make_unique<ClientStartup>();
-        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-        startup->window()->resize(1400, 900);
-        visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
-        visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-        QWidget *signInButton = visible<QWidget>(QStringLiteral("emailSignInButton"));
-        ASSERT_NE(signInButton, nullptr);
-        click(signInButton);
-        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(signInThroughLogin(
+            QStringLiteral("owner@example.com"), [](QWidget *window) { window->resize(1400, 900); }));
         shell = startup->view()->shell();
         ASSERT_TRUE(waitUntil([this] { return shell->rail()->isVisible(); }));
         router = startup->view()->router();
@@ -194,7 +170,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ClientStartup> startup;
     QSet<QString> menuRoutes; // every entry's location of the column walked
     DesktopShell *shell = nullptr;
     AppRouter *router = nullptr;

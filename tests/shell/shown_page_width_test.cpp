@@ -6,7 +6,6 @@
 #include "app/client_main.h"
 #include "app/main_window.h"
 #include "app/window_geometry.h"
-#include "auth/session_fixture.h"
 #include "demo_routes.h"
 #include "pages/auth/login_screen.h"
 #include "pages/office/task_grid.h"
@@ -14,6 +13,7 @@
 #include "pages/office/task_list_view.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
+#include "signed_in_client.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -34,12 +34,12 @@ using testsupport::waitUntil;
 
 namespace {
 
-class ShownPageWidthTest : public SessionTest
+class ShownPageWidthTest : public SignedInClientTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SignedInClientTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
         // As shipped: a page change is animated over pictures of the pages,
         // taken before the new page is first shown.
@@ -47,35 +47,12 @@ protected:
         fake::installDemoRoutes(*service);
     }
 
-    void TearDown() override
-    {
-        startup.reset();
-        SessionTest::TearDown();
-    }
-
-    template<typename T> T *visible(const QString &name = QString()) const
-    {
-        if (!startup->window())
-            return nullptr;
-        for (T *w : startup->window()->findChildren<T *>(name))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-
     // The window at the size it opens at on the 1440 x 900 screen the
     // client is driven on, signed in as the demo owner.
     void signIn()
     {
-        startup = std::make_unique<ClientStartup>();
-        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
-        startup->window()->setGeometry(WindowGeometry::initial(QRect(0, 0, 1440, 900)));
-        visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
-        visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
-        QWidget *button = visible<QWidget>(QStringLiteral("emailSignInButton"));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(signInThroughLogin(QStringLiteral("owner@example.com"),
+            [](QWidget *window) { window->setGeometry(WindowGeometry::initial(QRect(0, 0, 1440, 900))); }));
         shell = startup->view()->shell();
     }
 
