@@ -18,8 +18,10 @@
 #include <QCoroSignal>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <limits>
@@ -373,4 +375,43 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(&window);
     }
+}
+
+// New actions on a compact window change the bar only: the page keeps its
+// widgets and where it was scrolled to, and an action whose click changes
+// the actions finishes its click on a bar that is replaced under it.
+TEST(AppScaffold, CompactActionsChangeTheBarOnlyEvenFromTheirOwnClick)
+{
+    auto *tall = new QWidget;
+    tall->setMinimumHeight(3000);
+    AppScaffoldOptions options = page(true, tall);
+    options.scrollable = true;
+    Frame frame(std::move(options), 500);
+    auto *scroll = frame.scaffold->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(1200);
+
+    QAction edit(QStringLiteral("Edit"));
+    QAction save(QStringLiteral("Save"));
+    QObject::connect(&edit, &QAction::triggered, frame.scaffold, [&] { frame.scaffold->setActions({ &save }); });
+    frame.scaffold->setActions({ &edit });
+    QWidget *firstBar = frame.scaffold->appBar();
+    auto *button = firstBar->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(&frame.window)) << "the new bar shows at once";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    Frame::settle();
+    ASSERT_NE(frame.scaffold->appBar(), nullptr);
+    const QList<QToolButton *> buttons = frame.scaffold->appBar()->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->defaultAction(), &save);
+    EXPECT_EQ(frame.scaffold->findChild<QScrollArea *>(), scroll) << "the page's scroll area stays";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 1200);
+    EXPECT_EQ(tall->parentWidget(), scroll->viewport());
+
+    // The same actions again change nothing.
+    QWidget *bar = frame.scaffold->appBar();
+    frame.scaffold->setActions({ &save });
+    EXPECT_EQ(frame.scaffold->appBar(), bar);
 }

@@ -7,12 +7,14 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -315,11 +317,30 @@ void AppScaffold::setTitle(const QString &title)
 
 void AppScaffold::setActions(QList<QAction *> actions)
 {
+    const bool same = actions == m_options.actions;
     m_options.actions = std::move(actions);
     if (m_pageScaffold)
         m_pageScaffold->update(chrome());
-    else if (m_built && !m_expanded)
+    else if (m_built && !m_expanded && !same)
+        replaceAppBar();
+}
+
+void AppScaffold::replaceAppBar()
+{
+    // Only the bar: the page below keeps its widgets and its scroll
+    // position. The old bar may be handling the click that changed the
+    // actions, so it is retired, not deleted.
+    auto *column = m_form ? qobject_cast<QVBoxLayout *>(m_form->layout()) : nullptr;
+    QPointer<QWidget> old = m_appBar;
+    if (!column || !old || column->indexOf(old) < 0) {
         rebuild();
+        return;
+    }
+    const int at = column->indexOf(old);
+    RetiredWidgets::retire(old);
+    column->insertWidget(at, buildAppBar());
+    if (m_form->isVisible())
+        m_appBar->show();
 }
 
 void AppScaffold::detachContent()

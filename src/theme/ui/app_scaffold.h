@@ -154,6 +154,8 @@ protected:
 private:
     void rebuildIfNeeded();
     void rebuild();
+    // The compact bar again, for new actions.
+    void replaceAppBar();
     void detachContent();
     PageChrome chrome() const;
     QWidget *buildAppBar();
