@@ -16,6 +16,7 @@
 #include "shell/menu_columns.h"
 #include "signed_in_client.h"
 #include "state/shell_mode.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
@@ -267,5 +268,21 @@ TEST_F(MenuWalkTest, TheRailAndTheCommandCenterRowsOpenTheirPages)
         ASSERT_TRUE(waitUntil([&navigations] { return !navigations.isEmpty(); })) << "nothing opened";
         EXPECT_TRUE(waitUntil([this, before] { return currentPage() != before && showsContent(currentPage()); }))
             << "blank page at " << location().toStdString() << ": " << shownTexts(currentPage()).toStdString();
+    }
+}
+
+// The top bar names the page on screen: a page opened under another one's
+// route (the copies under the diagnostics) keeps its own title although the
+// page beneath it is built and laid out after it.
+TEST_F(MenuWalkTest, TheTopBarNamesThePageOnScreenUnderItsParentsRoute)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(openMode(ShellMode::Settings));
+    for (const QString &entry :
+        { QStringLiteral("Copy IDs"), QStringLiteral("Diagnostics"), QStringLiteral("Copy IDs") }) {
+        SCOPED_TRACE(entry.toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickEntry(entry));
+        EXPECT_TRUE(waitUntil([&entry] { return PageChromeRegistry::instance().current().title == entry; }))
+            << "the top bar reads " << PageChromeRegistry::instance().current().title.value_or(QString()).toStdString();
     }
 }

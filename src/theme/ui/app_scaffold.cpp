@@ -373,7 +373,9 @@ void AppScaffold::rebuild()
     column->setSpacing(0);
 
     if (m_expanded) {
-        m_pageScaffold = std::make_unique<PageScaffold>(chrome());
+        // A page laid out off screen (behind the shown one) must not take
+        // the top bar; it raises its chrome when it shows.
+        m_pageScaffold = std::make_unique<PageScaffold>(chrome(), isVisible());
     } else {
         column->addWidget(buildAppBar());
     }
@@ -558,6 +560,8 @@ void AppScaffold::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     rebuildIfNeeded();
+    if (m_pageScaffold)
+        m_pageScaffold->raise();
 }
 
 void AppScaffold::changeEvent(QEvent *event)

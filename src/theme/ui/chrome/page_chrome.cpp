@@ -15,12 +15,25 @@ void PageChromeRegistry::publish(PageChrome chrome)
     emit currentChanged();
 }
 
-PageChromeRegistry::Handle PageChromeRegistry::push(PageChrome chrome)
+PageChromeRegistry::Handle PageChromeRegistry::push(PageChrome chrome, bool onTop)
 {
     auto entry = std::make_shared<Entry>(Entry { chrome });
-    m_stack.append(entry);
-    publish(std::move(chrome));
+    if (onTop || m_stack.isEmpty()) {
+        m_stack.append(entry);
+        publish(std::move(chrome));
+    } else {
+        m_stack.prepend(entry);
+    }
     return entry;
+}
+
+void PageChromeRegistry::raise(const Handle &entry)
+{
+    if (!entry || !m_stack.contains(entry) || m_stack.last() == entry)
+        return;
+    m_stack.removeAll(entry);
+    m_stack.append(entry);
+    publish(entry->chrome);
 }
 
 void PageChromeRegistry::replace(const Handle &entry, PageChrome chrome)
@@ -44,9 +57,14 @@ void PageChromeRegistry::resetForTesting()
     publish(PageChrome {});
 }
 
-PageScaffold::PageScaffold(PageChrome chrome)
-    : m_handle(PageChromeRegistry::instance().push(std::move(chrome)))
+PageScaffold::PageScaffold(PageChrome chrome, bool onTop)
+    : m_handle(PageChromeRegistry::instance().push(std::move(chrome), onTop))
 { }
+
+void PageScaffold::raise()
+{
+    PageChromeRegistry::instance().raise(m_handle);
+}
 
 PageScaffold::~PageScaffold()
 {

@@ -20,7 +20,10 @@ struct PageChrome
     bool hideShellToggles = false;
 };
 
-// The stack of published chromes; the last pushed wins.
+// The stack of published chromes; the one on top shows. A page pushes
+// on top when it is built on screen, and raises its entry whenever it comes
+// on screen again, so a page built or laid out behind the shown one (the
+// parent of a child route, say) never takes the top bar from it.
 class PageChromeRegistry : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,11 @@ public:
 
     static PageChromeRegistry &instance();
 
-    Handle push(PageChrome chrome);
+    // Under every other entry when not onTop (a page built off screen); it
+    // shows at once only on top, or when it is the only one.
+    Handle push(PageChrome chrome, bool onTop = true);
+    // Puts the entry on top and shows its chrome (its page came on screen).
+    void raise(const Handle &entry);
     // Stores the chrome; it shows only when the entry is on top.
     void replace(const Handle &entry, PageChrome chrome);
     void pop(const Handle &entry);
@@ -59,7 +66,7 @@ private:
 class PageScaffold
 {
 public:
-    explicit PageScaffold(PageChrome chrome);
+    explicit PageScaffold(PageChrome chrome, bool onTop = true);
     ~PageScaffold();
     PageScaffold(const PageScaffold &) = delete;
     PageScaffold &operator=(const PageScaffold &) = delete;
@@ -67,6 +74,8 @@ public:
     // Equal title, actions and flags (and no onBack either side) publish nothing.
     void update(PageChrome chrome);
     const PageChrome &chrome() const { return m_handle->chrome; }
+    // The page came on screen: its chrome goes on top.
+    void raise();
 
 private:
     PageChromeRegistry::Handle m_handle;
