@@ -4,6 +4,7 @@
 #include "platform/ui/window_controls.h"
 #include "shell/shell_top_bar_mounted.h"
 #include "theme/icon.h"
+#include "theme/ui/chrome/caption_room.h"
 #include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>
@@ -129,6 +130,7 @@ WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window)
 
     m_row = new QWidget(window);
     m_row->setObjectName(QStringLiteral("captionButtons"));
+    CaptionRoom::setForWindow(window, kButtonsWidth);
     auto *layout = new QHBoxLayout(m_row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

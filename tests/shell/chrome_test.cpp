@@ -11,6 +11,7 @@
 #include "state/modal_presence.h"
 #include "state/shell_chrome_state.h"
 #include "theme/app_theme.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
@@ -353,4 +354,45 @@ TEST(DesktopShell, FrameSelectionAndComposerReserve)
     EXPECT_EQ(shell.mainPane()->reserve(), 0);
     ModalPresence::instance().exit();
     EXPECT_EQ(shell.mainPane()->reserve(), 144);
+}
+
+// A compact page's bar spans the window under the caption buttons: its
+// actions keep clear of them, so a click on "Save" saves and does not close
+// the window. A window without caption buttons keeps no room.
+TEST(CaptionOverlay, ACompactPageBarKeepsItsActionsClearOfTheButtons)
+{
+    for (const bool withCaption : { true, false }) {
+        SCOPED_TRACE(withCaption ? "with caption buttons" : "without");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        std::unique_ptr<WindowCaptionOverlay> caption;
+        if (withCaption)
+            caption = std::make_unique<WindowCaptionOverlay>(&window);
+        QAction save(QStringLiteral("Save"));
+        int saves = 0;
+        QObject::connect(&save, &QAction::triggered, [&saves] { ++saves; });
+        AppScaffoldOptions options;
+        options.title = QStringLiteral("About You");
+        options.child = new QLabel(QStringLiteral("text"));
+        options.actions = { &save };
+        auto *scaffold = new AppScaffold(std::move(options));
+        layout->addWidget(scaffold);
+        window.resize(700, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_FALSE(scaffold->isExpandedLayout());
+        auto *button = scaffold->appBar()->findChild<QToolButton *>();
+        ASSERT_NE(button, nullptr);
+        const QPoint centre = button->mapTo(&window, button->rect().center());
+        if (caption)
+            EXPECT_FALSE(caption->buttonRow()->geometry().contains(centre));
+        EXPECT_EQ(window.childAt(centre), button) << "nothing lies over the action";
+        const int right = button->mapTo(&window, QPoint(button->width(), 0)).x();
+        EXPECT_GE(window.width() - right, withCaption ? WindowCaptionOverlay::kButtonsWidth : 0);
+        EXPECT_LE(window.width() - right, withCaption ? WindowCaptionOverlay::kButtonsWidth + 16 : 16);
+        QTest::mouseClick(window.childAt(centre), Qt::LeftButton);
+        EXPECT_EQ(saves, 1);
+        EXPECT_TRUE(window.isVisible());
+    }
 }

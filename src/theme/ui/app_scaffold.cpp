@@ -4,6 +4,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/chrome/caption_room.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
@@ -339,6 +340,7 @@ void AppScaffold::replaceAppBar()
     const int at = column->indexOf(old);
     RetiredWidgets::retire(old);
     column->insertWidget(at, buildAppBar());
+    keepBarClearOfCaption();
     if (m_form->isVisible())
         m_appBar->show();
 }
@@ -421,6 +423,7 @@ void AppScaffold::rebuild()
         fab->raise();
     }
     placeOverlays();
+    keepBarClearOfCaption();
 }
 
 QWidget *AppScaffold::buildAppBar()
@@ -562,6 +565,18 @@ void AppScaffold::showEvent(QShowEvent *event)
     rebuildIfNeeded();
     if (m_pageScaffold)
         m_pageScaffold->raise();
+    keepBarClearOfCaption();
+}
+
+void AppScaffold::keepBarClearOfCaption()
+{
+    // The compact bar spans the window: its actions stay clear of the
+    // window's caption buttons (known once the page is in its window).
+    if (QLayout *row = m_appBar ? m_appBar->layout() : nullptr) {
+        QMargins margins = row->contentsMargins();
+        margins.setRight(8 + CaptionRoom::of(this));
+        row->setContentsMargins(margins);
+    }
 }
 
 void AppScaffold::changeEvent(QEvent *event)

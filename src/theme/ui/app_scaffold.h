@@ -156,6 +156,7 @@ private:
     void rebuild();
     // The compact bar again, for new actions.
     void replaceAppBar();
+    void keepBarClearOfCaption();
     void detachContent();
     PageChrome chrome() const;
     QWidget *buildAppBar();
