@@ -340,7 +340,6 @@ void AppScaffold::replaceAppBar()
     const int at = column->indexOf(old);
     RetiredWidgets::retire(old);
     column->insertWidget(at, buildAppBar());
-    keepBarClearOfCaption();
     if (m_form->isVisible())
         m_appBar->show();
 }
@@ -423,7 +422,6 @@ void AppScaffold::rebuild()
         fab->raise();
     }
     placeOverlays();
-    keepBarClearOfCaption();
 }
 
 QWidget *AppScaffold::buildAppBar()
@@ -435,6 +433,8 @@ QWidget *AppScaffold::buildAppBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
+    // The bar spans the window: its actions stay clear of the caption buttons.
+    CaptionRoom::keepClear(bar, 8);
 
     auto *leading = new ChromeIconButton(bar);
     leading->setBoxSize(40);
@@ -565,18 +565,6 @@ void AppScaffold::showEvent(QShowEvent *event)
     rebuildIfNeeded();
     if (m_pageScaffold)
         m_pageScaffold->raise();
-    keepBarClearOfCaption();
-}
-
-void AppScaffold::keepBarClearOfCaption()
-{
-    // The compact bar spans the window: its actions stay clear of the
-    // window's caption buttons (known once the page is in its window).
-    if (QLayout *row = m_appBar ? m_appBar->layout() : nullptr) {
-        QMargins margins = row->contentsMargins();
-        margins.setRight(8 + CaptionRoom::of(this));
-        row->setContentsMargins(margins);
-    }
 }
 
 void AppScaffold::changeEvent(QEvent *event)

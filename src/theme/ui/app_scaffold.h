@@ -156,7 +156,6 @@ private:
     void rebuild();
     // The compact bar again, for new actions.
     void replaceAppBar();
-    void keepBarClearOfCaption();
     void detachContent();
     PageChrome chrome() const;
     QWidget *buildAppBar();

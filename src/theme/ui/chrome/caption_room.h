@@ -12,5 +12,9 @@ namespace CaptionRoom {
 void setForWindow(QWidget *window, int width);
 // The room in the window of widget (0 without caption buttons).
 int of(const QWidget *widget);
+// Keeps the right margin of bar's layout at baseRight plus the room of the
+// window it shows in, each time it is shown (the bar may be built before it
+// is in its window).
+void keepClear(QWidget *bar, int baseRight);
 
 } // namespace CaptionRoom
