@@ -130,7 +130,7 @@ WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window)
 
     m_row = new QWidget(window);
     m_row->setObjectName(QStringLiteral("captionButtons"));
-    CaptionRoom::setForWindow(window, kButtonsWidth);
+    CaptionRoom::setForWindow(window, QSize(kButtonsWidth, kStripHeight));
     auto *layout = new QHBoxLayout(m_row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

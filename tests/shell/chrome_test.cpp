@@ -12,6 +12,7 @@
 #include "state/shell_chrome_state.h"
 #include "theme/app_theme.h"
 #include "theme/ui/app_scaffold.h"
+#include "theme/ui/chrome/caption_room.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
@@ -395,4 +396,47 @@ TEST(CaptionOverlay, ACompactPageBarKeepsItsActionsClearOfTheButtons)
         EXPECT_EQ(saves, 1);
         EXPECT_TRUE(window.isVisible());
     }
+}
+
+// Only a bar under the caption buttons keeps room for them: one at the
+// window's top spanning it, not one further down or to the left of them,
+// and none in a window without the buttons; a bar that moves up under them
+// (the shell's top bar went away) takes the room then.
+TEST(CaptionOverlay, TheRoomIsKeptOnlyUnderTheButtons)
+{
+    QWidget window;
+    window.resize(700, 600);
+    WindowCaptionOverlay caption(&window);
+    const struct
+    {
+        const char *name;
+        QRect bar;
+        int room;
+    } cases[] = {
+        { "across the top", QRect(0, 0, 700, 48), WindowCaptionOverlay::kButtonsWidth },
+        { "below the strip", QRect(0, 60, 700, 48), 0 },
+        { "left of the buttons", QRect(0, 0, 500, 48), 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget bar(&window);
+        auto *row = new QHBoxLayout(&bar);
+        row->setContentsMargins(4, 0, 4, 0);
+        bar.setGeometry(c.bar);
+        CaptionRoom::keepClear(&bar, 4);
+        window.show();
+        bar.show();
+        EXPECT_EQ(CaptionRoom::of(&bar), c.room);
+        EXPECT_EQ(row->contentsMargins().right(), 4 + c.room);
+        if (c.room == 0) {
+            bar.move(0, 0);
+            bar.resize(700, 48);
+            EXPECT_EQ(row->contentsMargins().right(), 4 + WindowCaptionOverlay::kButtonsWidth) << "moved under them";
+        }
+    }
+    QWidget plain;
+    plain.resize(700, 600);
+    QWidget bar(&plain);
+    bar.setGeometry(0, 0, 700, 48);
+    EXPECT_EQ(CaptionRoom::of(&bar), 0) << "a window without caption buttons";
 }

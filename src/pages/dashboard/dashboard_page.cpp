@@ -12,6 +12,7 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/caption_room.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_popup_menu.h"
@@ -84,8 +85,15 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // Top bar: add, edit, view mode, refresh, more.
+    // Top bar: add, edit, view mode, refresh, more. On a compact window it is
+    // the window's top row, and keeps clear of the caption buttons.
+    auto *barRow = new QWidget(this);
+    barRow->setObjectName(QStringLiteral("dashboardTopBar"));
+    auto *barRoom = new QHBoxLayout(barRow);
+    barRoom->setContentsMargins(0, 0, 0, 0);
+    CaptionRoom::keepClear(barRow, 0);
     auto *bar = new QHBoxLayout;
+    barRoom->addLayout(bar);
     dashparts::zoomedLayout(this, bar, QMargins(24, 10, 16, 6), 4);
     bar->addStretch(1);
     // "Add a widget" opens the chat in which the assistant sets one up; when
@@ -112,7 +120,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     connect(m_overflow, &QToolButton::clicked, this, &DashboardPage::openOverflow);
     for (QWidget *button : std::initializer_list<QWidget *> { m_add, m_edit, m_viewButton, m_refresh, m_overflow })
         bar->addWidget(button);
-    root->addLayout(bar);
+    root->addWidget(barRow);
 
     // The focus breadcrumb takes no room without a focused subject.
     m_breadcrumb = new QWidget(this);

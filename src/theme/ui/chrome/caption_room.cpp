@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
@@ -24,8 +25,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_bar && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+        if (watched != m_bar)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ParentChange:
+        case QEvent::Move:
+        case QEvent::Resize:
             apply();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -47,16 +58,23 @@ private:
 
 } // namespace
 
-void CaptionRoom::setForWindow(QWidget *window, int width)
+void CaptionRoom::setForWindow(QWidget *window, QSize buttons)
 {
     if (window)
-        window->setProperty(kProperty, width);
+        window->setProperty(kProperty, buttons);
 }
 
 int CaptionRoom::of(const QWidget *widget)
 {
     const QWidget *window = widget ? widget->window() : nullptr;
-    return window ? window->property(kProperty).toInt() : 0;
+    if (!window || window == widget)
+        return 0;
+    const QSize buttons = window->property(kProperty).toSize();
+    if (buttons.isEmpty())
+        return 0;
+    const QRect strip(window->width() - buttons.width(), 0, buttons.width(), buttons.height());
+    const QRect placed(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return placed.intersects(strip) ? buttons.width() : 0;
 }
 
 void CaptionRoom::keepClear(QWidget *bar, int baseRight)

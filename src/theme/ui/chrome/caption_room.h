@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 // The window's own caption buttons (minimise, maximise, close) lie over the
@@ -9,12 +11,15 @@ class QWidget;
 // that draws the buttons says how wide they are; any other window has none.
 namespace CaptionRoom {
 
-void setForWindow(QWidget *window, int width);
-// The room in the window of widget (0 without caption buttons).
+// The buttons' width and height at the window's top right.
+void setForWindow(QWidget *window, QSize buttons);
+// The room widget keeps at its right: the buttons' width when it lies
+// under them in its window, else 0 (no caption buttons, or a bar further
+// down or to the left).
 int of(const QWidget *widget);
-// Keeps the right margin of bar's layout at baseRight plus the room of the
-// window it shows in, each time it is shown (the bar may be built before it
-// is in its window).
+// Keeps the right margin of bar's layout at baseRight plus its room,
+// following the bar as it is shown, moved and resized (it may be built
+// before it is in its window, and a bar above it may come and go).
 void keepClear(QWidget *bar, int baseRight);
 
 } // namespace CaptionRoom
