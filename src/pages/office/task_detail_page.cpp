@@ -127,13 +127,15 @@ QString TaskDetailPage::assigneeLabel(
     const QString assigned = task.assignedTo.value_or(QString()).trimmed();
     if (assigned.isEmpty() || (selfId && *selfId == assigned))
         return QStringLiteral("Yourself");
+    // The name the service sent with the task comes before the team list.
+    const QString named = task.assignedToName.value_or(QString()).trimmed();
+    if (!named.isEmpty())
+        return named;
     for (const User &member : members) {
         if (member.id == assigned)
             return member.name && !member.name->isEmpty() ? *member.name : member.email;
     }
-    if (task.assignedToName && !task.assignedToName->trimmed().isEmpty())
-        return *task.assignedToName;
-    return QStringLiteral("Someone");
+    return QStringLiteral("Assigned");
 }
 
 QList<QAction *> TaskDetailPage::actions(const TaskDetailLoad &load)
@@ -174,7 +176,8 @@ QList<KeyedColumn::Entry> TaskDetailPage::sections(const TaskDetailLoad &load)
     if (!task.childTasks.isEmpty())
         add(QStringLiteral("steps"), print, [this, task] { return stepsSection(task); });
     if (!task.attachments.isEmpty())
-        add(QStringLiteral("files"), print, [this, task] { return filesSection(task); });
+        add(QStringLiteral("files"), print + "|" + playingVoiceNote().toUtf8(),
+            [this, task] { return filesSection(task); });
     if (!taskrules::progressNotes(task).isEmpty())
         add(QStringLiteral("updates"), print, [this, task] { return updatesSection(task); });
     add(QStringLiteral("add"), QByteArray("add"), [this] { return addSection(); });
