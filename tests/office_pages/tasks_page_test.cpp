@@ -500,3 +500,54 @@ TEST_F(TasksPageTest, TheFilterSheetAppliesItsChoiceOnlyOnApply)
     EXPECT_EQ(availableTaskTags({ twice, other }), (QStringList { "b", "Zeta", "a" }))
         << "a tag listed twice counts twice; ties in code-unit order";
 }
+
+// By tag a task stands in a column per tag and by assignee under its name,
+// else its id; columns go by size, ties by the text in code-unit order (so
+// upper case first), with "Untagged" and "Unassigned" last and only when
+// they hold a task.
+TEST(TaskBoardColumns, TagAndAssigneeColumnsGoBySizeThenTextWithTheLeftoversLast)
+{
+    const auto task = [](const char *id, QStringList tags, std::optional<QString> to, std::optional<QString> name) {
+        Task t;
+        t.id = QLatin1String(id);
+        t.status = QStringLiteral("PENDING");
+        t.effectiveTags = std::move(tags);
+        t.assignedTo = std::move(to);
+        t.assignedToName = std::move(name);
+        return t;
+    };
+    const QList<Task> tasks {
+        task("a", { "print", "Budget" }, QStringLiteral("u1"), QStringLiteral("Ben")),
+        task("b", { "print" }, QStringLiteral("u2"), QStringLiteral("  ")),
+        task("c", {}, QStringLiteral(" "), std::nullopt),
+        task("d", { "budget" }, QStringLiteral("u1"), QStringLiteral("Ben")),
+    };
+    struct Case
+    {
+        KanbanDimension dimension;
+        QList<QPair<QString, QStringList>> columns;
+    };
+    const QList<Case> cases {
+        { KanbanDimension::byTag,
+            { { "print", { "a", "b" } }, { "Budget", { "a" } }, { "budget", { "d" } }, { "Untagged", { "c" } } } },
+        // A blank name falls back to the id, which becomes the title.
+        { KanbanDimension::byAssignee, { { "Ben", { "a", "d" } }, { "u2", { "b" } }, { "Unassigned", { "c" } } } },
+    };
+    for (const Case &c : cases) {
+        QList<QPair<QString, QStringList>> shown;
+        for (const BoardColumn &column : taskboard::columns(tasks, c.dimension)) {
+            QStringList ids;
+            for (const Task &t : column.tasks)
+                ids.append(t.id);
+            shown.append({ column.title, ids });
+            EXPECT_FALSE(column.color.has_value()) << column.title.toStdString();
+        }
+        EXPECT_EQ(shown, c.columns) << taskboard::dimensionWord(c.dimension).toStdString();
+    }
+    // Without leftovers there is no leftover column.
+    const QList<Task> tagged { tasks[0], tasks[3] };
+    for (const BoardColumn &column : taskboard::columns(tagged, KanbanDimension::byTag))
+        EXPECT_NE(column.title, "Untagged");
+    for (const BoardColumn &column : taskboard::columns(tagged, KanbanDimension::byAssignee))
+        EXPECT_NE(column.title, "Unassigned");
+}
