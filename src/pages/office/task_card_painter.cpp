@@ -312,18 +312,24 @@ void drawChip(
     drawLine(p, f, r, Qt::AlignCenter, text);
 }
 
-// The status pill: the label in the tone over the tone at 10 %, edged by a
-// thin line of it at 22 %.
-void drawStatusPill(QPainter *p, const QRect &r, const CardFont &f, const QString &text, const QColor &tone)
+// A pill of the colour at `fill` opacity, edged by a thin line of it at
+// `edge` opacity.
+void drawEdgedPill(QPainter *p, const QRect &r, const QColor &colour, qreal fill, qreal edge)
 {
-    QColor fill = tone;
-    fill.setAlphaF(0.10);
-    QColor edge = tone;
-    edge.setAlphaF(0.22);
-    p->setPen(QPen(edge, 1));
-    p->setBrush(fill);
+    QColor inside = colour;
+    inside.setAlphaF(fill);
+    QColor line = colour;
+    line.setAlphaF(edge);
+    p->setPen(QPen(line, 1));
+    p->setBrush(inside);
     const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     p->drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
+}
+
+// The status pill: the label in the tone over the tone at 10 %, edged at 22 %.
+void drawStatusPill(QPainter *p, const QRect &r, const CardFont &f, const QString &text, const QColor &tone)
+{
+    drawEdgedPill(p, r, tone, 0.10, 0.22);
     p->setPen(tone);
     drawLine(p, f, r, Qt::AlignCenter, text);
 }
@@ -333,14 +339,7 @@ void drawStatusPill(QPainter *p, const QRect &r, const CardFont &f, const QStrin
 void drawTagChip(QPainter *p, const QRect &r, const CardFont &f, const QString &tag)
 {
     const QColor colour = QColor::fromRgba(taskrules::tagColor(tag));
-    QColor fill = colour;
-    fill.setAlphaF(0.16);
-    QColor edge = colour;
-    edge.setAlphaF(0.32);
-    p->setPen(QPen(edge, 1));
-    p->setBrush(fill);
-    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-    p->drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
+    drawEdgedPill(p, r, colour, 0.16, 0.32);
     p->setPen(Qt::NoPen);
     p->setBrush(colour);
     p->drawEllipse(QPointF(r.left() + 9.0, r.center().y() + 0.5), 2.5, 2.5);
