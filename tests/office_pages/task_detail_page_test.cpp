@@ -326,11 +326,26 @@ TEST_F(TaskDetailPageTest, ATaskThatDidNotLoadOffersRetryAndBackReturnsNothing)
     open("missing");
     auto *error = page->findChild<FriendlyErrorView *>();
     ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().title, "Failed to load task.");
     EXPECT_TRUE(error->button());
     EXPECT_FALSE(page->task());
     page->popWithResult();
     ASSERT_EQ(navigator.popResults.size(), 1);
     EXPECT_FALSE(navigator.popResults[0].isValid());
+}
+
+// The page follows no change made elsewhere: a pull reads the task again,
+// the task staying on screen until the answer.
+TEST_F(TaskDetailPageTest, APullReadsTheTaskAgain)
+{
+    open("task-1");
+    const int before = reads("task-1");
+    auto *title = page->findChild<QWidget *>("taskTitle");
+    QWidget *target = title ? title : page->view();
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_TRUE(page->task()) << "the task stays while it is read again";
+    EXPECT_TRUE(waitUntil([&] { return reads("task-1") == before + 1 && !page->view()->resource()->isRefreshing(); }));
+    EXPECT_TRUE(page->task());
 }
 
 TEST_F(TaskDetailPageTest, TheAssigneeReadsYourselfTheSentNameAMemberOrAssigned)

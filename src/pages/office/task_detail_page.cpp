@@ -86,6 +86,10 @@ TaskDetailPage::TaskDetailPage(
     spec.actions = [this](const TaskDetailLoad &load) { return actions(load); };
     spec.sections = [this](const TaskDetailLoad &load) { return sections(load); };
     spec.onBack = [this] { popWithResult(); };
+    spec.failure.title = QStringLiteral("Failed to load task.");
+    // A pull (a wheel past the top, F5, Ctrl+R) reads the task again: the
+    // page follows no change made elsewhere.
+    spec.pullToRefresh = true;
     m_view = new DetailPage<TaskDetailLoad>(m_context, std::move(spec), this);
     pagehost::fill(this, m_view);
 
