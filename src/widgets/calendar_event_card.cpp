@@ -166,6 +166,33 @@ QString CalendarEventCard::timeDisplay(const TrackedEvent &event, const QDateTim
     return event.formattedDate();
 }
 
+QString CalendarEventCard::prefilledText(const TrackedEvent &event, const QString &action)
+{
+    struct Words
+    {
+        const char *beginning;
+        const char *joining;
+        const char *ending;
+    };
+    const QString kind = action.toLower();
+    Words words { "Create content about the ", " happening on ", "." };
+    if (kind == QLatin1String("tweet"))
+        words = { "Create a compelling tweet about the ", " happening on ",
+            ". Keep it engaging and under 280 characters." };
+    else if (kind == QLatin1String("facebook post"))
+        words = { "Write an engaging Facebook post about the ", " scheduled for ",
+            ". Make it informative and shareable." };
+    else if (kind == QLatin1String("video"))
+        words = { "Create a video script about the ", " taking place on ",
+            ". Include key talking points and a compelling narrative." };
+    else if (kind == QLatin1String("poster"))
+        words = { "Design content for a poster promoting the ", " on ",
+            ". Include compelling headlines and key information." };
+    return QString::fromLatin1(words.beginning) + typeLabel(event.type) + QStringLiteral(" event: \"") + event.title
+        + QStringLiteral("\"") + QString::fromLatin1(words.joining) + event.formattedDate()
+        + QString::fromLatin1(words.ending);
+}
+
 QList<QPair<QString, QString>> CalendarEventCard::generateActions()
 {
     return { { QStringLiteral("x"), QStringLiteral("Tweet") },

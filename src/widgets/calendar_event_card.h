@@ -28,4 +28,8 @@ public:
     static QString timeDisplay(const TrackedEvent &event, const QDateTime &now);
     // The generate actions' pictures and labels, in order.
     static QList<QPair<QString, QString>> generateActions();
+    // What a generate action asks the assistant for about the event, by the
+    // action's label (its case ignored): a tweet, a Facebook post, a video
+    // script, a poster, or content of any other kind.
+    static QString prefilledText(const TrackedEvent &event, const QString &action);
 };

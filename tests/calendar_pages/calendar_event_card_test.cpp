@@ -9,6 +9,7 @@
 #include "pages/office/office_loading_indicator.h"
 #include "recording_ui_seams.h"
 #include "routes/calendar_routes.h"
+#include "state/floating_composer_session.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/calendar_event_card.h"
@@ -114,11 +115,52 @@ TEST_F(CalendarCardsTest, TheOfficeSpinnerShowsWhileTheEventsLoad)
 
 TEST_F(CalendarCardsTest, AGenerateActionOpensTheVoicePageOverTheCalendar)
 {
+    FloatingComposerSession composer;
+    context.composer = &composer;
     CalendarPage *page = open();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<CalendarEventCard *>() != nullptr; }));
     auto *card = page->findChild<CalendarEventCard *>();
+    const TrackedEvent shown = page->dayEvents().first();
     auto *poster = card->findChild<QWidget *>(QStringLiteral("calendarGenerate:Poster"));
     ASSERT_NE(poster, nullptr);
     QTest::mouseClick(poster, Qt::LeftButton, {}, poster->rect().center());
     EXPECT_EQ(navigator.pushed, QStringList { "/speech" });
+    EXPECT_EQ(composer.draft(), CalendarEventCard::prefilledText(shown, "Poster"))
+        << "the request waits in the composer";
+
+    // What the user wrote there stays.
+    composer.setDraft(QStringLiteral("my own words"));
+    auto *tweet = card->findChild<QWidget *>(QStringLiteral("calendarGenerate:Tweet"));
+    QTest::mouseClick(tweet, Qt::LeftButton, {}, tweet->rect().center());
+    EXPECT_EQ(navigator.pushed.size(), 2);
+    EXPECT_EQ(composer.draft(), "my own words");
+}
+
+TEST(CalendarEventCardRules, EachGenerateActionAsksForItsOwnKindOfContent)
+{
+    TrackedEvent event = eventAt(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    event.title = QStringLiteral("Budget town hall");
+    const QString about = QStringLiteral("Meeting event: \"Budget town hall\"");
+    struct Case
+    {
+        const char *action;
+        QString text;
+    };
+    const QList<Case> cases {
+        { "Tweet",
+            "Create a compelling tweet about the " + about
+                + " happening on 05 Mar. Keep it engaging and under 280 characters." },
+        { "Facebook Post",
+            "Write an engaging Facebook post about the " + about
+                + " scheduled for 05 Mar. Make it informative and shareable." },
+        { "VIDEO",
+            "Create a video script about the " + about
+                + " taking place on 05 Mar. Include key talking points and a compelling narrative." },
+        { "Poster",
+            "Design content for a poster promoting the " + about
+                + " on 05 Mar. Include compelling headlines and key information." },
+        { "Reel", "Create content about the " + about + " happening on 05 Mar." },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CalendarEventCard::prefilledText(event, QLatin1String(c.action)), c.text) << c.action;
 }

@@ -11,7 +11,9 @@
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/kit_motion.h"
+#include "utils/calendar/calendar_utils.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -69,6 +71,7 @@ TEST_F(CalendarPageTest, AFailedReadIsAnErrorWithRetryNotAnEmptyMonth)
         fake::Fault { 500, R"({"status":"error","message":"The calendar is resting"})" });
     CalendarPage *page = open();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Failed to load events");
     EXPECT_EQ(page->findChild<ElegantCalendarWidget *>(QStringLiteral("calendarMonth")), nullptr);
     EXPECT_FALSE(shows(page, QStringLiteral("No events today")));
 
@@ -76,4 +79,23 @@ TEST_F(CalendarPageTest, AFailedReadIsAnErrorWithRetryNotAnEmptyMonth)
     ASSERT_TRUE(waitUntil([page] { return page->record() != nullptr; }));
     EXPECT_EQ(page->record()->events.size(), 6);
     EXPECT_TRUE(shows(page, QStringLiteral("Volunteer call")));
+}
+
+// A pull (F5 here) reads the events again and, whatever day was picked,
+// shows today's events once they are in.
+TEST_F(CalendarPageTest, APullReadsTheEventsAgainAndComesBackToToday)
+{
+    CalendarPage *page = open();
+    ASSERT_TRUE(waitUntil([page] { return page->record() != nullptr; }));
+    auto *month = page->findChild<ElegantCalendarWidget *>(QStringLiteral("calendarMonth"));
+    ASSERT_TRUE(month);
+    emit month->dateSelected(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
+    ASSERT_TRUE(shows(page, QStringLiteral("No events scheduled")));
+    const auto reads = [this] { return int(service->requests(fake::Host::Api, QStringLiteral("/events")).size()); };
+    const int before = reads();
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return reads() == before + 1 && !page->resource()->isRefreshing(); }));
+    EXPECT_TRUE(waitUntil([page] { return shows(page, QStringLiteral("Today's Events")); }));
+    EXPECT_TRUE(CalendarUtils::isSameDay(page->selectedDate(), calendarTestNow()));
 }

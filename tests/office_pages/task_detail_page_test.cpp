@@ -7,8 +7,11 @@
 #include "app/routes/office_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "kit/recording_url_opener.h"
 #include "pages/office/task_detail_page.h"
 #include "pages/office/task_detail_support.h"
+#include "pages/office/task_voice_player.h"
+#include "platform/core/audio/audio_playback_sink.h"
 #include "recording_ui_seams.h"
 #include "routes/task_routes.h"
 #include "services/auth/auth_service.h"
@@ -16,10 +19,13 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
@@ -30,6 +36,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +45,38 @@
 using testsupport::waitUntil;
 
 namespace {
+
+// A player that plays nothing: it keeps what it was asked to load, and fails
+// every load while a failure is set.
+class ScriptedVoiceSink : public AudioPlaybackSink
+{
+public:
+    QCoro::Task<std::optional<std::chrono::milliseconds>> open(QString path) override
+    {
+        if (failing)
+            throw AudioPlaybackError("unreadable");
+        opened.append(path);
+        setState(State::Ready);
+        co_return std::chrono::milliseconds(1000);
+    }
+    void setVolume(double) override { }
+    void play() override { setState(State::Playing); }
+    void stop() override
+    {
+        ++stops;
+        setState(State::Idle);
+    }
+    void pause() override
+    {
+        ++pauses;
+        setState(State::Ready);
+    }
+
+    QStringList opened;
+    int stops = 0;
+    int pauses = 0;
+    bool failing = false;
+};
 
 class TaskDetailPageTest : public FakeServiceTest
 {
@@ -287,6 +326,7 @@ TEST_F(TaskDetailPageTest, ATaskThatDidNotLoadOffersRetryAndBackReturnsNothing)
     open("missing");
     auto *error = page->findChild<FriendlyErrorView *>();
     ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().title, "Failed to load task.");
     EXPECT_TRUE(error->button());
     EXPECT_FALSE(page->task());
     page->popWithResult();
@@ -294,15 +334,163 @@ TEST_F(TaskDetailPageTest, ATaskThatDidNotLoadOffersRetryAndBackReturnsNothing)
     EXPECT_FALSE(navigator.popResults[0].isValid());
 }
 
-TEST_F(TaskDetailPageTest, TheYourselfLabelCoversNoAssigneeAndTheSignedInUser)
+// The page follows no change made elsewhere: a pull reads the task again,
+// the task staying on screen until the answer.
+TEST_F(TaskDetailPageTest, APullReadsTheTaskAgain)
 {
-    Task task;
-    const QList<User> members { User { "u1", "ben@x.org", QStringLiteral("Ben") } };
-    EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), "Yourself");
-    task.assignedTo = QStringLiteral(" me ");
-    EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), "Yourself");
-    task.assignedTo = QStringLiteral("u1");
-    EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), "Ben");
+    open("task-1");
+    const int before = reads("task-1");
+    auto *title = page->findChild<QWidget *>("taskTitle");
+    QWidget *target = title ? title : page->view();
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_TRUE(page->task()) << "the task stays while it is read again";
+    EXPECT_TRUE(waitUntil([&] { return reads("task-1") == before + 1 && !page->view()->resource()->isRefreshing(); }));
+    EXPECT_TRUE(page->task());
+}
+
+TEST_F(TaskDetailPageTest, TheAssigneeReadsYourselfTheSentNameAMemberOrAssigned)
+{
+    const QList<User> members { User { "u1", "ben@x.org", QStringLiteral("Ben") },
+        User { "u2", "nameless@x.org", std::nullopt } };
+    struct Case
+    {
+        std::optional<QString> assignedTo;
+        std::optional<QString> assignedToName;
+        QString label;
+    };
+    const QList<Case> cases {
+        { std::nullopt, std::nullopt, "Yourself" },
+        { QStringLiteral(" me "), QStringLiteral("Me Myself"), "Yourself" },
+        { QStringLiteral("u1"), std::nullopt, "Ben" },
+        // The name that came with the task goes before the team list.
+        { QStringLiteral("u1"), QStringLiteral(" Benjamin "), "Benjamin" },
+        { QStringLiteral("u2"), std::nullopt, "nameless@x.org" },
+        { QStringLiteral("stranger"), std::nullopt, "Assigned" },
+    };
+    for (const Case &c : cases) {
+        Task task;
+        task.assignedTo = c.assignedTo;
+        task.assignedToName = c.assignedToName;
+        EXPECT_EQ(TaskDetailPage::assigneeLabel(task, QStringLiteral("me"), members), c.label)
+            << c.assignedTo.value_or("-").toStdString();
+    }
+}
+
+// Each of the strip's five values changes its field as the user reaches it:
+// a tap on the status or the priority chip opens its menu, the assignee its
+// sheet, the due date the calendar, an own tag goes on a tap and "+ tag"
+// asks for one.
+TEST_F(TaskDetailPageTest, TheStripsFiveFieldsAreEditedFromTheirValues)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/teams/members"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonArray {
+                    QJsonObject { { "userId", "user-member" }, { "name", "Ben Member" }, { "email", " ben@x.org " } },
+                    QJsonObject { { "userId", "user-viewer" }, { "email", "vera@x.org" } } } } });
+    });
+    open("task-2");
+    const auto value = [this](const char *name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page->findChild<QWidget *>(QStringLiteral("taskFieldValue:") + QLatin1String(name));
+    };
+    const auto click = [&](const char *name) {
+        QWidget *target = value(name);
+        ASSERT_TRUE(target) << name;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+    };
+    const auto lastPut = [this](const QString &path) {
+        const QList<fake::Request> puts = sent("PUT", path);
+        return puts.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(puts.last().body).object();
+    };
+    const auto chip = [this](const char *name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page->findChild<ElegantToneChip *>(QStringLiteral("taskFieldChip:") + QLatin1String(name));
+    };
+    const auto pickRow = [&](int row) {
+        ElegantPopupMenu *menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (menu = window.findChild<ElegantPopupMenu *>()) != nullptr; }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+    };
+
+    // Stuck, and an urgent priority reads as medium.
+    ASSERT_TRUE(chip("status") && chip("priority"));
+    EXPECT_EQ(chip("status")->label(), "Stuck");
+    EXPECT_EQ(chip("status")->textColor(), ElegantToneChip("", ElegantTone::Critical).textColor());
+    EXPECT_EQ(chip("priority")->label(), "Medium");
+    EXPECT_EQ(chip("priority")->textColor(), ElegantToneChip("", ElegantTone::Info).textColor());
+
+    click("status");
+    pickRow(1);
+    ASSERT_TRUE(waitUntil([&] { return chip("status") && chip("status")->label() == "Working on it"; }));
+    EXPECT_EQ(lastPut("/tasks/task-2/status"), (QJsonObject { { "status", "IN_PROGRESS" } }));
+    EXPECT_EQ(chip("status")->textColor(), ElegantToneChip("", ElegantTone::Warning).textColor());
+
+    click("priority");
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<ElegantPopupMenu *>() != nullptr; }));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(window.findChild<ElegantPopupMenu *>()->isRowSelected(row)) << "urgent is none of the three";
+    pickRow(2);
+    ASSERT_TRUE(waitUntil([&] { return chip("priority") && chip("priority")->label() == "Low"; }));
+    EXPECT_EQ(lastPut("/tasks/task-2"), (QJsonObject { { "priority", "LOW" } }));
+
+    click("assignee");
+    QList<taskdetail::AssigneeRow *> rows;
+    ASSERT_TRUE(waitUntil([&] {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        rows = top ? top->findChildren<taskdetail::AssigneeRow *>() : QList<taskdetail::AssigneeRow *>();
+        return rows.size() == 3;
+    }));
+    const auto email = [](QWidget *row) {
+        auto *line = row->findChild<ElegantLabel *>("assigneeEmail");
+        return line ? line->text() : QString();
+    };
+    EXPECT_EQ(email(rows[0]), "") << "Yourself";
+    EXPECT_EQ(email(rows[1]), "ben@x.org") << "the trimmed e-mail under the name";
+    EXPECT_EQ(rows[2]->findChild<ElegantLabel *>("assigneeName")->text(), "vera@x.org");
+    EXPECT_EQ(email(rows[2]), "") << "no second line repeating the label";
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        auto *text = page->findChild<ElegantLabel *>("taskFieldText:assignee");
+        return text && text->text() == "Ben Member";
+    }));
+    EXPECT_EQ(lastPut("/tasks/task-2"), (QJsonObject { { "assignedTo", "user-member" } }));
+    waitForNoSheet();
+
+    click("due");
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<TextActionButton *>("datePickerClear") != nullptr; }));
+    window.findChild<TextActionButton *>("datePickerClear")->press();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *text = page->findChild<ElegantLabel *>("taskFieldText:due");
+        return text && text->text() == "Not set";
+    }));
+    EXPECT_EQ(lastPut("/tasks/task-2"), (QJsonObject { { "dueDate", QJsonValue::Null } }));
+    EXPECT_EQ(page->findChild<ElegantLabel *>("taskFieldText:due")->textColor(), AppTheme::txtTertiary())
+        << "no date is muted";
+    waitForNoSheet();
+
+    // The own tag goes on a tap; a typed one is trimmed and lower-cased.
+    auto *legal = page->findChild<QWidget *>("taskTag:legal");
+    ASSERT_TRUE(legal);
+    QTest::mouseClick(legal, Qt::LeftButton, {}, legal->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return lastPut("/tasks/task-2").contains("tags"); }));
+    EXPECT_EQ(lastPut("/tasks/task-2"), (QJsonObject { { "tags", QJsonArray() } }));
+    ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->tags.isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *add = page->findChild<KitButtonBase *>("taskAddTag");
+    ASSERT_TRUE(add);
+    add->press();
+    QLineEdit *field = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        field = top ? top->findChild<QLineEdit *>() : nullptr;
+        return field != nullptr;
+    }));
+    QTest::keyClicks(field, " Q3 ");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->task() && page->task()->tags == QStringList { "q3" }; }));
+    EXPECT_EQ(lastPut("/tasks/task-2"), (QJsonObject { { "tags", QJsonArray { "q3" } } }));
+    EXPECT_TRUE(notices.titles().isEmpty());
 }
 
 TEST_F(TaskDetailPageTest, TheTaskRoutesStandBehindTheTasksFamilyAndTakeOneSegment)
@@ -577,11 +765,6 @@ TEST_F(TaskDetailPageTest, ADocumentOpensInTheSidePanelAndOneItCannotOpenIsTold)
 {
     open("task-2");
     ASSERT_EQ(page->task()->attachments.size(), 3);
-    Attachment voice = page->task()->attachments.at(1);
-    ASSERT_EQ(voice.fileType, AttachmentFileType::AUDIO);
-    page->openFile(voice);
-    EXPECT_TRUE(notices.toasts.isEmpty()) << "a voice note is not a document";
-
     Attachment pdf = page->task()->attachments.first();
     page->openFile(pdf);
     EXPECT_EQ(notices.titles(), (QStringList { "Could not open that file" })) << "no panel in this window";
@@ -595,4 +778,87 @@ TEST_F(TaskDetailPageTest, ADocumentOpensInTheSidePanelAndOneItCannotOpenIsTold)
     ASSERT_TRUE(waitUntil([&] { return notices.toasts.size() == 2; }));
     EXPECT_EQ(notices.toasts.last().title, "Could not open that file");
     EXPECT_FALSE(panel.isLoading());
+}
+
+TEST_F(TaskDetailPageTest, AVoiceNotePlaysAndPausesOnATapAndOnlyOnePlaysAtATime)
+{
+    // Two voice notes, a document no viewer here reads and one at an address
+    // the system may not be handed.
+    const auto note = [](const char *id, const char *name, const char *type, const QString &url) {
+        return QJsonObject { { "id", id }, { "fileName", name }, { "fileType", type }, { "url", url } };
+    };
+    const QJsonObject voiceTask { { "id", "voice-task" }, { "title", "Call the inspector" }, { "status", "PENDING" },
+        { "attachments",
+            QJsonArray { note("v-1", "first.m4a", "AUDIO", "https://files.example.test/first.m4a"),
+                note("v-2", "second.m4a", "AUDIO", "https://files.example.test/second.m4a"),
+                note("d-1", "plans.key", "DOCUMENT", "https://files.example.test/plans.key"),
+                note("d-2", "old.bin", "DOCUMENT", "ftp://files.example.test/old.bin") } } };
+    service->route(fake::Host::Api, "GET", QStringLiteral("/tasks/voice-task"), [voiceTask](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", voiceTask } });
+    });
+    ScriptedVoiceSink *sink = nullptr;
+    TaskVoicePlayer player([&sink] {
+        auto made = std::make_unique<ScriptedVoiceSink>();
+        sink = made.get();
+        return made;
+    });
+    RecordingUrlOpener opener;
+    open("voice-task");
+    page->setVoicePlayer(&player);
+    const auto tile = [this](const QString &id) {
+        // The strip drawn again replaces its tiles; the old ones go first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page->findChild<taskdetail::FileTile *>(QStringLiteral("taskFile:") + id);
+    };
+    const auto glyphs = [&] { return QStringList { tile("v-1")->glyph(), tile("v-2")->glyph() }; };
+    const auto tap = [&](const QString &id) {
+        QWidget *preview = tile(id)->findChild<QWidget *>("filePreview");
+        QTest::mouseClick(preview, Qt::LeftButton, {}, preview->rect().center());
+    };
+    ASSERT_TRUE(waitUntil([&] { return tile("v-1") && tile("v-2"); }));
+    EXPECT_EQ(glyphs(), (QStringList { "▶", "▶" }));
+
+    tap("v-1");
+    ASSERT_TRUE(waitUntil([&] { return glyphs() == QStringList { "❚❚", "▶" }; }));
+    ASSERT_TRUE(sink);
+    EXPECT_EQ(sink->opened, (QStringList { "https://files.example.test/first.m4a" }));
+    EXPECT_EQ(sink->state(), AudioPlaybackSink::State::Playing);
+
+    tap("v-1");
+    ASSERT_TRUE(waitUntil([&] { return glyphs() == QStringList { "▶", "▶" }; }));
+    EXPECT_EQ(sink->pauses, 1) << "a tap on the playing note pauses it";
+
+    tap("v-1");
+    ASSERT_TRUE(waitUntil([&] { return glyphs() == QStringList { "❚❚", "▶" }; }));
+    const int stops = sink->stops;
+    tap("v-2");
+    ASSERT_TRUE(waitUntil([&] { return glyphs() == QStringList { "▶", "❚❚" }; }));
+    EXPECT_EQ(sink->stops, stops + 1) << "the first note stops before the second plays";
+    EXPECT_EQ(sink->opened.last(), "https://files.example.test/second.m4a");
+    EXPECT_TRUE(notices.toasts.isEmpty());
+
+    // A note that cannot be loaded is told and none shows as playing.
+    sink->failing = true;
+    tap("v-1");
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not play that voice note" }));
+    EXPECT_TRUE(waitUntil([&] { return glyphs() == QStringList { "▶", "▶" }; }));
+
+    // A document no viewer here reads goes to the system's handler; one the
+    // opener refuses is told.
+    tap("d-1");
+    EXPECT_EQ(opener.opened, (QList<QUrl> { QUrl("https://files.example.test/plans.key") }));
+    tap("d-2");
+    EXPECT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not play that voice note", "Could not open that file" }));
+}
+
+TEST_F(TaskDetailPageTest, WithoutAPlayerAVoiceNoteIsToldItCannotPlay)
+{
+    open("task-2");
+    const Attachment voice = page->task()->attachments.at(1);
+    ASSERT_EQ(voice.fileType, AttachmentFileType::AUDIO);
+    page->openFile(voice);
+    ASSERT_TRUE(waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles(), (QStringList { "Could not play that voice note" }));
 }

@@ -1,12 +1,16 @@
 // The filter sheet's member search: names only, the first ten matches with
 // a count of the rest, and a search field that keeps its text while the
 // sheet redraws around it.
+#include "async_wait.h"
 #include "pages/office/task_filter_sheet.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_search_field.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::waitUntil;
 
 namespace {
 
@@ -22,7 +26,7 @@ User teamUser(const QString &id, std::optional<QString> name, const QString &ema
 QStringList shownAssignees(TaskFilterSheet &sheet)
 {
     QStringList ids;
-    for (CleanButton *chip : sheet.findChildren<CleanButton *>()) {
+    for (KitButtonBase *chip : sheet.findChildren<KitButtonBase *>()) {
         if (chip->objectName().startsWith("assignee:") && chip->objectName() != "assignee:all")
             ids.append(chip->objectName().mid(9));
     }
@@ -71,4 +75,47 @@ TEST(TaskFilterSheetSearch, TheSearchNarrowsTheMembersAndCountsTheRest)
     EXPECT_EQ(search->text(), "zed");
     EXPECT_EQ(shownAssignees(sheet), QStringList { "zed" });
     EXPECT_FALSE(labels().contains("6 more members..."));
+}
+
+// Status chips take their status's colour, priority chips lead with a dot
+// of theirs, member chips with the initial; a picked chip is tinted in its
+// colour and a tap on it goes to the working choice.
+TEST(TaskFilterSheetChips, EachChipShowsItsColourAndItsLead)
+{
+    const QList<User> members { teamUser("u1", QStringLiteral("amara Okafor")),
+        teamUser("u2", std::nullopt, "x@y.org") };
+    TaskFilterChoice current;
+    current.filters.statuses = { "BLOCKED" };
+    TaskFilterSheet sheet(current, members, { "print" });
+    const auto chip = [&sheet](const char *name) { return sheet.findChild<TaskFilterChip *>(QLatin1String(name)); };
+    struct Case
+    {
+        const char *name;
+        QColor colour;
+        TaskFilterChip::Lead lead;
+    };
+    const QList<Case> cases {
+        { "status:COMPLETED", QColor::fromRgba(0xFF0F7B0F), TaskFilterChip::Lead::none },
+        { "status:IN_PROGRESS", QColor::fromRgba(0xFF0078D4), TaskFilterChip::Lead::none },
+        { "status:BLOCKED", QColor::fromRgba(0xFFE53E3E), TaskFilterChip::Lead::none },
+        { "status:CANCELLED", AppTheme::txtSecondary(), TaskFilterChip::Lead::none },
+        { "priority:HIGH", QColor::fromRgba(0xFFE53E3E), TaskFilterChip::Lead::dot },
+        { "priority:MEDIUM", QColor::fromRgba(0xFFCA5D00), TaskFilterChip::Lead::dot },
+        { "priority:LOW", QColor::fromRgba(0xFF0F7B0F), TaskFilterChip::Lead::dot },
+        { "tag:print", QColor::fromRgba(0xFF3D4A94), TaskFilterChip::Lead::none },
+        { "assignee:u1", QColor::fromRgba(0xFF3D4A94), TaskFilterChip::Lead::initial },
+    };
+    for (const Case &c : cases) {
+        TaskFilterChip *found = chip(c.name);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(found->colour(), c.colour) << c.name;
+        EXPECT_EQ(found->lead(), c.lead) << c.name;
+    }
+    EXPECT_TRUE(chip("status:BLOCKED")->isSelected());
+    EXPECT_EQ(chip("assignee:u1")->initial(), "A");
+    EXPECT_EQ(chip("assignee:u2")->initial(), "?") << "no name, no letter, though the e-mail labels it";
+    EXPECT_EQ(chip("assignee:u2")->label(), "x@y.org");
+
+    chip("priority:LOW")->press();
+    EXPECT_TRUE(waitUntil([&] { return sheet.working().filters.priorities.contains("LOW"); }));
 }

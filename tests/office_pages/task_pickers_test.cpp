@@ -17,12 +17,15 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_calendar_widget.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,6 +72,11 @@ protected:
     {
         ModalOverlay *overlay = ModalHost::instance().topModal();
         return overlay && overlay->panel() ? overlay->panel()->findChild<PickerList *>() : nullptr;
+    }
+    static taskpickers::DependencyList *dependencyRows()
+    {
+        ModalOverlay *overlay = ModalHost::instance().topModal();
+        return overlay && overlay->panel() ? overlay->panel()->findChild<taskpickers::DependencyList *>() : nullptr;
     }
     static void waitForNoSheet()
     {
@@ -196,23 +204,20 @@ TEST_F(TaskPickersTest, TheDependencySheetLeavesOutTheTaskItsStepsAndWhatItWaits
         service->clearRequests();
         const Task task = read(id);
         auto picking = taskpickers::pickTaskDependency(&window, task, context);
-        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; })) << id;
-        PickerList *rows = pickerRows();
-        int badges = -1;
-        for (int row = 0; row < rows->rowCount(); ++row) {
-            const QString label = rows->label(row);
-            EXPECT_FALSE(label.contains(task.title)) << id << ": " << label.toStdString();
-            if (QString(id) == QLatin1String("task-1")) {
-                EXPECT_FALSE(label.contains("Proofread the menu copy")) << label.toStdString();
-                EXPECT_FALSE(label.contains("Book the photographer")) << label.toStdString();
-            } else {
-                EXPECT_FALSE(label.contains("Ship the spring menu")) << label.toStdString();
-            }
-            if (label.contains("Order name badges"))
-                badges = row;
+        ASSERT_TRUE(waitUntil([] { return dependencyRows() != nullptr; })) << id;
+        taskpickers::DependencyList *rows = dependencyRows();
+        QStringList ids;
+        for (const Task &row : rows->tasks())
+            ids.append(row.id);
+        EXPECT_FALSE(ids.contains(id));
+        if (QString(id) == QLatin1String("task-1")) {
+            EXPECT_FALSE(ids.contains("task-1a"));
+            EXPECT_FALSE(ids.contains("task-1b"));
+        } else {
+            EXPECT_FALSE(ids.contains("task-1"));
         }
-        ASSERT_GE(badges, 0) << id;
-        EXPECT_TRUE(rows->label(badges).startsWith("Cancelled · ")) << rows->label(badges).toStdString();
+        const int badges = int(ids.indexOf("task-8"));
+        ASSERT_GE(badges, 0) << id << ": a cancelled task is offered too";
         QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(badges).center());
         const std::optional<Task> updated = await(std::move(picking));
         ASSERT_TRUE(updated.has_value()) << id;
@@ -225,4 +230,48 @@ TEST_F(TaskPickersTest, TheDependencySheetLeavesOutTheTaskItsStepsAndWhatItWaits
         })) << id;
         waitForNoSheet();
     }
+}
+
+TEST_F(TaskPickersTest, TheDependencySheetSearchesTitlesAndDescriptionsAsTyped)
+{
+    auto picking = taskpickers::pickTaskDependency(&window, read("task-3"), context);
+    ASSERT_TRUE(waitUntil([] { return dependencyRows() != nullptr; }));
+    auto *sheet = ModalHost::instance().topModal()->findChild<taskpickers::DependencyPickerSheet *>();
+    ASSERT_TRUE(sheet);
+    QLineEdit *field = sheet->search()->lineEdit();
+    EXPECT_EQ(field->placeholderText(), "Search by title or description");
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); })) << "the search takes the focus at once";
+    const int all = int(dependencyRows()->tasks().size());
+    struct Case
+    {
+        const char *typed;
+        QStringList ids;
+    };
+    const QList<Case> cases {
+        // The description of task 1 holds the word; no title does.
+        { "  TERRACE ", { "task-1" } },
+        // Case ignored, titles and descriptions alike, in the candidates' order.
+        { "FOR the", { "task-1", "task-5", "task-6", "task-9" } },
+        { "zzz", {} },
+    };
+    for (const Case &c : cases) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        QStringList ids;
+        for (const Task &row : dependencyRows()->tasks())
+            ids.append(row.id);
+        EXPECT_EQ(ids, c.ids) << c.typed;
+        EXPECT_EQ(sheet->noMatches()->isVisible(), c.ids.isEmpty()) << c.typed;
+    }
+    EXPECT_EQ(qobject_cast<ElegantLabel *>(sheet->noMatches())->text(), "No matches.");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(dependencyRows()->tasks().size(), all) << "an empty search lists every candidate";
+    EXPECT_FALSE(sheet->noMatches()->isVisible());
+
+    // Escape dismisses the sheet: nothing is sent.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(await(std::move(picking)).has_value());
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/tasks/task-3/dependencies").isEmpty());
 }

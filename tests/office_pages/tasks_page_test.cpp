@@ -219,6 +219,7 @@ TEST_F(TasksPageTest, AFailedLoadOffersRetryNeverNoTasksYet)
     open();
     ASSERT_TRUE(waitUntil([&] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     auto *error = page->findChild<FriendlyErrorView *>();
+    EXPECT_EQ(error->error().title, "Failed to load tasks");
     EXPECT_TRUE(error->button()) << "Retry";
     for (const ElegantEmptyState *empty : page->findChildren<ElegantEmptyState *>())
         EXPECT_FALSE(empty->isVisible()) << "no empty state beside the error";
@@ -226,6 +227,57 @@ TEST_F(TasksPageTest, AFailedLoadOffersRetryNeverNoTasksYet)
 
     error->button()->press();
     EXPECT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->indexOf("task:task-1") >= 0; }));
+}
+
+// A pull reads the tasks again on the list and on the board: F5, Ctrl+R or
+// a wheel turned upwards past the top of a view, which goes through loading
+// again and forgets the expanded rows.
+TEST_F(TasksPageTest, APullOnTheListOrTheBoardReadsTheTasksAgain)
+{
+    open();
+    TaskListView *list = listed();
+    // The tasks come from the cache's copy, so a read shows as the page
+    // loading again.
+    int loads = 0;
+    QObject::connect(page->resource(), &ResourceBase::changed, page,
+        [&] { loads += page->resource()->state() == ResourceState::Loading ? 1 : 0; });
+    const auto reads = [&] { return loads; };
+    const auto settled = [&] { return page->resource()->state() == ResourceState::Ready; };
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget *)> pull;
+    };
+    const QList<Case> cases {
+        { "F5", [](QWidget *view) { QTest::keyClick(view, Qt::Key_F5); } },
+        { "Ctrl+R", [](QWidget *view) { QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier); } },
+        { "wheel",
+            [](QWidget *view) {
+                auto *area = qobject_cast<QAbstractScrollArea *>(view);
+                QWidget *target = area ? area->viewport() : view;
+                const QPointF at(target->width() / 2.0, 20);
+                for (int turn = 0; turn < 2; ++turn) {
+                    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(target, &wheel);
+                }
+            } },
+    };
+    for (const Case &c : cases) {
+        list = listed();
+        list->setFocus();
+        const int before = reads();
+        c.pull(list);
+        ASSERT_TRUE(waitUntil([&] { return reads() == before + 1 && settled(); })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return page->list() && page->list()->taskModel()->rowCount() > 0; })) << c.name;
+    }
+
+    page->toggleViewMode();
+    ASSERT_TRUE(waitUntil([&] { return page->board() != nullptr; }));
+    const int before = reads();
+    page->board()->setFocus();
+    QTest::keyClick(page->board(), Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return reads() == before + 1 && settled(); })) << "the board takes a pull too";
 }
 
 // A failure the service explains is told in its own words: the list that
@@ -447,4 +499,55 @@ TEST_F(TasksPageTest, TheFilterSheetAppliesItsChoiceOnlyOnApply)
     other.effectiveTags = { "Zeta", "a", "b" };
     EXPECT_EQ(availableTaskTags({ twice, other }), (QStringList { "b", "Zeta", "a" }))
         << "a tag listed twice counts twice; ties in code-unit order";
+}
+
+// By tag a task stands in a column per tag and by assignee under its name,
+// else its id; columns go by size, ties by the text in code-unit order (so
+// upper case first), with "Untagged" and "Unassigned" last and only when
+// they hold a task.
+TEST(TaskBoardColumns, TagAndAssigneeColumnsGoBySizeThenTextWithTheLeftoversLast)
+{
+    const auto task = [](const char *id, QStringList tags, std::optional<QString> to, std::optional<QString> name) {
+        Task t;
+        t.id = QLatin1String(id);
+        t.status = QStringLiteral("PENDING");
+        t.effectiveTags = std::move(tags);
+        t.assignedTo = std::move(to);
+        t.assignedToName = std::move(name);
+        return t;
+    };
+    const QList<Task> tasks {
+        task("a", { "print", "Budget" }, QStringLiteral("u1"), QStringLiteral("Ben")),
+        task("b", { "print" }, QStringLiteral("u2"), QStringLiteral("  ")),
+        task("c", {}, QStringLiteral(" "), std::nullopt),
+        task("d", { "budget" }, QStringLiteral("u1"), QStringLiteral("Ben")),
+    };
+    struct Case
+    {
+        KanbanDimension dimension;
+        QList<QPair<QString, QStringList>> columns;
+    };
+    const QList<Case> cases {
+        { KanbanDimension::byTag,
+            { { "print", { "a", "b" } }, { "Budget", { "a" } }, { "budget", { "d" } }, { "Untagged", { "c" } } } },
+        // A blank name falls back to the id, which becomes the title.
+        { KanbanDimension::byAssignee, { { "Ben", { "a", "d" } }, { "u2", { "b" } }, { "Unassigned", { "c" } } } },
+    };
+    for (const Case &c : cases) {
+        QList<QPair<QString, QStringList>> shown;
+        for (const BoardColumn &column : taskboard::columns(tasks, c.dimension)) {
+            QStringList ids;
+            for (const Task &t : column.tasks)
+                ids.append(t.id);
+            shown.append({ column.title, ids });
+            EXPECT_FALSE(column.color.has_value()) << column.title.toStdString();
+        }
+        EXPECT_EQ(shown, c.columns) << taskboard::dimensionWord(c.dimension).toStdString();
+    }
+    // Without leftovers there is no leftover column.
+    const QList<Task> tagged { tasks[0], tasks[3] };
+    for (const BoardColumn &column : taskboard::columns(tagged, KanbanDimension::byTag))
+        EXPECT_NE(column.title, "Untagged");
+    for (const BoardColumn &column : taskboard::columns(tagged, KanbanDimension::byAssignee))
+        EXPECT_NE(column.title, "Unassigned");
 }

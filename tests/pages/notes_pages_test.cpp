@@ -143,6 +143,24 @@ TEST_F(NotesPagesTest, ListPagesSearchesAfterThePauseAndOpensANote)
     EXPECT_EQ(navigator.pushed, QStringList { "/notes/note-w1" });
 }
 
+TEST_F(NotesPagesTest, APullReadsTheFirstPageAgain)
+{
+    auto *page = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const auto firstPages = [this] {
+        int n = 0;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/notes"))
+            n += r.query.queryItemValue("page") == "1" ? 1 : 0;
+        return n;
+    };
+    const int before = firstPages();
+    QTest::keyClick(scroll, Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return firstPages() == before + 1; }));
+    EXPECT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
+}
+
 TEST_F(NotesPagesTest, AFailedListOffersRetryWithTheServersWordsAndNoSearchFindsNothing)
 {
     service->fault(fake::Host::Api, "GET", "/notes",

@@ -4,13 +4,17 @@
 // member is told to the assistant on its own route only.
 #include "async_wait.h"
 #include "pages/team/team_member_detail_page.h"
+#include "pages/team/team_member_record.h"
 #include "services/team_service.h"
 #include "state/active_screen_context.h"
 #include "team_pages_fixture.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/responsive_card_grid.h"
 
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -61,6 +65,39 @@ TEST_F(TeamMemberDetailPageTest, ShowsTheMemberAndItsEditOpensTheEditor)
     ASSERT_NE(edit, nullptr);
     edit->trigger();
     EXPECT_EQ(navigator.pushed, QStringList { "/team/member/user-member/edit" });
+}
+
+// The profile's avatar is the role's colour ringed around the initial; the
+// permissions take three columns on a wide window and two on a narrow one;
+// a pull (F5) reads the member again, which is how an edit made in the
+// editor shows here.
+TEST_F(TeamMemberDetailPageTest, TheProfileShowsItsAvatarFitsItsGridsAndAPullReadsTheMemberAgain)
+{
+    TeamMemberDetailPage *page = open(QStringLiteral("user-member"));
+    ASSERT_TRUE(waitUntil([page] { return shows(page, QStringLiteral("Ben Member")); }));
+    auto *avatar = page->findChild<teammember::MemberAvatar *>();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->letters(), "B");
+    QColor ring = teammember::roleColor(QStringLiteral("MEMBER"));
+    ring.setAlphaF(0.30);
+    EXPECT_EQ(avatar->look().ring, ring);
+
+    const QList<ResponsiveCardGrid *> grids = page->findChildren<ResponsiveCardGrid *>();
+    ASSERT_FALSE(grids.isEmpty());
+    EXPECT_EQ(grids.first()->columns(), 3);
+    window.resize(480, 900);
+    page->resize(window.size());
+    EXPECT_TRUE(waitUntil([&] { return grids.first()->columns() == 2; }));
+
+    const auto reads = [this] {
+        return int(service->requests(fake::Host::Api, QStringLiteral("/teams/members/user-member")).size());
+    };
+    const int before = reads();
+    page->setFocus();
+    QWidget *target = page->findChild<ElegantCard *>(QStringLiteral("memberProfileHeader"));
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return reads() == before + 1; }));
 }
 
 TEST_F(TeamMemberDetailPageTest, AnIdThatCannotBeAMembersSendsNothing)

@@ -5,6 +5,7 @@
 // defaults replace the grants; a removal asks and leaves for the roster.
 #include "async_wait.h"
 #include "pages/team/team_member_edit_page.h"
+#include "pages/team/team_member_record.h"
 #include "recording_ui_seams.h"
 #include "routes/team_routes.h"
 #include "services/auth/auth_service.h"
@@ -16,6 +17,7 @@
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/responsive_card_grid.h"
 #include "utils/detached_task.h"
 
 #include <QJsonObject>
@@ -167,6 +169,32 @@ TEST_F(TeamMemberEditPageTest, AFailedSaveKeepsTheEditsAndStillSendsTheProfile)
     EXPECT_TRUE(page->switchFor(QStringLiteral("calendar_management"))->isEnabled());
     EXPECT_TRUE(page->form()->isDirty());
     EXPECT_TRUE(navigator.popResults.isEmpty());
+}
+
+// Who is edited shows as the initials of the name's first two words on the
+// orange circle; the remove button rests while a save runs; the groups take
+// two columns on a wide window and one on a narrow one.
+TEST_F(TeamMemberEditPageTest, TheEditorShowsInitialsRestsRemoveWhileSavingAndFitsItsGroupsToTheWidth)
+{
+    TeamMemberEditPage *page = loaded(QStringLiteral("user-member"));
+    auto *avatar = page->findChild<teammember::MemberAvatar *>();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->letters(), "BM");
+    EXPECT_EQ(avatar->look().from, QColor::fromRgba(0xFFD97548));
+    auto *grid = page->findChild<ResponsiveCardGrid *>(QStringLiteral("memberPermissionGroups"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columns(), 2);
+    window.resize(480, 900);
+    page->resize(window.size());
+    EXPECT_TRUE(waitUntil([grid] { return grid->columns() == 1; }));
+
+    auto *remove = page->findChild<QWidget *>(QStringLiteral("removeMemberButton"));
+    ASSERT_TRUE(remove);
+    tap(page->switchFor(QStringLiteral("calendar_management")));
+    auto saving = page->form()->submit();
+    EXPECT_FALSE(remove->isEnabled()) << "no removal while the save runs";
+    await(std::move(saving));
+    EXPECT_TRUE(remove->isEnabled());
 }
 
 TEST_F(TeamMemberEditPageTest, ANewRoleAsksBeforeItsDefaultsReplaceTheGrants)

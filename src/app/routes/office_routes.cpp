@@ -6,6 +6,7 @@
 #include "pages/office/projects_page.h"
 #include "pages/office/routines_page.h"
 #include "pages/office/task_detail_page.h"
+#include "pages/office/task_voice_player.h"
 #include "pages/office/tasks_page.h"
 #include "pages/team/team_member_detail_page.h"
 #include "pages/team/team_member_edit_page.h"
@@ -31,6 +32,9 @@ struct OfficeRoute
 
 QList<OfficeRoute> officeRoutes()
 {
+    // Every task page plays its voice notes through one player, made with
+    // the first task page and kept while the routes live.
+    auto voice = std::make_shared<std::unique_ptr<TaskVoicePlayer>>();
     return {
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
@@ -39,12 +43,15 @@ QList<OfficeRoute> officeRoutes()
         // The id arrives as one encoded segment; one that cannot be a
         // task's id ("", "." or "..") opens nothing.
         { QStringLiteral("/tasks/:id"), PageTransition::Fade, QStringLiteral("/tasks"),
-            [](const PageContext &context, const RouteState &state) -> QWidget * {
+            [voice](const PageContext &context, const RouteState &state) -> QWidget * {
                 const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
                 if (!pathsegment::usable(id))
                     return nullptr;
                 auto *page = new TaskDetailPage(context, id, context.screenContext);
                 page->setDocumentPanel(ArtifactPanelController::current());
+                if (!*voice)
+                    *voice = std::make_unique<TaskVoicePlayer>();
+                page->setVoicePlayer(voice->get());
                 return page;
             } },
         { QStringLiteral("/calendar"), PageTransition::Fade, QStringLiteral("/calendar"),

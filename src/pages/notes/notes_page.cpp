@@ -91,6 +91,8 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     spec.title = QStringLiteral("Notes");
     spec.searchHint = QStringLiteral("Search notes...");
     spec.debounce = std::chrono::milliseconds(350);
+    // A pull (a wheel past the top, F5, Ctrl+R) reads the first page again.
+    spec.pullToRefresh = true;
     spec.introCard = new PageIntroCard(QStringLiteral("notes"), QStringLiteral("Notes"),
         QStringLiteral("Free-form notes \u2014 things you want me to remember without being a Playbook rule."),
         QStringLiteral("What are your"),

@@ -3,6 +3,7 @@
 #include "pages/office/office_loading_indicator.h"
 #include "repositories/calendar_event_repository.h"
 #include "services/navigator.h"
+#include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -56,10 +57,13 @@ CalendarPage::CalendarPage(const PageContext &context, QWidget *parent)
     setObjectName(QStringLiteral("calendarPage"));
     m_screen = std::make_unique<ScreenContextRegistrar>(
         this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/calendar"));
-    // A new list shows the month of today again, as a page opened afresh.
+    // A new read (Retry or a pull) shows the month of today again, as a
+    // page opened afresh.
     connect(resource(), &ResourceBase::changed, this, [this] {
-        if (resource()->state() == ResourceState::Loading)
+        if (resource()->state() == ResourceState::Loading || resource()->isRefreshing()) {
             m_selected = m_context.now();
+            ++m_reads;
+        }
     });
 }
 
@@ -103,6 +107,8 @@ DetailPage<CalendarEvents>::Spec CalendarPage::spec()
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const CalendarEvents &loaded) { return sections(loaded); };
     spec.maxWidth = 720;
+    spec.failure.title = QStringLiteral("Failed to load events");
+    spec.pullToRefresh = true;
     spec.skeleton = [] { return new OfficeLoadingIndicator; };
     spec.introCard = new PageIntroCard(QStringLiteral("calendar"), QStringLiteral("Calendar"),
         QStringLiteral("What's coming up across your work and personal life — events, meetings, deadlines I'm "
@@ -126,7 +132,8 @@ void CalendarPage::select(const QDateTime &day)
 
 QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
 {
-    QByteArray events;
+    // A new read makes the month again on today.
+    QByteArray events = QByteArray::number(m_reads) + '\n';
     for (const TrackedEvent &event : loaded.events)
         events += event.id.toUtf8() + ' ' + event.date.toString(Qt::ISODate).toUtf8() + '\n';
     QList<KeyedColumn::Entry> out;
@@ -169,9 +176,13 @@ QList<KeyedColumn::Entry> CalendarPage::sections(const CalendarEvents &loaded)
                 + CalendarEventCard::timeDisplay(event, now))
                 .toUtf8(),
             [this, event, now](QWidget *) -> QWidget * {
-                auto *card = new CalendarEventCard(event, now, [this](const QString &) {
-                    // The voice page takes no starting text: it opens on top
-                    // of the calendar, which the user returns to by closing it.
+                auto *card = new CalendarEventCard(event, now, [this, event](const QString &action) {
+                    // The voice page takes no starting text: the request waits
+                    // in the composer (unless the user has written there), and
+                    // the voice page opens on top of the calendar, which the
+                    // user returns to by closing it.
+                    if (m_context.composer && m_context.composer->draft().trimmed().isEmpty())
+                        m_context.composer->setDraft(CalendarEventCard::prefilledText(event, action));
                     if (m_context.navigator)
                         m_context.navigator->push(QStringLiteral("/speech"));
                 });

@@ -40,5 +40,7 @@ private:
     void select(const QDateTime &day);
 
     QDateTime m_selected;
+
+    int m_reads = 0;
     std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

@@ -312,19 +312,34 @@ void drawChip(
     drawLine(p, f, r, Qt::AlignCenter, text);
 }
 
+// A pill of the colour at `fill` opacity, edged by a thin line of it at
+// `edge` opacity.
+void drawEdgedPill(QPainter *p, const QRect &r, const QColor &colour, qreal fill, qreal edge)
+{
+    QColor inside = colour;
+    inside.setAlphaF(fill);
+    QColor line = colour;
+    line.setAlphaF(edge);
+    p->setPen(QPen(line, 1));
+    p->setBrush(inside);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
+}
+
+// The status pill: the label in the tone over the tone at 10 %, edged at 22 %.
+void drawStatusPill(QPainter *p, const QRect &r, const CardFont &f, const QString &text, const QColor &tone)
+{
+    drawEdgedPill(p, r, tone, 0.10, 0.22);
+    p->setPen(tone);
+    drawLine(p, f, r, Qt::AlignCenter, text);
+}
+
 // A tag chip: a dot and the tag over the tag's own colour at 16 % with an
 // edge at 32 %, the text in the primary colour so every tag reads alike.
 void drawTagChip(QPainter *p, const QRect &r, const CardFont &f, const QString &tag)
 {
     const QColor colour = QColor::fromRgba(taskrules::tagColor(tag));
-    QColor fill = colour;
-    fill.setAlphaF(0.16);
-    QColor edge = colour;
-    edge.setAlphaF(0.32);
-    p->setPen(QPen(edge, 1));
-    p->setBrush(fill);
-    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-    p->drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
+    drawEdgedPill(p, r, colour, 0.16, 0.32);
     p->setPen(Qt::NoPen);
     p->setBrush(colour);
     p->drawEllipse(QPointF(r.left() + 9.0, r.center().y() + 0.5), 2.5, 2.5);
@@ -374,6 +389,18 @@ void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit
 }
 
 } // namespace
+
+QSize statusPillSize(const QString &status)
+{
+    const CardFont &f = cardFont(TextRole::LabelSmall, 500);
+    return { advance(f, taskrules::formatTaskStatus(status)) + 16, 20 };
+}
+
+void paintStatusPill(QPainter *painter, const QRect &rect, const QString &status)
+{
+    drawStatusPill(
+        painter, rect, cardFont(TextRole::LabelSmall, 500), taskrules::formatTaskStatus(status), statusTone(status));
+}
 
 QColor statusTone(const QString &status)
 {
@@ -536,7 +563,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         drawLine(p, meta, QRect(after.right() + 1, after.top(), advance(meta, dot), kMeta), Qt::AlignCenter, dot);
     };
     const QColor tone = statusTone(task.status);
-    drawChip(p, l.status.adjusted(0, 3, 0, -3), meta, statusText(task), tone);
+    drawStatusPill(p, l.status.adjusted(0, 3, 0, -3), meta, statusText(task), tone);
     separator(l.status);
     if (!l.due.isNull()) {
         const DueKind kind = dueKind(task, look);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -41,6 +42,10 @@ struct Row
 };
 
 QColor statusTone(const QString &status);
+// The status pill outside a card (the dependency picker's rows): its size
+// and its look, the same as the card's.
+QSize statusPillSize(const QString &status);
+void paintStatusPill(QPainter *painter, const QRect &rect, const QString &status);
 QColor priorityColor(const QString &priority);
 // The member's name, else the task's assignee name; empty when neither.
 QString assigneeName(const Task &task, const QList<User> *members);

@@ -4,9 +4,11 @@
 #include "pages/office/task_detail_page.h"
 #include "pages/office/task_detail_support.h"
 #include "pages/office/task_pickers.h"
+#include "pages/office/task_voice_player.h"
 #include "platform/core/audio/device_voice_note_recorder.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "services/team_service.h"
 #include "theme/app_theme.h"
@@ -139,9 +141,11 @@ QWidget *TaskDetailPage::filesSection(const Task &task)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
+    const QString playing = playingVoiceNote();
     for (const Attachment &file : task.attachments) {
+        const bool isPlaying = file.fileType == AttachmentFileType::AUDIO && !playing.isEmpty() && file.id == playing;
         auto *tile = new FileTile(
-            file, false, [this, file] { openFile(file); },
+            file, isPlaying, [this, file] { openFile(file); },
             [this, file] { detachTask(removeFile(file), this, "removing a task's file"); });
         tile->setObjectName(QStringLiteral("taskFile:") + file.id);
         line->addWidget(tile);
@@ -157,21 +161,63 @@ void TaskDetailPage::setDocumentPanel(ArtifactPanelController *panel)
     m_documents = panel;
 }
 
+void TaskDetailPage::setVoicePlayer(TaskVoicePlayer *player)
+{
+    if (m_voice)
+        disconnect(m_voice, nullptr, this, nullptr);
+    m_voice = player;
+    if (!player)
+        return;
+    connect(player, &TaskVoicePlayer::playingChanged, this, &TaskDetailPage::redrawFiles);
+    connect(player, &TaskVoicePlayer::playbackFailed, this, [this](const QString &id) {
+        const Task *shown = task();
+        if (!shown)
+            return;
+        for (const Attachment &file : shown->attachments) {
+            if (file.id == id) {
+                m_context.toast(ToastVariant::Error, QStringLiteral("Could not play that voice note"));
+                return;
+            }
+        }
+    });
+}
+
+QString TaskDetailPage::playingVoiceNote() const
+{
+    return m_voice ? m_voice->playingId().value_or(QString()) : QString();
+}
+
+void TaskDetailPage::redrawFiles()
+{
+    // The sections are drawn again from the task shown; the files' key
+    // carries the playing note, so only they are rebuilt.
+    if (const Task *shown = task())
+        showTask(*shown);
+}
+
 void TaskDetailPage::openFile(const Attachment &file)
 {
     const Task *shown = task();
-    if (!shown || file.fileType == AttachmentFileType::AUDIO)
+    const QString url = file.url.value_or(QString());
+    if (!shown || url.isEmpty())
         return;
+    if (file.fileType == AttachmentFileType::AUDIO) {
+        detachTask(togglePlay(file), this, "playing a voice note");
+        return;
+    }
     if (file.fileType != AttachmentFileType::IMAGE && file.fileType != AttachmentFileType::VIDEO) {
-        const QString url = file.url.value_or(QString());
         std::optional<DocumentFormat> format = DocumentFormatDetector::fromUrl(url);
         if (!format)
             format = DocumentFormatDetector::fromName(file.fileName);
-        // Outside the panel's formats this window has nowhere to open it.
-        if (url.isEmpty() || !format || !m_documents)
+        if (!format) {
+            // No viewer of ours reads it: the system's handler may.
+            if (!ExternalUrlOpener::open(QUrl(url)))
+                m_context.toast(ToastVariant::Error, QStringLiteral("Could not open that file"));
+        } else if (!m_documents) {
             m_context.toast(ToastVariant::Error, QStringLiteral("Could not open that file"));
-        else
+        } else {
             detachTask(openDocument(file, *format), this, "opening a task's file");
+        }
         return;
     }
     QList<MediaAsset> assets;
@@ -215,6 +261,20 @@ QCoro::Task<void> TaskDetailPage::openDocument(Attachment file, DocumentFormat f
         panel->closeIfStillOnGeneration(generation);
     if (guard)
         m_context.toast(ToastVariant::Error, QStringLiteral("Could not open that file"));
+}
+
+QCoro::Task<void> TaskDetailPage::togglePlay(Attachment file)
+{
+    QPointer<TaskDetailPage> guard(this);
+    bool played = false;
+    if (m_voice) {
+        const QString url = file.url.value_or(QString());
+        std::function<bool()> shown = [guard] { return !guard.isNull(); };
+        QCoro::Task<bool> toggling = m_voice->toggle(file.id, url, std::move(shown));
+        played = co_await std::move(toggling);
+    }
+    if (guard && !played)
+        m_context.toast(ToastVariant::Error, QStringLiteral("Could not play that voice note"));
 }
 
 QCoro::Task<void> TaskDetailPage::removeFile(Attachment file)

@@ -48,28 +48,51 @@ QWidget *TaskDetailPage::stripSection(const TaskDetailLoad &load)
         holder->layout()->addWidget(value);
         flow->addWidget(holder);
     };
-    const auto button = [](const QString &name, const QString &text, std::function<void(QWidget *)> onTap) {
-        auto *b = new CleanButton(text, CleanButtonVariant::Outline);
-        b->setObjectName(QStringLiteral("taskFieldValue:") + name);
-        b->setOnPressed([b, onTap] { onTap(b); });
-        return b;
+    // A value read as text: muted in the tertiary colour at normal weight,
+    // otherwise in the primary colour at medium weight.
+    const auto inlineValue = [](const QString &name, const QString &text, bool muted, std::function<void()> onTap) {
+        auto *label = kit::text(
+            TextRole::BodyMedium, text, [muted] { return muted ? AppTheme::txtTertiary() : AppTheme::txtPrimary(); },
+            muted ? 400 : 500);
+        label->setObjectName(QStringLiteral("taskFieldText:") + name);
+        auto *tap = new Tappable(label, std::move(onTap));
+        tap->setObjectName(QStringLiteral("taskFieldValue:") + name);
+        return tap;
     };
+    // A tone chip whose tap opens its menu under it.
+    const auto chip
+        = [](const QString &name, const QString &text, ElegantTone tone, std::function<void(QWidget *)> onTap) {
+              auto *toneChip = new ElegantToneChip(text, tone, false);
+              toneChip->setObjectName(QStringLiteral("taskFieldChip:") + name);
+              auto *holder = new QWidget;
+              auto *line = new QHBoxLayout(holder);
+              line->setContentsMargins(0, 0, 0, 0);
+              line->addWidget(toneChip);
+              line->addStretch(1);
+              const QPointer<QWidget> anchor(toneChip);
+              auto *tap = new Tappable(holder, [anchor, onTap] {
+                  if (anchor)
+                      onTap(anchor);
+              });
+              tap->setObjectName(QStringLiteral("taskFieldValue:") + name);
+              return tap;
+          };
     const auto below = [](QWidget *anchor) { return anchor->mapToGlobal(QPoint(0, anchor->height() + 4)); };
 
     field(QStringLiteral("status"), QStringLiteral("Status"),
-        button(QStringLiteral("status"), taskrules::formatTaskStatus(task.status) + QStringLiteral(" ▾"),
+        chip(QStringLiteral("status"), taskrules::formatTaskStatus(task.status), statusChipTone(task.status),
             [this, below](QWidget *b) { detachTask(pickStatus(below(b)), this, "change a task's status"); }));
     const std::optional<QString> self
         = m_context.session.user() ? std::optional<QString>(m_context.session.user()->id) : std::nullopt;
     field(QStringLiteral("assignee"), QStringLiteral("Assigned to"),
-        button(QStringLiteral("assignee"), assigneeLabel(task, self, load.members),
-            [this](QWidget *) { detachTask(pickAssignee(), this, "assign a task"); }));
-    const QString due = taskrules::formatTaskDueDate(task.dueDate, m_context.now().toLocalTime().date())
-                            .value_or(QStringLiteral("No deadline"));
+        inlineValue(QStringLiteral("assignee"), assigneeLabel(task, self, load.members), false,
+            [this] { detachTask(pickAssignee(), this, "assign a task"); }));
+    const std::optional<QString> due = taskrules::formatTaskDueDate(task.dueDate, m_context.now().toLocalTime().date());
     field(QStringLiteral("due"), QStringLiteral("Due date"),
-        button(QStringLiteral("due"), due, [this](QWidget *) { detachTask(pickDueDate(), this, "set a due date"); }));
+        inlineValue(QStringLiteral("due"), due.value_or(QStringLiteral("Not set")), !due.has_value(),
+            [this] { detachTask(pickDueDate(), this, "set a due date"); }));
     field(QStringLiteral("priority"), QStringLiteral("Priority"),
-        button(QStringLiteral("priority"), priorityLabel(task.priority),
+        chip(QStringLiteral("priority"), priorityLabel(task.priority), priorityChipTone(task.priority),
             [this, below](QWidget *b) { detachTask(pickPriority(below(b)), this, "change a task's priority"); }));
 
     auto *tags = new QWidget;
@@ -161,25 +184,34 @@ QCoro::Task<void> TaskDetailPage::pickAssignee()
     const std::optional<QString> self
         = m_context.session.user() ? std::optional<QString>(m_context.session.user()->id) : std::nullopt;
     const QString current = task.assignedTo.value_or(QString()).trimmed();
-    QStringList labels { QStringLiteral("Yourself") };
-    QStringList values { QString() };
-    QList<bool> marks { current.isEmpty() || (self && *self == current) };
+    const QString selfMarker = QStringLiteral("__self__");
+    auto *rows = column(0);
+    rows->setObjectName(QStringLiteral("assigneeRows"));
+    rows->layout()->addWidget(
+        new AssigneeRow(QStringLiteral("Yourself"), {}, current.isEmpty() || (self && *self == current), selfMarker));
+    QStringList offered;
     for (const User &member : load->members) {
         // The signed-in user is "Yourself"; a member listed twice shows once.
-        if ((self && member.id == *self) || values.contains(member.id) || member.id.isEmpty())
+        if ((self && member.id == *self) || offered.contains(member.id) || member.id.isEmpty())
             continue;
-        labels.append(member.name && !member.name->isEmpty() ? *member.name : member.email);
-        values.append(member.id);
-        marks.append(member.id == current);
+        offered.append(member.id);
+        const QString label = member.name && !member.name->isEmpty() ? *member.name : member.email;
+        const QString mail = member.email.trimmed();
+        rows->layout()->addWidget(
+            new AssigneeRow(label, mail == label ? QString() : mail, member.id == current, member.id));
     }
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Assign to");
+    options.scrollable = true;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<int> picked = co_await showElegantPickerRows(this, QStringLiteral("Assign to"), labels, marks);
-    if (!guard || !picked || *picked < 0 || *picked >= values.size())
+    const std::optional<QVariant> picked = co_await showElegantSheet(this, rows, options);
+    if (!guard || !picked)
         co_return;
-    if (values.at(*picked) == current)
+    const QString chosen = picked->toString() == selfMarker ? QString() : picked->toString();
+    if (chosen == current)
         co_return;
     TaskUpdate update;
-    update.assignedTo = values.at(*picked);
+    update.assignedTo = chosen;
     co_await saveField(update, QStringLiteral("Could not assign"));
 }
 

@@ -86,6 +86,10 @@ TaskDetailPage::TaskDetailPage(
     spec.actions = [this](const TaskDetailLoad &load) { return actions(load); };
     spec.sections = [this](const TaskDetailLoad &load) { return sections(load); };
     spec.onBack = [this] { popWithResult(); };
+    spec.failure.title = QStringLiteral("Failed to load task.");
+    // A pull (a wheel past the top, F5, Ctrl+R) reads the task again: the
+    // page follows no change made elsewhere.
+    spec.pullToRefresh = true;
     m_view = new DetailPage<TaskDetailLoad>(m_context, std::move(spec), this);
     pagehost::fill(this, m_view);
 
@@ -127,13 +131,15 @@ QString TaskDetailPage::assigneeLabel(
     const QString assigned = task.assignedTo.value_or(QString()).trimmed();
     if (assigned.isEmpty() || (selfId && *selfId == assigned))
         return QStringLiteral("Yourself");
+    // The name the service sent with the task comes before the team list.
+    const QString named = task.assignedToName.value_or(QString()).trimmed();
+    if (!named.isEmpty())
+        return named;
     for (const User &member : members) {
         if (member.id == assigned)
             return member.name && !member.name->isEmpty() ? *member.name : member.email;
     }
-    if (task.assignedToName && !task.assignedToName->trimmed().isEmpty())
-        return *task.assignedToName;
-    return QStringLiteral("Someone");
+    return QStringLiteral("Assigned");
 }
 
 QList<QAction *> TaskDetailPage::actions(const TaskDetailLoad &load)
@@ -174,7 +180,8 @@ QList<KeyedColumn::Entry> TaskDetailPage::sections(const TaskDetailLoad &load)
     if (!task.childTasks.isEmpty())
         add(QStringLiteral("steps"), print, [this, task] { return stepsSection(task); });
     if (!task.attachments.isEmpty())
-        add(QStringLiteral("files"), print, [this, task] { return filesSection(task); });
+        add(QStringLiteral("files"), print + "|" + playingVoiceNote().toUtf8(),
+            [this, task] { return filesSection(task); });
     if (!taskrules::progressNotes(task).isEmpty())
         add(QStringLiteral("updates"), print, [this, task] { return updatesSection(task); });
     add(QStringLiteral("add"), QByteArray("add"), [this] { return addSection(); });

@@ -24,6 +24,7 @@ struct LocalFile
 } // namespace taskdetail
 class ArtifactPanelController;
 class SingleEntityScreenContext;
+class TaskVoicePlayer;
 
 struct TaskDetailLoad
 {
@@ -77,11 +78,15 @@ public:
     QCoro::Task<void> attachVoiceNote(QString file);
     // Asks first; a refusal leaves the file with a toast.
     QCoro::Task<void> removeFile(Attachment file);
-    // A picture or a video opens in the viewer among the task's others; a
-    // document the side panel can show opens there.
+    // A picture or a video opens in the viewer among the task's others, a
+    // voice note plays or pauses, a document the side panel can show opens
+    // there and any other goes to the system's handler for it.
     void openFile(const Attachment &file);
     // Where documents open; the route gives the shell's panel.
     void setDocumentPanel(ArtifactPanelController *panel);
+    // The voice notes' player, shared with every task page; the route gives
+    // the window's. Without one a voice note cannot be played.
+    void setVoicePlayer(TaskVoicePlayer *player);
     QCoro::Task<void> pickAssignee();
     QCoro::Task<void> pickPriority(QPoint globalPos);
     QCoro::Task<void> pickStatus(QPoint globalPos);
@@ -117,6 +122,11 @@ private:
     // One line asked in a prompt: trimmed, nothing when blank or cancelled.
     QCoro::Task<std::optional<QString>> askLine(QString title, QString field);
     QCoro::Task<void> openDocument(Attachment file, DocumentFormat format);
+    QCoro::Task<void> togglePlay(Attachment file);
+    // Draws the files again (a voice note started or paused).
+    void redrawFiles();
+    // The id of the voice note that plays; empty when none does.
+    QString playingVoiceNote() const;
     QCoro::Task<void> attachFile(taskdetail::LocalFile file, std::optional<QString> mimeType, QString failure);
 
     const PageContext &m_context;
@@ -128,5 +138,6 @@ private:
     bool m_editingDescription = false;
     bool m_deleted = false;
     QPointer<ArtifactPanelController> m_documents;
+    QPointer<TaskVoicePlayer> m_voice;
     std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };

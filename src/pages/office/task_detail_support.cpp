@@ -6,11 +6,14 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/media/media_tile.h"
+#include "theme/ui/modal_host.h"
+#include "utils/task_visuals.h"
 
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -83,7 +86,8 @@ FileTile::FileTile(const Attachment &file, bool playing, std::function<void()> o
         asset.url = file.url.value_or(QString());
         preview = new MediaTile(asset, QSize(96, 86), onOpen);
     } else {
-        preview = new GlyphBox(fileGlyph(file, playing));
+        m_glyph = fileGlyph(file, playing);
+        preview = new GlyphBox(m_glyph);
     }
     preview->setObjectName(QStringLiteral("filePreview"));
     auto *card = new ElegantCard;
@@ -124,6 +128,42 @@ void FileTile::resizeEvent(QResizeEvent *event)
     m_badge->setGeometry(width() - 4 - size.width(), 4, size.width(), size.height());
 }
 
+AssigneeRow::AssigneeRow(const QString &label, const QString &secondary, bool selected, QString value)
+    : m_value(std::move(value))
+    , m_selected(selected)
+{
+    setObjectName(QStringLiteral("assigneeRow"));
+    setCursor(Qt::PointingHandCursor);
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(8, 10, 8, 10);
+    line->setSpacing(12);
+    line->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("👤"), [] { return AppTheme::txtSecondary(); }));
+    auto *words = new QVBoxLayout;
+    words->setSpacing(2);
+    auto *name = kit::text(
+        TextRole::BodyMedium, label, [] { return AppTheme::txtPrimary(); }, selected ? 600 : 400);
+    name->setObjectName(QStringLiteral("assigneeName"));
+    words->addWidget(name);
+    if (!secondary.isEmpty()) {
+        auto *mail = kit::text(TextRole::BodySmall, secondary, [] { return AppTheme::txtTertiary(); });
+        mail->setObjectName(QStringLiteral("assigneeEmail"));
+        words->addWidget(mail);
+    }
+    line->addLayout(words, 1);
+    if (selected) {
+        auto *check = kit::text(
+            TextRole::BodyLarge, QStringLiteral("✓"), [] { return AppTheme::accent(); }, 600);
+        check->setObjectName(QStringLiteral("assigneeCheck"));
+        line->addWidget(check);
+    }
+}
+
+void AssigneeRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        closeModal(this, m_value);
+}
+
 QWidget *column(int spacing)
 {
     auto *holder = new QWidget;
@@ -148,6 +188,30 @@ QString priorityLabel(const QString &priority)
     if (word == QLatin1String("LOW"))
         return QStringLiteral("Low");
     return QStringLiteral("Medium");
+}
+
+ElegantTone statusChipTone(const QString &status)
+{
+    const QString word = status.toUpper();
+    if (word == taskrules::kInProgress)
+        return ElegantTone::Warning;
+    if (word == taskrules::kBlocked)
+        return ElegantTone::Critical;
+    if (word == taskrules::kCompleted)
+        return ElegantTone::Success;
+    if (word == taskrules::kCancelled)
+        return ElegantTone::Neutral;
+    return ElegantTone::Info;
+}
+
+ElegantTone priorityChipTone(const QString &priority)
+{
+    const QString word = priority.toUpper();
+    if (word == QLatin1String("HIGH"))
+        return ElegantTone::Warning;
+    if (word == QLatin1String("LOW"))
+        return ElegantTone::Neutral;
+    return ElegantTone::Info;
 }
 
 LocalFile photoAtQuality(const QString &path)

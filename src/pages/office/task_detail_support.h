@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <functional>
 
+enum class ElegantTone;
+
 class ElegantLabel;
 
 // What the task page's sections draw alike.
@@ -38,6 +40,27 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+};
+
+// A row of the "Assign to" sheet: a person glyph, the label (semi-bold when
+// it is the assignee) over a second line in small tertiary text when there
+// is one, and the accent check at the end when selected. A tap closes the
+// sheet with the row's value.
+class AssigneeRow : public QWidget
+{
+    Q_OBJECT
+public:
+    AssigneeRow(const QString &label, const QString &secondary, bool selected, QString value);
+
+    QString value() const { return m_value; }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_value;
+    bool m_selected;
 };
 
 // The in-place editor of the title and the description: losing the focus
@@ -99,6 +122,8 @@ public:
     FileTile(const Attachment &file, bool playing, std::function<void()> onOpen, std::function<void()> onRemove);
 
     QWidget *removeBadge() const { return m_badge; }
+    // The glyph of a file without a picture; empty for a picture or video.
+    QString glyph() const { return m_glyph; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -107,6 +132,7 @@ protected:
 
 private:
     QWidget *m_badge = nullptr;
+    QString m_glyph;
 };
 // The glyph a file without a picture shows: play or pause for a voice note,
 // a sheet for a spreadsheet, else a page.
@@ -120,6 +146,11 @@ QWidget *column(int spacing = 8);
 ElegantLabel *heading(const QString &text);
 // "High", "Low", else "Medium".
 QString priorityLabel(const QString &priority);
+// The strip's chips: working on it warns, stuck is critical, done succeeds,
+// cancelled is neutral, anything else (not started) informs; a high
+// priority warns, a low one is neutral, any other informs.
+ElegantTone statusChipTone(const QString &status);
+ElegantTone priorityChipTone(const QString &priority);
 // A picked photo as it is sent: a JPEG written again at quality 85 into a
 // file of the page's own; any other picture as picked (a PNG keeps its
 // transparency, a HEIC cannot be decoded here).

@@ -1,16 +1,19 @@
 #include "pages/office/task_filter_sheet.h"
 
+#include "pages/office/task_card_painter.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/letter_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 
 #include <QHBoxLayout>
 #include <QHash>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -18,6 +21,19 @@
 namespace {
 
 constexpr int kMembersShown = 10;
+
+// The status chips' colours: done green, working on it blue, stuck red,
+// every other word in the secondary text colour.
+QColor statusColour(const QString &word)
+{
+    if (word == taskrules::kCompleted || word == QLatin1String("DONE"))
+        return QColor::fromRgba(0xFF0F7B0F);
+    if (word == taskrules::kInProgress)
+        return QColor::fromRgba(0xFF0078D4);
+    if (word == taskrules::kBlocked)
+        return QColor::fromRgba(0xFFE53E3E);
+    return AppTheme::txtSecondary();
+}
 
 QString wordLabel(const QString &word)
 {
@@ -183,6 +199,14 @@ void TaskFilterSheet::rebuild()
               b->setObjectName(name);
               flow->addWidget(b);
           };
+    const auto pick
+        = [](FlowLayout *flow, const QString &name, const QString &label, bool on, QColor colour,
+              TaskFilterChip::Lead lead, qreal tint, std::function<void()> onTap, const QString &initial = {}) {
+              auto *b = new TaskFilterChip(label, on, colour, lead, tint, std::move(onTap), initial);
+              b->setObjectName(name);
+              flow->addWidget(b);
+          };
+    const QColor brand = QColor::fromRgba(0xFF3D4A94);
 
     using taskrules::TaskSortOption;
     FlowLayout *sort = section(QStringLiteral("SORT BY"));
@@ -198,12 +222,12 @@ void TaskFilterSheet::rebuild()
     FlowLayout *status = section(QStringLiteral("STATUS"));
     for (const QString &word : { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked,
              taskrules::kCompleted, taskrules::kCancelled })
-        chip(status, QStringLiteral("status:") + word, wordLabel(word), m_working.filters.statuses.contains(word),
-            [this, word] { toggleStatus(word); });
+        pick(status, QStringLiteral("status:") + word, wordLabel(word), m_working.filters.statuses.contains(word),
+            statusColour(word), TaskFilterChip::Lead::none, 0.10, [this, word] { toggleStatus(word); });
     FlowLayout *priority = section(QStringLiteral("PRIORITY"));
     for (const QString &word : { QStringLiteral("HIGH"), QStringLiteral("MEDIUM"), QStringLiteral("LOW") })
-        chip(priority, QStringLiteral("priority:") + word, word, m_working.filters.priorities.contains(word),
-            [this, word] { togglePriority(word); });
+        pick(priority, QStringLiteral("priority:") + word, word, m_working.filters.priorities.contains(word),
+            taskcard::priorityColor(word), TaskFilterChip::Lead::dot, 0.08, [this, word] { togglePriority(word); });
     using taskrules::TaskDueDateFilter;
     FlowLayout *due = section(QStringLiteral("DUE DATE"));
     for (const auto &[filter, label] :
@@ -215,8 +239,8 @@ void TaskFilterSheet::rebuild()
     if (!m_tags.isEmpty()) {
         FlowLayout *tags = section(QStringLiteral("TAGS"));
         for (const QString &tag : m_tags)
-            chip(tags, QStringLiteral("tag:") + tag, tag, m_working.filters.tags.contains(tag),
-                [this, tag] { toggleTag(tag); });
+            pick(tags, QStringLiteral("tag:") + tag, tag, m_working.filters.tags.contains(tag), brand,
+                TaskFilterChip::Lead::none, 0.10, [this, tag] { toggleTag(tag); });
     }
     if (!m_members.isEmpty()) {
         column->addWidget(kit::text(
@@ -231,13 +255,16 @@ void TaskFilterSheet::rebuild()
         auto *chips = new QWidget;
         auto *who = new FlowLayout(chips, 8, 8);
         column->addWidget(chips);
-        chip(who, QStringLiteral("assignee:all"), QStringLiteral("All Team Members"), !m_working.filters.assigneeId,
-            [this] { chooseAssignee(std::nullopt); });
+        pick(who, QStringLiteral("assignee:all"), QStringLiteral("All Team Members"), !m_working.filters.assigneeId,
+            brand, TaskFilterChip::Lead::none, 0.10, [this] { chooseAssignee(std::nullopt); });
         const QList<User> matching = membersMatching(m_members, m_memberSearch->text());
         for (const User &member : matching.mid(0, kMembersShown)) {
             const QString name = member.name && !member.name->isEmpty() ? *member.name : member.email;
-            chip(who, QStringLiteral("assignee:") + member.id, name.isEmpty() ? QStringLiteral("?") : name,
-                m_working.filters.assigneeId == member.id, [this, id = member.id] { chooseAssignee(id); });
+            pick(
+                who, QStringLiteral("assignee:") + member.id, name.isEmpty() ? QStringLiteral("?") : name,
+                m_working.filters.assigneeId == member.id, brand, TaskFilterChip::Lead::initial, 0.10,
+                [this, id = member.id] { chooseAssignee(id); },
+                LetterAvatar::letterOf(member.name.value_or(QString())));
         }
         if (matching.size() > kMembersShown)
             column->addWidget(kit::text(TextRole::LabelSmall,
@@ -245,4 +272,80 @@ void TaskFilterSheet::rebuild()
                 [] { return AppTheme::txtTertiary(); }));
     }
     m_column->addWidget(m_body);
+}
+
+TaskFilterChip::TaskFilterChip(const QString &label, bool selected, QColor colour, Lead lead, qreal tint,
+    std::function<void()> onTap, QString initial, QWidget *parent)
+    : KitButtonBase(parent)
+    , m_label(label)
+    , m_selected(selected)
+    , m_colour(std::move(colour))
+    , m_lead(lead)
+    , m_tint(tint)
+    , m_initial(std::move(initial))
+{
+    setAccessibleName(label);
+    setOnPressed(std::move(onTap));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont TaskFilterChip::chipFont() const
+{
+    return AppTheme::textStyle(TextRole::LabelMedium).withWeight(m_selected ? 600 : 500).font();
+}
+
+int TaskFilterChip::leadWidth() const
+{
+    switch (m_lead) {
+    case Lead::dot:
+        return 12 + 6;
+    case Lead::initial:
+        return 20 + 6;
+    case Lead::none:
+        break;
+    }
+    return 0;
+}
+
+QSize TaskFilterChip::sizeHint() const
+{
+    const QFontMetrics metrics(chipFont());
+    const int check = m_selected ? metrics.horizontalAdvance(QStringLiteral(" ✓")) : 0;
+    return { 12 + leadWidth() + metrics.horizontalAdvance(m_label) + check + 12, 32 };
+}
+
+void TaskFilterChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = m_selected ? AppTheme::withOpacity(m_colour, m_tint) : AppTheme::bgSecondary();
+    if (isPressed())
+        fill = fill.darker(108);
+    else if (isHovered())
+        fill = fill.darker(103);
+    painter.setBrush(fill);
+    painter.setPen(QPen(m_selected ? AppTheme::withOpacity(m_colour, 0.5) : AppTheme::bdrLight(), 1));
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    int x = 12;
+    const int middle = height() / 2;
+    if (m_lead == Lead::dot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawEllipse(QRectF(x, middle - 6, 12, 12));
+    } else if (m_lead == Lead::initial) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withOpacity(m_colour, 0.15));
+        const QRectF circle(x, middle - 10, 20, 20);
+        painter.drawEllipse(circle);
+        QFont letter = AppTheme::textStyle(TextRole::LabelSmall).withWeight(600).font();
+        painter.setFont(letter);
+        painter.setPen(m_colour);
+        painter.drawText(circle, Qt::AlignCenter, initial());
+    }
+    x += leadWidth();
+    painter.setFont(chipFont());
+    painter.setPen(m_selected ? m_colour : AppTheme::txtSecondary());
+    painter.drawText(QRect(x, 0, width() - x - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
+        m_label + (m_selected ? QStringLiteral(" ✓") : QString()));
 }

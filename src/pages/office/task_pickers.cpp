@@ -1,22 +1,196 @@
 #include "pages/office/task_pickers.h"
 
+#include "pages/office/task_card_painter.h"
 #include "services/task_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
 #include "utils/app_route_context.h"
 #include "utils/error_translation.h"
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
 
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace taskpickers {
 
 namespace {
 
 const QString kUnassign = QStringLiteral("__unassign__");
+constexpr int kRowHeight = 44;
+constexpr int kRowGap = 4;
 
 } // namespace
+
+bool matchesSearch(const Task &task, const QString &query)
+{
+    const QString needle = query.trimmed();
+    if (needle.isEmpty())
+        return true;
+    return task.title.contains(needle, Qt::CaseInsensitive)
+        || (task.description && task.description->contains(needle, Qt::CaseInsensitive));
+}
+
+DependencyList::DependencyList(QList<Task> tasks, QDate today, QWidget *parent)
+    : QWidget(parent)
+    , m_tasks(std::move(tasks))
+    , m_today(today)
+{
+    setObjectName(QStringLiteral("dependencyRows"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+}
+
+void DependencyList::setTasks(QList<Task> tasks)
+{
+    m_tasks = std::move(tasks);
+    m_hovered = -1;
+    updateGeometry();
+    update();
+}
+
+QRect DependencyList::rowRect(int index) const
+{
+    return { 0, index * (kRowHeight + kRowGap), width(), kRowHeight };
+}
+
+QSize DependencyList::sizeHint() const
+{
+    const int rows = int(m_tasks.size());
+    return { 320, rows == 0 ? 0 : rows * kRowHeight + (rows - 1) * kRowGap };
+}
+
+int DependencyList::rowAt(QPoint pos) const
+{
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        if (rowRect(i).contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+void DependencyList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    const QFont titleFont = AppTheme::textStyle(TextRole::BodyMedium).font();
+    const QFont dueFont = AppTheme::textStyle(TextRole::LabelSmall).font();
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        const QRect row = rowRect(i);
+        if (!row.intersects(dirty))
+            continue;
+        const Task &task = m_tasks.at(i);
+        if (i == m_hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::subtleOverlay(0.06));
+            painter.drawRoundedRect(row, 8, 8);
+        }
+        const QSize pill = taskcard::statusPillSize(task.status);
+        const QRect pillRect(row.left() + 8, row.center().y() - pill.height() / 2 + 1, pill.width(), pill.height());
+        taskcard::paintStatusPill(&painter, pillRect, task.status);
+        int right = row.right() - 8;
+        if (const std::optional<QString> due = taskrules::formatTaskDueDate(task.dueDate, m_today)) {
+            painter.setFont(dueFont);
+            const int w = painter.fontMetrics().horizontalAdvance(*due);
+            painter.setPen(AppTheme::txtSecondary());
+            painter.drawText(QRect(right - w, row.top(), w, row.height()), Qt::AlignVCenter | Qt::AlignRight, *due);
+            right -= w + 12;
+        }
+        painter.setFont(titleFont);
+        painter.setPen(AppTheme::txtPrimary());
+        const QRect titleRect(
+            pillRect.right() + 10, row.top(), std::max(0, right - pillRect.right() - 10), row.height());
+        painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(task.title, Qt::ElideRight, titleRect.width()));
+    }
+}
+
+void DependencyList::mouseMoveEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint());
+    if (row != m_hovered) {
+        m_hovered = row;
+        update();
+    }
+}
+
+void DependencyList::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = -1;
+    update();
+}
+
+void DependencyList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
+    if (row >= 0)
+        closeModal(this, QVariant::fromValue(m_tasks.at(row).id));
+}
+
+DependencyPickerSheet::DependencyPickerSheet(QList<Task> candidates, QDate today, QWidget *parent)
+    : QWidget(parent)
+    , m_candidates(std::move(candidates))
+{
+    setObjectName(QStringLiteral("dependencyPicker"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_search = new PageSearchField(QStringLiteral("Search by title or description"));
+    m_search->setObjectName(QStringLiteral("dependencySearch"));
+    connect(m_search, &PageSearchField::textChanged, this, &DependencyPickerSheet::filter);
+    layout->addWidget(m_search);
+    m_list = new DependencyList(m_candidates, today);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_list);
+    layout->addWidget(m_scroll, 1);
+    auto *empty
+        = kit::text(TextRole::BodyMedium, QStringLiteral("No matches."), [] { return AppTheme::txtSecondary(); });
+    empty->setObjectName(QStringLiteral("dependencyNoMatches"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->hide();
+    m_empty = empty;
+    layout->addWidget(empty, 1);
+}
+
+void DependencyPickerSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Three quarters of the window, less the sheet's own handle and title.
+    if (QWidget *top = window())
+        setFixedHeight(std::max(200, top->height() * 3 / 4 - 96));
+    QTimer::singleShot(
+        0, m_search->lineEdit(), [edit = m_search->lineEdit()] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+void DependencyPickerSheet::filter(const QString &text)
+{
+    QList<Task> shown;
+    for (const Task &task : m_candidates) {
+        if (matchesSearch(task, text))
+            shown.append(task);
+    }
+    const bool none = shown.isEmpty();
+    m_list->setTasks(std::move(shown));
+    m_scroll->setVisible(!none);
+    m_empty->setVisible(none);
+}
 
 QStringList statusChoices()
 {
@@ -160,19 +334,14 @@ QCoro::Task<std::optional<Task>> pickTaskDependency(QWidget *context, Task task,
         page.toast(ToastVariant::Error, QStringLiteral("No other tasks to link"));
         co_return std::nullopt;
     }
-    QStringList labels;
-    const QDate today = page.now().toLocalTime().date();
-    for (const Task &candidate : candidates) {
-        QString label = taskrules::formatTaskStatus(candidate.status) + QStringLiteral(" · ") + candidate.title;
-        if (const auto due = taskrules::formatTaskDueDate(candidate.dueDate, today))
-            label += QStringLiteral(" · ") + *due;
-        labels.append(label);
-    }
-    const std::optional<int> picked = co_await showElegantPickerRows(
-        context, QStringLiteral("Wait on which task?"), labels, QList<bool>(labels.size(), false));
-    if (!guard || !picked || *picked < 0 || *picked >= candidates.size())
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Wait on which task?");
+    const std::optional<QVariant> picked = co_await showElegantSheet(
+        context, new DependencyPickerSheet(candidates, page.now().toLocalTime().date()), options);
+    if (!guard || !picked)
         co_return std::nullopt;
-    std::optional<Task> updated = co_await TaskService::addDependency(task.id, candidates.at(*picked).id);
+    const QString pickedId = picked->toString();
+    std::optional<Task> updated = co_await TaskService::addDependency(task.id, pickedId);
     if (!guard)
         co_return std::nullopt;
     if (!updated)

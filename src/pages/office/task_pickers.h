@@ -5,6 +5,7 @@
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QPoint>
 #include <QWidget>
 #include <optional>
@@ -12,6 +13,9 @@
 // Each picker changes one field of one task through the task service and
 // yields the task as the server answered, or nothing: dismissed, nothing to
 // change, refused (its own error toast), or its page closed meanwhile.
+class PageSearchField;
+class QScrollArea;
+
 namespace taskpickers {
 
 // The four statuses a menu offers (no "CANCELLED"), at the point given.
@@ -30,5 +34,62 @@ QCoro::Task<std::optional<Task>> sendTaskStatus(
 
 // The menu's status words, in its order.
 QStringList statusChoices();
+
+// Whether a candidate matches the search: the text trimmed and its case
+// ignored, found in the title or the description; an empty one matches all.
+bool matchesSearch(const Task &task, const QString &query);
+
+// The rows of "Wait on which task?": each task's status pill, its title on
+// one line and its due day; a tap closes the sheet with the row's task.
+class DependencyList : public QWidget
+{
+    Q_OBJECT
+public:
+    DependencyList(QList<Task> tasks, QDate today, QWidget *parent = nullptr);
+
+    void setTasks(QList<Task> tasks);
+    const QList<Task> &tasks() const { return m_tasks; }
+    QRect rowRect(int index) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    int rowAt(QPoint pos) const;
+
+    QList<Task> m_tasks;
+    QDate m_today;
+    int m_hovered = -1;
+};
+
+// The dependency picker's sheet: a search field over the candidates, which
+// stay fixed, and the matches in the candidates' order or "No matches.".
+class DependencyPickerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    DependencyPickerSheet(QList<Task> candidates, QDate today, QWidget *parent = nullptr);
+
+    PageSearchField *search() const { return m_search; }
+    DependencyList *list() const { return m_list; }
+    QWidget *noMatches() const { return m_empty; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void filter(const QString &text);
+
+    QList<Task> m_candidates;
+    PageSearchField *m_search = nullptr;
+    DependencyList *m_list = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_empty = nullptr;
+};
 
 } // namespace taskpickers

@@ -17,11 +17,13 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QAction>
+#include <QCoroSignal>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -138,6 +140,7 @@ TasksPage::TasksPage(
         QStringLiteral("What are"),
         QStringLiteral("\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
                        "budget announcement.\""));
+    spec.failure.title = QStringLiteral("Failed to load tasks");
     spec.empty = [] {
         return new ElegantEmptyState(
             U'✓', QStringLiteral("No tasks yet"), QStringLiteral("Tasks will appear here when created"));
@@ -250,6 +253,13 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     });
     auto *board = new TaskGridView(m_preferences, [this] { return m_context.now(); });
     connect(board, &TaskGridView::taskTapped, this, &TasksPage::handleTap);
+    // Both views take a pull. The board's columns scroll on their own: a
+    // wheel turn a column at its top does not use, and the keys, rise to
+    // the board.
+    new PullToRefresh(
+        list, [this] { return pullRefresh(); }, list);
+    new PullToRefresh(
+        board, [this] { return pullRefresh(); }, board);
     auto *noMatch = new QWidget;
     auto *noMatchColumn = new QVBoxLayout(noMatch);
     noMatchColumn->addStretch(1);
@@ -537,6 +547,14 @@ void TasksPage::refresh()
 {
     m_state->reset();
     m_resource->load();
+}
+
+QCoro::Task<void> TasksPage::pullRefresh()
+{
+    QPointer<ResourceBase> resource = m_resource;
+    refresh();
+    while (resource && resource->state() == ResourceState::Loading)
+        co_await qCoro(resource.data(), &ResourceBase::changed);
 }
 
 std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const

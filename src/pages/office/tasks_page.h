@@ -76,6 +76,9 @@ public:
     QCoro::Task<void> openTaskDetail(QString id);
     // Forgets expanded rows and cached steps, then loads again.
     void refresh();
+    // A pull on the list or the board (a wheel past the top, F5, Ctrl+R):
+    // refresh, done once the tasks have answered.
+    QCoro::Task<void> pullRefresh();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

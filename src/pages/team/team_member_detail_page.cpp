@@ -7,6 +7,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/picture_avatar.h"
+#include "theme/ui/responsive_card_grid.h"
 #include "utils/path_segment.h"
 #include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
@@ -60,12 +63,29 @@ QWidget *header(const QJsonObject &record)
     const QString role = record.value(QStringLiteral("role")).toString(QStringLiteral("MEMBER"));
     const QColor color = teammember::roleColor(role);
     const QString name = record.value(QStringLiteral("name")).toString();
-    card->contentLayout()->addWidget(
-        kit::text(TextRole::HeadlineSmall, name.isEmpty() ? QStringLiteral("Unknown") : name, {}, 700));
+    // The role's colour from 20 % to 8 % behind the picture or the initial,
+    // ringed in it at 30 %.
+    QColor from = color;
+    from.setAlphaF(0.20);
+    QColor to = color;
+    to.setAlphaF(0.08);
+    QColor ring = color;
+    ring.setAlphaF(0.30);
+    QColor ink = color;
+    ink.setAlphaF(0.80);
+    const QString avatar = record.value(QStringLiteral("avatar")).toString();
+    auto *picture = new teammember::MemberAvatar(64, LetterAvatar::letterOf(name), { from, to, ring, ink },
+        avatar.isEmpty() ? std::nullopt : PictureAvatar::pictureUrl(avatar));
+    auto *identity = new QHBoxLayout;
+    identity->setSpacing(16);
+    identity->addWidget(picture, 0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(4);
+    words->addWidget(kit::text(TextRole::HeadlineSmall, name.isEmpty() ? QStringLiteral("Unknown") : name, {}, 700));
     for (const char *key : { "email", "phone" }) {
         const QString value = record.value(QLatin1String(key)).toString();
         if (!value.isEmpty())
-            card->contentLayout()->addWidget(secondary(value));
+            words->addWidget(secondary(value));
     }
     auto *tags = new QHBoxLayout;
     tags->setSpacing(6);
@@ -85,7 +105,9 @@ QWidget *header(const QJsonObject &record)
         tags->addWidget(
             secondary(QStringLiteral("Joined ") + QLocale().toString(joined.date(), QStringLiteral("MMM yyyy"))));
     tags->addStretch(1);
-    card->contentLayout()->addLayout(tags);
+    words->addLayout(tags);
+    identity->addLayout(words, 1);
+    card->contentLayout()->addLayout(identity);
     return card;
 }
 
@@ -100,9 +122,9 @@ QWidget *grantsSection(const QJsonValue &permissions, const QStringList &order)
     for (const auto &[area, entries] : areas) {
         card->contentLayout()->addWidget(kit::text(
             TextRole::LabelMedium, area, [] { return AppTheme::txtSecondary(); }, 600));
-        auto *grid = new QGridLayout;
-        grid->setSpacing(12);
-        int index = 0;
+        // Three to a row on an expanded layout, two otherwise.
+        auto *grid = new ResponsiveCardGrid(3, 2);
+        grid->setObjectName(QStringLiteral("memberPermissionGrid:") + area);
         for (const auto &[key, granted] : entries) {
             const bool on = granted;
             ElegantLabel *label = kit::text(
@@ -110,10 +132,9 @@ QWidget *grantsSection(const QJsonValue &permissions, const QStringList &order)
                 (on ? QStringLiteral("✓ ") : QStringLiteral("✕ ")) + PermissionUtils::getPermissionDisplayName(key),
                 [on] { return on ? AppTheme::txtPrimary() : AppTheme::txtSecondary(); }, on ? 500 : 400);
             label->setMaxLines(1);
-            grid->addWidget(label, index / 3, index % 3);
-            ++index;
+            grid->addCard(label);
         }
-        card->contentLayout()->addLayout(grid);
+        card->contentLayout()->addWidget(grid);
     }
     return card;
 }
@@ -210,6 +231,10 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
         if (m_context.navigator)
             m_context.navigator->pop();
     };
+    spec.failure.title = QStringLiteral("Failed to load member details");
+    // The editor's changes show here after a pull: the page does not read
+    // the member again when the editor returns.
+    spec.pullToRefresh = true;
     auto *edit = new QAction(QStringLiteral("Edit"), this);
     edit->setObjectName(QStringLiteral("editMemberAction"));
     connect(edit, &QAction::triggered, this, [this] {

@@ -11,7 +11,9 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/responsive_card_grid.h"
 #include "utils/detached_task.h"
+#include "utils/display_initials.h"
 #include "widgets/page/page_host.h"
 
 #include <QGridLayout>
@@ -133,18 +135,29 @@ QWidget *TeamMemberEditPage::extras(const QJsonObject &record)
     // Who is being edited; the role chip follows the role being edited.
     auto *identity = new ElegantCard;
     identity->setObjectName(QStringLiteral("memberIdentityCard"));
-    identity->contentLayout()->addWidget(kit::text(TextRole::HeadlineSmall, displayName(record), {}, 700));
+    auto *who = new QHBoxLayout;
+    who->setSpacing(16);
+    const DisplayInitials::InitialsRule twoWords { .second = DisplayInitials::InitialsRule::Second::SecondWord,
+        .none = QStringLiteral("?") };
+    who->addWidget(new teammember::MemberAvatar(56,
+                       DisplayInitials::initials(record.value(QStringLiteral("name")).toString(), twoWords),
+                       { QColor::fromRgba(0xFFD97548), QColor::fromRgba(0xFFB85C2E), std::nullopt, Qt::white }),
+        0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(4);
+    words->addWidget(kit::text(TextRole::HeadlineSmall, displayName(record), {}, 700));
     const QString email = record.value(QStringLiteral("email")).toString();
     if (!email.isEmpty())
-        identity->contentLayout()->addWidget(
-            kit::text(TextRole::BodySmall, email, [] { return AppTheme::txtSecondary(); }));
+        words->addWidget(kit::text(TextRole::BodySmall, email, [] { return AppTheme::txtSecondary(); }));
     auto *chips = new QHBoxLayout;
     m_roleChip = new ElegantToneChip(m_role.toUpper(), toneForRole(m_role));
     chips->addWidget(m_roleChip);
     if (record.value(QStringLiteral("isPrimary")).toBool())
         chips->addWidget(new ElegantToneChip(QStringLiteral("PRIMARY"), ElegantTone::Neutral));
     chips->addStretch(1);
-    identity->contentLayout()->addLayout(chips);
+    words->addLayout(chips);
+    who->addLayout(words, 1);
+    identity->contentLayout()->addLayout(who);
     column->addWidget(identity);
 
     auto *roleCard = new ElegantCard;
@@ -178,9 +191,10 @@ QWidget *TeamMemberEditPage::extras(const QJsonObject &record)
     header->addWidget(m_grantedLabel, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto *grid = new QGridLayout;
-    grid->setSpacing(12);
-    int index = 0;
+    // Two cards a row on an expanded layout, so the groups read as a sheet;
+    // one otherwise.
+    auto *grid = new ResponsiveCardGrid(2, 1);
+    grid->setObjectName(QStringLiteral("memberPermissionGroups"));
     for (const teampermissions::Group &group : teampermissions::groups()) {
         auto *card = new ElegantCard;
         card->contentLayout()->addWidget(kit::text(TextRole::LabelLarge, group.title, {}, 600));
@@ -200,11 +214,9 @@ QWidget *TeamMemberEditPage::extras(const QJsonObject &record)
             line->addWidget(toggle);
             card->contentLayout()->addLayout(line);
         }
-        // Two cards a row: the groups read as a sheet, not one long column.
-        grid->addWidget(card, index / 2, index % 2, Qt::AlignTop);
-        ++index;
+        grid->addCard(card);
     }
-    column->addLayout(grid);
+    column->addWidget(grid);
 
     auto *removeCard = new ElegantCard;
     removeCard->setAccent(QColor::fromRgba(kRemoveRed));
@@ -217,6 +229,7 @@ QWidget *TeamMemberEditPage::extras(const QJsonObject &record)
     auto *remove = new TextActionButton(
         QStringLiteral("Remove"), [this] { detachTask(removeMember(), this, "team member removal"); });
     remove->setObjectName(QStringLiteral("removeMemberButton"));
+    m_remove = remove;
     removeCard->contentLayout()->addWidget(remove, 0, Qt::AlignLeft);
     column->addWidget(removeCard);
 
@@ -262,6 +275,8 @@ void TeamMemberEditPage::setBusy(bool busy)
     m_busy = busy;
     if (m_roleField)
         m_roleField->setEnabled(!busy);
+    if (m_remove)
+        m_remove->setEnabled(!busy);
     redrawGrants();
 }
 

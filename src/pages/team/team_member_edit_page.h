@@ -59,5 +59,6 @@ private:
     QPointer<ElegantToneChip> m_roleChip;
     QPointer<QWidget> m_roleField;
     QPointer<QWidget> m_extras;
+    QPointer<QWidget> m_remove;
     bool m_busy = false;
 };

@@ -303,7 +303,7 @@ void ElegantLabel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = currentFont();
     p.setFont(font);
-    p.setPen(m_color ? m_color() : m_style.currentColor());
+    p.setPen(textColor());
     const QFontMetricsF metrics(font);
     const qreal lineHeight = lineHeightPx();
     const QList<Line> lines = layoutLines(width());
@@ -334,4 +334,9 @@ bool ElegantLabel::event(QEvent *event)
         update();
     }
     return QWidget::event(event);
+}
+
+QColor ElegantLabel::textColor() const
+{
+    return m_color ? m_color() : m_style.currentColor();
 }

@@ -23,6 +23,8 @@ public:
     // unless a colour function is set.
     void setStyle(const TextStyle &style);
     void setColorFunction(std::function<QColor()> color);
+    // The colour the text is painted in now.
+    QColor textColor() const;
     void setMaxLines(int lines); // 0 = unlimited
     void setWordWrap(bool wrap);
     void setAlignment(Qt::Alignment alignment);

@@ -52,7 +52,10 @@ void PullToRefresh::trigger()
     m_spinner->move((m_target->width() - kSpinner) / 2, 12);
     m_spinner->show();
     m_spinner->raise();
-    detachTask(run(QPointer<PullToRefresh>(this), m_onRefresh), this, "pull to refresh");
+    const QPointer<PullToRefresh> self(this);
+    QCoro::Task<void> running = run(self, m_onRefresh);
+    // The reload may already have replaced the view, and this pull with it.
+    detachTask(std::move(running), self.data(), "pull to refresh");
 }
 
 QCoro::Task<void> PullToRefresh::run(QPointer<PullToRefresh> self, std::function<QCoro::Task<void>()> onRefresh)

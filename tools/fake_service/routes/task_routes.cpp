@@ -197,6 +197,9 @@ void installTaskRoutes(FakeService &service)
             return taskRouteMissing();
         QJsonObject task = board->tasks.value(id);
         const QJsonObject body = requestObject(request);
+        // A new assignee's name is the service's to look up; the old one goes.
+        if (body.contains("assignedTo") && !body.contains("assignedToName"))
+            task.remove("assignedToName");
         for (auto it = body.begin(); it != body.end(); ++it)
             task.insert(it.key(), it.value());
         task.insert("updatedAt", taskRouteNow());
