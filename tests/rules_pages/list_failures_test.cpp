@@ -1,0 +1,54 @@
+// A first load of a rules list that fails says in the page's own words what
+// could not be loaded, and its button reads the list again.
+#include "pages/rules/decisions_page.h"
+#include "pages/rules/strategies_page.h"
+#include "rules_pages_fixture.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+
+#include <functional>
+
+using testsupport::waitUntil;
+
+namespace {
+
+FriendlyErrorView *shownFailure(QWidget *page)
+{
+    for (FriendlyErrorView *view : page->findChildren<FriendlyErrorView *>())
+        if (view->isVisibleTo(page))
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RulesPagesTest, AFailedListSaysWhatCouldNotBeLoadedAndReadsItAgain)
+{
+    const PageContext *pages = &context;
+    const struct
+    {
+        const char *path;
+        std::function<QWidget *()> page;
+        const char *title;
+        const char *button;
+    } cases[] = {
+        { "/decisions", [pages] { return new DecisionsPage(*pages); }, "I had trouble loading your decisions",
+            "Try again" },
+        { "/strategies", [pages] { return new StrategiesPage(*pages, std::nullopt); },
+            "I had trouble loading your strategies", "Try again" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        service->fault(fake::Host::Api, "GET", QString::fromLatin1(c.path), fake::Fault { .status = 500 });
+        QWidget *page = open(c.page());
+        ASSERT_TRUE(waitUntil([page] { return shownFailure(page) != nullptr; }));
+        const FriendlyErrorView *failed = shownFailure(page);
+        EXPECT_EQ(failed->error().title, c.title);
+        ASSERT_TRUE(failed->button());
+        EXPECT_EQ(failed->button()->text(), c.button);
+        const qsizetype asked = sent("GET", QString::fromLatin1(c.path)).size();
+        QTest::mouseClick(failed->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sent("GET", QString::fromLatin1(c.path)).size() == asked + 1; }));
+        ASSERT_TRUE(waitUntil([page] { return shownFailure(page) == nullptr; }));
+        delete page;
+    }
+}
