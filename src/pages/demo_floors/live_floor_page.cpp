@@ -1,5 +1,7 @@
 #include "pages/demo_floors/live_floor_page.h"
 
+#include "utils/kit_timer.h"
+
 #include "pages/demo_floors/demo_page_frame.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
@@ -258,9 +260,16 @@ QCoro::Task<void> LiveFloorPage::fetch()
     m_inFlight = true;
     QPointer<LiveFloorPage> self(this);
     QNetworkRequest request { QUrl(m_setup.demoHost.metricsUrl()) };
-    request.setTransferTimeout(kTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
+    // The limit is on the whole read, not on a pause in it: a server that
+    // trickles its answer is cut off like one that sends nothing.
+    const std::unique_ptr<KitTimer> limit = KitTimer::create();
+    limit->start(std::chrono::milliseconds(kTimeoutMs), [pending = QPointer<QNetworkReply>(reply)] {
+        if (pending)
+            pending->abort();
+    });
     co_await reply;
+    limit->stop();
     reply->deleteLater();
     if (!self)
         co_return;
