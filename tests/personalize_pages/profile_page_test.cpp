@@ -193,11 +193,11 @@ TEST_F(ProfilePageTest, TheProfileCardShowsThePictureAndTheInitialOnlyWithoutOne
         SCOPED_TRACE(c.avatar);
         pictures.asked.clear();
         DataCache::clearAll();
-        service->route(fake::Host::Api, "GET", "/user/profile", [avatar = QString::fromLatin1(c.avatar)](
-                                                                    const fake::Request &) {
-            return fake::Response::json(QJsonObject { { "id", "user-owner" }, { "email", "owner@example.com" },
-                { "name", "Ada Owner" }, { "avatar", avatar } });
-        });
+        service->route(
+            fake::Host::Api, "GET", "/user/profile", [avatar = QString::fromLatin1(c.avatar)](const fake::Request &) {
+                return fake::Response::json(QJsonObject { { "id", "user-owner" }, { "email", "owner@example.com" },
+                    { "name", "Ada Owner" }, { "avatar", avatar } });
+            });
         ProfilePage *page = openHub();
         auto *avatar = shown<PictureAvatar>(page, "hubProfileAvatar");
         ASSERT_TRUE(avatar);

@@ -154,7 +154,8 @@ TEST_F(FarmShedTest, AnIdThatIsNoShedOpensTheUnknownShed)
 {
     RouteTree tree;
     addDemoRoutes(tree, context);
-    for (const char *location : { "/farm/shed/site-1-shed-b", "/farm/shed/%2E%2E", "/farm/shed/%2E", "/farm/shed/nope" }) {
+    for (const char *location :
+        { "/farm/shed/site-1-shed-b", "/farm/shed/%2E%2E", "/farm/shed/%2E", "/farm/shed/nope" }) {
         SCOPED_TRACE(location);
         const std::optional<RouteMatch> match = tree.match(QString::fromLatin1(location));
         ASSERT_TRUE(match.has_value());

@@ -20,9 +20,9 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -236,7 +236,8 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     EXPECT_FALSE(shownChild<QWidget>(page, "mentionsReportBody"));
     EXPECT_TRUE(shownChild<QWidget>(page, "pageFrameSkeleton"));
     EXPECT_TRUE(page->offersPdf());
-    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7") > read; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7") > read; }));
     service->releaseHeld();
     ASSERT_TRUE(waitUntil([page] { return shownChild<QWidget>(page, "mentionsReportBody") != nullptr; }));
 

@@ -141,8 +141,8 @@ TEST_F(DecisionPagesTest, TheSearchReadsEveryLoadedPageAndAsksForNothing)
             { "data",
                 QJsonObject { { "items", items },
                     { "pagination",
-                        QJsonObject { { "page", second ? 2 : 1 }, { "limit", 25 }, { "total", 27 },
-                            { "totalPages", 2 }, { "hasNext", !second }, { "hasPrevious", second } } } } } });
+                        QJsonObject { { "page", second ? 2 : 1 }, { "limit", 25 }, { "total", 27 }, { "totalPages", 2 },
+                            { "hasNext", !second }, { "hasPrevious", second } } } } } });
     });
     auto *page = open(new DecisionsPage(context));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 25; }));

@@ -12,8 +12,8 @@
 #include "theme/ui/page_search_field.h"
 
 #include <QLineEdit>
-#include <algorithm>
 #include <QScrollArea>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using testsupport::waitUntil;

@@ -1,7 +1,5 @@
 #include "pages/demo_floors/live_floor_page.h"
 
-#include "utils/kit_timer.h"
-
 #include "pages/demo_floors/demo_page_frame.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
@@ -11,6 +9,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QCoroNetworkReply>
