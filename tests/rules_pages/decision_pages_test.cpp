@@ -45,15 +45,6 @@ protected:
     {
         return shown<ElegantAccordion>(page, QStringLiteral("rule:") + id);
     }
-    // The rules the list draws, in order.
-    static QStringList shownRules(QWidget *page)
-    {
-        QStringList ids;
-        for (ElegantAccordion *rule : page->findChildren<ElegantAccordion *>())
-            if (rule->objectName().startsWith("rule:") && rule->isVisibleTo(page))
-                ids.append(rule->objectName().mid(5));
-        return ids;
-    }
     static QJsonArray sentActions(const fake::Request &request)
     {
         return request.json().toObject().value("actions").toArray();
@@ -95,15 +86,15 @@ TEST_F(DecisionPagesTest, TheListAsksForPagesOf25ByStatusAndSearchesOnlyWhatItSh
     QLineEdit *search = page->searchField()->lineEdit();
     QTest::keyClicks(search, "   ");
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page).size(), 9);
+    EXPECT_EQ(shownRowIds(page).size(), 9);
     QTest::keyClicks(search, "PRICE");
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page), QStringList { "rule-price" });
+    EXPECT_EQ(shownRowIds(page), QStringList { "rule-price" });
     for (const fake::Request &r : sent("GET", "/decisions"))
         EXPECT_FALSE(r.query.hasQueryItem("search")) << "the search never reaches the service";
     search->clear();
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page).size(), 9);
+    EXPECT_EQ(shownRowIds(page).size(), 9);
 
     // A filter asks the service; one with no rules offers all rules again.
     auto *chips = page->findChild<ElegantSegmentedControlBase *>();
@@ -151,11 +142,11 @@ TEST_F(DecisionPagesTest, TheSearchReadsEveryLoadedPageAndAsksForNothing)
     QLineEdit *search = page->searchField()->lineEdit();
     QTest::keyClicks(search, "check 7");
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page), QStringList { "early-7" });
+    EXPECT_EQ(shownRowIds(page), QStringList { "early-7" });
     EXPECT_FALSE(page->resource()->isLoadingMore());
     search->clear();
     timers.advance(0ms);
-    ASSERT_EQ(shownRules(page).size(), 25);
+    ASSERT_EQ(shownRowIds(page).size(), 25);
 
     // The user scrolls the second page in; a search then finds the rule that came with it.
     auto *area = page->frame()->findChild<QScrollArea *>();
@@ -167,7 +158,7 @@ TEST_F(DecisionPagesTest, TheSearchReadsEveryLoadedPageAndAsksForNothing)
     const qsizetype asked = sent("GET", "/decisions").size();
     QTest::keyClicks(search, "PRICE");
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page), QStringList { "late-price" });
+    EXPECT_EQ(shownRowIds(page), QStringList { "late-price" });
     // The assistant is still told every loaded rule, not only the matches.
     const std::optional<ScreenSnapshot> told = screen.snapshotForRoute(QStringLiteral("/decisions"));
     ASSERT_TRUE(told);
@@ -176,13 +167,13 @@ TEST_F(DecisionPagesTest, TheSearchReadsEveryLoadedPageAndAsksForNothing)
     search->clear();
     QTest::keyClicks(search, "nothing like this");
     timers.advance(0ms);
-    EXPECT_TRUE(shownRules(page).isEmpty());
+    EXPECT_TRUE(shownRowIds(page).isEmpty());
     EXPECT_TRUE(hasText(page, "Nothing matches your search."));
 
     // Cleared, the same 27 rows are back without a fetch.
     search->clear();
     timers.advance(0ms);
-    EXPECT_EQ(shownRules(page).size(), 27);
+    EXPECT_EQ(shownRowIds(page).size(), 27);
     EXPECT_FALSE(hasText(page, "Nothing matches your search."));
     EXPECT_EQ(sent("GET", "/decisions").size(), asked) << "typing never asks the service";
 }

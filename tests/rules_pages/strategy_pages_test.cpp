@@ -29,14 +29,6 @@ protected:
         EXPECT_TRUE(waitUntil([page] { return page->strategy() != nullptr; }));
         return page;
     }
-    static QStringList shownRows(QWidget *page)
-    {
-        QStringList ids;
-        for (QWidget *row : page->findChildren<QWidget *>())
-            if (row->objectName().startsWith("listRow:") && row->isVisibleTo(page))
-                ids.append(row->objectName().mid(8));
-        return ids;
-    }
     int posts(const QString &id, const QString &move) const
     {
         return int(sent("POST", QStringLiteral("/strategies/") + id + u'/' + move).size());
@@ -63,16 +55,16 @@ TEST_F(StrategyPagesTest, TheListLeavesOutSetupDraftsFiltersOnTheServiceAndSearc
     const qsizetype asked = sent("GET", "/strategies").size();
     QTest::keyClicks(page->searchField()->lineEdit(), "OFFICES");
     timers.advance(0ms);
-    EXPECT_EQ(shownRows(page), QStringList { "strat-lunch" }) << "found through its narrative";
+    EXPECT_EQ(shownRowIds(page), QStringList { "strat-lunch" }) << "found through its narrative";
     EXPECT_EQ(screen.snapshotForRoute(QStringLiteral("/strategies"))->modules.first().itemCount, 5);
     page->searchField()->lineEdit()->clear();
     QTest::keyClicks(page->searchField()->lineEdit(), "no such play");
     timers.advance(0ms);
-    EXPECT_TRUE(shownRows(page).isEmpty());
+    EXPECT_TRUE(shownRowIds(page).isEmpty());
     EXPECT_TRUE(hasText(page, "Nothing matches your search."));
     page->searchField()->lineEdit()->clear();
     timers.advance(0ms);
-    EXPECT_EQ(shownRows(page).size(), 5);
+    EXPECT_EQ(shownRowIds(page).size(), 5);
     EXPECT_EQ(sent("GET", "/strategies").size(), asked) << "the search never reaches the service";
 
     emit page->findChild<ElegantSegmentedControlBase *>()->segmentTapped(3);
