@@ -169,6 +169,8 @@ TEST_F(LiveFloorTest, AReadStillRunningAfterFourSecondsIsCutOff)
     timers.advance(3999ms);
     EXPECT_TRUE(page->isFetching());
     timers.advance(1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->isFetching()) << "cut off at four seconds, not after a pause of its own";
     ASSERT_TRUE(waitUntil([&] { return !page->isFetching(); }));
     EXPECT_EQ(*page->metrics(), first);
     service->releaseHeld();
