@@ -175,8 +175,8 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     ASSERT_TRUE(waitUntil([detail] { return detail->tab() == 2; }));
     EXPECT_EQ(detail->findChild<ElegantTabStrip *>("auditTabs")->currentIndex(), 2);
-    EXPECT_TRUE(detail->frame()->shownKeys().contains(
-        QStringLiteral("tab:user:") + detail->report()->auditedUserIds.value(1)));
+    EXPECT_TRUE(
+        detail->frame()->shownKeys().contains(QStringLiteral("tab:user:") + detail->report()->auditedUserIds.value(1)));
     timers.advance(AuditDetailPage::kPollInterval * 2);
     EXPECT_EQ(reads("audit-5"), 2) << "a finished audit is not read again";
 
