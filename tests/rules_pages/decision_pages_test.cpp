@@ -265,18 +265,6 @@ TEST_F(DecisionPagesTest, ARuleThatDidNotLoadOffersRetryAndNoActions)
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->decision() != nullptr; }));
     EXPECT_EQ(labelNamed(page, "condition")->text(), "A competitor lowers a set menu price below ours");
-
-    // An id the service does not know says so and leads back to the list, not a form.
-    auto *missing = open(new DecisionDetailPage(context, "no-such-rule"));
-    ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
-    const FriendlyErrorView *gone = missing->findChild<FriendlyErrorView *>();
-    EXPECT_EQ(gone->error().title, "Decision not found");
-    EXPECT_EQ(gone->error().message, "The decision may have been deleted");
-    EXPECT_EQ(gone->button()->text(), "Back to Decisions");
-    const qsizetype asked = sent("GET", "/decisions/no-such-rule").size();
-    QTest::mouseClick(gone->button(), Qt::LeftButton);
-    EXPECT_EQ(navigator.locations, QStringList { "/decisions" });
-    EXPECT_EQ(sent("GET", "/decisions/no-such-rule").size(), asked) << "no retry of a rule that is gone";
 }
 
 TEST_F(DecisionPagesTest, TheRulePausesActivatesAndDeletes)

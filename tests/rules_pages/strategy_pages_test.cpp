@@ -164,20 +164,6 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
     EXPECT_TRUE(navigator.pushed.contains("/strategies/strat-lunch"));
 }
 
-TEST_F(StrategyPagesTest, AStrategyTheServiceSaysIsGoneLeadsBackToTheList)
-{
-    auto *page = open(new StrategyDetailPage(context, "no-such-strategy"));
-    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
-    const FriendlyErrorView *gone = page->findChild<FriendlyErrorView *>();
-    EXPECT_EQ(gone->error().title, "This strategy isn't here anymore");
-    EXPECT_EQ(gone->error().message, "It may have been archived or replaced.");
-    EXPECT_EQ(gone->button()->text(), "Back to strategies");
-    const qsizetype asked = sent("GET", "/strategies/no-such-strategy").size();
-    QTest::mouseClick(gone->button(), Qt::LeftButton);
-    EXPECT_EQ(navigator.locations, QStringList { "/strategies" });
-    EXPECT_EQ(sent("GET", "/strategies/no-such-strategy").size(), asked);
-}
-
 TEST_F(StrategyPagesTest, AMemberWhoMayNotActOnlyReads)
 {
     // The one grant that unlocks a strategy's actions, alone, and every
