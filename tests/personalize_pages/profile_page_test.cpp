@@ -11,6 +11,8 @@
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/media/image_loader.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "widgets/competitors/competitors_section.h"
 
 using testsupport::waitUntil;
@@ -161,6 +163,54 @@ TEST_F(ProfilePageTest, TheHubShowsTheProfileAndItsSectionsInEachLayoutsOrder)
     ASSERT_TRUE(waitUntil([page] { return page->frame()->shownKeys().indexOf("research") == 1; }));
     EXPECT_TRUE(waitUntil([page] { return previews(page) == 2; })) << previews(page);
     EXPECT_EQ(shown<TextActionButton>(page, "hubDecisionsFooter")->text(), "View all decisions");
+}
+
+// Answers each address with a plain picture and records what it was asked for.
+class RecordingPictures : public ImageLoader
+{
+public:
+    QList<QUrl> asked;
+    QCoro::Task<QImage> load(QUrl url, QSize target) override
+    {
+        asked.append(url);
+        QImage image(target.isValid() ? target : QSize(64, 64), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        co_return image;
+    }
+    QCoro::Task<QByteArray> fetch(QUrl) override { co_return QByteArray(); }
+};
+
+TEST_F(ProfilePageTest, TheProfileCardShowsThePictureAndTheInitialOnlyWithoutOne)
+{
+    RecordingPictures pictures;
+    ImageLoader::install(&pictures);
+    const struct
+    {
+        const char *avatar;
+        bool picture;
+    } cases[] = { { "https://images.example.test/ada.png", true }, { "", false }, { "not a picture", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.avatar);
+        pictures.asked.clear();
+        DataCache::clearAll();
+        service->route(
+            fake::Host::Api, "GET", "/user/profile", [avatar = QString::fromLatin1(c.avatar)](const fake::Request &) {
+                return fake::Response::json(QJsonObject { { "id", "user-owner" }, { "email", "owner@example.com" },
+                    { "name", "Ada Owner" }, { "avatar", avatar } });
+            });
+        ProfilePage *page = openHub();
+        auto *avatar = shown<PictureAvatar>(page, "hubProfileAvatar");
+        ASSERT_TRUE(avatar);
+        if (c.picture) {
+            ASSERT_TRUE(waitUntil([avatar] { return avatar->showsPicture(); }));
+            EXPECT_EQ(pictures.asked, QList<QUrl> { QUrl(QString::fromLatin1(c.avatar)) });
+        } else {
+            EXPECT_FALSE(avatar->showsPicture());
+            EXPECT_TRUE(pictures.asked.isEmpty()) << "nothing to load";
+        }
+        delete page;
+    }
+    ImageLoader::install(nullptr);
 }
 
 TEST_F(ProfilePageTest, AnEditedPromptIsSavedWithItsKeyAndPutBackWhenTheServiceRefuses)

@@ -1,6 +1,7 @@
 // The playbook library and the read page against the stand-in: the grid
 // with its search and line-of-work filter, adding a playbook from a card or
 // from its read page, and the read page's answer to the library.
+#include "page_test_helpers.h"
 #include "pages/playbooks/playbook_library_page.h"
 #include "pages/playbooks/playbook_read_page.h"
 #include "playbook_pages_fixture.h"
@@ -180,6 +181,9 @@ TEST_F(PlaybookLibraryTest, AnUnknownPlaybookOffersRetryAndAFailedAddKeepsTheBut
 {
     auto *missing = openRead("no-such-playbook", std::nullopt);
     EXPECT_EQ(missing->detail()->state(), ResourceState::Error);
+    EXPECT_EQ(
+        shownLabelTexts(missing, "friendlyErrorTitle"), QStringList { "Couldn't load this playbook. Try again." });
+    EXPECT_TRUE(shownLabelTexts(missing, "friendlyErrorMessage").isEmpty()) << "the one line alone";
     EXPECT_EQ(missing->title(), "Playbook");
     delete missing;
 

@@ -16,7 +16,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -169,6 +169,14 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
     EXPECT_EQ(auditrules::tabLabels(*detail->report()), (QStringList { "Overview", "You", "Harbour Bistro" }));
     EXPECT_EQ(detail->findChild<ElegantLabel *>("auditHeadline")->text(),
         "Your reels reach twice as far as Harbour Bistro's.");
+    // A click on the competitor's tab shows that account's view.
+    auto *tabs = detail->findChild<ElegantTabStrip *>("auditTabs");
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    ASSERT_TRUE(waitUntil([detail] { return detail->tab() == 2; }));
+    EXPECT_EQ(detail->findChild<ElegantTabStrip *>("auditTabs")->currentIndex(), 2);
+    EXPECT_TRUE(
+        detail->frame()->shownKeys().contains(QStringLiteral("tab:user:") + detail->report()->auditedUserIds.value(1)));
     timers.advance(AuditDetailPage::kPollInterval * 2);
     EXPECT_EQ(reads("audit-5"), 2) << "a finished audit is not read again";
 

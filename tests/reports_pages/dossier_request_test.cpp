@@ -9,13 +9,17 @@
 #include "routes/reports_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/form_page.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,6 +74,23 @@ TEST_F(DossierRequestTest, OnlyAdministratorsSeeTheForm)
     EXPECT_NE(notice->findChild<QWidget *>("dossierAdminOnly"), nullptr);
     EXPECT_TRUE(open(QStringLiteral("debug"))->showsForm()) << "the role is compared upper-cased";
     EXPECT_TRUE(open(QStringLiteral("ADMIN"))->showsForm());
+    EXPECT_FALSE(notice->findChild<PageIntroCard *>()) << "no introduction over the notice";
+}
+
+TEST_F(DossierRequestTest, TheFormOpensUnderItsIntroductionAndHeading)
+{
+    MentionsDossierPage *page = open(QStringLiteral("ADMIN"));
+    auto *intro = page->findChild<PageIntroCard *>();
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->eyebrowLabel()->text().toLower(), "generate a one-off");
+    EXPECT_EQ(intro->titleLabel()->text().toLower(), "mentions dossier");
+    const auto *heading = page->findChild<ElegantLabel *>("formHeading");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), "Request a real-time mentions report");
+    // Closed, the introduction stays closed under its own id.
+    ASSERT_TRUE(intro->closeButton());
+    QTest::mouseClick(intro->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(PreferenceStore::instance().getBool(PageIntroCard::preferenceKey("mentions")), true);
 }
 
 TEST_F(DossierRequestTest, TheRouteHandsThePageTheSetupOfTheApplication)

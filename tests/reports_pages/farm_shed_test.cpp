@@ -1,7 +1,9 @@
 // The poultry shed demonstration page: each shed's fixed notes and the
 // colours of its counts, the fallback for an unknown shed, a camera that
 // only opens and copies, and a layout change that keeps the same feed.
+#include "app/routes/demo_routes.h"
 #include "async_wait.h"
+#include "config/routing/route_tree.h"
 #include "page_context_support.h"
 #include "pages/demo_floors/farm_shed_page.h"
 #include "recording_ui_seams.h"
@@ -11,6 +13,7 @@
 #include "theme/ui/kit_motion.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::waitUntil;
 
@@ -145,4 +148,23 @@ TEST_F(FarmShedTest, NarrowingRestacksTheSameFeedWhichOnlyOpensAndCopies)
     ASSERT_TRUE(tile->control("Copy embed URL"));
     tile->control("Copy embed URL")->press();
     EXPECT_EQ(clipboard.copied, QStringList { "http://127.0.0.1:1/?video=demo2&mode=video_only" });
+}
+
+TEST_F(FarmShedTest, AnIdThatIsNoShedOpensTheUnknownShed)
+{
+    RouteTree tree;
+    addDemoRoutes(tree, context);
+    for (const char *location :
+        { "/farm/shed/site-1-shed-b", "/farm/shed/%2E%2E", "/farm/shed/%2E", "/farm/shed/nope" }) {
+        SCOPED_TRACE(location);
+        const std::optional<RouteMatch> match = tree.match(QString::fromLatin1(location));
+        ASSERT_TRUE(match.has_value());
+        RouteState state;
+        state.fullPath = match->fullPath;
+        state.params = match->params;
+        std::unique_ptr<QWidget> page(match->chain.back()->page(state));
+        auto *shed = dynamic_cast<FarmShedDetailPage *>(page.get());
+        ASSERT_NE(shed, nullptr);
+        EXPECT_EQ(shed->config().title == "Unknown shed", QByteArray(location) != "/farm/shed/site-1-shed-b");
+    }
 }

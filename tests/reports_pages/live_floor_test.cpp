@@ -3,6 +3,7 @@
 // failures that change nothing, and the rules of the reply, tones and ages.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
 #include "pages/demo_floors/live_floor_page.h"
 #include "recording_ui_seams.h"
 #include "routes/demo_floor_routes.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
 using testsupport::waitUntil;
 using namespace livefloor;
 
@@ -63,6 +65,8 @@ protected:
     RecordingNoticeSink notices;
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
         &notices, [] { return kFloorNow; } };
+    // Outlives the window, whose pages' timers it made.
+    ManualKitTimers timers;
     QWidget window;
 };
 
@@ -151,6 +155,25 @@ TEST_F(LiveFloorTest, AFailedReadKeepsTheLastCounts)
     ASSERT_TRUE(waitUntil([&] { return !page->isFetching(); }));
     EXPECT_EQ(*page->metrics(), first);
     EXPECT_TRUE(notices.toasts.isEmpty()) << "no failure is shown";
+}
+
+TEST_F(LiveFloorTest, AReadStillRunningAfterFourSecondsIsCutOff)
+{
+    auto *page = open(Venue::Restaurant, QStringLiteral("dining"));
+    ASSERT_TRUE(waitUntil([&] { return page->metrics().has_value(); }));
+    const LiveMetrics first = *page->metrics();
+    // The answer is held: the read neither ends nor pauses on its own.
+    service->fault(fake::Host::Sm, "GET", QStringLiteral("/api/metrics"), fake::Fault { .hold = true });
+    detachTask(page->fetch(), page, "a test's read");
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Sm, QStringLiteral("/api/metrics")) == 2; }));
+    timers.advance(3999ms);
+    EXPECT_TRUE(page->isFetching());
+    timers.advance(1ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->isFetching()) << "cut off at four seconds, not after a pause of its own";
+    ASSERT_TRUE(waitUntil([&] { return !page->isFetching(); }));
+    EXPECT_EQ(*page->metrics(), first);
+    service->releaseHeld();
 }
 
 TEST_F(LiveFloorTest, ExpandingTheCameraStacksTheRestUnderIt)

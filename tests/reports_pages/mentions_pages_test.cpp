@@ -3,6 +3,7 @@
 // finished, its PDF), and the view models and request body without widgets.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/reports/mentions_pages.h"
 #include "pages/reports/mentions_rules.h"
 #include "recording_ui_seams.h"
@@ -19,6 +20,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testsupport::shownChild;
 using testsupport::waitUntil;
 using namespace mentionsrules;
 
@@ -194,6 +197,8 @@ TEST_F(MentionsPagesTest, TodaysMentionsShowTheirFiguresAndOpenTheirLinksOrConve
     service->fault(fake::Host::Api, "GET", "/dossier/mentions/current", fake::Fault { .status = 500 });
     page->resource()->load();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "I couldn't load your mentions.");
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->button()->text(), "Try again");
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
 }
@@ -223,6 +228,20 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     ASSERT_FALSE(notices.toasts.isEmpty());
     EXPECT_EQ(notices.toasts.last().title, "PDF not available yet");
 
+    // Refresh shows the spinner in place of the body while the actions keep
+    // the dossier read before.
+    const int read = service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7");
+    service->fault(fake::Host::Api, "GET", "/dossier/mentions/reports/dossier-7", fake::Fault { .hold = true });
+    page->findChild<QAction *>("refreshDossier")->trigger();
+    EXPECT_FALSE(shownChild<QWidget>(page, "mentionsReportBody"));
+    EXPECT_TRUE(shownChild<QWidget>(page, "pageFrameSkeleton"));
+    EXPECT_TRUE(page->offersPdf());
+    ASSERT_TRUE(
+        waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7") > read; }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return shownChild<QWidget>(page, "mentionsReportBody") != nullptr; }));
+
     auto *missing = open(new MentionsDossierReportPage(context, "nope", setup));
     ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(missing->findChild<FriendlyErrorView *>()->error().title, "Could not load dossier");
 }

@@ -4,6 +4,7 @@
 // are pushed, and one report with its sections, footer and snapshot.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -29,6 +30,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+using testsupport::shownChild;
 using testsupport::waitUntil;
 
 namespace {
@@ -153,7 +155,10 @@ TEST_F(ReportsPagesTest, AFailedLoadOffersRetryAndNeverAnEmptyCard)
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_FALSE(page->findChild<QWidget *>("reportsEmpty"));
     auto *error = page->findChild<FriendlyErrorView *>();
+    EXPECT_EQ(error->error().title, "I couldn't load your reports.");
+    EXPECT_FALSE(shownChild<QWidget>(error, "friendlyErrorMessage")) << "the one line alone";
     ASSERT_TRUE(error->button());
+    EXPECT_EQ(error->button()->text(), "Try again");
     QTest::mouseClick(error->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
     EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "goal:goal-covers", "goal:goal-reviews" }));
@@ -283,6 +288,10 @@ TEST_F(ReportsPagesTest, AMissingReportOffersRetryAndAnUnreadableBodySaysSo)
     auto *missing = open(new ReportDetailPage(context, "no-such", setup()));
     ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_EQ(missing->serialize(), std::nullopt) << "nothing to tell the assistant after a failure";
+    const FriendlyErrorView *failed = missing->findChild<FriendlyErrorView *>();
+    EXPECT_EQ(failed->error().title, "I couldn't load this report.");
+    EXPECT_EQ(failed->error().message, "Try again in a moment, or check your connection.");
+    EXPECT_EQ(failed->button()->text(), "Try again");
     delete missing;
 
     service->route(fake::Host::Api, "GET", "/reports/:id", [](const fake::Request &request) {

@@ -17,6 +17,8 @@
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 using namespace std::chrono_literals;
@@ -84,16 +86,15 @@ TEST_F(DecisionPagesTest, TheListAsksForPagesOf25ByStatusAndSearchesOnlyWhatItSh
     QLineEdit *search = page->searchField()->lineEdit();
     QTest::keyClicks(search, "   ");
     timers.advance(0ms);
-    EXPECT_EQ(page->items().size(), 9);
+    EXPECT_EQ(shownRowIds(page).size(), 9);
     QTest::keyClicks(search, "PRICE");
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
-    EXPECT_EQ(page->items().first().id, "rule-price");
+    EXPECT_EQ(shownRowIds(page), QStringList { "rule-price" });
     for (const fake::Request &r : sent("GET", "/decisions"))
         EXPECT_FALSE(r.query.hasQueryItem("search")) << "the search never reaches the service";
     search->clear();
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 9; }));
+    EXPECT_EQ(shownRowIds(page).size(), 9);
 
     // A filter asks the service; one with no rules offers all rules again.
     auto *chips = page->findChild<ElegantSegmentedControlBase *>();
@@ -108,6 +109,73 @@ TEST_F(DecisionPagesTest, TheListAsksForPagesOf25ByStatusAndSearchesOnlyWhatItSh
     emit chips->segmentTapped(3);
     ASSERT_TRUE(waitUntil([page] { return page->findChild<KitButtonBase *>("showAllRules") != nullptr; }));
     EXPECT_EQ(sent("GET", "/decisions").last().query.queryItemValue("status"), "ARCHIVED");
+}
+
+TEST_F(DecisionPagesTest, TheSearchReadsEveryLoadedPageAndAsksForNothing)
+{
+    // Two pages: 25 rules, then two more, one of them about prices.
+    service->route(fake::Host::Api, "GET", "/decisions", [](const fake::Request &r) {
+        const bool second = r.query.queryItemValue("page") == "2";
+        QJsonArray items;
+        const auto rule = [&items](const QString &id, const QString &condition) {
+            items.append(QJsonObject { { "id", id }, { "condition", condition }, { "status", "ACTIVE" },
+                { "boundTo", QJsonArray {} }, { "actions", QJsonArray {} } });
+        };
+        if (second) {
+            rule("late-price", "A supplier raises a price");
+            rule("late-storm", "A storm warning is issued");
+        } else {
+            for (int i = 1; i <= 25; ++i)
+                rule(QStringLiteral("early-%1").arg(i), QStringLiteral("Weekly check %1").arg(i));
+        }
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "items", items },
+                    { "pagination",
+                        QJsonObject { { "page", second ? 2 : 1 }, { "limit", 25 }, { "total", 27 }, { "totalPages", 2 },
+                            { "hasNext", !second }, { "hasPrevious", second } } } } } });
+    });
+    auto *page = open(new DecisionsPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 25; }));
+
+    // A search that leaves too few rows to fill the page loads no further page by itself.
+    QLineEdit *search = page->searchField()->lineEdit();
+    QTest::keyClicks(search, "check 7");
+    timers.advance(0ms);
+    EXPECT_EQ(shownRowIds(page), QStringList { "early-7" });
+    EXPECT_FALSE(page->resource()->isLoadingMore());
+    search->clear();
+    timers.advance(0ms);
+    ASSERT_EQ(shownRowIds(page).size(), 25);
+
+    // The user scrolls the second page in; a search then finds the rule that came with it.
+    auto *area = page->frame()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    // Once the 25 rows are laid out again, the scroll range holds them.
+    ASSERT_TRUE(waitUntil([area] { return area->verticalScrollBar()->maximum() > 0; }));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 27; }));
+    const qsizetype asked = sent("GET", "/decisions").size();
+    QTest::keyClicks(search, "PRICE");
+    timers.advance(0ms);
+    EXPECT_EQ(shownRowIds(page), QStringList { "late-price" });
+    // The assistant is still told every loaded rule, not only the matches.
+    const std::optional<ScreenSnapshot> told = screen.snapshotForRoute(QStringLiteral("/decisions"));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->modules.first().itemCount, 27);
+
+    search->clear();
+    QTest::keyClicks(search, "nothing like this");
+    timers.advance(0ms);
+    EXPECT_TRUE(shownRowIds(page).isEmpty());
+    EXPECT_TRUE(hasText(page, "Nothing matches your search."));
+
+    // Cleared, the same 27 rows are back without a fetch.
+    search->clear();
+    timers.advance(0ms);
+    EXPECT_EQ(shownRowIds(page).size(), 27);
+    EXPECT_FALSE(hasText(page, "Nothing matches your search."));
+    EXPECT_EQ(sent("GET", "/decisions").size(), asked) << "typing never asks the service";
 }
 
 TEST_F(DecisionPagesTest, RemovingAResponseAsksThenSendsTheRestRenumberedAndAFailurePutsItBack)
@@ -197,11 +265,6 @@ TEST_F(DecisionPagesTest, ARuleThatDidNotLoadOffersRetryAndNoActions)
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->decision() != nullptr; }));
     EXPECT_EQ(labelNamed(page, "condition")->text(), "A competitor lowers a set menu price below ours");
-
-    // An id the service does not know is a failure too, not a form.
-    auto *missing = open(new DecisionDetailPage(context, "no-such-rule"));
-    ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
-    EXPECT_EQ(missing->findChild<FriendlyErrorView *>()->error().message, "Decision not found");
 }
 
 TEST_F(DecisionPagesTest, TheRulePausesActivatesAndDeletes)
@@ -309,6 +372,14 @@ TEST_F(DecisionPagesTest, TheEditorSavesTrimmedTextsKeepsAnUnpickedStatusAndNeve
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->form()->field("condition") != nullptr; }));
     EXPECT_FALSE(page->form()->isDirty());
+    // Each text field says under its heading what it is for.
+    for (const auto &[key, subtitle] : { std::pair { "description", "A brief name for this decision" },
+             std::pair { "condition", "When should this decision trigger?" },
+             std::pair { "action", "What should happen when the condition is met?" } }) {
+        const ElegantLabel *shownSubtitle = labelNamed(page, QStringLiteral("formFieldSubtitle:") + key);
+        ASSERT_TRUE(shownSubtitle) << key;
+        EXPECT_EQ(shownSubtitle->text(), subtitle);
+    }
     // A condition of blanks is refused before anything is sent.
     page->form()->field("condition")->setText("   ");
     EXPECT_FALSE(testsupport::await(page->form()->submit()));

@@ -71,6 +71,16 @@ protected:
         return nullptr;
     }
 
+    // The ids of the list rows the page draws, in order.
+    static QStringList shownRowIds(QWidget *page)
+    {
+        QStringList ids;
+        for (QWidget *row : page->findChildren<QWidget *>())
+            if (row->objectName().startsWith(QLatin1String("listRow:")) && row->isVisibleTo(page))
+                ids.append(row->objectName().mid(8));
+        return ids;
+    }
+
     template<typename T> static T *shown(QWidget *root, const QString &name)
     {
         return testsupport::shownChild<T>(root, name);

@@ -50,15 +50,22 @@ TEST_F(StrategyPagesTest, TheListLeavesOutSetupDraftsFiltersOnTheServiceAndSearc
     ASSERT_TRUE(told);
     EXPECT_EQ(told->modules.first().summary, "1 Running, 1 Paused, 1 Draft, 1 Reached the goal, 1 Replaced");
 
+    // The search narrows the loaded plays by name or narrative, asks for
+    // nothing, and the assistant is still told all of them.
+    const qsizetype asked = sent("GET", "/strategies").size();
     QTest::keyClicks(page->searchField()->lineEdit(), "OFFICES");
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
-    EXPECT_EQ(page->items().first().id, "strat-lunch") << "found through its narrative";
-    for (const fake::Request &r : sent("GET", "/strategies"))
-        EXPECT_FALSE(r.query.hasQueryItem("search"));
+    EXPECT_EQ(shownRowIds(page), QStringList { "strat-lunch" }) << "found through its narrative";
+    EXPECT_EQ(screen.snapshotForRoute(QStringLiteral("/strategies"))->modules.first().itemCount, 5);
+    page->searchField()->lineEdit()->clear();
+    QTest::keyClicks(page->searchField()->lineEdit(), "no such play");
+    timers.advance(0ms);
+    EXPECT_TRUE(shownRowIds(page).isEmpty());
+    EXPECT_TRUE(hasText(page, "Nothing matches your search."));
     page->searchField()->lineEdit()->clear();
     timers.advance(0ms);
-    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 5; }));
+    EXPECT_EQ(shownRowIds(page).size(), 5);
+    EXPECT_EQ(sent("GET", "/strategies").size(), asked) << "the search never reaches the service";
 
     emit page->findChild<ElegantSegmentedControlBase *>()->segmentTapped(3);
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
@@ -147,6 +154,8 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
     service->fault(fake::Host::Api, "GET", "/strategies/strat-old-lunch", fake::Fault { 500 });
     auto *failed = open(new StrategyDetailPage(context, "strat-old-lunch"));
     ASSERT_TRUE(waitUntil([failed] { return failed->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(failed->findChild<FriendlyErrorView *>()->error().title, "I had trouble loading this strategy");
+    EXPECT_EQ(failed->findChild<FriendlyErrorView *>()->button()->text(), "Retry");
     QTest::mouseClick(failed->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([failed] { return failed->strategy() != nullptr; }));
     auto *replaced = shown<ElegantCard>(failed, "supersessionCard");

@@ -8,9 +8,12 @@
 #include "rules_pages_fixture.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
@@ -132,6 +135,15 @@ TEST_F(WatchListPagesTest, RowActionsPatchTheSourceAndMoveTheBusOnlyWhenTheyWent
     clickModal("dialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("I couldn't stop that one — please try again."); }));
     EXPECT_EQ(EntityRefreshBus::instance().sourceAdapters(), beforeStop);
+    // Each outcome is one plain snack line, a failure as much as a success.
+    for (const char *said : { "Paused — I'll stop checking until you resume.", "I'll check this one every 24 hours.",
+             "I couldn't stop that one — please try again." }) {
+        const auto told = std::find_if(notices.toasts.cbegin(), notices.toasts.cend(),
+            [said](const Toast &toast) { return toast.title == QString::fromUtf8(said); });
+        ASSERT_NE(told, notices.toasts.cend()) << said;
+        EXPECT_EQ(told->variant, ToastVariant::Info) << said;
+        EXPECT_FALSE(told->message) << said;
+    }
 }
 
 TEST_F(WatchListPagesTest, AFailedLoadIsNoEmptyListAndAMalformedSourceIsLeftOut)
@@ -140,6 +152,8 @@ TEST_F(WatchListPagesTest, AFailedLoadIsNoEmptyListAndAMalformedSourceIsLeftOut)
     auto *page = open(new InputStreamsPage(context, std::nullopt));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_TRUE(page->items().isEmpty());
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "I couldn't load your sources");
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->button()->text(), "Try again");
     service->route(fake::Host::Api, "GET", "/bios/input-streams", [](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "status", "ok" },
             { "data",
@@ -152,6 +166,14 @@ TEST_F(WatchListPagesTest, AFailedLoadIsNoEmptyListAndAMalformedSourceIsLeftOut)
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
     EXPECT_EQ(page->items().first().id, "good");
+
+    // F5 on the list reads the sources again, the rows shown until it answers.
+    const qsizetype asked = sent("GET", "/bios/input-streams").size();
+    auto *area = page->frame()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QTest::keyClick(area, Qt::Key_F5);
+    EXPECT_TRUE(shown<ElegantCard>(page, "stream:good"));
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/bios/input-streams").size() == asked + 1; }));
 }
 
 TEST(InputStreamTexts, HeadingsSourcesAndCadences)

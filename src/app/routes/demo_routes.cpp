@@ -36,9 +36,10 @@ void addShed(RouteTree &tree, const PageContext *pages)
     route.pattern = QStringLiteral("/farm/shed/:shedId");
     route.transition = PageTransition::Platform;
     route.page = [pages](const RouteState &state) -> QWidget * {
+        // The id only picks one of the page's fixed records and goes into no
+        // request or location, so one that is no record (".." too) shows
+        // the unknown shed.
         const QString shed = pathsegment::decode(state.param(QStringLiteral("shedId")));
-        if (!pathsegment::usable(shed))
-            return nullptr;
         return new FarmShedDetailPage(*pages, shed, installedSetup().demoHost);
     };
     tree.add(std::move(route));

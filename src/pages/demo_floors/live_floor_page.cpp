@@ -9,6 +9,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QCoroNetworkReply>
@@ -258,9 +259,16 @@ QCoro::Task<void> LiveFloorPage::fetch()
     m_inFlight = true;
     QPointer<LiveFloorPage> self(this);
     QNetworkRequest request { QUrl(m_setup.demoHost.metricsUrl()) };
-    request.setTransferTimeout(kTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
+    // The limit is on the whole read, not on a pause in it: a server that
+    // trickles its answer is cut off like one that sends nothing.
+    const std::unique_ptr<KitTimer> limit = KitTimer::create();
+    limit->start(std::chrono::milliseconds(kTimeoutMs), [pending = QPointer<QNetworkReply>(reply)] {
+        if (pending)
+            pending->abort();
+    });
     co_await reply;
+    limit->stop();
     reply->deleteLater();
     if (!self)
         co_return;

@@ -17,6 +17,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/decision_display_utils.h"
@@ -450,7 +451,7 @@ QList<KeyedColumn::Entry> ProfilePage::sectionsOf(const PersonalizeHub &hub)
     };
     const KeyedColumn::Entry profile = entry(QStringLiteral("profile"),
         fingerprintOf({ layout, profileText(hub.profile, "name"), profileText(hub.profile, "email"),
-            profileText(hub.profile, "introduction") }),
+            profileText(hub.profile, "introduction"), profileText(hub.profile, "avatar") }),
         [this, hub] { return profileCard(hub); });
     const KeyedColumn::Entry researchEntry = entry(
         QStringLiteral("research"), fingerprintOf({ layout, research }), [this, hub] { return researchSection(hub); });
@@ -481,7 +482,11 @@ QWidget *ProfilePage::profileCard(const PersonalizeHub &hub) const
     auto *top = new QHBoxLayout;
     top->setSpacing(16);
     const QString name = profileText(hub.profile, "name");
-    top->addWidget(new LetterAvatar(name, 32, LetterAvatar::accentLook(AppTheme::accent())));
+    // The profile's picture, its initial until it has loaded or without one.
+    auto *avatar = new PictureAvatar(name, PictureAvatar::pictureUrl(profileText(hub.profile, "avatar")), 32,
+        LetterAvatar::accentLook(AppTheme::accent()));
+    avatar->setObjectName(QStringLiteral("hubProfileAvatar"));
+    top->addWidget(avatar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     ElegantLabel *nameLabel = kit::text(TextRole::HeadlineSmall, name, {}, 600);

@@ -52,6 +52,9 @@ PlaybookReadPage::PlaybookReadPage(
     spec.padding = { 16, 16, 16, 24 };
     spec.title = title();
     spec.onBack = [this] { back(); };
+    // A playbook that is not there reads the same as one that did not load.
+    spec.failure.title = QStringLiteral("Couldn't load this playbook. Try again.");
+    spec.failure.message = QString();
     spec.skeleton = [] {
         auto *holder = new QWidget;
         auto *column = new QVBoxLayout(holder);

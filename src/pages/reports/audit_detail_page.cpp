@@ -10,7 +10,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
@@ -280,10 +280,9 @@ QList<KeyedColumn::Entry> AuditDetailPage::content()
     const int tab = std::clamp(m_tab, 0, int(tabs.size()) - 1);
     entries.append({ QStringLiteral("tabs"), print + QByteArray::number(tab),
         [this, tabs, tab](QWidget *) -> QWidget * {
-            QList<ElegantSegmentedOption<int>> options;
-            for (int i = 0; i < tabs.size(); ++i)
-                options.append({ i, tabs.at(i) });
-            auto *bar = new ElegantSegmentedControl<int>(options, tab, [this](const int &picked) {
+            auto *bar = new ElegantTabStrip(tabs);
+            bar->setCurrentIndex(tab);
+            connect(bar, &ElegantTabStrip::currentChanged, this, [this](int picked) {
                 // After the tap has returned: the bar is built again.
                 QMetaObject::invokeMethod(
                     this, [this, picked] { selectTab(picked); }, Qt::QueuedConnection);

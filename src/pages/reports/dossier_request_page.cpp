@@ -99,11 +99,18 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
             { QStringLiteral("languages"), QStringLiteral("Languages (comma-separated)"), QStringLiteral("en, hi, te"),
                 1, false, readKey(QStringLiteral("languages")), {} },
         };
-        spec.choices = { { QStringLiteral("period"), QStringLiteral("Look-back window"),
-            QStringLiteral("Admin tool. We'll search news and social platforms for the subject across the chosen "
-                           "regions and languages, then email the PDF to the recipient (cc: %1). Manual dossiers "
-                           "stay outside the recipient’s dashboard.")
-                .arg(mentionsrules::dossierCopyAddress()),
+        spec.introCard = new PageIntroCard(QStringLiteral("mentions"), QStringLiteral("Mentions dossier"),
+            QStringLiteral("Admin tool. Pick a Subject and I'll search news and social across the chosen regions, "
+                           "write up the highlights with sentiment, and email a PDF to whoever needs it."),
+            QStringLiteral("Generate a one-off"),
+            QStringLiteral("the dossier for Mara before tomorrow's investor meeting, sent to the comms team."));
+        spec.heading = QStringLiteral("Request a real-time mentions report");
+        spec.headingSubtitle
+            = QStringLiteral("Admin tool. We'll search news and social platforms for the subject across the chosen "
+                             "regions and languages, then email the PDF to the recipient (cc: %1). Manual dossiers "
+                             "stay outside the recipient’s dashboard.")
+                  .arg(mentionsrules::dossierCopyAddress());
+        spec.choices = { { QStringLiteral("period"), QStringLiteral("Look-back window"), {},
             { { QStringLiteral("1d"), QStringLiteral("Last 24 hours") },
                 { QStringLiteral("7d"), QStringLiteral("Last 7 days") },
                 { QStringLiteral("30d"), QStringLiteral("Last 30 days") } },

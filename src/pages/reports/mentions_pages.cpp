@@ -85,6 +85,8 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
     PageFrameSpec spec;
     spec.title = QStringLiteral("Mentions of you");
     spec.maxWidth = 820;
+    spec.failure = PageFailureWords { QStringLiteral("I couldn't load your mentions."), QString(),
+        QStringLiteral("Try again"), {} };
     spec.skeleton = [] { return mentions_pages::placeholders(); };
     spec.content = [this]() -> QList<KeyedColumn::Entry> {
         if (!m_resource->value())
@@ -151,10 +153,13 @@ MentionsDossierReportPage::MentionsDossierReportPage(
     connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening a dossier's PDF"); });
     m_refresh = new QAction(QStringLiteral("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("refreshDossier"));
-    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->reload(); });
+    // The body shows the spinner again while the title and the actions keep
+    // the dossier read before.
+    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->load(); });
 
     PageFrameSpec spec;
     spec.title = mentionsrules::dossierTitle(nullptr);
+    spec.failure.title = QStringLiteral("Could not load dossier");
     spec.actions = { m_refresh };
     spec.maxWidth = 820;
     spec.skeleton = [] {
@@ -219,7 +224,9 @@ MentionsDossierReportPage::MentionsDossierReportPage(
 
 void MentionsDossierReportPage::changed()
 {
-    const std::optional<QJsonObject> &dossier = m_resource->value();
+    if (m_resource->value())
+        m_lastRead = m_resource->value();
+    const std::optional<QJsonObject> &dossier = m_lastRead;
     m_frame->setTitle(mentionsrules::dossierTitle(dossier ? &*dossier : nullptr));
     m_offersPdf = dossier && dossier->contains(QStringLiteral("pdfFileName"))
         && !dossier->value(QStringLiteral("pdfFileName")).isNull();

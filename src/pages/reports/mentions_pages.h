@@ -55,4 +55,7 @@ private:
     QAction *m_pdf = nullptr;
     QAction *m_refresh = nullptr;
     bool m_offersPdf = false;
+    // The dossier last read, kept for the title and the actions while a
+    // refresh runs.
+    std::optional<QJsonObject> m_lastRead;
 };

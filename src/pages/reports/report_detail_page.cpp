@@ -72,6 +72,9 @@ ReportDetailPage::ReportDetailPage(
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const ReportDetail &report) { return sections(report); };
     spec.maxWidth = 800;
+    // A report that is not there reads the same as one that did not load.
+    spec.failure = PageFailureWords { QStringLiteral("I couldn't load this report."),
+        QStringLiteral("Try again in a moment, or check your connection."), QStringLiteral("Try again"), {} };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/reports/by-subject"));
     m_view = new DetailPage<ReportDetail>(m_context, std::move(spec));
     pagehost::fill(this, m_view);

@@ -107,6 +107,8 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     spec.header = new PageIntroCard(reportrules::introIdOf(kind), QStringLiteral("REPORTS"),
         reportrules::introDescription(kind), QStringLiteral("What are"), reportrules::introExample(kind));
     spec.skeleton = [] { return reports_hub::loadingBlocks(); };
+    spec.failure = PageFailureWords { QStringLiteral("I couldn't load your reports."), QString(),
+        QStringLiteral("Try again"), {} };
     spec.content = [this] { return content(); };
     spec.onBack = pagehost::backPops(m_context);
     m_frame = pagehost::fillWithFrame(this, spec, m_resource);

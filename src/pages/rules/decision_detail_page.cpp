@@ -117,6 +117,13 @@ DecisionDetailPage::DecisionDetailPage(const PageContext &context, QString id, Q
     spec.fetch = [ruleId]() { return loadDecision(ruleId); };
     spec.title = [](const Decision *) { return QStringLiteral("Decision Details"); };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/decisions"));
+    // A rule the service does not know leads back to the list; any other
+    // failure keeps Retry, since the rule may well still be there.
+    spec.notFound = PageFailureWords { QStringLiteral("Decision not found"),
+        QStringLiteral("The decision may have been deleted"), QStringLiteral("Back to Decisions"), [this] {
+            if (m_context.navigator)
+                m_context.navigator->go(QStringLiteral("/decisions"));
+        } };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const Decision &decision) { return sections(decision); };

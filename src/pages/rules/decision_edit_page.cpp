@@ -61,18 +61,22 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, QString id, QWidg
     FormPage::Spec spec;
     spec.title = QStringLiteral("Edit Decision");
     spec.subject = QStringLiteral("this decision");
-    const auto field = [](const char *key, const char *label, const char *hint, int lines) {
+    const auto field = [](const char *key, const char *label, const char *subtitle, const char *hint, int lines) {
         FormPageField made;
         made.key = QString::fromLatin1(key);
         made.label = QString::fromLatin1(label);
+        made.subtitle = QString::fromUtf8(subtitle);
         made.hint = QString::fromUtf8(hint);
         made.lines = lines;
         made.read = [key](const QJsonObject &record) { return recordText(record, key); };
         return made;
     };
-    spec.fields = { field("description", "Description", "e.g., Auto-amplify chosen tweets", 1),
-        field("condition", "Condition (IF)", "e.g., If it is an original tweet from @username...", 3),
-        field("action", "Action (THEN)", "e.g., Amplify it from 80% of my supporters...", 3) };
+    spec.fields = { field("description", "Description", "A brief name for this decision",
+                        "e.g., Auto-amplify chosen tweets", 1),
+        field("condition", "Condition (IF)", "When should this decision trigger?",
+            "e.g., If it is an original tweet from @username...", 3),
+        field("action", "Action (THEN)", "What should happen when the condition is met?",
+            "e.g., Amplify it from 80% of my supporters...", 3) };
     FormPageChoice priority;
     priority.key = QStringLiteral("priority");
     priority.label = QStringLiteral("Priority");

@@ -36,20 +36,6 @@ bool isActive(const Decision &decision)
     return decision.status == DecisionStatus::ACTIVE;
 }
 
-// The reply with only the rules whose condition holds the search text; the
-// search reads the rules as they come and never reaches the service.
-QJsonValue matchingOnly(const QJsonValue &reply, const QString &search)
-{
-    if (search.isEmpty())
-        return reply;
-    const QString needle = search.toLower();
-    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
-        const QJsonValue condition = item.toObject().value(QStringLiteral("condition"));
-        // An item that is no rule stays, so the list reader names it.
-        return !item.isObject() || !condition.isString() || condition.toString().toLower().contains(needle);
-    });
-}
-
 QWidget *responseRow(
     const DecisionAction &response, bool editable, std::function<void()> onEdit, std::function<void()> onRemove)
 {
@@ -128,6 +114,7 @@ ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
     spec.title = QStringLiteral("Decisions");
     spec.searchHint = QStringLiteral("Search your rules");
     spec.debounce = std::chrono::milliseconds(0);
+    spec.failure.title = QStringLiteral("I had trouble loading your decisions");
     spec.filters = { { QString(), QStringLiteral("All") }, { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
         { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
         { QStringLiteral("ARCHIVED"), QStringLiteral("Archived") } };
@@ -140,7 +127,7 @@ ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) -> QWidget * {
-        if (!query.search.isEmpty())
+        if (!query.search.isEmpty() && !page->items().isEmpty())
             return rulepieces::emptyCard(
                 QStringLiteral("Nothing matches your search."), QStringLiteral("Try other words from the condition."));
         if (!query.filter.isEmpty())
@@ -173,10 +160,16 @@ ListPage<Decision>::Rows DecisionsPage::rows(DecisionsPage *page)
     rows.fetchReply = [](PaginationParams params, ListQuery query) -> QCoro::Task<QJsonValue> {
         DecisionRepository decisions;
         const std::optional<QString> status = query.filter.isEmpty() ? std::nullopt : std::optional(query.filter);
-        const QJsonValue reply = co_await decisions.getDecisionsReply(params, status);
-        co_return matchingOnly(reply, query.search);
+        co_return co_await decisions.getDecisionsReply(params, status);
     };
     rows.read = &Decision::fromJson;
+    // The search reads the condition of the rules loaded so far, whatever
+    // case, and never reaches the service.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.searches = [](const Decision &decision, const QString &search) {
+        return decision.condition.toLower().contains(search.toLower());
+    };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Decision &decision) { return decision.id; };

@@ -162,6 +162,9 @@ ListPageBase::Spec InputStreamsPage::spec(InputStreamsPage *page, const std::opt
     spec.title = pageTitle(provider);
     spec.searchHint = QStringLiteral("Search what I watch");
     spec.debounce = std::chrono::milliseconds(0);
+    spec.pullToRefresh = true;
+    spec.failure = PageFailureWords { QStringLiteral("I couldn't load your sources"), std::nullopt,
+        QStringLiteral("Try again"), {} };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) -> QWidget * {
@@ -331,12 +334,14 @@ void InputStreamsPage::openMenu(QWidget *anchor, const InputStreamRow &row)
 
 void InputStreamsPage::changed(bool done, const QString &success, const QString &failure)
 {
+    // Either way one plain line, as a snack bar says it: the sentence
+    // itself tells how it went.
     if (!done) {
-        m_context.toast(ToastVariant::Error, failure);
+        m_context.toast(ToastVariant::Info, failure);
         return;
     }
     m_context.refreshBus.notifySourceAdaptersChanged();
-    m_context.toast(ToastVariant::Success, success);
+    m_context.toast(ToastVariant::Info, success);
 }
 
 QCoro::Task<void> InputStreamsPage::pause(InputStreamRow row)

@@ -23,20 +23,12 @@
 namespace {
 namespace strategies_page {
 
-// The reply without the setup drafts and, with a search, only the plays
-// whose name or narrative holds it; the search never reaches the service.
-QJsonValue shownOnly(const QJsonValue &reply, const QString &search)
+// The reply without the setup drafts.
+QJsonValue shownOnly(const QJsonValue &reply)
 {
-    const QString needle = search.toLower();
-    return rulepieces::keepItems(reply, [&needle](const QJsonValue &item) {
-        const QJsonObject strategy = item.toObject();
-        if (item.isObject() && StrategiesPage::isAbandonedSetupDraft(strategy))
-            return false;
-        const bool matches = needle.isEmpty()
-            || strategy.value(QStringLiteral("name")).toString().toLower().contains(needle)
-            || strategy.value(QStringLiteral("narrative")).toString().toLower().contains(needle);
+    return rulepieces::keepItems(reply, [](const QJsonValue &item) {
         // An item that is no strategy stays, so the list reader names it.
-        return !item.isObject() || matches;
+        return !item.isObject() || !StrategiesPage::isAbandonedSetupDraft(item.toObject());
     });
 }
 
@@ -44,7 +36,7 @@ QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QStr
 {
     StrategyService strategies;
     const QJsonValue reply = co_await strategies.listStrategiesReply(params, query.filter, goal);
-    co_return shownOnly(reply, query.search);
+    co_return shownOnly(reply);
 }
 
 } // namespace strategies_page
@@ -96,6 +88,7 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
     spec.title = QStringLiteral("Strategies");
     spec.searchHint = QStringLiteral("Search your strategies");
     spec.debounce = std::chrono::milliseconds(0);
+    spec.failure.title = QStringLiteral("I had trouble loading your strategies");
     spec.filters = { { QString(), QStringLiteral("Everything") },
         { QStringLiteral("ACTIVE"), QStringLiteral("Running") },
         { QStringLiteral("PENDING"), QStringLiteral("Drafts") }, { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
@@ -109,7 +102,7 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) -> QWidget * {
-        if (!query.search.isEmpty())
+        if (!query.search.isEmpty() && !page->items().isEmpty())
             return rulepieces::emptyCard(QStringLiteral("Nothing matches your search."),
                 QStringLiteral("Try a word from its name or its plan."));
         if (!page->m_goalId)
@@ -144,6 +137,14 @@ ListPage<Strategy>::Rows StrategiesPage::rows(StrategiesPage *page, std::optiona
         return fetchPage(params, std::move(query), goal);
     };
     rows.read = &Strategy::fromJson;
+    // The search reads the name and the narrative of the plays loaded so
+    // far, whatever case, and never reaches the service.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.searches = [](const Strategy &strategy, const QString &search) {
+        const QString needle = search.toLower();
+        return strategy.name.toLower().contains(needle) || strategy.narrative.toLower().contains(needle);
+    };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Strategy &strategy) { return strategy.id; };

@@ -149,6 +149,11 @@ StrategyDetailPage::StrategyDetailPage(const PageContext &context, QString id, Q
         return strategy && !strategy->name.isEmpty() ? strategy->name : QStringLiteral("Strategy");
     };
     spec.onBack = [this] { leave(); };
+    spec.failure = PageFailureWords { QStringLiteral("I had trouble loading this strategy"), std::nullopt,
+        QStringLiteral("Retry"), {} };
+    spec.notFound = PageFailureWords { QStringLiteral("This strategy isn't here anymore"),
+        QStringLiteral("It may have been archived or replaced."), QStringLiteral("Back to strategies"),
+        [this] { leave(); } };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const Strategy &strategy) { return sections(strategy); };

@@ -164,6 +164,8 @@ ListPageBase::Spec SubjectsPage::spec(SubjectsPage *page)
     spec.title = QStringLiteral("Things I’m watching");
     spec.skeletonRows = 4;
     spec.pullToRefresh = true;
+    spec.failure = PageFailureWords { QStringLiteral("I had trouble loading what you're watching"), std::nullopt,
+        QStringLiteral("Retry"), {} };
     spec.empty = [page](const ListQuery &) -> QWidget * {
         if (!page->mayManage())
             return rulepieces::emptyCard(QStringLiteral("Nothing tracked yet"),

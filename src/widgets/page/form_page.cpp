@@ -97,8 +97,14 @@ QWidget *FormPage::buildForm()
     }
     for (const FormPageField &field : m_spec.fields) {
         ElegantTextFieldOptions options;
-        if (!field.label.isEmpty())
+        if (!field.subtitle.isEmpty()) {
+            column->addWidget(kit::text(TextRole::BodyMedium, field.label, {}, 700));
+            auto *subtitle = kit::text(TextRole::BodySmall, field.subtitle, [] { return AppTheme::txtSecondary(); });
+            subtitle->setObjectName(QStringLiteral("formFieldSubtitle:") + field.key);
+            column->addWidget(subtitle);
+        } else if (!field.label.isEmpty()) {
             options.label = field.label;
+        }
         if (!field.hint.isEmpty())
             options.hint = field.hint;
         options.maxLines = field.lines;

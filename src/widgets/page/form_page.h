@@ -35,6 +35,9 @@ struct FormPageField
     bool obscure = false;
     // The line under the field.
     QString helper;
+    // A sentence under the label, above the field: the label is then a
+    // heading over both, as a choice's is.
+    QString subtitle;
     // Shown greyed, its value kept as read; it takes no input and no check.
     bool readOnly = false;
     // Compared with the record's value with both ends trimmed, for a field

@@ -172,6 +172,10 @@ void ListPageBase::attach(PagedResourceBase *resource)
         // again, not on every redraw while the list stays at its end.
         if (m_resource->moreError() && !m_frame->nearEndByScroll())
             return;
+        // A search over the loaded rows may leave too few to fill the page;
+        // that alone asks the server for nothing.
+        if (searchesLocally() && !m_query.search.isEmpty() && !m_frame->nearEndByScroll())
+            return;
         m_resource->loadMore();
     };
     frame.scrollable = true;
@@ -254,7 +258,8 @@ void ListPageBase::toggleFilter(const QString &id)
 QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
 {
     QList<KeyedColumn::Entry> entries = rowEntries();
-    if (entries.isEmpty() && filtersLocally() && !m_resource->isLoadingMore()) {
+    const bool searchedHere = searchesLocally() && !m_query.search.isEmpty();
+    if (entries.isEmpty() && (filtersLocally() || searchedHere) && !m_resource->isLoadingMore()) {
         // Loaded rows, none of which the query keeps: the empty card, told the query.
         const QByteArray print = (m_query.search + u'\n' + m_query.filters.join(u'\n')).toUtf8();
         entries.append({ QStringLiteral("state:noMatch"), print,
@@ -421,6 +426,11 @@ void ListPageBase::applySearch(const QString &text)
     if (trimmed == m_query.search)
         return;
     m_query.search = trimmed;
+    if (searchesLocally()) {
+        itemsChanged();
+        redraw();
+        return;
+    }
     refilter();
 }
 

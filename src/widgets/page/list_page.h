@@ -164,6 +164,9 @@ protected:
     virtual void openRow(const QString &id) = 0;
     // Whether the rows are filtered here by the query (the server ignores it).
     virtual bool filtersLocally() const { return false; }
+    // Whether only the search is applied here to the loaded rows, while the
+    // filter chips still go to the server.
+    virtual bool searchesLocally() const { return false; }
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A row host: a tap opens or toggles, a long press starts selecting.
@@ -232,6 +235,11 @@ public:
         // does not filter: a changed query then filters the loaded rows
         // instead of asking again.
         std::function<bool(const T &, const ListQuery &)> matches;
+        // Or whether a loaded row holds the search (trimmed, never empty),
+        // for lists the server filters but does not search: a changed
+        // search filters the rows loaded so far and asks for nothing, and
+        // only the user's own scroll loads a further page meanwhile.
+        std::function<bool(const T &, const QString &)> searches;
     };
 
     ListPage(const PageContext &context, Spec spec, Rows rows, QWidget *parent = nullptr)
@@ -255,7 +263,7 @@ protected:
     {
         QList<KeyedColumn::Entry> entries;
         for (const T &item : m_resource->items()) {
-            if (m_rows.matches && !m_rows.matches(item, query()))
+            if (!shown(item))
                 continue;
             const QString id = m_rows.id(item);
             const ListRowState state = rowState(id);
@@ -270,11 +278,12 @@ protected:
     {
         QStringList ids;
         for (const T &item : m_resource->items())
-            if (!m_rows.matches || m_rows.matches(item, query()))
+            if (shown(item))
                 ids.append(m_rows.id(item));
         return ids;
     }
     bool filtersLocally() const override { return bool(m_rows.matches); }
+    bool searchesLocally() const override { return bool(m_rows.searches); }
     void openRow(const QString &id) override
     {
         for (const T &item : m_resource->items()) {
@@ -288,6 +297,13 @@ protected:
     }
 
 private:
+    bool shown(const T &item) const
+    {
+        if (m_rows.matches && !m_rows.matches(item, query()))
+            return false;
+        return !m_rows.searches || query().search.isEmpty() || m_rows.searches(item, query().search);
+    }
+
     static QCoro::Task<PaginatedResponse<T>> readReply(decltype(Rows::fetchReply) fetchReply,
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

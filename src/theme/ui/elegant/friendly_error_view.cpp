@@ -75,6 +75,7 @@ void FriendlyErrorView::build(std::function<void()> onRetry, const QString &acti
     message->setColorFunction([] { return AppTheme::txtSecondary(); });
     message->setWordWrap(true);
     column->addWidget(message);
+    message->setVisible(!m_error.message.isEmpty());
 
     // Navigation asks the router through a guard: a view that has gone by
     // the time the press lands navigates nowhere.
