@@ -65,6 +65,9 @@ struct ElegantTextFieldOptions
     // Told the text an edit would leave; false refuses the edit (digits
     // only, no spaces). Typed, pasted and dropped text alike.
     std::function<bool(const QString &)> inputFilter;
+    // The characters the field takes: any other is dropped from what is
+    // typed, pasted or dropped, and the rest of the edit lands.
+    std::function<bool(QChar)> keepCharacter;
     std::function<void(const QString &)> onChanged;
     std::function<void(const QString &)> onSubmitted;
 };
@@ -97,6 +100,7 @@ public:
         m_options.onSubmitted = std::move(onSubmitted);
     }
     std::optional<QString> errorText() const { return m_error; }
+    std::optional<QString> helperText() const { return m_options.helperText; }
     void setErrorText(std::optional<QString> error);
 
     bool hasFieldFocus() const;
