@@ -148,23 +148,23 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     body.read = [](const QJsonObject &record) { return record.value(QStringLiteral("body")).toString(); };
     body.validator = [](const QString &text) { return required(text, "Please add body text"); };
     body.below = [this] { return bodyExtras(); };
-    // WhatsApp holds a header and a footer to 60 characters.
-    FormPageField header;
-    header.key = QStringLiteral("header");
-    header.label = QStringLiteral("Header text");
-    header.hint = QStringLiteral("Order update");
-    header.maxLength = 60;
-    header.toggle
-        = FormPageSwitch { QStringLiteral("Header (optional)"), QStringLiteral("A short title shown above the body") };
-    header.read = [](const QJsonObject &record) { return record.value(QStringLiteral("header")).toString(); };
-    FormPageField footer;
-    footer.key = QStringLiteral("footer");
-    footer.label = QStringLiteral("Footer text");
-    footer.hint = QStringLiteral("Reply STOP to unsubscribe");
-    footer.maxLength = 60;
-    footer.toggle
-        = FormPageSwitch { QStringLiteral("Footer (optional)"), QStringLiteral("A short note shown below the body") };
-    footer.read = [](const QJsonObject &record) { return record.value(QStringLiteral("footer")).toString(); };
+    // WhatsApp holds a header and a footer to 60 characters; each is sent
+    // only while its switch is on.
+    const auto shortLine
+        = [](const char *key, const char *label, const char *hint, const char *title, const char *subtitle) {
+              FormPageField line;
+              line.key = QString::fromLatin1(key);
+              line.label = QString::fromLatin1(label);
+              line.hint = QString::fromLatin1(hint);
+              line.maxLength = 60;
+              line.toggle = FormPageSwitch { QString::fromLatin1(title), QString::fromLatin1(subtitle) };
+              line.read = [key = line.key](const QJsonObject &record) { return record.value(key).toString(); };
+              return line;
+          };
+    const FormPageField header
+        = shortLine("header", "Header text", "Order update", "Header (optional)", "A short title shown above the body");
+    const FormPageField footer = shortLine(
+        "footer", "Footer text", "Reply STOP to unsubscribe", "Footer (optional)", "A short note shown below the body");
     spec.fields.append({ body, header, footer });
 
     FormPageChoice category;
