@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 
+#include <QHBoxLayout>
 #include <QJsonObject>
 
 namespace templateform {
@@ -107,10 +108,15 @@ QVBoxLayout *card(QVBoxLayout *into, const QString &heading, const QString &subt
 
 QWidget *addBlankButton(std::function<void()> insert)
 {
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
     auto *add = new TextActionButton(QStringLiteral("Add a blank"), std::move(insert));
     add->setObjectName(QStringLiteral("templateAddBlank"));
     add->setTextStyleColor([] { return QColor::fromRgba(0xFFD97548); });
-    return add;
+    line->addWidget(add);
+    line->addStretch(1);
+    return row;
 }
 
 } // namespace templateform

@@ -29,7 +29,7 @@ QVBoxLayout *column(QWidget *box, int spacing);
 // A card of the form's own rows: its heading, the line under it, and the
 // column the rows go in.
 QVBoxLayout *card(QVBoxLayout *into, const QString &heading, const QString &subtitle);
-// "Add a blank" in the accent colour, which runs insert.
+// "Add a blank" in the accent colour at the start of its row, which runs insert.
 QWidget *addBlankButton(std::function<void()> insert);
 // The success toast, then back to the list, which loads again.
 FormOutcome saved(const PageContext &context, const QString &toast);

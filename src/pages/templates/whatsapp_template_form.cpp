@@ -215,7 +215,7 @@ QWidget *WhatsAppTemplateForm::bodyExtras()
 {
     auto *box = new QWidget;
     QVBoxLayout *column = templateform::column(box, 8);
-    column->addWidget(templateform::addBlankButton([this] { insertBlank(); }), 0, Qt::AlignLeft);
+    column->addWidget(templateform::addBlankButton([this] { insertBlank(); }));
     // The note and the example fields show only while the body has a blank.
     ElegantLabel *note = kit::text(TextRole::BodySmall,
         QStringLiteral("Example values for each blank (WhatsApp needs these to review your template)"),

@@ -164,7 +164,7 @@ QWidget *FormPage::buildForm()
         }
         target->addWidget(input);
         if (field.below)
-            target->addWidget(field.below(), 0, Qt::AlignLeft);
+            target->addWidget(field.below());
         for (const FormPageChoice &choice : m_spec.choices) {
             if (choice.afterField != field.key)
                 continue;
@@ -226,6 +226,7 @@ void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
     if (choice.dropDown) {
         // A stored value that is no option still shows what it is.
         auto *box = new ElegantDropdownButton(chosen >= 0 ? options.at(chosen).second : values().value(key));
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QPointer<ElegantDropdownButton> shown(box);
         box->setOnTap([this, key, options, shown, helper, describe = choice.helper] {
             if (!shown)
