@@ -224,6 +224,7 @@ TEST_F(WhatsAppTemplateFormTest, TheNameHeaderBlanksAndButtonsFollowWhatIsTyped)
     QTest::mouseClick(header->lineEdit(), Qt::LeftButton);
     QTest::keyClicks(header->lineEdit(), QString(70, u'h'));
     EXPECT_EQ(header->text(), QString(60, u'h'));
+    EXPECT_EQ(header->counterText(), "60/60");
 
     auto *note = form->findChild<QWidget *>("templateExampleNote");
     ASSERT_TRUE(note);

@@ -118,6 +118,7 @@ protected:
             .key = QStringLiteral("header"), .label = QStringLiteral("Header"), .read = read("header")
         };
         header.maxLength = 6;
+        header.counter = true;
         header.toggle = FormPageSwitch { QStringLiteral("Header (optional)"), QStringLiteral("Shown on top") };
         FormPageChoice tone { .key = QStringLiteral("tone"),
             .label = QStringLiteral("Tone"),
@@ -195,6 +196,7 @@ TEST_F(FormPageControlsTest, AFieldBehindASwitchReadsEmptyWhileOffAndKeepsItsTex
     EXPECT_EQ(
         typeThenPaste(QStringLiteral("header"), QStringLiteral("Order update"), QString()), QStringLiteral("Order "))
         << "six characters at most";
+    EXPECT_EQ(form->field(QStringLiteral("header"))->counterText(), QStringLiteral("6/6"));
     EXPECT_FALSE(form->canLeave());
 
     QTest::mouseClick(toggle, Qt::LeftButton);

@@ -157,6 +157,7 @@ FormPage::Spec WhatsAppTemplateForm::spec()
               line.label = QString::fromLatin1(label);
               line.hint = QString::fromLatin1(hint);
               line.maxLength = 60;
+              line.counter = true;
               line.toggle = FormPageSwitch { QString::fromLatin1(title), QString::fromLatin1(subtitle) };
               line.read = [key = line.key](const QJsonObject &record) { return record.value(key).toString(); };
               return line;

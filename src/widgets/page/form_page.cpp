@@ -119,6 +119,7 @@ QWidget *FormPage::buildForm()
         options.autofocus = field.autofocus;
         options.obscureText = field.obscure;
         options.maxLength = field.maxLength;
+        options.showCounter = field.counter;
         if (!field.helper.isEmpty())
             options.helperText = field.helper;
         if (field.readOnly) {

@@ -54,6 +54,8 @@ struct FormPageField
     // Counted in characters as the user sees them; more is refused where it
     // is typed or pasted.
     std::optional<int> maxLength;
+    // Shows "used/limit" under the field.
+    bool counter = false;
     // The characters the field takes; any other is dropped from what is
     // typed or pasted.
     std::function<bool(QChar)> keepCharacter;

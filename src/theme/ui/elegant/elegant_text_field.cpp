@@ -244,6 +244,13 @@ QString ElegantTextField::text() const
     return m_line ? m_line->text() : m_multi->toPlainText();
 }
 
+QString ElegantTextField::counterText() const
+{
+    if (!m_options.showCounter || !m_options.maxLength)
+        return {};
+    return QStringLiteral("%1/%2").arg(graphemeCount(text())).arg(*m_options.maxLength);
+}
+
 void ElegantTextField::setText(const QString &text)
 {
     if (text == this->text())
@@ -387,7 +394,7 @@ QRectF ElegantTextField::boxRect() const
 QSize ElegantTextField::sizeHint() const
 {
     int height = labelBand() + boxHeight();
-    if (m_error || m_options.helperText)
+    if (m_error || m_options.helperText || !counterText().isEmpty())
         height += kMessageGap + int(std::ceil(Theme::px(12 * kSmallLineHeight, this))) + 2;
     return QSize(int(Theme::px(240, this)), height);
 }
@@ -567,6 +574,15 @@ void ElegantTextField::paintEvent(QPaintEvent *)
     }
 
     const std::optional<QString> message = m_error ? m_error : m_options.helperText;
+    const QString counter = counterText();
+    if (!counter.isEmpty()) {
+        const QFont font = TextStyle { 12, 300, 0.6, kSmallLineHeight, {} }.font(zoom);
+        p.setFont(font);
+        p.setPen(AppTheme::txtTertiary());
+        const QRectF line(Theme::px(pad.left(), this), boxRect().bottom() + kMessageGap,
+            width() - Theme::px(pad.left() + pad.right(), this), height() - boxRect().bottom());
+        p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, counter);
+    }
     if (message) {
         const QFont font = TextStyle { 12, 300, 0.6, kSmallLineHeight, {} }.font(zoom);
         p.setFont(font);

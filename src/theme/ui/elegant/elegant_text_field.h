@@ -54,6 +54,9 @@ struct ElegantTextFieldOptions
     std::optional<int> minLines;
     // Counted in graphemes; input past it is refused where it is typed.
     std::optional<int> maxLength;
+    // Shows how much of maxLength is used ("12/60") at the end of the line
+    // under the field.
+    bool showCounter = false;
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     bool enabled = true;
     bool readOnly = false;
@@ -101,6 +104,8 @@ public:
     }
     std::optional<QString> errorText() const { return m_error; }
     std::optional<QString> helperText() const { return m_options.helperText; }
+    // "12/60" while the field shows its counter, else empty.
+    QString counterText() const;
     void setErrorText(std::optional<QString> error);
 
     bool hasFieldFocus() const;
