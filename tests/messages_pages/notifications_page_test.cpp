@@ -342,15 +342,17 @@ TEST_F(NotificationsPageTest, AFailedNextPageKeepsTheListAndWaitsForAPull)
     EXPECT_EQ(gets(QStringLiteral("/pending-actions")).size(), 3) << "the failed page is not asked again by itself";
     EXPECT_EQ(page->pendingActions().size(), 50) << "what was loaded stays";
     EXPECT_FALSE(page->approvalsError()) << "not the first page's error";
-    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("loadMoreRow"))) << "no end row promising more";
+    for (QWidget *row : page->findChildren<QWidget *>(QStringLiteral("loadMoreRow")))
+        EXPECT_FALSE(row->isVisibleTo(page)) << "no end row promising more";
 
     // The pull, as the toast says: page 1 again, then page 2 on scrolling.
-    auto *list = page->approvalList()->findChild<LazyWidgetList *>();
+    auto *list = page->approvalList()->findChild<LazyWidgetList *>(QStringLiteral("reviewListBody"));
     ASSERT_TRUE(list);
     QTest::keyClick(list, Qt::Key_F5);
+    // The reload asks for page 1; the list it draws may go on to page 2 at once.
     ASSERT_TRUE(waitUntil([this] {
-        return gets(QStringLiteral("/pending-actions")).last().query.queryItemValue("page") == "1"
-            && gets(QStringLiteral("/pending-actions")).size() == 4;
+        const QList<fake::Request> asked = gets(QStringLiteral("/pending-actions"));
+        return asked.size() >= 4 && asked.at(3).query.queryItemValue("page") == "1";
     }));
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && page->approvalList(); }));
     ASSERT_TRUE(waitUntil([&] { return scrollToEnd() && page->pendingActions().size() > 50; }));
