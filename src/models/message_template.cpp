@@ -265,8 +265,12 @@ TextPairs MessageTemplate::voiceCallerInputsDefaults() const
     if (!value.isObject())
         return defaults;
     const QJsonObject inputs = value.toObject();
+    for (const QString &label : callerInputsOrder)
+        if (inputs.contains(label))
+            defaults.append({ label, json::textForm(inputs.value(label)) });
     for (auto it = inputs.begin(); it != inputs.end(); ++it)
-        defaults.append({ it.key(), json::textForm(it.value()) });
+        if (!callerInputsOrder.contains(it.key()))
+            defaults.append({ it.key(), json::textForm(it.value()) });
     return defaults;
 }
 

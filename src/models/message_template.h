@@ -90,6 +90,10 @@ struct MessageTemplate
     MessageTemplateStatus status = MessageTemplateStatus::draft;
     TemplateContent content;
     std::optional<QJsonObject> rawContent; // "content" when it is an object
+    // The labels of a voice template's standing details in the order the
+    // reply wrote them (a JSON object keeps no order of its own); empty when
+    // it is not known.
+    QStringList callerInputsOrder;
     std::optional<QString> rejectionReason;
     QDateTime createdAt; // the time of parsing when the reply has none
 
@@ -106,6 +110,7 @@ struct MessageTemplate
     std::optional<QString> principleEntityId() const;
     std::optional<QString> voicePersona() const;
     QStringList voiceQuestionnaire() const;
+    // In callerInputsOrder where it is known, else in label order.
     TextPairs voiceCallerInputsDefaults() const;
 
     static QString languageDisplayName(const QString &code);

@@ -62,6 +62,31 @@ OrderedJson createHead(const char *channel, const char *vendor, const QString &t
     return body;
 }
 
+// Per element of "data"."items", the labels of its voice details in the
+// order the reply wrote them: a JSON object read by Qt keeps its keys sorted,
+// and a voice template's details are shown and sent back in their own order.
+QList<QStringList> callerInputsOrders(const QByteArray &body)
+{
+    QList<QStringList> orders;
+    const OrderedJson reply = OrderedJson::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
+        return orders;
+    const OrderedJson &data = reply["data"];
+    if (!data.contains("items") || !data["items"].is_array())
+        return orders;
+    for (const OrderedJson &item : data["items"]) {
+        QStringList labels;
+        if (item.is_object() && item.contains("content") && item["content"].is_object()) {
+            const OrderedJson &content = item["content"];
+            if (content.contains("callerInputsDefaults") && content["callerInputsDefaults"].is_object())
+                for (const auto &entry : content["callerInputsDefaults"].items())
+                    labels.append(QString::fromStdString(entry.key()));
+        }
+        orders.append(labels);
+    }
+    return orders;
+}
+
 RequestBody jsonBody(const OrderedJson &body)
 {
     // A template is a document the user wrote: never sent twice by the network layer.
@@ -125,9 +150,14 @@ QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listTemplates(QStrin
         QList<MessageTemplate> templates;
         if (const std::optional<QJsonObject> data = dataOf(response)) {
             const QJsonArray items = json::optArray(*data, QStringLiteral("items")).value_or(QJsonArray());
-            for (const QJsonValue &item : items)
-                if (item.isObject())
-                    templates.append(MessageTemplate::fromJson(item.toObject()));
+            const QList<QStringList> orders = callerInputsOrders(response.body);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (!items.at(i).isObject())
+                    continue;
+                MessageTemplate item = MessageTemplate::fromJson(items.at(i).toObject());
+                item.callerInputsOrder = orders.value(i);
+                templates.append(std::move(item));
+            }
         }
         co_return templates;
     } catch (...) {

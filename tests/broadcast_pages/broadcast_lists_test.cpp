@@ -78,6 +78,31 @@ TEST_F(BroadcastPagesTest, AReplyThatIsNoSuccessShowsTheFailureAndTryingAgainLoa
     EXPECT_EQ(queryOf(gets("/broadcast/activity").last()), (Query { { "page", "1" }, { "limit", "20" } }));
 }
 
+// A further page that fails shows the page's failure in place of the list,
+// as a failed first page does; "Try Again" starts over from page 1.
+TEST_F(BroadcastPagesTest, AFailedFurtherPageShowsTheFailureAndTryAgainStartsOver)
+{
+    auto *page = show(new BroadcastActivityPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 20; }));
+    service->fault(fake::Host::Api, "GET", "/broadcast/activity", fake::Fault { .status = 500 });
+    auto *area = page->frame()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([page] { return firstCard(page, "listPageFailed") != nullptr; }));
+    ASSERT_EQ(gets("/broadcast/activity").size(), 2);
+    EXPECT_EQ(queryOf(gets("/broadcast/activity").last()), (Query { { "page", "2" }, { "limit", "20" } }));
+    EXPECT_TRUE(showsLabel(page, "Failed to load broadcasts"));
+    EXPECT_EQ(firstCard(page, "sagaCard"), nullptr) << "the failure stands in place of the list";
+    auto *failed = static_cast<FriendlyErrorView *>(firstCard(page, "listPageFailed"));
+    ASSERT_TRUE(failed->button());
+    EXPECT_EQ(failed->button()->text(), "Try Again");
+
+    QTest::mouseClick(failed->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return firstCard(page, "sagaCard") != nullptr; }));
+    EXPECT_EQ(queryOf(gets("/broadcast/activity").last()), (Query { { "page", "1" }, { "limit", "20" } }));
+    EXPECT_EQ(page->items().size(), 20);
+}
+
 TEST_F(BroadcastPagesTest, RequestsAreOneBareListPageAndOpenTheApprovalPage)
 {
     auto *page = show(new BroadcastRequestsPage(context));

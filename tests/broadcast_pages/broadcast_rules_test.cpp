@@ -171,12 +171,20 @@ TEST(BroadcastRules, TheListShowsATrailingRowUntilTheLastPageWasAsked)
 
 TEST(BroadcastRules, ActivityCardsCountChipsInTheirOrderAndOpenOnlyAUsableId)
 {
-    EXPECT_EQ(BroadcastActivityPage::countTexts(QJsonObject {}), QStringList { "0 posts" });
-    EXPECT_EQ(BroadcastActivityPage::countTexts(object(R"({"totalPosts":4,"failedPosts":1,"completedPosts":3})")),
-        (QStringList { "4 posts", "3 completed", "1 failed" }));
-    EXPECT_EQ(BroadcastActivityPage::countTexts(
-                  object(R"({"totalPosts":"9","successfulPosts":2,"pendingApprovalPosts":1,"failedPosts":0})")),
-        (QStringList { "0 posts", "2 successful", "1 pending" }));
+    const struct
+    {
+        const char *saga;
+        QStringList chips;
+    } counts[] = {
+        { "{}", { "0 posts" } },
+        { R"({"totalPosts":4,"failedPosts":1,"completedPosts":3})", { "4 posts", "3 completed", "1 failed" } },
+        // A count sent as text reads as its number; a text that is no number as none.
+        { R"({"totalPosts":"9","successfulPosts":2,"pendingApprovalPosts":"1","failedPosts":0})",
+            { "9 posts", "2 successful", "1 pending" } },
+        { R"({"totalPosts":"many","failedPosts":"2"})", { "0 posts", "2 failed" } },
+    };
+    for (const auto &c : counts)
+        EXPECT_EQ(BroadcastActivityPage::countTexts(object(c.saga)), c.chips) << c.saga;
 
     const struct
     {

@@ -5,8 +5,11 @@
 #include "async_wait.h"
 #include "broadcast_fixture.h"
 #include "pages/templates/channel_template_form.h"
+#include "pages/templates/voice_template_form.h"
 #include "routes/message_template_routes.h"
+#include "shown_labels.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_list_controls.h"
 #include "utils/detached_task.h"
 
 #include <QJsonDocument>
@@ -101,4 +104,52 @@ TEST_F(ChannelTemplateFormTest, BlankFieldsSendNothingAndARefusalKeepsWhatWasTyp
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("A template named welcome already exists."); }));
     EXPECT_EQ(page->form()->field("subject")->text(), "Hello");
     EXPECT_TRUE(navigator.locations.isEmpty());
+}
+
+// Each form's cards say what their fields are for: the heading and line of
+// every card, the help under a field, and the language beside the name in
+// the details card.
+TEST_F(ChannelTemplateFormTest, EachFormsCardsCarryTheirHeadingsAndHelp)
+{
+    struct Case
+    {
+        const char *form;
+        std::function<QWidget *()> open;
+        QStringList lines;
+        QList<QPair<QString, QString>> helpers;
+    };
+    const QString blanks = "Use {{1}}, {{2}} etc. for personalised blanks.";
+    const QList<Case> cases {
+        { "email", [this] { return show(new ChannelTemplateForm(context, templatelist::Kind::Email, std::nullopt)); },
+            { "Template details", "Email content", blanks }, {} },
+        { "sms", [this] { return show(new ChannelTemplateForm(context, templatelist::Kind::Sms, std::nullopt)); },
+            { "Template details", "Message", blanks, "DLT registration",
+                "Required by TRAI to send SMS in India. You can save without these and add them later." },
+            { { "text", "Each SMS is about 160 characters. Longer messages split across multiple parts." },
+                { "dltTemplateId", "From your DLT registration. SMS in India cannot go out without it." },
+                { "principleEntityId", "Your TRAI-registered entity ID, if required by your telco." } } },
+        { "voice", [this] { return show(new VoiceTemplateForm(context, std::nullopt)); },
+            { "Template details", "Who is calling", "Describes the caller so the AI sounds right for your business.",
+                "Questions to ask", "The AI works through these questions during the call.",
+                "Details to include on every call (optional)",
+                "Standard details the AI can mention, like your business name or hours." },
+            { { "persona", "This shapes how the AI introduces itself and speaks on the call." } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        QWidget *page = c.open();
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(testsupport::showsLabel(page, line)) << line.toStdString();
+        auto *form = page->findChild<FormPage *>();
+        ASSERT_TRUE(form);
+        for (const auto &[key, helper] : c.helpers)
+            EXPECT_EQ(form->field(key)->helperText(), helper) << key.toStdString();
+        auto *details = page->findChild<QWidget *>("formSection:templateName");
+        ASSERT_TRUE(details);
+        EXPECT_TRUE(details->isAncestorOf(form->field("templateName")));
+        auto *language = page->findChild<ElegantDropdownButton *>("formChoice:language");
+        ASSERT_TRUE(language && details->isAncestorOf(language));
+        EXPECT_EQ(language->label(), "English");
+        delete page;
+    }
 }

@@ -5,6 +5,7 @@
 #include "broadcast_fixture.h"
 #include "pages/templates/voice_template_form.h"
 #include "routes/message_template_routes.h"
+#include "services/message_template_service.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "utils/detached_task.h"
 
@@ -71,4 +72,32 @@ TEST_F(VoiceTemplateFormTest, TheLastQuestionStaysAndAnEditSendsItsLanguageButNo
     EXPECT_EQ(saves().first().json().toObject(),
         object(R"({"variables":[],"content":{"persona":"","questionnaire":["How many guests?"],
             "callerInputsDefaults":{},"language":"hi"}})"));
+}
+
+// The details come back in the order the service wrote them, not sorted by
+// label, and an edit that changes nothing sends them in that order.
+TEST_F(VoiceTemplateFormTest, AnEditKeepsTheDetailsInTheOrderTheServiceWroteThem)
+{
+    service->route(fake::Host::Api, "GET", "/messaging/templates", [](const fake::Request &) {
+        return fake::Response::text(R"({"status":"success","data":{"items":[
+            {"id":"tpl-call","templateName":"call_back","channel":"VOICE","language":"en","status":"DRAFT",
+             "content":{"persona":"Clinic desk","questionnaire":["Still on?"],
+               "callerInputsDefaults":{"zone":"North","hours":"9-5","business":"Harbour Dental"}}}]}})",
+            200, "application/json");
+    });
+    MessageTemplateService reader;
+    const QList<MessageTemplate> listed
+        = testsupport::await(reader.listTemplates(QStringLiteral("VOICE"), QStringLiteral("bolna")));
+    ASSERT_EQ(listed.size(), 1);
+    auto *page = show(new VoiceTemplateForm(context, listed.first()));
+    ASSERT_EQ(page->detailCount(), 3);
+    QStringList labels;
+    for (int i = 0; i < page->detailCount(); ++i)
+        labels.append(page->detailField(i, false)->text());
+    EXPECT_EQ(labels, (QStringList { "zone", "hours", "business" }));
+    detachTask(page->form()->submit(), page, "saving in a test");
+    ASSERT_TRUE(waitUntil([this] { return saves().size() == 1; }));
+    EXPECT_TRUE(saves().first().body.contains(
+        R"("callerInputsDefaults":{"zone":"North","hours":"9-5","business":"Harbour Dental"})"))
+        << saves().first().body.constData();
 }

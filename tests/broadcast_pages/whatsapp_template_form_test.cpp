@@ -3,15 +3,20 @@
 // and a refusal that shows the service's words and keeps the form.
 #include "async_wait.h"
 #include "broadcast_fixture.h"
+#include "page_interactions.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/kit_controls.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using testsupport::waitUntil;
@@ -182,16 +187,84 @@ TEST_F(WhatsAppTemplateFormTest, AnApprovedTemplateLocksItsLanguageAndCategoryAn
     }
 }
 
-TEST_F(WhatsAppTemplateFormTest, ANewTemplatesCategoryHelperFollowsTheChosenChip)
+TEST_F(WhatsAppTemplateFormTest, ANewTemplatesCategoryHelperFollowsTheChosenOption)
 {
     WhatsAppTemplateForm *form = open();
     EXPECT_EQ(form->findChild<QWidget *>("templateEditBanner"), nullptr);
     auto *helper = form->findChild<ElegantLabel *>("formChoiceHelper:category");
     ASSERT_TRUE(helper);
     EXPECT_EQ(helper->text(), "Order confirmations, account alerts, and reminders");
-    auto *chips = form->findChild<proposal_fields::ChoiceChips *>("formChoice:category");
-    ASSERT_TRUE(chips && chips->isEnabled());
-    QTest::mouseClick(chips->chip(0), Qt::LeftButton);
+    auto *category = form->findChild<ElegantDropdownButton *>("formChoice:category");
+    ASSERT_TRUE(category && category->isEnabled());
+    EXPECT_EQ(category->label(), "Utility");
+    QTest::mouseClick(category, Qt::LeftButton);
+    EXPECT_EQ(testsupport::pickFromOpenMenu(form->window(), "Marketing"), (QStringList { "Marketing", "Utility" }));
     EXPECT_EQ(helper->text(), "Promotions, offers, and updates");
     EXPECT_EQ(form->form()->values().value("category"), "MARKETING");
+}
+
+// What a user meets typing the form: the name refuses capitals and blanks,
+// the header stops at 60 characters and is sent only while its switch is on,
+// a blank in the body brings its example field, and "Add button" offers the
+// three kinds until three buttons stand.
+TEST_F(WhatsAppTemplateFormTest, TheNameHeaderBlanksAndButtonsFollowWhatIsTyped)
+{
+    WhatsAppTemplateForm *form = open();
+    QLineEdit *name = form->form()->field("templateName")->lineEdit();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Rally Invite_2");
+    EXPECT_EQ(name->text(), "allynvite_2") << "capitals and blanks are refused, not lowered";
+
+    auto *headerSwitch = form->form()->fieldSwitch("header");
+    ElegantTextField *header = form->form()->field("header");
+    ASSERT_TRUE(headerSwitch && header);
+    EXPECT_FALSE(header->isVisible());
+    QTest::mouseClick(headerSwitch, Qt::LeftButton);
+    ASSERT_TRUE(header->isVisible());
+    QTest::mouseClick(header->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(header->lineEdit(), QString(70, u'h'));
+    EXPECT_EQ(header->text(), QString(60, u'h'));
+    EXPECT_EQ(header->counterText(), "60/60");
+
+    auto *note = form->findChild<QWidget *>("templateExampleNote");
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isVisible()) << "no blank, no note";
+    QPlainTextEdit *body = form->form()->field("body")->textEdit();
+    QTest::mouseClick(body->viewport(), Qt::LeftButton);
+    QTest::keyClicks(body, "Hi {{1}}");
+    ASSERT_TRUE(form->example(1));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(waitUntil([form] { return form->example(1)->isVisible(); }));
+    form->example(1)->setText("Sam");
+
+    auto *none = form->findChild<QWidget *>("templateNoButtons");
+    auto *add = form->findChild<QWidget *>("templateAddButton");
+    ASSERT_TRUE(none && add);
+    EXPECT_TRUE(none->isVisible());
+    for (const char *kind : { "Link", "Quick reply", "Phone number" }) {
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(testsupport::pickFromOpenMenu(form->window(), kind),
+            (QStringList { "Quick reply", "Link", "Phone number" }));
+    }
+    EXPECT_EQ(form->buttonCount(), 3);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_FALSE(add->isVisible()) << "three buttons: no more to add";
+    form->removeButton(2);
+    EXPECT_TRUE(add->isVisible());
+    form->buttonField(0, "label")->setText("Track");
+    form->buttonField(0, "link")->setText("https://harbour.example/track");
+    form->buttonField(1, "label")->setText("Yes");
+
+    // Switched off, the header's text waits and is not sent.
+    QTest::mouseClick(headerSwitch, Qt::LeftButton);
+    EXPECT_EQ(header->text(), QString(60, u'h'));
+    detachTask(form->form()->submit(), form, "submitting in a test");
+    ASSERT_TRUE(waitUntil([this] { return !sent("POST").isEmpty(); }));
+    const QJsonObject sentBody = sent("POST").first().json().toObject();
+    EXPECT_EQ(sentBody.value("templateName"), "allynvite_2");
+    EXPECT_EQ(sentBody.value("content").toObject(), object(R"({"components":[
+          {"type":"BODY","text":"Hi {{1}}","example":{"body_text":[["Sam"]]}},
+          {"type":"BUTTONS","buttons":[{"type":"QUICK_REPLY","text":"Yes"},
+            {"type":"URL","text":"Track","url":"https://harbour.example/track"}]}]})"))
+        << QJsonDocument(sentBody).toJson(QJsonDocument::Compact).constData();
 }

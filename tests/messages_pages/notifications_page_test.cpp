@@ -10,14 +10,18 @@
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/messaging/notification_inbox_service.h"
 #include "services/pending_actions/review_list_controller.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/pending_action/pending_action_review_list.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -261,4 +265,102 @@ TEST_F(NotificationsPageTest, ATapMarksAnUnreadRowReadThenOpensIt)
     }));
     EXPECT_EQ(markedAll, 1);
     EXPECT_FALSE(page->isMarkAllShown()) << "nothing unread is left";
+}
+
+// Filter changes overlap: the reply of the filter left behind arrives last
+// and must not put its items under the chosen chip.
+TEST_F(NotificationsPageTest, OnlyTheNewestApprovalsLoadApplies)
+{
+    service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .hold = true });
+    NotificationsPage *page = open(QStringLiteral("approval"), QStringLiteral("EMAIL"));
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    page->setPendingFilter(reviewlist::PendingActionsFilter::Calendar);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals(); }));
+    const auto allCalendar = [page] {
+        for (const QJsonObject &item : page->pendingActions())
+            if (!item.value("actionType").toString().startsWith("CALENDAR_"))
+                return false;
+        return !page->pendingActions().isEmpty();
+    };
+    ASSERT_TRUE(allCalendar());
+
+    ASSERT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/pending-actions") == 2; }));
+    // One more round trip after the late answer went out: the client has
+    // read that answer by the time this one is back.
+    testsupport::await(notificationinbox::fetchApprovals(reviewlist::PendingActionsFilter::Calendar, 1));
+    EXPECT_TRUE(allCalendar()) << "the e-mail filter's late reply is dropped";
+    EXPECT_EQ(page->pendingFilter(), reviewlist::PendingActionsFilter::Calendar);
+    EXPECT_FALSE(page->isLoadingApprovals());
+}
+
+// A failed next page keeps what was loaded and says so, and asks nothing
+// more until the user pulls (a redraw at the list's end must not retry at
+// once, over and over); the pull starts at page 1 and scrolling on asks for
+// page 2 again, so none of its items are skipped.
+TEST_F(NotificationsPageTest, AFailedNextPageKeepsTheListAndWaitsForAPull)
+{
+    struct Bulk
+    {
+        Bulk()
+        {
+            for (int i = 0; i < 60; ++i)
+                fake::ReviewStore::instance().put(record(i, "PENDING"));
+        }
+        ~Bulk()
+        {
+            for (int i = 0; i < 60; ++i)
+                fake::ReviewStore::instance().put(record(i, "APPROVED"));
+        }
+        Bulk(const Bulk &) = delete;
+        Bulk &operator=(const Bulk &) = delete;
+        static QJsonObject record(int i, const char *status)
+        {
+            return QJsonObject { { "id", QStringLiteral("pa-bulk-%1").arg(i) }, { "actionType", "COMMENT_REPLY" },
+                { "status", status },
+                { "createdAt", QStringLiteral("2025-01-01T00:%1:00Z").arg(i, 2, 10, QChar(u'0')) },
+                { "payload", QJsonObject { { "draftText", QStringLiteral("Thanks, reply %1").arg(i) } } } };
+        }
+    } bulk;
+    NotificationsPage *page = open(QStringLiteral("approval"), QStringLiteral("ENGAGEMENT"));
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    ASSERT_EQ(page->pendingFilter(), reviewlist::PendingActionsFilter::Engagement);
+    ASSERT_EQ(page->pendingActions().size(), 50);
+    const auto scrollToEnd = [page] {
+        auto *area = page->approvalList()->findChild<QAbstractScrollArea *>();
+        if (area)
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        return area != nullptr;
+    };
+
+    service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .status = 500 });
+    ASSERT_TRUE(scrollToEnd());
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Couldn't load more. Pull to retry."); }));
+    // One more round trip: a retry the redraw started would be out by now.
+    testsupport::await(notificationinbox::fetchApprovals(reviewlist::PendingActionsFilter::Engagement, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gets(QStringLiteral("/pending-actions")).size(), 3) << "the failed page is not asked again by itself";
+    EXPECT_EQ(page->pendingActions().size(), 50) << "what was loaded stays";
+    EXPECT_FALSE(page->approvalsError()) << "not the first page's error";
+    for (QWidget *row : page->findChildren<QWidget *>(QStringLiteral("loadMoreRow")))
+        EXPECT_FALSE(row->isVisibleTo(page)) << "no end row promising more";
+
+    // The pull, as the toast says: page 1 again, then page 2 on scrolling.
+    auto *list = page->approvalList()->findChild<LazyWidgetList *>(QStringLiteral("reviewListBody"));
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_F5);
+    // The reload asks for page 1; the list it draws may go on to page 2 at once.
+    ASSERT_TRUE(waitUntil([this] {
+        const QList<fake::Request> asked = gets(QStringLiteral("/pending-actions"));
+        return asked.size() >= 4 && asked.at(3).query.queryItemValue("page") == "1";
+    }));
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && page->approvalList(); }));
+    ASSERT_TRUE(waitUntil([&] { return scrollToEnd() && page->pendingActions().size() > 50; }));
+    const QList<fake::Request> asked = gets(QStringLiteral("/pending-actions"));
+    EXPECT_EQ(asked.at(1).query.queryItemValue("page"), "2");
+    EXPECT_EQ(asked.last().query.queryItemValue("page"), "2") << "the failed page is asked for again";
+    QSet<QString> ids;
+    for (const QJsonObject &item : page->pendingActions())
+        ids.insert(item.value("id").toString());
+    EXPECT_EQ(ids.size(), page->pendingActions().size()) << "nothing twice";
 }

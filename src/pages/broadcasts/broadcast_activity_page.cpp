@@ -117,6 +117,7 @@ ListPageBase::Spec BroadcastActivityPage::spec()
     spec.skeletonRows = 5;
     spec.skeletonRow = [] { return skeletonCard(true); };
     spec.pullToRefresh = true;
+    failLikeTheLists(spec, broadcasts::activityFailure());
     spec.loadMoreAt = 0.9;
     spec.padding = QMargins(12, 0, 12, 16);
     return spec;

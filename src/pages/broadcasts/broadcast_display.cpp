@@ -183,7 +183,12 @@ QString textOf(const QJsonObject &object, const QString &key, const QString &fal
 qint64 countOf(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
-    return value.isDouble() ? qint64(value.toDouble()) : 0;
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    // A count sent as text ("9") is that number; any other text is none.
+    bool whole = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&whole);
+    return whole ? number : 0;
 }
 
 QString personName(const QJsonObject &object, const QString &key)
@@ -419,6 +424,14 @@ QWidget *emptyState(char32_t glyph, const QString &title, const QString &text)
     auto *state = new ElegantEmptyState(glyph, title, text);
     state->setObjectName(QStringLiteral("broadcastEmpty"));
     return state;
+}
+
+void failLikeTheLists(ListPageBase::Spec &spec, const QString &failure)
+{
+    spec.failure.title = failure;
+    spec.failure.message = QString();
+    spec.failure.actionLabel = QStringLiteral("Try Again");
+    spec.failedPageReplacesRows = true;
 }
 
 } // namespace broadcastview

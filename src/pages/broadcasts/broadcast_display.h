@@ -2,6 +2,7 @@
 
 #include "models/pagination/paginated_response.h"
 #include "services/messaging/broadcast_reads.h"
+#include "widgets/page/list_page.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -141,5 +142,8 @@ CleanContainer *card(QBoxLayout *&column);
 // One placeholder card (the lists show five); a round mark on the activity list.
 QWidget *skeletonCard(bool round);
 QWidget *emptyState(char32_t glyph, const QString &title, const QString &text);
+// How a list page fails, a further page as well as the first: the page's
+// sentence and "Try Again", which loads page 1 again.
+void failLikeTheLists(ListPageBase::Spec &spec, const QString &failure);
 
 } // namespace broadcastview

@@ -75,6 +75,7 @@ ListPageBase::Spec BroadcastRequestsPage::spec()
     spec.skeletonRows = 5;
     spec.skeletonRow = [] { return skeletonCard(false); };
     spec.pullToRefresh = true;
+    failLikeTheLists(spec, broadcasts::requestsFailure());
     spec.loadMoreAt = 0.9;
     spec.padding = QMargins(12, 0, 12, 16);
     return spec;

@@ -424,6 +424,7 @@ QCoro::Task<void> NotificationsPage::fetchPendingActions(bool refresh)
     QPointer<NotificationsPage> self(this);
     if (refresh) {
         m_page = 1;
+        m_moreFailed = false;
         m_loadingApprovals = true;
         m_approvalsError.reset();
         redrawApprovals();
@@ -456,10 +457,12 @@ QCoro::Task<void> NotificationsPage::fetchPendingActions(bool refresh)
 void NotificationsPage::pendingActionsFailed(bool nextPage)
 {
     if (nextPage) {
-        // The page that failed is asked for again next time, so none of its
-        // items are skipped for good.
+        // The counter stays on the last page loaded, so none of the failed
+        // page's items are skipped; the list stops asking (its end row is
+        // rebuilt with every redraw) until a pull loads it again.
         --m_page;
         m_loadingMore = false;
+        m_moreFailed = true;
         m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't load more. Pull to retry."));
         redrawApprovals();
         return;
@@ -472,7 +475,7 @@ void NotificationsPage::pendingActionsFailed(bool nextPage)
 
 void NotificationsPage::loadMorePendingActions()
 {
-    if (m_loadingMore || m_page >= m_totalPages)
+    if (m_loadingMore || m_moreFailed || m_page >= m_totalPages)
         return;
     m_loadingMore = true;
     ++m_page;
@@ -513,7 +516,7 @@ void NotificationsPage::redrawApprovals()
     QPointer<NotificationsPage> self(this);
     const bool showList = !m_loadingApprovals && !m_approvalsError && !m_pending.isEmpty();
     if (showList) {
-        const bool hasMore = m_page < m_totalPages;
+        const bool hasMore = m_page < m_totalPages && !m_moreFailed;
         if (!m_list) {
             PendingActionReviewList::Params params;
             params.items = m_pending;

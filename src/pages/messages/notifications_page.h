@@ -109,6 +109,9 @@ private:
     QList<QJsonObject> m_pending;
     bool m_loadingApprovals = true;
     bool m_loadingMore = false;
+    // A further page failed: none is asked for again, and the list shows no
+    // end row, until the list is loaded again from page 1 ("Pull to retry").
+    bool m_moreFailed = false;
     std::optional<QString> m_approvalsError;
     int m_page = 1;
     int m_totalPages = 1;

@@ -4,7 +4,6 @@
 #include "pages/templates/template_row.h"
 #include "services/message_template_service.h"
 #include "services/navigator.h"
-#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 
 #include <QPlainTextEdit>
@@ -68,16 +67,32 @@ FormPage::Spec ChannelTemplateForm::spec()
                        : (editing ? QStringLiteral("Edit SMS template") : QStringLiteral("New SMS template"));
     spec.fields.append(templateform::nameField(
         email ? QStringLiteral("e.g. welcome-new-customer") : QStringLiteral("e.g. order-confirmation"), editing));
+    const QString blanksLine = QStringLiteral("Use {{1}}, {{2}} etc. for personalised blanks.");
+    const auto addBlank = [this] { return templateform::addBlankButton([this] { insertBlank(); }); };
     if (email) {
-        spec.fields.append(textField(
-            "subject", "Subject", "e.g. Your order {{1}} is on its way", 1, QStringLiteral("Please enter a subject")));
-        spec.fields.append(textField(
-            "body", "Body", "Hi {{1}}, your order is ready.", 6, QStringLiteral("Please enter some body text")));
+        FormPageField subject = textField(
+            "subject", "Subject", "e.g. Your order {{1}} is on its way", 1, QStringLiteral("Please enter a subject"));
+        subject.section = QStringLiteral("Email content");
+        subject.sectionSubtitle = blanksLine;
+        FormPageField body = textField(
+            "body", "Body", "Hi {{1}}, your order is ready.", 6, QStringLiteral("Please enter some body text"));
+        body.below = addBlank;
+        spec.fields.append({ subject, body });
     } else {
-        spec.fields.append(textField("text", "Message text", "Hi {{1}}, your order {{2}} is confirmed.", 4,
-            QStringLiteral("Please enter the message text")));
-        spec.fields.append(textField("dltTemplateId", "DLT template ID", "e.g. 1234567890123456789"));
-        spec.fields.append(textField("principleEntityId", "Principal entity ID (optional)", "e.g. 1234567890"));
+        FormPageField text = textField("text", "Message text", "Hi {{1}}, your order {{2}} is confirmed.", 4,
+            QStringLiteral("Please enter the message text"));
+        text.section = QStringLiteral("Message");
+        text.sectionSubtitle = blanksLine;
+        text.helper = QStringLiteral("Each SMS is about 160 characters. Longer messages split across multiple parts.");
+        text.below = addBlank;
+        FormPageField dlt = textField("dltTemplateId", "DLT template ID", "e.g. 1234567890123456789");
+        dlt.section = QStringLiteral("DLT registration");
+        dlt.sectionSubtitle
+            = QStringLiteral("Required by TRAI to send SMS in India. You can save without these and add them later.");
+        dlt.helper = QStringLiteral("From your DLT registration. SMS in India cannot go out without it.");
+        FormPageField entity = textField("principleEntityId", "Principal entity ID (optional)", "e.g. 1234567890");
+        entity.helper = QStringLiteral("Your TRAI-registered entity ID, if required by your telco.");
+        spec.fields.append({ text, dlt, entity });
     }
     spec.choices.append(
         editing ? templateform::languageChoice(templateform::languageLockedReason()) : templateform::languageChoice());
@@ -92,14 +107,8 @@ FormPage::Spec ChannelTemplateForm::spec()
             { QStringLiteral("principleEntityId"), m_edited->principleEntityId().value_or(QString()) } };
     }
     spec.initial = initial;
-    templateform::wire(
-        spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Create template"),
-        [this]() -> QWidget * {
-            auto *add = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
-            add->setObjectName(QStringLiteral("templateAddBlank"));
-            return add;
-        },
-        [this](FormPage::Values values) { return submit(std::move(values)); });
+    templateform::wire(spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Create template"),
+        {}, [this](FormPage::Values values) { return submit(std::move(values)); });
     return spec;
 }
 

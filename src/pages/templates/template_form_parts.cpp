@@ -2,7 +2,13 @@
 
 #include "models/message_template.h"
 #include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/form_card.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
 
+#include <QHBoxLayout>
 #include <QJsonObject>
 
 namespace templateform {
@@ -12,6 +18,7 @@ FormPageField nameField(const QString &hint, bool readOnly)
     FormPageField name;
     name.readOnly = readOnly;
     name.key = QStringLiteral("templateName");
+    name.section = QStringLiteral("Template details");
     name.label = QStringLiteral("Template name");
     name.hint = hint;
     name.autofocus = !readOnly;
@@ -40,13 +47,18 @@ FormPageChoice languageChoice(std::optional<QString> lockedReason)
         language.options.append(
             { QString::fromLatin1(code), MessageTemplate::languageDisplayName(QString::fromLatin1(code)) });
     language.read = [](const QJsonObject &record) { return record.value(QStringLiteral("language")).toString(); };
+    // In the details card, under the name; a stored code outside the list
+    // shows as itself.
+    language.dropDown = true;
+    language.afterField = QStringLiteral("templateName");
     return language;
 }
 
 void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel, std::function<QWidget *()> extra,
     std::function<QCoro::Task<FormOutcome>(FormPage::Values)> submit)
 {
-    spec.extra = [extra = std::move(extra)](const QJsonObject &) { return extra(); };
+    if (extra)
+        spec.extra = [extra = std::move(extra)](const QJsonObject &) { return extra(); };
     // What the extra rows hold is asked again on every save; leaving asks
     // only about the fields.
     spec.extraDirty = [] { return false; };
@@ -81,6 +93,30 @@ QVBoxLayout *column(QWidget *box, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+QVBoxLayout *card(QVBoxLayout *into, const QString &heading, const QString &subtitle)
+{
+    auto *box = new FormCard;
+    QVBoxLayout *inside = box->contentLayout();
+    inside->setSpacing(12);
+    inside->addWidget(kit::text(TextRole::LabelLarge, heading, {}, 600));
+    inside->addWidget(kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); }));
+    into->addWidget(box);
+    return inside;
+}
+
+QWidget *addBlankButton(std::function<void()> insert)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *add = new TextActionButton(QStringLiteral("Add a blank"), std::move(insert));
+    add->setObjectName(QStringLiteral("templateAddBlank"));
+    add->setTextStyleColor([] { return QColor::fromRgba(0xFFD97548); });
+    line->addWidget(add);
+    line->addStretch(1);
+    return row;
 }
 
 } // namespace templateform

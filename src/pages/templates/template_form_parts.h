@@ -10,21 +10,27 @@
 // language chips, the frame's wiring, and the close after a save.
 namespace templateform {
 
-// "Template name", which must not be blank; an edit shows the stored name
+// "Template name" in the "Template details" card, which must not be blank; an edit shows the stored name
 // read-only, since a template keeps its name.
 FormPageField nameField(const QString &hint, bool readOnly = false);
-// The fourteen template languages, "en" first; an edit shows the stored one
+// The fourteen template languages as a drop-down under the name, "en" first; an edit shows the stored one
 // locked with its reason, since a template's language never changes.
 FormPageChoice languageChoice(std::optional<QString> lockedReason = std::nullopt);
 // The reason the e-mail, SMS and voice forms give for a locked language.
 QString languageLockedReason();
-// The extra rows, the save and back of a template form.
+// The extra rows (none: the fields say everything), the save and back of a
+// template form.
 void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel, std::function<QWidget *()> extra,
     std::function<QCoro::Task<FormOutcome>(FormPage::Values)> submit);
 // The form filling its owner, edge to edge.
 FormPage *host(QWidget *owner, const PageContext &context, FormPage::Spec spec);
 // A column without margins on box, for the rows a form adds below its fields.
 QVBoxLayout *column(QWidget *box, int spacing);
+// A card of the form's own rows: its heading, the line under it, and the
+// column the rows go in.
+QVBoxLayout *card(QVBoxLayout *into, const QString &heading, const QString &subtitle);
+// "Add a blank" in the accent colour at the start of its row, which runs insert.
+QWidget *addBlankButton(std::function<void()> insert);
 // The success toast, then back to the list, which loads again.
 FormOutcome saved(const PageContext &context, const QString &toast);
 

@@ -49,7 +49,10 @@ FormPage::Spec VoiceTemplateForm::spec()
     spec.fields.append(templateform::nameField(QStringLiteral("e.g. appointment-reminder"), editing));
     FormPageField persona;
     persona.key = QStringLiteral("persona");
+    persona.section = QStringLiteral("Who is calling");
+    persona.sectionSubtitle = QStringLiteral("Describes the caller so the AI sounds right for your business.");
     persona.label = QStringLiteral("Who the caller is");
+    persona.helper = QStringLiteral("This shapes how the AI introduces itself and speaks on the call.");
     persona.hint = QStringLiteral("Friendly clinic receptionist confirming tomorrow's appointments");
     persona.lines = 3;
     persona.read = [](const QJsonObject &record) { return record.value(QStringLiteral("persona")).toString(); };
@@ -68,8 +71,9 @@ FormPage::Spec VoiceTemplateForm::spec()
 QWidget *VoiceTemplateForm::extra()
 {
     auto *box = new QWidget;
-    QVBoxLayout *column = templateform::column(box, 10);
-    column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Questions to ask"), {}, 600));
+    QVBoxLayout *outer = templateform::column(box, 12);
+    QVBoxLayout *column = templateform::card(outer, QStringLiteral("Questions to ask"),
+        QStringLiteral("The AI works through these questions during the call."));
     auto *questions = new QWidget;
     m_questionBox = new QVBoxLayout(questions);
     m_questionBox->setContentsMargins(0, 0, 0, 0);
@@ -77,8 +81,8 @@ QWidget *VoiceTemplateForm::extra()
     auto *addQuestion = new TextActionButton(QStringLiteral("Add a question"), [this] { this->addQuestion(); });
     addQuestion->setObjectName(QStringLiteral("voiceAddQuestion"));
     column->addWidget(addQuestion, 0, Qt::AlignLeft);
-    column->addWidget(
-        kit::text(TextRole::LabelLarge, QStringLiteral("Details to include on every call (optional)"), {}, 600));
+    column = templateform::card(outer, QStringLiteral("Details to include on every call (optional)"),
+        QStringLiteral("Standard details the AI can mention, like your business name or hours."));
     auto *details = new QWidget;
     m_detailBox = new QVBoxLayout(details);
     m_detailBox->setContentsMargins(0, 0, 0, 0);

@@ -7,8 +7,10 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/form_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 
 #include <QHBoxLayout>
@@ -40,11 +42,13 @@ std::optional<QString> required(const QString &text, const char *message)
     return blank(text) ? std::optional<QString>(QString::fromUtf8(message)) : std::nullopt;
 }
 
-ElegantTextField *textField(const QString &label, std::optional<int> maxLength = std::nullopt)
+ElegantTextField *textField(
+    const QString &label, std::optional<int> maxLength = std::nullopt, std::optional<QString> hint = std::nullopt)
 {
     ElegantTextFieldOptions options;
     options.label = label;
     options.maxLength = maxLength;
+    options.hint = std::move(hint);
     return new ElegantTextField(options);
 }
 
@@ -117,8 +121,12 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     }
     FormPageField name;
     name.key = QStringLiteral("templateName");
-    name.label = QStringLiteral("Template name");
+    name.section = QStringLiteral("Template name");
+    name.label = QStringLiteral("Name");
     name.hint = QStringLiteral("order_confirmation");
+    // WhatsApp's rule, kept while typing: a capital or a blank is refused,
+    // not lowered.
+    name.keepCharacter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'; };
     name.helper = QStringLiteral("Lowercase letters, numbers and underscores only. That's WhatsApp's rule.");
     name.autofocus = !editing;
     name.readOnly = editing;
@@ -132,22 +140,33 @@ FormPage::Spec WhatsAppTemplateForm::spec()
         return std::nullopt;
     };
     spec.fields.append(name);
-    FormPageField header;
-    header.key = QStringLiteral("header");
-    header.label = QStringLiteral("Header (optional)");
-    header.read = [](const QJsonObject &record) { return record.value(QStringLiteral("header")).toString(); };
     FormPageField body;
     body.key = QStringLiteral("body");
-    body.label = QStringLiteral("Message");
-    body.hint = QStringLiteral("Hi {{1}}, your order is ready.");
-    body.lines = 6;
+    body.section = QStringLiteral("Message body");
+    body.hint = QStringLiteral("Hello {{1}}, your order {{2}} is confirmed.");
+    body.lines = 4;
     body.read = [](const QJsonObject &record) { return record.value(QStringLiteral("body")).toString(); };
     body.validator = [](const QString &text) { return required(text, "Please add body text"); };
-    FormPageField footer;
-    footer.key = QStringLiteral("footer");
-    footer.label = QStringLiteral("Footer (optional)");
-    footer.read = [](const QJsonObject &record) { return record.value(QStringLiteral("footer")).toString(); };
-    spec.fields.append({ header, body, footer });
+    body.below = [this] { return bodyExtras(); };
+    // WhatsApp holds a header and a footer to 60 characters; each is sent
+    // only while its switch is on.
+    const auto shortLine
+        = [](const char *key, const char *label, const char *hint, const char *title, const char *subtitle) {
+              FormPageField line;
+              line.key = QString::fromLatin1(key);
+              line.label = QString::fromLatin1(label);
+              line.hint = QString::fromLatin1(hint);
+              line.maxLength = 60;
+              line.counter = true;
+              line.toggle = FormPageSwitch { QString::fromLatin1(title), QString::fromLatin1(subtitle) };
+              line.read = [key = line.key](const QJsonObject &record) { return record.value(key).toString(); };
+              return line;
+          };
+    const FormPageField header
+        = shortLine("header", "Header text", "Order update", "Header (optional)", "A short title shown above the body");
+    const FormPageField footer = shortLine(
+        "footer", "Footer text", "Reply STOP to unsubscribe", "Footer (optional)", "A short note shown below the body");
+    spec.fields.append({ body, header, footer });
 
     FormPageChoice category;
     category.key = QStringLiteral("category");
@@ -162,12 +181,18 @@ FormPage::Spec WhatsAppTemplateForm::spec()
             return QStringLiteral("Order confirmations, account alerts, and reminders");
         return QString();
     };
+    category.dropDown = true;
+    category.afterField = QStringLiteral("templateName");
     if (approved)
         category.lockedReason = QStringLiteral("WhatsApp doesn't allow changing an approved template's category.");
-    spec.choices.append(editing ? templateform::languageChoice(
-                            QStringLiteral("WhatsApp doesn't allow changing a template's language after it's created."))
-                                : templateform::languageChoice());
-    spec.choices.append(category);
+    FormPageChoice language = editing ? templateform::languageChoice(QStringLiteral(
+                                  "WhatsApp doesn't allow changing a template's language after it's created."))
+                                      : templateform::languageChoice();
+    language.subtitle.clear();
+    language.dropDown = true;
+    language.afterField = QStringLiteral("templateName");
+    language.section = QStringLiteral("Language and category");
+    spec.choices.append({ language, category });
 
     QJsonObject initial { { QStringLiteral("category"), QStringLiteral("UTILITY") },
         { QStringLiteral("language"), QStringLiteral("en") } };
@@ -187,36 +212,61 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     return spec;
 }
 
-QWidget *WhatsAppTemplateForm::extra()
+QWidget *WhatsAppTemplateForm::bodyExtras()
 {
     auto *box = new QWidget;
-    QVBoxLayout *column = templateform::column(box, 12);
-    auto *addBlank = new TextActionButton(QStringLiteral("Add a blank"), [this] { insertBlank(); });
-    addBlank->setObjectName(QStringLiteral("templateAddBlank"));
-    column->addWidget(addBlank, 0, Qt::AlignLeft);
-    column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Examples for WhatsApp's review"), {}, 600));
+    QVBoxLayout *column = templateform::column(box, 8);
+    column->addWidget(templateform::addBlankButton([this] { insertBlank(); }));
+    // The note and the example fields show only while the body has a blank.
+    ElegantLabel *note = kit::text(TextRole::BodySmall,
+        QStringLiteral("Example values for each blank (WhatsApp needs these to review your template)"),
+        [] { return AppTheme::txtTertiary(); });
+    note->setObjectName(QStringLiteral("templateExampleNote"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+    m_exampleNote = note;
     auto *examples = new QWidget;
     m_exampleBox = new QVBoxLayout(examples);
     m_exampleBox->setContentsMargins(0, 0, 0, 0);
+    m_exampleBox->setSpacing(8);
     column->addWidget(examples);
-    column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Buttons"), {}, 600));
+    return box;
+}
+
+QWidget *WhatsAppTemplateForm::extra()
+{
+    auto *card = new FormCard;
+    card->setObjectName(QStringLiteral("templateButtons"));
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(12);
+    auto *head = new QHBoxLayout;
+    head->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Buttons (optional)"), {}, 600), 1);
+    auto *add = new TextActionButton(QStringLiteral("Add button"));
+    add->setObjectName(QStringLiteral("templateAddButton"));
+    add->setTextStyleColor([] { return QColor::fromRgba(0xFFD97548); });
+    QPointer<TextActionButton> anchor(add);
+    add->setOnPressed([this, anchor] {
+        if (!anchor)
+            return;
+        QList<ElegantPopupItem<QString>> kinds;
+        for (const char *word : { "QUICK_REPLY", "URL", "PHONE_NUMBER" })
+            kinds.append({ .value = QString::fromLatin1(word), .label = buttonLabel(QString::fromLatin1(word)) });
+        showElegantPopup<QString>(
+            anchor, kinds, [this](const QString &kind) { addButton(kind); }, { .align = PopupAlign::end });
+    });
+    head->addWidget(add);
+    column->addLayout(head);
+    m_addButtons = add;
+    m_noButtons = kit::text(TextRole::BodyMedium, QStringLiteral("No buttons added yet. Up to 3 buttons total."),
+        [] { return AppTheme::txtTertiary(); });
+    m_noButtons->setObjectName(QStringLiteral("templateNoButtons"));
+    column->addWidget(m_noButtons);
     auto *buttons = new QWidget;
     m_buttonBox = new QVBoxLayout(buttons);
     m_buttonBox->setContentsMargins(0, 0, 0, 0);
+    m_buttonBox->setSpacing(12);
     column->addWidget(buttons);
-    auto *adders = new QWidget;
-    auto *row = new QHBoxLayout(adders);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const char *word : { "QUICK_REPLY", "URL", "PHONE_NUMBER" }) {
-        const QString kind = QString::fromLatin1(word);
-        auto *add = new TextActionButton(QStringLiteral("+ ") + buttonLabel(kind), [this, kind] { addButton(kind); });
-        add->setObjectName(QStringLiteral("templateAdd:") + kind);
-        row->addWidget(add);
-    }
-    row->addStretch(1);
-    m_addButtons = adders;
-    column->addWidget(adders);
-    return box;
+    return card;
 }
 
 void WhatsAppTemplateForm::insertBlank()
@@ -243,10 +293,13 @@ void WhatsAppTemplateForm::syncExamples()
     for (const qint64 number : blanks) {
         if (m_examples.contains(number))
             continue;
-        auto *field = textField(QStringLiteral("Example for {{%1}}").arg(number));
+        auto *field
+            = textField(QStringLiteral("Blank {{%1}} example").arg(number), std::nullopt, QStringLiteral("e.g. John"));
         field->setObjectName(QStringLiteral("templateExample:") + QString::number(number));
         m_examples.insert(number, field);
     }
+    if (m_exampleNote)
+        m_exampleNote->setVisible(!blanks.isEmpty());
     // Ascending, as the blanks are numbered.
     for (const QPointer<ElegantTextField> &field : std::as_const(m_examples))
         if (field)
@@ -273,10 +326,12 @@ void WhatsAppTemplateForm::addButton(const QString &kind)
     });
     head->addWidget(remove);
     column->addLayout(head);
-    entry.label = textField(QStringLiteral("Button text"), 20);
-    entry.link = textField(QStringLiteral("Link"));
-    entry.phone = textField(QStringLiteral("Phone number"));
-    entry.example = textField(QStringLiteral("Example link"));
+    entry.label = textField(QStringLiteral("Button label"), 20,
+        kind == QLatin1String("QUICK_REPLY") ? QStringLiteral("e.g. Yes") : QStringLiteral("e.g. Track order"));
+    entry.link = textField(QStringLiteral("URL"), std::nullopt, QStringLiteral("https://example.com/order/{{1}}"));
+    entry.phone = textField(QStringLiteral("Phone number"), std::nullopt, QStringLiteral("+91XXXXXXXXXX"));
+    entry.example = textField(QStringLiteral("Example URL (for WhatsApp review)"), std::nullopt,
+        QStringLiteral("https://example.com/order/12345"));
     column->addWidget(entry.label);
     column->addWidget(entry.link);
     column->addWidget(entry.example);
@@ -304,6 +359,8 @@ void WhatsAppTemplateForm::redrawButtons()
 {
     if (m_addButtons)
         m_addButtons->setVisible(m_buttons.size() < 3);
+    if (m_noButtons)
+        m_noButtons->setVisible(m_buttons.isEmpty());
 }
 
 ElegantTextField *WhatsAppTemplateForm::buttonField(int index, const QString &part) const

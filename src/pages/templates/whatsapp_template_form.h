@@ -50,6 +50,7 @@ private:
 
     FormPage::Spec spec();
     QWidget *extra();
+    QWidget *bodyExtras();
     void syncExamples();
     void redrawButtons();
     QCoro::Task<FormOutcome> submit(FormPage::Values values);
@@ -64,5 +65,7 @@ private:
     QPointer<QVBoxLayout> m_exampleBox;
     QPointer<QVBoxLayout> m_buttonBox;
     QPointer<QWidget> m_addButtons;
+    QPointer<QWidget> m_noButtons;
+    QPointer<QWidget> m_exampleNote;
     FormPage *m_form = nullptr;
 };

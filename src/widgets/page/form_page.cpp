@@ -2,13 +2,17 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/form_card.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
+#include <QHBoxLayout>
 #include <QSet>
 #include <QVBoxLayout>
 #include <memory>
@@ -76,6 +80,11 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
 
 FormPage::~FormPage() = default;
 
+ElegantSwitch *FormPage::fieldSwitch(const QString &key) const
+{
+    return m_switches.value(key);
+}
+
 QWidget *FormPage::buildForm()
 {
     auto *form = new QWidget;
@@ -95,7 +104,11 @@ QWidget *FormPage::buildForm()
             column->addWidget(
                 kit::text(TextRole::BodySmall, m_spec.headingSubtitle, [] { return AppTheme::txtSecondary(); }));
     }
+    // Fields stand in the form's column until one starts a card.
+    QVBoxLayout *target = column;
     for (const FormPageField &field : m_spec.fields) {
+        if (!field.section.isEmpty() || field.toggle)
+            target = startSection(column, field.key, field.section, field.sectionSubtitle);
         ElegantTextFieldOptions options;
         if (!field.subtitle.isEmpty()) {
             column->addWidget(kit::text(TextRole::BodyMedium, field.label, {}, 700));
@@ -111,6 +124,8 @@ QWidget *FormPage::buildForm()
         options.minLines = field.lines;
         options.autofocus = field.autofocus;
         options.obscureText = field.obscure;
+        options.maxLength = field.maxLength;
+        options.showCounter = field.counter;
         if (!field.helper.isEmpty())
             options.helperText = field.helper;
         if (field.readOnly) {
@@ -118,30 +133,131 @@ QWidget *FormPage::buildForm()
             options.readOnly = true;
         } else {
             options.validator = field.validator;
+            options.keepCharacter = field.keepCharacter;
         }
         auto *input = new ElegantTextField(options);
         input->setObjectName(QStringLiteral("formField:") + field.key);
         input->setText(m_loaded && field.read ? field.read(*m_loaded) : QString());
         m_fields.insert(field.key, input);
-        column->addWidget(input);
+        if (field.toggle) {
+            const bool on = !input->text().isEmpty();
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto *words = new QVBoxLayout;
+            words->setSpacing(2);
+            words->addWidget(kit::text(TextRole::LabelLarge, field.toggle->title, {}, 600));
+            QPointer<ElegantLabel> subtitle;
+            if (!field.toggle->subtitle.isEmpty()) {
+                subtitle
+                    = kit::text(TextRole::BodySmall, field.toggle->subtitle, [] { return AppTheme::txtTertiary(); });
+                subtitle->setVisible(!on);
+                words->addWidget(subtitle);
+            }
+            line->addLayout(words, 1);
+            QPointer<ElegantTextField> shown(input);
+            auto *toggle = new ElegantSwitch(on, [shown, subtitle](bool nowOn) {
+                if (shown)
+                    shown->setVisible(nowOn);
+                if (subtitle)
+                    subtitle->setVisible(!nowOn);
+            });
+            toggle->setObjectName(QStringLiteral("formSwitch:") + field.key);
+            toggle->setAccessibleName(field.toggle->title);
+            line->addWidget(toggle, 0, Qt::AlignTop);
+            m_switches.insert(field.key, toggle);
+            target->addWidget(row);
+            input->setVisible(on);
+        }
+        target->addWidget(input);
+        if (field.below)
+            target->addWidget(field.below());
+        for (const FormPageChoice &choice : m_spec.choices) {
+            if (choice.afterField != field.key)
+                continue;
+            if (!choice.section.isEmpty())
+                target = startSection(column, choice.key, choice.section, {});
+            addChoice(target, choice);
+        }
     }
     if (m_spec.extra && m_loaded)
         column->addWidget(m_spec.extra(*m_loaded));
+    target = column;
     for (const FormPageChoice &choice : m_spec.choices) {
-        column->addWidget(kit::text(TextRole::BodyMedium, choice.label, {}, 700));
-        if (!choice.subtitle.isEmpty())
-            column->addWidget(kit::text(TextRole::BodySmall, choice.subtitle, [] { return AppTheme::txtSecondary(); }));
+        if (!choice.afterField.isEmpty())
+            continue;
+        if (!choice.section.isEmpty())
+            target = startSection(column, choice.key, choice.section, {});
+        addChoice(target, choice);
+    }
+    redraw();
+    return form;
+}
+
+QVBoxLayout *FormPage::startSection(
+    QVBoxLayout *column, const QString &name, const QString &heading, const QString &subtitle)
+{
+    auto *card = new FormCard;
+    card->setObjectName(QStringLiteral("formSection:") + name);
+    QVBoxLayout *inside = card->contentLayout();
+    inside->setSpacing(12);
+    if (!heading.isEmpty()) {
+        auto *title = kit::text(TextRole::LabelLarge, heading, {}, 600);
+        title->setObjectName(QStringLiteral("formSectionHeading"));
+        inside->addWidget(title);
+    }
+    if (!subtitle.isEmpty())
+        inside->addWidget(kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); }));
+    column->addWidget(card);
+    return inside;
+}
+
+void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
+{
+    column->addWidget(kit::text(TextRole::BodyMedium, choice.label, {}, 700));
+    if (!choice.subtitle.isEmpty())
+        column->addWidget(kit::text(TextRole::BodySmall, choice.subtitle, [] { return AppTheme::txtSecondary(); }));
+    const QString key = choice.key;
+    const QList<QPair<QString, QString>> options = choice.options;
+    QPointer<ElegantLabel> helper;
+    if (choice.helper) {
+        helper = kit::text(
+            TextRole::BodySmall, choice.helper(values().value(key)), [] { return AppTheme::txtTertiary(); });
+        helper->setObjectName(QStringLiteral("formChoiceHelper:") + key);
+    }
+    int chosen = -1;
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (options.at(i).first == values().value(key))
+            chosen = int(i);
+    QWidget *control = nullptr;
+    if (choice.dropDown) {
+        // A stored value that is no option still shows what it is.
+        auto *box = new ElegantDropdownButton(chosen >= 0 ? options.at(chosen).second : values().value(key));
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QPointer<ElegantDropdownButton> shown(box);
+        box->setOnTap([this, key, options, shown, helper, describe = choice.helper] {
+            if (!shown)
+                return;
+            QList<ElegantPopupItem<QString>> items;
+            for (const auto &option : options)
+                items.append(
+                    { .value = option.first, .label = option.second, .selected = option.first == values().value(key) });
+            showElegantPopup<QString>(shown, items,
+                [this, key, options, shown, helper, describe](const QString &value) {
+                    m_chosen.insert(key, value);
+                    for (const auto &option : options)
+                        if (option.first == value && shown)
+                            shown->setLabel(option.second);
+                    if (helper)
+                        helper->setText(describe(value));
+                },
+                { .menuWidth = std::max(240, shown->width()) });
+        });
+        control = box;
+    } else {
         QStringList labels;
-        for (const auto &option : choice.options)
+        for (const auto &option : options)
             labels.append(option.second);
-        const QString key = choice.key;
-        const QList<QPair<QString, QString>> options = choice.options;
-        QPointer<ElegantLabel> helper;
-        if (choice.helper) {
-            helper = kit::text(
-                TextRole::BodySmall, choice.helper(values().value(key)), [] { return AppTheme::txtTertiary(); });
-            helper->setObjectName(QStringLiteral("formChoiceHelper:") + key);
-        }
         // The row reports taps; the form keeps the value.
         auto row = std::make_shared<QPointer<proposal_fields::ChoiceChips>>();
         auto *chips = new proposal_fields::ChoiceChips(
@@ -155,25 +271,20 @@ QWidget *FormPage::buildForm()
                     helper->setText(describe(options.at(index).first));
             });
         *row = chips;
-        chips->setObjectName(QStringLiteral("formChoice:") + key);
-        int chosen = -1;
-        for (qsizetype i = 0; i < options.size(); ++i)
-            if (options.at(i).first == values().value(key))
-                chosen = int(i);
         chips->setChosen(chosen);
-        column->addWidget(chips);
-        if (helper)
-            column->addWidget(helper);
-        if (choice.lockedReason) {
-            chips->setEnabled(false);
-            kit::setPlainToolTip(chips, *choice.lockedReason);
-            auto *reason = kit::text(TextRole::BodySmall, *choice.lockedReason, [] { return AppTheme::txtTertiary(); });
-            reason->setObjectName(QStringLiteral("formChoiceLocked:") + key);
-            column->addWidget(reason);
-        }
+        control = chips;
     }
-    redraw();
-    return form;
+    control->setObjectName(QStringLiteral("formChoice:") + key);
+    column->addWidget(control);
+    if (helper)
+        column->addWidget(helper);
+    if (choice.lockedReason) {
+        control->setEnabled(false);
+        kit::setPlainToolTip(control, *choice.lockedReason);
+        auto *reason = kit::text(TextRole::BodySmall, *choice.lockedReason, [] { return AppTheme::txtTertiary(); });
+        reason->setObjectName(QStringLiteral("formChoiceLocked:") + key);
+        column->addWidget(reason);
+    }
 }
 
 FormPage::Values FormPage::values() const
@@ -181,9 +292,13 @@ FormPage::Values FormPage::values() const
     Values values = m_baseline;
     for (auto it = m_chosen.begin(); it != m_chosen.end(); ++it)
         values.insert(it.key(), it.value());
-    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
-        if (it.value())
-            values.insert(it.key(), it.value()->text());
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
+        if (!it.value())
+            continue;
+        // A field whose switch is off reads empty; its text waits.
+        const QPointer<ElegantSwitch> toggle = m_switches.value(it.key());
+        values.insert(it.key(), toggle && !toggle->isOn() ? QString() : it.value()->text());
+    }
     return values;
 }
 

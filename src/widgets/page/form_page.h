@@ -15,7 +15,17 @@
 #include <optional>
 
 class ElegantLabel;
+class ElegantSwitch;
 class PageFrame;
+class QVBoxLayout;
+
+// A field shown only while its switch is on: the switch's title, and the
+// line under it while it is off.
+struct FormPageSwitch
+{
+    QString title;
+    QString subtitle;
+};
 
 // One field of a form: its key, what the user sees, and how its value is
 // read from the record the form edits.
@@ -44,6 +54,25 @@ struct FormPageField
     // whose blanks at the ends are no change (a note's text). Every other
     // field is compared as typed.
     bool trimmedCompare = false;
+    // Counted in characters as the user sees them; more is refused where it
+    // is typed or pasted.
+    std::optional<int> maxLength;
+    // Shows "used/limit" under the field.
+    bool counter = false;
+    // The characters the field takes; any other is dropped from what is
+    // typed or pasted.
+    std::function<bool(QChar)> keepCharacter;
+    // Starts a card: its heading and the line under it, above this field;
+    // the fields after it stand in the same card until the next heading.
+    QString section;
+    QString sectionSubtitle;
+    // Drawn right under the field, in its card (a button that acts on it).
+    std::function<QWidget *()> below;
+    // Behind a switch, in a card of its own headed by the switch's title;
+    // on at the start when the record's value is not empty. While off the
+    // field is hidden and reads empty; what was typed is kept for when it is
+    // switched on again.
+    std::optional<FormPageSwitch> toggle;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -62,6 +91,13 @@ struct FormPageChoice
     // A choice that cannot change here: its chips take no tap, and the
     // reason stands under them.
     std::optional<QString> lockedReason;
+    // Drawn as a drop-down that opens a menu of the options, instead of
+    // chips. A value that is no option shows as itself.
+    bool dropDown = false;
+    // Drawn right after that field (in its card) instead of after the rest.
+    QString afterField;
+    // Starts a card with this heading, as a field's section does.
+    QString section;
 };
 
 // What a submit came to: saved, or not with the banner's sentence (none:
@@ -132,6 +168,8 @@ public:
     bool isSubmitting() const { return m_submitState.isBusy(); }
     std::optional<QString> banner() const { return m_submitState.error(); }
     ElegantTextField *field(const QString &key) const { return m_fields.value(key); }
+    // The switch of a field behind one.
+    ElegantSwitch *fieldSwitch(const QString &key) const;
     PageFrame *frame() const { return m_frame; }
     ResourceBase *record() const { return m_record; }
     // The record the fields are compared with (after a save, the saved one).
@@ -145,6 +183,9 @@ public:
 
 private:
     QWidget *buildForm();
+    QVBoxLayout *startSection(
+        QVBoxLayout *column, const QString &name, const QString &heading, const QString &subtitle);
+    void addChoice(QVBoxLayout *column, const FormPageChoice &choice);
     void redraw();
 
     const PageContext &m_context;
@@ -153,6 +194,7 @@ private:
     std::optional<QJsonObject> m_loaded;
     PageFrame *m_frame = nullptr;
     QHash<QString, QPointer<ElegantTextField>> m_fields;
+    QHash<QString, QPointer<ElegantSwitch>> m_switches;
     QPointer<ElegantLabel> m_bannerLabel;
     QAction *m_submitAction = nullptr;
     QAction *m_busyAction = nullptr;

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/centered_layouts.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
@@ -169,8 +170,9 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.nearEndAt = m_spec.loadMoreAt;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
-        // again, not on every redraw while the list stays at its end.
-        if (m_resource->moreError() && !m_frame->nearEndByScroll())
+        // again, not on every redraw while the list stays at its end; where
+        // the failure stands in place of the rows, only its button asks.
+        if (m_resource->moreError() && (m_spec.failedPageReplacesRows || !m_frame->nearEndByScroll()))
             return;
         // A search over the loaded rows may leave too few to fill the page;
         // that alone asks the server for nothing.
@@ -257,6 +259,27 @@ void ListPageBase::toggleFilter(const QString &id)
 
 QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
 {
+    if (m_spec.failedPageReplacesRows && m_resource->moreError() && !m_resource->isLoadingMore()) {
+        FriendlyError error = m_resource->moreError()->friendly();
+        if (m_spec.failure.title)
+            error.title = *m_spec.failure.title;
+        if (m_spec.failure.message)
+            error.message = *m_spec.failure.message;
+        const QString label = m_spec.failure.actionLabel.value_or(QString());
+        QPointer<PagedResourceBase> resource = m_resource;
+        std::function<void()> again = [resource] {
+            if (resource)
+                resource->load();
+        };
+        return { { QStringLiteral("more:failed"), (error.title + u'\n' + error.message).toUtf8(),
+            [error, label, again](QWidget *) -> QWidget * {
+                auto *card = label.isEmpty() ? new FriendlyErrorView(error, again)
+                                             : new FriendlyErrorView(error, label, again);
+                card->setObjectName(QStringLiteral("listPageFailed"));
+                return card;
+            },
+            {} } };
+    }
     QList<KeyedColumn::Entry> entries = rowEntries();
     const bool searchedHere = searchesLocally() && !m_query.search.isEmpty();
     if (entries.isEmpty() && (filtersLocally() || searchedHere) && !m_resource->isLoadingMore()) {

@@ -114,6 +114,11 @@ public:
         // further pages loaded as the user scrolls. The footer shows from two
         // pages on; a new search or filter starts again at page 1.
         bool numberedPages = false;
+        // A further page that failed shows the failure card (in the page's
+        // own words) in place of the rows, as a failed first page does; its
+        // button loads page 1 again. Otherwise the rows stay with the
+        // failure under them, asked again as the user scrolls on.
+        bool failedPageReplacesRows = false;
     };
 
     ~ListPageBase() override;

@@ -39,6 +39,24 @@ QString cssColor(const QColor &c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
+// The text without the characters the field does not take; a cursor given
+// moves back by those dropped before it.
+QString keptCharacters(const QString &text, const std::function<bool(QChar)> &keep, int *cursor)
+{
+    QString kept;
+    kept.reserve(text.size());
+    int moved = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (keep(text.at(i)))
+            kept.append(text.at(i));
+        else if (cursor && i < *cursor)
+            ++moved;
+    }
+    if (cursor)
+        *cursor -= moved;
+    return kept;
+}
+
 // The single-line limit in graphemes: QLineEdit's own counts UTF-16 units
 // and cuts a paste inside an emoji. An edit that keeps nothing of what it
 // typed is refused outright, which leaves the undo history intact.
@@ -46,15 +64,24 @@ class GraphemeLimitValidator : public QValidator
 {
 public:
     GraphemeLimitValidator(std::optional<int> max, std::function<bool(const QString &)> filter,
-        std::function<QString()> before, QObject *parent)
+        std::function<bool(QChar)> keep, std::function<QString()> before, QObject *parent)
         : QValidator(parent)
         , m_max(max)
         , m_filter(std::move(filter))
+        , m_keep(std::move(keep))
         , m_before(std::move(before))
     { }
 
     State validate(QString &input, int &pos) const override
     {
+        if (m_keep) {
+            const QString kept = keptCharacters(input, m_keep, &pos);
+            if (kept.size() != input.size()) {
+                if (kept == m_before())
+                    return Invalid;
+                input = kept;
+            }
+        }
         if (m_max) {
             const QString before = m_before();
             if (const auto edit = limitEdit(before, input, *m_max)) {
@@ -72,6 +99,7 @@ public:
 private:
     std::optional<int> m_max;
     std::function<bool(const QString &)> m_filter;
+    std::function<bool(QChar)> m_keep;
     std::function<QString()> m_before;
 };
 
@@ -185,9 +213,10 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
         m_line->setReadOnly(m_options.readOnly);
         m_line->setInputMethodHints(m_options.inputHints);
         m_line->setAlignment(m_look.textAlignment | Qt::AlignVCenter);
-        if (m_options.maxLength || m_options.inputFilter)
+        if (m_options.maxLength || m_options.inputFilter || m_options.keepCharacter)
             m_line->setValidator(new GraphemeLimitValidator(
-                m_options.maxLength, m_options.inputFilter, [this] { return m_lastText; }, m_line));
+                m_options.maxLength, m_options.inputFilter, m_options.keepCharacter, [this] { return m_lastText; },
+                m_line));
         if (m_options.obscureText) {
             m_line->setEchoMode(QLineEdit::Password);
             m_line->setInputMethodHints(
@@ -213,6 +242,13 @@ QWidget *ElegantTextField::editor() const
 QString ElegantTextField::text() const
 {
     return m_line ? m_line->text() : m_multi->toPlainText();
+}
+
+QString ElegantTextField::counterText() const
+{
+    if (!m_options.showCounter || !m_options.maxLength)
+        return {};
+    return QStringLiteral("%1/%2").arg(graphemeCount(text())).arg(*m_options.maxLength);
 }
 
 void ElegantTextField::setText(const QString &text)
@@ -358,7 +394,7 @@ QRectF ElegantTextField::boxRect() const
 QSize ElegantTextField::sizeHint() const
 {
     int height = labelBand() + boxHeight();
-    if (m_error || m_options.helperText)
+    if (m_error || m_options.helperText || !counterText().isEmpty())
         height += kMessageGap + int(std::ceil(Theme::px(12 * kSmallLineHeight, this))) + 2;
     return QSize(int(Theme::px(240, this)), height);
 }
@@ -372,6 +408,19 @@ void ElegantTextField::edited()
 {
     if (text() == m_lastText)
         return;
+    if (m_multi && m_options.keepCharacter) {
+        int cursor = m_multi->textCursor().position();
+        const QString kept = keptCharacters(text(), m_options.keepCharacter, &cursor);
+        if (kept.size() != text().size()) {
+            const QSignalBlocker block(m_multi);
+            m_multi->setPlainText(kept);
+            QTextCursor at = m_multi->textCursor();
+            at.setPosition(std::clamp(cursor, 0, int(kept.size())));
+            m_multi->setTextCursor(at);
+            if (kept == m_lastText)
+                return;
+        }
+    }
     if (m_multi && m_options.inputFilter && !text().isEmpty() && !m_options.inputFilter(text())) {
         // Refused: the text goes back to what it was, the cursor to where
         // the edit began.
@@ -525,6 +574,15 @@ void ElegantTextField::paintEvent(QPaintEvent *)
     }
 
     const std::optional<QString> message = m_error ? m_error : m_options.helperText;
+    const QString counter = counterText();
+    if (!counter.isEmpty()) {
+        const QFont font = TextStyle { 12, 300, 0.6, kSmallLineHeight, {} }.font(zoom);
+        p.setFont(font);
+        p.setPen(AppTheme::txtTertiary());
+        const QRectF line(Theme::px(pad.left(), this), boxRect().bottom() + kMessageGap,
+            width() - Theme::px(pad.left() + pad.right(), this), height() - boxRect().bottom());
+        p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, counter);
+    }
     if (message) {
         const QFont font = TextStyle { 12, 300, 0.6, kSmallLineHeight, {} }.font(zoom);
         p.setFont(font);

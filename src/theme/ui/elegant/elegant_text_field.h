@@ -54,6 +54,9 @@ struct ElegantTextFieldOptions
     std::optional<int> minLines;
     // Counted in graphemes; input past it is refused where it is typed.
     std::optional<int> maxLength;
+    // Shows how much of maxLength is used ("12/60") at the end of the line
+    // under the field.
+    bool showCounter = false;
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     bool enabled = true;
     bool readOnly = false;
@@ -65,6 +68,9 @@ struct ElegantTextFieldOptions
     // Told the text an edit would leave; false refuses the edit (digits
     // only, no spaces). Typed, pasted and dropped text alike.
     std::function<bool(const QString &)> inputFilter;
+    // The characters the field takes: any other is dropped from what is
+    // typed, pasted or dropped, and the rest of the edit lands.
+    std::function<bool(QChar)> keepCharacter;
     std::function<void(const QString &)> onChanged;
     std::function<void(const QString &)> onSubmitted;
 };
@@ -97,6 +103,9 @@ public:
         m_options.onSubmitted = std::move(onSubmitted);
     }
     std::optional<QString> errorText() const { return m_error; }
+    std::optional<QString> helperText() const { return m_options.helperText; }
+    // "12/60" while the field shows its counter, else empty.
+    QString counterText() const;
     void setErrorText(std::optional<QString> error);
 
     bool hasFieldFocus() const;

@@ -74,6 +74,7 @@ void FriendlyErrorView::build(std::function<void()> onRetry, const QString &acti
     message->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
     message->setColorFunction([] { return AppTheme::txtSecondary(); });
     message->setWordWrap(true);
+    message->setVisible(!m_error.message.isEmpty());
     column->addWidget(message);
     message->setVisible(!m_error.message.isEmpty());
 
