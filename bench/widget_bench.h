@@ -91,11 +91,12 @@ inline bool onXServer()
 }
 
 // The client's main window geometry on this screen: its preferred size
-// fitted to the available area.
+// fitted to the available area. Offscreen (a smoke run) the screen is a
+// stand-in's, so the preferred size as it is.
 inline QRect clientWindowGeometry()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return WindowGeometry::initial(screen ? screen->availableGeometry() : QRect());
+    return WindowGeometry::initial(screen && onXServer() ? screen->availableGeometry() : QRect());
 }
 
 // The frames Qt paints by itself (no forced repaint): counts the paints of
