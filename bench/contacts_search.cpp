@@ -251,6 +251,25 @@ int main(int argc, char **argv)
     std::vector<std::vector<double>> keystroke(prefixes.size());
     std::vector<std::vector<double>> peerKeystroke(prefixes.size());
     std::vector<double> afterPause;
+    // The same search asked of the service with no page around it: the
+    // round trip every search of the page waits for (loopback, the
+    // stand-in's own search, the reply read), which the peer never makes.
+    std::vector<double> roundTrip;
+    bool roundTripRight = true;
+    auto timeRoundTrip = [&](const QString &typed) {
+        std::optional<PaginatedResponse<Contact>> reply;
+        bool done = false;
+        QElapsedTimer clock;
+        clock.start();
+        auto ask = [&reply, &done, typed]() -> QCoro::Task<void> {
+            reply = co_await ContactService::getCombinedContacts({ 1, ContactsPage::kPageSize }, typed);
+            done = true;
+        };
+        QCoro::Task<void> task = ask();
+        const bool answered = spinUntil([&done] { return done; });
+        roundTrip.push_back(double(clock.nsecsElapsed()) / 1e6);
+        roundTripRight = roundTripRight && answered && reply && reply->items.size() == ContactsPage::kPageSize;
+    };
     std::vector<double> peerWord;
     bool typingAskedNothing = true;
     bool oneRequestPerPause = true;
@@ -294,6 +313,7 @@ int main(int argc, char **argv)
             filledThePage = filledThePage && shownNames().size() == ContactsPage::kPageSize;
         }
         oneRequestPerPause = oneRequestPerPause && searches() == before + 1;
+        timeRoundTrip(word);
 
         // A pause after every letter: each letter pays a search.
         everyLetterRight = startOver() && everyLetterRight;
@@ -372,6 +392,10 @@ int main(int argc, char **argv)
     const double pauseRatio = wordMs > 0 ? pauseMs / wordMs : 0;
     std::printf("  the pause's one search \"%s\" %8.3f ms   proxy model's frame of it %8.3f ms   ratio %.2f\n",
         qPrintable(word), pauseMs, wordMs, pauseRatio);
+    const double tripMs = benchsupport::median(roundTrip);
+    std::printf("  of it, the round trip of the same search alone %8.3f ms; the page's own part %8.3f ms, %.2f the "
+                "proxy model's frame\n",
+        tripMs, pauseMs - tripMs, wordMs > 0 ? (pauseMs - tripMs) / wordMs : 0);
     std::printf(" a pause after every letter (each letter searched):\n");
     const double worstRatio = perLetter("search", ours, peer);
     const double worstScroll = scrollFrames.empty() ? 0 : *std::max_element(scrollFrames.begin(), scrollFrames.end());
@@ -386,6 +410,7 @@ int main(int argc, char **argv)
         verdicts.check("the page drew on an X server", benchsupport::onXServer());
     verdicts.check("typing inside the pause asked the server nothing", typingAskedNothing);
     verdicts.check("the pause sent one search", oneRequestPerPause);
+    verdicts.check("the search alone answered the page of rows", roundTripRight);
     verdicts.check("the page of rows shown was scrolled", scrolled && !scrollFrames.empty());
     verdicts.goal("every keystroke within twice the proxy model's time", worstKeystroke <= 2.0);
     verdicts.goal("the search after a pause within twice the proxy model's frame", pauseRatio <= 2.0);
