@@ -256,11 +256,15 @@ int main(int argc, char **argv)
     // stand-in's own search, the reply read), which the peer never makes.
     std::vector<double> roundTrip;
     bool roundTripRight = true;
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto timeRoundTrip = [&](const QString &typed) {
         std::optional<PaginatedResponse<Contact>> reply;
         bool done = false;
         QElapsedTimer clock;
         clock.start();
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto ask = [&reply, &done, typed]() -> QCoro::Task<void> {
             reply = co_await ContactService::getCombinedContacts({ 1, ContactsPage::kPageSize }, typed);
             done = true;
