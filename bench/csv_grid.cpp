@@ -11,9 +11,10 @@
 //
 // First of all, the open a user's first CSV gets: the process's first grid,
 // in the client's look (its theme controller's palette, font and style
-// sheet), shown in a window on an X server of the bench's own in a measured
-// run, from the bytes to the first frame Qt paints by itself with rows,
-// beside the memchr line count of the same bytes (goal: within 3x).
+// sheet), opened in a window already shown on an X server of the bench's
+// own in a measured run, from the bytes to the first frame Qt paints by
+// itself with rows, beside the memchr line count of the same bytes (goal:
+// within 3x).
 #include "bench_support.h"
 #include "platform/core/freed_memory.h"
 #include "services/documents/csv_buffer.h"
@@ -117,18 +118,27 @@ int main(int argc, char **argv)
     const QByteArray bytes = sampleCsv(rows);
 
     // The process's first grid: nothing of a grid built or painted before.
+    // It opens in a window already shown, as the side panel's grid opens in
+    // the client's: the window's own first frame is not the grid's.
     double coldMs = -1;
     bool coldEveryRow = false;
     {
         benchsupport::NaturalFrame frames;
+        QWidget window;
+        window.resize(kWindow);
+        window.show();
+        QElapsedTimer shown;
+        shown.start();
+        const bool windowShown = frames.await(shown, &window, [] { return true; }) >= 0;
         QElapsedTimer timer;
         timer.start();
         const std::unique_ptr<CsvBuffer> opened = CsvBuffer::fromBytes(bytes);
-        CsvGridView grid(opened.get());
-        grid.resize(kWindow);
-        grid.show();
-        coldMs = frames.await(timer, grid.table()->viewport(), [&grid] { return grid.model()->rowCount() > 0; });
-        coldEveryRow = grid.model()->rowCount() == rows;
+        auto grid = std::make_unique<CsvGridView>(opened.get(), &window);
+        grid->resize(kWindow);
+        grid->show();
+        coldMs = frames.await(timer, grid->table()->viewport(), [&grid] { return grid->model()->rowCount() > 0; });
+        coldEveryRow = windowShown && grid->model()->rowCount() == rows;
+        grid.reset();
     }
     QCoreApplication::processEvents();
     std::vector<double> coldFloorMs;
