@@ -131,7 +131,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::Screen::Own);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
     const benchsupport::ShippedLook look;
     benchsupport::NaturalFrame frames;
     // A closure or local type beside a coroutine, not a coroutine parameter.

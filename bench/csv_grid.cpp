@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     // The allocator set as the client sets it: every large block is mapped
     // afresh, so each round pays the first touch a user's first open does.
     FreedMemory::keepThresholdsFixed();
-    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::Screen::Own);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
     const benchsupport::ShippedLook look;
     benchsupport::Verdicts verdicts;
     qsizetype rows = 0;

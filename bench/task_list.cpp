@@ -273,7 +273,7 @@ std::optional<QJsonObject> runChild(const QString &program, const QString &side,
 
 int main(int argc, char **argv)
 {
-    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::Screen::Own);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--side")); at > 0 && at + 5 < args.size() + 1) {
         EnvConfig::overrideHostsForTesting(

@@ -25,19 +25,18 @@ namespace benchsupport {
 
 enum class Motion { On, Off };
 
-// Where a bench paints: offscreen, or (Own) on an X server of the bench's
-// own in a measured run, as a user's client draws; a smoke run stays
-// offscreen.
-enum class Screen { Offscreen, Own };
+// Where a bench paints: offscreen, or on an X server of the bench's own in
+// a measured run, as a user's client draws (a smoke run stays offscreen).
+enum class DrawOn { Offscreen, OwnXServer };
 
-// The X server a bench with a screen of its own draws on; made before the
+// The X server of a bench that draws on one of its own; made before the
 // application connects to it and gone after the application is.
 class BenchDisplay
 {
 protected:
-    explicit BenchDisplay(Screen screen)
+    explicit BenchDisplay(DrawOn where)
     {
-        if (screen != Screen::Own || smoke() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (where != DrawOn::OwnXServer || smoke() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             return;
         if (!m_x.start()) {
             std::fprintf(stderr, "this bench runs on Xvfb (install xvfb)\n");
@@ -58,8 +57,8 @@ private:
 class WidgetBenchApp : private BenchDisplay, public QApplication
 {
 public:
-    WidgetBenchApp(int &argc, char **argv, Motion motion, Screen screen = Screen::Offscreen)
-        : BenchDisplay(screen)
+    WidgetBenchApp(int &argc, char **argv, Motion motion, DrawOn where = DrawOn::Offscreen)
+        : BenchDisplay(where)
         , QApplication((defaultToOffscreen(), argc), argv)
     {
         AppTheme::loadFonts();
