@@ -3,6 +3,13 @@
 // QSortFilterProxyModel over a QStringListModel of the same names filtered
 // in the same run.
 //
+// Both are timed as a user sees them: on an X server of the bench's own,
+// in the client's look (its theme controller sets the palette, font and the
+// application's style sheet), in a window of the client's default size,
+// motion on, and each to the frame Qt paints by itself once the change is
+// in. Every letter of the word matches more than a page of contacts, so each
+// search builds the 25 rows that fill the page.
+//
 // The page searches on the server once the user pauses; the peer filters
 // in memory on every letter. So the bench times what the user sees, two
 // ways:
@@ -57,12 +64,9 @@ namespace {
 
 constexpr int kContacts = 20000;
 constexpr double kFrameMs = 1000.0 / 60.0;
-const char *kTyped = "natara";
-
-double ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+// Each letter narrows the names the peer filters, and the whole word still
+// matches more contacts than a page holds.
+const char *kTyped = "rosa";
 
 bool settled(const ListPage<Contact> *people)
 {
@@ -127,7 +131,9 @@ private:
 
 int main(int argc, char **argv)
 {
-    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
+    const benchsupport::ShippedLook look;
+    benchsupport::NaturalFrame frames;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     benchsupport::StandInThread standIn([](fake::FakeService &service) {
@@ -140,7 +146,7 @@ int main(int argc, char **argv)
     auto timers = std::make_unique<PauseTimers>();
 
     QWidget window;
-    window.resize(1280, 860);
+    window.setGeometry(benchsupport::clientWindowGeometry());
     const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
         nullptr, {} };
     auto *page = new ContactsPage(context, &window);
@@ -182,10 +188,15 @@ int main(int argc, char **argv)
     proxy.setSourceModel(&model);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     QListView view;
+    // Every name takes one line: what a list of this length is given, so
+    // the peer does not measure each of thousands of rows.
+    view.setUniformItemSizes(true);
     view.setModel(&proxy);
-    view.resize(1280, 860);
+    view.setGeometry(window.geometry());
     view.show();
-    view.repaint();
+    QElapsedTimer shown;
+    shown.start();
+    const bool peerShown = frames.await(shown, view.viewport(), [] { return true; }) >= 0;
 
     QLineEdit *search = people->searchField()->lineEdit();
     const QString word = prefixes.last();
@@ -220,13 +231,18 @@ int main(int argc, char **argv)
         search->clear();
         timers->pause();
         const bool ok = spinUntil([people] { return people->query().search.isEmpty() && settled(people); });
+        // An unfiltered peer has nothing to draw again.
+        const bool wasFiltered = proxy.rowCount() != book.size();
         proxy.setFilterFixedString(QString());
-        view.repaint();
+        QElapsedTimer clock;
+        clock.start();
+        const bool peerPainted = !wasFiltered
+            || frames.await(clock, view.viewport(), [&] { return proxy.rowCount() == book.size(); }) >= 0;
         // What the new rows left behind (old rows to delete, layouts to
         // settle) is not the next letter's work.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        return ok;
+        return ok && peerPainted;
     };
     // What the proxy's view left queued after its frame (its deferred
     // relayout of the rows it filtered) runs before our clock starts, so the
@@ -235,9 +251,33 @@ int main(int argc, char **argv)
     std::vector<std::vector<double>> keystroke(prefixes.size());
     std::vector<std::vector<double>> peerKeystroke(prefixes.size());
     std::vector<double> afterPause;
+    // The same search asked of the service with no page around it: the
+    // round trip every search of the page waits for (loopback, the
+    // stand-in's own search, the reply read), which the peer never makes.
+    std::vector<double> roundTrip;
+    bool roundTripRight = true;
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto timeRoundTrip = [&](const QString &typed) {
+        std::optional<PaginatedResponse<Contact>> reply;
+        bool done = false;
+        QElapsedTimer clock;
+        clock.start();
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        auto ask = [&reply, &done, typed]() -> QCoro::Task<void> {
+            reply = co_await ContactService::getCombinedContacts({ 1, ContactsPage::kPageSize }, typed);
+            done = true;
+        };
+        QCoro::Task<void> task = ask();
+        const bool answered = spinUntil([&done] { return done; });
+        roundTrip.push_back(double(clock.nsecsElapsed()) / 1e6);
+        roundTripRight = roundTripRight && answered && reply && reply->items.size() == ContactsPage::kPageSize;
+    };
     std::vector<double> peerWord;
     bool typingAskedNothing = true;
     bool oneRequestPerPause = true;
+    bool filledThePage = true;
     for (int r = 0; r < rounds; ++r) {
         // Typed at typing pace: no letter waits for the pause.
         everyLetterRight = startOver() && everyLetterRight;
@@ -249,14 +289,16 @@ int main(int argc, char **argv)
             search->setText(prefixes[i]);
             // The frame the letter itself asks for: Qt paints what changed
             // (the field), as it does for a user's keystroke.
-            QCoreApplication::processEvents();
-            keystroke[i].push_back(ms(frame));
+            keystroke[i].push_back(frames.await(frame, search, [] { return true; }));
 
+            const QString &typed = prefixes[i];
+            const qsizetype holding = firstPageOf(typed).size();
             QElapsedTimer bare;
             bare.start();
-            proxy.setFilterFixedString(prefixes[i]);
-            view.repaint();
-            peerKeystroke[i].push_back(ms(bare));
+            proxy.setFilterFixedString(typed);
+            peerKeystroke[i].push_back(
+                frames.await(bare, view.viewport(), [&proxy, holding] { return proxy.rowCount() == holding; }));
+            everyLetterRight = everyLetterRight && peerKeystroke[i].back() >= 0;
         }
         QCoreApplication::processEvents();
         typingAskedNothing = typingAskedNothing && searches() == before;
@@ -267,14 +309,15 @@ int main(int argc, char **argv)
             QElapsedTimer frame;
             frame.start();
             timers->pause();
-            const bool answered
-                = spinUntil([people, &word] { return people->query().search == word && settled(people); });
-            people->repaint();
-            afterPause.push_back(ms(frame));
+            const double shownAt = frames.await(
+                frame, people, [people, &word] { return people->query().search == word && settled(people); });
+            afterPause.push_back(shownAt);
             everyLetterRight
-                = everyLetterRight && answered && shownNames() == firstPageOf(word).mid(0, ContactsPage::kPageSize);
+                = everyLetterRight && shownAt >= 0 && shownNames() == firstPageOf(word).mid(0, ContactsPage::kPageSize);
+            filledThePage = filledThePage && shownNames().size() == ContactsPage::kPageSize;
         }
         oneRequestPerPause = oneRequestPerPause && searches() == before + 1;
+        timeRoundTrip(word);
 
         // A pause after every letter: each letter pays a search.
         everyLetterRight = startOver() && everyLetterRight;
@@ -286,17 +329,20 @@ int main(int argc, char **argv)
             QElapsedTimer frame;
             frame.start();
             timers->pause();
-            const bool answered
-                = spinUntil([people, &typed] { return people->query().search == typed && settled(people); });
-            people->repaint();
-            ours[i].push_back(ms(frame));
-            everyLetterRight = everyLetterRight && answered && shownNames() == expected.mid(0, ContactsPage::kPageSize);
+            const double shownAt = frames.await(
+                frame, people, [people, &typed] { return people->query().search == typed && settled(people); });
+            ours[i].push_back(shownAt);
+            everyLetterRight
+                = everyLetterRight && shownAt >= 0 && shownNames() == expected.mid(0, ContactsPage::kPageSize);
+            filledThePage = filledThePage && shownNames().size() == ContactsPage::kPageSize;
 
+            const qsizetype holding = expected.size();
             QElapsedTimer bare;
             bare.start();
             proxy.setFilterFixedString(typed);
-            view.repaint();
-            peer[i].push_back(ms(bare));
+            peer[i].push_back(
+                frames.await(bare, view.viewport(), [&proxy, holding] { return proxy.rowCount() == holding; }));
+            everyLetterRight = everyLetterRight && peer[i].back() >= 0;
             everyLetterRight = everyLetterRight && proxy.rowCount() == expected.size();
         }
     }
@@ -306,26 +352,28 @@ int main(int argc, char **argv)
     startOver();
     auto *scroll = people->findChild<QScrollArea *>();
     const bool onePage = people->items().size() == ContactsPage::kPageSize;
-    const bool scrolled = scroll != nullptr && onePage;
+    bool scrolled = scroll != nullptr && onePage;
     std::vector<double> scrollFrames;
     if (scrolled) {
         QCoreApplication::processEvents();
         QScrollBar *bar = scroll->verticalScrollBar();
         bar->setValue(0);
-        people->repaint();
-        for (int at = 0; at <= bar->maximum(); at += 20) {
+        QCoreApplication::processEvents();
+        for (int at = 20; at <= bar->maximum(); at += 20) {
             QElapsedTimer frame;
             frame.start();
             bar->setValue(at);
-            people->repaint();
-            scrollFrames.push_back(ms(frame));
+            const double shownAt = frames.await(frame, scroll->viewport(), [] { return true; });
+            scrolled = scrolled && shownAt >= 0;
+            scrollFrames.push_back(shownAt);
         }
     }
     const qsizetype slowFrames
         = std::count_if(scrollFrames.begin(), scrollFrames.end(), [](double f) { return f > kFrameMs; });
 
-    std::printf("\ncontacts search, %lld contacts, \"%s\" typed, %d rounds\n", static_cast<long long>(book.size()),
-        kTyped, rounds);
+    std::printf("\ncontacts search, %lld contacts, \"%s\" typed, %d rounds, %s, window %dx%d\n",
+        static_cast<long long>(book.size()), kTyped, rounds, qPrintable(QGuiApplication::platformName()),
+        window.width(), window.height());
     std::printf(" typed at typing pace (each letter inside the pause):\n");
     // One line a letter, ours beside the proxy model's medians; answers the
     // worst ratio. clang-tidy 16 takes a closure beside a coroutine for one.
@@ -348,6 +396,10 @@ int main(int argc, char **argv)
     const double pauseRatio = wordMs > 0 ? pauseMs / wordMs : 0;
     std::printf("  the pause's one search \"%s\" %8.3f ms   proxy model's frame of it %8.3f ms   ratio %.2f\n",
         qPrintable(word), pauseMs, wordMs, pauseRatio);
+    const double tripMs = benchsupport::median(roundTrip);
+    std::printf("  of it, the round trip of the same search alone %8.3f ms; the page's own part %8.3f ms, %.2f the "
+                "proxy model's frame\n",
+        tripMs, pauseMs - tripMs, wordMs > 0 ? (pauseMs - tripMs) / wordMs : 0);
     std::printf(" a pause after every letter (each letter searched):\n");
     const double worstRatio = perLetter("search", ours, peer);
     const double worstScroll = scrollFrames.empty() ? 0 : *std::max_element(scrollFrames.begin(), scrollFrames.end());
@@ -356,9 +408,13 @@ int main(int argc, char **argv)
         static_cast<long long>(slowFrames));
 
     benchsupport::Verdicts verdicts;
-    verdicts.check("every letter showed the first page of the names holding it", everyLetterRight);
+    verdicts.check("every letter showed the first page of the names holding it", everyLetterRight && peerShown);
+    verdicts.check("every search filled the page (25 rows)", filledThePage);
+    if (!benchsupport::smoke())
+        verdicts.check("the page drew on an X server", benchsupport::onXServer());
     verdicts.check("typing inside the pause asked the server nothing", typingAskedNothing);
     verdicts.check("the pause sent one search", oneRequestPerPause);
+    verdicts.check("the search alone answered the page of rows", roundTripRight);
     verdicts.check("the page of rows shown was scrolled", scrolled && !scrollFrames.empty());
     verdicts.goal("every keystroke within twice the proxy model's time", worstKeystroke <= 2.0);
     verdicts.goal("the search after a pause within twice the proxy model's frame", pauseRatio <= 2.0);

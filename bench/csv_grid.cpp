@@ -8,9 +8,17 @@
 // table, which is set up as the grid is, its rows and its cell font before
 // the model. The grid must have painted rows of the document, or the run
 // fails.
+//
+// First of all, the open a user's first CSV gets: the process's first grid,
+// in the client's look (its theme controller's palette, font and style
+// sheet), opened in a window already shown on an X server of the bench's
+// own in a measured run, from the bytes to the first frame Qt paints by
+// itself with rows, beside the memchr line count of the same bytes (goal:
+// within 3x).
 #include "bench_support.h"
 #include "platform/core/freed_memory.h"
 #include "services/documents/csv_buffer.h"
+#include "widget_bench.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
@@ -100,14 +108,47 @@ bool paintedText(const QImage &image, const QRect &area)
 
 int main(int argc, char **argv)
 {
-    benchsupport::defaultToOffscreen();
     // The allocator set as the client sets it: every large block is mapped
     // afresh, so each round pays the first touch a user's first open does.
     FreedMemory::keepThresholdsFixed();
-    QApplication app(argc, argv);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
+    const benchsupport::ShippedLook look;
     benchsupport::Verdicts verdicts;
     qsizetype rows = 0;
     const QByteArray bytes = sampleCsv(rows);
+
+    // The process's first grid: nothing of a grid built or painted before.
+    // It opens in a window already shown, as the side panel's grid opens in
+    // the client's: the window's own first frame is not the grid's.
+    double coldMs = -1;
+    bool coldEveryRow = false;
+    {
+        benchsupport::NaturalFrame frames;
+        QWidget window;
+        window.resize(kWindow);
+        window.show();
+        QElapsedTimer shown;
+        shown.start();
+        const bool windowShown = frames.await(shown, &window, [] { return true; }) >= 0;
+        QElapsedTimer timer;
+        timer.start();
+        const std::unique_ptr<CsvBuffer> opened = CsvBuffer::fromBytes(bytes);
+        auto grid = std::make_unique<CsvGridView>(opened.get(), &window);
+        grid->resize(kWindow);
+        grid->show();
+        coldMs = frames.await(timer, grid->table()->viewport(), [&grid] { return grid->model()->rowCount() > 0; });
+        coldEveryRow = windowShown && grid->model()->rowCount() == rows;
+        grid.reset();
+    }
+    QCoreApplication::processEvents();
+    std::vector<double> coldFloorMs;
+    for (int i = 0; i < std::max(kRounds, 3); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        coldEveryRow = coldEveryRow && benchsupport::memchrLineCount(bytes) == rows + 1;
+        coldFloorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
     const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(bytes);
     QList<QStringList> copied;
     copied.reserve(buffer->rowCount());
@@ -200,6 +241,11 @@ int main(int argc, char **argv)
         oldOrderEveryRow = oldOrderEveryRow && benchsupport::memchrLineCount(bytes) == rows + 1;
         oldOrderFloorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    const double coldFloor = benchsupport::median(coldFloorMs);
+    const double coldRatio = coldFloor > 0 && coldMs >= 0 ? coldMs / coldFloor : 0;
+    std::printf("  the process's first grid, bytes to its first frame (%s): %8.2f ms, memchr line count %8.2f ms, "
+                "ratio %.2fx\n",
+        qPrintable(QGuiApplication::platformName()), coldMs, coldFloor, coldRatio);
     const benchsupport::MedianRatio times = benchsupport::medianRatio(gridMs, peerMs);
     const double ratio = times.ratio;
     std::printf("  bare QTableView first frame: %8.2f ms\n", times.second);
@@ -213,6 +259,9 @@ int main(int argc, char **argv)
     std::printf("  bytes to a bare table's first frame, its rows set after the model (the grid's old order):\n"
                 "                                   %8.2f ms, %.2fx the line count\n",
         oldOrder.first, oldOrder.ratio);
+    verdicts.check("the process's first grid painted, holding every row", coldMs >= 0 && coldEveryRow);
+    if (!benchsupport::smoke())
+        verdicts.check("the first grid drew on an X server", benchsupport::onXServer());
     verdicts.check("the old order's line count saw every row", oldOrderEveryRow);
     verdicts.check("the grid shows every row of the document", gridRows);
     verdicts.check("the opened grid and the line count saw every row", openedEveryRow);
@@ -220,5 +269,6 @@ int main(int argc, char **argv)
     verdicts.check("the bare table painted its rows", peerPainted);
     verdicts.goal("first frame within 1.2x of a bare QTableView", ratio <= 1.2);
     verdicts.goal("bytes to the first frame within 3x of the memchr line count", open.ratio <= 3.0);
+    verdicts.goal("the process's first grid within 3x of the memchr line count", coldRatio > 0 && coldRatio <= 3.0);
     return verdicts.exitCode();
 }

@@ -1,31 +1,36 @@
 // Opens "/tasks" with 10,000 tasks from a stand-in on loopback, against a
 // bare QListView that shows the same tasks' titles read from the same reply
-// bytes. Each side runs in a fresh child process (so neither inherits the
-// other's heap), twice, in turns:
+// bytes. The page is opened twice: as the list in a window 800 px wide, and
+// as the board a user sees at the client's default window size. Each side
+// runs in a fresh child process (so neither inherits the other's heap), on
+// an X server of the bench's own in a measured run, twice, in turns:
 //
-//   first frame   from the request to the first frame painted with rows;
-//                 goal: the page within 1.5 times the bare list;
+//   first frame   from the request to the first frame Qt paints by itself
+//                 with rows (no forced repaint); goal: the list and the
+//                 board each within 1.5 times the bare list;
 //   scroll pass   the page's list scrolled from top to bottom, a frame per
 //                 step, each timed on the wall, on the processor and in the
 //                 run queue; goal: no frame over 16.7 ms (60 Hz) but those
 //                 over only by their wait for a core (the machine's load,
 //                 not the page's painting), which are counted apart;
 //   memory        the growth of the process's PSS from before the request
-//                 to after the first frame; goal: the page within 2 times
-//                 the bare list.
+//                 to after the first frame; goal: the list and the board
+//                 each within 2 times the bare list.
 //
 // The page side paints in the app's palette and style sheet, as a user's
 // window has it (the platform style's scroll bar, which the app never shows,
 // fills a tall gradient groove on the raster engine's helper threads every
 // frame). The bare list is left as it was.
 //
-// Checks (a failed one fails every run): the page listed every task under
-// its status group, painted its rows without building a widget per row,
-// and the bare list held every title.
+// Checks (a failed one fails every run): the list listed every task under
+// its status group and painted its rows without building a widget per row,
+// the board stood at the default width with every task in its columns, and
+// the bare list held every title.
 #include "bench_service.h"
 #include "bench_support.h"
 #include "child_processes.h"
 #include "frame_clock.h"
+#include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
 #include "pages/office/task_list_view.h"
 #include "pages/office/tasks_page.h"
@@ -121,10 +126,19 @@ int runSide(const QString &side)
     QTemporaryDir dir;
     PreferenceStore::instance().setFileForTesting(dir.filePath(QStringLiteral("prefs.ini")));
     QWidget window;
-    window.resize(kWidth, kHeight);
+    if (side == QLatin1String("board"))
+        window.setGeometry(benchsupport::clientWindowGeometry());
+    else
+        window.resize(kWidth, kHeight);
     window.show();
     ModalHost::instance().setWindow(&window);
-    QCoreApplication::processEvents();
+    benchsupport::NaturalFrame frames;
+    {
+        QElapsedTimer shown;
+        shown.start();
+        if (frames.await(shown, &window, [] { return true; }) < 0)
+            return 2;
+    }
     const qint64 before = pssKb();
     QJsonObject result;
     QElapsedTimer clock;
@@ -143,8 +157,10 @@ int runSide(const QString &side)
         view->setModel(model);
         view->resize(window.size());
         view->show();
-        view->repaint();
-        result.insert("firstFrameMs", double(clock.nsecsElapsed()) / 1e6);
+        const double shownAt = frames.await(clock, view->viewport(), [model] { return model->rowCount() > 0; });
+        if (shownAt < 0)
+            return 2;
+        result.insert("firstFrameMs", shownAt);
         result.insert("rows", model->rowCount());
     } else {
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
@@ -152,11 +168,28 @@ int runSide(const QString &side)
         auto *page = new TasksPage(context, nullptr, nullptr, &window);
         page->resize(window.size());
         page->show();
-        if (!spinUntil([&] { return page->list() && page->list()->taskModel()->rowCount() > 0; }))
+        const bool board = side == QLatin1String("board");
+        const double shownAt = frames.await(clock, &window, [&] {
+            if (board)
+                return page->board() && page->showsBoard() && !page->board()->shownColumns().isEmpty();
+            return page->list() && page->list()->taskModel()->rowCount() > 0;
+        });
+        if (shownAt < 0)
             return 2;
+        result.insert("firstFrameMs", shownAt);
+        if (board) {
+            QCoreApplication::processEvents();
+            int onBoard = 0;
+            for (const BoardColumn &column : page->board()->shownColumns())
+                onBoard += int(column.tasks.size());
+            result.insert("rows", onBoard);
+            result.insert("width", window.width());
+            result.insert("pssGrowthKb", double(pssKb() - before));
+            std::printf("RESULT %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+            std::fflush(stdout);
+            return 0;
+        }
         TaskListView *list = page->list();
-        window.repaint();
-        result.insert("firstFrameMs", double(clock.nsecsElapsed()) / 1e6);
         int tasks = 0;
         int headers = 0;
         for (const TaskRow &row : list->taskModel()->rows()) {
@@ -182,9 +215,14 @@ int runSide(const QString &side)
         int overOnProcessor = 0;
         int lateForACore = 0;
         for (int y = 0; y < bar->maximum() + step; y += step) {
+            const int to = std::min(y, bar->maximum());
             const benchsupport::FrameTimes frame = benchsupport::timeFrame(runQueue, [&] {
-                bar->setValue(std::min(y, bar->maximum()));
-                list->viewport()->repaint();
+                QElapsedTimer step;
+                step.start();
+                const bool moves = bar->value() != to;
+                bar->setValue(to);
+                if (moves)
+                    frames.await(step, list->viewport(), [] { return true; });
             });
             walls.push_back(frame.wallMs);
             processor.push_back(frame.cpuMs);
@@ -235,7 +273,7 @@ std::optional<QJsonObject> runChild(const QString &program, const QString &side,
 
 int main(int argc, char **argv)
 {
-    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--side")); at > 0 && at + 5 < args.size() + 1) {
         EnvConfig::overrideHostsForTesting(
@@ -259,32 +297,42 @@ int main(int argc, char **argv)
         service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) };
 
     std::vector<double> pageFirst;
+    std::vector<double> boardFirst;
     std::vector<double> bareFirst;
     std::vector<double> pageGrowth;
+    std::vector<double> boardGrowth;
     std::vector<double> bareGrowth;
     std::optional<QJsonObject> lastPage;
+    std::optional<QJsonObject> lastBoard;
     std::optional<QJsonObject> lastBare;
     const int rounds = benchsupport::smoke() ? 1 : 2;
     for (int round = 0; round < rounds; ++round) {
         lastBare = runChild(app.applicationFilePath(), QStringLiteral("bare"), hosts);
         lastPage = runChild(app.applicationFilePath(), QStringLiteral("page"), hosts);
-        if (!lastBare || !lastPage)
+        lastBoard = runChild(app.applicationFilePath(), QStringLiteral("board"), hosts);
+        if (!lastBare || !lastPage || !lastBoard)
             break;
         bareFirst.push_back(lastBare->value("firstFrameMs").toDouble());
         pageFirst.push_back(lastPage->value("firstFrameMs").toDouble());
+        boardFirst.push_back(lastBoard->value("firstFrameMs").toDouble());
         bareGrowth.push_back(lastBare->value("pssGrowthKb").toDouble());
         pageGrowth.push_back(lastPage->value("pssGrowthKb").toDouble());
+        boardGrowth.push_back(lastBoard->value("pssGrowthKb").toDouble());
     }
-    if (!verdicts.check("both sides ran to their first frame", lastBare && lastPage))
+    if (!verdicts.check("every side ran to its first frame", lastBare && lastPage && lastBoard))
         return verdicts.exitCode();
 
     const benchsupport::MedianRatio first = benchsupport::medianRatio(pageFirst, bareFirst);
+    const benchsupport::MedianRatio boardFrame = benchsupport::medianRatio(boardFirst, bareFirst);
     const benchsupport::MedianRatio memory = benchsupport::medianRatio(pageGrowth, bareGrowth);
-    std::printf("tasks: %d\n", kTasks);
-    std::printf("first frame with rows: page %.1f ms, bare QListView %.1f ms, ratio %.2f (goal <= 1.5)\n", first.first,
-        first.second, first.ratio);
-    std::printf("PSS growth: page %.0f kB, bare QListView %.0f kB, ratio %.2f (goal <= 2.0)\n", memory.first,
-        memory.second, memory.ratio);
+    const benchsupport::MedianRatio boardMemory = benchsupport::medianRatio(boardGrowth, bareGrowth);
+    std::printf("tasks: %d, %s\n", kTasks, qPrintable(QGuiApplication::platformName()));
+    std::printf("first frame with rows: list (%d px) %.1f ms, bare QListView %.1f ms, ratio %.2f (goal <= 1.5)\n",
+        kWidth, first.first, first.second, first.ratio);
+    std::printf("first frame with rows: board (%d px) %.1f ms, ratio %.2f (goal <= 1.5)\n",
+        lastBoard->value("width").toInt(), boardFrame.first, boardFrame.ratio);
+    std::printf("PSS growth: list %.0f kB, board %.0f kB, bare QListView %.0f kB, ratios %.2f and %.2f (goal <= 2.0)\n",
+        memory.first, boardMemory.first, memory.second, memory.ratio, boardMemory.ratio);
     const int framesOver = lastPage->value("framesOver").toInt();
     const int late = lastPage->value("framesLateForACore").toInt();
     std::printf("scroll pass: %d frames, %d over %.1f ms on the wall (over on the processor %d, late only for a core "
@@ -306,8 +354,14 @@ int main(int argc, char **argv)
     verdicts.check("the page painted its rows without a widget per row", lastPage->value("rowWidgets").toInt() < 50);
     verdicts.check("the scroll pass reached the end", lastPage->value("reachedEnd").toBool());
     verdicts.check("the bare list held every title", lastBare->value("rows").toInt() == kTasks);
+    verdicts.check("the board stood at the default width with every task",
+        lastBoard->value("rows").toInt() == kTasks && lastBoard->value("width").toInt() >= TasksPage::kBoardFrom);
+    if (!benchsupport::smoke())
+        verdicts.check("the sides drew on an X server", benchsupport::onXServer());
     verdicts.goal("first frame within 1.5x the bare list", first.ratio <= 1.5);
+    verdicts.goal("the board's first frame within 1.5x the bare list", boardFrame.ratio <= 1.5);
     verdicts.goal("no scroll frame over 16.7 ms but those late only for a core", framesOver - late == 0);
     verdicts.goal("PSS growth within 2x the bare list", memory.ratio <= 2.0);
+    verdicts.goal("the board's PSS growth within 2x the bare list", boardMemory.ratio <= 2.0);
     return verdicts.exitCode();
 }

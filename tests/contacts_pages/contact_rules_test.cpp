@@ -7,6 +7,7 @@
 #include "pages/supporter/supporter_rules.h"
 #include "utils/display_initials.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace contactrules;
@@ -140,4 +141,40 @@ TEST(ContactRules, FormChecksAndTags)
     EXPECT_TRUE(tagsFrom("").isEmpty());
     EXPECT_EQ(addressLine(QJsonObject { { "city", "Port Aven" }, { "state", "" }, { "country", "Velmora" } }),
         "Port Aven, Velmora");
+}
+
+// A contact's row is built again exactly when something it shows changed:
+// a print that missed a field would leave a stale name or e-mail on screen.
+TEST(ContactRules, TheRowPrintChangesWithWhatTheRowShows)
+{
+    Contact base;
+    base.id = QStringLiteral("c-1");
+    base.name = QStringLiteral("Rosa Costa");
+    base.title = QStringLiteral("Chair");
+    base.organization = QStringLiteral("Market Board");
+    base.email = QStringLiteral("rosa@example.test");
+    base.phone = QStringLiteral("7700 100001");
+    base.type = ContactType::PRIVATE;
+    base.tags = { QStringLiteral("ward-4") };
+    const struct
+    {
+        const char *what;
+        std::function<void(Contact &)> change;
+        bool shown;
+    } cases[] = {
+        { "name", [](Contact &c) { c.name = QStringLiteral("Rosa Costa 2"); }, true },
+        { "title", [](Contact &c) { c.title = QStringLiteral("Treasurer"); }, true },
+        { "organization", [](Contact &c) { c.organization = QStringLiteral("Food Bank"); }, true },
+        { "e-mail", [](Contact &c) { c.email = QStringLiteral("costa@example.test"); }, true },
+        { "e-mail gone", [](Contact &c) { c.email.reset(); }, true },
+        { "phone", [](Contact &c) { c.phone = QStringLiteral("7700 100002"); }, true },
+        { "visibility", [](Contact &c) { c.type = ContactType::PUBLIC; }, true },
+        { "tags (not shown)", [](Contact &c) { c.tags = { QStringLiteral("volunteer") }; }, false },
+    };
+    const QByteArray before = contactrows::contactRowPrint(base);
+    for (const auto &c : cases) {
+        Contact changed = base;
+        c.change(changed);
+        EXPECT_EQ(contactrows::contactRowPrint(changed) != before, c.shown) << c.what;
+    }
 }

@@ -6,7 +6,9 @@
 #include "theme/zoom_scope.h"
 #include "utils/display_initials.h"
 
+#include <QDataStream>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -212,6 +214,15 @@ QWidget *contactRow(const Contact &contact, bool even)
         { { contact.displayTitle(), 3 }, { contact.email.value_or(QString()), 3 },
             { contact.phone.value_or(QString()), 2 } },
         contact.type == ContactType::PUBLIC, even, QStringLiteral("contactRow"));
+}
+
+QByteArray contactRowPrint(const Contact &contact)
+{
+    QByteArray print;
+    QDataStream out(&print, QIODevice::WriteOnly);
+    out << contact.name << contact.displayTitle() << contact.email.value_or(QString())
+        << contact.phone.value_or(QString()) << (contact.type == ContactType::PUBLIC);
+    return print;
 }
 
 QWidget *listRow(const ContactList &list, bool even)

@@ -3,6 +3,7 @@
 #include "models/contacts/contact.h"
 #include "models/contacts/contact_list.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -22,6 +23,9 @@ QString visibilityGlyph(bool isPublic);
 
 // `even` shades the row (counted from 1).
 QWidget *contactRow(const Contact &contact, bool even);
+// What contactRow draws of the contact: a row whose print is unchanged need
+// not be built again.
+QByteArray contactRowPrint(const Contact &contact);
 QWidget *listRow(const ContactList &list, bool even);
 // A member of a list: the selection mark while selecting, else the letter.
 QWidget *memberRow(const ContactListMember &member, bool even, bool selecting, bool selected);

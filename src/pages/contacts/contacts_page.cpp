@@ -89,7 +89,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     contactRows.id = [](const Contact &contact) { return contact.id; };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    contactRows.fingerprint = [](const Contact &contact) { return ordered_json::writeOrderedJson(contact.toJson()); };
+    contactRows.fingerprint = [](const Contact &contact) { return contactrows::contactRowPrint(contact); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     contactRows.row = [](const Contact &contact, ListRowState) { return contactrows::contactRow(contact, false); };

@@ -374,8 +374,10 @@ void TaskGridView::rebuild()
     for (Column *gone : std::as_const(kept))
         delete gone;
     m_views = views;
+    // The items taken are ours to delete (a column's item leaves its
+    // widget alone); the stretch is made again below.
     while (m_rowLayout->count() > 0)
-        m_rowLayout->takeAt(0);
+        delete m_rowLayout->takeAt(0);
     for (Column *column : std::as_const(m_views))
         m_rowLayout->addWidget(column);
     m_rowLayout->addStretch(1);
