@@ -189,7 +189,10 @@ void PageFrame::checkNearEnd()
 {
     if (!m_spec.onNearEnd || !m_resource || m_resource->state() != ResourceState::Ready)
         return;
-    if (!m_watched || m_watched->maximum() <= 0 || m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
+    if (!m_watched || m_watched->maximum() <= 0)
+        m_spec.onNearEnd();
+    else if (m_spec.nearEndWithin ? m_watched->value() >= m_watched->maximum() - *m_spec.nearEndWithin
+                                  : m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
         m_spec.onNearEnd();
 }
 
