@@ -467,7 +467,7 @@ TEST_F(SupporterPagesTest, ATagIsAddedByTheSupportersUserId)
 // the end; a failed read says so in the page's words.
 TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOnNearTheEnd)
 {
-    window.resize(1100, 700);
+    window.resize(1100, 500);
     service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { .hold = true });
     auto *page = open(new MySupportersPage(context));
     ASSERT_TRUE(waitUntil([this] { return service->requests(fake::Host::Api, "/supporters/tags").size() == 1; }))
@@ -481,12 +481,13 @@ TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOn
             asked += r.query.queryItemValue("page") == "2";
         return asked;
     };
+    // Long enough that 205 px short of the end lies past nine tenths of it.
     QScrollBar *bar = page->frame()->scaffold()->findChild<QScrollArea *>()->verticalScrollBar();
-    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 600; }));
-    bar->setValue(bar->maximum() - 300);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(pagesAsked(), 0);
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 2100; })) << bar->maximum();
+    bar->setValue(bar->maximum() - 205);
+    EXPECT_FALSE(page->resource()->isLoadingMore());
     bar->setValue(bar->maximum() - 150);
+    EXPECT_TRUE(page->resource()->isLoadingMore());
     ASSERT_TRUE(waitUntil([&] { return pagesAsked() == 1; }));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 2 * MySupportersPage::kPageSize; }));
 
