@@ -324,6 +324,11 @@ TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
     EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-1/members").isEmpty());
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("removeFromList:l-2") != nullptr; }));
 
+    // F5 reads the contact again.
+    const qsizetype reads = gets("/contacts/c-1").size();
+    QTest::keyClick(page->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return gets("/contacts/c-1").size() == reads + 1; }));
+
     // A social profile labelled LinkedIn shows the platform's own icon.
     auto *social = open(new ContactDetailPage(context, "c-g6"));
     ASSERT_TRUE(waitUntil([social] { return social->findChild<QWidget *>("contactWebSocial") != nullptr; }));

@@ -464,7 +464,7 @@ TEST_F(SupporterPagesTest, ATagIsAddedByTheSupportersUserId)
 
 // The first page and the known tags are asked together; the search is
 // taken as typed, blanks included; the next page loads within 200 px of
-// the end; a failed read says so in the page's words.
+// the end; F5 reads again; a failed read says so in the page's words.
 TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOnNearTheEnd)
 {
     window.resize(1100, 500);
@@ -499,6 +499,17 @@ TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOn
     EXPECT_TRUE(keys.contains("row:s-6"));
     EXPECT_TRUE(keys.contains("row:s-16"));
     EXPECT_FALSE(keys.contains("row:s-2"));
+
+    // F5 reads the first page again.
+    const auto firstPages = [this] {
+        int asked = 0;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/supporters"))
+            asked += r.query.queryItemValue("page") == "1";
+        return asked;
+    };
+    const int before = firstPages();
+    QTest::keyClick(page->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return firstPages() == before + 1; }));
 
     service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { 500, R"({"message":"Resting"})" });
     auto *failed = open(new MySupportersPage(context));

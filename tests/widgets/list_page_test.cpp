@@ -465,6 +465,7 @@ TEST_F(ListPageTest, ATableHasItsHeaderRowStripesAndNoRuleUnderTheLastRow)
     EXPECT_EQ(pixelAt(c, middle(c)), pixelAt(a, middle(a))) << "the first and third are not";
     EXPECT_NE(pixelAt(a, bottom(a)), pixelAt(a, middle(a))) << "a rule under the first row";
     EXPECT_EQ(pixelAt(c, bottom(c)), pixelAt(c, middle(c))) << "none under the last";
+    EXPECT_EQ(b->geometry().top(), a->geometry().bottom() + 1) << "the rows touch, as a table's";
 
     // The 500 px window is narrow: the wide-only column leaves header and rows alike.
     const QList<ElegantLabel *> headerTitles = header->findChildren<ElegantLabel *>();

@@ -72,6 +72,8 @@ struct PageFrameSpec
     double nearEndAt = 0.85;
     // Or when it came within this many pixels of the end.
     std::optional<int> nearEndWithin;
+    // Between the rows of the content (none for a table's rows).
+    int rowSpacing = 12;
     std::function<void()> onNearEnd;
 
     // A full-window frame of the page's own in place of the app's scaffold

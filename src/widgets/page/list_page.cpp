@@ -255,6 +255,9 @@ void ListPageBase::attach(PagedResourceBase *resource)
         m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
     frame.nearEndWithin = m_spec.loadMoreWithin;
+    // A table's rows touch, so their shading and rules read as one table.
+    if (m_spec.table)
+        frame.rowSpacing = 0;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
         // again, not on every redraw while the list stays at its end.
