@@ -131,6 +131,17 @@ protected:
         return titles;
     }
 
+    // "l-1" with 24 more members: 26, two pages of 25.
+    static QString listOfTwoPages()
+    {
+        QStringList more;
+        for (int i = 0; i < 24; ++i)
+            more.append(QStringLiteral("c-g%1").arg(i));
+        ContactListService lists;
+        testsupport::await(lists.addContactsToListBulk("l-1", more));
+        return QStringLiteral("l-1");
+    }
+
     ContactFormPage *loadedForm(const QString &id)
     {
         auto *page = open(new ContactFormPage(context, id));
@@ -584,12 +595,7 @@ TEST_F(ContactsPagesTest, TheAddMembersSheetKeepsTheNewestLoadWhenTheOlderAnswer
 // the last page shows the page before it, with the new member count.
 TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePageBefore)
 {
-    QStringList more;
-    for (int i = 0; i < 24; ++i)
-        more.append(QStringLiteral("c-g%1").arg(i));
-    ContactListService lists;
-    testsupport::await(lists.addContactsToListBulk("l-1", more));
-    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    auto *page = open(new ContactListDetailPage(context, listOfTwoPages()));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
     ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
     EXPECT_EQ(page->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "Next" }));
@@ -619,12 +625,7 @@ TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePag
 TEST_F(ContactsPagesTest, ASelectionOfMembersKeepsItsPicksAcrossPages)
 {
     window.resize(700, 860);
-    QStringList more;
-    for (int i = 0; i < 24; ++i)
-        more.append(QStringLiteral("c-g%1").arg(i));
-    ContactListService lists;
-    testsupport::await(lists.addContactsToListBulk("l-1", more));
-    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    auto *page = open(new ContactListDetailPage(context, listOfTwoPages()));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
     EXPECT_EQ(columnTitles(page), QStringList({ "Name", "Title / Organization", "Email", "Phone" }));
     ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
@@ -679,8 +680,8 @@ TEST_F(ContactsPagesTest, TheAddMembersSheetShowsItsLoadingAndWhenNoOneMatches)
 
     QTest::keyClicks(search->lineEdit(), "zzqx");
     timers.advance(300ms);
-    ASSERT_TRUE(waitUntil([sheet] { return sheet->findChild<QWidget *>("pickerEmpty") != nullptr; }));
-    EXPECT_TRUE(shows(sheet, "No matching people"));
+    // Shown once the layout has taken it in.
+    ASSERT_TRUE(waitUntil([sheet] { return shows(sheet, "No matching people"); }));
     for (QWidget *spinner : sheet->findChildren<QWidget *>("pickerLoading"))
         EXPECT_FALSE(spinner->isVisibleTo(sheet)) << "the spinner gives way to the answer";
 }

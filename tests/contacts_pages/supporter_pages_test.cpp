@@ -106,6 +106,18 @@ namespace {
 
 using SupporterPagesTest = SupporterPagesFixture;
 
+// An 8 by 8 black picture as PNG bytes.
+QByteArray smallPng()
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 // Answers every picture with a small one, and says what was asked.
 class PictureLoader : public ImageLoader
 {
@@ -318,12 +330,7 @@ TEST_F(SupporterPagesTest, TheQrCodeIsSavedWhereTheUserChoosesAndOnlyWhenItIsAPn
     QTemporaryDir downloads;
     ViewerSupport::setDownloadFolder(downloads.path());
     AnsweringSaveDialog dialog;
-    QImage picture(8, 8, QImage::Format_ARGB32);
-    picture.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = smallPng();
     QString qrCode = QString::fromLatin1(png.toBase64());
     service->route(fake::Host::Api, "GET", "/supporters/card", [&qrCode](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "status", "success" },
@@ -534,12 +541,7 @@ TEST_F(SupporterPagesTest, TheLeadersReloadOnF5AndAFailureSaysSo)
 // card's qrCodeDataUrl: a data URL drawn at once, a web address loaded.
 TEST_F(SupporterPagesTest, TheQrCodeFallsBackToItsAddress)
 {
-    QImage picture(8, 8, QImage::Format_ARGB32);
-    picture.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = smallPng();
     QJsonObject reply { { "id", "card-1" }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
         { "supportLink", "https://velmorin.app/join/harbour-street" }, { "qrCode", "not base64 !" },
         { "qrCodeDataUrl", "data:image/png;base64," + QString::fromLatin1(png.toBase64()) }, { "isActive", true } };

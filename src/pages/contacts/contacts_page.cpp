@@ -184,31 +184,44 @@ void ContactsPage::applyFilter(const QString &type)
     (m_tab == 0 ? static_cast<ListPageBase *>(m_people) : m_lists)->refilter();
 }
 
-QCoro::Task<void> ContactsPage::showFilterOptions()
+QCoro::Task<std::optional<QString>> ContactsPage::chooseFromSheet(
+    QString name, std::optional<QString> title, QList<SheetOption> options)
 {
     if (m_sheetOpen)
-        co_return;
+        co_return std::nullopt;
     m_sheetOpen = true;
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("filterOptions"));
+    content->setObjectName(name);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(createEntry(QStringLiteral("🌐  Public Only"), {}, QStringLiteral("filterPublic"),
-        [content] { closeModal(content, QStringLiteral("PUBLIC")); }));
-    column->addWidget(createEntry(QStringLiteral("🔒  Private Only"), {}, QStringLiteral("filterPrivate"),
-        [content] { closeModal(content, QStringLiteral("PRIVATE")); }));
-    column->addWidget(createEntry(QStringLiteral("Clear Filter"), {}, QStringLiteral("filterClear"),
-        [content] { closeModal(content, QString()); }));
-    ElegantSheetOptions options;
-    options.title = QStringLiteral("Filter Options");
+    for (const SheetOption &option : options)
+        column->addWidget(createEntry(option.title, option.subtitle, option.name,
+            [content, value = option.value] { closeModal(content, value); }));
+    ElegantSheetOptions sheet;
+    sheet.title = std::move(title);
     QPointer<ContactsPage> self(this);
-    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content, options);
+    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content, sheet);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     m_sheetOpen = false;
-    if (chosen)
-        applyFilter(chosen->toString());
+    if (!chosen)
+        co_return std::nullopt;
+    co_return chosen->toString();
+}
+
+QCoro::Task<void> ContactsPage::showFilterOptions()
+{
+    QPointer<ContactsPage> self(this);
+    // Locals, not temporaries inside the await (the compiler keeps them wrongly across the suspension).
+    QList<SheetOption> options { { QStringLiteral("🌐  Public Only"), {}, QStringLiteral("filterPublic"),
+                                     QStringLiteral("PUBLIC") },
+        { QStringLiteral("🔒  Private Only"), {}, QStringLiteral("filterPrivate"), QStringLiteral("PRIVATE") },
+        { QStringLiteral("Clear Filter"), {}, QStringLiteral("filterClear"), QString() } };
+    const std::optional<QString> chosen = co_await chooseFromSheet(
+        QStringLiteral("filterOptions"), QStringLiteral("Filter Options"), std::move(options));
+    if (self && chosen)
+        applyFilter(*chosen);
 }
 
 QWidget *ContactsPage::tabBar(int forTab)
@@ -256,26 +269,19 @@ void ContactsPage::showTab(int tab)
 
 QCoro::Task<void> ContactsPage::showCreateOptions()
 {
-    if (m_sheetOpen)
-        co_return;
-    m_sheetOpen = true;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("createOptions"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(createEntry(QStringLiteral("New Contact"), QStringLiteral("Add a person to your contacts"),
-        QStringLiteral("createContact"), [content] { closeModal(content, QStringLiteral("/contacts/new")); }));
-    column->addWidget(createEntry(QStringLiteral("New Contact List"), QStringLiteral("Create a group of contacts"),
-        QStringLiteral("createList"), [content] { closeModal(content, QStringLiteral("/contact-lists/new")); }));
-    column->addWidget(createEntry(QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
-        QStringLiteral("importFromPhone"), [content] { closeModal(content, QStringLiteral("import")); }));
     QPointer<ContactsPage> self(this);
-    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content);
+    // Locals, not temporaries inside the await (the compiler keeps them wrongly across the suspension).
+    QList<SheetOption> options { { QStringLiteral("New Contact"), QStringLiteral("Add a person to your contacts"),
+                                     QStringLiteral("createContact"), QStringLiteral("/contacts/new") },
+        { QStringLiteral("New Contact List"), QStringLiteral("Create a group of contacts"),
+            QStringLiteral("createList"), QStringLiteral("/contact-lists/new") },
+        { QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
+            QStringLiteral("importFromPhone"), QStringLiteral("import") } };
+    const std::optional<QString> chosen
+        = co_await chooseFromSheet(QStringLiteral("createOptions"), std::nullopt, std::move(options));
     if (!self)
         co_return;
-    m_sheetOpen = false;
-    const QString choice = chosen ? chosen->toString() : QString();
+    const QString choice = chosen.value_or(QString());
     if (choice == QLatin1String("import"))
         m_context.toast(ToastVariant::Info, QStringLiteral("Not available on desktop"),
             QStringLiteral("Phone contacts import is mobile-only."));

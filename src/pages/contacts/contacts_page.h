@@ -41,6 +41,17 @@ private:
     QAction *addAction(QWidget *owner);
     QAction *filterAction(QWidget *owner);
     void applyFilter(const QString &type);
+    // One entry of a sheet of choices: its words, its name, what it answers.
+    struct SheetOption
+    {
+        QString title;
+        QString subtitle;
+        QString name;
+        QString value;
+    };
+    // The chosen entry's value; none when dismissed or while a sheet is open.
+    QCoro::Task<std::optional<QString>> chooseFromSheet(
+        QString name, std::optional<QString> title, QList<SheetOption> options);
 
     const PageContext &m_context;
     QStackedLayout *m_stack = nullptr;
