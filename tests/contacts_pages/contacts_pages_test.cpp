@@ -18,6 +18,7 @@
 #include "services/contacts/contact_service.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -35,7 +36,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -108,6 +111,37 @@ protected:
         return page->findChild<QAction *>(QString::fromLatin1(name));
     }
 
+    // The top bar's button of an action, as the user sees it.
+    static QToolButton *topButton(QWidget *page, const char *action)
+    {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action)
+                && button->isVisibleTo(page))
+                return button;
+        return nullptr;
+    }
+
+    static QStringList columnTitles(QWidget *page)
+    {
+        QStringList titles;
+        auto *header = page->findChild<QWidget *>("listTableHeader");
+        if (header)
+            for (ElegantLabel *title : header->findChildren<ElegantLabel *>("listColumnTitle"))
+                titles.append(title->text());
+        return titles;
+    }
+
+    // "l-1" with 24 more members: 26, two pages of 25.
+    static QString listOfTwoPages()
+    {
+        QStringList more;
+        for (int i = 0; i < 24; ++i)
+            more.append(QStringLiteral("c-g%1").arg(i));
+        ContactListService lists;
+        testsupport::await(lists.addContactsToListBulk("l-1", more));
+        return QStringLiteral("l-1");
+    }
+
     ContactFormPage *loadedForm(const QString &id)
     {
         auto *page = open(new ContactFormPage(context, id));
@@ -150,12 +184,11 @@ TEST_F(ContactsPagesTest, TheListSearchesBothTabsAfterThePauseAndFiltersTheTabIn
     // Tara Abara, Tara Brennan and Priya Natarajan.
     ASSERT_TRUE(waitUntil([page] { return page->people()->items().size() == 3; }));
 
-    // The Lists tab takes the same search when it comes into view.
-    page->showTab(1);
-    EXPECT_EQ(page->lists()->searchField()->lineEdit()->text(), " tara ");
-    timers.advance(300ms);
+    // The same search narrows the Lists tab at once, though it is not in view.
     ASSERT_TRUE(waitUntil([this] { return gets("/contact-lists/combined").size() == 2; }));
     EXPECT_EQ(gets("/contact-lists/combined").last().query.queryItemValue("search"), "tara");
+    EXPECT_EQ(page->lists()->searchField()->lineEdit()->text(), " tara ");
+    EXPECT_EQ(page->currentTab(), 0);
 
     // A row opens its contact.
     page->showTab(0);
@@ -208,6 +241,44 @@ TEST_F(ContactsPagesTest, ThePeopleAreShownAPageAtATimeAndASearchStartsAgainAtPa
     EXPECT_EQ(gets("/contacts/combined").last().query.queryItemValue("search"), "tara");
     ASSERT_TRUE(waitUntil([people] { return people->items().size() == 3; }));
     EXPECT_EQ(people->pageFooter(), nullptr) << "one page shows no footer";
+}
+
+// Both tabs are tables under their column titles; "Filter" opens "Filter
+// Options", whose choice narrows only the tab in view; F5 reads both tabs
+// again.
+TEST_F(ContactsPagesTest, TheTabsAreTablesAndTheFilterSheetNarrowsTheTabInView)
+{
+    // Compact, so the top bar with its actions is the page's own.
+    window.resize(700, 860);
+    auto *page = open(new ContactsPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->people()->items().size() == ContactsPage::kPageSize; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->lists()->items().isEmpty(); }));
+    EXPECT_EQ(columnTitles(page->people()), QStringList({ "Name", "Title / Organization", "Email", "Phone" }));
+    EXPECT_EQ(columnTitles(page->lists()), QStringList({ "Name", "Description", "Members" }));
+
+    page->showTab(1);
+    QToolButton *filter = topButton(page->lists(), "filterAction");
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    auto *publicOnly = inModal<ElegantCard>("filterPublic");
+    ASSERT_TRUE(publicOnly);
+    EXPECT_EQ(ModalHost::instance().openModals().size(), 1) << "one sheet at a time";
+    EXPECT_TRUE(shows(ModalHost::instance().topModal(), "Filter Options"));
+    QTest::mouseClick(publicOnly, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(waitUntil([this] { return gets("/contact-lists/public").size() == 1; }));
+    EXPECT_EQ(gets("/contact-lists/public").first().query.queryItemValue("page"), "1");
+    EXPECT_EQ(page->filterOf(1), "PUBLIC");
+    EXPECT_EQ(page->filterOf(0), "") << "the People tab keeps its filter";
+
+    // F5 reads both tabs again, each with its own filter: the People tab
+    // all contacts, as before.
+    page->showTab(0);
+    const qsizetype people = gets("/contacts/combined").size();
+    QTest::keyClick(page->people()->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return gets("/contacts/combined").size() == people + 1; }));
+    ASSERT_TRUE(waitUntil([this] { return gets("/contact-lists/public").size() == 2; }));
+    EXPECT_TRUE(gets("/contacts/public").isEmpty());
 }
 
 TEST_F(ContactsPagesTest, AFailedListIsNoEmptyListAndTheCreateSheetOpensOnce)
@@ -263,6 +334,18 @@ TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
     EXPECT_EQ(added.first().json().toObject().value("contactId").toString(), "c-1");
     EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-1/members").isEmpty());
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("removeFromList:l-2") != nullptr; }));
+
+    // F5 reads the contact again.
+    const qsizetype reads = gets("/contacts/c-1").size();
+    QTest::keyClick(page->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return gets("/contacts/c-1").size() == reads + 1; }));
+
+    // A social profile labelled LinkedIn shows the platform's own icon.
+    auto *social = open(new ContactDetailPage(context, "c-g6"));
+    ASSERT_TRUE(waitUntil([social] { return social->findChild<QWidget *>("contactWebSocial") != nullptr; }));
+    auto *icon = social->findChild<QWidget *>("contactWebSocial")->findChild<QWidget *>("providerIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->accessibleName(), "assets/icons/linkedin.svg");
 }
 
 TEST_F(ContactsPagesTest, AContactThatFailedToLoadOffersRetryAndADeleteIsAskedFirst)
@@ -270,6 +353,7 @@ TEST_F(ContactsPagesTest, AContactThatFailedToLoadOffersRetryAndADeleteIsAskedFi
     service->fault(fake::Host::Api, "GET", "/contacts/c-2", fake::Fault { 500, R"({"message":"Try later"})" });
     auto *page = open(new ContactDetailPage(context, "c-2"));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Failed to load contact");
     EXPECT_FALSE(page->findChild<QWidget *>("contactHeader"));
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("contactHeader") != nullptr; }));
@@ -511,12 +595,7 @@ TEST_F(ContactsPagesTest, TheAddMembersSheetKeepsTheNewestLoadWhenTheOlderAnswer
 // the last page shows the page before it, with the new member count.
 TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePageBefore)
 {
-    QStringList more;
-    for (int i = 0; i < 24; ++i)
-        more.append(QStringLiteral("c-g%1").arg(i));
-    ContactListService lists;
-    testsupport::await(lists.addContactsToListBulk("l-1", more));
-    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    auto *page = open(new ContactListDetailPage(context, listOfTwoPages()));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
     ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
     EXPECT_EQ(page->pageFooter()->labels(), (QStringList { "Prev", "1", "2", "Next" }));
@@ -540,11 +619,79 @@ TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePag
     EXPECT_EQ(page->list()->memberCount, 25);
 }
 
+// Selecting members: "Select all" picks the page shown, the picks stay
+// when another page shows, and "Remove selected" sends every pick; the
+// members table has its column titles.
+TEST_F(ContactsPagesTest, ASelectionOfMembersKeepsItsPicksAcrossPages)
+{
+    window.resize(700, 860);
+    auto *page = open(new ContactListDetailPage(context, listOfTwoPages()));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == ContactsPage::kPageSize; }));
+    EXPECT_EQ(columnTitles(page), QStringList({ "Name", "Title / Organization", "Email", "Phone" }));
+    ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
+
+    // A long press through the window starts selecting.
+    const QString first = ContactListDetailPage::memberContactId(page->items().first());
+    auto *row = page->findChild<QWidget *>("listRow:" + first);
+    ASSERT_TRUE(row);
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(10, 10));
+    timers.advance(500ms);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(page->isSelecting());
+    for (TextActionButton *remove : page->findChildren<TextActionButton *>())
+        EXPECT_FALSE(remove->objectName().startsWith("removeMember:") && remove->isVisibleTo(page))
+            << "no row offers its own removal while selecting";
+    ASSERT_TRUE(topButton(page, "listSelectAll"));
+    QTest::mouseClick(topButton(page, "listSelectAll"), Qt::LeftButton);
+    EXPECT_EQ(page->selectedIds().size(), ContactsPage::kPageSize);
+
+    QTest::mouseClick(page->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    EXPECT_EQ(page->selectedIds().size(), ContactsPage::kPageSize) << "the picks of page 1 stay";
+    const QString last = ContactListDetailPage::memberContactId(page->items().first());
+    QWidget *lastRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (lastRow = page->findChild<QWidget *>("listRow:" + last)) != nullptr; }));
+    tap(lastRow);
+    ASSERT_EQ(page->selectedIds().size(), ContactsPage::kPageSize + 1);
+
+    QTest::mouseClick(topButton(page, "listClearSelection"), Qt::LeftButton);
+    EXPECT_FALSE(page->isSelecting());
+    EXPECT_TRUE(page->selectedIds().isEmpty());
+}
+
+// The add-members sheet: its spinner while the address book loads, "No
+// matching people" for a search that finds no one, its own words.
+TEST_F(ContactsPagesTest, TheAddMembersSheetShowsItsLoadingAndWhenNoOneMatches)
+{
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->list().has_value(); }));
+    service->fault(fake::Host::Api, "GET", "/contacts/combined", fake::Fault { .hold = true });
+    detachTask(page->addMembers(), page, "test");
+    auto *sheet = inModal<QWidget>("addMembersSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shows(ModalHost::instance().topModal(), "Add members"));
+    ASSERT_TRUE(waitUntil([sheet] { return sheet->findChild<QWidget *>("pickerLoading") != nullptr; }));
+    auto *search = sheet->findChild<PageSearchField *>();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->lineEdit()->placeholderText(), "Search people…");
+    ASSERT_TRUE(waitUntil([this] { return gets("/contacts/combined").size() == 1; }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([sheet] { return !sheet->findChildren<ElegantCheckBox *>().isEmpty(); }));
+
+    QTest::keyClicks(search->lineEdit(), "zzqx");
+    timers.advance(300ms);
+    // Shown once the layout has taken it in.
+    ASSERT_TRUE(waitUntil([sheet] { return shows(sheet, "No matching people"); }));
+    for (QWidget *spinner : sheet->findChildren<QWidget *>("pickerLoading"))
+        EXPECT_FALSE(spinner->isVisibleTo(sheet)) << "the spinner gives way to the answer";
+}
+
 TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedFirst)
 {
     service->fault(fake::Host::Api, "GET", "/contact-lists/l-2", fake::Fault { 404, R"({"message":"Not found"})" });
     auto *page = open(new ContactListDetailPage(context, "l-2"));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Failed to load list");
     EXPECT_FALSE(shows(page, "No members yet"));
     EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-2/members").isEmpty());
     QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);

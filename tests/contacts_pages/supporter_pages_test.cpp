@@ -14,14 +14,18 @@
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
 #include "supporter_fixture.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_tile.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
@@ -32,6 +36,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,9 +77,68 @@ TEST(SupporterRules, TheCategoryPicksTheStartingLevel)
             << category;
 }
 
+TEST(SupporterRules, TheAddTagFieldOffersTheKnownTagsThatHoldWhatIsTyped)
+{
+    const QStringList known { "Donor", "volunteer", "ward-4" };
+    struct Case
+    {
+        const char *typed;
+        QStringList carried;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        { "", {}, {} },
+        { "   ", {}, {} },
+        { " VOL ", {}, { "volunteer" } },
+        { "o", {}, { "Donor", "volunteer" } },
+        { "o", { "volunteer" }, { "Donor" } },
+        // Carried in another letter case: still offered.
+        { "don", { "donor" }, { "Donor" } },
+        { "w", { "ward-4" }, {} },
+        { "x", {}, {} },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(supporterrules::tagSuggestions(QString::fromLatin1(c.typed), known, c.carried), c.offered)
+            << c.typed << " / " << c.carried.join(u',').toStdString();
+}
+
 namespace {
 
 using SupporterPagesTest = SupporterPagesFixture;
+
+// An 8 by 8 black picture as PNG bytes.
+QByteArray smallPng()
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+// Answers every picture with a small one, and says what was asked.
+class PictureLoader : public ImageLoader
+{
+public:
+    PictureLoader() { ImageLoader::install(this); }
+    ~PictureLoader() override { ImageLoader::install(nullptr); }
+    QCoro::Task<QImage> load(QUrl url, QSize) override
+    {
+        asked.append(url.toString());
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        co_return picture;
+    }
+    QCoro::Task<QByteArray> fetch(QUrl) override
+    {
+        throw std::runtime_error("no bytes here");
+        co_return QByteArray();
+    }
+
+    QStringList asked;
+};
 
 } // namespace
 
@@ -111,6 +176,32 @@ TEST_F(SupporterPagesTest, APastedLinkIsLookedUpBySlugAndEndsOnTheLeadersJoinPag
     detachTask(entry->resolve(), entry, "test");
     ASSERT_TRUE(waitUntil([entry] { return entry->error().has_value(); }));
     EXPECT_EQ(entry->error(), "Something went wrong. Please try again.");
+}
+
+// The join page shows the leader's picture, the initial without one.
+TEST_F(SupporterPagesTest, TheJoinPageShowsTheLeadersPicture)
+{
+    PictureLoader pictures;
+    QJsonObject leader { { "name", "Jordan Ellis" }, { "avatarUrl", "https://img.test/jordan.png" } };
+    service->route(fake::Host::Api, "GET", "/supporters/card/card-1", [&leader](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "id", "card-1" }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
+                    { "supportLink", "https://velmorin.app/support/abc" }, { "qrCode", "" }, { "isActive", true },
+                    { "leader", leader } } } });
+    });
+    auto *join = open(new SupportJoinPage(context, "card-1"));
+    auto *avatar = shown<PictureAvatar>(join, "joinLeaderAvatar");
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(waitUntil([avatar] { return avatar->showsPicture(); }));
+    EXPECT_EQ(pictures.asked, QStringList { "https://img.test/jordan.png" });
+
+    leader.remove("avatarUrl");
+    auto *plain = open(new SupportJoinPage(context, "card-1"));
+    auto *letter = shown<PictureAvatar>(plain, "joinLeaderAvatar");
+    ASSERT_TRUE(letter);
+    EXPECT_FALSE(letter->showsPicture());
+    EXPECT_EQ(pictures.asked.size(), 1) << "nothing to load without a picture";
 }
 
 TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)
@@ -239,12 +330,7 @@ TEST_F(SupporterPagesTest, TheQrCodeIsSavedWhereTheUserChoosesAndOnlyWhenItIsAPn
     QTemporaryDir downloads;
     ViewerSupport::setDownloadFolder(downloads.path());
     AnsweringSaveDialog dialog;
-    QImage picture(8, 8, QImage::Format_ARGB32);
-    picture.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = smallPng();
     QString qrCode = QString::fromLatin1(png.toBase64());
     service->route(fake::Host::Api, "GET", "/supporters/card", [&qrCode](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "status", "success" },
@@ -361,12 +447,122 @@ TEST_F(SupporterPagesTest, ATagIsAddedByTheSupportersUserId)
     auto *page = open(new MySupportersPage(context));
     ASSERT_TRUE(waitUntil([page] { return !page->items().isEmpty(); }));
     detachTask(page->showSupporter(page->items().first()), page, "test");
+    auto *sheet = inModal<QWidget>("supporterSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<ElegantLabel *>("supporterLevel")->text(), "Regular");
+    EXPECT_EQ(sheet->findChild<ElegantLabel *>("supporterStatus")->text(), "CONFIRMED");
     inModal<TextActionButton>("addTag")->press();
-    auto *field = inModal<ElegantTextField>("dialogField");
+    auto *field = inModal<ElegantTextField>("tagName");
     ASSERT_TRUE(field);
+    // Dana carries "volunteer": of the known tags only "donor" is offered.
+    QTest::keyClicks(field->findChild<QLineEdit *>(), "O");
+    auto *donor = inModal<TextActionButton>("suggestTag:donor");
+    ASSERT_TRUE(donor);
+    EXPECT_FALSE(ModalHost::instance().topModal()->findChild<QWidget *>("suggestTag:volunteer"));
+    QTest::mouseClick(donor, Qt::LeftButton);
+    EXPECT_EQ(field->text(), "donor");
+
     field->setText("  Phone bank ");
-    inModal("dialogConfirm")->press();
+    inModal("tagAdd")->press();
     ASSERT_TRUE(waitUntil([this] { return !service->requests(fake::Host::Api, "/supporters/tags/add").isEmpty(); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/tags/add").first().body,
         R"({"supporterIds":["u-s-1"],"tags":["Phone bank"]})");
+}
+
+// The first page and the known tags are asked together; the search is
+// taken as typed, blanks included; the next page loads within 200 px of
+// the end; F5 reads again; a failed read says so in the page's words.
+TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOnNearTheEnd)
+{
+    window.resize(1100, 500);
+    service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { .hold = true });
+    auto *page = open(new MySupportersPage(context));
+    ASSERT_TRUE(waitUntil([this] { return service->requests(fake::Host::Api, "/supporters/tags").size() == 1; }))
+        << "the tags are asked before the first page answers";
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == MySupportersPage::kPageSize; }));
+
+    const auto pagesAsked = [this] {
+        int asked = 0;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/supporters"))
+            asked += r.query.queryItemValue("page") == "2";
+        return asked;
+    };
+    // Long enough that 205 px short of the end lies past nine tenths of it.
+    QScrollBar *bar = page->frame()->scaffold()->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 2100; })) << bar->maximum();
+    bar->setValue(bar->maximum() - 205);
+    EXPECT_FALSE(page->resource()->isLoadingMore());
+    bar->setValue(bar->maximum() - 150);
+    EXPECT_TRUE(page->resource()->isLoadingMore());
+    ASSERT_TRUE(waitUntil([&] { return pagesAsked() == 1; }));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 2 * MySupportersPage::kPageSize; }));
+
+    // "haddad " with its blank: Noor Haddad 6 and 16, not Omar Haddad.
+    QTest::keyClicks(page->searchField()->lineEdit(), "haddad ");
+    timers.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([page] { return page->query().search == "haddad "; }));
+    const QStringList keys = page->frame()->shownKeys();
+    EXPECT_TRUE(keys.contains("row:s-6"));
+    EXPECT_TRUE(keys.contains("row:s-16"));
+    EXPECT_FALSE(keys.contains("row:s-2"));
+
+    // F5 reads the first page again.
+    const auto firstPages = [this] {
+        int asked = 0;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/supporters"))
+            asked += r.query.queryItemValue("page") == "1";
+        return asked;
+    };
+    const int before = firstPages();
+    QTest::keyClick(page->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return firstPages() == before + 1; }));
+
+    service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { 500, R"({"message":"Resting"})" });
+    auto *failed = open(new MySupportersPage(context));
+    ASSERT_TRUE(waitUntil([failed] { return failed->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(failed->findChild<FriendlyErrorView *>()->error().title, "Failed to load supporters");
+}
+
+// F5 reads the leaders again; a failed read says so in the page's words.
+TEST_F(SupporterPagesTest, TheLeadersReloadOnF5AndAFailureSaysSo)
+{
+    auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));
+    ASSERT_TRUE(shown(leaders, "leaderCard:l-9"));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/my-leaders").size(), 1);
+    service->fault(fake::Host::Api, "GET", "/supporters/my-leaders", fake::Fault { 500, R"({"message":"Resting"})" });
+    QTest::keyClick(leaders->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([this] { return service->requests(fake::Host::Api, "/supporters/my-leaders").size() == 2; }));
+    ASSERT_TRUE(waitUntil([leaders] { return leaders->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(leaders->findChild<FriendlyErrorView *>()->error().title, "Failed to load leaders");
+}
+
+// A QR code that is no Base64 picture falls back to the picture at the
+// card's qrCodeDataUrl: a data URL drawn at once, a web address loaded.
+TEST_F(SupporterPagesTest, TheQrCodeFallsBackToItsAddress)
+{
+    const QByteArray png = smallPng();
+    QJsonObject reply { { "id", "card-1" }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
+        { "supportLink", "https://velmorin.app/join/harbour-street" }, { "qrCode", "not base64 !" },
+        { "qrCodeDataUrl", "data:image/png;base64," + QString::fromLatin1(png.toBase64()) }, { "isActive", true } };
+    service->route(fake::Host::Api, "GET", "/supporters/card", [&reply](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", reply } });
+    });
+    auto *card = open(new DunmirCardPage(context));
+    auto *qr = shown<QLabel>(card, "qrImage");
+    ASSERT_TRUE(qr);
+    EXPECT_FALSE(qr->pixmap().isNull()) << "drawn from the data URL";
+
+    reply.insert("qrCode", "");
+    reply.insert("qrCodeDataUrl", "https://img.test/qr.png");
+    auto *loaded = open(new DunmirCardPage(context));
+    auto *tile = shown<MediaTile>(loaded, "qrImage");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->asset().url, "https://img.test/qr.png");
+
+    reply.remove("qrCodeDataUrl");
+    auto *none = open(new DunmirCardPage(context));
+    auto *placeholder = shown<QLabel>(none, "qrImage");
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->pixmap().isNull());
 }

@@ -8,11 +8,13 @@
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
 #include "widgets/page/list_page.h"
 
 #include <QCoroSignal>
@@ -22,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -129,7 +132,8 @@ protected:
             = [this](PaginationParams params, ListQuery query) { return pages.fetch(params, std::move(query)); };
         extra.id = [](const Row &row) { return row.id; };
         extra.fingerprint = [](const Row &row) { return (row.name + u'|' + row.tag).toUtf8(); };
-        extra.row = [](const Row &row, ListRowState) { return new QLabel(row.name); };
+        if (!extra.row)
+            extra.row = [](const Row &row, ListRowState) { return new QLabel(row.name); };
         if (spec.title.isEmpty())
             spec.title = QStringLiteral("Things");
         page = new ListPage<Row>(context, std::move(spec), std::move(extra), &window);
@@ -155,6 +159,19 @@ protected:
         return std::any_of(all.cbegin(), all.cend(), [this](QWidget *w) { return w->isVisibleTo(page); });
     }
     QScrollArea *scroll() const { return page->frame()->scaffold()->findChild<QScrollArea *>(); }
+    // The top bar's button of an action, as shown now.
+    QToolButton *topButton(const char *action) const
+    {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action)
+                && button->isVisibleTo(page))
+                return button;
+        return nullptr;
+    }
+    QColor pixelAt(QWidget *widget, QPoint at)
+    {
+        return window.grab().toImage().pixelColor(widget->mapTo(&window, at));
+    }
     static void tap(QWidget *widget)
     {
         QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(5, 5));
@@ -412,6 +429,110 @@ TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)
     ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
     EXPECT_EQ(pages.calls[1].params.page, 2);
     pages.answer(2, rows({ "last" }));
+}
+
+// A table list: its header row stands above the rows with the column
+// titles, every second row is shaded, and only the last has no rule under
+// it; rows built with the table's line sit under the titles.
+TEST_F(ListPageTest, ATableHasItsHeaderRowStripesAndNoRuleUnderTheLastRow)
+{
+    ListPageBase::Spec spec;
+    spec.table = ListTable { { { QStringLiteral("Name"), 3 }, { QStringLiteral("Email"), 2, true } }, 56 };
+    ListPage<Row>::Rows extra;
+    extra.row = [table = *spec.table](const Row &row, ListRowState) {
+        return table.line({ new QLabel(row.name), new QLabel(row.name + QStringLiteral("@x")) });
+    };
+    open(spec, extra);
+    pages.answer(1, rows({ "a", "b", "c" }));
+    QStringList keys = page->frame()->shownKeys();
+    EXPECT_EQ(keys, QStringList({ "table:header", "row:a", "row:b", "row:c" }));
+    auto *header = page->findChild<QWidget *>(QStringLiteral("listTableHeader"));
+    ASSERT_TRUE(header);
+    QStringList titles;
+    for (ElegantLabel *title : header->findChildren<ElegantLabel *>(QStringLiteral("listColumnTitle")))
+        titles.append(title->text());
+    EXPECT_EQ(titles, QStringList({ "Name", "Email" }));
+
+    QCoreApplication::processEvents();
+    QWidget *a = page->findChild<QWidget *>(QStringLiteral("listRow:a"));
+    QWidget *b = page->findChild<QWidget *>(QStringLiteral("listRow:b"));
+    QWidget *c = page->findChild<QWidget *>(QStringLiteral("listRow:c"));
+    ASSERT_TRUE(a && b && c);
+    // Sampled at the left edge, where no cell draws.
+    const auto middle = [](QWidget *row) { return QPoint(2, row->height() / 2); };
+    const auto bottom = [](QWidget *row) { return QPoint(2, row->height() - 1); };
+    EXPECT_NE(pixelAt(b, middle(b)), pixelAt(a, middle(a))) << "the second row is shaded";
+    EXPECT_EQ(pixelAt(c, middle(c)), pixelAt(a, middle(a))) << "the first and third are not";
+    EXPECT_NE(pixelAt(a, bottom(a)), pixelAt(a, middle(a))) << "a rule under the first row";
+    EXPECT_EQ(pixelAt(c, bottom(c)), pixelAt(c, middle(c))) << "none under the last";
+    EXPECT_EQ(b->geometry().top(), a->geometry().bottom() + 1) << "the rows touch, as a table's";
+
+    // The 500 px window is narrow: the wide-only column leaves header and rows alike.
+    const QList<ElegantLabel *> headerTitles = header->findChildren<ElegantLabel *>();
+    ASSERT_EQ(headerTitles.size(), 2);
+    EXPECT_FALSE(headerTitles[1]->isVisibleTo(header));
+
+    // Without rows there is no header over the empty card.
+    page->setSearch(QStringLiteral("zzz"));
+    pages.answer(2, {});
+    EXPECT_FALSE(page->frame()->shownKeys().contains("table:header"));
+}
+
+// Selecting: the bar offers "Select all" (every row shown, in place of the
+// picks so far) and "Clear selection" beside the bulk action; picks stay
+// across pages and searches, and the bulk action gets them all.
+TEST_F(ListPageTest, SelectAllAndClearSelectionAndPicksKeptAcrossPagesAndSearches)
+{
+    ListPageBase::Spec spec;
+    spec.searchHint = QStringLiteral("Search");
+    spec.numberedPages = true;
+    QStringList sent;
+    ListBulkAction remove;
+    remove.label = QStringLiteral("Remove");
+    remove.confirmLabel = QStringLiteral("Remove");
+    remove.run = [&sent](QStringList ids) -> QCoro::Task<QString> {
+        sent = ids;
+        co_return QStringLiteral("Removed");
+    };
+    spec.bulk = remove;
+    open(spec);
+    pages.answer(1, rows({ "a", "b", "c" }), true);
+    EXPECT_FALSE(topButton("listSelectAll")) << "only while selecting";
+
+    // A long press through the window starts selecting.
+    QWidget *b = page->findChild<QWidget *>(QStringLiteral("listRow:b"));
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 5));
+    timers.advance(500ms);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(page->isSelecting());
+    ASSERT_TRUE(topButton("listSelectAll"));
+    ASSERT_TRUE(topButton("listClearSelection"));
+    QTest::mouseClick(topButton("listClearSelection"), Qt::LeftButton);
+    EXPECT_FALSE(page->isSelecting());
+    EXPECT_TRUE(page->selectedIds().isEmpty());
+
+    page->enterSelection(QStringLiteral("c"));
+    QTest::mouseClick(topButton("listSelectAll"), Qt::LeftButton);
+    EXPECT_EQ(page->selectedIds(), QStringList({ "a", "b", "c" })) << "every row shown, in their order";
+
+    // Another page and a search: the picks of page 1 stay.
+    page->showPage(2);
+    pages.answer(2, rows({ "d", "e" }));
+    EXPECT_EQ(page->selectedIds(), QStringList({ "a", "b", "c" }));
+    tap(page->findChild<QWidget *>(QStringLiteral("listRow:e")));
+    page->setSearch(QStringLiteral("x"));
+    pages.answer(3, rows({ "f" }));
+    EXPECT_TRUE(page->isSelecting());
+    EXPECT_EQ(page->selectedIds(), QStringList({ "a", "b", "c", "e" }));
+
+    detachTask(page->runBulk(), page, "bulk");
+    ModalOverlay *top = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&top] { return (top = ModalHost::instance().topModal()) != nullptr; }));
+    auto *confirm = top->findChild<QWidget *>(QStringLiteral("dialogConfirm"));
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&sent] { return !sent.isEmpty(); }));
+    EXPECT_EQ(sent, QStringList({ "a", "b", "c", "e" })) << "rows no longer shown are acted on too";
 }
 
 #include "list_page_test.moc"

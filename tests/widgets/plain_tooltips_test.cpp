@@ -50,21 +50,21 @@ TEST(PlainToolTips, PageRowsShowTheServersTextAsItIs)
             [] {
                 Contact contact;
                 contact.name = kHostile;
-                return contactrows::contactRow(contact, true);
+                return contactrows::contactRow(contact);
             } },
         { "a contact's e-mail",
             [] {
                 Contact contact;
                 contact.name = QStringLiteral("Ann");
                 contact.email = kHostile;
-                return contactrows::contactRow(contact, true);
+                return contactrows::contactRow(contact);
             } },
         { "a contact list's description",
             [] {
                 ContactList list;
                 list.name = QStringLiteral("Regulars");
                 list.description = kHostile;
-                return contactrows::listRow(list, false);
+                return contactrows::listRow(list);
             } },
         { "a template's name",
             [] {

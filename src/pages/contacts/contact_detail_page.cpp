@@ -7,6 +7,7 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLocale>
+#include <QPainter>
 #include <QSet>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -54,16 +56,62 @@ ElegantLabel *caption(const QString &text)
         TextRole::LabelSmall, text, [] { return AppTheme::txtTertiary(); }, 600);
 }
 
-QWidget *labelled(const QString &glyph, const QString &label, const QString &value, std::optional<QColor> tone = {})
+QWidget *glyphIcon(const QString &glyph, std::optional<QColor> tone)
+{
+    auto *icon = kit::text(TextRole::BodyLarge, glyph,
+        tone ? std::function<QColor()>([tone] { return *tone; }) : std::function<QColor()>(secondary));
+    icon->setObjectName(QStringLiteral("rowGlyph"));
+    return icon;
+}
+
+// A platform's own icon, tinted with its colour.
+class ProviderMark : public QWidget
+{
+public:
+    ProviderMark(QString asset, QColor tint)
+        : m_asset(std::move(asset))
+        , m_tint(std::move(tint))
+    {
+        setObjectName(QStringLiteral("providerIcon"));
+        setAccessibleName(m_asset);
+        setFixedSize(kSize, kSize);
+    }
+    static constexpr int kSize = 18;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, ShellLook::svgIcon(m_asset, kSize, m_tint, devicePixelRatioF()));
+    }
+
+private:
+    QString m_asset;
+    QColor m_tint;
+};
+
+// The platform's icon for a social profile, else the link glyph.
+QWidget *socialIcon(const QString &label, const QColor &tone)
+{
+    const std::optional<QString> platform = contactrules::socialPlatform(label);
+    const std::optional<QString> asset = platform ? AppTheme::providerIconAsset(*platform) : std::nullopt;
+    if (asset && !ShellLook::svgIcon(*asset, ProviderMark::kSize, tone).isNull())
+        return new ProviderMark(*asset, tone);
+    return glyphIcon(QStringLiteral("🔗"), tone);
+}
+
+QWidget *labelled(QWidget *icon, const QString &label, const QString &value)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(12);
-    auto *icon = kit::text(TextRole::BodyLarge, glyph,
-        tone ? std::function<QColor()>([tone] { return *tone; }) : std::function<QColor()>(secondary));
-    icon->setFixedWidth(24);
-    line->addWidget(icon, 0, Qt::AlignTop);
+    auto *slot = new QWidget;
+    slot->setFixedWidth(24);
+    auto *slotLine = new QHBoxLayout(slot);
+    slotLine->setContentsMargins(0, 0, 0, 0);
+    slotLine->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignTop);
+    line->addWidget(slot, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(kit::text(TextRole::LabelSmall, label, secondary));
@@ -73,6 +121,11 @@ QWidget *labelled(const QString &glyph, const QString &label, const QString &val
     column->addWidget(text);
     line->addLayout(column, 1);
     return row;
+}
+
+QWidget *labelled(const QString &glyph, const QString &label, const QString &value, std::optional<QColor> tone = {})
+{
+    return labelled(glyphIcon(glyph, tone), label, value);
 }
 
 QString keyOr(const QJsonObject &entry, const char *key, const QString &fallback)
@@ -187,10 +240,9 @@ QWidget *webAndSocial(const Contact &contact)
             labelled(QStringLiteral("🔗"), keyOr(site, "label", QStringLiteral("Website")), keyOr(site, "url", {})));
     for (const QJsonObject &profile : contact.socialProfiles()) {
         const QString label = profile.value(QStringLiteral("label")).toString();
-        const std::optional<QString> platform = contactrules::socialPlatform(label);
-        box->contentLayout()->addWidget(labelled(platform ? QStringLiteral("＠") : QStringLiteral("🔗"),
-            label.isEmpty() ? QStringLiteral("Social") : label, keyOr(profile, "userName", {}),
-            contactrules::socialColor(label).value_or(AppTheme::txtSecondary())));
+        const QColor tone = contactrules::socialColor(label).value_or(AppTheme::txtSecondary());
+        box->contentLayout()->addWidget(labelled(socialIcon(label, tone),
+            label.isEmpty() ? QStringLiteral("Social") : label, keyOr(profile, "userName", {})));
     }
     return box;
 }
@@ -260,6 +312,8 @@ DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const
 {
     Spec spec;
     spec.subject = QStringLiteral("this contact");
+    spec.failure.title = QStringLiteral("Failed to load contact");
+    spec.pullToRefresh = true;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [id]() -> QCoro::Task<Contact> {

@@ -16,6 +16,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/kit_timer.h"
@@ -115,7 +116,10 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
 {
     Spec spec;
     spec.title = QStringLiteral("List");
-    spec.searchHint = QStringLiteral("Search members...");
+    spec.searchHint = QStringLiteral("Search members…");
+    spec.table = contactrows::contactsTable();
+    spec.pullToRefresh = true;
+    spec.failure.title = QStringLiteral("Failed to load list");
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("listHeader"));
     shared->header = new QVBoxLayout(header);
@@ -126,7 +130,7 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [](const ListQuery &query) {
         return new ElegantEmptyState(
-            U'○', query.search.isEmpty() ? QStringLiteral("No members yet") : QStringLiteral("No members found"));
+            U'○', query.search.isEmpty() ? QStringLiteral("No members yet") : QStringLiteral("No matching members"));
     };
     ListBulkAction remove;
     remove.label = QStringLiteral("Remove selected");
@@ -190,12 +194,11 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.row = [](const ContactListMember &member, ListRowState state) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(contactrows::memberRow(member, false, state.selecting, state.selected), 1);
+        TextActionButton *remove = nullptr;
         if (!state.selecting) {
-            auto *remove = new TextActionButton(QStringLiteral("✕"));
+            remove = new TextActionButton(QStringLiteral("✕"));
+            remove->setTextStyleColor([] { return QColor::fromRgba(0xFFE53E3E); });
+            remove->setPadding(QMargins(8, 4, 8, 4));
             QPointer<TextActionButton> button(remove);
             // A closure or local type beside a coroutine, not a coroutine parameter.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -206,9 +209,8 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
             });
             remove->setObjectName(QStringLiteral("removeMember:") + member.contactId);
             remove->setToolTip(QStringLiteral("Remove from list"));
-            line->addWidget(remove);
         }
-        return holder;
+        return contactrows::memberRow(member, state.selecting, state.selected, remove);
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -334,7 +336,7 @@ public:
         setMinimumHeight(420);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        m_search = new PageSearchField(QStringLiteral("Search contacts..."));
+        m_search = new PageSearchField(QStringLiteral("Search people…"));
         QObject::connect(m_search, &PageSearchField::textChanged, this, [this](const QString &text) {
             m_debounce->start(300ms, [this, trimmed = text.trimmed()] {
                 if (trimmed == m_query)
@@ -387,6 +389,8 @@ private:
         // loads must not get that page appended.
         const int generation = ++m_generation;
         m_loading = true;
+        if (page == 1)
+            showLoading();
         PaginatedResponse<Contact> reply;
         try {
             // Locals, not a conditional inside the await (see the members fetch).
@@ -409,25 +413,52 @@ private:
         show(reply.items, page == 1, {});
     }
 
+    void clearRows()
+    {
+        while (m_rows->count() > 1) {
+            QLayoutItem *item = m_rows->takeAt(0);
+            if (item->widget()) {
+                item->widget()->hide();
+                item->widget()->deleteLater();
+            }
+            delete item;
+        }
+    }
+
+    // A centred line in place of the rows: the spinner, a failure, or no people.
+    void showNote(QWidget *note, const QString &name)
+    {
+        note->setObjectName(name);
+        m_rows->insertWidget(m_rows->count() - 1, note, 0, Qt::AlignHCenter);
+    }
+
+    void showLoading()
+    {
+        clearRows();
+        showNote(new LoadingIndicator, QStringLiteral("pickerLoading"));
+    }
+
     void show(const QList<Contact> &contacts, bool fresh, const QString &error)
     {
-        if (fresh) {
-            while (m_rows->count() > 1) {
-                QLayoutItem *item = m_rows->takeAt(0);
-                if (item->widget())
-                    item->widget()->deleteLater();
-                delete item;
-            }
-        }
+        if (fresh)
+            clearRows();
         if (!error.isEmpty()) {
-            m_rows->insertWidget(m_rows->count() - 1,
-                kit::text(TextRole::BodyMedium, error, [] { return QColor::fromRgba(0xFFE53E3E); }));
+            showNote(kit::text(TextRole::BodyMedium, error, [] { return QColor::fromRgba(0xFFE53E3E); }),
+                QStringLiteral("pickerError"));
+            return;
+        }
+        if (fresh && contacts.isEmpty()) {
+            showNote(kit::text(TextRole::BodyMedium,
+                         m_query.isEmpty() ? QStringLiteral("No contacts") : QStringLiteral("No matching people"),
+                         [] { return AppTheme::txtSecondary(); }),
+                QStringLiteral("pickerEmpty"));
             return;
         }
         for (const Contact &contact : contacts) {
             QString label = contact.name;
-            if (!contact.displayTitle().isEmpty())
-                label += QStringLiteral(" — ") + contact.displayTitle();
+            const QString detail = contact.displayTitle().isEmpty() ? contact.contactInfo() : contact.displayTitle();
+            if (!detail.isEmpty())
+                label += QStringLiteral(" — ") + detail;
             auto *box = new ElegantCheckBox(label, m_selected.contains(contact.id), [this, id = contact.id](bool on) {
                 if (on && !m_selected.contains(id))
                     m_selected.append(id);
@@ -458,7 +489,7 @@ private:
 QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
 {
     ElegantSheetOptions options;
-    options.title = QStringLiteral("Add Members");
+    options.title = QStringLiteral("Add members");
     QPointer<ContactListDetailPage> self(this);
     const std::optional<QVariant> answer = co_await showElegantSheet(this, new ContactPicker, options);
     if (!self || !answer)

@@ -18,39 +18,6 @@ namespace contactrows {
 
 namespace {
 
-// Paints the stripe behind an even row; the cells sit on top.
-class RowSurface : public QWidget
-{
-public:
-    explicit RowSurface(bool even)
-        : m_even(even)
-    {
-        setAttribute(Qt::WA_StyledBackground, false);
-    }
-    // Cells left out on a narrow row, so the name and title stay readable.
-    void addNarrowHidden(QWidget *cell) { m_wideOnly.append(cell); }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        for (QWidget *cell : m_wideOnly)
-            cell->setVisible(width() >= kWide);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (m_even)
-            painter.fillRect(rect(), AppTheme::subtleOverlay(0.04));
-        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrHairline());
-    }
-
-private:
-    static constexpr int kWide = 720;
-    bool m_even;
-    QList<QWidget *> m_wideOnly;
-};
-
 class Badge : public QWidget
 {
 public:
@@ -150,31 +117,30 @@ QWidget *badge(const QString &text)
     return initialsBadge(text, 32);
 }
 
-QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QString, int>> &cells, bool isPublic,
-    bool even, const QString &objectName)
+QWidget *tableRow(const ListTable &table, QWidget *lead, const QString &name, const QStringList &cells,
+    QWidget *trailing, const QString &objectName)
 {
-    auto *row = new RowSurface(even);
-    row->setObjectName(objectName);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 10, 12, 10);
-    line->setSpacing(12);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(10);
-    first->addWidget(lead);
-    auto *title = kit::text(TextRole::BodyMedium, name, {}, 600);
+    auto *first = new QWidget;
+    auto *line = new QHBoxLayout(first);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    line->addWidget(lead);
+    auto *title = kit::text(TextRole::BodyMedium, name, {}, 500);
+    title->setObjectName(QStringLiteral("rowName"));
     title->setMaxLines(1);
     kit::setPlainToolTip(title, name);
-    first->addWidget(title, 1);
-    line->addLayout(first, 3);
-    for (int i = 0; i < cells.size(); ++i) {
-        QWidget *cell = mutedCell(cells[i].first);
-        line->addWidget(cell, cells[i].second);
-        // The first cell (title or description) stays; the rest need room.
-        if (i > 0)
-            row->addNarrowHidden(cell);
-    }
-    line->addWidget(new EndMark(visibilityGlyph(isPublic) + QStringLiteral("  ›")));
+    line->addWidget(title, 1);
+    QList<QWidget *> all { first };
+    for (const QString &cell : cells)
+        all.append(mutedCell(cell));
+    QWidget *row = table.line(all, trailing);
+    row->setObjectName(objectName);
     return row;
+}
+
+QWidget *endMark(bool isPublic)
+{
+    return new EndMark(visibilityGlyph(isPublic) + QStringLiteral("  ›"));
 }
 
 } // namespace
@@ -208,12 +174,12 @@ QString visibilityGlyph(bool isPublic)
     return isPublic ? QStringLiteral("🌐") : QStringLiteral("🔒");
 }
 
-QWidget *contactRow(const Contact &contact, bool even)
+const ListTable &contactsTable()
 {
-    return tableRow(badge(leadingLetter(contact.name)), contact.name,
-        { { contact.displayTitle(), 3 }, { contact.email.value_or(QString()), 3 },
-            { contact.phone.value_or(QString()), 2 } },
-        contact.type == ContactType::PUBLIC, even, QStringLiteral("contactRow"));
+    static const ListTable table { { { QStringLiteral("Name"), 3 }, { QStringLiteral("Title / Organization"), 3 },
+                                       { QStringLiteral("Email"), 3, true }, { QStringLiteral("Phone"), 2, true } },
+        56 };
+    return table;
 }
 
 QByteArray contactRowPrint(const Contact &contact)
@@ -225,26 +191,41 @@ QByteArray contactRowPrint(const Contact &contact)
     return print;
 }
 
-QWidget *listRow(const ContactList &list, bool even)
+const ListTable &listsTable()
 {
-    return tableRow(badge(QStringLiteral("👥")), list.name,
-        { { list.description.value_or(QString()), 5 }, { list.memberCountText(), 2 } },
-        list.type == ContactListType::PUBLIC, even, QStringLiteral("contactListRow"));
+    static const ListTable table { { { QStringLiteral("Name"), 3 }, { QStringLiteral("Description"), 5 },
+                                       { QStringLiteral("Members"), 2, true } },
+        56 };
+    return table;
 }
 
-QWidget *memberRow(const ContactListMember &member, bool even, bool selecting, bool selected)
+QWidget *contactRow(const Contact &contact)
+{
+    return tableRow(contactsTable(), badge(leadingLetter(contact.name)), contact.name,
+        { contact.displayTitle(), contact.email.value_or(QString()), contact.phone.value_or(QString()) },
+        endMark(contact.type == ContactType::PUBLIC), QStringLiteral("contactRow"));
+}
+
+QWidget *listRow(const ContactList &list)
+{
+    return tableRow(listsTable(), badge(QStringLiteral("👥")), list.name,
+        { list.description.value_or(QString()), list.memberCountText() }, endMark(list.type == ContactListType::PUBLIC),
+        QStringLiteral("contactListRow"));
+}
+
+QWidget *memberRow(const ContactListMember &member, bool selecting, bool selected, QWidget *remove)
 {
     const std::optional<Contact> &contact = member.contact;
-    const QString name = contact ? contact->name : member.contactId;
+    const QString name = contact && !contact->name.isEmpty() ? contact->name : member.contactId;
     QWidget *lead = selecting ? kit::text(TextRole::BodyLarge, selected ? QStringLiteral("☑") : QStringLiteral("☐"),
                         [selected] { return selected ? AppTheme::accent() : AppTheme::txtSecondary(); })
                               : badge(leadingLetter(name));
     lead->setObjectName(selecting ? QStringLiteral("selectionMark") : QStringLiteral("memberLetter"));
-    return tableRow(lead, name,
-        { { contact ? contact->displayTitle() : QString(), 3 },
-            { contact ? contact->email.value_or(QString()) : QString(), 3 },
-            { contact ? contact->phone.value_or(QString()) : QString(), 2 } },
-        !contact || contact->type == ContactType::PUBLIC, even, QStringLiteral("memberRow"));
+    QWidget *trailing = remove ? remove : new EndMark(QStringLiteral("›"));
+    return tableRow(contactsTable(), lead, name,
+        { contact ? contact->displayTitle() : QString(), contact ? contact->email.value_or(QString()) : QString(),
+            contact ? contact->phone.value_or(QString()) : QString() },
+        trailing, QStringLiteral("memberRow"));
 }
 
 } // namespace contactrows

@@ -2,6 +2,7 @@
 
 #include "models/contacts/contact.h"
 #include "models/contacts/contact_list.h"
+#include "widgets/page/list_page.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,8 +10,8 @@
 class QWidget;
 
 // The address book's table rows: a leading mark, the cells in their
-// column shares, the visibility glyph and a chevron. An empty cell shows
-// "—" faintly, so the columns stay legible.
+// table's column shares, the visibility glyph and a chevron. An empty cell
+// shows "—" faintly, so the columns stay legible.
 namespace contactrows {
 
 QWidget *mutedCell(const QString &text);
@@ -21,13 +22,17 @@ QString leadingLetter(const QString &name);
 // "🌐" for a public record, "🔒" for a private one.
 QString visibilityGlyph(bool isPublic);
 
-// `even` shades the row (counted from 1).
-QWidget *contactRow(const Contact &contact, bool even);
+// The people and the lists tables; a list's members use the people's.
+const ListTable &contactsTable();
+const ListTable &listsTable();
+
+QWidget *contactRow(const Contact &contact);
 // What contactRow draws of the contact: a row whose print is unchanged need
 // not be built again.
 QByteArray contactRowPrint(const Contact &contact);
-QWidget *listRow(const ContactList &list, bool even);
-// A member of a list: the selection mark while selecting, else the letter.
-QWidget *memberRow(const ContactListMember &member, bool even, bool selecting, bool selected);
+QWidget *listRow(const ContactList &list);
+// A member of a list: the selection mark while selecting, else the letter;
+// at the end its remove button when given, else a chevron.
+QWidget *memberRow(const ContactListMember &member, bool selecting, bool selected, QWidget *remove);
 
 } // namespace contactrows

@@ -23,9 +23,6 @@
 
 namespace {
 
-const QList<ListFilter> kVisibility { { QString(), QStringLiteral("All") },
-    { QStringLiteral("PUBLIC"), QStringLiteral("Public") }, { QStringLiteral("PRIVATE"), QStringLiteral("Private") } };
-
 std::optional<QString> searchOf(const ListQuery &query)
 {
     return query.search.isEmpty() ? std::nullopt : std::optional<QString>(query.search);
@@ -45,7 +42,9 @@ QWidget *createEntry(const QString &title, const QString &subtitle, const QStrin
     card->setObjectName(name);
     card->setElevation(ElegantElevation::Flat);
     card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, title, {}, 600));
-    card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); }));
+    if (!subtitle.isEmpty())
+        card->contentLayout()->addWidget(
+            kit::text(TextRole::BodySmall, subtitle, [] { return AppTheme::txtSecondary(); }));
     card->setOnTap(std::move(onTap));
     return card;
 }
@@ -65,9 +64,12 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     ListPageBase::Spec people;
     people.title = QStringLiteral("Contacts");
     people.searchHint = QStringLiteral("Search contacts...");
-    people.filters = kVisibility;
     people.intro = tabBar(0);
     people.numberedPages = true;
+    people.pullToRefresh = true;
+    // A pull on either tab reads both again, each at the page it shows.
+    people.onRefresh = [this] { m_lists->refreshRows(); };
+    people.table = contactrows::contactsTable();
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     people.empty = [](const ListQuery &query) {
@@ -76,11 +78,12 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<Contact>::Rows contactRows;
     contactRows.pageSize = kPageSize;
-    contactRows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
+    contactRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
         const std::optional<QString> search = searchOf(query);
-        if (query.filter == QLatin1String("PUBLIC"))
+        const QString filter = m_filters[0];
+        if (filter == QLatin1String("PUBLIC"))
             co_return co_await ContactService::getPublicContacts(params, search);
-        if (query.filter == QLatin1String("PRIVATE"))
+        if (filter == QLatin1String("PRIVATE"))
             co_return co_await ContactService::getMyContacts(params, search);
         co_return co_await ContactService::getCombinedContacts(params, search);
     };
@@ -92,7 +95,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     contactRows.fingerprint = [](const Contact &contact) { return contactrows::contactRowPrint(contact); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    contactRows.row = [](const Contact &contact, ListRowState) { return contactrows::contactRow(contact, false); };
+    contactRows.row = [](const Contact &contact, ListRowState) { return contactrows::contactRow(contact); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     contactRows.detailLocation
@@ -101,14 +104,16 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         = [](const Contact &contact) { return pathsegment::location(QStringLiteral("/contacts"), contact.id); };
     m_people = new ListPage<Contact>(context, people, contactRows);
     m_people->setObjectName(QStringLiteral("peopleTab"));
-    m_people->setActions({ addAction(m_people) });
+    m_people->setActions({ filterAction(m_people), addAction(m_people) });
 
     ListPageBase::Spec lists;
     lists.title = QStringLiteral("Contacts");
     lists.searchHint = QStringLiteral("Search lists...");
-    lists.filters = kVisibility;
     lists.intro = tabBar(1);
     lists.numberedPages = true;
+    lists.pullToRefresh = true;
+    lists.onRefresh = [this] { m_people->refreshRows(); };
+    lists.table = contactrows::listsTable();
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     lists.empty = [](const ListQuery &query) {
@@ -117,12 +122,13 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<ContactList>::Rows listRows;
     listRows.pageSize = kPageSize;
-    listRows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
+    listRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
         ContactListService service;
         const std::optional<QString> search = searchOf(query);
-        if (query.filter == QLatin1String("PUBLIC"))
+        const QString filter = m_filters[1];
+        if (filter == QLatin1String("PUBLIC"))
             co_return co_await service.getPublicContactLists(params, search);
-        if (query.filter == QLatin1String("PRIVATE"))
+        if (filter == QLatin1String("PRIVATE"))
             co_return co_await service.getMyContactLists(params, search);
         co_return co_await service.getCombinedContactLists(params, search);
     };
@@ -134,7 +140,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     listRows.fingerprint = [](const ContactList &list) { return ordered_json::writeOrderedJson(list.toJson()); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    listRows.row = [](const ContactList &list, ListRowState) { return contactrows::listRow(list, false); };
+    listRows.row = [](const ContactList &list, ListRowState) { return contactrows::listRow(list); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     listRows.detailLocation
@@ -143,10 +149,79 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         = [](const ContactList &list) { return pathsegment::location(QStringLiteral("/contact-lists"), list.id); };
     m_lists = new ListPage<ContactList>(context, lists, listRows);
     m_lists->setObjectName(QStringLiteral("listsTab"));
-    m_lists->setActions({ addAction(m_lists) });
+    m_lists->setActions({ filterAction(m_lists), addAction(m_lists) });
+
+    // One search for both tabs: what is typed in either narrows both, each
+    // after its own pause, whichever tab is in view.
+    const auto mirror = [](ListPageBase *to) {
+        return [to](const QString &text) {
+            if (to->searchField()->lineEdit()->text() != text)
+                to->searchField()->lineEdit()->setText(text);
+        };
+    };
+    connect(m_people->searchField(), &PageSearchField::textChanged, this, mirror(m_lists));
+    connect(m_lists->searchField(), &PageSearchField::textChanged, this, mirror(m_people));
 
     m_stack->addWidget(m_people);
     m_stack->addWidget(m_lists);
+}
+
+QAction *ContactsPage::filterAction(QWidget *owner)
+{
+    auto *filter = new QAction(QStringLiteral("Filter"), owner);
+    filter->setObjectName(QStringLiteral("filterAction"));
+    filter->setToolTip(QStringLiteral("Filter"));
+    connect(filter, &QAction::triggered, this,
+        [this] { detachTask(showFilterOptions(), this, "offering the visibility filter"); });
+    return filter;
+}
+
+void ContactsPage::applyFilter(const QString &type)
+{
+    if (m_filters[m_tab] == type)
+        return;
+    m_filters[m_tab] = type;
+    (m_tab == 0 ? static_cast<ListPageBase *>(m_people) : m_lists)->refilter();
+}
+
+QCoro::Task<std::optional<QString>> ContactsPage::chooseFromSheet(
+    QString name, std::optional<QString> title, QList<SheetOption> options)
+{
+    if (m_sheetOpen)
+        co_return std::nullopt;
+    m_sheetOpen = true;
+    auto *content = new QWidget;
+    content->setObjectName(name);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const SheetOption &option : options)
+        column->addWidget(createEntry(option.title, option.subtitle, option.name,
+            [content, value = option.value] { closeModal(content, value); }));
+    ElegantSheetOptions sheet;
+    sheet.title = std::move(title);
+    QPointer<ContactsPage> self(this);
+    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content, sheet);
+    if (!self)
+        co_return std::nullopt;
+    m_sheetOpen = false;
+    if (!chosen)
+        co_return std::nullopt;
+    co_return chosen->toString();
+}
+
+QCoro::Task<void> ContactsPage::showFilterOptions()
+{
+    QPointer<ContactsPage> self(this);
+    // Locals, not temporaries inside the await (the compiler keeps them wrongly across the suspension).
+    QList<SheetOption> options { { QStringLiteral("🌐  Public Only"), {}, QStringLiteral("filterPublic"),
+                                     QStringLiteral("PUBLIC") },
+        { QStringLiteral("🔒  Private Only"), {}, QStringLiteral("filterPrivate"), QStringLiteral("PRIVATE") },
+        { QStringLiteral("Clear Filter"), {}, QStringLiteral("filterClear"), QString() } };
+    const std::optional<QString> chosen = co_await chooseFromSheet(
+        QStringLiteral("filterOptions"), QStringLiteral("Filter Options"), std::move(options));
+    if (self && chosen)
+        applyFilter(*chosen);
 }
 
 QWidget *ContactsPage::tabBar(int forTab)
@@ -188,39 +263,25 @@ void ContactsPage::showTab(int tab)
             bar->setSelectedIndex(tab);
     if (tab == m_tab)
         return;
-    // One search for both tabs: the tab coming into view takes the text the
-    // user typed, and loads again after the pause when it differs.
-    ListPageBase *from = tab == 0 ? static_cast<ListPageBase *>(m_lists) : m_people;
-    ListPageBase *to = tab == 0 ? static_cast<ListPageBase *>(m_people) : m_lists;
-    const QString typed = from->searchField()->lineEdit()->text();
-    if (to->searchField()->lineEdit()->text() != typed)
-        to->searchField()->lineEdit()->setText(typed);
     m_tab = tab;
     m_stack->setCurrentIndex(tab);
 }
 
 QCoro::Task<void> ContactsPage::showCreateOptions()
 {
-    if (m_sheetOpen)
-        co_return;
-    m_sheetOpen = true;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("createOptions"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(createEntry(QStringLiteral("New Contact"), QStringLiteral("Add a person to your contacts"),
-        QStringLiteral("createContact"), [content] { closeModal(content, QStringLiteral("/contacts/new")); }));
-    column->addWidget(createEntry(QStringLiteral("New Contact List"), QStringLiteral("Create a group of contacts"),
-        QStringLiteral("createList"), [content] { closeModal(content, QStringLiteral("/contact-lists/new")); }));
-    column->addWidget(createEntry(QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
-        QStringLiteral("importFromPhone"), [content] { closeModal(content, QStringLiteral("import")); }));
     QPointer<ContactsPage> self(this);
-    const std::optional<QVariant> chosen = co_await showElegantSheet(this, content);
+    // Locals, not temporaries inside the await (the compiler keeps them wrongly across the suspension).
+    QList<SheetOption> options { { QStringLiteral("New Contact"), QStringLiteral("Add a person to your contacts"),
+                                     QStringLiteral("createContact"), QStringLiteral("/contacts/new") },
+        { QStringLiteral("New Contact List"), QStringLiteral("Create a group of contacts"),
+            QStringLiteral("createList"), QStringLiteral("/contact-lists/new") },
+        { QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
+            QStringLiteral("importFromPhone"), QStringLiteral("import") } };
+    const std::optional<QString> chosen
+        = co_await chooseFromSheet(QStringLiteral("createOptions"), std::nullopt, std::move(options));
     if (!self)
         co_return;
-    m_sheetOpen = false;
-    const QString choice = chosen ? chosen->toString() : QString();
+    const QString choice = chosen.value_or(QString());
     if (choice == QLatin1String("import"))
         m_context.toast(ToastVariant::Info, QStringLiteral("Not available on desktop"),
             QStringLiteral("Phone contacts import is mobile-only."));

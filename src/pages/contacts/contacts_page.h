@@ -6,15 +6,16 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 class ElegantSegmentedControlBase;
 class QStackedLayout;
 
 // "/contacts": the address book in two tabs, "People" and "Lists", each a
-// list searched on the server 300 ms after the last keystroke, 25 a page,
-// narrowed by visibility ("All", "Public", "Private"). The search follows
-// the user across the tabs. "Add new" offers a new contact, a new list, or
-// the phone import a desktop does not have.
+// table searched on the server 300 ms after the last keystroke, 25 a page;
+// the search narrows both tabs at once. "Filter" narrows the tab in view by
+// visibility; "Add new" offers a new contact, a new list, or the phone
+// import a desktop does not have. Only one of the two sheets opens at once.
 class ContactsPage : public QWidget
 {
     Q_OBJECT
@@ -30,10 +31,27 @@ public:
     void showTab(int tab);
     // The create sheet; a second press while one is open does nothing.
     QCoro::Task<void> showCreateOptions();
+    // "Filter Options": public only, private only, or no filter, for the tab in view.
+    QCoro::Task<void> showFilterOptions();
+    // The tab's visibility filter ("PUBLIC", "PRIVATE", or empty for all).
+    QString filterOf(int tab) const { return m_filters.at(tab == 1 ? 1 : 0); }
 
 private:
     QWidget *tabBar(int forTab);
     QAction *addAction(QWidget *owner);
+    QAction *filterAction(QWidget *owner);
+    void applyFilter(const QString &type);
+    // One entry of a sheet of choices: its words, its name, what it answers.
+    struct SheetOption
+    {
+        QString title;
+        QString subtitle;
+        QString name;
+        QString value;
+    };
+    // The chosen entry's value; none when dismissed or while a sheet is open.
+    QCoro::Task<std::optional<QString>> chooseFromSheet(
+        QString name, std::optional<QString> title, QList<SheetOption> options);
 
     const PageContext &m_context;
     QStackedLayout *m_stack = nullptr;
@@ -41,5 +59,7 @@ private:
     ListPage<ContactList> *m_lists = nullptr;
     QList<QPointer<ElegantSegmentedControlBase>> m_tabBars;
     int m_tab = 0;
+    // Per tab, read by its fetch.
+    std::array<QString, 2> m_filters;
     bool m_sheetOpen = false;
 };

@@ -57,6 +57,44 @@ DunmirCardPage::DunmirCardPage(const PageContext &context, QWidget *parent)
         [this] { detachTask(confirmRegenerate(), this, "regenerating a card"); });
 }
 
+namespace {
+
+// The card's QR code: its Base64 picture, else the picture at its address
+// (a data URL read here, a web address through the kit's image loader),
+// else the placeholder.
+QWidget *qrImage(const VelmorinCard &card)
+{
+    constexpr int kSide = 200;
+    QImage image;
+    const QByteArray::FromBase64Result decoded
+        = QByteArray::fromBase64Encoding(card.qrCode.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!card.qrCode.isEmpty() && !decoded)
+        qDebug().noquote() << QStringLiteral("Error decoding QR code: not Base64");
+    bool drawn = !card.qrCode.isEmpty() && decoded && image.loadFromData(decoded.decoded);
+    const QString address = card.qrCodeDataUrl.value_or(QString());
+    if (!drawn && (card.qrCode.isEmpty() || !decoded) && !address.isEmpty()) {
+        if (!address.startsWith(QLatin1String("data:"))) {
+            auto *tile = new MediaTile(MediaAsset { .url = address }, QSize(kSide, kSide));
+            tile->setObjectName(QStringLiteral("qrImage"));
+            return tile;
+        }
+        drawn = image.loadFromData(supporterrules::qrBytes(address));
+    }
+    auto *qr = new QLabel;
+    qr->setObjectName(QStringLiteral("qrImage"));
+    qr->setFixedSize(kSide, kSide);
+    qr->setAlignment(Qt::AlignCenter);
+    if (drawn)
+        qr->setPixmap(QPixmap::fromImage(image).scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        qr->setText(QStringLiteral("▦"));
+    qr->setStyleSheet(
+        QStringLiteral("background: %1; font-size: 96px;").arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+    return qr;
+}
+
+} // namespace
+
 DetailPage<std::optional<VelmorinCard>>::Spec DunmirCardPage::spec(DunmirCardPage *page)
 {
     Spec spec;
@@ -136,20 +174,7 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
                 column->addWidget(intro);
             }
         }
-        auto *qr = new QLabel;
-        qr->setObjectName(QStringLiteral("qrImage"));
-        qr->setFixedSize(200, 200);
-        qr->setAlignment(Qt::AlignCenter);
-        QImage image;
-        const QByteArray bytes
-            = QByteArray::fromBase64(shown.qrCode.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!shown.qrCode.isEmpty() && image.loadFromData(bytes))
-            qr->setPixmap(QPixmap::fromImage(image).scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        else
-            qr->setText(QStringLiteral("▦"));
-        qr->setStyleSheet(QStringLiteral("background: %1; font-size: 96px;")
-                              .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
-        column->addWidget(qr, 0, Qt::AlignHCenter);
+        column->addWidget(qrImage(shown), 0, Qt::AlignHCenter);
         auto *copy = new TextActionButton(QStringLiteral("Copy Link"), [self] {
             if (self)
                 self->copyLink();

@@ -62,6 +62,8 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
 {
     Spec spec;
     spec.subject = QStringLiteral("your leaders");
+    spec.failure.title = QStringLiteral("Failed to load leaders");
+    spec.pullToRefresh = true;
     spec.fetch = []() -> QCoro::Task<SupportedLeaders> {
         try {
             SupporterRepository repository;

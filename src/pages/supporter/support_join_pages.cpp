@@ -18,6 +18,7 @@
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -267,7 +268,15 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
         QVBoxLayout *column = box->contentLayout();
         column->setSpacing(10);
         const QString name = card.leader ? card.leader->name : QString();
-        column->addWidget(contactrows::initialsBadge(letter(name), 96), 0, Qt::AlignHCenter);
+        // The leader's picture, the initial in the brand's tint until (or
+        // unless) it loads.
+        const std::optional<QUrl> picture
+            = card.leader && card.leader->avatarUrl ? PictureAvatar::pictureUrl(*card.leader->avatarUrl) : std::nullopt;
+        auto *avatar = new PictureAvatar(name, picture, 48,
+            { [] { return AppTheme::withOpacity(QColor::fromRgba(0xFF3D4A94), 0.1); },
+                [] { return QColor::fromRgba(0xFF3D4A94); } });
+        avatar->setObjectName(QStringLiteral("joinLeaderAvatar"));
+        column->addWidget(avatar, 0, Qt::AlignHCenter);
         auto *title = centred(TextRole::HeadlineSmall, name, {}, 700);
         title->setObjectName(QStringLiteral("joinLeaderName"));
         column->addWidget(title);

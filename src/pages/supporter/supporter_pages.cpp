@@ -18,6 +18,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <array>
 #include <nlohmann/json.hpp>
@@ -84,6 +86,106 @@ QWidget *toneLabel(const QString &text, QRgb colour)
     return label;
 }
 
+// The level in its colour and the relationship's status word in its own.
+QHBoxLayout *levelAndStatus(const EnrichedSupporter &supporter, bool centre)
+{
+    auto *chips = new QHBoxLayout;
+    if (centre)
+        chips->addStretch(1);
+    const LevelWord &level = levelWord(supporter.supportLevel);
+    QWidget *levelChip = toneLabel(QLatin1String(level.label), level.colour);
+    levelChip->setObjectName(QStringLiteral("supporterLevel"));
+    chips->addWidget(levelChip);
+    QWidget *statusChip = toneLabel(supporterwords::wire(supporter.status).toUpper(), statusColour(supporter.status));
+    statusChip->setObjectName(QStringLiteral("supporterStatus"));
+    chips->addWidget(statusChip);
+    if (centre)
+        chips->addStretch(1);
+    return chips;
+}
+
+// The add-tag field: the known tags that hold what is typed are offered
+// under it; a tap on one puts it in the field. "Add" closes with the text.
+class TagPrompt : public QWidget
+{
+public:
+    TagPrompt(QStringList known, QStringList carried)
+        : m_known(std::move(known))
+        , m_carried(std::move(carried))
+    {
+        setObjectName(QStringLiteral("addTagPrompt"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        ElegantTextFieldOptions options;
+        options.hint = QStringLiteral("Enter tag name...");
+        options.autofocus = true;
+        options.onChanged = [this](const QString &text) { suggest(text); };
+        options.onSubmitted = [this](const QString &) { add(); };
+        m_field = new ElegantTextField(options);
+        m_field->setObjectName(QStringLiteral("tagName"));
+        column->addWidget(m_field);
+        m_suggestions = new QScrollArea;
+        m_suggestions->setObjectName(QStringLiteral("tagSuggestions"));
+        m_suggestions->setFrameShape(QFrame::NoFrame);
+        m_suggestions->setWidgetResizable(true);
+        m_suggestions->setMaximumHeight(120);
+        m_suggestions->hide();
+        column->addWidget(m_suggestions);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *cancel = new TextActionButton(QStringLiteral("Cancel"), [this] { closeModal(this, {}); });
+        cancel->setObjectName(QStringLiteral("tagCancel"));
+        buttons->addWidget(cancel);
+        auto *add = new PrimaryButton(QStringLiteral("Add"), [this] { this->add(); });
+        add->setObjectName(QStringLiteral("tagAdd"));
+        buttons->addWidget(add);
+        column->addLayout(buttons);
+    }
+
+private:
+    void suggest(const QString &text)
+    {
+        const QStringList offered = supporterrules::tagSuggestions(text, m_known, m_carried);
+        if (offered == m_offered)
+            return;
+        m_offered = offered;
+        // The old list may hold the suggestion whose tap is running.
+        if (QWidget *old = m_suggestions->takeWidget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        m_suggestions->setVisible(!offered.isEmpty());
+        if (offered.isEmpty())
+            return;
+        auto *list = new QWidget;
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (const QString &tag : offered) {
+            auto *pick = new TextActionButton(tag, [this, tag] {
+                m_field->setText(tag);
+                suggest({});
+            });
+            pick->setObjectName(QStringLiteral("suggestTag:") + tag);
+            rows->addWidget(pick, 0, Qt::AlignLeft);
+        }
+        m_suggestions->setWidget(list);
+    }
+    void add()
+    {
+        const QString text = m_field->text().trimmed();
+        if (!text.isEmpty())
+            closeModal(this, text);
+    }
+
+    QStringList m_known;
+    QStringList m_carried;
+    QStringList m_offered;
+    ElegantTextField *m_field = nullptr;
+    QScrollArea *m_suggestions = nullptr;
+};
+
 QWidget *supporterCard(const EnrichedSupporter &supporter)
 {
     auto *card = new ElegantCard;
@@ -96,10 +198,7 @@ QWidget *supporterCard(const EnrichedSupporter &supporter)
     auto *email = kit::text(TextRole::BodySmall, supporter.supporter.email, secondary);
     email->setMaxLines(1);
     texts->addWidget(email);
-    auto *chips = new QHBoxLayout;
-    const LevelWord &level = levelWord(supporter.supportLevel);
-    chips->addWidget(toneLabel(QLatin1String(level.label), level.colour));
-    chips->addWidget(toneLabel(supporterwords::wire(supporter.status).toUpper(), statusColour(supporter.status)));
+    QHBoxLayout *chips = levelAndStatus(supporter, false);
     for (const QString &tag : supporter.tags)
         chips->addWidget(new ElegantToneChip(tag, ElegantTone::Neutral, false));
     chips->addStretch(1);
@@ -202,6 +301,7 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
     column->addWidget(contactrows::initialsBadge(letter(supporter.supporter.name), 64), 0, Qt::AlignHCenter);
     column->addWidget(centred(TextRole::HeadlineSmall, supporter.supporter.name, {}, 700));
     column->addWidget(centred(TextRole::BodyMedium, supporter.supporter.email, secondary));
+    column->addLayout(levelAndStatus(supporter, true));
     auto *head = new QHBoxLayout;
     head->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Tags"), {}, 600), 1);
     auto *add = new TextActionButton(QStringLiteral("Add"), [content] { closeModal(content, QStringLiteral("+")); });
@@ -228,9 +328,16 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
         message->setWordWrap(true);
         column->addWidget(message);
     }
-    if (supporter.skills && !supporter.skills->isEmpty())
-        column->addWidget(kit::text(
-            TextRole::BodySmall, QStringLiteral("Skills: ") + supporter.skills->join(QStringLiteral(", ")), secondary));
+    if (supporter.skills && !supporter.skills->isEmpty()) {
+        column->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Skills"), {}, 600));
+        auto *skills = new QWidget;
+        skills->setObjectName(QStringLiteral("supporterSkills"));
+        auto *flow = new FlowLayout(skills);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &skill : *supporter.skills)
+            flow->addWidget(toneLabel(skill, 0xFF0078D4));
+        column->addWidget(skills);
+    }
     column->addWidget(kit::text(TextRole::BodySmall,
         QStringLiteral("Joined ")
             + QLocale(QLocale::English)
@@ -245,14 +352,13 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
         co_await changeTag(supporter.supporterId, choice.mid(1), false);
         co_return;
     }
-    ElegantTextPromptOptions prompt;
-    prompt.title = QStringLiteral("Add Tag");
-    prompt.fieldLabel = QStringLiteral("Enter tag name...");
-    prompt.confirmLabel = QStringLiteral("Add");
-    const std::optional<QString> typed = co_await showElegantTextPrompt(this, prompt);
-    if (!self || !typed || typed->trimmed().isEmpty())
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Add Tag");
+    const std::optional<QVariant> typed
+        = co_await showElegantSheet(this, new TagPrompt(m_shared->knownTags, supporter.tags), options);
+    if (!self || !typed || typed->toString().trimmed().isEmpty())
         co_return;
-    co_await changeTag(supporter.supporterId, typed->trimmed(), true);
+    co_await changeTag(supporter.supporterId, typed->toString().trimmed(), true);
 }
 
 QCoro::Task<void> MySupportersPage::changeTag(QString supporterId, QString tag, bool add)
@@ -333,7 +439,10 @@ ListPageBase::Spec MySupportersPage::spec(const std::shared_ptr<Shared> &shared)
     spec.title = QStringLiteral("My Supporters");
     spec.searchHint = QStringLiteral("Search supporters...");
     spec.debounce = std::chrono::milliseconds(0);
-    spec.loadMoreAt = 0.9;
+    spec.searchAsTyped = true;
+    spec.loadMoreWithin = 200;
+    spec.pullToRefresh = true;
+    spec.failure.title = QStringLiteral("Failed to load supporters");
     auto *intro = new QWidget;
     auto *column = new QVBoxLayout(intro);
     column->setContentsMargins(0, 0, 0, 0);
@@ -373,9 +482,30 @@ ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<S
             = state->selectedTags.isEmpty() ? std::nullopt : std::optional<QStringList>(state->selectedTags);
         const std::optional<PaginationParams> paging = params;
         SupporterRepository repository;
-        PaginatedResponse<EnrichedSupporter> page = co_await repository.getSupporters(paging, level, tags);
-        if (params.page == 1) {
-            state->knownTags = co_await repository.getAllTags();
+        if (params.page != 1)
+            co_return co_await repository.getSupporters(paging, level, tags);
+        // The first page and the known tags are read together; either
+        // failing fails the load, once both have answered.
+        QCoro::Task<PaginatedResponse<EnrichedSupporter>> pageRead = repository.getSupporters(paging, level, tags);
+        QCoro::Task<QStringList> tagsRead = repository.getAllTags();
+        std::exception_ptr failure;
+        PaginatedResponse<EnrichedSupporter> page;
+        QStringList known;
+        try {
+            page = co_await std::move(pageRead);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            known = co_await std::move(tagsRead);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        {
+            state->knownTags = known;
             state->metadata = page.metadata;
             state->showCounts(page.items.size());
             if (auto *button = qobject_cast<TextActionButton *>(state->tagButton.data()))

@@ -78,4 +78,16 @@ QString ageText(const QDateTime &date, const QDateTime &now)
     return QStringLiteral("Just now");
 }
 
+QStringList tagSuggestions(const QString &typed, const QStringList &known, const QStringList &carried)
+{
+    const QString query = typed.toLower().trimmed();
+    if (query.isEmpty())
+        return {};
+    QStringList out;
+    for (const QString &tag : known)
+        if (tag.toLower().contains(query) && !carried.contains(tag))
+            out.append(tag);
+    return out;
+}
+
 } // namespace supporterrules

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The supporter pages' rules that need no widget.
@@ -29,5 +30,11 @@ QString pairInitials(const QString &name);
 // How long ago `date` was: whole days, else whole hours, else "Just now"
 // (also for a date still to come).
 QString ageText(const QDateTime &date, const QDateTime &now);
+
+// The known tags to offer for what is typed in the add-tag field: those
+// whose lower-cased form holds the typed text (lower-cased, trimmed) and
+// which the supporter does not carry written exactly alike; none for an
+// empty text.
+QStringList tagSuggestions(const QString &typed, const QStringList &known, const QStringList &carried);
 
 } // namespace supporterrules

@@ -31,11 +31,11 @@ QWidget *namedState(QWidget *widget, const char *name)
     return widget;
 }
 
-QVBoxLayout *makeRows()
+QVBoxLayout *makeRows(int spacing)
 {
     auto *rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(12);
+    rows->setSpacing(spacing);
     return rows;
 }
 
@@ -110,7 +110,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     : QWidget(parent)
     , m_spec(std::move(spec))
     , m_resource(resource)
-    , m_rows(makeRows())
+    , m_rows(makeRows(m_spec.rowSpacing))
     , m_body(makeBody(
           m_spec.header, m_spec.headerFills, m_rows, m_spec.chrome ? QMargins() : m_spec.padding, m_spec.fillHeight))
     , m_column(m_body, m_rows)
@@ -189,7 +189,10 @@ void PageFrame::checkNearEnd()
 {
     if (!m_spec.onNearEnd || !m_resource || m_resource->state() != ResourceState::Ready)
         return;
-    if (!m_watched || m_watched->maximum() <= 0 || m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
+    if (!m_watched || m_watched->maximum() <= 0)
+        m_spec.onNearEnd();
+    else if (m_spec.nearEndWithin ? m_watched->value() >= m_watched->maximum() - *m_spec.nearEndWithin
+                                  : m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
         m_spec.onNearEnd();
 }
 

@@ -70,6 +70,10 @@ struct PageFrameSpec
     // Called when the user scrolled past this share of the scroll range, or
     // when the content does not fill the view (a list's next page).
     double nearEndAt = 0.85;
+    // Or when it came within this many pixels of the end.
+    std::optional<int> nearEndWithin;
+    // Between the rows of the content (none for a table's rows).
+    int rowSpacing = 12;
     std::function<void()> onNearEnd;
 
     // A full-window frame of the page's own in place of the app's scaffold

@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -50,7 +51,70 @@ QWidget *composerRoom(int height)
     return room;
 }
 
+// A table's row of cells: the columns in their shares and the fixed
+// trailing column; the columns marked wide-only leave a narrow row.
+class TableLine : public QWidget
+{
+public:
+    TableLine(const ListTable &table, const QList<QWidget *> &cells, QWidget *trailing)
+    {
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(12, 10, 12, 10);
+        line->setSpacing(12);
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            QWidget *cell = cells.value(i);
+            if (!cell)
+                cell = new QWidget;
+            line->addWidget(cell, table.columns[i].stretch);
+            if (table.columns[i].wideOnly)
+                m_wideOnly.append(cell);
+        }
+        if (table.trailingWidth > 0) {
+            auto *end = new QWidget;
+            end->setObjectName(QStringLiteral("listTableTrailing"));
+            end->setFixedWidth(table.trailingWidth);
+            auto *endLine = new QHBoxLayout(end);
+            endLine->setContentsMargins(0, 0, 0, 0);
+            endLine->addStretch(1);
+            if (trailing)
+                endLine->addWidget(trailing);
+            line->addWidget(end);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget *cell : std::as_const(m_wideOnly))
+            cell->setVisible(width() >= ListTable::kWideRow);
+    }
+
+private:
+    QList<QWidget *> m_wideOnly;
+};
+
 } // namespace
+
+QWidget *ListTable::header() const
+{
+    QList<QWidget *> titles;
+    for (const ListColumn &column : columns) {
+        auto *title = kit::text(
+            TextRole::BodySmall, column.title, [] { return AppTheme::txtSecondary(); }, 600);
+        title->setObjectName(QStringLiteral("listColumnTitle"));
+        title->setMaxLines(1);
+        titles.append(title);
+    }
+    auto *header = new TableLine(*this, titles, nullptr);
+    header->setObjectName(QStringLiteral("listTableHeader"));
+    return header;
+}
+
+QWidget *ListTable::line(const QList<QWidget *> &cells, QWidget *trailing) const
+{
+    return new TableLine(*this, cells, trailing);
+}
 
 // Holds one row: a tap opens it (or toggles it while selecting), a press
 // held for half a second starts selecting with it. Both go through the
@@ -58,9 +122,11 @@ QWidget *composerRoom(int height)
 class ListRowHost : public QWidget
 {
 public:
-    ListRowHost(const ListPageBase *page, QString id, QWidget *row)
+    ListRowHost(const ListPageBase *page, QString id, QWidget *row, ListRowState state)
         : m_page(const_cast<ListPageBase *>(page))
         , m_id(std::move(id))
+        , m_table(page->isTable())
+        , m_state(state)
     {
         setObjectName(QStringLiteral("listRow:") + m_id);
         auto *layout = new QVBoxLayout(this);
@@ -72,7 +138,20 @@ public:
 
     static constexpr std::chrono::milliseconds kLongPress = 500ms;
 
+    bool isStriped() const { return m_table && m_state.striped; }
+    bool isRuled() const { return m_table && !m_state.last; }
+
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_table)
+            return;
+        QPainter painter(this);
+        if (isStriped())
+            painter.fillRect(rect(), AppTheme::subtleOverlay(0.04));
+        if (isRuled())
+            painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrMedium());
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() != Qt::LeftButton)
@@ -103,6 +182,8 @@ protected:
 private:
     QPointer<ListPageBase> m_page;
     QString m_id;
+    bool m_table = false;
+    ListRowState m_state;
     std::unique_ptr<KitTimer> m_hold;
     bool m_longPressed = false;
 };
@@ -147,6 +228,12 @@ void ListPageBase::attach(PagedResourceBase *resource)
         m_bulkAction->setIcon(m_spec.bulk->icon);
         connect(m_bulkAction, &QAction::triggered, this,
             [this] { detachTask(runBulk(), this, "running a list's bulk action"); });
+        m_selectAllAction = new QAction(QStringLiteral("Select all"), this);
+        m_selectAllAction->setObjectName(QStringLiteral("listSelectAll"));
+        connect(m_selectAllAction, &QAction::triggered, this, &ListPageBase::selectAllShown);
+        m_clearSelectionAction = new QAction(QStringLiteral("Clear selection"), this);
+        m_clearSelectionAction->setObjectName(QStringLiteral("listClearSelection"));
+        connect(m_clearSelectionAction, &QAction::triggered, this, &ListPageBase::endSelection);
     }
 
     PageFrameSpec frame;
@@ -168,6 +255,10 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (m_spec.composerRoom)
         m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
+    frame.nearEndWithin = m_spec.loadMoreWithin;
+    // A table's rows touch, so their shading and rules read as one table.
+    if (m_spec.table)
+        frame.rowSpacing = 0;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
         // again, not on every redraw while the list stays at its end; where
@@ -282,6 +373,9 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
     }
     QList<KeyedColumn::Entry> entries = rowEntries();
     const bool searchedHere = searchesLocally() && !m_query.search.isEmpty();
+    if (m_spec.table && !entries.isEmpty())
+        entries.prepend(
+            { QStringLiteral("table:header"), {}, [table = *m_spec.table](QWidget *) { return table.header(); }, {} });
     if (entries.isEmpty() && (filtersLocally() || searchedHere) && !m_resource->isLoadingMore()) {
         // Loaded rows, none of which the query keeps: the empty card, told the query.
         const QByteArray print = (m_query.search + u'\n' + m_query.filters.join(u'\n')).toUtf8();
@@ -339,6 +433,8 @@ void ListPageBase::attachPull()
         return;
     PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
         refreshRows();
+        if (m_spec.onRefresh)
+            m_spec.onRefresh();
         return nothingToWait();
     });
 }
@@ -445,10 +541,10 @@ void ListPageBase::searchEdited(const QString &text)
 
 void ListPageBase::applySearch(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed == m_query.search)
+    const QString applied = m_spec.searchAsTyped ? text : text.trimmed();
+    if (applied == m_query.search)
         return;
-    m_query.search = trimmed;
+    m_query.search = applied;
     if (searchesLocally()) {
         itemsChanged();
         redraw();
@@ -459,8 +555,10 @@ void ListPageBase::applySearch(const QString &text)
 
 void ListPageBase::itemsChanged()
 {
-    // A picked row that is no longer loaded leaves the selection.
-    if (m_selected.isEmpty())
+    // Picks stay across pages and searches the server answers, so rows no
+    // longer shown are still acted on; of a list filtered here, a picked row
+    // the query hides leaves the selection.
+    if (m_selected.isEmpty() || !filtersLocally())
         return;
     const QStringList loaded = loadedIds();
     const qsizetype before = m_selected.size();
@@ -477,9 +575,9 @@ ListRowState ListPageBase::rowState(const QString &id) const
     return { m_selecting, m_selected.contains(id) };
 }
 
-QWidget *ListPageBase::hostRow(const QString &id, QWidget *row) const
+QWidget *ListPageBase::hostRow(const QString &id, QWidget *row, ListRowState state) const
 {
-    return new ListRowHost(this, id, row);
+    return new ListRowHost(this, id, row, state);
 }
 
 void ListPageBase::enterSelection(const QString &id)
@@ -498,6 +596,15 @@ void ListPageBase::toggleSelected(const QString &id)
         m_selected.append(id);
     if (m_selected.isEmpty())
         m_selecting = false;
+    redraw();
+}
+
+void ListPageBase::selectAllShown()
+{
+    if (!m_spec.bulk)
+        return;
+    m_selecting = true;
+    m_selected = loadedIds();
     redraw();
 }
 
@@ -526,7 +633,9 @@ void ListPageBase::redraw()
 {
     if (m_selecting) {
         m_frame->setTitle(QString::number(m_selected.size()) + QStringLiteral(" selected"));
-        m_frame->setActions(m_bulkRunning || !m_bulkAction ? QList<QAction *> {} : QList<QAction *> { m_bulkAction });
+        m_frame->setActions(m_bulkRunning || !m_bulkAction
+                ? QList<QAction *> {}
+                : QList<QAction *> { m_selectAllAction, m_clearSelectionAction, m_bulkAction });
     } else {
         m_frame->setTitle(m_spec.title);
         m_frame->setActions(m_spec.actions);

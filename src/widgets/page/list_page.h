@@ -25,9 +25,10 @@ class PaginationFooter;
 class ElegantSegmentedControlBase;
 
 // What a list asks the server for beyond the page: the applied search
-// (trimmed) and the picked filter chips' ids. `filters` holds every picked
-// id in the order they were picked; `filter` the one pick of single-pick
-// chips (with several, the first picked).
+// (trimmed unless the list takes it as typed) and the picked filter chips'
+// ids. `filters` holds every picked id in the order they were picked;
+// `filter` the one pick of single-pick chips (with several, the first
+// picked).
 struct ListQuery
 {
     QString search;
@@ -62,6 +63,36 @@ struct ListRowState
 {
     bool selecting = false;
     bool selected = false;
+    // The row's place among the rows shown: every second one (from the
+    // second) is shaded, and the last has no rule under it.
+    bool striped = false;
+    bool last = false;
+};
+
+// One column of a table list: its title and its share of the width. A
+// column marked wideOnly is left out of a row narrower than kWideRow, so
+// the name and the first cell stay readable.
+struct ListColumn
+{
+    QString title;
+    int stretch = 1;
+    bool wideOnly = false;
+};
+
+// A list drawn as a table: a header row of column titles above the rows,
+// which line up under it when built with line().
+struct ListTable
+{
+    QList<ListColumn> columns;
+    // An untitled column of this width at the end (zero: none).
+    int trailingWidth = 0;
+
+    static constexpr int kWideRow = 720;
+
+    // The titles in their columns.
+    QWidget *header() const;
+    // A row's cells, one per column in order, and the trailing cell.
+    QWidget *line(const QList<QWidget *> &cells, QWidget *trailing = nullptr) const;
 };
 
 // The list page's frame, search, filter chips and selection; the rows come
@@ -77,6 +108,8 @@ public:
         // Empty: no search field.
         QString searchHint;
         std::chrono::milliseconds debounce { 300 };
+        // The search applied as typed, blanks kept, in place of trimmed.
+        bool searchAsTyped = false;
         QList<ListFilter> filters;
         // Chips that each toggle on their own (none picked: no filter), in
         // place of the one pick (the first chip to start with).
@@ -94,9 +127,14 @@ public:
         // ones), and for a list the service says is not there (404).
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
-        // The share of the scroll range past which the next page loads.
+        // The share of the scroll range past which the next page loads, or
+        // the distance in pixels from the end within which it does.
         double loadMoreAt = 0.85;
+        std::optional<int> loadMoreWithin;
         std::optional<ListBulkAction> bulk;
+        // The rows as a table: its header row first, every second row
+        // shaded, a rule under every row but the last.
+        std::optional<ListTable> table;
         // Row-shaped placeholders while the first page loads (zero: the
         // frame's plain bars); each built by skeletonRow, else a list row's.
         int skeletonRows = 0;
@@ -104,6 +142,9 @@ public:
         // F5, Ctrl+R or a wheel pull past the top reloads page 1 while the
         // rows stay shown until it answers.
         bool pullToRefresh = false;
+        // Run beside the rows' own refresh on a pull (another list the same
+        // pull reloads).
+        std::function<void()> onRefresh;
         // The centred column's widest (the scaffold's default when unset).
         std::optional<double> maxWidth;
         // Around the search, the chips and the rows.
@@ -157,6 +198,8 @@ public:
     void enterSelection(const QString &id);
     void toggleSelected(const QString &id);
     void endSelection();
+    // Picks every row shown, in place of the picks made so far.
+    void selectAllShown();
     // Asks, then runs the bulk action on the selection; one at a time.
     QCoro::Task<void> runBulk();
 
@@ -174,9 +217,11 @@ protected:
     virtual bool searchesLocally() const { return false; }
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // A row host: a tap opens or toggles, a long press starts selecting.
-    QWidget *hostRow(const QString &id, QWidget *row) const;
+    // A row host: a tap opens or toggles, a long press starts selecting; in
+    // a table it shades the row and rules it off as its state says.
+    QWidget *hostRow(const QString &id, QWidget *row, ListRowState state) const;
     ListRowState rowState(const QString &id) const;
+    bool isTable() const { return m_spec.table.has_value(); }
 
     const PageContext &m_context;
 
@@ -210,6 +255,8 @@ private:
     qint64 m_footerTotal = 0;
     int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_clearSelectionAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;
     ListQuery m_query;
     bool m_selecting = false;
@@ -266,16 +313,23 @@ public:
 protected:
     QList<KeyedColumn::Entry> rowEntries() const override
     {
+        QList<const T *> visible;
+        for (const T &item : m_resource->items())
+            if (shown(item))
+                visible.append(&item);
         QList<KeyedColumn::Entry> entries;
-        for (const T &item : m_resource->items()) {
-            if (!shown(item))
-                continue;
+        for (qsizetype at = 0; at < visible.size(); ++at) {
+            const T &item = *visible[at];
             const QString id = m_rows.id(item);
-            const ListRowState state = rowState(id);
+            ListRowState state = rowState(id);
+            state.striped = at % 2 == 1;
+            state.last = at == visible.size() - 1;
             QByteArray print = m_rows.fingerprint ? m_rows.fingerprint(item) : QByteArray();
             print += state.selecting ? (state.selected ? "|on" : "|off") : "";
+            if (isTable())
+                print += QByteArray(state.striped ? "|striped" : "") + (state.last ? "|last" : "");
             entries.append({ QStringLiteral("row:") + id, print,
-                [this, item, id, state](QWidget *) { return hostRow(id, m_rows.row(item, state)); }, {} });
+                [this, item, id, state](QWidget *) { return hostRow(id, m_rows.row(item, state), state); }, {} });
         }
         return entries;
     }
