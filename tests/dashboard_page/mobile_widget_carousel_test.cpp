@@ -97,7 +97,7 @@ TEST_F(CarouselTest, ADragTurnsThePageAndASlowShortOneSlidesBack)
 {
     fill(5);
     QWidget *view = track();
-    const int y = view->height() / 2;
+    const double y = view->height() / 2.0;
     struct Case
     {
         const char *what;
@@ -195,7 +195,7 @@ TEST_F(CarouselTest, ADragOverThePagesIsNoSwipeOfThePageAroundThem)
     fill(3);
     int swipes = 0;
     new SwipeFling(&window, [&swipes](SwipeFling::Direction) { ++swipes; });
-    const int y = track()->height() / 2;
+    const double y = track()->height() / 2.0;
     testsupport::dragThrough(carousel->currentTile(), { { { 300, y }, 0 }, { { 200, y }, 40 }, { { 100, y }, 80 } });
     EXPECT_EQ(swipes, 0);
     run(MobileWidgetCarousel::kSlideMs);

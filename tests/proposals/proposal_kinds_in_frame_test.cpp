@@ -238,11 +238,11 @@ TEST_F(ProposalKindsInFrameTest, AnUnreadableDraftSaysWhatKindOfDraftItWas)
         { "story-project-proposal-v1", "I drafted something but couldn't load its details here. Please try again." },
     };
     QJsonArray messages;
-    for (qsizetype i = 0; i < std::size(cases); ++i)
+    for (qsizetype i = 0; i < std::ssize(cases); ++i)
         messages.append(pendingInterrupt(
             QStringLiteral("m%1").arg(i), QStringLiteral("i-%1").arg(i), QLatin1String(cases[i].first), "junk"));
     openConversation(messages);
-    for (qsizetype i = 0; i < std::size(cases); ++i) {
+    for (qsizetype i = 0; i < std::ssize(cases); ++i) {
         const auto &[kind, text] = cases[i];
         auto framed = std::make_unique<HITLInterruptCard>(messageWithId(QStringLiteral("m%1").arg(i)),
             chatPayloadKindFromWire(std::optional<QString>(QLatin1String(kind))).value(), chat.get(),
