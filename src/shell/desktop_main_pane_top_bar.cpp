@@ -3,6 +3,7 @@
 #include "config/routing/location.h"
 #include "models/help_content.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "shell/shell_top_bar_mounted.h"
 #include "shell/team_pill.h"
@@ -71,6 +72,16 @@ void DesktopMainPaneTopBar::setTeamContext(TeamContextViewModel *teamContext)
             Qt::UniqueConnection);
 }
 
+void DesktopMainPaneTopBar::setArtifactPanel(ArtifactPanelController *panel)
+{
+    if (m_artifactPanel)
+        disconnect(m_artifactPanel, nullptr, this, nullptr);
+    m_artifactPanel = panel;
+    if (panel)
+        connect(panel, &ArtifactPanelController::changed, this, &DesktopMainPaneTopBar::scheduleRebuild);
+    scheduleRebuild();
+}
+
 void DesktopMainPaneTopBar::scheduleRebuild()
 {
     if (m_rebuildQueued)
@@ -123,6 +134,20 @@ void DesktopMainPaneTopBar::rebuildNow()
             collapsed ? QStringLiteral("Show conversation list") : QStringLiteral("Hide conversation list"));
         connect(toggle, &ChromeIconButton::clicked, toggle, [] { ShellChromeState::instance().toggleMiddleColumn(); });
         actions.append(toggle);
+        if (m_artifactPanel && m_artifactPanel->openDocument()) {
+            auto *panelToggle = new ChromeIconButton;
+            panelToggle->setObjectName(QStringLiteral("documentPanelToggle"));
+            const bool shown = m_artifactPanel->isVisible();
+            panelToggle->setGlyph(shown ? ShellLook::Glyph::PanelRightClose : ShellLook::Glyph::PanelRightOpen);
+            panelToggle->setToolTip(
+                shown ? QStringLiteral("Hide document panel") : QStringLiteral("Show document panel"));
+            QPointer<ArtifactPanelController> panel = m_artifactPanel;
+            connect(panelToggle, &ChromeIconButton::clicked, panelToggle, [panel] {
+                if (panel)
+                    panel->toggleVisibility();
+            });
+            actions.append(panelToggle);
+        }
     }
     auto *help = new ChromeIconButton;
     help->setObjectName(QStringLiteral("helpAction"));

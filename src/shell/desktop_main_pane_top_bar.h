@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class ArtifactPanelController;
 class AuthService;
 class ChromeIconButton;
 class PageTopBar;
@@ -11,7 +13,7 @@ class TeamContextViewModel;
 class TeamPill;
 
 // The main pane's bar: the chrome the current page published, then the
-// shell's own actions (middle-column toggle, help).
+// shell's own actions (middle-column toggle, document panel toggle, help).
 class DesktopMainPaneTopBar : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     TeamPill *teamPill() const { return m_teamPill; }
     // The holder the pill follows; the installed one unless a test sets another.
     void setTeamContext(TeamContextViewModel *teamContext);
+    // The document panel whose toggle the bar shows while it holds a document.
+    void setArtifactPanel(ArtifactPanelController *panel);
     // The actions as shown, left to right (for tests and the screenshot run).
     QList<QWidget *> actionWidgets() const { return m_actions; }
     static QString helpLocationFor(const std::optional<QString> &topic);
@@ -41,6 +45,7 @@ private:
     const AuthService &m_auth;
     PageTopBar *m_bar = nullptr;
     TeamPill *m_teamPill = nullptr;
+    QPointer<ArtifactPanelController> m_artifactPanel;
     QList<QWidget *> m_actions;
     HelpTopicLookup m_helpTopic;
     bool m_rebuildQueued = false;

@@ -240,6 +240,7 @@ ArtifactPanelSlot *DesktopShell::installArtifactPanel(
     m_artifactSlot = new ArtifactPanelSlot(controller, this);
     m_artifactSlot->setComposerSession(composer);
     m_content->addWidget(m_artifactSlot);
+    m_topBar->setArtifactPanel(controller);
     // A compact window gives the whole row to the panel; the page stays
     // built behind it and comes back when the panel closes.
     connect(m_artifactSlot, &ArtifactPanelSlot::coversPageChanged, this,

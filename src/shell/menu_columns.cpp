@@ -319,7 +319,7 @@ SetupMenuColumn::SetupMenuColumn(PermissionCheck hasPermission, QWidget *parent)
     : MenuListColumn(
         [] {
             const MenuCountsBus &bus = MenuCountsBus::instance();
-            return MenuData::setupMenuSections(MenuData::dynamicItems(bus.loaded(), bus.counts()));
+            return MenuData::shellSetupMenuSections(MenuData::dynamicItems(bus.loaded(), bus.counts()));
         },
         std::move(hasPermission), parent)
 { }

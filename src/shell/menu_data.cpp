@@ -130,15 +130,11 @@ QList<MenuSection> settingsMenuSections(
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
 {
     QList<MenuItem> tracking { item("What you run", "/profile/operates-subjects", "target", "operatesSubjects"),
-        item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view"),
-        item("Things I'm watching", "/subjects", "target", nullptr, "subjects_view"),
-        item("Sources I'm watching", "/input-streams", "automated") };
+        item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view") };
     tracking.append(dynamicItems);
     return {
         { QStringLiteral("WHAT I KNOW ABOUT YOU"),
-            { hub(item("Personalize", "/profile", "profile")),
-                item("Your priorities", "/unified-home/profile", "target"),
-                item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
+            { item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
                 item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
                 item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
                 item("Connected Accounts", "/settings/accounts", "account") } },
@@ -153,12 +149,6 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
                 item("Follow-up plans", "/sequences", "automated", "sequences"),
                 item("Projects", "/projects", "folder", "projects") } },
         { QStringLiteral("WHAT I AM TRACKING"), tracking },
-        { QStringLiteral("TRACKERS"),
-            { item("News feeds", "/profile/track/news", "newspaper"), item("Twitter", "/profile/track/twitter", "x"),
-                item("YouTube", "/profile/track/youtube", "youtube"),
-                item("Facebook pages", "/profile/track/facebook", "facebook"),
-                item("Instagram", "/profile/track/instagram", "instagram"),
-                item("Reddit", "/profile/track/reddit", "reddit") } },
         { QStringLiteral("YOUR CONFIGURATIONS"),
             { item("Brand Kit", "/profile/brand-kit", "business", nullptr, "brand_kit_view"),
                 item(
@@ -177,6 +167,32 @@ QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
                 item("Video", "/profile/instructions/videoCreationPrompt", "play", nullptr, "content_management"),
                 item("Meme", "/profile/instructions/memeCreationPrompt", "special", nullptr, "content_management") } },
     };
+}
+
+QList<MenuSection> shellSetupMenuSections(const QList<MenuItem> &dynamicItems)
+{
+    QList<MenuSection> sections = setupMenuSections({});
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        MenuSection &section = sections[i];
+        if (section.label == QLatin1String("WHAT I KNOW ABOUT YOU")) {
+            section.items.prepend(item("Your priorities", "/unified-home/profile", "target"));
+            section.items.prepend(hub(item("Personalize", "/profile", "profile")));
+        } else if (section.label == QLatin1String("WHAT I AM TRACKING")) {
+            section.items.append(item("Things I'm watching", "/subjects", "target", nullptr, "subjects_view"));
+            section.items.append(item("Sources I'm watching", "/input-streams", "automated"));
+            section.items.append(dynamicItems);
+            sections.insert(i + 1,
+                { QStringLiteral("TRACKERS"),
+                    { item("News feeds", "/profile/track/news", "newspaper"),
+                        item("Twitter", "/profile/track/twitter", "x"),
+                        item("YouTube", "/profile/track/youtube", "youtube"),
+                        item("Facebook pages", "/profile/track/facebook", "facebook"),
+                        item("Instagram", "/profile/track/instagram", "instagram"),
+                        item("Reddit", "/profile/track/reddit", "reddit") } });
+            ++i;
+        }
+    }
+    return sections;
 }
 
 QList<MenuItem> dynamicItems(bool countsLoaded, const MenuCounts &counts)

@@ -42,7 +42,13 @@ const QList<MenuSection> &commandCenterSections();
 // or DEBUG; its tap runs `uploadLogs` instead of navigating.
 QList<MenuSection> settingsMenuSections(
     const std::optional<QString> &userRole, std::function<void(QWidget *)> uploadLogs = {});
+// The setup list: eight sections, the provider entries at the end of
+// "WHAT I AM TRACKING".
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems);
+// The shell's setup menu column: the setup list plus the entries the wide
+// window reaches only from there (the personalize hub, the priorities, the
+// watched things and sources, and the tracker lists).
+QList<MenuSection> shellSetupMenuSections(const QList<MenuItem> &dynamicItems);
 
 // The setup menu's provider entries: one per input-stream provider with at
 // least one stream, in the fixed provider order, whatever the reply's order.

@@ -8,6 +8,10 @@
 #include "platform/core/windows_auth_webview_reset.h"
 #include "services/connections/connector_setup_service.h"
 #include "shown_labels.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/oauth/oauth_asset_picker_sheet.h"
 
 #include <QAbstractButton>
@@ -84,6 +88,60 @@ TEST_F(AccountsPageTest, TheCatalogueShowsByFunctionOrProviderAndKeepsTheChoice)
     // With nothing connected, "Connected only" leaves no section.
     page->setConnectedOnly(true);
     EXPECT_TRUE(page->sectionKeys().isEmpty());
+}
+
+TEST_F(AccountsPageTest, EachHealthIssueShowsItsToneAndItsFix)
+{
+    service->route(fake::Host::Api, "GET", "/bios/connections/health-issues", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "issues",
+            QJsonArray { QJsonObject { { "connectionId", "conn-ig-1" }, { "provider", "facebook" },
+                             { "productKey", "meta_instagram" }, { "action", "reconnect" } },
+                QJsonObject {
+                    { "connectionId", "conn-fb-2" }, { "provider", "facebook" }, { "action", "check" } } } } });
+    });
+    AccountsConnectionsPage *page = openHub();
+    QWidget *card = shown(page, "healthIssuesCard");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(showsLabel(card, "NEEDS A LOOK"));
+    struct Case
+    {
+        const char *row;
+        const char *title;
+        const char *text;
+        QColor tone;
+        const char *fix;
+    };
+    const Case cases[] = {
+        { "health-issue-conn-ig-1", "Instagram", "Instagram needs reconnecting. Its access expired.",
+            toneColor(ElegantTone::Critical), "healthIssueReconnect" },
+        { "health-issue-conn-fb-2", "Connected account",
+            "Connected account can't be reached. The account may be disabled.", toneColor(ElegantTone::Warning),
+            "healthIssueSettings" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        auto *row = card->findChild<ElegantCard *>(c.row);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->findChild<ElegantLabel *>("healthIssueTitle")->text(), c.title);
+        EXPECT_EQ(row->findChild<ElegantLabel *>("healthIssueText")->text(), c.text);
+        EXPECT_EQ(row->decoration().borderColor, AppTheme::withOpacity(c.tone, 0.28));
+        // Each row offers its own fix and only that one.
+        EXPECT_TRUE(row->findChild<QWidget *>(c.fix));
+        EXPECT_EQ(row->findChildren<QAbstractButton *>().size() + row->findChildren<KitButtonBase *>().size(), 1);
+    }
+    // The account that cannot be reached opens its watch settings.
+    auto *settings = card->findChild<QAbstractButton *>("healthIssueSettings");
+    EXPECT_EQ(settings->toolTip(), "How I keep an eye on this");
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    EXPECT_EQ(navigator.pushed.last(),
+        AccountsConnectionsPage::watchLocation(
+            "Connected account", QString("facebook"), std::nullopt, std::nullopt, false));
+    // The expired one signs in again with its provider and product.
+    // The page may have drawn the card again meanwhile: the button as shown now.
+    QCoreApplication::processEvents();
+    press(shown(shown(page, "healthIssuesCard"), "healthIssueReconnect"));
+    ASSERT_TRUE(waitUntil([this] { return !connects.isEmpty(); }));
+    EXPECT_EQ(connects, QStringList({ "facebook/meta_instagram" }));
 }
 
 TEST_F(AccountsPageTest, ATrackedWizardsSuccessOpensTheFirstWatchSettings)
@@ -353,10 +411,19 @@ TEST_F(WatchSettingsTest, WithoutAStreamOrAWayToFindOneThePageSaysSo)
         QStringList({ "I'm not watching this one yet",
             "Once Slack starts sending me events, this is where you'll tune how often I tell you about them." }));
     delete page;
-    // Neither a connection nor a provider: the failure with Retry.
-    page = openWatch({ .title = "Nothing" });
-    EXPECT_EQ(page->resource()->state(), ResourceState::Error);
-    delete page;
+    // Neither a connection nor a provider, or a lookup the service fails:
+    // the failure in the page's words, with Retry.
+    service->fault(fake::Host::Api, "GET", "/bios/input-streams/by-connection", { 500, {} });
+    for (ConnectionSettingsPage::Args args : { ConnectionSettingsPage::Args { .title = "Nothing" },
+             ConnectionSettingsPage::Args { .title = "Zoho Books", .connectionId = QString("conn-zoho-1") } }) {
+        SCOPED_TRACE(args.title.toStdString());
+        page = openWatch(args);
+        EXPECT_EQ(page->resource()->state(), ResourceState::Error);
+        EXPECT_EQ(shown<ElegantLabel>(page, "friendlyErrorTitle")->text(), "I couldn't load this");
+        EXPECT_EQ(shown<ElegantLabel>(page, "friendlyErrorMessage")->text(), "Please try again in a moment.");
+        EXPECT_EQ(shown<PrimaryButton>(page, "friendlyErrorButton")->text(), "Try again");
+        delete page;
+    }
     // Sync needs the connection: nothing is sent without one.
     page = openWatch({ .title = "Razorpay", .provider = QString("razorpay") });
     await(page->syncNow());

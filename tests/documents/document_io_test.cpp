@@ -200,6 +200,45 @@ TEST_F(DocumentIoTest, ASaveWithNoKnownHashIsNeverSentBare)
     }
 }
 
+// A save with nothing to send or nowhere to send it is refused in words
+// that say which, and nothing goes out.
+TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::shared_ptr<Artifact>()> artifact;
+        std::optional<QString> saveUrl;
+        const char *refusal;
+    };
+    const QString url = QStringLiteral("/documents/doc-q3-plan/content");
+    const QList<Case> cases {
+        { "shown from its link", [&] { return std::make_shared<LinkedArtifact>(DocumentFormat::Pdf, url); }, url,
+            "Read-only artifact has no bytes to save." },
+        { "no save address", [] { return std::shared_ptr<Artifact>(MarkdownBuffer::fromBytes("# Plan\n")); },
+            std::nullopt, "Document has no save URL. Use Save as… instead." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArtifactPanelController panel;
+        OpenArtifact open;
+        open.id = QStringLiteral("p-1");
+        open.title = QStringLiteral("q3-plan.md");
+        open.url = url;
+        open.saveUrl = c.saveUrl;
+        open.format = DocumentFormat::Markdown;
+        open.artifact = c.artifact();
+        panel.open(open);
+        try {
+            testsupport::await(panel.saveToSource());
+            ADD_FAILURE() << "the save was not refused";
+        } catch (const DocumentIoException &refused) {
+            EXPECT_EQ(refused.message(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_TRUE(puts("doc-q3-plan").isEmpty());
+    }
+}
+
 TEST_F(DocumentIoTest, ConflictKeepsTheUsersTextAndReloadKeepsItRecoverable)
 {
     ArtifactPanelController panel;

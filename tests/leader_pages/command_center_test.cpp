@@ -1,5 +1,6 @@
 #include "config/routing/route_access.h"
 #include "leader_fixture.h"
+#include "pages/leader/command_center_digest.h"
 #include "pages/leader/command_center_page.h"
 #include "pages/reports/digest_pages.h"
 #include "routes/analytics_routes.h"
@@ -14,6 +15,10 @@
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/shimmer_loader.h"
+
+#include <QProgressBar>
+#include <QToolButton>
 
 using namespace testsupport;
 
@@ -94,8 +99,10 @@ public:
     bool hasFailed() const override { return false; }
     bool isPlaying() const override { return playing; }
     Processing processing() const override { return Processing::Ready; }
-    std::optional<qint64> durationMs() const override { return 180000; }
-    qint64 positionMs() const override { return 0; }
+    std::optional<qint64> durationMs() const override { return duration; }
+    qint64 positionMs() const override { return position; }
+    std::optional<qint64> duration = 180000;
+    qint64 position = 0;
     void play() override
     {
         playing = true;
@@ -198,6 +205,41 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
     EXPECT_EQ(rowsOf(page, QStringLiteral("REPORTS ON")).size(), 4);
 }
 
+TEST_F(CommandCenterTest, WhileTheSummariesLoadASpinnerAndTheAuditSkeletonStandIn)
+{
+    for (const char *path : { "/conversations", "/sm-audit/latest" })
+        service->fault(fake::Host::Api, "GET", QString::fromLatin1(path), fake::Fault { .hold = true });
+    CommandCenterSetup setup;
+    setup.counts = &MenuCountsBus::instance();
+    setup.client = &DioClient::instance();
+    setup.playback
+        = [](const QString &link, QObject *parent) -> MediaPlayback * { return new RecordedPlayback(link, parent); };
+    setup.windowWidth = [] { return 1280; };
+    setup.composerMetrics = &composer;
+    auto *page = open(new CommandCenterPage(context, setup));
+    ASSERT_TRUE(waitUntil([this] {
+        return sent("GET", QStringLiteral("/conversations")).size() == 1
+            && sent("GET", QStringLiteral("/sm-audit/latest")).size() == 1;
+    }));
+    EXPECT_TRUE(page->isLoadingConversations());
+    EXPECT_TRUE(page->isLoadingAudit());
+    EXPECT_TRUE(shown(page, QStringLiteral("cccConversationsSpinner")));
+    QWidget *skeleton = shown(page, QStringLiteral("cccAuditSkeleton"));
+    ASSERT_TRUE(skeleton);
+    EXPECT_EQ(skeleton->findChildren<ShimmerLoader *>().size(), 2);
+    // The audit card is not tappable until it has something to open.
+    QWidget *audit = shown(page, QStringLiteral("cccAudit"));
+    QTest::mouseClick(audit, Qt::LeftButton, {}, audit->rect().center());
+    EXPECT_FALSE(navigator.pushed.contains(QStringLiteral("/audit")));
+    for (QWidget *summary : { shown(page, QStringLiteral("cccConversations")), audit })
+        for (const ElegantLabel *label : summary->findChildren<ElegantLabel *>())
+            EXPECT_NE(label->text(), QStringLiteral("Loading..."));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingConversations() && !page->isLoadingAudit(); }));
+    EXPECT_FALSE(shown(page, QStringLiteral("cccConversationsSpinner")));
+    EXPECT_FALSE(shown(page, QStringLiteral("cccAuditSkeleton")));
+}
+
 TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChanges)
 {
     // A compact window: the composer floats over the page's end.
@@ -249,6 +291,70 @@ TEST_F(CommandCenterTest, PlayAsksTheServiceForAudioWhenTheDigestHasNoneThenPlay
     EXPECT_EQ(sent("POST", QStringLiteral("/digest/digest-9/audio")).size(), 1);
     EXPECT_EQ(players.first()->link, QStringLiteral("https://cdn.example.test/digests/digest-9.mp3"));
     EXPECT_TRUE(players.first()->playing);
+}
+
+TEST(CommandCenterRules, TheProgressLineCountsWholeSeconds)
+{
+    struct Case
+    {
+        qint64 position;
+        std::optional<qint64> duration;
+        double share;
+    };
+    const Case cases[] = {
+        { 65000, 180000, 65.0 / 180.0 },
+        { 65900, 180999, 65.0 / 180.0 }, // parts of a second do not count
+        { 12000, std::nullopt, 0.0 }, // no length reported
+        { 300, 900, 0.0 }, // shorter than a second
+        { 200000, 180000, 1.0 },
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(CommandCenterDigest::progressOf(c.position, c.duration), c.share) << c.position;
+}
+
+TEST_F(CommandCenterTest, TheDigestPlayerPlaysPausesAndKeepsItsPlace)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/digest/latest"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "success", true },
+            { "data",
+                QJsonObject { { "id", "digest-4" }, { "userId", "u-1" }, { "digestType", "MORNING" },
+                    { "content", "# Morning" }, { "audioUrl", "https://cdn.example.test/digests/digest-4.mp3" },
+                    { "createdAt", "2026-03-05T06:00:00Z" } } } });
+    });
+    CommandCenterPage *page = openPage();
+    QWidget *digest = page->findChild<QWidget *>(QStringLiteral("cccDigest"));
+    ASSERT_TRUE(digest);
+    // The head row: the brief of the hour with its chevron, and only the
+    // section's own words around the player.
+    QStringList texts;
+    for (const ElegantLabel *label : digest->findChildren<ElegantLabel *>())
+        if (label->isVisibleTo(digest))
+            texts.append(label->text());
+    EXPECT_EQ(
+        texts, (QStringList { "DIGESTS", "Early Morning Brief", "Your early morning digest", "›", "Tap to listen" }))
+        << texts.join(u'|').toStdString();
+    QToolButton *play = page->digest()->playButton();
+    ASSERT_TRUE(play->isEnabled());
+    EXPECT_EQ(play->property("glyph"), "play");
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return players.size() == 1 && players.first() && players.first()->playing; }));
+    RecordedPlayback *player = players.first();
+    EXPECT_EQ(player->link, QStringLiteral("https://cdn.example.test/digests/digest-4.mp3"));
+    EXPECT_EQ(play->property("glyph"), "pause");
+    // Paused at 1:05 of 3:00: the place, the line and the length stay.
+    player->position = 65000;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(play->property("glyph"), "play");
+    EXPECT_EQ(shown<ElegantLabel>(digest, QStringLiteral("cccDigestPosition"))->text(), QStringLiteral("1:05"));
+    EXPECT_EQ(shown<ElegantLabel>(digest, QStringLiteral("cccDigestDuration"))->text(), QStringLiteral("3:00"));
+    EXPECT_EQ(shown<QProgressBar>(digest, QStringLiteral("cccDigestProgress"))->value(), 361);
+    EXPECT_FALSE(shown<ElegantLabel>(digest, QStringLiteral("cccDigestStatus")));
+    // Played again: the same source resumes.
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(player->playing);
+    EXPECT_EQ(players.size(), 1);
 }
 
 TEST_F(CommandCenterTest, AnAudioAddressThePlayerMayNotOpenIsNeverHandedToIt)

@@ -22,6 +22,7 @@
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 #include "utils/detached_task.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
 
 #include <QJsonArray>
@@ -208,6 +209,29 @@ TEST_F(LeaderPagesScreenshots, MobileHomeCardsAndEmpty)
         QStringLiteral("leader_mobile_home_cards"), [&] { return home(cards); }, settled);
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_mobile_home_empty"), [&] { return home({}); }, settled);
+    // A member of two teams: the team pill in place of the greeting.
+    TeamContextViewModel team(AuthService::instance());
+    QList<SessionTeamMembership> teams;
+    for (const char *name : { "Lena Leader", "Marco Rossi" }) {
+        SessionTeamMembership membership;
+        membership.leaderId = membership.operatorId = QLatin1String(name);
+        membership.leaderName = QLatin1String(name);
+        teams.append(membership);
+    }
+    team.setAvailableTeams(teams);
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("leader_mobile_home_member"),
+        [&] {
+            MobileHomeSetup setup;
+            setup.hasTeamMemberships = true;
+            setup.team = &team;
+            setup.widgets.load = [cards](bool) -> QCoro::Task<QList<HomeWidget>> {
+                QList<HomeWidget> answer = cards;
+                co_return answer;
+            };
+            return new MobileHomePage(context, std::move(setup));
+        },
+        settled);
 }
 
 TEST_F(LeaderPagesScreenshots, MobileHomeConversationWithItsPanel)

@@ -281,6 +281,32 @@ TEST_F(LeaderProfileTest, AProfileThatFailsToLoadStillLeavesThePrompts)
     EXPECT_EQ(name->text(), QStringLiteral("Leader"));
 }
 
+TEST_F(LeaderProfileTest, AReloadThatFailsKeepsTheProfileShown)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject {
+                { "id", "user-owner" }, { "name", "Ada Owner" }, { "researchContext", "Harbour district." } } } });
+    });
+    LeaderProfilePage *page = openPage();
+    // The user leaves "About You"; the page reads the profile again and the
+    // service fails that read.
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/user/profile"), fake::Fault { .status = 500 });
+    auto *card = shown<QWidget>(page, QStringLiteral("profileResearch"));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_EQ(navigator.builtPages.size(), 1);
+    navigator.pop();
+    ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/user/profile") == 2; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    auto *name = shown<ElegantLabel>(page, QStringLiteral("profileName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Ada Owner"));
+    auto *text = shown<ElegantLabel>(page, QStringLiteral("profileResearchText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("Harbour district."));
+}
+
 TEST_F(LeaderProfileTest, AnEditedPromptIsSentAloneUnderItsKey)
 {
     LeaderProfilePage *page = openPage();

@@ -6,10 +6,16 @@
 #include "pages/leader/mobile_home_page.h"
 #include "services/chat/chat_service.h"
 #include "services/external_url_opener.h"
+#include "services/storage/memory_secure_store.h"
+#include "services/storage/secure_store.h"
+#include "shell/team_pill.h"
 #include "state/floating_composer_session.h"
 #include "swipe_drag.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/tap_area.h"
+#include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/composer/suggestion_strips.h"
 
 #include <QAbstractButton>
@@ -68,13 +74,15 @@ protected:
     std::optional<QString> failure;
     int dismissedForNow = 0;
     int loads = 0;
+    QList<bool> forced;
 
     MobileHomeSetup setup(std::optional<QString> conversationId = std::nullopt)
     {
         MobileHomeSetup s;
         s.conversationId = std::move(conversationId);
-        s.widgets.load = [this](bool) -> QCoro::Task<QList<HomeWidget>> {
+        s.widgets.load = [this](bool forceRefresh) -> QCoro::Task<QList<HomeWidget>> {
             ++loads;
+            forced.append(forceRefresh);
             if (failure)
                 throw std::runtime_error(failure->toStdString());
             // A copy: the answer is moved out of what co_return is given.
@@ -179,6 +187,20 @@ TEST_F(MobileHomeTest, AFailedFirstLoadOffersRetryNeverAnEmptyHome)
     EXPECT_EQ(loads, 2);
 }
 
+TEST_F(MobileHomeTest, PullingTheCarouselStreamsEveryCardAgain)
+{
+    cards = { homeCard("tasks_due", "Due today"), homeCard("digest_latest", "Morning brief") };
+    MobileHomePage *page = openHome(setup());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+    ASSERT_EQ(forced, QList<bool> { false });
+    cards.append(homeCard("analytics_reach", "Reach"));
+    page->carousel()->setFocus();
+    QTest::keyClick(page->carousel(), Qt::Key_F5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->widgets().size() == 3; }));
+    EXPECT_EQ(forced, (QList<bool> { false, true }));
+    EXPECT_EQ(page->carousel()->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 3"));
+}
+
 TEST_F(MobileHomeTest, AFailedRefreshKeepsTheCardsShown)
 {
     cards = { homeCard("digest_latest", "Morning brief") };
@@ -228,8 +250,83 @@ TEST_F(MobileHomeTest, TheTopBarLeadsToTheCommandCenterAndTheSetupHub)
     EXPECT_EQ(navigator.locations, QStringList { "/unified-home/ccc" });
     auto *profile = qobject_cast<TapArea *>(shown(page, "mobileHomeProfile"));
     ASSERT_TRUE(profile);
+    // Without a picture the avatar is the profile icon, never a letter;
+    // outside a team there is no team pill.
+    auto *avatar = page->findChild<PictureAvatar *>("mobileHomeAvatar");
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(avatar->showsFallbackIcon());
+    EXPECT_FALSE(avatar->findChild<LetterAvatar *>()->isVisibleTo(page));
+    EXPECT_FALSE(page->teamPill());
     emit profile->tapped();
     EXPECT_EQ(navigator.pushed, QStringList { "/setup-hub" });
+}
+
+TEST_F(MobileHomeTest, AMemberSeesTheirPictureAndSwitchesTeamsFromTheTeamPill)
+{
+    // A member of two teams is signed in with a picture.
+    auto store = std::make_unique<MemorySecureStore>();
+    store->set(SecureKeys::kAccessToken, "acc-1");
+    store->set(SecureKeys::kRefreshToken, "ref-1");
+    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
+    SecureStore::setInstance(std::move(store));
+    service->route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "u1" }, { "email", "ada@member.example" }, { "name", "Ada Member" },
+                { "avatar", "https://cdn.example.test/leaders/ada.png" } } } });
+    });
+    QJsonArray teams;
+    for (const auto &[id, name] : { std::pair { "L1", "Lena Leader" }, std::pair { "L2", "Marco Rossi" } }) {
+        SessionTeamMembership team;
+        team.operatorId = team.leaderId = QLatin1String(id);
+        team.leaderName = QLatin1String(name);
+        team.joinedAt = QDateTime(QDate(2026, 1, 10), QTime(9, 0), Qt::UTC);
+        teams.append(team.toJson());
+    }
+    service->route(fake::Host::Api, "GET", "/auth/me", [teams](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "userId", "u1" }, { "hasOwnWorkspace", false }, { "teamMemberships", teams } } } });
+    });
+    AuthService &auth = AuthService::instance();
+    ASSERT_TRUE(testsupport::await(auth.tryAutoLogin()));
+    ASSERT_TRUE(testsupport::await(auth.fetchSessionContext()).has_value());
+    InstantImages images;
+    ImageLoader *previous = ImageLoader::current();
+    ImageLoader::install(&images);
+    TeamContextViewModel team(auth);
+
+    MobileHomeSetup s = setup();
+    s.hasTeamMemberships = true;
+    s.team = &team;
+    MobileHomePage *page = openHome(std::move(s));
+    auto *avatar = page->findChild<PictureAvatar *>("mobileHomeAvatar");
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(testsupport::waitUntil([avatar] { return avatar->showsPicture(); }));
+    EXPECT_FALSE(avatar->showsFallbackIcon());
+    // The pill stands where the greeting would.
+    EXPECT_FALSE(shown(page, "mobileHomeGreeting"));
+    TeamPill *pill = page->teamPill();
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->isVisibleTo(page));
+    EXPECT_TRUE(pill->showsChevron());
+
+    // The member taps the pill and picks the other team in the sheet.
+    QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+    ModalOverlay *sheet = ModalHost::instance().topModal();
+    ASSERT_TRUE(sheet);
+    QCoreApplication::processEvents();
+    TeamChoiceCard *marco = nullptr;
+    for (TeamChoiceCard *card : sheet->findChildren<TeamChoiceCard *>())
+        if (card->title() == QLatin1String("Marco Rossi"))
+            marco = card;
+    ASSERT_TRUE(marco);
+    QTest::mouseClick(marco, Qt::LeftButton, {}, marco->rect().center());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return navigator.locations.contains(QStringLiteral("/switching?target=Marco%20Rossi")); }));
+    EXPECT_FALSE(sheet->isOpen());
+
+    ImageLoader::install(previous);
+    auth.resetForTesting();
 }
 
 TEST_F(MobileHomeTest, TheConversationBackButtonLeadsWhereTheUserCameFrom)

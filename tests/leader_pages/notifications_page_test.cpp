@@ -1,6 +1,7 @@
 #include "leader_fixture.h"
 #include "pages/settings/notification_save_queue.h"
 #include "pages/settings/notifications_settings_page.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/select_chip.h"
 
@@ -89,6 +90,19 @@ protected:
 
     QList<fake::Request> prefsPuts() const { return sent("PUT", kPrefsPath); }
 };
+
+TEST_F(NotificationsPageTest, AFailedLoadSaysSoInThePagesWordsAndTriesAgain)
+{
+    service->fault(fake::Host::Api, "GET", kPrefsPath, fake::Fault { .status = 500 });
+    auto *page = open(new NotificationsSettingsPage(context, NotificationPrefsApi::repository()));
+    ASSERT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("friendlyErrorTitle")); }));
+    EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("friendlyErrorTitle"))->text(),
+        QStringLiteral("I had trouble loading your notification settings"));
+    auto *retry = shown<PrimaryButton>(page, QStringLiteral("friendlyErrorButton"));
+    ASSERT_TRUE(retry);
+    QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+    EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("notificationSwitch:developments:push")); }));
+}
 
 TEST_F(NotificationsPageTest, TwoSwitchEditsInOneCategoryWithinTheDebounceGoInOnePut)
 {

@@ -48,11 +48,13 @@ protected:
         ASSERT_TRUE(form->field(QLatin1String(key)));
         form->field(QLatin1String(key))->setText(text);
     }
+    // The form's own button under its fields, clicked.
     static void submit(FormPage *form)
     {
-        auto *action = form->findChild<QAction *>(QStringLiteral("formSubmitAction"));
-        ASSERT_TRUE(action);
-        action->trigger();
+        auto *button = shown<PrimaryButton>(form, QStringLiteral("formSubmitButton"));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), QStringLiteral("Update Password"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
     QList<fake::Request> passwordPosts() const
     {
@@ -78,7 +80,7 @@ TEST_F(PersonalSettingsTest, APasswordChangeSendsBothTextsAsTypedAndClearsTheFie
     submit(form);
     // While the change runs the button reads "Updating…" and takes no press.
     EXPECT_TRUE(form->isSubmitting());
-    auto *busy = form->findChild<QAction *>(QStringLiteral("formBusyAction"));
+    auto *busy = shown<PrimaryButton>(form, QStringLiteral("formSubmitButton"));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->text(), QStringLiteral("Updating…"));
     EXPECT_FALSE(busy->isEnabled());

@@ -20,6 +20,29 @@ QStringList labelsOf(const QList<MenuSection> &sections, const QString &section)
     return labels;
 }
 
+TEST(SetupHubSections, TheListHoldsItsEightSectionsAndTheirRowsInOrder)
+{
+    const QList<MenuSection> sections
+        = MobileSetupPage::visibleSections(true, MenuCounts {}, [](const QString &) { return true; });
+    const QList<std::pair<QString, QStringList>> expected {
+        { "WHAT I KNOW ABOUT YOU", { "About You", "Playbooks", "Memory", "Connected Accounts" } },
+        { "WHAT I MAKE", { "What I can make" } },
+        { "WHAT MATTERS TO YOU", { "Goals", "Strategies", "Decisions" } },
+        { "WHAT I AM DOING FOR YOU", { "Scheduled check-ins", "Follow-up plans", "Projects" } },
+        { "WHAT I AM TRACKING", { "What you run", "Competitors" } },
+        { "YOUR CONFIGURATIONS",
+            { "Brand Kit", "WhatsApp Templates", "Email Templates", "SMS Templates", "Voice Templates" } },
+        { "A FEW TIPS FOR YOU", { "Prompts", "How-tos" } },
+        { "ARCHIVED", { "Relevance", "Tweet", "LinkedIn", "Poster", "Video", "Meme" } },
+    };
+    ASSERT_EQ(sections.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sections.at(i).label, expected.at(i).first);
+        EXPECT_EQ(labelsOf(sections, expected.at(i).first), expected.at(i).second)
+            << expected.at(i).first.toStdString();
+    }
+}
+
 TEST(SetupHubSections, PermissionsNarrowRowsAndDropEmptySections)
 {
     const MenuCounts none;

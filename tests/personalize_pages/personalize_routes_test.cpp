@@ -121,7 +121,7 @@ TEST_F(PersonalizeRoutesTest, TheHubOpensOnlyWhatTheRouteTableHas)
 TEST_F(PersonalizeRoutesTest, TheSetupMenuReachesThePagesAndMarksOnlyTheEntryOfThePageShown)
 {
     QHash<QString, MenuItem> entries;
-    for (const MenuSection &section : MenuData::setupMenuSections({}))
+    for (const MenuSection &section : MenuData::shellSetupMenuSections({}))
         for (const MenuItem &item : section.items)
             entries.insert(item.route, item);
     for (const char *route : { "/profile", "/profile/research-context", "/profile/memory", "/sequences",

@@ -6,6 +6,7 @@
 #include "chat_ui/chat_ui_fixture.h"
 #include "proposals/test_gate.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -222,6 +223,34 @@ TEST_F(ProposalKindsInFrameTest, BadPayloadsShowTheirFallbackAndApproveNothing)
             EXPECT_EQ(framed->findChild<QWidget *>("unreadableProposal"), nullptr) << c.name;
             EXPECT_EQ(c.shown(framed.get()), c.expected) << c.name;
         }
+    }
+    EXPECT_TRUE(respondBodies().isEmpty());
+}
+
+TEST_F(ProposalKindsInFrameTest, AnUnreadableDraftSaysWhatKindOfDraftItWas)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "presentation-proposal-v1", "I drafted a deck but couldn't load its details here. Please try again." },
+        { "presentation-edit-proposal-v1",
+            "I drafted a change to the deck but couldn't load its details here. Please try again." },
+        { "manuscript-edit-proposal-v1",
+            "I drafted some chapter changes but couldn't load the details here. Please try again." },
+        { "story-project-proposal-v1", "I drafted something but couldn't load its details here. Please try again." },
+    };
+    QJsonArray messages;
+    for (qsizetype i = 0; i < std::ssize(cases); ++i)
+        messages.append(pendingInterrupt(
+            QStringLiteral("m%1").arg(i), QStringLiteral("i-%1").arg(i), QLatin1String(cases[i].first), "junk"));
+    openConversation(messages);
+    for (qsizetype i = 0; i < std::ssize(cases); ++i) {
+        const auto &[kind, text] = cases[i];
+        auto framed = std::make_unique<HITLInterruptCard>(messageWithId(QStringLiteral("m%1").arg(i)),
+            chatPayloadKindFromWire(std::optional<QString>(QLatin1String(kind))).value(), chat.get(),
+            std::make_shared<HitlCardState>());
+        auto *notice = framed->findChild<ElegantLabel *>("unreadableProposal");
+        ASSERT_NE(notice, nullptr) << kind;
+        EXPECT_EQ(notice->text(), QString::fromUtf8(text)) << kind;
+        EXPECT_FALSE(testsupport::await(framed->handleApprove())) << kind;
     }
     EXPECT_TRUE(respondBodies().isEmpty());
 }

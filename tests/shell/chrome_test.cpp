@@ -2,6 +2,8 @@
 #include "async_wait.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/documents/markdown_buffer.h"
 #include "services/navigator.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
@@ -148,6 +150,48 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
         EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // showBack false beats canPop
     }
     EXPECT_EQ(DesktopMainPaneTopBar::helpLocationFor(std::nullopt), "/profile/help");
+}
+
+TEST(MainPaneTopBar, TheDocumentPanelToggleShowsWhileADocumentIsOpen)
+{
+    PoppableNavigator nav;
+    nav.current = "/dashboard";
+    DesktopMainPaneTopBar topBar(AuthService::instance());
+    ArtifactPanelController panel;
+    topBar.setArtifactPanel(&panel);
+    PageScaffold page({ QStringLiteral("Home"), {} });
+    const auto toggle = [&topBar]() -> ChromeIconButton * {
+        topBar.rebuildNow();
+        for (QWidget *action : topBar.actionWidgets())
+            if (action->objectName() == QLatin1String("documentPanelToggle"))
+                return qobject_cast<ChromeIconButton *>(action);
+        return nullptr;
+    };
+    EXPECT_FALSE(toggle()); // nothing open
+    OpenArtifact open;
+    open.id = QStringLiteral("p-1");
+    open.title = QStringLiteral("plan.md");
+    open.format = DocumentFormat::Markdown;
+    open.artifact = std::shared_ptr<Artifact>(MarkdownBuffer::fromBytes("# Plan\n"));
+    panel.open(open);
+    ChromeIconButton *button = toggle();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(topBar.actionWidgets().indexOf(button), 1); // after the list toggle, before help
+    EXPECT_EQ(button->toolTip(), "Hide document panel");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_FALSE(panel.isVisible());
+    button = toggle();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), "Show document panel");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(panel.isVisible());
+    {
+        // A page that hides the shell's toggles hides this one too.
+        PageScaffold bare({ QStringLiteral("Onboarding"), {}, std::nullopt, {}, true });
+        EXPECT_FALSE(toggle());
+    }
+    panel.close();
+    EXPECT_FALSE(toggle());
 }
 
 TEST(CaptionButtons, ColourTable)

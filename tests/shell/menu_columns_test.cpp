@@ -210,7 +210,7 @@ TEST(MenuColumns, ProviderEntriesOfTheSetupMenu)
     }
     // They land at the end of "WHAT I AM TRACKING".
     const QList<MenuItem> items = MenuData::dynamicItems(true, countsWithStreams({ { "news", 4 } }));
-    const QList<MenuSection> setup = MenuData::setupMenuSections(items);
+    const QList<MenuSection> setup = MenuData::shellSetupMenuSections(items);
     EXPECT_EQ(labelsOf(section(setup, "WHAT I AM TRACKING")->items),
         (QStringList { "What you run", "Competitors", "Things I'm watching", "Sources I'm watching", "News" }));
     EXPECT_EQ(items.first().route, "/input-streams?provider=news");

@@ -14,6 +14,7 @@
 #include "support/installed_artifact_panel.h"
 #include "support/recording_ui_seams.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "viewers/viewer_fixture.h"
 #include "widgets/artifact_panel/artifact_panel.h"
@@ -454,6 +455,10 @@ TEST_F(DeckTest, VersionHistoryListsNewestFirstAndRevertReopensTheDeck)
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return sheet->loadState() == DeckVersionHistorySheet::LoadState::Loaded; }));
     ASSERT_EQ(sheet->versions().size(), 3);
+    auto *explanation = sheet->findChild<ElegantLabel *>("versionHistoryExplanation");
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_EQ(explanation->text(),
+        "Every version stays here — reverting never deletes history, it just makes an older version the latest.");
     EXPECT_EQ(sheet->versions().first().artifactId, kDeckId);
     EXPECT_EQ(sheet->revertButton(0), nullptr) << "the current version has no revert";
     ASSERT_NE(sheet->openButton(0), nullptr);

@@ -139,6 +139,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
             { .conversationId = conversationId,
                 .from = from,
                 .hasTeamMemberships = hasTeamMemberships,
+                .team = leaderHolders().teamContext,
                 .widgets = orchestratorHomeWidgets(homeOrchestrator, DashboardConfigViewModel::installed()),
                 .makeChat = [pages](const QString &id, QWidget *parent) -> QWidget * {
                     ChatWidget::Params params;

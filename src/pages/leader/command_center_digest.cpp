@@ -1,6 +1,5 @@
 #include "pages/leader/command_center_digest.h"
 
-#include "pages/reports/digest_pages.h"
 #include "pages/reports/digest_rules.h"
 #include "platform/ui/device_media_playback.h"
 #include "repositories/digest_repository.h"
@@ -8,6 +7,8 @@
 #include "services/reports/digest_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
@@ -15,9 +16,15 @@
 #include "widgets/artifact_panel/viewers/media_playback.h"
 
 #include <QDebug>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +76,7 @@ CommandCenterDigest::CommandCenterDigest(const PageContext &context, Playback pl
     auto *card = new ElegantCard;
     card->contentLayout()->setSpacing(12);
 
+    // The brief of the hour; a tap opens the latest digest.
     auto *head = new ElegantCard;
     head->setObjectName(QStringLiteral("cccDigestHead"));
     head->setElevation(ElegantElevation::Flat);
@@ -77,22 +85,81 @@ CommandCenterDigest::CommandCenterDigest(const PageContext &context, Playback pl
         if (context.navigator)
             context.navigator->push(QStringLiteral("/digest/latest"));
     });
+    auto *headRow = new QHBoxLayout;
+    headRow->setSpacing(12);
+    auto *article = new QLabel;
+    article->setPixmap(ShellLook::svgIcon(
+        QStringLiteral("assets/icons/article.svg"), 24, AppTheme::accent(), article->devicePixelRatioF()));
+    headRow->addWidget(article);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
     m_name = kit::text(TextRole::BodyLarge, briefName(), {}, 600);
     m_name->setObjectName(QStringLiteral("cccDigestName"));
-    head->contentLayout()->addWidget(m_name);
-    head->contentLayout()->addWidget(kit::text(
+    names->addWidget(m_name);
+    names->addWidget(kit::text(
         TextRole::BodySmall, QStringLiteral("Your early morning digest"), [] { return AppTheme::txtSecondary(); }));
+    headRow->addLayout(names, 1);
+    ElegantLabel *chevron = kit::text(TextRole::BodyLarge, QStringLiteral("›"), [] { return AppTheme::txtTertiary(); });
+    chevron->setObjectName(QStringLiteral("cccDigestChevron"));
+    headRow->addWidget(chevron);
+    head->contentLayout()->addLayout(headRow);
     card->contentLayout()->addWidget(head);
 
-    m_card = new DigestAudioCard;
-    m_card->setObjectName(QStringLiteral("cccDigestAudio"));
-    connect(m_card, &DigestAudioCard::toggled, this,
+    // The player: a round button, and beside it the status words or the
+    // position, a thin progress line and the length.
+    auto *player = new QWidget;
+    player->setObjectName(QStringLiteral("cccDigestPlayer"));
+    auto *playerRow = new QHBoxLayout(player);
+    playerRow->setContentsMargins(4, 0, 4, 0);
+    playerRow->setSpacing(12);
+    m_play = new QToolButton;
+    m_play->setObjectName(QStringLiteral("cccDigestPlay"));
+    m_play->setFixedSize(44, 44);
+    m_play->setCursor(Qt::PointingHandCursor);
+    m_play->setFont(ShellLook::textFont(16, QFont::DemiBold));
+    connect(m_play, &QToolButton::clicked, this,
         [this] { detachTask(togglePlayPause(), this, "playing the digest on the command center"); });
-    connect(m_card, &DigestAudioCard::seekRequested, this, [this](double share) {
-        if (m_player)
-            m_player->seek(digestrules::seekTarget(share, m_player->durationMs()));
-    });
-    card->contentLayout()->addWidget(m_card);
+    auto *spinnerHolder = new QHBoxLayout(m_play);
+    spinnerHolder->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new CircularLoader(nullptr, 20, 2, Qt::white);
+    m_spinner->setObjectName(QStringLiteral("cccDigestSpinner"));
+    spinnerHolder->addWidget(m_spinner, 0, Qt::AlignCenter);
+    playerRow->addWidget(m_play);
+    m_statusArea = new QStackedWidget;
+    m_status = kit::text(TextRole::BodyMedium, QString(), [] { return AppTheme::txtSecondary(); });
+    m_status->setObjectName(QStringLiteral("cccDigestStatus"));
+    m_statusArea->addWidget(m_status);
+    m_times = new QWidget;
+    auto *timesRow = new QHBoxLayout(m_times);
+    timesRow->setContentsMargins(0, 0, 0, 0);
+    timesRow->setSpacing(8);
+    m_position = kit::text(TextRole::BodySmall, QString(), [] { return AppTheme::txtSecondary(); });
+    m_position->setObjectName(QStringLiteral("cccDigestPosition"));
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("cccDigestProgress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(3);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 1px; }"
+                                             "QProgressBar::chunk { background: %2; border-radius: 1px; }")
+                                  .arg(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.2).name(QColor::HexArgb),
+                                      AppTheme::accent().name(QColor::HexArgb)));
+    m_duration = kit::text(TextRole::BodySmall, QString(), [] { return AppTheme::txtSecondary(); });
+    m_duration->setObjectName(QStringLiteral("cccDigestDuration"));
+    timesRow->addWidget(m_position);
+    timesRow->addWidget(m_progress, 1, Qt::AlignVCenter);
+    timesRow->addWidget(m_duration);
+    m_statusArea->addWidget(m_times);
+    m_statusArea->setFixedHeight(24);
+    playerRow->addWidget(m_statusArea, 1);
+    card->contentLayout()->addWidget(player);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                               .arg(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15).name(QColor::HexArgb)));
+    card->contentLayout()->addWidget(divider);
     auto *history = new TextActionButton(QStringLiteral("See earlier Digests"), [&context] {
         if (context.navigator)
             context.navigator->push(QStringLiteral("/digests"));
@@ -129,6 +196,14 @@ void CommandCenterDigest::load()
     });
 }
 
+double CommandCenterDigest::progressOf(qint64 positionMs, std::optional<qint64> durationMs)
+{
+    const qint64 length = durationMs.value_or(0) / 1000;
+    if (length < 1)
+        return 0.0;
+    return std::clamp(double(positionMs / 1000) / double(length), 0.0, 1.0);
+}
+
 void CommandCenterDigest::redraw()
 {
     const bool playing = m_player && m_player->isPlaying();
@@ -136,10 +211,31 @@ void CommandCenterDigest::redraw()
     const bool buffering
         = processing == MediaPlayback::Processing::Loading || processing == MediaPlayback::Processing::Buffering;
     const qint64 position = m_player ? m_player->positionMs() : 0;
-    m_card->setStatus(statusText(playing, position, m_loading, m_generating));
-    m_card->display(m_digest.has_value(), m_generating, playing, buffering, m_player ? m_player->positionMs() : 0,
-        m_player ? m_player->durationMs() : std::nullopt);
-    m_card->setEnabled(m_digest.has_value());
+    const std::optional<qint64> duration = m_player ? m_player->durationMs() : std::nullopt;
+    const bool enabled = m_digest.has_value();
+    const bool spinning = buffering || m_generating;
+    m_play->setEnabled(enabled);
+    m_play->setText(spinning ? QString() : (playing ? QStringLiteral("❚❚") : QStringLiteral("▶")));
+    m_play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    m_play->setProperty("glyph",
+        spinning      ? QStringLiteral("spinner")
+            : playing ? QStringLiteral("pause")
+                      : QStringLiteral("play"));
+    m_spinner->setVisible(spinning);
+    // Without a digest the button is faded and does nothing.
+    const QColor fill = AppTheme::withOpacity(AppTheme::accent(), enabled ? 1.0 : 0.35);
+    m_play->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: white; border: none; border-radius: 22px; }")
+            .arg(fill.name(QColor::HexArgb)));
+    if (const std::optional<QString> status = statusText(playing, position, m_loading, m_generating)) {
+        m_status->setText(*status);
+        m_statusArea->setCurrentWidget(m_status);
+    } else {
+        m_position->setText(digestrules::formatDuration(position));
+        m_duration->setText(digestrules::formatDuration(duration.value_or(0)));
+        m_progress->setValue(int(std::lround(progressOf(position, duration) * 1000)));
+        m_statusArea->setCurrentWidget(m_times);
+    }
 }
 
 QCoro::Task<void> CommandCenterDigest::togglePlayPause()

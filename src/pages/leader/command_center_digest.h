@@ -10,9 +10,12 @@
 #include <functional>
 #include <optional>
 
-class DigestAudioCard;
+class CircularLoader;
 class ElegantLabel;
 class MediaPlayback;
+class QProgressBar;
+class QStackedWidget;
+class QToolButton;
 
 // The command center's digest block: the brief due at this hour, the
 // latest digest's audio (made by the service on the first play when it
@@ -29,7 +32,7 @@ public:
     bool isGenerating() const { return m_generating; }
     const std::optional<Digest> &digest() const { return m_digest; }
     MediaPlayback *player() const { return m_player; }
-    DigestAudioCard *audioCard() const { return m_card; }
+    QToolButton *playButton() const { return m_play; }
     QString briefName() const;
 
     QCoro::Task<void> togglePlayPause();
@@ -45,6 +48,9 @@ public:
     // (the times show then), else "Loading...", "Preparing audio..." or
     // "Tap to listen".
     static std::optional<QString> statusText(bool playing, qint64 positionMs, bool loading, bool generating);
+    // The progress line's share: whole seconds played over whole seconds
+    // long; 0 while the length is unknown or under a second.
+    static double progressOf(qint64 positionMs, std::optional<qint64> durationMs);
 
 private:
     void load();
@@ -56,6 +62,13 @@ private:
     bool m_loading = true;
     bool m_generating = false;
     QPointer<MediaPlayback> m_player;
-    DigestAudioCard *m_card = nullptr;
     ElegantLabel *m_name = nullptr;
+    QToolButton *m_play = nullptr;
+    CircularLoader *m_spinner = nullptr;
+    QStackedWidget *m_statusArea = nullptr;
+    ElegantLabel *m_status = nullptr;
+    QWidget *m_times = nullptr;
+    ElegantLabel *m_position = nullptr;
+    QProgressBar *m_progress = nullptr;
+    ElegantLabel *m_duration = nullptr;
 };

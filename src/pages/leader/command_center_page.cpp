@@ -15,12 +15,14 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/shimmer_loader.h"
 #include "theme/ui/swipe_fling.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -416,7 +418,9 @@ QWidget *CommandCenterPage::conversationsCard()
     auto *card = new ElegantCard;
     card->contentLayout()->setSpacing(8);
     if (m_loadingConversations) {
-        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondary));
+        auto *spinner = new CircularLoader(nullptr, 20, 2, AppTheme::accent());
+        spinner->setObjectName(QStringLiteral("cccConversationsSpinner"));
+        card->contentLayout()->addWidget(spinner, 0, Qt::AlignLeft);
     } else if (m_conversations.isEmpty()) {
         card->contentLayout()->addWidget(
             kit::text(TextRole::BodyMedium, QStringLiteral("No conversations yet"), &secondary));
@@ -469,7 +473,15 @@ QWidget *CommandCenterPage::auditCard()
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("cccAudit"));
     if (m_loadingAudit) {
-        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondary));
+        // Two placeholder bars where the title and the dates will be.
+        auto *skeleton = new QWidget;
+        skeleton->setObjectName(QStringLiteral("cccAuditSkeleton"));
+        auto *bars = new QVBoxLayout(skeleton);
+        bars->setContentsMargins(0, 0, 0, 0);
+        bars->setSpacing(8);
+        bars->addWidget(new ShimmerLoader(140, 16, 4, ShimmerShape::Rectangle));
+        bars->addWidget(new ShimmerLoader(ShimmerLoader::fill, 12, 4, ShimmerShape::Rectangle));
+        card->contentLayout()->addWidget(skeleton);
     } else {
         card->setOnTap([this] {
             if (m_context.navigator)

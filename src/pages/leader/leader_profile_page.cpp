@@ -125,7 +125,8 @@ QWidget *profileSkeleton()
 
 struct ProfileLoad
 {
-    QJsonObject profile;
+    // None when the read failed: the page keeps the profile it shows.
+    std::optional<QJsonObject> profile;
     QHash<QString, QString> prompts;
 };
 
@@ -414,7 +415,8 @@ void LeaderProfilePage::fetchData()
     }
     detachTask(loadLeaderProfile(m_setup.client, chosenLeaderId(*m_session)), this, "loading the leader profile",
         [this](ProfileLoad loaded) {
-            m_profile = loaded.profile;
+            if (loaded.profile)
+                m_profile = *loaded.profile;
             m_prompts = loaded.prompts;
             m_loading = false;
             refresh();

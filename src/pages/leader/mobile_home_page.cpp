@@ -12,10 +12,11 @@
 #include "services/logging/file_logger.h"
 #include "services/navigator.h"
 #include "services/pending_actions/review_link_opener.h"
+#include "shell/team_pill.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
-#include "theme/ui/letter_avatar.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/retired_widgets.h"
 #include "theme/ui/swipe_fling.h"
 #include "theme/ui/tap_area.h"
@@ -25,6 +26,7 @@
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/team/team_switch_modal.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -170,6 +172,9 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
     callbacks.onDismiss = [this](const QString &widgetId, bool persistent) { dismiss(widgetId, persistent); };
     callbacks.onReorder = [this] { openReorderSheet(); };
     callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
+    // A pull streams every module again; the spinner stays until the cards
+    // are collected.
+    callbacks.onPullToRefresh = [this]() -> QCoro::Task<void> { return loadWidgets(Read::Refresh); };
     m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
     m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
     m_stack->addWidget(m_carousel);
@@ -286,8 +291,11 @@ void MobileHomePage::buildTopBar()
         m_infoPanel->hide();
     } else {
         const std::optional<User> &user = m_context.session.user();
-        auto *avatar = new LetterAvatar(
-            user && user->name ? *user->name : QString(), 18, LetterAvatar::accentLook(ShellLook::accent()), m_topBar);
+        // The user's picture; the profile icon until it loads and when
+        // there is none or it fails.
+        auto *avatar = new PictureAvatar(user && user->name ? *user->name : QString(),
+            PictureAvatar::pictureUrl(user ? user->avatar.value_or(QString()) : QString()), 18, {}, m_topBar);
+        avatar->setFallbackIcon(QStringLiteral("assets/icons/profile.svg"), [] { return ShellLook::txtSecondary(); });
         avatar->setObjectName(QStringLiteral("mobileHomeAvatar"));
         auto *profile = new TapArea({}, m_topBar);
         profile->setObjectName(QStringLiteral("mobileHomeProfile"));
@@ -295,7 +303,7 @@ void MobileHomePage::buildTopBar()
         profileRow->setContentsMargins(0, 0, 0, 0);
         profileRow->setSpacing(10);
         profileRow->addWidget(avatar);
-        // A team member sees the team pill in the shell instead of a greeting.
+        // A team member sees the team pill instead of a greeting.
         if (!m_setup.hasTeamMemberships) {
             auto *lines = new QVBoxLayout;
             lines->setSpacing(0);
@@ -312,6 +320,21 @@ void MobileHomePage::buildTopBar()
         });
         row->addWidget(profile);
         row->addStretch(1);
+        if (m_setup.hasTeamMemberships) {
+            TeamPill::Options options;
+            options.compact = true;
+            options.hoverable = false;
+            options.onTap = [this](TeamPill *) { showTeamSwitchSheet(); };
+            m_teamPill = new TeamPill(m_setup.team, std::move(options), m_topBar);
+            m_teamPill->setObjectName(QStringLiteral("mobileHomeTeamPill"));
+            const AuthService *auth = &m_context.session;
+            m_teamPill->setMembershipSource([auth] {
+                const std::optional<SessionContext> &session = auth->sessionContext();
+                return session ? session->teamMemberships : std::nullopt;
+            });
+            row->addWidget(m_teamPill);
+            row->addStretch(1);
+        }
     }
     auto *ccc = new QToolButton(m_topBar);
     ccc->setObjectName(QStringLiteral("mobileHomeCommandCenter"));
@@ -324,6 +347,14 @@ void MobileHomePage::buildTopBar()
             m_context.navigator->go(QStringLiteral("/unified-home/ccc"));
     });
     row->addWidget(ccc);
+}
+
+void MobileHomePage::showTeamSwitchSheet()
+{
+    const std::optional<SessionContext> &session = m_context.session.sessionContext();
+    if (!session || !session->teamMemberships || session->teamMemberships->isEmpty())
+        return;
+    ::showTeamSwitchSheet(this, *session->teamMemberships, m_setup.team);
 }
 
 MobileHomePage::MonogramLook MobileHomePage::monogramLook(double scrollOffset, bool carouselShown)

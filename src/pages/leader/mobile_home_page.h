@@ -18,6 +18,8 @@ class MobileWidgetCarousel;
 class QLabel;
 class QStackedLayout;
 class StreamingWidgetOrchestrator;
+class TeamContextViewModel;
+class TeamPill;
 class TileStateStore;
 struct HomeContext;
 
@@ -61,6 +63,9 @@ struct MobileHomeSetup
     std::optional<QString> conversationId;
     std::optional<QString> from;
     bool hasTeamMemberships = false;
+    // The team the member works for, which the team pill shows and the
+    // team sheet switches.
+    QPointer<TeamContextViewModel> team;
     MobileHomeWidgetSource widgets;
     // The embedded chat of a conversation; none shows no chat.
     std::function<QWidget *(const QString &conversationId, QWidget *parent)> makeChat;
@@ -92,6 +97,11 @@ public:
     // Where the conversation's back button leads.
     QString backRoute() const;
     MobileWidgetCarousel *carousel() const { return m_carousel; }
+    // The team pill of a member's home; none otherwise.
+    TeamPill *teamPill() const { return m_teamPill; }
+    // The sheet of the memberships the held session lists; nothing opens
+    // when it lists none.
+    void showTeamSwitchSheet();
 
     void retry();
     void refresh();
@@ -157,6 +167,7 @@ private:
     MobileWidgetCarousel *m_carousel = nullptr;
     QPointer<QWidget> m_swapped;
     QWidget *m_topBar = nullptr;
+    TeamPill *m_teamPill = nullptr;
     // Conversation mode: what the embedded chat's first message names, when
     // the chat was read, and the panel under the bar.
     std::optional<QString> m_conversationTitle;

@@ -413,8 +413,6 @@ void DigestAudioCard::display(
         m_title->setText(QStringLiteral("Listen to your brief"));
     else
         m_title->setText(QStringLiteral("Tap to generate audio"));
-    if (m_status)
-        m_title->setText(*m_status);
     m_line->setText(generating ? QStringLiteral("This may take a few seconds")
                                : digestrules::formatDuration(positionMs) + QStringLiteral(" / ")
                 + digestrules::formatDuration(durationMs.value_or(0)));

@@ -67,9 +67,6 @@ public:
 
     void display(bool hasAudio, bool generating, bool playing, bool buffering, qint64 positionMs,
         std::optional<qint64> durationMs);
-    // A page's own words for the card's title in place of the brief's
-    // (none: the brief's), used from the next display on.
-    void setStatus(std::optional<QString> status) { m_status = std::move(status); }
 
 signals:
     void toggled();
@@ -86,7 +83,6 @@ private:
     ElegantLabel *m_line = nullptr;
     QSlider *m_slider = nullptr;
     bool m_dragging = false;
-    std::optional<QString> m_status;
 };
 
 // "/digest/<id>" and "/digest/latest": one brief, its audio (made by the

@@ -98,6 +98,7 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, QString id, QWidg
     spec.validate = &DecisionEditPage::refusal;
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.submitLabel = QStringLiteral("Update Decision");
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
     spec.leaveTitle = QStringLiteral("Unsaved changes");
     spec.leaveQuestion = QStringLiteral("Do you want to save your decision before leaving?");
     spec.onBack = [this] { leave(); };

@@ -267,34 +267,57 @@ QWidget *AccountsConnectionsPage::buildHealthCard() const
     const auto &value = m_snapshot->value();
     if (!value || value->issues.isEmpty())
         return nullptr;
-    auto *card = new ElegantCard;
+    auto *card = new QWidget;
     card->setObjectName(QStringLiteral("healthIssuesCard"));
-    card->setAccent(AppTheme::accent());
-    card->contentLayout()->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Needs a look")));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(8);
+    column->addWidget(kit::text(
+        TextRole::LabelMedium, QStringLiteral("Needs a look").toUpper(), [] { return AppTheme::txtSecondary(); }, 600));
+    auto *self = const_cast<AccountsConnectionsPage *>(this);
     for (const ConnectionHealthIssue &issue : value->issues) {
         const QString key = issue.productKey.value_or(issue.provider);
         const QString label = connectorcatalog::labelForKey(key).value_or(
             connectorcatalog::labelForKey(issue.provider).value_or(QStringLiteral("Connected account")));
-        auto *row = new QWidget;
+        // An expired grant is critical and is fixed by signing in again;
+        // an account that cannot be reached is a warning, looked at on its
+        // watch settings.
+        const ElegantTone tone = issue.needsReconnect ? ElegantTone::Critical : ElegantTone::Warning;
+        auto *row = new ElegantCard;
         row->setObjectName(QStringLiteral("health-issue-") + issue.connectionId);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
+        row->setAccent(toneColor(tone));
+        auto *line = new QHBoxLayout;
+        line->setSpacing(12);
         line->addWidget(new ConnectorIcon(
             connectorcatalog::entryForKey(key) ? connectorcatalog::entryForKey(key)->icon : QStringLiteral("link"),
             32));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        ElegantLabel *title = kit::text(TextRole::BodyLarge, label, {}, 600);
+        title->setObjectName(QStringLiteral("healthIssueTitle"));
+        texts->addWidget(title);
         auto *sentence = kit::text(TextRole::BodyMedium,
             issue.needsReconnect ? label + QStringLiteral(" needs reconnecting. Its access expired.")
                                  : label + QStringLiteral(" can't be reached. The account may be disabled."),
             [] { return AppTheme::txtSecondary(); });
+        sentence->setObjectName(QStringLiteral("healthIssueText"));
         sentence->setWordWrap(true);
-        line->addWidget(sentence, 1);
+        texts->addWidget(sentence);
+        line->addLayout(texts, 1);
         if (issue.needsReconnect) {
-            auto *self = const_cast<AccountsConnectionsPage *>(this);
-            line->addWidget(new PrimaryButton(QStringLiteral("Reconnect"), [self, issue] {
+            auto *reconnect = new PrimaryButton(QStringLiteral("Reconnect"), [self, issue] {
                 detachTask(self->connectEntry(issue.provider, issue.productKey), self, "reconnecting an account");
-            }));
+            });
+            reconnect->setObjectName(QStringLiteral("healthIssueReconnect"));
+            line->addWidget(reconnect);
+        } else {
+            auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), AppTheme::txtSecondary(),
+                [self, label, issue] { self->openSettings(label, issue.provider, issue.productKey); });
+            gear->setObjectName(QStringLiteral("healthIssueSettings"));
+            line->addWidget(gear);
         }
-        card->contentLayout()->addWidget(row);
+        row->contentLayout()->addLayout(line);
+        column->addWidget(row);
     }
     return card;
 }

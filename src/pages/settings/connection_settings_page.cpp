@@ -99,6 +99,8 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
             + QStringLiteral(" starts sending me events, this is where you'll tune how often I tell you about them.")));
         return card;
     };
+    spec.failure.title = QStringLiteral("I couldn't load this");
+    spec.failure.message = QStringLiteral("Please try again in a moment.");
     spec.content = [this] { return content(); };
     m_frame = pagehost::fillWithFrame(this, spec, m_stream);
     m_stream->load();

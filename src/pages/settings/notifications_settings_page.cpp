@@ -307,6 +307,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(
     FormPage::Spec spec;
     spec.title = QStringLiteral("Notifications");
     spec.subject = QStringLiteral("your notification settings");
+    spec.failure.title = QStringLiteral("I had trouble loading your notification settings");
     spec.showSubmit = false;
     spec.introCard = new PageIntroCard(QStringLiteral("settings.notifications"), QStringLiteral("I be?"),
         QStringLiteral("Tell me how to reach you — by category, by channel, by hour. Quiet hours respected for "

@@ -167,6 +167,7 @@ PrivacySettingsPage::PrivacySettingsPage(
     spec.maxWidth = 720;
     spec.askBeforeLeaving = false;
     spec.submitLabel = QStringLiteral("Update Password");
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
     spec.busyLabel = QStringLiteral("Updating…");
     spec.heading = QStringLiteral("Change Password");
     spec.headingSubtitle = QStringLiteral("Update your account password");

@@ -82,6 +82,7 @@ FormPage::Spec TrackerFormPage::specFor(const PageContext &context, const QStrin
     Spec spec;
     spec.title = titleFor(type);
     spec.submitLabel = QStringLiteral("Add Tracker");
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
     const QString label = addressLabel(type);
     spec.fields = {
         FormPageField { .key = QStringLiteral("name"),

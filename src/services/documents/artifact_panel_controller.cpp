@@ -472,8 +472,10 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
 {
     if (!m_open)
         co_return;
+    if (!m_open->editable())
+        throw DocumentIoException(QStringLiteral("Read-only artifact has no bytes to save."));
     if (!m_open->canSaveToSource())
-        throw DocumentIoException(QStringLiteral("No save destination. Use Save as… (exportAs) instead."));
+        throw DocumentIoException(QStringLiteral("Document has no save URL. Use Save as… instead."));
     if (m_saving)
         throw DocumentIoException(QStringLiteral("This document is already being saved."));
     QPointer<ArtifactPanelController> self(this);

@@ -37,6 +37,21 @@ bool SwipeFling::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
+        // What pages sideways by itself (a carousel) keeps its drags; the
+        // same press passed on to the parents stays claimed.
+        const Sample press { mouse->globalPosition(), qint64(mouse->timestamp()) };
+        if (m_claimed && m_claimed->at == press.at && m_claimed->ms == press.ms) {
+            m_down = false;
+            break;
+        }
+        for (QObject *up = watched; up; up = up->parent()) {
+            if (up->property("claimsSideSwipes").toBool()) {
+                m_claimed = press;
+                m_down = false;
+                return false;
+            }
+        }
+        m_claimed.reset();
         m_down = true;
         m_start = m_recent = m_last = { mouse->globalPosition(), qint64(mouse->timestamp()) };
         break;

@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QPointF>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 // A quick sideways swipe over a widget or anything inside it: a drag with
 // the left button whose release comes faster than the threshold, in logical
 // pixels per second, and more sideways than up or down. The drag is only
-// watched: presses and clicks reach the controls under it as before.
+// watched: presses and clicks reach the controls under it as before. A drag
+// that begins inside a widget whose "claimsSideSwipes" property is true
+// belongs to that widget and is no swipe.
 class SwipeFling : public QObject
 {
     Q_OBJECT
@@ -45,4 +48,5 @@ private:
     Sample m_start;
     Sample m_recent;
     Sample m_last;
+    std::optional<Sample> m_claimed;
 };

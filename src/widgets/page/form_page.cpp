@@ -1,6 +1,7 @@
 #include "widgets/page/form_page.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/form_card.h"
 #include "theme/ui/elegant_dialogs.h"
@@ -62,6 +63,7 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
     frame.onBack = m_spec.onBack;
     frame.introCard = m_spec.introCard;
     frame.maxWidth = m_spec.maxWidth;
+    frame.failure = m_spec.failure;
     // The fields only over a record that is there: a failed load shows the
     // failure with Retry instead.
     frame.content = [this]() -> QList<KeyedColumn::Entry> {
@@ -189,6 +191,13 @@ QWidget *FormPage::buildForm()
         if (!choice.section.isEmpty())
             target = startSection(column, choice.key, choice.section, {});
         addChoice(target, choice);
+    }
+    if (m_spec.showSubmit && m_spec.submitPlacement == Spec::SubmitPlacement::BelowFields) {
+        column->addSpacing(8);
+        m_submitButton = new PrimaryButton(m_spec.submitLabel, [this] { m_submitAction->trigger(); });
+        m_submitButton->setObjectName(QStringLiteral("formSubmitButton"));
+        m_submitButton->setWidth(PrimaryButton::fullWidth);
+        column->addWidget(m_submitButton);
     }
     redraw();
     return form;
@@ -337,6 +346,17 @@ void FormPage::redraw()
     // form while it is itself being made.)
     if (!m_frame)
         return;
+    if (m_spec.submitPlacement == Spec::SubmitPlacement::BelowFields) {
+        // The button stays in its place; while a submit runs it is greyed
+        // with the busy words.
+        m_frame->setActions({});
+        if (m_submitButton) {
+            const bool busy = m_submitState.isBusy();
+            m_submitButton->setText(busy && !m_spec.busyLabel.isEmpty() ? m_spec.busyLabel : m_spec.submitLabel);
+            m_submitButton->setEnabled(!busy);
+        }
+        return;
+    }
     if (m_submitState.isBusy() && m_busyAction && m_spec.showSubmit) {
         m_frame->setActions({ m_busyAction });
         return;

@@ -2,6 +2,7 @@
 
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/page_frame.h"
 #include "utils/resource.h"
 #include "widgets/page/form_submit_state.h"
 #include "widgets/page/page_context.h"
@@ -17,6 +18,7 @@
 class ElegantLabel;
 class ElegantSwitch;
 class PageFrame;
+class PrimaryButton;
 class QVBoxLayout;
 
 // A field shown only while its switch is on: the switch's title, and the
@@ -134,6 +136,8 @@ public:
         std::function<QCoro::Task<QJsonObject>()> load;
         std::optional<QJsonObject> initial;
         std::optional<QString> subject;
+        // A failed load in the page's own words.
+        PageFailureWords failure;
         // Checked before anything is sent; a sentence refuses the submit.
         std::function<std::optional<QString>(const Values &)> validate;
         std::function<QCoro::Task<FormOutcome>(Values values)> submit;
@@ -155,6 +159,10 @@ public:
         std::optional<double> maxWidth;
         // A form that saves each edit by itself has no submit of its own.
         bool showSubmit = true;
+        // Where the submit stands: an action of the top bar, or the form's
+        // own full-width button under its fields.
+        enum class SubmitPlacement { TopBar, BelowFields };
+        SubmitPlacement submitPlacement = SubmitPlacement::TopBar;
         // Asks about unsaved changes before any way out; a form of secrets
         // says false, so nothing offers to send them on leaving.
         bool askBeforeLeaving = true;
@@ -197,6 +205,7 @@ private:
     QHash<QString, QPointer<ElegantSwitch>> m_switches;
     QPointer<ElegantLabel> m_bannerLabel;
     QAction *m_submitAction = nullptr;
+    QPointer<PrimaryButton> m_submitButton;
     QAction *m_busyAction = nullptr;
     Values m_baseline;
     Values m_chosen;

@@ -293,21 +293,21 @@ void addProposalPayloadKinds(PayloadKindSet &set)
         const QJsonArray list = payload.toArray();
         const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
         return stackOf<StoryProjectProposalCard>(first,
-            QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
+            QStringLiteral("I drafted something but couldn't load its details here. Please try again."),
             [](const QJsonObject &entry) { return StoryProjectProposalPayloadV1::fromJson(entry); });
     });
     add(ChatPayloadKind::manuscriptEditProposalV1, [](const QJsonValue &payload) {
         const QJsonArray list = payload.toArray();
         const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
         return stackOf<ManuscriptEditProposalCard>(first,
-            QStringLiteral("I drafted chapter changes but couldn't load them here. Please try again."),
+            QStringLiteral("I drafted some chapter changes but couldn't load the details here. Please try again."),
             [](const QJsonObject &entry) { return ManuscriptEditProposalPayloadV1::fromJson(entry); });
     });
     add(ChatPayloadKind::presentationEditProposalV1, [](const QJsonValue &payload) {
         const QJsonArray list = payload.toArray();
         const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
         return stackOf<PresentationEditProposalCard>(first,
-            QStringLiteral("I drafted a slide change but couldn't load it here. Please try again."),
+            QStringLiteral("I drafted a change to the deck but couldn't load its details here. Please try again."),
             [](const QJsonObject &entry) { return PresentationEditProposalPayloadV1::fromJson(entry); });
     });
     add(ChatPayloadKind::subjectCreatePrerequisiteV1,

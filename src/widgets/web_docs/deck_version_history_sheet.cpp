@@ -150,6 +150,13 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(std::shared_ptr<DeckArtifact> d
     titleRow->addWidget(new PanelIconButton(
         QStringLiteral("Close"), kVersionCloseGlyph, [this] { close(); }, std::nullopt, card));
     column->addLayout(titleRow);
+    ElegantLabel *explanation = label(
+        QStringLiteral("Every version stays here — reverting never deletes history, it "
+                       "just makes an older version the latest."),
+        TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }, card);
+    explanation->setObjectName(QStringLiteral("versionHistoryExplanation"));
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
 
     auto *bodyHost = new QWidget(card);
     m_body = new QStackedLayout(bodyHost);

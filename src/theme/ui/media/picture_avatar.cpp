@@ -1,6 +1,7 @@
 #include "theme/ui/media/picture_avatar.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
@@ -34,10 +35,26 @@ std::optional<QUrl> PictureAvatar::pictureUrl(const QString &address)
     return url;
 }
 
+void PictureAvatar::setFallbackIcon(const QString &svgAsset, std::function<QColor()> tint)
+{
+    m_fallbackIcon = svgAsset;
+    m_fallbackTint = std::move(tint);
+    m_letter->setVisible(m_fallbackIcon.isEmpty() && m_image.isNull());
+    update();
+}
+
 void PictureAvatar::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        if (m_fallbackIcon.isEmpty())
+            return;
+        QPainter painter(this);
+        const QColor tint = m_fallbackTint ? m_fallbackTint() : AppTheme::txtSecondary();
+        const qreal ratio = devicePixelRatioF();
+        QPixmap icon = ShellLook::svgIcon(m_fallbackIcon, std::min(width(), height()), tint, ratio);
+        painter.drawPixmap(QPointF(0, 0), icon);
         return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

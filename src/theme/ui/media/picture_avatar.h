@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 // A round avatar: the name's initial until the picture has loaded through
@@ -19,6 +20,10 @@ public:
         QWidget *parent = nullptr);
 
     bool showsPicture() const { return !m_image.isNull(); }
+    // An icon in place of the initial until the picture shows (and when it
+    // fails): the bundled SVG asset, tinted.
+    void setFallbackIcon(const QString &svgAsset, std::function<QColor()> tint);
+    bool showsFallbackIcon() const { return m_image.isNull() && !m_fallbackIcon.isEmpty(); }
     // The picture's address when it may be loaded: http or https with a host.
     static std::optional<QUrl> pictureUrl(const QString &address);
 
@@ -30,4 +35,6 @@ private:
 
     LetterAvatar *m_letter = nullptr;
     QImage m_image;
+    QString m_fallbackIcon;
+    std::function<QColor()> m_fallbackTint;
 };
