@@ -15,6 +15,7 @@
 #include "shell/team_pill.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/caption_room.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/retired_widgets.h"
@@ -253,6 +254,8 @@ void MobileHomePage::buildTopBar()
     m_topBar->setObjectName(QStringLiteral("mobileHomeTopBar"));
     auto *row = new QHBoxLayout(m_topBar);
     row->setContentsMargins(16, 12, 16, 8);
+    // The window's top row on a compact window: clear of its caption buttons.
+    CaptionRoom::keepClear(m_topBar, 16);
     row->setSpacing(10);
     if (m_setup.conversationId) {
         auto *back = new QToolButton(m_topBar);
