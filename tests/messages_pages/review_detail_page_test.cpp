@@ -18,6 +18,7 @@
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
@@ -176,6 +177,10 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderGlyph"))) << "no logo: the glyph";
     EXPECT_EQ(missing->resource()->state(), ResourceState::Error);
     EXPECT_TRUE(missing->resource()->error().has_value());
+    auto *failure = missing->frame()->findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error().message, "Review not found.");
+    EXPECT_TRUE(failure->button()) << "Retry stays";
 
     // An id that cannot be one path segment is refused before any request.
     service->clearRequests();
