@@ -17,6 +17,7 @@
 #include "services/reviews/review_draft_actions.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -31,6 +32,8 @@
 #include <QAction>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -289,8 +292,19 @@ TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
     // All reviews come 20 a page; the next page is asked with the cursor.
     page->setStateFilter(QStringLiteral("all"));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 20 && page->resource()->hasMore(); }));
-    page->resource()->loadMore();
+    // Scrolled by the user: nothing until the last 200 px of a long list.
+    page->resize(1280, 300);
+    auto *area = page->frame()->scaffold()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 1700; })) << bar->maximum();
+    const qsizetype askedBefore = service->requests(fake::Host::Api, QStringLiteral("/reviews")).size();
+    bar->setValue(bar->maximum() - 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service->requests(fake::Host::Api, QStringLiteral("/reviews")).size(), askedBefore);
+    bar->setValue(bar->maximum() - 150);
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 40; }));
+    page->resize(window.size());
     const fake::Request second = service->requests(fake::Host::Api, QStringLiteral("/reviews")).last();
     EXPECT_EQ(second.query.queryItemValue("state"), "all");
     EXPECT_EQ(second.query.queryItemValue("cursor"), "c20");

@@ -304,6 +304,7 @@ ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filte
     column->addWidget(filterRow);
     spec.intro = intro;
     spec.empty = [filters](const ListQuery &) { return emptyFor(filters->state); };
+    spec.loadMoreWithin = ReviewsPage::kLoadMoreWithin;
     return spec;
 }
 

@@ -88,6 +88,7 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
     spec.empty = [page](const ListQuery &query) { return page->emptyState(query); };
     spec.skeletonRows = 4;
     spec.pullToRefresh = true;
+    spec.loadMoreWithin = UpdatesPage::kLoadMoreWithin;
     spec.maxWidth = 800;
     spec.padding = QMargins(20, 0, 20, 0);
     return spec;

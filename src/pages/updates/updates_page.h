@@ -24,6 +24,9 @@ class UpdatesPage : public ListPage<SocialUpdate>
     Q_OBJECT
 
 public:
+    // The next page is asked once the user is this close to the end (px).
+    static constexpr int kLoadMoreWithin = 200;
+
     explicit UpdatesPage(const PageContext &context, QWidget *parent = nullptr);
     ~UpdatesPage() override;
 

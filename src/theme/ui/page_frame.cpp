@@ -189,7 +189,13 @@ void PageFrame::checkNearEnd()
 {
     if (!m_spec.onNearEnd || !m_resource || m_resource->state() != ResourceState::Ready)
         return;
-    if (!m_watched || m_watched->maximum() <= 0 || m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
+    if (!m_watched || m_watched->maximum() <= 0) {
+        m_spec.onNearEnd();
+        return;
+    }
+    const bool near = m_spec.nearEndWithin ? m_watched->maximum() - m_watched->value() < *m_spec.nearEndWithin
+                                           : m_watched->value() >= m_spec.nearEndAt * m_watched->maximum();
+    if (near)
         m_spec.onNearEnd();
 }
 

@@ -70,6 +70,9 @@ struct PageFrameSpec
     // Called when the user scrolled past this share of the scroll range, or
     // when the content does not fill the view (a list's next page).
     double nearEndAt = 0.85;
+    // When set, the call comes once the user is less than this many pixels
+    // from the end instead (a long list asks before its last screen).
+    std::optional<int> nearEndWithin;
     std::function<void()> onNearEnd;
 
     // A full-window frame of the page's own in place of the app's scaffold

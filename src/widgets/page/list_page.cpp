@@ -167,6 +167,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (m_spec.composerRoom)
         m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
+    frame.nearEndWithin = m_spec.loadMoreWithin;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
         // again, not on every redraw while the list stays at its end.

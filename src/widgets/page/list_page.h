@@ -96,6 +96,9 @@ public:
         std::optional<PageFailureWords> notFound;
         // The share of the scroll range past which the next page loads.
         double loadMoreAt = 0.85;
+        // When set, the next page loads once the user is less than this many
+        // pixels from the end, in place of the share above.
+        std::optional<int> loadMoreWithin;
         std::optional<ListBulkAction> bulk;
         // Row-shaped placeholders while the first page loads (zero: the
         // frame's plain bars); each built by skeletonRow, else a list row's.
