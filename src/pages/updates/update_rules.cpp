@@ -1,5 +1,7 @@
 #include "pages/updates/update_rules.h"
 
+#include "theme/app_theme.h"
+
 #include <QJsonValue>
 
 namespace updaterules {
@@ -82,6 +84,11 @@ QString platformIconKey(const SocialUpdate &update)
 {
     const QString word = platformWord(update);
     return word.toLower() == QLatin1String("news") ? QStringLiteral("newspaper") : word;
+}
+
+QString platformIconPath(const SocialUpdate &update)
+{
+    return AppTheme::providerIconAsset(platformIconKey(update), QStringLiteral("assets/icons/article.svg")).value();
 }
 
 QString markdownContent(const SocialUpdate &update)
