@@ -1,5 +1,6 @@
 #include "pages/ads/ads_rules.h"
 
+#include "theme/ui/elegant_list_controls.h"
 #include "utils/format_utils.h"
 
 #include <QDateTime>
@@ -203,11 +204,10 @@ QList<Advisory> recommendations(const SynthesisFigures &figures)
 
 QString filterLabel(const QList<AdsPlatform> &selected)
 {
-    if (selected.isEmpty())
-        return QStringLiteral("All platforms");
-    if (selected.size() == 1)
-        return adsplatform::label(selected.first());
-    return QString::number(selected.size()) + QStringLiteral(" platforms");
+    QStringList labels;
+    for (const AdsPlatform platform : selected)
+        labels.append(adsplatform::label(platform));
+    return platformPillLabel(labels);
 }
 
 bool onlyComingSoon(const QList<AdsPlatform> &selected)

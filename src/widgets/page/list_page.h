@@ -81,6 +81,9 @@ public:
         // Chips that each toggle on their own (none picked: no filter), in
         // place of the one pick (the first chip to start with).
         bool multiPick = false;
+        // False: the chips are not drawn; the page offers the filters through
+        // its own control (a pill's menu) and picks them with toggleFilter.
+        bool filterChips = true;
         QList<QAction *> actions;
         // Above the search field (an introduction card).
         QWidget *intro = nullptr;
