@@ -287,6 +287,10 @@ TEST(YourActivityRules, OwnPlatformsComeFirstAndTheLineCountsWhatIsShown)
     };
     for (const Case &c : cases)
         EXPECT_EQ(YourActivityPage::subtitle(c.shown, c.picked), c.line);
+    // A card names a listed platform in any case by its label, any other as received.
+    for (const auto &[platform, label] : { std::pair { "twitter", "Twitter / X" }, std::pair { "Facebook", "Facebook" },
+             std::pair { "TikTok", "TikTok" }, std::pair { "", "" } })
+        EXPECT_EQ(YourActivityPage::accountLabel(QString::fromLatin1(platform)), label) << platform;
     EXPECT_EQ(platformPillLabel({}), "All platforms");
     EXPECT_EQ(platformPillLabel({ "Instagram" }), "Instagram");
     EXPECT_EQ(platformPillLabel({ "Facebook", "Instagram" }), "2 platforms");

@@ -64,8 +64,10 @@ QWidget *accountCard(const SMAccount &account)
     name->setObjectName(QStringLiteral("accountName"));
     name->setMaxLines(1);
     middle->addWidget(name);
-    middle->addWidget(kit::text(TextRole::BodyMedium, YourActivityPage::platformLabel(account.platform.toUpper()),
-        [] { return AppTheme::txtSecondary(); }));
+    auto *label = kit::text(TextRole::BodyMedium, YourActivityPage::accountLabel(account.platform),
+        [] { return AppTheme::txtSecondary(); });
+    label->setObjectName(QStringLiteral("accountPlatform"));
+    middle->addWidget(label);
     line->addLayout(middle, 1);
     const QString status
         = present(account.accountStatus).isEmpty() ? QStringLiteral("UNKNOWN") : *account.accountStatus;
@@ -194,6 +196,12 @@ QString YourActivityPage::platformLabel(const QString &word)
 {
     const PlatformInfo *info = platformInfo(word);
     return info ? QLatin1String(info->label) : word;
+}
+
+QString YourActivityPage::accountLabel(const QString &platform)
+{
+    const PlatformInfo *info = platformInfo(platform.toUpper());
+    return info ? QLatin1String(info->label) : platform;
 }
 
 QString YourActivityPage::platformIcon(const QString &platform)

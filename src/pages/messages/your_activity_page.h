@@ -31,6 +31,9 @@ public:
     ElegantListControls *filterControls() const { return m_controls; }
     // "Facebook", "Twitter / X", ...; the word itself for any other.
     static QString platformLabel(const QString &word);
+    // An account's platform as a card names it: a listed one's label in any
+    // letter case ("twitter": "Twitter / X"), any other as received.
+    static QString accountLabel(const QString &platform);
     // The icon under assets/icons for a platform in any case, else "account".
     static QString platformIcon(const QString &platform);
     // The card's name: the display name, else the username, else the platform.
