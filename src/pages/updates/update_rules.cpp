@@ -8,12 +8,15 @@ namespace updaterules {
 
 const QList<Tab> &tabs()
 {
-    static const QList<Tab> kTabs { { QStringLiteral("All"), QStringLiteral("all") },
-        { QStringLiteral("News"), QStringLiteral("news") }, { QStringLiteral("Twitter"), QStringLiteral("twitter") },
-        { QStringLiteral("YouTube"), QStringLiteral("youtube") },
-        { QStringLiteral("Instagram"), QStringLiteral("instagram") },
-        { QStringLiteral("Reddit"), QStringLiteral("reddit") },
-        { QStringLiteral("Facebook"), QStringLiteral("facebook") } };
+    static const QList<Tab> kTabs {
+        { QStringLiteral("All"), QStringLiteral("all"), QStringLiteral("updates") },
+        { QStringLiteral("News"), QStringLiteral("news"), QStringLiteral("newspaper") },
+        { QStringLiteral("Twitter"), QStringLiteral("twitter"), QStringLiteral("x") },
+        { QStringLiteral("YouTube"), QStringLiteral("youtube"), QStringLiteral("youtube") },
+        { QStringLiteral("Instagram"), QStringLiteral("instagram"), QStringLiteral("instagram") },
+        { QStringLiteral("Reddit"), QStringLiteral("reddit"), QStringLiteral("reddit") },
+        { QStringLiteral("Facebook"), QStringLiteral("facebook"), QStringLiteral("facebook") },
+    };
     return kTabs;
 }
 

@@ -18,6 +18,8 @@ struct Tab
     QString label;
     // The kind word the feed is asked for.
     QString word;
+    // The menu entry's icon under assets/icons.
+    QString icon;
 };
 
 const QList<Tab> &tabs();
