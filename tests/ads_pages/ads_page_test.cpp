@@ -11,6 +11,7 @@
 #include "routes/ads_routes.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -254,8 +255,14 @@ TEST_F(AdsPageTest, ADialogClosedWhileSavingStillFinishesItsSave)
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Pick a start, an end, or both."));
     dialog->pickEnd(QDate(2027, 1, 31));
     service->fault(fake::Host::Api, "PUT", "/ads-management/campaigns/:id", fake::Fault { std::nullopt, {}, 200 });
+    EXPECT_LE(dialog->width(), 420) << "the card is at most 420 wide";
+    EXPECT_GT(dialog->width(), 300);
+    EXPECT_FALSE(dialog->saveButton()->isLoading());
     dialog->save();
     ASSERT_TRUE(dialog->isSaving());
+    // A spinner in place of "Save" while the change is on its way.
+    EXPECT_TRUE(dialog->saveButton()->isLoading());
+    EXPECT_TRUE(dialog->saveButton()->spinner()->isVisibleTo(dialog->saveButton()));
     ASSERT_TRUE(ModalOverlay::of(dialog)->requestClose());
     ASSERT_TRUE(waitUntil([&] { return !model->isBusy("meta", "120210551"); }));
     EXPECT_EQ(store->find("meta", "120210551")->schedule, (QJsonObject { { "endDate", "2027-01-31" } }));
