@@ -14,6 +14,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "view_models/ads_view_model.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,6 +131,20 @@ TEST_F(AdsPageTest, PauseSendsTheChangeAndTheRowReadsPausedWhenTheToastShows)
     const QRect kebab = page->table()->cellBox(index, int(adsrules::CampaignColumn::actions));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, kebab.center());
     EXPECT_TRUE(navigator.pushed.isEmpty()) << "the kebab's tap is not the row's";
+    // Its seven entries, each with an icon of its own.
+    ElegantPopupMenu *menu = nullptr;
+    for (auto *shown : window.findChildren<ElegantPopupMenu *>())
+        if (shown->isVisible())
+            menu = shown;
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->rowCount(), 7);
+    QSet<char32_t> glyphs;
+    for (int entry = 0; entry < menu->rowCount(); ++entry) {
+        EXPECT_NE(menu->rowIcon(entry), 0u) << menu->rowLabel(entry).toStdString();
+        glyphs.insert(menu->rowIcon(entry));
+    }
+    EXPECT_EQ(glyphs.size(), 7);
+    QTest::keyClick(menu, Qt::Key_Escape);
 
     // The toast comes once the reload is in: the row already reads paused.
     await(page->runAction(adsrules::AdsAction::pause, *spring));

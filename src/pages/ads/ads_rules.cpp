@@ -400,6 +400,27 @@ QList<AdsAction> allActions()
         AdsAction::setDayparting, AdsAction::remove };
 }
 
+char32_t actionGlyph(AdsAction action)
+{
+    switch (action) {
+    case AdsAction::edit:
+        return 0xE0B9; // opens outside
+    case AdsAction::pause:
+        return 0xE12E;
+    case AdsAction::resume:
+        return 0xE13C;
+    case AdsAction::adjustBudget:
+        return 0xE1F9; // a pencil
+    case AdsAction::changeSchedule:
+        return 0xE063; // a calendar
+    case AdsAction::setDayparting:
+        return 0xE087; // a clock
+    case AdsAction::remove:
+        return 0xE18D; // a bin
+    }
+    return 0xE1F9;
+}
+
 QString actionLabel(AdsAction action)
 {
     switch (action) {
