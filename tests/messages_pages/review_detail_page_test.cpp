@@ -175,6 +175,8 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     ReviewDetailPage *missing = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-9999"));
     ASSERT_TRUE(waitUntil([&] { return settled(replied) && settled(plain) && settled(missing); }));
     EXPECT_FALSE(replied->draftField());
+    EXPECT_TRUE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewReplyDivider"))) << "the reply apart";
+    EXPECT_FALSE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewReplyDivider")));
     EXPECT_FALSE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderGlyph"))) << "no logo: the glyph";

@@ -318,6 +318,10 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         label->setWordWrap(true);
         body->contentLayout()->addWidget(label);
         if (review.hasVendorResponse()) {
+            // The platform's reply under a divider, apart from the review.
+            auto *divider = new ElegantDivider;
+            divider->setObjectName(QStringLiteral("reviewReplyDivider"));
+            body->contentLayout()->addWidget(divider);
             auto *row = new QHBoxLayout;
             row->addWidget(new ElegantToneChip(QStringLiteral("Replied"), ElegantTone::Success, false));
             row->addWidget(kit::text(
