@@ -11,8 +11,10 @@
 #include "routes/ads_routes.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "view_models/ads_view_model.h"
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +131,20 @@ TEST_F(AdsPageTest, PauseSendsTheChangeAndTheRowReadsPausedWhenTheToastShows)
     const QRect kebab = page->table()->cellBox(index, int(adsrules::CampaignColumn::actions));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, kebab.center());
     EXPECT_TRUE(navigator.pushed.isEmpty()) << "the kebab's tap is not the row's";
+    // Its seven entries, each with an icon of its own.
+    ElegantPopupMenu *menu = nullptr;
+    for (auto *shown : window.findChildren<ElegantPopupMenu *>())
+        if (shown->isVisible())
+            menu = shown;
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->rowCount(), 7);
+    QSet<char32_t> glyphs;
+    for (int entry = 0; entry < menu->rowCount(); ++entry) {
+        EXPECT_NE(menu->rowIcon(entry), 0u) << menu->rowLabel(entry).toStdString();
+        glyphs.insert(menu->rowIcon(entry));
+    }
+    EXPECT_EQ(glyphs.size(), 7);
+    QTest::keyClick(menu, Qt::Key_Escape);
 
     // The toast comes once the reload is in: the row already reads paused.
     await(page->runAction(adsrules::AdsAction::pause, *spring));
@@ -254,8 +271,14 @@ TEST_F(AdsPageTest, ADialogClosedWhileSavingStillFinishesItsSave)
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Pick a start, an end, or both."));
     dialog->pickEnd(QDate(2027, 1, 31));
     service->fault(fake::Host::Api, "PUT", "/ads-management/campaigns/:id", fake::Fault { std::nullopt, {}, 200 });
+    EXPECT_LE(dialog->width(), 420) << "the card is at most 420 wide";
+    EXPECT_GT(dialog->width(), 300);
+    EXPECT_FALSE(dialog->saveButton()->isLoading());
     dialog->save();
     ASSERT_TRUE(dialog->isSaving());
+    // A spinner in place of "Save" while the change is on its way.
+    EXPECT_TRUE(dialog->saveButton()->isLoading());
+    EXPECT_TRUE(dialog->saveButton()->spinner()->isVisibleTo(dialog->saveButton()));
     ASSERT_TRUE(ModalOverlay::of(dialog)->requestClose());
     ASSERT_TRUE(waitUntil([&] { return !model->isBusy("meta", "120210551"); }));
     EXPECT_EQ(store->find("meta", "120210551")->schedule, (QJsonObject { { "endDate", "2027-01-31" } }));

@@ -5,10 +5,12 @@
 #include "config/routing/route_tree.h"
 #include "pages/updates/update_detail_page.h"
 #include "pages/updates/updates_page.h"
+#include "served_images.h"
 #include "shown_labels.h"
 #include "state/active_screen_context.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/media/cover_picture.h"
 #include "updates_test_fixture.h"
 
 #include <QAction>
@@ -75,6 +77,63 @@ TEST_F(UpdateDetailTest, AHandedOverUpdateIsDrawnAsLoadedWithoutAsking)
     for (ElegantToneChip *chip : detail->findChildren<ElegantToneChip *>("engagementChip"))
         chips.append(chip->label());
     EXPECT_EQ(chips, QStringList({ "likes: 12", "shares: 3" }));
+}
+
+// The header's platform tile and source line, and the picture: across the
+// column, no higher than 240, left out when it cannot be had.
+TEST_F(UpdateDetailTest, TheHeaderShowsThePlatformTileAndSourceAndThePictureWhenItLoads)
+{
+    ServedImages images;
+    images.serve("https://cdn.example.com/quay.jpg", QSize(1600, 1200));
+    struct Case
+    {
+        const char *what;
+        QJsonObject item;
+        const char *icon;
+        bool picture;
+        bool source;
+    };
+    const Case cases[] = {
+        { "a loaded picture",
+            { { "platform", "news" }, { "source", "Quay Times" }, { "imageUrl", "https://cdn.example.com/quay.jpg" } },
+            "assets/icons/newspaper.svg", true, true },
+        { "a picture that fails", { { "platform", "reddit" }, { "image_url", "https://cdn.example.com/gone.jpg" } },
+            "assets/icons/reddit.svg", false, false },
+        { "an address that is no picture's", { { "platform", "mastodon" }, { "imageUrl", "file:///etc/passwd" } },
+            "assets/icons/article.svg", false, false },
+    };
+    for (const Case &c : cases) {
+        QJsonObject item = c.item;
+        item.insert("id", "u-1");
+        item.insert("title", "Quay market");
+        item.insert("content", "Stalls open.");
+        const SocialUpdate update = SocialUpdate::fromJson(item);
+        images.asked.clear();
+        UpdateDetailPage *detail = build("/updates/u-1", QVariant::fromValue(update));
+        ASSERT_TRUE(detail) << c.what;
+        detail->show();
+        ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QWidget *>("updatePlatformTile") != nullptr; }))
+            << c.what;
+        EXPECT_EQ(detail->findChild<QWidget *>("updatePlatformTile")->property("iconAsset").toString(), c.icon)
+            << c.what;
+        EXPECT_EQ(detail->findChild<QWidget *>("updateSourceIcon") != nullptr, c.source) << c.what;
+        auto *picture = detail->findChild<CoverPicture *>();
+        if (QLatin1String(c.what) == QLatin1String("an address that is no picture's")) {
+            EXPECT_FALSE(picture) << c.what;
+            EXPECT_TRUE(images.asked.isEmpty()) << "nothing asked for " << c.what;
+            continue;
+        }
+        ASSERT_TRUE(picture) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return images.asked.size() == 1; })) << c.what;
+        if (c.picture) {
+            ASSERT_TRUE(waitUntil([picture] { return picture->showsPicture() && picture->height() == 240; }))
+                << "a 4:3 picture across the column is cut to 240, not " << picture->height();
+            EXPECT_GT(picture->width(), 600) << "across the column";
+        } else {
+            ASSERT_TRUE(waitUntil([picture] { return picture->isHidden(); })) << c.what;
+            EXPECT_EQ(picture->height(), 0) << c.what;
+        }
+    }
 }
 
 TEST_F(UpdateDetailTest, AnIdIsFetchedAsOneSegmentAndUnusableIdsAskNothing)

@@ -17,23 +17,27 @@ TEST(UpdateRules, ThePlatformIsNamedByTheFeedsWordBeforeTheContentType)
         QJsonObject item;
         const char *name;
         const char *iconKey;
+        // A key without an icon of its own: the article's.
+        const char *icon;
     };
     const Case cases[] = {
-        { { { "platform", "news" } }, "News", "newspaper" },
-        { { { "platform", "newspaper" } }, "News", "newspaper" },
-        { { { "platform", "X" } }, "X (Twitter)", "X" },
-        { { { "platform", "twitter" }, { "source", "Quay Times" } }, "X (Twitter)", "twitter" },
-        { { { "platform", "YouTube" } }, "YouTube", "YouTube" },
+        { { { "platform", "news" } }, "News", "newspaper", "assets/icons/newspaper.svg" },
+        { { { "platform", "newspaper" } }, "News", "newspaper", "assets/icons/newspaper.svg" },
+        { { { "platform", "X" } }, "X (Twitter)", "X", "assets/icons/x.svg" },
+        { { { "platform", "twitter" }, { "source", "Quay Times" } }, "X (Twitter)", "twitter", "assets/icons/x.svg" },
+        { { { "platform", "YouTube" } }, "YouTube", "YouTube", "assets/icons/youtube.svg" },
         // No stamped word: the content type.
-        { {}, "Article", "TEXT" },
-        { { { "source", "Quay Times" } }, "Quay Times", "TEXT" },
-        { { { "platform", "linkedin" } }, "linkedin", "linkedin" },
-        { { { "platform", "linkedin" }, { "source", "Harbour Blog" } }, "Harbour Blog", "linkedin" },
+        { {}, "Article", "TEXT", "assets/icons/article.svg" },
+        { { { "source", "Quay Times" } }, "Quay Times", "TEXT", "assets/icons/article.svg" },
+        { { { "platform", "linkedin" } }, "linkedin", "linkedin", "assets/icons/linkedin.svg" },
+        { { { "platform", "mastodon" }, { "source", "Harbour Blog" } }, "Harbour Blog", "mastodon",
+            "assets/icons/article.svg" },
     };
     for (const Case &c : cases) {
         const SocialUpdate update = updateOf(c.item);
         EXPECT_EQ(updaterules::platformDisplayName(update), c.name) << c.name;
         EXPECT_EQ(updaterules::platformIconKey(update), c.iconKey) << c.name;
+        EXPECT_EQ(updaterules::platformIconPath(update), c.icon) << c.name;
     }
 }
 

@@ -5,13 +5,21 @@
 #include "routes/social_routes.h"
 #include "shown_labels.h"
 #include "state/active_screen_context.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/question_card/question_pill.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/page_frame.h"
 #include "updates_test_fixture.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -173,4 +181,87 @@ TEST_F(UpdatesPageTest, TheAssistantIsToldTheLoadedUpdates)
     EXPECT_FALSE(shown.at(1).toObject().contains("source"));
     EXPECT_FALSE(shown.at(1).toObject().contains("relevance"));
     EXPECT_FALSE(holder.snapshotForRoute("/updates/u-1")) << "only for the feed's route";
+}
+
+// The platform menu behind the filter button, picked with the mouse: one
+// entry per tab with the shown one marked, another tab asks again from the
+// start and the same one asks nothing. A day set shows the dot and the pill
+// bar, whose close clears it; the next page waits for the last 200 px.
+TEST_F(UpdatesPageTest, ThePlatformMenuTheDayPillAndTheNextPageNearTheEnd)
+{
+    fake::installSocialRoutes(*service);
+    // Compact: the page's own bar carries the buttons.
+    window.resize(600, 900);
+    UpdatesPage *feed = open();
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 20; }));
+    for (QuestionPill *chip : feed->filterPills())
+        EXPECT_FALSE(chip->isVisibleTo(feed)) << "no strip of tabs";
+    // The bar's buttons are built again with its actions: found each time.
+    auto filterButton = [feed]() -> QToolButton * {
+        for (QToolButton *button : feed->findChildren<QToolButton *>())
+            if (button->defaultAction() == feed->platformAction() && button->isVisibleTo(feed))
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(filterButton());
+    EXPECT_EQ(filterButton()->toolTip(), "Filter by platform");
+    auto openMenu = [&]() -> ElegantPopupMenu * {
+        QToolButton *filter = filterButton();
+        if (!filter)
+            return nullptr;
+        QTest::mouseClick(filter, Qt::LeftButton);
+        for (auto *menu : window.findChildren<ElegantPopupMenu *>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    };
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_TRUE(menu);
+    QStringList labels;
+    for (int row = 0; row < menu->rowCount(); ++row)
+        labels.append(menu->rowLabel(row));
+    EXPECT_EQ(labels, QStringList({ "All", "News", "Twitter", "YouTube", "Instagram", "Reddit", "Facebook" }));
+    EXPECT_TRUE(menu->isRowSelected(0));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(5).center());
+    ASSERT_TRUE(waitUntil([this] { return feedReads().last().path == "/content/reddit"; }));
+    ASSERT_TRUE(waitUntil([feed] { return feed->resource()->state() != ResourceState::Loading; }));
+    const qsizetype reads = feedReads().size();
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isRowSelected(5));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(5).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feedReads().size(), reads) << "the tab shown asks nothing";
+
+    auto *bar = feed->findChild<QWidget *>("updatesDayBar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisibleTo(feed));
+    EXPECT_FALSE(feed->dateAction()->property("dotted").toBool());
+    feed->setDateFilter(QDate(2025, 3, 5));
+    EXPECT_TRUE(bar->isVisibleTo(feed));
+    EXPECT_TRUE(feed->dateAction()->property("dotted").toBool());
+    EXPECT_EQ(feed->findChild<ElegantLabel *>("updatesDayText")->text(), "05/03/2025");
+    QTest::mouseClick(feed->findChild<QToolButton *>("updatesDayClear"), Qt::LeftButton);
+    EXPECT_FALSE(feed->dateFilter());
+    EXPECT_FALSE(bar->isVisibleTo(feed));
+    ASSERT_TRUE(waitUntil([this] { return !feedReads().last().query.hasQueryItem("date"); }));
+
+    // Back on All: 20 cards; a short window makes a long list of them.
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 20; }));
+    window.resize(1280, 300);
+    feed->resize(window.size());
+    auto *area = feed->frame()->scaffold()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *scroll = area->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([scroll] { return scroll->maximum() > 1700; })) << scroll->maximum();
+    const qsizetype before = feedReads().size();
+    scroll->setValue(scroll->maximum() - 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feedReads().size(), before);
+    scroll->setValue(scroll->maximum() - 150);
+    ASSERT_TRUE(waitUntil([feed] { return feed->items().size() == 40; }));
+    EXPECT_EQ(feedReads().last().query.toString(), "page=1&limit=20");
 }

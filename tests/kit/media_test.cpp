@@ -2,6 +2,7 @@
 #include "kit_test_support.h"
 #include "services/external_url_opener.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
@@ -275,6 +276,31 @@ TEST_F(Media, TheViewerClampsItsStartAndHidesActionsOnVideos)
     EXPECT_EQ(viewer.title(), QStringLiteral("2 / 3"));
     EXPECT_NE(viewer.saveButton(), nullptr);
     EXPECT_EQ(MediaViewer::open(&window, {}, 0), nullptr) << "nothing to show: not opened";
+}
+
+// One picture shows no counter; a tap beside the picture closes the viewer,
+// while a tap on it or a drag beside it keeps it open.
+TEST_F(Media, OnePictureHasNoCounterAndATapBesideItCloses)
+{
+    auto *overlay = MediaViewer::open(&window, { { MediaAssetType::image, "https://cdn.test/ok.png" } }, 0);
+    ASSERT_TRUE(overlay);
+    auto *viewer = qobject_cast<MediaViewer *>(overlay->panel());
+    EXPECT_EQ(viewer->title(), QString()) << "no 1 / 1";
+    auto *page = viewer->findChild<QWidget *>(QStringLiteral("mediaImagePage"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::waitUntil([page] { return !page->findChild<CircularLoader *>()->isVisible(); }));
+    const QPoint centre = page->rect().center();
+    // The 3:2 picture fills the page's width, with a band above and below.
+    const QPoint beside(page->width() / 2, 4);
+    QTest::mouseClick(page, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(ModalHost::instance().topModal(), overlay) << "a tap on the picture keeps it";
+    QTest::mousePress(page, Qt::LeftButton, {}, beside);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, beside + QPoint(0, 60));
+    EXPECT_EQ(ModalHost::instance().topModal(), overlay) << "a drag beside it keeps it";
+    QPointer<ModalOverlay> closing(overlay);
+    QTest::mouseClick(page, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(ModalHost::instance().topModal(), nullptr);
+    EXPECT_TRUE(closing.isNull() || closing->isHidden());
 }
 
 TEST_F(Media, ADoubleSaveSavesOnceAndFailuresSayWhy)

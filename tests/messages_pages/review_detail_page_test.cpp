@@ -17,7 +17,9 @@
 #include "services/reviews/review_draft_actions.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
@@ -30,6 +32,8 @@
 #include <QAction>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,11 +175,17 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     ReviewDetailPage *missing = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-9999"));
     ASSERT_TRUE(waitUntil([&] { return settled(replied) && settled(plain) && settled(missing); }));
     EXPECT_FALSE(replied->draftField());
+    EXPECT_TRUE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewReplyDivider"))) << "the reply apart";
+    EXPECT_FALSE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewReplyDivider")));
     EXPECT_FALSE(replied->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewNoDraftCard")));
     EXPECT_TRUE(plain->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderGlyph"))) << "no logo: the glyph";
     EXPECT_EQ(missing->resource()->state(), ResourceState::Error);
     EXPECT_TRUE(missing->resource()->error().has_value());
+    auto *failure = missing->frame()->findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error().message, "Review not found.");
+    EXPECT_TRUE(failure->button()) << "Retry stays";
 
     // An id that cannot be one path segment is refused before any request.
     service->clearRequests();
@@ -284,8 +294,19 @@ TEST_F(ReviewDetailPageTest, TheListPagesByCursorAndAFailureIsNoEmptyList)
     // All reviews come 20 a page; the next page is asked with the cursor.
     page->setStateFilter(QStringLiteral("all"));
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 20 && page->resource()->hasMore(); }));
-    page->resource()->loadMore();
+    // Scrolled by the user: nothing until the last 200 px of a long list.
+    page->resize(1280, 300);
+    auto *area = page->frame()->scaffold()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 1700; })) << bar->maximum();
+    const qsizetype askedBefore = service->requests(fake::Host::Api, QStringLiteral("/reviews")).size();
+    bar->setValue(bar->maximum() - 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service->requests(fake::Host::Api, QStringLiteral("/reviews")).size(), askedBefore);
+    bar->setValue(bar->maximum() - 150);
     ASSERT_TRUE(waitUntil([page] { return page->items().size() == 40; }));
+    page->resize(window.size());
     const fake::Request second = service->requests(fake::Host::Api, QStringLiteral("/reviews")).last();
     EXPECT_EQ(second.query.queryItemValue("state"), "all");
     EXPECT_EQ(second.query.queryItemValue("cursor"), "c20");

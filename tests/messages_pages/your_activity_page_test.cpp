@@ -11,14 +11,20 @@
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/card_grid.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/popup_layer.h"
 #include "utils/resource.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -126,6 +132,8 @@ TEST_F(YourActivityPageTest, AFailedLoadIsAnErrorWithRetryNeverNoAccounts)
     YourActivityPage *page = open();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_EQ(page->resource()->state(), ResourceState::Error);
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().message, "Failed to load accounts");
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("accountsSubtitle"))->isVisibleTo(page));
     EXPECT_TRUE(page->findChildren<QWidget *>(QStringLiteral("accountCard")).isEmpty());
 
     page->reload();
@@ -171,4 +179,119 @@ TEST_F(YourActivityPageTest, OneBadAccountIsLeftOutAndAnUnusableIdOpensNothing)
         else
             EXPECT_TRUE(navigator.pushed.isEmpty()) << c.id;
     }
+}
+
+// The platform pill, driven through its menu: the user's own platforms come
+// first, each pick narrows the grid and renames the pill and the count
+// line, and the grid takes three, two or one columns by its width.
+TEST_F(YourActivityPageTest, ThePlatformPillNarrowsTheGridWhichFollowsTheWidth)
+{
+    YourActivityPage *page = open();
+    ASSERT_TRUE(waitUntil([page] { return settled(page) && !shown(page).isEmpty(); }));
+    auto *subtitle = page->findChild<ElegantLabel *>(QStringLiteral("accountsSubtitle"));
+    ASSERT_TRUE(subtitle);
+    EXPECT_TRUE(subtitle->isVisibleTo(page));
+    EXPECT_EQ(subtitle->text(), "3 connected accounts");
+    ASSERT_EQ(page->filterControls()->filterPills().size(), 1);
+    ElegantDropdownButton *pill = page->filterControls()->filterPills().first();
+    EXPECT_EQ(pill->label(), "All platforms");
+
+    auto openMenu = [&]() -> ElegantPopupMenu * {
+        QTest::mouseClick(page->filterControls()->filterPills().first(), Qt::LeftButton);
+        const ElegantPopupHandle menu = page->filterControls()->lastMenu();
+        return menu.isDismissed() ? nullptr : menu.layer()->findChild<ElegantPopupMenu *>();
+    };
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_TRUE(menu);
+    QStringList labels;
+    for (int row = 0; row < menu->rowCount(); ++row)
+        labels.append(menu->rowLabel(row));
+    EXPECT_EQ(labels, QStringList({ "Facebook", "Instagram", "LinkedIn", "YouTube", "Twitter / X" }));
+    const qsizetype reads = service->requests(fake::Host::Api, QStringLiteral("/sm-accounts/user-demo")).size();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center());
+    ASSERT_TRUE(waitUntil([page] { return shown(page) == QStringList { "sm-ig-1" }; }))
+        << shown(page).join(',').toStdString();
+    EXPECT_EQ(page->filterControls()->filterPills().first()->label(), "Instagram");
+    EXPECT_EQ(subtitle->text(), "1 Instagram accounts");
+    page->filterControls()->lastMenu().dismiss();
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
+    ASSERT_TRUE(waitUntil([page] {
+        return shown(page) == QStringList({ "sm-fb-1", "sm-ig-1" });
+    })) << shown(page).join(',').toStdString();
+    EXPECT_EQ(page->filterControls()->filterPills().first()->label(), "2 platforms");
+    EXPECT_EQ(subtitle->text(), "2 accounts");
+    page->filterControls()->lastMenu().dismiss();
+    EXPECT_EQ(service->requests(fake::Host::Api, QStringLiteral("/sm-accounts/user-demo")).size(), reads)
+        << "a pick asks nothing";
+    page->toggleFilter(QStringLiteral("FACEBOOK"));
+    page->toggleFilter(QStringLiteral("INSTAGRAM"));
+    ASSERT_TRUE(waitUntil([page] { return shown(page).size() == 3; }));
+
+    struct Case
+    {
+        int width;
+        int columns;
+    };
+    for (const Case c : { Case { 1280, 3 }, Case { 760, 2 }, Case { 420, 1 } }) {
+        window.resize(c.width, 860);
+        page->resize(window.size());
+        auto visibleGrid = [page]() -> CardGrid * {
+            for (CardGrid *grid : page->findChildren<CardGrid *>())
+                if (grid->isVisibleTo(page))
+                    return grid;
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return visibleGrid() && visibleGrid()->columns() == c.columns; }))
+            << c.width << " px: " << (visibleGrid() ? visibleGrid()->width() : -1) << " wide, "
+            << (visibleGrid() ? visibleGrid()->columns() : -1) << " columns";
+        // The cards' rows once the grid has laid them out again.
+        auto rowsOfCards = [&] {
+            QList<int> tops;
+            for (QWidget *card : visibleGrid()->findChildren<QWidget *>(QStringLiteral("accountCard")))
+                tops.append(card->mapTo(page, QPoint(0, 0)).y());
+            std::sort(tops.begin(), tops.end());
+            tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+            return tops.size();
+        };
+        EXPECT_TRUE(waitUntil([&] { return rowsOfCards() == (3 + c.columns - 1) / c.columns; }))
+            << c.width << " px: " << rowsOfCards() << " rows of cards";
+    }
+}
+
+TEST(YourActivityRules, OwnPlatformsComeFirstAndTheLineCountsWhatIsShown)
+{
+    auto on = [](const char *platform) {
+        SMAccount account;
+        account.platform = QString::fromLatin1(platform);
+        return account;
+    };
+    EXPECT_EQ(YourActivityPage::platformOptions({ on("Instagram") }),
+        QStringList({ "INSTAGRAM", "FACEBOOK", "LINKEDIN", "YOUTUBE", "TWITTER" }));
+    EXPECT_EQ(YourActivityPage::platformOptions({ on("twitter"), on("YOUTUBE") }),
+        QStringList({ "YOUTUBE", "TWITTER", "FACEBOOK", "INSTAGRAM", "LINKEDIN" }));
+    EXPECT_EQ(YourActivityPage::platformOptions({}),
+        QStringList({ "FACEBOOK", "INSTAGRAM", "LINKEDIN", "YOUTUBE", "TWITTER" }));
+
+    struct Case
+    {
+        qsizetype shown;
+        QStringList picked;
+        const char *line;
+    };
+    const Case cases[] = {
+        { 3, {}, "3 connected accounts" },
+        { 2, { "TWITTER" }, "2 Twitter / X accounts" },
+        { 0, { "YOUTUBE", "LINKEDIN" }, "0 accounts" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(YourActivityPage::subtitle(c.shown, c.picked), c.line);
+    // A card names a listed platform in any case by its label, any other as received.
+    for (const auto &[platform, label] : { std::pair { "twitter", "Twitter / X" }, std::pair { "Facebook", "Facebook" },
+             std::pair { "TikTok", "TikTok" }, std::pair { "", "" } })
+        EXPECT_EQ(YourActivityPage::accountLabel(QString::fromLatin1(platform)), label) << platform;
+    EXPECT_EQ(platformPillLabel({}), "All platforms");
+    EXPECT_EQ(platformPillLabel({ "Instagram" }), "Instagram");
+    EXPECT_EQ(platformPillLabel({ "Facebook", "Instagram" }), "2 platforms");
 }

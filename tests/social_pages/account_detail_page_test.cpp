@@ -4,7 +4,9 @@
 // other platforms, and lets the profile and the posts fail and retry apart.
 #include "pages/messages/your_activity_page.h"
 #include "pages/social/account_detail_page.h"
+#include "served_images.h"
 #include "social_fixture.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "utils/detached_task.h"
 #include "widgets/social/social_post_list.h"
 
@@ -36,6 +38,8 @@ protected:
 
 TEST_F(AccountDetailPageTest, TheAccountCardOpensTheAccountsPageWithItsProfileAndPosts)
 {
+    testsupport::ServedImages images;
+    images.serve(QStringLiteral("https://cdn.example.com/fb/avatar.jpg"));
     auto *list = dynamic_cast<YourActivityPage *>(route(QStringLiteral("/your-activity")));
     ASSERT_TRUE(list);
     ASSERT_TRUE(waitUntil([list] { return list->resource()->state() == ResourceState::Ready; }));
@@ -48,6 +52,11 @@ TEST_F(AccountDetailPageTest, TheAccountCardOpensTheAccountsPageWithItsProfileAn
     ASSERT_TRUE(page) << "the account's page, not the missing page";
     ASSERT_TRUE(waitUntil([page] { return settled(page); }));
     EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("profileName"))->text(), "Harbour Kitchen & Bar");
+    // The page's picture in the round avatar, the initial only until it is in.
+    auto *avatar = shown<PictureAvatar>(page, QStringLiteral("profileAvatar"));
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(waitUntil([avatar] { return avatar->showsPicture(); }));
+    EXPECT_TRUE(images.asked.contains("https://cdn.example.com/fb/avatar.jpg"));
     EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("stat:Followers"))->text(), "8.4K");
     EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("stat:Fans"))->text(), "8.1K");
     EXPECT_TRUE(shows(page, QStringLiteral("Recent Posts")));

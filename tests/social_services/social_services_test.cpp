@@ -422,6 +422,8 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
         qsizetype count;
         std::optional<QString> cursor;
         qint64 total;
+        // No list of reviews to read: the page is marked failed.
+        bool failed = false;
     };
     const QJsonObject review { { "reviewId", "r1" } };
     const Case cases[] = {
@@ -435,9 +437,9 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
         { "total not whole", QJsonObject { { "items", QJsonArray { review, review } }, { "totalApprox", "12a" } }, 2,
             std::nullopt, 2 },
         { "enveloped", success(QJsonObject { { "items", QJsonArray { review } }, { "totalApprox", 9 } }), 0,
-            std::nullopt, 0 },
-        { "a list body", QJsonArray { review }, 0, std::nullopt, 0 },
-        { "items an object", QJsonObject { { "items", review } }, 0, std::nullopt, 0 },
+            std::nullopt, 0, true },
+        { "a list body", QJsonArray { review }, 0, std::nullopt, 0, true },
+        { "items an object", QJsonObject { { "items", review } }, 0, std::nullopt, 0, true },
     };
     for (const Case &c : cases) {
         serve("GET", "/reviews", c.body);
@@ -445,6 +447,7 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
         EXPECT_EQ(page.items.size(), c.count) << c.what;
         EXPECT_EQ(page.nextCursor, c.cursor) << c.what;
         EXPECT_EQ(page.totalApprox, c.total) << c.what;
+        EXPECT_EQ(page.failed, c.failed) << c.what;
     }
 }
 
@@ -456,6 +459,7 @@ TEST_F(SocialServicesTest, ReviewFailuresGiveAnEmptyPageOrNoneAndOneLine)
         const ReviewsListing page = await(ReviewsService::listReviews({ "all", {}, {}, {}, {} }));
         EXPECT_TRUE(page.items.isEmpty()) << status;
         EXPECT_EQ(page.totalApprox, 0) << status;
+        EXPECT_TRUE(page.failed) << status;
         EXPECT_EQ(linesStartingWith("[ReviewsService] listReviews failed: "), 1) << status;
 
         capture.clear();

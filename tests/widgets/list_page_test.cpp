@@ -405,6 +405,29 @@ TEST_F(ListPageTest, AFailedFurtherPageIsAskedAgainOnlyOnTheNextScroll)
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("listRow:last")));
 }
 
+// A list that asks within a distance of its end: a long list scrolled far
+// past the share the default uses asks nothing until the last pixels.
+TEST_F(ListPageTest, AListThatAsksNearItsEndWaitsForTheLastPixels)
+{
+    window.resize(500, 300);
+    ListPageBase::Spec spec;
+    spec.loadMoreWithin = 200;
+    open(std::move(spec));
+    QList<Row> many;
+    for (int i = 0; i < 200; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 2000; }));
+    bar->setValue(bar->maximum() - 250);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages.calls.size(), 1) << "250 px from the end of " << bar->maximum();
+    bar->setValue(bar->maximum() - 150);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    EXPECT_EQ(pages.calls[1].params.page, 2);
+    pages.answer(2, rows({ "last" }));
+}
+
 // A wider window gives the frame a new scroll area; scrolling it to the end
 // still asks for the next page.
 TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)

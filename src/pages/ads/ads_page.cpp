@@ -241,6 +241,7 @@ void AdsPage::openActions(const AdCampaignMetrics &campaign, const QRect &at)
     QList<ElegantPopupItem<adsrules::AdsAction>> items;
     for (const adsrules::AdsAction action : adsrules::allActions()) {
         ElegantPopupItem<adsrules::AdsAction> item { action, adsrules::actionLabel(action) };
+        item.icon = adsrules::actionGlyph(action);
         item.enabled = adsrules::actionEnabled(action, campaign);
         item.destructive = action == adsrules::AdsAction::remove;
         items.append(item);

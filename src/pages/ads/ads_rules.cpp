@@ -1,5 +1,6 @@
 #include "pages/ads/ads_rules.h"
 
+#include "theme/ui/elegant_list_controls.h"
 #include "utils/format_utils.h"
 
 #include <QDateTime>
@@ -203,11 +204,10 @@ QList<Advisory> recommendations(const SynthesisFigures &figures)
 
 QString filterLabel(const QList<AdsPlatform> &selected)
 {
-    if (selected.isEmpty())
-        return QStringLiteral("All platforms");
-    if (selected.size() == 1)
-        return adsplatform::label(selected.first());
-    return QString::number(selected.size()) + QStringLiteral(" platforms");
+    QStringList labels;
+    for (const AdsPlatform platform : selected)
+        labels.append(adsplatform::label(platform));
+    return platformPillLabel(labels);
 }
 
 bool onlyComingSoon(const QList<AdsPlatform> &selected)
@@ -398,6 +398,27 @@ QList<AdsAction> allActions()
 {
     return { AdsAction::edit, AdsAction::pause, AdsAction::resume, AdsAction::adjustBudget, AdsAction::changeSchedule,
         AdsAction::setDayparting, AdsAction::remove };
+}
+
+char32_t actionGlyph(AdsAction action)
+{
+    switch (action) {
+    case AdsAction::edit:
+        return 0xE0B9; // opens outside
+    case AdsAction::pause:
+        return 0xE12E;
+    case AdsAction::resume:
+        return 0xE13C;
+    case AdsAction::adjustBudget:
+        return 0xE1F9; // a pencil
+    case AdsAction::changeSchedule:
+        return 0xE063; // a calendar
+    case AdsAction::setDayparting:
+        return 0xE087; // a clock
+    case AdsAction::remove:
+        return 0xE18D; // a bin
+    }
+    return 0xE1F9;
 }
 
 QString actionLabel(AdsAction action)

@@ -80,6 +80,8 @@ ScreenSnapshot campaignsSnapshot(const QList<AdCampaignMetrics> &campaigns, cons
 enum class AdsAction { edit, pause, resume, adjustBudget, changeSchedule, setDayparting, remove };
 QList<AdsAction> allActions();
 QString actionLabel(AdsAction action);
+// The icon-font glyph of the action's menu entry.
+char32_t actionGlyph(AdsAction action);
 bool actionEnabled(AdsAction action, const AdCampaignMetrics &campaign);
 // The platform's own editor of the campaign; none for other platforms.
 std::optional<QUrl> externalEditUrl(const AdCampaignMetrics &campaign);

@@ -122,10 +122,10 @@ CampaignDialogPanel::CampaignDialogPanel(
         QStringLiteral("Cancel"), [this] { close(); }, this);
     m_cancel->setObjectName(QStringLiteral("campaignDialogCancel"));
     buttons->addWidget(m_cancel);
-    m_save = new PrimaryButton(
-        QStringLiteral("Save"), [this] { save(); }, this);
+    m_save = new CleanButton(
+        QStringLiteral("Save"), CleanButtonVariant::Primary, [this] { save(); }, this);
     m_save->setObjectName(QStringLiteral("campaignDialogSave"));
-    m_save->setHeight(44);
+    m_save->setFixedHeight(44);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
 }
@@ -175,8 +175,8 @@ void CampaignDialogPanel::runSave(
 void CampaignDialogPanel::setSaving(bool saving)
 {
     m_saving = saving;
-    m_save->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
-    m_save->setOnPressed(saving ? std::function<void()> {} : [this] { save(); });
+    // The small white spinner stands in for the label while it saves.
+    m_save->setLoading(saving);
     m_cancel->setOnPressed(saving ? std::function<void()> {} : [this] { close(); });
     savingChanged();
 }
@@ -587,7 +587,7 @@ void openDialog(const PageContext &context, QWidget *over, QWidget *panel)
 {
     ModalOptions options;
     options.countsForPresence = false;
-    options.maxWidth = 460;
+    options.maxWidth = CampaignDialogPanel::kMaxWidth;
     options.edgeMargin = 24;
     if (!context.modals.open(over, panel, options))
         delete panel;

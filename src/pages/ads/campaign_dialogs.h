@@ -13,7 +13,7 @@
 class AdsViewModel;
 class ElegantLabel;
 class ElegantTextField;
-class PrimaryButton;
+class CleanButton;
 class TextActionButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -28,13 +28,16 @@ class CampaignDialogPanel : public QWidget
     Q_OBJECT
 
 public:
+    // The dialogs' card is at most this wide.
+    static constexpr int kMaxWidth = 420;
+
     CampaignDialogPanel(const PageContext &context, AdsViewModel &model, AdCampaignMetrics campaign, QString title,
         QWidget *parent = nullptr);
 
     const AdCampaignMetrics &campaign() const { return m_campaign; }
     std::optional<QString> errorText() const;
     bool isSaving() const { return m_saving; }
-    PrimaryButton *saveButton() const { return m_save; }
+    CleanButton *saveButton() const { return m_save; }
     TextActionButton *cancelButton() const { return m_cancel; }
     // Runs what the Save button runs.
     void save();
@@ -70,7 +73,7 @@ private:
     QHBoxLayout *m_buttons = nullptr;
     ElegantLabel *m_error = nullptr;
     TextActionButton *m_cancel = nullptr;
-    PrimaryButton *m_save = nullptr;
+    CleanButton *m_save = nullptr;
     bool m_saving = false;
 };
 

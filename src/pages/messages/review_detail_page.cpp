@@ -4,6 +4,7 @@
 #include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "services/reviews/review_draft_actions.h"
+#include "services/reviews/reviews_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -28,6 +29,15 @@ namespace {
 constexpr char32_t kNoLogoGlyph = 0xE191;
 
 enum Action { Approve, Skip, Regenerate };
+
+// The service gave no review (it does not have it, or the read failed).
+QCoro::Task<Review> reviewOrThrow(QString provider, QString reviewId)
+{
+    const std::optional<Review> review = co_await ReviewsService::getReview(provider, reviewId);
+    if (!review)
+        throw std::runtime_error("Review not found.");
+    co_return *review;
+}
 
 ElegantTone ratingTone(qint64 rating)
 {
@@ -191,7 +201,8 @@ QPlainTextEdit *ReviewDetailPage::draftField() const
 DetailPage<Review>::Spec ReviewDetailPage::spec(ReviewDetailPage *page, QString provider, QString reviewId)
 {
     Spec spec;
-    spec.fetch = [provider, reviewId] { return reviewdraft::fetchReview(provider, reviewId); };
+    spec.fetch = [provider, reviewId] { return reviewOrThrow(provider, reviewId); };
+    spec.failure.message = QStringLiteral("Review not found.");
     spec.title = [page](const Review *review) -> QString {
         if (review)
             return review->subjectName.isEmpty() ? reviewdraft::providerLabel(review->provider) : review->subjectName;
@@ -307,6 +318,10 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         label->setWordWrap(true);
         body->contentLayout()->addWidget(label);
         if (review.hasVendorResponse()) {
+            // The platform's reply under a divider, apart from the review.
+            auto *divider = new ElegantDivider;
+            divider->setObjectName(QStringLiteral("reviewReplyDivider"));
+            body->contentLayout()->addWidget(divider);
             auto *row = new QHBoxLayout;
             row->addWidget(new ElegantToneChip(QStringLiteral("Replied"), ElegantTone::Success, false));
             row->addWidget(kit::text(
@@ -413,12 +428,8 @@ QCoro::Task<void> ReviewDetailPage::act(int action)
             self->m_context.navigator->pop();
         co_return;
     }
-    std::optional<Review> fresh;
-    try {
-        fresh = co_await reviewdraft::fetchReview(self->m_provider, self->m_reviewId);
-    } catch (const std::exception &) {
-        // The previous review and draft stay.
-    }
+    // Without a review the previous one and its draft stay.
+    const std::optional<Review> fresh = co_await ReviewsService::getReview(self->m_provider, self->m_reviewId);
     if (!self)
         co_return;
     if (fresh)

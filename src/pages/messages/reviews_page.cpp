@@ -1,6 +1,6 @@
 #include "pages/messages/reviews_page.h"
 
-#include "services/reviews/review_draft_actions.h"
+#include "services/reviews/reviews_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "utils/json_reader.h"
 #include "utils/paged_resource.h"
 #include "utils/path_segment.h"
 #include "view_models/scope_context_view_model.h"
@@ -303,6 +304,7 @@ ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filte
     column->addWidget(filterRow);
     spec.intro = intro;
     spec.empty = [filters](const ListQuery &) { return emptyFor(filters->state); };
+    spec.loadMoreWithin = ReviewsPage::kLoadMoreWithin;
     return spec;
 }
 
@@ -426,8 +428,18 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<Revi
             = params.page == 1 ? std::nullopt : std::optional<QString>(cursors->value(params.page));
         // The filters as they were when this page was asked for.
         const ReviewFilters asked = *filters;
-        reviewdraft::ReviewsPageReply reply = co_await reviewdraft::listReviews(
-            asked.state, asked.subjectId.value_or(QString()), cursor, asked.provider, asked.rating);
+        ReviewsQuery query;
+        query.state = asked.state;
+        query.provider = asked.provider.value_or(QString());
+        query.rating = asked.rating;
+        query.subjectId = asked.subjectId.value_or(QString());
+        query.cursor = cursor.value_or(QString());
+        // A named task: no temporary of the query lives across the wait.
+        QCoro::Task<ReviewsListing> reading = ReviewsService::listReviews(std::move(query));
+        const ReviewsListing reply = co_await std::move(reading);
+        // A failed read is a failure with Retry, never an empty list.
+        if (reply.failed)
+            throw JsonShapeError(QStringLiteral("the reviews could not be read"));
         PaginatedResponse<Review> out;
         out.items = reply.items;
         out.pagination.page = params.page;

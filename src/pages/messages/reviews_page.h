@@ -34,6 +34,9 @@ class ReviewsPage : public ListPage<Review>
     Q_OBJECT
 
 public:
+    // The next page is asked once the user is this close to the end (px).
+    static constexpr int kLoadMoreWithin = 200;
+
     explicit ReviewsPage(const PageContext &context, QWidget *parent = nullptr);
     ~ReviewsPage() override;
 

@@ -2,9 +2,11 @@
 
 #include "services/social/sm_account_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/card_grid.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_text.h"
 #include "utils/path_segment.h"
 #include "widgets/social/social_cards.h"
@@ -12,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +54,7 @@ QWidget *accountCard(const SMAccount &account)
 {
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("accountCard"));
+    card->setMinimumHeight(80);
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
     line->addWidget(new PlatformMark(YourActivityPage::platformIcon(account.platform), 36, 28), 0, Qt::AlignVCenter);
@@ -59,8 +64,10 @@ QWidget *accountCard(const SMAccount &account)
     name->setObjectName(QStringLiteral("accountName"));
     name->setMaxLines(1);
     middle->addWidget(name);
-    middle->addWidget(kit::text(TextRole::BodyMedium, YourActivityPage::platformLabel(account.platform.toUpper()),
-        [] { return AppTheme::txtSecondary(); }));
+    auto *label = kit::text(TextRole::BodyMedium, YourActivityPage::accountLabel(account.platform),
+        [] { return AppTheme::txtSecondary(); });
+    label->setObjectName(QStringLiteral("accountPlatform"));
+    middle->addWidget(label);
     line->addLayout(middle, 1);
     const QString status
         = present(account.accountStatus).isEmpty() ? QStringLiteral("UNKNOWN") : *account.accountStatus;
@@ -75,9 +82,106 @@ QWidget *accountCard(const SMAccount &account)
 } // namespace
 
 YourActivityPage::YourActivityPage(const PageContext &context, QWidget *parent)
-    : ListPage<SMAccount>(context, spec(), rows(), parent)
+    : YourActivityPage(context, new QWidget, parent)
+{ }
+
+YourActivityPage::YourActivityPage(const PageContext &context, QWidget *header, QWidget *parent)
+    : ListPage<SMAccount>(context, spec(header), rows(), parent)
 {
     setObjectName(QStringLiteral("yourActivityPage"));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_subtitle = kit::text(TextRole::BodyMedium, QString(), [] { return AppTheme::txtSecondary(); });
+    m_subtitle->setObjectName(QStringLiteral("accountsSubtitle"));
+    column->addWidget(m_subtitle);
+    m_controls = new ElegantListControls({});
+    m_controls->setObjectName(QStringLiteral("accountsFilter"));
+    column->addWidget(m_controls);
+    connect(resource(), &ResourceBase::changed, this, &YourActivityPage::showFilter);
+    showFilter();
+}
+
+void YourActivityPage::showFilter()
+{
+    const QStringList picked = query().filters;
+    qsizetype shown = 0;
+    for (const SMAccount &account : items())
+        shown += shownFor(account, picked);
+    m_subtitle->setText(subtitle(shown, picked));
+    // The header shows only over loaded accounts.
+    QStringList labels;
+    for (const QString &word : picked)
+        labels.append(platformLabel(word));
+    ListControlsDropdown<QString> pill;
+    pill.label = platformPillLabel(labels);
+    pill.multiSelect = true;
+    for (const QString &word : platformOptions(items()))
+        pill.options.append({ .value = word,
+            .label = platformLabel(word),
+            .svgAsset = QStringLiteral("assets/icons/") + platformIcon(word) + QStringLiteral(".svg"),
+            .selected = picked.contains(word) });
+    QPointer<YourActivityPage> self(this);
+    pill.onSelected = [self](const QString &word) {
+        if (!self)
+            return;
+        self->toggleFilter(word);
+        self->showFilter();
+    };
+    m_controls->setFilters({ pill.pill() });
+    // Over loaded accounts only: not over the placeholders, the failure or
+    // the card for a user without accounts.
+    m_subtitle->parentWidget()->setVisible(resource()->state() == ResourceState::Ready && !items().isEmpty());
+}
+
+QStringList YourActivityPage::platformOptions(const QList<SMAccount> &accounts)
+{
+    QStringList own;
+    QStringList others;
+    for (const PlatformInfo &info : kPlatforms) {
+        const QString word = QLatin1String(info.word);
+        const bool has = std::any_of(accounts.cbegin(), accounts.cend(),
+            [&word](const SMAccount &account) { return account.platform.toUpper() == word; });
+        (has ? own : others).append(word);
+    }
+    return own + others;
+}
+
+QString YourActivityPage::subtitle(qsizetype shown, const QStringList &picked)
+{
+    const QString count = QString::number(shown) + u' ';
+    if (picked.isEmpty())
+        return count + QStringLiteral("connected accounts");
+    if (picked.size() == 1)
+        return count + platformLabel(picked.first()) + QStringLiteral(" accounts");
+    return count + QStringLiteral("accounts");
+}
+
+int YourActivityPage::gridColumns(int width)
+{
+    if (width > 900)
+        return 3;
+    return width > 500 ? 2 : 1;
+}
+
+QList<KeyedColumn::Entry> YourActivityPage::rowEntries() const
+{
+    const QList<KeyedColumn::Entry> cards = ListPage<SMAccount>::rowEntries();
+    if (cards.isEmpty())
+        return {};
+    // The cards as one grid: a changed card or filter builds it again.
+    QByteArray print;
+    for (const KeyedColumn::Entry &card : cards)
+        print += card.key.toUtf8() + '\n' + card.fingerprint + '\n';
+    return { { QStringLiteral("row:accountGrid"), print,
+        [cards](QWidget *parent) {
+            auto *grid = new CardGrid(&YourActivityPage::gridColumns, 12, 16);
+            for (const KeyedColumn::Entry &card : cards)
+                if (QWidget *built = card.build(parent))
+                    grid->addCard(built);
+            return grid;
+        },
+        {} } };
 }
 
 QStringList YourActivityPage::platforms()
@@ -92,6 +196,12 @@ QString YourActivityPage::platformLabel(const QString &word)
 {
     const PlatformInfo *info = platformInfo(word);
     return info ? QLatin1String(info->label) : word;
+}
+
+QString YourActivityPage::accountLabel(const QString &platform)
+{
+    const PlatformInfo *info = platformInfo(platform.toUpper());
+    return info ? QLatin1String(info->label) : platform;
 }
 
 QString YourActivityPage::platformIcon(const QString &platform)
@@ -124,13 +234,20 @@ bool YourActivityPage::shownFor(const SMAccount &account, const QStringList &pic
     return picked.isEmpty() || picked.contains(account.platform.toUpper());
 }
 
-ListPageBase::Spec YourActivityPage::spec()
+ListPageBase::Spec YourActivityPage::spec(QWidget *header)
 {
     Spec spec;
     spec.title = QStringLiteral("Your Activity");
     for (const PlatformInfo &info : kPlatforms)
         spec.filters.append({ QLatin1String(info.word), QLatin1String(info.label) });
     spec.multiPick = true;
+    // The platforms are picked through the pill's menu.
+    spec.filterChips = false;
+    spec.intro = header;
+    spec.failure.message = QStringLiteral("Failed to load accounts");
+    spec.padding = QMargins(24, 0, 24, 0);
+    // The grid takes the window's width (three columns from 900 px).
+    spec.maxWidth = 1600;
     spec.pullToRefresh = true;
     spec.skeletonRows = 6;
     spec.empty = [](const ListQuery &query) -> QWidget * {

@@ -82,8 +82,7 @@ AccountDetailPage::~AccountDetailPage() = default;
 
 QString AccountDetailPage::platformLabel(const QString &platform)
 {
-    const QString word = platform.toUpper();
-    return YourActivityPage::platforms().contains(word) ? YourActivityPage::platformLabel(word) : platform;
+    return YourActivityPage::accountLabel(platform);
 }
 
 QString AccountDetailPage::platformIcon(const QString &platform)

@@ -11,6 +11,10 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/media/cover_picture.h"
+#include "theme/ui/media/picture_avatar.h"
+#include "theme/ui/team_cards.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -18,6 +22,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QJsonObject>
+#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -25,25 +30,73 @@
 
 namespace {
 
+// The source's glyph in the icon font (a globe).
+constexpr char32_t kSourceGlyph = 0xE0E8;
+
+// The platform's icon in the accent colour on a small rounded tile of it,
+// both read from the theme each time it is drawn.
+class PlatformTile : public QWidget
+{
+public:
+    explicit PlatformTile(QString asset)
+        : m_asset(std::move(asset))
+    {
+        setObjectName(QStringLiteral("updatePlatformTile"));
+        setFixedSize(36, 36);
+    }
+    const QString &asset() const { return m_asset; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.12));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.drawImage(QPointF(8, 8), tintedSvg(m_asset, QSizeF(20, 20), AppTheme::accent(), devicePixelRatioF()));
+    }
+
+private:
+    QString m_asset;
+};
+
 QWidget *updateHeader(const SocialUpdate &update)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    auto *where = kit::text(TextRole::LabelMedium,
-        updaterules::platformDisplayName(update) + QStringLiteral(" · ") + update.formattedDate(),
-        [] { return AppTheme::txtTertiary(); });
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto *tile = new PlatformTile(updaterules::platformIconPath(update));
+    tile->setProperty("iconAsset", tile->asset());
+    top->addWidget(tile, 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *where = kit::text(
+        TextRole::LabelMedium, updaterules::platformDisplayName(update), [] { return AppTheme::txtTertiary(); });
     where->setObjectName(QStringLiteral("updatePlatform"));
-    column->addWidget(where);
+    names->addWidget(where);
+    auto *when = kit::text(TextRole::LabelSmall, update.formattedDate(), [] { return AppTheme::txtTertiary(); });
+    when->setObjectName(QStringLiteral("updateDate"));
+    names->addWidget(when);
+    top->addLayout(names, 1);
+    column->addLayout(top);
     auto *title = kit::text(TextRole::HeadlineSmall, update.title, {}, 700);
     title->setObjectName(QStringLiteral("updateTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     if (update.source && !update.source->isEmpty()) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        auto *glyph = new GlyphView(kSourceGlyph, 16, AppTheme::txtSecondary());
+        glyph->setObjectName(QStringLiteral("updateSourceIcon"));
+        line->addWidget(glyph);
         auto *source = kit::text(TextRole::BodyMedium, *update.source, [] { return AppTheme::txtSecondary(); });
         source->setObjectName(QStringLiteral("updateSource"));
-        column->addWidget(source);
+        line->addWidget(source, 1);
+        column->addLayout(line);
     }
     return new CleanContainer(body);
 }
@@ -182,6 +235,13 @@ QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update,
     const QByteArray print = ordered_json::writeOrderedJson(update.toOrderedJson());
     QList<KeyedColumn::Entry> entries;
     entries.append({ QStringLiteral("header"), print, [update](QWidget *) { return updateHeader(update); }, {} });
+    if (update.imageUrl) {
+        if (const std::optional<QUrl> picture = PictureAvatar::pictureUrl(*update.imageUrl)) {
+            const QUrl url = *picture;
+            entries.append({ QStringLiteral("picture"), url.toEncoded(),
+                [url](QWidget *) { return new CoverPicture(url, 240, 12); }, {} });
+        }
+    }
     const QString markdown = updaterules::markdownContent(update);
     entries.append({ QStringLiteral("story"), markdown.toUtf8(),
         [markdown](QWidget *) {

@@ -1,17 +1,22 @@
 #include "pages/updates/update_rules.h"
 
+#include "theme/app_theme.h"
+
 #include <QJsonValue>
 
 namespace updaterules {
 
 const QList<Tab> &tabs()
 {
-    static const QList<Tab> kTabs { { QStringLiteral("All"), QStringLiteral("all") },
-        { QStringLiteral("News"), QStringLiteral("news") }, { QStringLiteral("Twitter"), QStringLiteral("twitter") },
-        { QStringLiteral("YouTube"), QStringLiteral("youtube") },
-        { QStringLiteral("Instagram"), QStringLiteral("instagram") },
-        { QStringLiteral("Reddit"), QStringLiteral("reddit") },
-        { QStringLiteral("Facebook"), QStringLiteral("facebook") } };
+    static const QList<Tab> kTabs {
+        { QStringLiteral("All"), QStringLiteral("all"), QStringLiteral("updates") },
+        { QStringLiteral("News"), QStringLiteral("news"), QStringLiteral("newspaper") },
+        { QStringLiteral("Twitter"), QStringLiteral("twitter"), QStringLiteral("x") },
+        { QStringLiteral("YouTube"), QStringLiteral("youtube"), QStringLiteral("youtube") },
+        { QStringLiteral("Instagram"), QStringLiteral("instagram"), QStringLiteral("instagram") },
+        { QStringLiteral("Reddit"), QStringLiteral("reddit"), QStringLiteral("reddit") },
+        { QStringLiteral("Facebook"), QStringLiteral("facebook"), QStringLiteral("facebook") },
+    };
     return kTabs;
 }
 
@@ -82,6 +87,11 @@ QString platformIconKey(const SocialUpdate &update)
 {
     const QString word = platformWord(update);
     return word.toLower() == QLatin1String("news") ? QStringLiteral("newspaper") : word;
+}
+
+QString platformIconPath(const SocialUpdate &update)
+{
+    return AppTheme::providerIconAsset(platformIconKey(update), QStringLiteral("assets/icons/article.svg")).value();
 }
 
 QString markdownContent(const SocialUpdate &update)

@@ -18,6 +18,8 @@ struct Tab
     QString label;
     // The kind word the feed is asked for.
     QString word;
+    // The menu entry's icon under assets/icons.
+    QString icon;
 };
 
 const QList<Tab> &tabs();
@@ -43,6 +45,8 @@ QString platformWord(const SocialUpdate &update);
 QString platformDisplayName(const SocialUpdate &update);
 // The key of the platform's icon ("newspaper" for news).
 QString platformIconKey(const SocialUpdate &update);
+// The bundled icon of that key; the article icon for a key without one.
+QString platformIconPath(const SocialUpdate &update);
 // The story, the relevance rating and the reason it matters, as markdown.
 QString markdownContent(const SocialUpdate &update);
 // "likes: 12" for each engagement figure.

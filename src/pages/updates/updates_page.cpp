@@ -3,23 +3,36 @@
 #include "pages/updates/update_rules.h"
 #include "services/social/content_service.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
+#include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/team_cards.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QAction>
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
+
+constexpr char32_t kDayGlyph = 0xE063;
+constexpr char32_t kCloseGlyph = 0xE1B2;
 
 constexpr int kFeedPageSize = ContentService::kPageSize;
 
@@ -31,21 +44,26 @@ QString feedWord(const ListQuery &query)
 } // namespace
 
 UpdatesPage::UpdatesPage(const PageContext &context, QWidget *parent)
-    : UpdatesPage(context, std::make_shared<std::optional<QDate>>(), parent)
+    : UpdatesPage(context, std::make_shared<std::optional<QDate>>(), new QWidget, parent)
 { }
 
-UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *parent)
-    : ListPage<SocialUpdate>(context, spec(this, day), rows(day), parent)
+UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *dayBar, QWidget *parent)
+    : ListPage<SocialUpdate>(context, spec(this, day, dayBar), rows(day), parent)
     , m_date(std::move(day))
+    , m_dayBar(dayBar)
 {
     setObjectName(QStringLiteral("updatesPage"));
     m_dateAction = new QAction(QStringLiteral("Date"), this);
     m_dateAction->setObjectName(QStringLiteral("updatesDateAction"));
     connect(
         m_dateAction, &QAction::triggered, this, [this] { detachTask(pickDate(), this, "picking an updates day"); });
-    m_clearDateAction = new QAction(QStringLiteral("Clear Date Filter"), this);
-    m_clearDateAction->setObjectName(QStringLiteral("updatesClearDateAction"));
-    connect(m_clearDateAction, &QAction::triggered, this, [this] { setDateFilter(std::nullopt); });
+    m_platformAction = new QAction(QStringLiteral("Filter by platform"), this);
+    m_platformAction->setObjectName(QStringLiteral("updatesPlatformAction"));
+    m_platformAction->setToolTip(QStringLiteral("Filter by platform"));
+    m_platformAction->setIcon(
+        themedIcon(QStringLiteral("assets/icons/filter.svg"), [] { return AppTheme::txtPrimary(); }));
+    connect(m_platformAction, &QAction::triggered, this, [this] { openPlatformMenu(); });
+    buildDayBar();
     showDate();
     m_screen = std::make_unique<ScreenContextRegistrar>(
         this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/updates"));
@@ -75,12 +93,15 @@ std::optional<ScreenSnapshot> UpdatesPage::buildScreenSnapshot() const
     return ContextualListView::buildFrom(config, items(), &UpdatesPage::serialize, m_context.now().toUTC());
 }
 
-ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
+ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day, QWidget *dayBar)
 {
     Spec spec;
     spec.title = QStringLiteral("Latest updates");
     for (const updaterules::Tab &tab : updaterules::tabs())
         spec.filters.append({ tab.word, tab.label });
+    // The tab is picked in the platform menu; no strip of chips.
+    spec.filterChips = false;
+    spec.intro = dayBar;
     spec.introCard = new PageIntroCard(QStringLiteral("updates"), QStringLiteral("Latest Updates"),
         QStringLiteral("A running newsfeed of everything moving in your world — what I picked up overnight, "
                        "what's breaking, what your team did."),
@@ -88,6 +109,7 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day)
     spec.empty = [page](const ListQuery &query) { return page->emptyState(query); };
     spec.skeletonRows = 4;
     spec.pullToRefresh = true;
+    spec.loadMoreWithin = UpdatesPage::kLoadMoreWithin;
     spec.maxWidth = 800;
     spec.padding = QMargins(20, 0, 20, 0);
     return spec;
@@ -222,10 +244,104 @@ void UpdatesPage::showDate()
     const QString text = updaterules::dateFilterText(*m_date);
     m_dateAction->setText(text);
     m_dateAction->setToolTip(text);
-    QList<QAction *> actions { m_dateAction };
-    if (*m_date)
-        actions.append(m_clearDateAction);
-    setActions(actions);
+    m_dateAction->setIcon(dateIcon(m_date->has_value()));
+    m_dateAction->setProperty("dotted", m_date->has_value());
+    if (auto *label = m_dayBar->findChild<ElegantLabel *>(QStringLiteral("updatesDayText")))
+        label->setText(text);
+    m_dayBar->setVisible(m_date->has_value());
+    setActions({ m_dateAction, m_platformAction });
+}
+
+QIcon UpdatesPage::dateIcon(bool dotted)
+{
+    if (!dotted)
+        return themedIcon(QStringLiteral("assets/icons/calendar.svg"), [] { return AppTheme::txtPrimary(); });
+    // The calendar with the accent dot on its top-right corner.
+    QIcon icon;
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        QImage image
+            = tintedSvg(QStringLiteral("assets/icons/calendar.svg"), QSizeF(22, 22), AppTheme::txtPrimary(), ratio);
+        if (image.isNull()) {
+            image = QImage(QSize(22, 22) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+        }
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::accent());
+        p.drawEllipse(QPointF(18, 4), 3.5, 3.5);
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+void UpdatesPage::buildDayBar()
+{
+    m_dayBar->setObjectName(QStringLiteral("updatesDayBar"));
+    auto *row = new QHBoxLayout(m_dayBar);
+    row->setContentsMargins(0, 4, 0, 4);
+    auto *pill = new QWidget;
+    pill->setObjectName(QStringLiteral("updatesDayPill"));
+    pill->setAttribute(Qt::WA_StyledBackground);
+    const QColor accent = AppTheme::accent();
+    pill->setStyleSheet(QStringLiteral("#updatesDayPill { background: %1; border: 1px solid %2; border-radius: 14px; }")
+                            .arg(AppTheme::withOpacity(accent, 0.10).name(QColor::HexArgb),
+                                AppTheme::withOpacity(accent, 0.30).name(QColor::HexArgb)));
+    auto *line = new QHBoxLayout(pill);
+    line->setContentsMargins(10, 4, 6, 4);
+    line->setSpacing(6);
+    line->addWidget(new GlyphView(kDayGlyph, 14, accent));
+    auto *text = kit::text(
+        TextRole::LabelMedium, QString(), [] { return AppTheme::accent(); }, 600);
+    text->setObjectName(QStringLiteral("updatesDayText"));
+    line->addWidget(text);
+    QPointer<UpdatesPage> self(this);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("updatesDayClear"));
+    close->setToolTip(QStringLiteral("Clear Date Filter"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    QPixmap cross(QSize(28, 28));
+    cross.setDevicePixelRatio(2);
+    cross.fill(Qt::transparent);
+    {
+        QPainter p(&cross);
+        Icon::paintGlyph(p, kCloseGlyph, accent, QRectF(0, 0, 14, 14), 14);
+    }
+    close->setIcon(QIcon(cross));
+    close->setIconSize(QSize(14, 14));
+    connect(close, &QToolButton::clicked, this, [self] {
+        if (self)
+            self->setDateFilter(std::nullopt);
+    });
+    line->addWidget(close);
+    row->addWidget(pill, 0, Qt::AlignLeft);
+    row->addStretch(1);
+}
+
+void UpdatesPage::openPlatformMenu()
+{
+    // Under the top bar's button for the action (the page's own bar or the
+    // window's), else under the page.
+    QWidget *anchor = this;
+    for (QToolButton *button : window()->findChildren<QToolButton *>())
+        if (button->defaultAction() == m_platformAction && button->isVisible())
+            anchor = button;
+    const QString shown = query().filter.isEmpty() ? QStringLiteral("all") : query().filter;
+    QList<ElegantPopupItem<QString>> items;
+    for (const updaterules::Tab &tab : updaterules::tabs())
+        items.append({ .value = tab.word,
+            .label = tab.label,
+            .svgAsset = QStringLiteral("assets/icons/") + tab.icon + QStringLiteral(".svg"),
+            .selected = tab.word == shown });
+    QPointer<UpdatesPage> self(this);
+    showElegantPopup<QString>(anchor, items, [self, shown](const QString &word) {
+        // The tab already shown asks nothing.
+        if (self && word != shown)
+            self->toggleFilter(word);
+    });
 }
 
 QCoro::Task<void> UpdatesPage::pickDate()

@@ -1,13 +1,9 @@
 #include "services/reviews/review_draft_actions.h"
 
 #include "services/http/dio_client.h"
-#include "utils/json_reader.h"
 #include "utils/path_segment.h"
 
-#include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QUrlQuery>
 
 namespace reviewdraft {
 
@@ -29,60 +25,6 @@ QCoro::Task<void> decide(QString pendingActionId, QString verb, QJsonObject body
 }
 
 } // namespace
-
-QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor,
-    std::optional<QString> provider, std::optional<int> rating)
-{
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("state"), state);
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("20"));
-    if (!subjectId.isEmpty())
-        query.addQueryItem(QStringLiteral("subjectId"), subjectId);
-    if (provider)
-        query.addQueryItem(QStringLiteral("provider"), *provider);
-    if (rating)
-        query.addQueryItem(QStringLiteral("rating"), QString::number(*rating));
-    if (cursor)
-        query.addQueryItem(QStringLiteral("cursor"), *cursor);
-    const HttpResponse reply = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);
-    const QJsonObject body = reply.jsonObject();
-    if (!body.value(QStringLiteral("items")).isArray())
-        throw JsonShapeError(QStringLiteral("the reviews reply has no \"items\" list"));
-    ReviewsPageReply page;
-    const QJsonArray items = body.value(QStringLiteral("items")).toArray();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        // One malformed review is left out, the others shown.
-        if (!items.at(i).isObject()) {
-            qWarning().noquote() << QStringLiteral("[Reviews] skipped item %1: not an object").arg(i);
-            continue;
-        }
-        try {
-            page.items.append(Review::fromJson(items.at(i).toObject()));
-        } catch (const JsonShapeError &fault) {
-            qWarning().noquote() << QStringLiteral("[Reviews] skipped item %1: %2").arg(i).arg(fault.message());
-        }
-    }
-    const QString next = body.value(QStringLiteral("nextCursor")).toString();
-    if (!next.isEmpty())
-        page.nextCursor = next;
-    co_return page;
-}
-
-QCoro::Task<Review> fetchReview(QString provider, QString reviewId)
-{
-    const QString path = QStringLiteral("/reviews/") + segment(provider) + u'/' + segment(reviewId);
-    try {
-        const HttpResponse reply = co_await DioClient::instance().get(DioClient::url(path));
-        const QJsonValue body = reply.json();
-        if (!body.isObject())
-            throw ReviewNotFound();
-        co_return Review::fromJson(body.toObject());
-    } catch (const HttpError &error) {
-        if (error.statusCode() == 404)
-            throw ReviewNotFound();
-        throw;
-    }
-}
 
 QCoro::Task<void> approve(QString pendingActionId, QString text)
 {

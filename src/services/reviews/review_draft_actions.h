@@ -1,39 +1,15 @@
 #pragma once
 
-#include "models/review.h"
-
 #include <QCoroTask>
 #include <QString>
 #include <stdexcept>
 
-// The review detail page's reads and the three decisions on a review's reply
-// draft. Every id goes into the path as one encoded segment; one that cannot
-// be a segment ("", "." or "..") fails before anything is sent.
+// The three decisions on a review's reply draft, posted to its pending
+// action (the reads are ReviewsService's), and the providers' words. The id
+// goes into the path as one encoded segment; one that cannot be a segment
+// ("", "." or "..") throws std::invalid_argument before anything is sent.
 namespace reviewdraft {
 
-// A review the service does not have.
-class ReviewNotFound : public std::runtime_error
-{
-public:
-    ReviewNotFound()
-        : std::runtime_error("Review not found.")
-    { }
-};
-
-// One page of the reviews list for the state (and the provider and rating
-// when given), "limit" 20, after the cursor when one is given. Unlike the list service it throws on a failed request
-// or a reply with no "items" list: a failure is never an empty list.
-struct ReviewsPageReply
-{
-    QList<Review> items;
-    std::optional<QString> nextCursor;
-};
-QCoro::Task<ReviewsPageReply> listReviews(QString state, QString subjectId, std::optional<QString> cursor,
-    std::optional<QString> provider = std::nullopt, std::optional<int> rating = std::nullopt);
-
-// Throws ReviewNotFound for a 404 or a body that is not a review, and the
-// request's failure otherwise.
-QCoro::Task<Review> fetchReview(QString provider, QString reviewId);
 // Posts {"draftText": text} exactly as given.
 QCoro::Task<void> approve(QString pendingActionId, QString text);
 // Posts {"rejectionReason": "operator_skip"}.

@@ -22,8 +22,10 @@ void addReviewFilter(QUrlQuery &query, const char *key, const QString &value)
 ReviewsListing reviewsListingFrom(const QJsonValue &reply)
 {
     ReviewsListing page;
-    if (!reply.isObject())
+    if (!reply.isObject() || !reply.toObject().value(QStringLiteral("items")).isArray()) {
+        page.failed = true;
         return page;
+    }
     const QJsonObject body = reply.toObject();
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
         if (item.isObject())
@@ -67,7 +69,9 @@ QCoro::Task<ReviewsListing> ReviewsService::listReviews(ReviewsQuery filter)
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[ReviewsService] listReviews error: ") + QString::fromUtf8(error.what());
     }
-    co_return ReviewsListing {};
+    ReviewsListing failed;
+    failed.failed = true;
+    co_return failed;
 }
 
 QCoro::Task<std::optional<Review>> ReviewsService::getReview(QString provider, QString reviewId)

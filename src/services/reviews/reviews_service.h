@@ -13,6 +13,10 @@ struct ReviewsListing
     QList<Review> items; // in the server's order
     std::optional<QString> nextCursor; // none when there is no further page
     qint64 totalApprox = 0;
+    // The read failed (no answer, an error status, a body that is no object
+    // or holds no list of reviews). The page is then as empty as above, and
+    // a list shows the failure with Retry rather than "no reviews".
+    bool failed = false;
 };
 
 // The filter of the reviews list; texts left empty and a rating left out
@@ -29,7 +33,7 @@ struct ReviewsQuery
 // Customer reviews on the api host. No state: the operations are static
 // over the shared client. Replies carry no envelope. Nothing is thrown: a
 // failure writes one "[ReviewsService] ..." debug line and gives an empty
-// page or none.
+// page (marked failed) or none.
 class ReviewsService
 {
 public:

@@ -392,3 +392,12 @@ void ElegantFilterBar::paintEvent(QPaintEvent *)
     p.setBrush(AppTheme::bgSecondary());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
 }
+
+QString platformPillLabel(const QStringList &pickedLabels)
+{
+    if (pickedLabels.isEmpty())
+        return QStringLiteral("All platforms");
+    if (pickedLabels.size() == 1)
+        return pickedLabels.first();
+    return QString::number(pickedLabels.size()) + QStringLiteral(" platforms");
+}

@@ -53,6 +53,10 @@ private:
     bool m_pressed = false;
 };
 
+// A platform pill's label: "All platforms" with none picked, the one
+// picked's label, else the count and " platforms".
+QString platformPillLabel(const QStringList &pickedLabels);
+
 // One filter or sort pill as the toolbar sees it: what it shows, and how it
 // opens its menu under an anchor at a width.
 struct ListControlsPill

@@ -92,6 +92,8 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     QString rowLabel(int index) const { return m_rows.value(index).label; }
+    // The row's icon-font glyph (0: none).
+    char32_t rowIcon(int index) const { return m_rows.value(index).icon; }
     bool isRowEnabled(int index) const { return m_rows.value(index).enabled; }
     // Where row i lies, in the menu's coordinates.
     QRect rowRect(int index) const;

@@ -70,7 +70,8 @@ struct PageFrameSpec
     // Called when the user scrolled past this share of the scroll range, or
     // when the content does not fill the view (a list's next page).
     double nearEndAt = 0.85;
-    // Or when it came within this many pixels of the end.
+    // When set, the call comes once the user is this many pixels or fewer
+    // from the end instead (a long list asks before its last screen).
     std::optional<int> nearEndWithin;
     // Between the rows of the content (none for a table's rows).
     int rowSpacing = 12;

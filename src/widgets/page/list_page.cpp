@@ -221,8 +221,11 @@ void ListPageBase::attach(PagedResourceBase *resource)
     } else if (m_spec.searchTrailing) {
         column->addWidget(m_spec.searchTrailing);
     }
-    if (!m_spec.filters.isEmpty())
-        column->addWidget(buildChips(), 0, Qt::AlignLeft);
+    if (!m_spec.filters.isEmpty()) {
+        QWidget *chips = buildChips();
+        column->addWidget(chips, 0, Qt::AlignLeft);
+        chips->setVisible(m_spec.filterChips);
+    }
     if (m_spec.bulk) {
         m_bulkAction = new QAction(m_spec.bulk->label, this);
         m_bulkAction->setIcon(m_spec.bulk->icon);

@@ -114,6 +114,9 @@ public:
         // Chips that each toggle on their own (none picked: no filter), in
         // place of the one pick (the first chip to start with).
         bool multiPick = false;
+        // False: the chips are not drawn; the page offers the filters through
+        // its own control (a pill's menu) and picks them with toggleFilter.
+        bool filterChips = true;
         QList<QAction *> actions;
         // Above the search field (an introduction card).
         QWidget *intro = nullptr;
@@ -127,8 +130,8 @@ public:
         // ones), and for a list the service says is not there (404).
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
-        // The share of the scroll range past which the next page loads, or
-        // the distance in pixels from the end within which it does.
+        // The share of the scroll range past which the next page loads; or,
+        // when set, the distance in pixels from the end within which it does.
         double loadMoreAt = 0.85;
         std::optional<int> loadMoreWithin;
         std::optional<ListBulkAction> bulk;

@@ -10,6 +10,7 @@
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/media/media_viewer.h"
+#include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
 
@@ -188,18 +189,12 @@ ProfileHeader::ProfileHeader(std::optional<QString> pictureUrl, const QString &n
     outer->addWidget(card);
     auto *top = new QHBoxLayout;
     top->setSpacing(16);
-    if (pictureUrl && !pictureUrl->isEmpty()) {
-        MediaAsset asset;
-        asset.url = *pictureUrl;
-        auto *picture = new MediaTile(asset, { 56, 56 });
-        picture->setObjectName(QStringLiteral("profilePicture"));
-        picture->setRadius(28);
-        top->addWidget(picture, 0, Qt::AlignTop);
-    } else {
-        auto *letter = new LetterAvatar(name, 28, LetterAvatar::accentLook(QColor::fromRgba(kSocialAccent)));
-        letter->setObjectName(QStringLiteral("profileLetter"));
-        top->addWidget(letter, 0, Qt::AlignTop);
-    }
+    // The picture once it has loaded; the initial until then and when the
+    // picture cannot be had.
+    auto *avatar = new PictureAvatar(name, pictureUrl ? PictureAvatar::pictureUrl(*pictureUrl) : std::nullopt, 28,
+        LetterAvatar::accentLook(QColor::fromRgba(kSocialAccent)));
+    avatar->setObjectName(QStringLiteral("profileAvatar"));
+    top->addWidget(avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *title = kit::text(TextRole::HeadlineSmall, name, {}, 700);

@@ -115,7 +115,19 @@ protected:
             m_pan = {};
         update();
     }
-    void mousePressEvent(QMouseEvent *event) override { m_drag = event->position(); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_drag = event->position();
+        m_pressedAt = event->position();
+    }
+    // A tap beside the picture (not a drag) closes the viewer.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || (event->position() - m_pressedAt).manhattanLength() > 6)
+            return;
+        if (!pictureRect().contains(event->position()))
+            closeModal(this);
+    }
     void mouseMoveEvent(QMouseEvent *event) override
     {
         if (m_zoom <= 1.0)
@@ -140,9 +152,17 @@ protected:
             Icon::paintGlyph(p, kImage, kFaintWhite, QRectF(width() / 2.0 - 24, height() / 2.0 - 24, 48, 48), 48);
             return;
         }
+        p.drawImage(pictureRect(), m_image);
+    }
+
+    // Where the picture is drawn; the broken-image mark's box without one.
+    QRectF pictureRect() const
+    {
+        if (m_image.isNull())
+            return m_loading ? QRectF() : QRectF(width() / 2.0 - 24, height() / 2.0 - 24, 48, 48);
         const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio) * m_zoom;
         const QPointF origin((width() - fitted.width()) / 2 + m_pan.x(), (height() - fitted.height()) / 2 + m_pan.y());
-        p.drawImage(QRectF(origin, fitted), m_image);
+        return QRectF(origin, fitted);
     }
 
 private:
@@ -152,6 +172,7 @@ private:
     qreal m_zoom = 1;
     QPointF m_pan;
     QPointF m_drag;
+    QPointF m_pressedAt;
 };
 
 // A video's still with the play mark and "Open video".
@@ -268,6 +289,9 @@ ModalOverlay *MediaViewer::open(QWidget *context, QList<MediaAsset> assets, int 
 
 QString MediaViewer::title() const
 {
+    // One picture needs no counter.
+    if (m_assets.size() <= 1)
+        return {};
     return QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_assets.size());
 }
 
