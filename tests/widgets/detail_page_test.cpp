@@ -191,8 +191,8 @@ TEST_F(DetailPageTest, F5ReadsTheRecordAgainWhileTheShownOneStays)
     }
 }
 
-// Two reads on their way (F5, then a reload as the refresh bus starts
-// one), the older answering last: the newer record stays shown, and the
+// Two reads on their way (two reloads, as the refresh bus starts them),
+// the older answering last: the newer record stays shown, and the
 // older one's failure arriving last replaces nothing either.
 TEST_F(DetailPageTest, TheNewestReadWinsWhenTheOlderAnswersLast)
 {
@@ -205,17 +205,13 @@ TEST_F(DetailPageTest, TheNewestReadWinsWhenTheOlderAnswersLast)
         SCOPED_TRACE(c.name);
         testsupport::HeldReads<QString> held;
         DetailPage<QString>::Spec spec;
-        spec.pullToRefresh = true;
         spec.fetch = [&held] { return held.next(); };
         DetailPage<QString> *page = open(spec);
         ASSERT_EQ(held.asked(), 1);
         held.answer(1, QStringLiteral("First words"));
         ASSERT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("First words")); }));
 
-        auto *area = page->findChild<QScrollArea *>();
-        ASSERT_TRUE(area);
-        area->setFocus();
-        QTest::keyClick(area, Qt::Key_F5);
+        page->reload();
         page->reload();
         ASSERT_EQ(held.asked(), 3);
         held.answer(3, QStringLiteral("Newest words"));

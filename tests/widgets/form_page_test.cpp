@@ -18,8 +18,22 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
+
+// A profile form of one field, the name.
+FormPage::Spec profileSpec()
+{
+    FormPage::Spec spec;
+    spec.title = QStringLiteral("Profile");
+    spec.fields = { FormPageField { .key = QStringLiteral("name"),
+        .label = QStringLiteral("Name"),
+        // A closure beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        .read = [](const QJsonObject &record) { return record.value(QStringLiteral("name")).toString(); } } };
+    return spec;
+}
 
 class FormPageLeaveTest : public ::testing::Test
 {
@@ -29,13 +43,7 @@ protected:
         KitMotion::setAnimationsEnabled(false);
         window.resize(800, 600);
         window.show();
-        FormPage::Spec spec;
-        spec.title = QStringLiteral("Profile");
-        spec.fields = { FormPageField { .key = QStringLiteral("name"),
-            .label = QStringLiteral("Name"),
-            // A closure beside a coroutine, not a coroutine parameter.
-            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-            .read = [](const QJsonObject &record) { return record.value(QStringLiteral("name")).toString(); } } };
+        FormPage::Spec spec = profileSpec();
         spec.initial = QJsonObject { { QStringLiteral("name"), QStringLiteral("Ada") } };
         spec.submit = [](FormPage::Values) -> QCoro::Task<FormOutcome> { co_return FormOutcome { .saved = true }; };
         form = testsupport::showInWindow(window, new FormPage(context, spec));
@@ -64,7 +72,8 @@ protected:
     QLineEdit *edit = nullptr;
 };
 
-// A form whose record comes from reads the test answers by hand.
+// A form whose record comes from reads the test answers by hand; open()
+// starts a form afresh, with reads of its own.
 class FormPageLoadTest : public ::testing::Test
 {
 protected:
@@ -73,25 +82,27 @@ protected:
         KitMotion::setAnimationsEnabled(false);
         window.resize(800, 600);
         window.show();
-        FormPage::Spec spec;
-        spec.title = QStringLiteral("Profile");
-        spec.fields = { FormPageField { .key = QStringLiteral("name"),
-            .label = QStringLiteral("Name"),
-            // A closure beside a coroutine, not a coroutine parameter.
-            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-            .read = [](const QJsonObject &record) { return record.value(QStringLiteral("name")).toString(); } } };
-        spec.load = [this] { return reads.next(); };
+        open();
+    }
+    void TearDown() override
+    {
+        delete form;
+        ModalHost::instance().resetForTesting();
+    }
+
+    void open()
+    {
+        delete form;
+        reads = std::make_unique<testsupport::HeldReads<QJsonObject>>();
+        submitted.clear();
+        FormPage::Spec spec = profileSpec();
+        spec.load = [held = reads.get()] { return held->next(); };
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         spec.submit = [this](FormPage::Values values) -> QCoro::Task<FormOutcome> {
             submitted.append(values);
             co_return FormOutcome { .saved = true };
         };
         form = testsupport::showInWindow(window, new FormPage(context, spec));
-    }
-    void TearDown() override
-    {
-        delete form;
-        ModalHost::instance().resetForTesting();
     }
 
     static QJsonObject named(const QString &name) { return QJsonObject { { QStringLiteral("name"), name } }; }
@@ -101,10 +112,10 @@ protected:
         return field && field->isVisibleTo(&window) ? field->text() : QString();
     }
 
-    testsupport::HeldReads<QJsonObject> reads;
-    QList<FormPage::Values> submitted;
     PageContext context = testPageContext();
     QWidget window;
+    std::unique_ptr<testsupport::HeldReads<QJsonObject>> reads;
+    QList<FormPage::Values> submitted;
     FormPage *form = nullptr;
 };
 
@@ -135,8 +146,8 @@ TEST_F(FormPageLeaveTest, BlanksTypedAreAskedAboutAndNothingTypedLeavesAtOnce)
 // started anyway sends nothing; Retry shows the record.
 TEST_F(FormPageLoadTest, AFailedLoadShowsNoEditorAndRetryShowsTheRecord)
 {
-    ASSERT_EQ(reads.asked(), 1);
-    reads.fail(1, std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500)));
+    ASSERT_EQ(reads->asked(), 1);
+    reads->fail(1, std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500)));
     FriendlyErrorView *error = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (error = form->findChild<FriendlyErrorView *>()) != nullptr; }));
     EXPECT_EQ(form->field(QStringLiteral("name")), nullptr);
@@ -146,8 +157,8 @@ TEST_F(FormPageLoadTest, AFailedLoadShowsNoEditorAndRetryShowsTheRecord)
 
     ASSERT_TRUE(error->button());
     QTest::mouseClick(error->button(), Qt::LeftButton);
-    ASSERT_EQ(reads.asked(), 2) << "Retry reads the record again";
-    reads.answer(2, named(QStringLiteral("Ada")));
+    ASSERT_EQ(reads->asked(), 2) << "Retry reads the record again";
+    reads->answer(2, named(QStringLiteral("Ada")));
     ASSERT_TRUE(testsupport::waitUntil([this] { return shownName() == QStringLiteral("Ada"); }));
     EXPECT_TRUE(form->canLeave()) << "the record read is the baseline, not the empty fields";
     EXPECT_TRUE(testsupport::await(form->submit()));
@@ -158,45 +169,22 @@ TEST_F(FormPageLoadTest, AFailedLoadShowsNoEditorAndRetryShowsTheRecord)
 // Two reads on their way, the older answering or failing last: the form
 // edits the newer record, compared with that one, and no failure replaces
 // it.
-TEST(FormPageNewestLoad, TheNewestLoadWinsWhenTheOlderAnswersLast)
+TEST_F(FormPageLoadTest, TheNewestLoadWinsWhenTheOlderAnswersOrFailsLast)
 {
     for (const bool olderFails : { false, true }) {
         SCOPED_TRACE(olderFails ? "the older fails" : "the older answers");
-        testsupport::HeldReads<QJsonObject> reads;
-        QList<FormPage::Values> submitted;
-        KitMotion::setAnimationsEnabled(false);
-        QWidget window;
-        window.resize(800, 600);
-        window.show();
-        const PageContext context = testPageContext();
-        FormPage::Spec spec;
-        spec.title = QStringLiteral("Profile");
-        spec.fields = { FormPageField { .key = QStringLiteral("name"),
-            .label = QStringLiteral("Name"),
-            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-            .read = [](const QJsonObject &record) { return record.value(QStringLiteral("name")).toString(); } } };
-        spec.load = [&reads] { return reads.next(); };
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        spec.submit = [&submitted](FormPage::Values values) -> QCoro::Task<FormOutcome> {
-            submitted.append(values);
-            co_return FormOutcome { .saved = true };
-        };
-        auto *form = testsupport::showInWindow(window, new FormPage(context, spec));
-        const auto shownName = [form, &window] {
-            ElegantTextField *field = form->field(QStringLiteral("name"));
-            return field && field->isVisibleTo(&window) ? field->text() : QString();
-        };
-        ASSERT_EQ(reads.asked(), 1);
+        open();
+        ASSERT_EQ(reads->asked(), 1);
         form->record()->load();
-        ASSERT_EQ(reads.asked(), 2);
-        reads.answer(2, QJsonObject { { QStringLiteral("name"), QStringLiteral("Grace") } });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return shownName() == QStringLiteral("Grace"); }));
+        ASSERT_EQ(reads->asked(), 2);
+        reads->answer(2, named(QStringLiteral("Grace")));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shownName() == QStringLiteral("Grace"); }));
         if (olderFails)
-            reads.fail(
+            reads->fail(
                 1, std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500)));
         else
-            reads.answer(1, QJsonObject { { QStringLiteral("name"), QStringLiteral("Ada") } });
-        ASSERT_TRUE(testsupport::waitUntil([&reads] { return reads.returned() == 2; }));
+            reads->answer(1, named(QStringLiteral("Ada")));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return reads->returned() == 2; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(shownName(), QStringLiteral("Grace"));
         EXPECT_EQ(form->findChild<FriendlyErrorView *>(), nullptr);
@@ -204,7 +192,5 @@ TEST(FormPageNewestLoad, TheNewestLoadWinsWhenTheOlderAnswersLast)
         EXPECT_TRUE(testsupport::await(form->submit()));
         ASSERT_EQ(submitted.size(), 1);
         EXPECT_EQ(submitted.first().value(QStringLiteral("name")), QStringLiteral("Grace"));
-        delete form;
-        ModalHost::instance().resetForTesting();
     }
 }
