@@ -126,7 +126,7 @@ void buildView(const ClientServices &services)
 
 } // namespace
 
-StartupHooks StartupHooks::production(const ClientServices &services)
+StartupHooks StartupHooks::production(const ClientServices &services, QObject *lifetime)
 {
     AuthService *auth = &services.auth;
     StartupHooks h;
@@ -144,8 +144,8 @@ StartupHooks StartupHooks::production(const ClientServices &services)
     // steps before the view never end.
     auto showWhenReady = std::make_shared<std::function<void()>>();
     h.whenWindowReady = [showWhenReady](std::function<void()> onReady) { *showWhenReady = std::move(onReady); };
-    h.schedule = [](std::chrono::milliseconds delay, std::function<void()> run) {
-        QTimer::singleShot(delay, qApp, std::move(run));
+    h.schedule = [lifetime](std::chrono::milliseconds delay, std::function<void()> run) {
+        QTimer::singleShot(delay, lifetime, std::move(run));
     };
     h.windowVisible = [] { return g_window && g_window->isVisible(); };
     h.showAndFocus = [] {
@@ -227,8 +227,8 @@ ClientStartup::ClientStartup()
     WebAuthFlow::install(m_webAuth.get());
     OAuthConnectionService::installAsReconnectHandler();
     // A constructor cannot await: the steps start once the loop is up.
-    QTimer::singleShot(
-        0, &m_context, [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production(m_services)))); });
+    QTimer::singleShot(0, &m_context,
+        [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production(m_services, &m_context)))); });
 }
 
 ClientStartup::~ClientStartup()

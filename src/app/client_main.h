@@ -31,7 +31,9 @@ private:
     ClientServices m_services;
     std::unique_ptr<OnDemandWebAuthFlow> m_webAuth;
     std::optional<QCoro::Task<void>> m_steps;
-    QObject m_context; // ends the pending start of the steps with this object
+    // Ends the pending start of the steps, and the timers they set, with
+    // this object.
+    QObject m_context;
 };
 
 // The common start-up of both editions: builds the application, runs the

@@ -7,6 +7,7 @@
 #include <optional>
 
 struct ClientServices;
+class QObject;
 
 // The start-up steps, in their fixed order, each behind a hook so the order
 // itself can be tested without a keyring, a network or a display.
@@ -38,7 +39,9 @@ struct StartupHooks
     std::function<void()> runApp;
 
     // The real window, with the given services, which outlive the hooks.
-    static StartupHooks production(const ClientServices &services);
+    // What the steps schedule runs only while `lifetime` lives: a fallback
+    // left by a start that has gone never shows the window of the next.
+    static StartupHooks production(const ClientServices &services, QObject *lifetime);
 };
 
 inline constexpr std::chrono::milliseconds kShowFallback { 5000 };

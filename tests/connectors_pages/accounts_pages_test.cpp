@@ -5,6 +5,7 @@
 #include "connectors_fixture.h"
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
+#include "path_ids.h"
 #include "platform/core/windows_auth_webview_reset.h"
 #include "services/connections/connector_setup_service.h"
 #include "shown_labels.h"
@@ -395,6 +396,50 @@ TEST_F(WatchSettingsTest, ChangesCountOnlyWhenTheyDifferAndABadWindowKeepsTheLas
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("I'm pulling the latest now"); }));
     EXPECT_EQ(service->count(fake::Host::Api, "/connections/conn-zoho-1/sync-now"), 1);
     EXPECT_EQ(shown<ElegantLabel>(page, "healthLine")->text(), "Synced just now");
+}
+
+// The connection id Sync now starts goes into its path as one encoded
+// segment; one that can be no segment is refused before any request, and
+// the page says the sync did not start.
+TEST_F(WatchSettingsTest, SyncNowSendsTheConnectionIdAsOneSegment)
+{
+    service->route(fake::Host::Api, "GET", "/bios/input-streams/by-connection", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "id", "is-zoho-1" }, { "kind", "WEBHOOK" }, { "provider", "zoho" },
+            { "source", "zoho_books" }, { "schemaTag", "zoho_books.v1" }, { "webhookMode", "AGGREGATED" },
+            { "aggregationWindowMinutes", 15 }, { "cadenceMinutes", 60 }, { "status", "ACTIVE" },
+            { "watchedSurfaces", QJsonArray { "invoices" } }, { "messagingBehavior", false } });
+    });
+    service->route(fake::Host::Api, "POST", "/connections/:id/sync-now", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "queued" } });
+    });
+    const auto syncs = [this] {
+        QStringList paths;
+        for (const fake::Request &r : service->requests())
+            if (r.method == "POST" && r.path.startsWith("/connections"))
+                paths.append(r.path);
+        return paths;
+    };
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        const QString id = QString::fromUtf8(c.id);
+        if (id.isEmpty())
+            continue; // no connection at all: the page's own words, tested below
+        SCOPED_TRACE(c.id);
+        const qsizetype before = notices.toasts.size();
+        const qsizetype sent = syncs().size();
+        ConnectionSettingsPage *page = openWatch({ .title = "Zoho Books", .connectionId = id });
+        ASSERT_EQ(page->resource()->state(), ResourceState::Ready);
+        press(shown(page, "syncNowButton"));
+        ASSERT_TRUE(waitUntil([&] { return notices.toasts.size() > before; }));
+        if (c.segment) {
+            EXPECT_EQ(notices.toasts.last().title, "I'm pulling the latest now");
+            ASSERT_EQ(syncs().size(), sent + 1);
+            EXPECT_EQ(syncs().last(), "/connections/" + QString::fromLatin1(*c.segment) + "/sync-now");
+        } else {
+            EXPECT_EQ(notices.toasts.last().title, "I couldn't kick off a sync");
+            EXPECT_EQ(syncs().size(), sent) << syncs().join(u' ').toStdString();
+        }
+        delete page;
+    }
 }
 
 TEST_F(WatchSettingsTest, WithoutAStreamOrAWayToFindOneThePageSaysSo)

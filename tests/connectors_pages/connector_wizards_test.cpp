@@ -11,6 +11,8 @@
 #include "pages/settings/connectors/twilio_wizard.h"
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
+#include "services/logging/console_log_service.h"
+#include "stderr_capture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -384,6 +386,56 @@ TEST_F(ConnectorsPagesTest, ApiKeyWizardsSaveTheTrimmedKeyAsAUserConnection)
     auto *openai = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
     EXPECT_TRUE(openai->findChild<QWidget *>("numberedStep:5"));
     EXPECT_FALSE(azure->findChild<QWidget *>("numberedStep:5"));
+}
+
+// A key typed into a connector's wizard reaches none of the three places a
+// line can end up: the in-app console, the process's standard error and the
+// log file, whether the service refuses the key or keeps it. Each of them
+// did get the wizard's lines, so their silence about the key means
+// something.
+TEST_F(ConnectorsPagesTest, AConnectorKeyReachesNoLog)
+{
+    const QString key = QStringLiteral("sk-proj-Zq81kLmN0pQr");
+    ConsoleLogService::instance().initialize();
+    testsupport::StderrCapture stderrText;
+    ASSERT_TRUE(stderrText.isCapturing());
+    service->fault(fake::Host::Api, "POST", "/user-connections", { 400, R"({"message":"That key was refused"})" });
+    for (const bool refused : { true, false }) {
+        SCOPED_TRACE(refused ? "refused" : "kept");
+        auto *page = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
+        press(continueButton(page));
+        typeInto(page, "apiKeyField", "  " + key + " ");
+        press(continueButton(page));
+        if (refused)
+            ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+        else
+            ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 2; }));
+    }
+    ASSERT_EQ(posts(fake::Host::Api, "/user-connections").size(), 2);
+    EXPECT_EQ(posts(fake::Host::Api, "/user-connections")
+                  .last()
+                  .json()
+                  .toObject()
+                  .value("credentials")
+                  .toObject()
+                  .value("apiKey")
+                  .toString(),
+        key);
+
+    QStringList console;
+    for (const ConsoleLogEntry &entry : ConsoleLogService::instance().logs())
+        console.append(entry.message);
+    const QString consoleText = console.join(u'\n');
+    const QString written = stderrText.text();
+    const QString file = logText();
+    EXPECT_TRUE(file.contains("/user-connections")) << "the requests were logged";
+    EXPECT_FALSE(consoleText.isEmpty()) << "the console took the wizard's lines";
+    EXPECT_FALSE(written.isEmpty()) << "so did the standard error";
+    EXPECT_FALSE(consoleText.contains(key)) << consoleText.toStdString();
+    EXPECT_FALSE(written.contains(key)) << written.toStdString();
+    EXPECT_FALSE(file.contains(key)) << file.toStdString();
+    // Nor any part of it long enough to tell.
+    EXPECT_FALSE((consoleText + written + file).contains(key.left(12)));
 }
 
 TEST(CredentialCheckRules, CodesAndChecksOfTheVendorWizards)

@@ -7,6 +7,7 @@
 #include "fake_service_fixture.h"
 #include "local_zone.h"
 #include "manual_kit_timers.h"
+#include "page_test_helpers.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
@@ -39,7 +40,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
@@ -708,6 +711,57 @@ TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedF
     for (const fake::Request &r : service->requests(fake::Host::Api, "/contact-lists/l-2"))
         deletes += r.method == "DELETE";
     EXPECT_EQ(deletes, 1);
+}
+
+// Cancel and Escape on the address book's destructive questions send
+// nothing, checked once anything the answer sent has reached the stand-in.
+TEST_F(ContactsPagesTest, CancelOrEscapeOnADestructiveQuestionSendsNothing)
+{
+    using Opener = std::function<QWidget *()>;
+    const Opener contact = [this]() -> QWidget * {
+        auto *page = open(new ContactDetailPage(context, "c-1"));
+        EXPECT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("removeFromList:l-1") != nullptr; }));
+        return page;
+    };
+    const Opener list = [this]() -> QWidget * {
+        auto *page = open(new ContactListDetailPage(context, "l-1"));
+        EXPECT_TRUE(waitUntil([page] { return page->list().has_value() && !page->items().isEmpty(); }));
+        return page;
+    };
+    const struct
+    {
+        const char *question;
+        Opener open;
+        std::function<void(QWidget *)> ask;
+        QString path;
+    } cases[] = {
+        { "Delete Contact?", contact, [](QWidget *page) { action(page, "deleteContactAction")->trigger(); },
+            "/contacts/c-1" },
+        { "Remove from List", contact,
+            [](QWidget *page) {
+                auto *remove = page->findChild<QWidget *>("removeFromList:l-1");
+                QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+            },
+            "/contact-lists/l-1" },
+        { "Delete List?", list, [](QWidget *page) { action(page, "deleteListAction")->trigger(); },
+            "/contact-lists/l-1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.question);
+        for (const testsupport::Refusal how : { testsupport::Refusal::cancel, testsupport::Refusal::escape }) {
+            SCOPED_TRACE(testsupport::refusalName(how));
+            const std::unique_ptr<QWidget> page(c.open());
+            c.ask(page.get());
+            ASSERT_TRUE(waitUntil([&c] {
+                ModalOverlay *top = ModalHost::instance().topModal();
+                return top && shows(top, QString::fromUtf8(c.question));
+            }));
+            testsupport::refuseTopQuestion(how);
+            ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+            testsupport::afterTheAnswerLanded(*service);
+            EXPECT_EQ(testsupport::requestLines(testsupport::changesSent(*service, c.path)), "");
+        }
+    }
 }
 
 TEST_F(ContactsPagesTest, ANewListSendsTrimmedTagsAsPrivateAndABlankNameNothing)

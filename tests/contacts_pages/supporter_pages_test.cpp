@@ -9,6 +9,7 @@
 #include "pages/leader/leader_card.h"
 #include "pages/supporter/supporter_pages.h"
 #include "pages/supporter/supporter_rules.h"
+#include "path_ids.h"
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
@@ -202,6 +203,61 @@ TEST_F(SupporterPagesTest, TheJoinPageShowsTheLeadersPicture)
     ASSERT_TRUE(letter);
     EXPECT_FALSE(letter->showsPicture());
     EXPECT_EQ(pictures.asked.size(), 1) << "nothing to load without a picture";
+}
+
+// The card id the slug lookup answers with goes into the join page's
+// location, and from there into the card's read, as one encoded segment; an
+// id that can be no segment opens nothing and reads nothing.
+TEST_F(SupporterPagesTest, TheLookedUpCardIdGoesIntoItsPathsAsOneSegment)
+{
+    for (const testsupport::PathId &c : testsupport::kPathIds) {
+        const QString id = QString::fromUtf8(c.id);
+        SCOPED_TRACE(c.id);
+        service->clearRoutes();
+        fake::installContactsRoutes(*service, 20);
+        service->route(fake::Host::Api, "GET", "/supporters/by-slug/:slug", [id](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "status", "success" },
+                { "data",
+                    QJsonObject { { "id", id }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
+                        { "supportLink", "https://velmorin.app/join/harbour-street" }, { "isActive", true },
+                        { "createdAt", "2026-01-02T09:00:00.000Z" }, { "updatedAt", "2026-01-02T09:00:00.000Z" },
+                        { "leader", QJsonObject { { "id", "demo-user" }, { "name", "Jordan Ellis" } } } } } });
+        });
+        service->route(fake::Host::Api, "GET", "/supporters/card/:id", [](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "status", "error" }, { "message", "Not here" } }, 404);
+        });
+        navigator.pushed.clear();
+        service->clearRequests();
+        auto *entry = static_cast<SupportUrlEntryPage *>(route("/support/enter"));
+        ASSERT_TRUE(entry);
+        entry->field()->setText("abc");
+        testsupport::await(entry->resolve());
+        const auto cardReads = [this] {
+            QStringList paths;
+            for (const fake::Request &r : service->requests())
+                if (r.path.startsWith("/supporters/card"))
+                    paths.append(r.path);
+            return paths;
+        };
+        if (!c.segment) {
+            EXPECT_TRUE(navigator.pushed.isEmpty());
+            EXPECT_EQ(entry->error(), "That link doesn't look right. Double-check it and try again.");
+            auto *join = open(new SupportJoinPage(context, id));
+            ASSERT_TRUE(waitUntil([join] { return join->findChild<FriendlyErrorView *>() != nullptr; }));
+            EXPECT_TRUE(cardReads().isEmpty()) << cardReads().join(u' ').toStdString();
+            EXPECT_EQ(service->requests().size(), 1) << "the lookup alone";
+            delete join;
+        } else {
+            const QString segment = QString::fromLatin1(*c.segment);
+            ASSERT_EQ(navigator.pushed, QStringList { "/support-join/" + segment });
+            QWidget *join = route(navigator.pushed.first());
+            ASSERT_TRUE(dynamic_cast<SupportJoinPage *>(join));
+            ASSERT_TRUE(waitUntil([&] { return !cardReads().isEmpty(); }));
+            EXPECT_EQ(cardReads(), QStringList { "/supporters/card/" + segment });
+            delete join;
+        }
+        delete entry;
+    }
 }
 
 TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)

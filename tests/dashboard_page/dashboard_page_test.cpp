@@ -637,6 +637,30 @@ TEST_F(DashboardPageTest, CarouselSaysRefreshingWhileStreamingAndFadesADismissed
     }
 }
 
+// A removal the layout refuses leaves the module in the source's order: once
+// the fade is over the card is shown again as it was, not left dimmed, and
+// a second removal is asked for again.
+TEST_F(DashboardPageTest, ACardWhoseRemovalTheLayoutRefusesComesBackAfterTheFade)
+{
+    DashboardPage &p = open(420, 800);
+    MobileWidgetCarousel *carousel = p.carousel();
+    ASSERT_EQ(p.currentView(), carousel);
+    const QString id = carousel->currentTile()->widget().id;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        carousel->currentTile()->chooseMoreMenuEntry(QStringLiteral("Remove from dashboard"));
+        p.flush();
+        ASSERT_TRUE(carousel->currentTile()->isDimmed());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return source.dismissals.size() == attempt; }));
+        EXPECT_EQ(source.dismissals.last(), id + QStringLiteral("|remove"));
+        p.flush();
+        ASSERT_NE(carousel->currentTile(), nullptr);
+        EXPECT_EQ(carousel->currentTile()->widget().id, id);
+        EXPECT_FALSE(carousel->currentTile()->isDimmed()) << "the refused card stays faded";
+        EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 4"));
+    }
+}
+
 TEST_F(DashboardPageTest, CarouselCompilesAndBreathesWhileLoading)
 {
     source.order.clear();

@@ -165,10 +165,13 @@ TEST_F(PopupMenus, ClosingRules)
             false },
         { "hiding the anchor closes", true, false,
             [](PopupMenus &t, ElegantPopupHandle &, ElegantPopupMenu *) { t.anchor->hide(); }, false },
+        { "hiding another widget of the window leaves it open", true, false,
+            [](PopupMenus &t, ElegantPopupHandle &, ElegantPopupMenu *) { t.field->hide(); }, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         anchor->show();
+        field->show();
         int calls = 0;
         ElegantPopupHandle handle = showElegantPopup<QString>(anchor, items(), [&](const QString &) { ++calls; },
             { .dismissOnSelect = c.dismissOnSelect, .multiSelect = c.multiSelect });

@@ -56,6 +56,13 @@ TEST_F(SubjectsPageTest, TheListIsSortedWithoutRegardToCaseAndARowOpensOnlyWithS
     EXPECT_EQ(labelNamed(row(page, "subj-harbour"), "subjectAliases")->text(), "Also known as The Harbour, HS Kitchen");
     const std::optional<ScreenSnapshot> told = screen.snapshotForRoute(QStringLiteral("/subjects"));
     ASSERT_TRUE(told);
+    // Under the list's own name as source and module, with the rows shown.
+    EXPECT_EQ(told->source, "subjects.list");
+    ASSERT_EQ(told->modules.size(), 1);
+    EXPECT_EQ(told->modules.first().moduleId, "subjects.list");
+    EXPECT_EQ(told->modules.first().title, "Things I watch");
+    EXPECT_EQ(told->modules.first().itemCount, 5);
+    EXPECT_EQ(told->modules.first().envelope.value("subjects").toArray().size(), 5);
     EXPECT_EQ(told->modules.first().summary, "5 subjects");
 
     QTest::mouseClick(row(page, "subj-marina"), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include "async_wait.h"
 #include "fake_service.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 // What the page tests of every family look for and press.
 namespace testsupport {
@@ -44,6 +46,26 @@ inline QList<fake::Request> sentTo(const fake::FakeService &service, const QByte
     return out;
 }
 
+// Everything but a read that reached that path or a path under it, on any
+// host, in order.
+inline QList<fake::Request> changesSent(const fake::FakeService &service, const QString &path)
+{
+    QList<fake::Request> out;
+    for (const fake::Request &r : service.requests())
+        if (r.method != "GET" && (r.path == path || r.path.startsWith(path + u'/')))
+            out.append(r);
+    return out;
+}
+
+// "METHOD path" of each request, for a failure message that says what went.
+inline std::string requestLines(const QList<fake::Request> &requests)
+{
+    QStringList lines;
+    for (const fake::Request &r : requests)
+        lines.append(QString::fromLatin1(r.method) + u' ' + r.path);
+    return lines.join(QStringLiteral(", ")).toStdString();
+}
+
 // The shown button of that name once it is laid out, so a click lands on it.
 inline KitButtonBase *shownButton(QWidget *root, const QString &name)
 {
@@ -63,6 +85,42 @@ inline void clickTopModal(const char *name)
         return ModalHost::instance().topModal() && ModalHost::instance().topModal()->findChild<KitButtonBase *>(wanted);
     }));
     QTest::mouseClick(ModalHost::instance().topModal()->findChild<KitButtonBase *>(wanted), Qt::LeftButton);
+}
+
+// The two ways to say no to the question on top: its Cancel button and
+// Escape.
+enum class Refusal { cancel, escape };
+
+inline const char *refusalName(Refusal how)
+{
+    return how == Refusal::cancel ? "Cancel" : "Escape";
+}
+
+inline void refuseTopQuestion(Refusal how)
+{
+    if (how == Refusal::cancel) {
+        clickTopModal("dialogCancel");
+        return;
+    }
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+}
+
+// Once this returns, whatever an answered question went on to send has
+// reached the stand-in: the answer reaches the asking code on the loop's
+// next turn (passed here), and a read sent through the client after that
+// comes back only after the requests the code started before it.
+inline void afterTheAnswerLanded(const fake::FakeService &service)
+{
+    using namespace std::chrono_literals;
+    passDeadline(0ms);
+    const int answered = service.repliesSent(fake::Host::Api, QStringLiteral("/barrier-read"));
+    try {
+        await(DioClient::instance().get(DioClient::url(QStringLiteral("/barrier-read"))));
+    } catch (const std::exception &) {
+        // The stand-in knows no such route: its 404 is the answer waited for.
+    }
+    EXPECT_GT(service.repliesSent(fake::Host::Api, QStringLiteral("/barrier-read")), answered);
 }
 
 } // namespace testsupport

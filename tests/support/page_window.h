@@ -2,11 +2,10 @@
 
 #include "async_wait.h"
 #include "fake_service.h"
+#include "page_test_helpers.h"
 #include "theme/ui/button.h"
 #include "theme/ui/modal_host.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -22,27 +21,6 @@ template<typename Page> Page *showInWindow(QWidget &window, Page *page)
     page->resize(window.size());
     page->show();
     return page;
-}
-
-// The requests of one method the stand-in has had on an API path, oldest
-// first.
-inline QList<fake::Request> sentTo(const fake::FakeService &service, const QByteArray &method, const QString &path)
-{
-    QList<fake::Request> out;
-    for (const fake::Request &r : service.requests(fake::Host::Api, path))
-        if (r.method == method)
-            out.append(r);
-    return out;
-}
-
-// The shown child of that name under root: a rebuilt section's old widgets
-// are only deleted later.
-template<typename T> T *shownChild(QWidget *root, const QString &name)
-{
-    for (T *found : root->findChildren<T *>(name))
-        if (found->isVisibleTo(root))
-            return found;
-    return nullptr;
 }
 
 // Clicks the named button of the top modal once it is up.

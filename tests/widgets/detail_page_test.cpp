@@ -1,7 +1,9 @@
 // The shared detail page: a failure in the page's own words (a record the
-// service says is gone leads back instead of retrying), and F5 reading the
-// record again while the one shown stays.
+// service says is gone leads back instead of retrying), F5 reading the
+// record again while the one shown stays, and the newest of two reads
+// winning when the older answers last.
 #include "async_wait.h"
+#include "held_reads.h"
 #include "page_context_support.h"
 #include "page_window.h"
 #include "services/http/http_types.h"
@@ -72,7 +74,8 @@ protected:
 
     DetailPage<QString> *open(DetailPage<QString>::Spec spec)
     {
-        spec.fetch = [this] { return reads.next(); };
+        if (!spec.fetch)
+            spec.fetch = [this] { return reads.next(); };
         spec.title = [](const QString *) { return QStringLiteral("Rule"); };
         spec.sections = [](const QString &text) {
             return QList<KeyedColumn::Entry> { { QStringLiteral("body"), text.toUtf8(),
@@ -185,6 +188,45 @@ TEST_F(DetailPageTest, F5ReadsTheRecordAgainWhileTheShownOneStays)
         }
         page->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Two reads on their way (two reloads, as the refresh bus starts them),
+// the older answering last: the newer record stays shown, and the
+// older one's failure arriving last replaces nothing either.
+TEST_F(DetailPageTest, TheNewestReadWinsWhenTheOlderAnswersLast)
+{
+    const struct
+    {
+        const char *name;
+        bool olderFails;
+    } cases[] = { { "the older answers", false }, { "the older fails", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::HeldReads<QString> held;
+        DetailPage<QString>::Spec spec;
+        spec.fetch = [&held] { return held.next(); };
+        DetailPage<QString> *page = open(spec);
+        ASSERT_EQ(held.asked(), 1);
+        held.answer(1, QStringLiteral("First words"));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("First words")); }));
+
+        page->reload();
+        page->reload();
+        ASSERT_EQ(held.asked(), 3);
+        held.answer(3, QStringLiteral("Newest words"));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("Newest words")); }));
+        if (c.olderFails)
+            held.fail(
+                2, std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500)));
+        else
+            held.answer(2, QStringLiteral("Older words"));
+        ASSERT_TRUE(testsupport::waitUntil([&held] { return held.returned() == 3; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownTexts().contains(QStringLiteral("Newest words")));
+        EXPECT_FALSE(shownTexts().contains(QStringLiteral("Older words")));
+        EXPECT_EQ(page->findChild<FriendlyErrorView *>(), nullptr);
+        delete page;
     }
 }
 

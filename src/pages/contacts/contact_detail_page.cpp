@@ -546,10 +546,13 @@ QCoro::Task<std::optional<QList<ContactList>>> ContactDetailPage::pickLists(
 QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString listName)
 {
     QPointer<ContactDetailPage> self(this);
-    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Remove from List"),
-        QStringLiteral("Remove %1 from \"%2\"?")
-            .arg(record() ? record()->name : QStringLiteral("this contact"), listName),
-        QStringLiteral("Remove"));
+    // The question and its task named before the await: GCC keeps the
+    // temporaries of an awaited expression wrongly across the suspension.
+    const QString question = QStringLiteral("Remove %1 from \"%2\"?")
+                                 .arg(record() ? record()->name : QStringLiteral("this contact"), listName);
+    QCoro::Task<bool> asking
+        = confirmDestructive(this, QStringLiteral("Remove from List"), question, QStringLiteral("Remove"));
+    const bool agreed = co_await std::move(asking);
     if (!self || !agreed)
         co_return;
     const QString contactId = m_id;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -68,8 +69,15 @@ void PopupLayer::closeWith(QWidget *watched)
 {
     if (!watched)
         return;
+    m_followed.append(watched);
     watched->installEventFilter(this);
     connect(watched, &QObject::destroyed, this, &PopupLayer::dismiss);
+}
+
+bool PopupLayer::isFollowed(const QObject *watched) const
+{
+    return std::any_of(m_followed.cbegin(), m_followed.cend(),
+        [watched](const QPointer<QWidget> &followed) { return followed && followed.data() == watched; });
 }
 
 void PopupLayer::mousePressEvent(QMouseEvent *event)
@@ -92,7 +100,7 @@ bool PopupLayer::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    else if (watched != parentWidget() && event->type() == QEvent::Hide)
+    else if (event->type() == QEvent::Hide && isFollowed(watched))
         dismiss();
     return QWidget::eventFilter(watched, event);
 }

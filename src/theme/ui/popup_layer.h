@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -37,8 +38,12 @@ protected:
 
 private:
     PopupLayer(QWidget *window, QWidget *panel, QPoint topLeft);
+    bool isFollowed(const QObject *watched) const;
 
     QPointer<QWidget> m_panel;
+    // What closeWith was given: only their hiding closes the layer, not
+    // that of any other widget the application-wide filter sees.
+    QList<QPointer<QWidget>> m_followed;
     std::function<bool(QKeyEvent *)> m_keyHandler;
     bool m_closed = false;
 };

@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
@@ -147,13 +148,7 @@ public:
 private:
     void rebuild()
     {
-        // Rebuilt on a state change, never from inside one of its rows.
-        // Retired instead (hidden, deleted later), the rows take the open
-        // popup's body with them.
-        while (QLayoutItem *item = m_column->takeAt(0)) {
-            delete item->widget(); // deleted at once: see above
-            delete item;
-        }
+        RetiredWidgets::clearLayout(m_column);
         if (!m_icon)
             return;
         const ConversationFilesState &state = m_icon->state();
