@@ -573,6 +573,7 @@ TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOn
     const int before = firstPages();
     QTest::keyClick(page->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return firstPages() == before + 1; }));
+    ASSERT_TRUE(waitUntil([page] { return !page->resource()->isRefreshing(); })) << "the reload answered";
 
     service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { 500, R"({"message":"Resting"})" });
     auto *failed = open(new MySupportersPage(context));
