@@ -118,7 +118,6 @@ protected:
         expectFullWidth(what + " at " + Navigator::current()->currentLocation());
     }
 
-    std::unique_ptr<ClientStartup> startup;
     DesktopShell *shell = nullptr;
 };
 
