@@ -459,7 +459,7 @@ TEST_F(WatchSettingsTest, WithoutAStreamOrAWayToFindOneThePageSaysSo)
     // Neither a connection nor a provider, or a lookup the service fails:
     // the failure in the page's words, with Retry.
     service->fault(fake::Host::Api, "GET", "/bios/input-streams/by-connection", { 500, {} });
-    for (ConnectionSettingsPage::Args args : { ConnectionSettingsPage::Args { .title = "Nothing" },
+    for (const ConnectionSettingsPage::Args &args : { ConnectionSettingsPage::Args { .title = "Nothing" },
              ConnectionSettingsPage::Args { .title = "Zoho Books", .connectionId = QString("conn-zoho-1") } }) {
         SCOPED_TRACE(args.title.toStdString());
         page = openWatch(args);

@@ -16,6 +16,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 class SupporterPagesFixture : public FakeServiceTest

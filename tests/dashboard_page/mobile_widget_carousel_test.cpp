@@ -14,6 +14,7 @@
 
 #include <QCoroSignal>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {

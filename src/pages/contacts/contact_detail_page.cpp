@@ -70,7 +70,7 @@ class ProviderMark : public QWidget
 public:
     ProviderMark(QString asset, QColor tint)
         : m_asset(std::move(asset))
-        , m_tint(std::move(tint))
+        , m_tint(tint)
     {
         setObjectName(QStringLiteral("providerIcon"));
         setAccessibleName(m_asset);

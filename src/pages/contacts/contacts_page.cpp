@@ -154,6 +154,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     // One search for both tabs: what is typed in either narrows both, each
     // after its own pause, whichever tab is in view.
     const auto mirror = [](ListPageBase *to) {
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         return [to](const QString &text) {
             if (to->searchField()->lineEdit()->text() != text)
                 to->searchField()->lineEdit()->setText(text);
@@ -197,6 +199,8 @@ QCoro::Task<std::optional<QString>> ContactsPage::chooseFromSheet(
     column->setSpacing(8);
     for (const SheetOption &option : options)
         column->addWidget(createEntry(option.title, option.subtitle, option.name,
+            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [content, value = option.value] { closeModal(content, value); }));
     ElegantSheetOptions sheet;
     sheet.title = std::move(title);

@@ -201,7 +201,9 @@ double CommandCenterDigest::progressOf(qint64 positionMs, std::optional<qint64> 
     const qint64 length = durationMs.value_or(0) / 1000;
     if (length < 1)
         return 0.0;
-    return std::clamp(double(positionMs / 1000) / double(length), 0.0, 1.0);
+    // Counted in whole seconds, as the time beside the line reads.
+    const qint64 played = positionMs / 1000;
+    return std::clamp(double(played) / double(length), 0.0, 1.0);
 }
 
 void CommandCenterDigest::redraw()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/dashboard/home_widget.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -18,7 +19,6 @@ class MobileWidgetCarousel;
 class QLabel;
 class QStackedLayout;
 class StreamingWidgetOrchestrator;
-class TeamContextViewModel;
 class TeamPill;
 class TileStateStore;
 struct HomeContext;

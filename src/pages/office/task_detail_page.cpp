@@ -132,7 +132,7 @@ QString TaskDetailPage::assigneeLabel(
     if (assigned.isEmpty() || (selfId && *selfId == assigned))
         return QStringLiteral("Yourself");
     // The name the service sent with the task comes before the team list.
-    const QString named = task.assignedToName.value_or(QString()).trimmed();
+    QString named = task.assignedToName.value_or(QString()).trimmed();
     if (!named.isEmpty())
         return named;
     for (const User &member : members) {

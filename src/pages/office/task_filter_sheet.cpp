@@ -279,7 +279,7 @@ TaskFilterChip::TaskFilterChip(const QString &label, bool selected, QColor colou
     : KitButtonBase(parent)
     , m_label(label)
     , m_selected(selected)
-    , m_colour(std::move(colour))
+    , m_colour(colour)
     , m_lead(lead)
     , m_tint(tint)
     , m_initial(std::move(initial))

@@ -23,7 +23,7 @@ MemberAvatar::MemberAvatar(int diameter, QString letters, Look look, std::option
     : QWidget(parent)
     , m_diameter(diameter)
     , m_letters(std::move(letters))
-    , m_look(std::move(look))
+    , m_look(look)
 {
     setObjectName(QStringLiteral("memberAvatar"));
     setFixedSize(diameter, diameter);

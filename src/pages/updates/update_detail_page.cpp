@@ -237,7 +237,7 @@ QList<KeyedColumn::Entry> UpdateDetailPage::sections(const SocialUpdate &update,
     entries.append({ QStringLiteral("header"), print, [update](QWidget *) { return updateHeader(update); }, {} });
     if (update.imageUrl) {
         if (const std::optional<QUrl> picture = PictureAvatar::pictureUrl(*update.imageUrl)) {
-            const QUrl url = *picture;
+            const QUrl &url = *picture;
             entries.append({ QStringLiteral("picture"), url.toEncoded(),
                 [url](QWidget *) { return new CoverPicture(url, 240, 12); }, {} });
         }
