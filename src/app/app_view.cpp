@@ -104,8 +104,8 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     dashboardConfig();
     m_services.verticalOnboarding = &verticalOnboarding();
     // The one context every page is handed; the navigator joins it below.
-    m_pageContext = std::make_unique<PageContext>(
-        PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
+    m_pageContext = std::make_unique<PageContext>(PageContext { m_services.auth, ModalHost::instance(),
+        EntityRefreshBus::instance(), DioClient::instance(), nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
     m_pageContext->screenContext = &activeScreenContext();
     m_pageContext->files = &FilePicker::current();

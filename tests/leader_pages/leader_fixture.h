@@ -9,6 +9,7 @@
 #include "recording_ui_seams.h"
 #include "routes/personal_settings_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
@@ -112,6 +113,7 @@ protected:
     PageContext context { .session = AuthService::instance(),
         .modals = ModalHost::instance(),
         .refreshBus = EntityRefreshBus::instance(),
+        .http = DioClient::instance(),
         .navigator = &navigator,
         .notices = &notices,
         .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 30)); },

@@ -8,6 +8,7 @@
 #include "routes/dashboard_stream_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/http/dio_client.h"
 #include "services/service_locator.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/kit_motion.h"
@@ -72,9 +73,10 @@ protected:
 
     std::shared_ptr<fake::DashboardStreamState> stand;
     std::unique_ptr<StreamingWidgetOrchestrator> orchestrator;
-    PageContext context {
-        .session = AuthService::instance(), .modals = ModalHost::instance(), .refreshBus = EntityRefreshBus::instance()
-    };
+    PageContext context { .session = AuthService::instance(),
+        .modals = ModalHost::instance(),
+        .refreshBus = EntityRefreshBus::instance(),
+        .http = DioClient::instance() };
     std::unique_ptr<MobileHomePage> page;
 };
 

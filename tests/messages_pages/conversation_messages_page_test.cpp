@@ -14,6 +14,7 @@
 #include "routes/review_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/chat/conversation_data_source.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
@@ -114,6 +115,7 @@ protected:
     PageContext context { .session = AuthService::instance(),
         .modals = ModalHost::instance(),
         .refreshBus = EntityRefreshBus::instance(),
+        .http = DioClient::instance(),
         .navigator = &navigator,
         .notices = &notices,
         .composer = &session };

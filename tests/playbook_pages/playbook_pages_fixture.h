@@ -6,6 +6,7 @@
 #include "recording_ui_seams.h"
 #include "routes/playbook_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "shown_labels.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
@@ -77,6 +78,7 @@ protected:
     PageContext context { .session = AuthService::instance(),
         .modals = ModalHost::instance(),
         .refreshBus = EntityRefreshBus::instance(),
+        .http = DioClient::instance(),
         .navigator = &navigator,
         .notices = &notices,
         .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); },

@@ -43,6 +43,7 @@ protected:
         const PageContext context { .session = AuthService::instance(),
             .modals = ModalHost::instance(),
             .refreshBus = EntityRefreshBus::instance(),
+            .http = DioClient::instance(),
             .navigator = &navigator,
             .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); },
             .composer = &composer };

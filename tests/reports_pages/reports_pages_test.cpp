@@ -102,6 +102,7 @@ protected:
     PageContext context { .session = AuthService::instance(),
         .modals = ModalHost::instance(),
         .refreshBus = EntityRefreshBus::instance(),
+        .http = DioClient::instance(),
         .navigator = &navigator,
         .notices = &notices,
         .clock = [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); },

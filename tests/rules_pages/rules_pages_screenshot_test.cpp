@@ -13,6 +13,7 @@
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
@@ -43,6 +44,7 @@ protected:
         const PageContext context { .session = AuthService::instance(),
             .modals = ModalHost::instance(),
             .refreshBus = EntityRefreshBus::instance(),
+            .http = DioClient::instance(),
             .navigator = &navigator,
             .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); },
             .composer = &composer,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
@@ -13,6 +14,6 @@
 inline PageContext testPageContext(
     Navigator *navigator = nullptr, NoticeSink *notices = nullptr, std::function<QDateTime()> clock = {})
 {
-    return PageContext { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), navigator,
-        notices, std::move(clock) };
+    return PageContext { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), navigator, notices, std::move(clock) };
 }

@@ -8,6 +8,7 @@
 class ActiveScreenContext;
 class AuthService;
 class Clipboard;
+class DioClient;
 class EntityRefreshBus;
 class FilePicker;
 class FloatingComposerSession;
@@ -30,6 +31,8 @@ struct PageContext
     // Counters that tell pages their entities changed elsewhere (a chat
     // turn's "entity_changed").
     EntityRefreshBus &refreshBus;
+    // The service's HTTP client, which the page's services are built on.
+    DioClient &http;
     // The router; set once the window's router exists, before any page is built.
     Navigator *navigator = nullptr;
     // Where a page's toasts go; set with the navigator.
