@@ -9,6 +9,7 @@
 #include "routes/connections_routes.h"
 #include "routes/settings_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
@@ -122,8 +123,9 @@ protected:
     QTemporaryDir dir;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices,
+        [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
     // Last: the pages go before the seams they use.
     QWidget window;
 };

@@ -11,6 +11,7 @@
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
 #include "services/connections/connector_setup_service.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
@@ -50,7 +51,8 @@ protected:
     {
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
+            DioClient::instance(), &navigator, nullptr,
+            [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {

@@ -10,6 +10,7 @@
 #include "routes/contacts_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -37,7 +38,8 @@ protected:
     {
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, [] { return QDateTime(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC); } };
+            DioClient::instance(), &navigator, nullptr,
+            [] { return QDateTime(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC); } };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {

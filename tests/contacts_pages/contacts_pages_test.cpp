@@ -17,6 +17,7 @@
 #include "services/auth/auth_service.h"
 #include "services/contacts/contact_list_service.h"
 #include "services/contacts/contact_service.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/app_scaffold.h"
@@ -156,8 +157,8 @@ protected:
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     std::function<QDateTime()> clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); };
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [this] { return clock(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [this] { return clock(); } };
     // Last: the pages go before the timers and seams they use.
     QWidget window;
 };

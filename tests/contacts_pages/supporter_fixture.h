@@ -10,6 +10,7 @@
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -98,8 +99,8 @@ protected:
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     RecordingClipboard clipboard;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {}, &clipboard };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, {}, &clipboard };
     RouteTree tree;
     QWidget window;
 };

@@ -12,6 +12,7 @@
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/auth_session.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_inbox.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/social/sm_account_service.h"
@@ -265,8 +266,8 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     // After the context: the session service, made for the context in a
     // test process's first test, installs itself as the session.
     DemoOwner owner;

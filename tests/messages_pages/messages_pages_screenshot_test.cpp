@@ -16,6 +16,7 @@
 #include "services/auth/auth_service.h"
 #include "services/auth/auth_session.h"
 #include "services/chat/conversation_data_source.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_inbox.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
@@ -58,7 +59,7 @@ protected:
     {
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, [] { return QDateTime::currentDateTimeUtc(); } };
+            DioClient::instance(), &navigator, nullptr, [] { return QDateTime::currentDateTimeUtc(); } };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {

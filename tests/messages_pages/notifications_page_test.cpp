@@ -10,6 +10,7 @@
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/notification_inbox_service.h"
 #include "services/pending_actions/review_list_controller.h"
 #include "state/entity_refresh_bus.h"
@@ -90,8 +91,8 @@ protected:
     QList<QJsonObject> opened;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     QWidget window;
 };
 

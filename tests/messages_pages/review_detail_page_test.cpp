@@ -14,6 +14,7 @@
 #include "routes/review_routes.h"
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/reviews/review_draft_actions.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
@@ -81,8 +82,8 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     QWidget window;
 };
 

@@ -10,6 +10,7 @@
 #include "recording_ui_seams.h"
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/card_grid.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -88,8 +89,8 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     // After the context: the auth service made for it installs itself as
     // the session when it is the first one made.
     DemoOwner owner;

@@ -17,6 +17,7 @@
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/app_theme.h"
@@ -157,8 +158,8 @@ protected:
     QWidget window;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {} };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, {} };
     TaskDetailPage *page = nullptr;
     ScriptedPicker files;
 };

@@ -12,6 +12,7 @@
 #include "routes/task_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "services/task_service.h"
 #include "state/entity_refresh_bus.h"
@@ -90,8 +91,8 @@ protected:
     QWidget window;
     RecordingNoticeSink notices;
     QDateTime now;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        &notices, [this] { return now; } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), nullptr, &notices, [this] { return now; } };
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "routes/task_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -124,8 +125,8 @@ protected:
     QWidget window;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, {} };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, {} };
     TasksPage *page = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
@@ -47,7 +48,7 @@ protected:
     {
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, {} };
+            DioClient::instance(), &navigator, nullptr, {} };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {

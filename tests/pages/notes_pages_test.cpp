@@ -11,6 +11,7 @@
 #include "recording_ui_seams.h"
 #include "routes/notes_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -96,8 +97,9 @@ protected:
     ManualKitTimers timers;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices,
+        [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
     // Last: the pages go before the timers and seams they use.
     QWidget window;
 };

@@ -164,8 +164,8 @@ protected:
     }
 
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), nullptr, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     // After the context: the session service, made for the context in a
     // test process's first test, installs itself as the session.
     DemoOwner owner;

@@ -59,8 +59,9 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices,
+        [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
     QWidget window;
 };
 

@@ -8,6 +8,7 @@
 #include "recording_ui_seams.h"
 #include "routes/demo_floor_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -63,8 +64,8 @@ protected:
     LiveFloorSetup setup;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return kFloorNow; } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return kFloorNow; } };
     // Outlives the window, whose pages' timers it made.
     ManualKitTimers timers;
     QWidget window;

@@ -90,8 +90,8 @@ protected:
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     Opener opener;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return kLocalNoon; } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return kLocalNoon; } };
     QWidget window;
 };
 

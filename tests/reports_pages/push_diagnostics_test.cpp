@@ -6,6 +6,7 @@
 #include "recording_ui_seams.h"
 #include "routes/reports_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/modal_host.h"
 
@@ -76,8 +77,9 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices,
+        [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
     QWidget window;
 };
 
@@ -200,8 +202,9 @@ protected:
 
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices,
+        [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
     QWidget window;
 };
 

@@ -52,7 +52,8 @@ protected:
     {
         RecordingNavigator navigator;
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            &navigator, nullptr, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+            DioClient::instance(), &navigator, nullptr,
+            [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
         const ReportPagesSetup setup { .client = &DioClient::instance() };
         ThemeProvider provider;
         ThemeController controller(&provider);

@@ -8,6 +8,7 @@
 #include "recording_ui_seams.h"
 #include "routes/rules_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
@@ -132,8 +133,8 @@ protected:
         bool hasPermission(const QString &permission) const override { return !allows || allows(permission); }
     };
     PermissionsDouble access;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [] { return QDateTime::currentDateTimeUtc(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [] { return QDateTime::currentDateTimeUtc(); } };
     // Last: the pages go before the timers and seams they use.
     QWidget window;
 };

@@ -12,6 +12,7 @@
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/auth_session.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -108,8 +109,8 @@ protected:
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        &notices, [this] { return clock(); } };
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), &navigator, &notices, [this] { return clock(); } };
     // After the context: the auth service made for it installs itself as
     // the session when it is the first one made.
     SocialDemoOwner owner;
