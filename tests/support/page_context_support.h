@@ -15,5 +15,5 @@ inline PageContext testPageContext(
     Navigator *navigator = nullptr, NoticeSink *notices = nullptr, std::function<QDateTime()> clock = {})
 {
     return PageContext { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-        DioClient::instance(), DioClient::instance(), navigator, notices, std::move(clock) };
+        DioClient::instance(), navigator, notices, std::move(clock) };
 }
