@@ -39,6 +39,7 @@
 #include "routes/contacts_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/contacts/contact_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
@@ -147,8 +148,8 @@ int main(int argc, char **argv)
 
     QWidget window;
     window.setGeometry(benchsupport::clientWindowGeometry());
-    const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), nullptr,
-        nullptr, {} };
+    const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance(), nullptr, nullptr, {} };
     auto *page = new ContactsPage(context, &window);
     page->resize(window.size());
     window.show();

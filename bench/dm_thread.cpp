@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "pages/messages/conversation_messages_page.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_services.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
@@ -167,7 +168,8 @@ int main(int argc, char **argv)
     ThemeController theme(&provider);
     theme.apply(false);
     benchsupport::Verdicts verdicts;
-    const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance() };
+    const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
+        DioClient::instance() };
     HeldThread small(kSmall);
     HeldThread large(kLarge);
 

@@ -164,7 +164,7 @@ int runSide(const QString &side)
         result.insert("rows", model->rowCount());
     } else {
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            nullptr, nullptr, {} };
+            DioClient::instance(), nullptr, nullptr, {} };
         auto *page = new TasksPage(context, nullptr, nullptr, &window);
         page->resize(window.size());
         page->show();
