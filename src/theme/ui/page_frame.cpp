@@ -4,6 +4,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/resource_state_rows.h"
 #include "theme/ui/skeletons.h"
 #include "utils/resource.h"
 
@@ -196,36 +197,38 @@ void PageFrame::checkNearEnd()
         m_spec.onNearEnd();
 }
 
-QList<KeyedColumn::Entry> PageFrame::entries() const
+std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
+    ResourceBase *resource, const ResourceStateLook &look, const QString &prefix)
 {
-    const ResourceState state = m_resource ? m_resource->state() : ResourceState::Ready;
+    const ResourceState state = resource ? resource->state() : ResourceState::Ready;
     switch (state) {
     case ResourceState::Idle:
-        return {};
+        return QList<KeyedColumn::Entry> {};
     case ResourceState::Loading: {
-        auto build = m_spec.skeleton;
-        return { { QStringLiteral("state:loading"), {},
+        auto build = look.skeleton;
+        return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:loading"), {},
             [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
     }
     case ResourceState::Error: {
-        const std::optional<ResourceError> &failed = m_resource->error();
+        const std::optional<ResourceError> &failed = resource->error();
         FriendlyError error = failed ? failed->friendly() : FriendlyError {};
-        const bool gone = failed && failed->kind == ResourceErrorKind::NotFound && m_spec.notFound;
-        const PageFailureWords &words = gone ? *m_spec.notFound : m_spec.failure;
+        const bool gone = failed && failed->kind == ResourceErrorKind::NotFound && look.notFound;
+        const PageFailureWords &words = gone ? *look.notFound : look.failure;
         if (words.title)
             error.title = *words.title;
         if (words.message)
             error.message = *words.message;
-        QPointer<ResourceBase> resource = m_resource;
-        std::function<void()> retry = [resource] {
-            if (resource)
-                resource->retry();
+        QPointer<ResourceBase> held = resource;
+        std::function<void()> retry = [held] {
+            if (held)
+                held->retry();
         };
         const QString actionLabel = words.actionLabel.value_or(QString());
         std::function<void()> action = words.action ? words.action : retry;
         // The fingerprint is the failure's words: a second, different
         // failure replaces the card, the same one keeps it.
-        return { { QStringLiteral("state:error"), (error.title + u'\n' + error.message + u'\n' + actionLabel).toUtf8(),
+        return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:error"),
+            (error.title + u'\n' + error.message + u'\n' + actionLabel).toUtf8(),
             [error, actionLabel, action](QWidget *) -> QWidget * {
                 if (!actionLabel.isEmpty())
                     return new FriendlyErrorView(error, actionLabel, action);
@@ -234,8 +237,8 @@ QList<KeyedColumn::Entry> PageFrame::entries() const
             {} } };
     }
     case ResourceState::Empty: {
-        auto build = m_spec.empty;
-        return { { QStringLiteral("state:empty"), {},
+        auto build = look.empty;
+        return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:empty"), {},
             [build](QWidget *) {
                 return namedState(build ? build() : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet")),
                     "pageFrameEmpty");
@@ -245,5 +248,13 @@ QList<KeyedColumn::Entry> PageFrame::entries() const
     case ResourceState::Ready:
         break;
     }
+    return std::nullopt;
+}
+
+QList<KeyedColumn::Entry> PageFrame::entries() const
+{
+    const ResourceStateLook look { m_spec.skeleton, m_spec.empty, m_spec.failure, m_spec.notFound };
+    if (std::optional<QList<KeyedColumn::Entry>> rows = resourceStateRows(m_resource, look))
+        return *rows;
     return m_spec.content ? m_spec.content() : QList<KeyedColumn::Entry> {};
 }

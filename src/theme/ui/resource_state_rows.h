@@ -1,0 +1,31 @@
+#pragma once
+
+#include "theme/ui/keyed_column.h"
+#include "theme/ui/page_frame.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ResourceBase;
+
+// How a resource that has nothing ready to show stands in a column.
+struct ResourceStateLook
+{
+    // While it loads; placeholder bars when unset.
+    std::function<QWidget *()> skeleton;
+    // An answer with nothing in it; a plain card when unset.
+    std::function<QWidget *()> empty;
+    PageFailureWords failure;
+    // A record the service says is not there (404).
+    std::optional<PageFailureWords> notFound;
+};
+
+// The rows standing for the resource's state, keyed "<prefix>state:…": its
+// placeholder, its failure with Retry (or the words' own action), its empty
+// card; no rows while it is idle, none at all (nullopt) while it is ready and
+// its content shows. A null resource counts as ready.
+std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
+    ResourceBase *resource, const ResourceStateLook &look, const QString &prefix = {});

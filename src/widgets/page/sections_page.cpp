@@ -1,0 +1,152 @@
+#include "widgets/page/sections_page.h"
+
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/resource_state_rows.h"
+#include "widgets/composer/screen_context.h"
+
+#include <QCoroSignal>
+#include <QVBoxLayout>
+
+SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_spec(std::move(spec))
+{
+    PageFrameSpec frame;
+    frame.title = m_spec.title ? m_spec.title() : QString();
+    frame.actions = m_spec.actions ? m_spec.actions() : QList<QAction *> {};
+    frame.onBack = m_spec.onBack;
+    frame.maxWidth = m_spec.maxWidth;
+    frame.introCard = m_spec.introCard;
+    frame.content = [this] { return content(); };
+    m_frame = new PageFrame(frame, nullptr);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    if (m_spec.refreshCounter) {
+        m_counter = m_spec.refreshCounter(m_context.refreshBus);
+        connect(&m_context.refreshBus, &EntityRefreshBus::changed, this, [this] {
+            const int now = m_spec.refreshCounter(m_context.refreshBus);
+            if (now == m_counter)
+                return;
+            m_counter = now;
+            reload();
+        });
+    }
+    if (m_spec.screenSnapshot && m_context.screenContext)
+        m_screen = std::make_unique<ScreenContextRegistrar>(
+            this, m_context.screenContext, m_spec.screenSnapshot, m_spec.screenRoute);
+}
+
+SectionsPage::~SectionsPage() = default;
+
+void SectionsPage::add(Entry entry)
+{
+    ResourceBase *resource = entry.resource;
+    m_sections.push_back(std::move(entry));
+    connect(resource, &ResourceBase::changed, this, &SectionsPage::refresh);
+    resource->load();
+    refresh();
+}
+
+QList<KeyedColumn::Entry> SectionsPage::content() const
+{
+    QList<KeyedColumn::Entry> rows = m_spec.header ? m_spec.header() : QList<KeyedColumn::Entry> {};
+    for (const Entry &section : m_sections) {
+        const ResourceState state = section.resource->state();
+        const bool hidden = state == ResourceState::Idle || (state == ResourceState::Empty && !section.empty)
+            || (state == ResourceState::Error && section.quietOnFailure);
+        if (hidden)
+            continue;
+        const QString prefix = section.key + u':';
+        if (section.heading) {
+            auto build = section.heading;
+            rows.append({ prefix + QStringLiteral("heading"), {}, [build](QWidget *) { return build(); }, {} });
+        }
+        const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt };
+        if (std::optional<QList<KeyedColumn::Entry>> state = resourceStateRows(section.resource, look, prefix)) {
+            rows.append(*state);
+            continue;
+        }
+        if (!section.rows)
+            continue;
+        for (KeyedColumn::Entry row : section.rows()) {
+            row.key = prefix + row.key;
+            rows.append(std::move(row));
+        }
+    }
+    if (m_spec.footer)
+        rows.append(m_spec.footer());
+    return rows;
+}
+
+PullToRefresh *SectionsPage::pull() const
+{
+    return m_pull;
+}
+
+void SectionsPage::reload()
+{
+    for (const Entry &section : m_sections) {
+        ResourceBase *resource = section.resource;
+        // A section not shown yet (a failure, say) is read again as Retry does.
+        if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
+            resource->reload();
+        else
+            resource->retry();
+    }
+}
+
+void SectionsPage::refresh()
+{
+    if (m_spec.title)
+        m_frame->setTitle(m_spec.title());
+    if (m_spec.actions)
+        m_frame->setActions(m_spec.actions());
+    m_frame->refresh();
+    attachPull();
+}
+
+QStringList SectionsPage::shownKeys() const
+{
+    return m_frame->shownKeys();
+}
+
+void SectionsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    attachPull();
+}
+
+void SectionsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    attachPull();
+}
+
+namespace {
+
+// Until every read the pull started has answered.
+QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
+{
+    for (const QPointer<ResourceBase> &resource : resources) {
+        while (resource && (resource->isRefreshing() || resource->state() == ResourceState::Loading))
+            co_await qCoro(resource.data(), &ResourceBase::changed);
+    }
+}
+
+} // namespace
+
+void SectionsPage::attachPull()
+{
+    if (!m_spec.pullToRefresh || !m_frame)
+        return;
+    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this]() -> QCoro::Task<void> {
+        QList<QPointer<ResourceBase>> resources;
+        for (const Entry &section : m_sections)
+            resources.append(section.resource);
+        reload();
+        return untilAnswered(resources);
+    });
+}

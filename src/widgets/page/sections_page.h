@@ -1,0 +1,144 @@
+#pragma once
+
+#include "theme/ui/keyed_column.h"
+#include "theme/ui/page_frame.h"
+#include "utils/resource.h"
+#include "widgets/page/page_context.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PullToRefresh;
+class ScreenContextRegistrar;
+struct ScreenSnapshot;
+
+// A hub of several loads in one column: every section reads on its own and
+// shows its own state (its placeholder while it loads, its failure in its
+// own words with a Retry of its own, its empty card or nothing, its rows),
+// so one failed read leaves the other sections shown. A pull, F5 or the
+// refresh bus reads every section again, each keeping what it shows until
+// its own answer comes.
+class SectionsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Spec
+    {
+        std::function<QString()> title;
+        std::function<QList<QAction *>()> actions;
+        std::function<void()> onBack;
+        // The column's width on wide windows, centred; none: the frame's own.
+        std::optional<double> maxWidth;
+        // Above the sections, in every state (a greeting, a search field).
+        std::function<QList<KeyedColumn::Entry>()> header;
+        // Below the sections (a footer of links, say).
+        std::function<QList<KeyedColumn::Entry>()> footer;
+        // A dismissible introduction above the page that does not scroll.
+        QWidget *introCard = nullptr;
+        // F5, Ctrl+R or a wheel pull past the top reads every section again.
+        bool pullToRefresh = false;
+        // Reads every section again when the counter moves.
+        std::function<int(const EntityRefreshBus &)> refreshCounter;
+        // What the assistant is told the page shows, under the route.
+        std::function<std::optional<ScreenSnapshot>()> screenSnapshot;
+        QString screenRoute;
+    };
+
+    // One load of the hub and how it shows.
+    template<typename T> struct Section
+    {
+        // Unique in the page; the section's rows are keyed under it.
+        QString key;
+        std::function<QCoro::Task<T>()> fetch;
+        // False leaves the section out (a blank id, a role without it).
+        std::function<bool()> precondition;
+        // Whether an answer has nothing to show; by default isEmpty() where T has one.
+        std::function<bool(const T &)> isEmpty;
+        // Above the section in every state it shows (none while it is left out).
+        std::function<QWidget *()> heading;
+        // The rows of the answer shown.
+        std::function<QList<KeyedColumn::Entry>(const T &)> rows;
+        // While it loads; the page's placeholder bars when unset.
+        std::function<QWidget *()> skeleton;
+        // An answer with nothing in it; unset: the section shows nothing
+        // then, its heading included.
+        std::function<QWidget *()> empty;
+        // The failure in the section's own words; unset parts keep the
+        // translated ones and Retry reads only this section again.
+        PageFailureWords failure;
+        // A failure shows nothing instead of the card (a section that is
+        // only a bonus to the page).
+        bool quietOnFailure = false;
+    };
+
+    SectionsPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
+    ~SectionsPage() override;
+
+    // Adds a section below the ones added before; it loads at once.
+    template<typename T> Resource<T> *addSection(Section<T> section)
+    {
+        typename Resource<T>::TypedOptions options;
+        options.base.precondition = section.precondition;
+        options.isEmpty = section.isEmpty;
+        auto *resource = new Resource<T>(section.fetch, options, this);
+        Entry entry;
+        entry.key = section.key;
+        entry.resource = resource;
+        entry.heading = section.heading;
+        entry.skeleton = section.skeleton;
+        entry.empty = section.empty;
+        entry.failure = section.failure;
+        entry.quietOnFailure = section.quietOnFailure;
+        if (section.rows)
+            entry.rows = [resource, rows = section.rows] {
+                return resource->value() ? rows(*resource->value()) : QList<KeyedColumn::Entry> {};
+            };
+        add(std::move(entry));
+        return resource;
+    }
+
+    PageFrame *frame() const { return m_frame; }
+    // The pull on the page's scroll area (none unless the spec asks for one).
+    PullToRefresh *pull() const;
+    // Every section again, each keeping what it shows until its answer.
+    void reload();
+    // The title, the actions and the rows again (the page's own state changed).
+    void refresh();
+    // The keys of the rows shown, in order.
+    QStringList shownKeys() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QString key;
+        ResourceBase *resource = nullptr;
+        std::function<QWidget *()> heading;
+        std::function<QList<KeyedColumn::Entry>()> rows;
+        std::function<QWidget *()> skeleton;
+        std::function<QWidget *()> empty;
+        PageFailureWords failure;
+        bool quietOnFailure = false;
+    };
+
+    void add(Entry entry);
+    QList<KeyedColumn::Entry> content() const;
+    void attachPull();
+
+    const PageContext &m_context;
+    Spec m_spec;
+    std::vector<Entry> m_sections;
+    PageFrame *m_frame = nullptr;
+    QPointer<PullToRefresh> m_pull;
+    std::unique_ptr<ScreenContextRegistrar> m_screen;
+    int m_counter = 0;
+};

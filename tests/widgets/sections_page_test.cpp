@@ -1,0 +1,220 @@
+// The hub template: every section reads and fails on its own (a failed
+// section retries alone and leaves the others shown), a section with nothing
+// to show takes no room unless it has words for that, and a pull, F5 or the
+// refresh bus reads every section again while what is shown stays.
+#include "async_wait.h"
+#include "held_reads.h"
+#include "page_context_support.h"
+#include "page_window.h"
+#include "services/http/http_types.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/pull_to_refresh.h"
+#include "widgets/page/sections_page.h"
+
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::HeldReads;
+
+std::exception_ptr serverFailure()
+{
+    return std::make_exception_ptr(
+        HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP 500"), 500, R"({"message":"Down"})"));
+}
+
+QList<KeyedColumn::Entry> textRows(const QStringList &texts)
+{
+    QList<KeyedColumn::Entry> rows;
+    for (const QString &text : texts)
+        rows.append({ text, text.toUtf8(), [text](QWidget *) { return kit::text(TextRole::BodyMedium, text); }, {} });
+    return rows;
+}
+
+class SectionsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(800, 600);
+        window.show();
+    }
+    void TearDown() override { ModalHost::instance().resetForTesting(); }
+
+    // A section of text rows read from reads, under a heading of its name.
+    SectionsPage::Section<QStringList> section(const QString &key, HeldReads<QStringList> &reads)
+    {
+        SectionsPage::Section<QStringList> section;
+        section.key = key;
+        section.fetch = [&reads] { return reads.next(); };
+        section.heading = [key] { return kit::text(TextRole::LabelLarge, key.toUpper()); };
+        section.rows = [](const QStringList &texts) { return textRows(texts); };
+        return section;
+    }
+    SectionsPage *open(SectionsPage::Spec spec = {})
+    {
+        spec.title = [] { return QStringLiteral("Hub"); };
+        return testsupport::showInWindow(window, new SectionsPage(context, std::move(spec)));
+    }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const ElegantLabel *label : window.findChildren<ElegantLabel *>()) {
+            if (label->isVisibleTo(&window))
+                texts.append(label->text());
+        }
+        return texts;
+    }
+    bool shows(const QString &text) const { return shownTexts().contains(text); }
+
+    HeldReads<QStringList> goals;
+    HeldReads<QStringList> audit;
+    PageContext context = testPageContext();
+    QWidget window;
+};
+
+} // namespace
+
+// One section failing shows its own words and Retry in its place while the
+// other section's rows stay; a click on Retry reads that section alone, and
+// its answer takes the card's place under the same heading.
+TEST_F(SectionsPageTest, AFailedSectionShowsItsWordsAndRetriesAloneWhileTheOthersStay)
+{
+    SectionsPage *page = open();
+    page->addSection(section(QStringLiteral("goals"), goals));
+    SectionsPage::Section<QStringList> auditSection = section(QStringLiteral("audit"), audit);
+    auditSection.failure = { QStringLiteral("I couldn't load your audit"), QString(), {}, {} };
+    page->addSection(auditSection);
+    ASSERT_EQ(goals.asked(), 1);
+    ASSERT_EQ(audit.asked(), 1);
+    EXPECT_EQ(page->findChildren<QWidget *>(QStringLiteral("pageFrameSkeleton")).size(), 2)
+        << "each section shows its own placeholder while it loads";
+
+    goals.answer(1, { QStringLiteral("Grow the list") });
+    audit.fail(1, serverFailure());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Grow the list")); }));
+    auto *error = page->findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().title, QStringLiteral("I couldn't load your audit"));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList { "goals:heading", "goals:Grow the list", "audit:heading", "audit:state:error" }));
+
+    ASSERT_TRUE(error->button());
+    QTest::mouseClick(error->button(), Qt::LeftButton);
+    EXPECT_EQ(audit.asked(), 2) << "Retry reads the failed section again";
+    EXPECT_EQ(goals.asked(), 1) << "and nothing else";
+    EXPECT_TRUE(shows(QStringLiteral("Grow the list")));
+    audit.answer(2, { QStringLiteral("Score 82") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Score 82")); }));
+    for (const FriendlyErrorView *view : page->findChildren<FriendlyErrorView *>())
+        EXPECT_FALSE(view->isVisibleTo(page)) << "the answer takes the card's place";
+    EXPECT_EQ(
+        page->shownKeys(), (QStringList { "goals:heading", "goals:Grow the list", "audit:heading", "audit:Score 82" }));
+}
+
+// What a section that has nothing to show takes: nothing at all (heading
+// included) unless it has words for an empty answer; a quiet section's
+// failure shows nothing; a section whose precondition fails is not read.
+TEST_F(SectionsPageTest, ASectionWithNothingToShowTakesNoRoomUnlessItHasWordsForIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool failing;
+        bool withEmptyWords;
+        bool quiet;
+        bool precondition;
+        QStringList keys;
+        int reads;
+    };
+    const QList<Case> cases {
+        { "empty without words", false, false, false, true, { "goals:Kept" }, 1 },
+        { "empty with words", false, true, false, true, { "goals:Kept", "audit:heading", "audit:state:empty" }, 1 },
+        { "quiet failure", true, false, true, true, { "goals:Kept" }, 1 },
+        { "left out", false, false, false, false, { "goals:Kept" }, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldReads<QStringList> kept;
+        HeldReads<QStringList> other;
+        SectionsPage *page = open();
+        SectionsPage::Section<QStringList> first = section(QStringLiteral("goals"), kept);
+        first.heading = {};
+        page->addSection(first);
+        SectionsPage::Section<QStringList> second = section(QStringLiteral("audit"), other);
+        if (c.withEmptyWords)
+            second.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("No audit yet")); };
+        second.quietOnFailure = c.quiet;
+        const bool allowed = c.precondition;
+        second.precondition = [allowed] { return allowed; };
+        page->addSection(second);
+        kept.answer(1, { QStringLiteral("Kept") });
+        EXPECT_EQ(other.asked(), c.reads);
+        if (c.reads) {
+            if (c.failing)
+                other.fail(1, serverFailure());
+            else
+                other.answer(1, {});
+        }
+        EXPECT_TRUE(testsupport::waitUntil([page, &c] { return page->shownKeys() == c.keys; }))
+            << page->shownKeys().join(u',').toStdString();
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// F5 (on a page that asks for the pull) and a move of the refresh bus's
+// counter read every section again; the rows shown stay until each answer,
+// and the pull ends only when every section has answered.
+TEST_F(SectionsPageTest, F5AndTheRefreshBusReadEverySectionAgainWhileTheRowsStay)
+{
+    for (const bool byBus : { false, true }) {
+        SCOPED_TRACE(byBus ? "the refresh bus" : "F5");
+        HeldReads<QStringList> first;
+        HeldReads<QStringList> second;
+        SectionsPage::Spec spec;
+        spec.pullToRefresh = !byBus;
+        if (byBus)
+            spec.refreshCounter = [](const EntityRefreshBus &bus) { return bus.goals(); };
+        SectionsPage *page = open(spec);
+        page->addSection(section(QStringLiteral("goals"), first));
+        page->addSection(section(QStringLiteral("audit"), second));
+        first.answer(1, { QStringLiteral("Old goal") });
+        second.answer(1, { QStringLiteral("Old score") });
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Old score")); }));
+
+        if (byBus) {
+            EntityRefreshBus::instance().notifyGoalsChanged();
+        } else {
+            ASSERT_TRUE(page->pull());
+            auto *area = page->findChild<QScrollArea *>();
+            ASSERT_TRUE(area);
+            area->setFocus();
+            QTest::keyClick(area, Qt::Key_F5);
+        }
+        ASSERT_EQ(first.asked(), 2);
+        ASSERT_EQ(second.asked(), 2);
+        EXPECT_TRUE(shows(QStringLiteral("Old goal")) && shows(QStringLiteral("Old score")))
+            << "the rows stay while every section reads again";
+        first.answer(2, { QStringLiteral("New goal") });
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("New goal")); }));
+        EXPECT_TRUE(shows(QStringLiteral("Old score")));
+        if (!byBus)
+            EXPECT_TRUE(page->pull()->isRefreshing()) << "the pull waits for the last section";
+        second.answer(2, { QStringLiteral("New score") });
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("New score")); }));
+        if (!byBus)
+            EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
