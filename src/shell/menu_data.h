@@ -45,9 +45,9 @@ QList<MenuSection> settingsMenuSections(
 // The setup list: eight sections, the provider entries at the end of
 // "WHAT I AM TRACKING".
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems);
-// The shell's setup menu column: the setup list plus the entries the wide
-// window reaches only from there (the personalize hub, the priorities, the
-// watched things and sources, and the tracker lists).
+// The shell's setup menu column, and the compact window's setup hub: the
+// setup list plus the entries reached only from there (the personalize hub,
+// the priorities, the watched things and sources, and the tracker lists).
 QList<MenuSection> shellSetupMenuSections(const QList<MenuItem> &dynamicItems);
 
 // The setup menu's provider entries: one per input-stream provider with at

@@ -140,7 +140,14 @@ TEST_F(AccountsPageTest, EachHealthIssueShowsItsToneAndItsFix)
     // The expired one signs in again with its provider and product.
     // The page may have drawn the card again meanwhile: the button as shown now.
     QCoreApplication::processEvents();
-    press(shown(shown(page, "healthIssuesCard"), "healthIssueReconnect"));
+    auto *reconnect
+        = qobject_cast<ElegantToneChipButton *>(shown(shown(page, "healthIssuesCard"), "healthIssueReconnect"));
+    ASSERT_TRUE(reconnect);
+    // A filled critical chip: white on the critical tone.
+    EXPECT_EQ(reconnect->label(), "Reconnect");
+    EXPECT_EQ(reconnect->backgroundColor(), toneColor(ElegantTone::Critical));
+    EXPECT_EQ(reconnect->textColor(), QColor(Qt::white));
+    QTest::mouseClick(reconnect, Qt::LeftButton, {}, reconnect->rect().center());
     ASSERT_TRUE(waitUntil([this] { return !connects.isEmpty(); }));
     EXPECT_EQ(connects, QStringList({ "facebook/meta_instagram" }));
 }

@@ -8,7 +8,6 @@
 #include "routes/digest_routes.h"
 #include "routes/home_routes.h"
 #include "routes/reports_routes.h"
-#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "state/floating_composer_metrics.h"
 #include "swipe_drag.h"
@@ -135,7 +134,6 @@ protected:
         context.access = access;
         CommandCenterSetup setup;
         setup.counts = &MenuCountsBus::instance();
-        setup.client = &DioClient::instance();
         setup.playback = [this](const QString &link, QObject *parent) -> MediaPlayback * {
             auto *player = new RecordedPlayback(link, parent);
             players.append(player);
@@ -211,7 +209,6 @@ TEST_F(CommandCenterTest, WhileTheSummariesLoadASpinnerAndTheAuditSkeletonStandI
         service->fault(fake::Host::Api, "GET", QString::fromLatin1(path), fake::Fault { .hold = true });
     CommandCenterSetup setup;
     setup.counts = &MenuCountsBus::instance();
-    setup.client = &DioClient::instance();
     setup.playback
         = [](const QString &link, QObject *parent) -> MediaPlayback * { return new RecordedPlayback(link, parent); };
     setup.windowWidth = [] { return 1280; };

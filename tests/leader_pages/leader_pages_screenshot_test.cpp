@@ -18,7 +18,6 @@
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
 #include "services/chat/chat_service.h"
-#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 #include "utils/detached_task.h"
@@ -113,7 +112,6 @@ TEST_F(LeaderPagesScreenshots, CommandCenter)
             CommandCenterSetup setup;
             setup.theme = &theme;
             setup.counts = &MenuCountsBus::instance();
-            setup.client = &DioClient::instance();
             return new CommandCenterPage(context, setup);
         },
         [](QWidget *page) {
@@ -138,9 +136,7 @@ TEST_F(LeaderPagesScreenshots, LeaderProfile)
     });
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_profile"),
-        [this] {
-            return new LeaderProfilePage(context, { .team = {}, .client = &DioClient::instance(), .windowWidth = {} });
-        },
+        [this] { return new LeaderProfilePage(context, { .team = {}, .windowWidth = {} }); },
         [](QWidget *page) {
             auto *profile = static_cast<LeaderProfilePage *>(page);
             auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));

@@ -5,7 +5,6 @@
 #include "routes/rules_routes.h"
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
-#include "services/http/dio_client.h"
 #include "swipe_drag.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -108,8 +107,8 @@ protected:
 
     LeaderProfilePage *openPage(int windowWidth = 1280)
     {
-        auto *page = open(new LeaderProfilePage(context,
-            { .team = {}, .client = &DioClient::instance(), .windowWidth = [windowWidth] { return windowWidth; } }));
+        auto *page = open(
+            new LeaderProfilePage(context, { .team = {}, .windowWidth = [windowWidth] { return windowWidth; } }));
         // Everything the page asks for has come back before a test goes on.
         EXPECT_TRUE(waitUntil([page] {
             auto *competitors = page->findChild<CompetitorsSection *>(QStringLiteral("profileCompetitors"));
@@ -202,8 +201,7 @@ TEST_F(LeaderProfileTest, AnAboutYouEditDropsTheStoredProfileAndShowsTheSkeleton
             QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" }, { "researchContext", *research } } } });
     });
     service->fault(fake::Host::Api, "GET", QStringLiteral("/user/profile"), fake::Fault { .hold = true });
-    auto *page = open(new LeaderProfilePage(
-        context, { .team = {}, .client = &DioClient::instance(), .windowWidth = [] { return 1280; } }));
+    auto *page = open(new LeaderProfilePage(context, { .team = {}, .windowWidth = [] { return 1280; } }));
     // While the profile is on its way the skeleton stands in for the cards.
     ASSERT_TRUE(waitUntil([this] { return sent("GET", QStringLiteral("/user/profile")).size() == 1; }));
     EXPECT_TRUE(page->isLoading());
@@ -305,6 +303,39 @@ TEST_F(LeaderProfileTest, AReloadThatFailsKeepsTheProfileShown)
     auto *text = shown<ElegantLabel>(page, QStringLiteral("profileResearchText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Harbour district."));
+}
+
+TEST_F(LeaderProfileTest, TheNewestProfileReadWinsOverAnOlderOneThatEndsLater)
+{
+    auto research = std::make_shared<QString>(QStringLiteral("First."));
+    service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [research](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "user",
+            QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" }, { "researchContext", *research } } } });
+    });
+    LeaderProfilePage *page = openPage();
+    // Two taps on the card open "About You" twice before either is left.
+    auto *card = shown<QWidget>(page, QStringLiteral("profileResearch"));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_EQ(navigator.builtPages.size(), 2);
+    // Leaving the top one reads the profile again; that read is held.
+    *research = QStringLiteral("Older.");
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/user/profile"), fake::Fault { .hold = true });
+    navigator.pop();
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    // Leaving the other reads it once more, and that read is answered first.
+    *research = QStringLiteral("Newest.");
+    navigator.pop();
+    ASSERT_TRUE(waitUntil([page] { return page->endedProfileLoads() == 2; }));
+    EXPECT_FALSE(page->isLoading());
+    // The older answer comes last and is dropped.
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([page] { return page->endedProfileLoads() == 3; }));
+    EXPECT_FALSE(page->isLoading());
+    auto *text = shown<ElegantLabel>(page, QStringLiteral("profileResearchText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("Newest."));
 }
 
 TEST_F(LeaderProfileTest, AnEditedPromptIsSentAloneUnderItsKey)

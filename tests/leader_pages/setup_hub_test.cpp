@@ -20,16 +20,20 @@ QStringList labelsOf(const QList<MenuSection> &sections, const QString &section)
     return labels;
 }
 
-TEST(SetupHubSections, TheListHoldsItsEightSectionsAndTheirRowsInOrder)
+TEST(SetupHubSections, TheListHoldsTheSetupColumnsSectionsAndTheirRowsInOrder)
 {
     const QList<MenuSection> sections
         = MobileSetupPage::visibleSections(true, MenuCounts {}, [](const QString &) { return true; });
+    // The wide window's setup column, so a compact window reaches the same
+    // pages: the Personalize hub, the watched subjects and sources, the trackers.
     const QList<std::pair<QString, QStringList>> expected {
-        { "WHAT I KNOW ABOUT YOU", { "About You", "Playbooks", "Memory", "Connected Accounts" } },
+        { "WHAT I KNOW ABOUT YOU",
+            { "Personalize", "Your priorities", "About You", "Playbooks", "Memory", "Connected Accounts" } },
         { "WHAT I MAKE", { "What I can make" } },
         { "WHAT MATTERS TO YOU", { "Goals", "Strategies", "Decisions" } },
         { "WHAT I AM DOING FOR YOU", { "Scheduled check-ins", "Follow-up plans", "Projects" } },
-        { "WHAT I AM TRACKING", { "What you run", "Competitors" } },
+        { "WHAT I AM TRACKING", { "What you run", "Competitors", "Things I'm watching", "Sources I'm watching" } },
+        { "TRACKERS", { "News feeds", "Twitter", "YouTube", "Facebook pages", "Instagram", "Reddit" } },
         { "YOUR CONFIGURATIONS",
             { "Brand Kit", "WhatsApp Templates", "Email Templates", "SMS Templates", "Voice Templates" } },
         { "A FEW TIPS FOR YOU", { "Prompts", "How-tos" } },
@@ -121,8 +125,31 @@ TEST_F(SetupHubPageTest, BadgesAndWatchedSourcesArriveWithTheCountsAndARowOpensI
     EXPECT_EQ(badge(QStringLiteral("Email")), 5);
     EXPECT_EQ(badge(QStringLiteral("Decisions")), 2);
     EXPECT_EQ(badge(QStringLiteral("Strategies")), 0);
+    // The first "Reddit" is the watched source, the second the tracker.
     QTest::keyClick(tile(QStringLiteral("Reddit")), Qt::Key_Space);
     EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/input-streams?provider=reddit") });
+    const struct
+    {
+        const char *row;
+        const char *route;
+    } reached[] = {
+        { "Personalize", "/profile" },
+        { "Things I'm watching", "/subjects" },
+        { "Sources I'm watching", "/input-streams" },
+    };
+    for (const auto &row : reached) {
+        ElegantListRowTile *shownRow = tile(QLatin1String(row.row));
+        ASSERT_TRUE(shownRow) << row.row;
+        QTest::mouseClick(shownRow, Qt::LeftButton, {}, shownRow->rect().center());
+        EXPECT_EQ(navigator.pushed.last(), QLatin1String(row.route));
+    }
+    ElegantListRowTile *tracker = nullptr;
+    for (ElegantListRowTile *t : page->findChildren<ElegantListRowTile *>())
+        if (t->accessibleName() == QLatin1String("Reddit") && t != tile(QStringLiteral("Reddit")))
+            tracker = t;
+    ASSERT_TRUE(tracker);
+    QTest::mouseClick(tracker, Qt::LeftButton, {}, tracker->rect().center());
+    EXPECT_EQ(navigator.pushed.last(), QStringLiteral("/profile/track/reddit"));
 }
 
 } // namespace

@@ -48,25 +48,28 @@ protected:
 TEST_F(SettingsServicesTest, TheDemoRoutesFillEveryRead)
 {
     fake::installSettingsRoutes(*service);
-    const QList<ConnectionHealthIssue> issues = await(ConnectionSettingsService::fetchHealthIssues());
+    const QList<ConnectionHealthIssue> issues
+        = await(ConnectionSettingsService(DioClient::instance()).fetchHealthIssues());
     ASSERT_EQ(issues.size(), 2);
     EXPECT_TRUE(issues[0].needsReconnect);
     EXPECT_FALSE(issues[1].needsReconnect);
     EXPECT_EQ(issues[1].productKey, "google_ads");
 
     const std::optional<ConnectionStreamSettings> fb
-        = await(ConnectionSettingsService::fetchByConnectionId(QStringLiteral("conn-fb-1")));
+        = await(ConnectionSettingsService(DioClient::instance()).fetchByConnectionId(QStringLiteral("conn-fb-1")));
     ASSERT_TRUE(fb);
     EXPECT_EQ(fb->id, "is-fb-1");
     EXPECT_EQ(fb->watchedSurfaces, QStringList({ "comments", "mentions" }));
     EXPECT_EQ(fb->boundDecisions.size(), 1);
-    EXPECT_FALSE(await(ConnectionSettingsService::fetchByConnectionId(QStringLiteral("conn-none"))));
-    const std::optional<ConnectionStreamSettings> google
-        = await(ConnectionSettingsService::fetchByProduct(std::nullopt, QStringLiteral("google")));
+    EXPECT_FALSE(
+        await(ConnectionSettingsService(DioClient::instance()).fetchByConnectionId(QStringLiteral("conn-none"))));
+    const std::optional<ConnectionStreamSettings> google = await(
+        ConnectionSettingsService(DioClient::instance()).fetchByProduct(std::nullopt, QStringLiteral("google")));
     ASSERT_TRUE(google);
     EXPECT_TRUE(google->isPollKind());
-    EXPECT_TRUE(
-        await(ConnectionSettingsService::attachWidget(QStringLiteral("is-fb-1"), QStringLiteral("Harbour"))).isNew());
+    EXPECT_TRUE(await(ConnectionSettingsService(DioClient::instance())
+                          .attachWidget(QStringLiteral("is-fb-1"), QStringLiteral("Harbour")))
+                    .isNew());
 
     NotificationPreferencesRepository prefs;
     const NotificationPreferencesResponse read = await(prefs.fetch());
@@ -106,7 +109,8 @@ TEST_F(SettingsServicesTest, HealthIssuesKeepObjectsAndNeverFail)
         capture.clear();
         serve("GET", "/bios/connections/health-issues", c.body, c.status);
         const QByteArray text = QJsonDocument::fromVariant(c.body.toVariant()).toJson(QJsonDocument::Compact);
-        const QList<ConnectionHealthIssue> issues = await(ConnectionSettingsService::fetchHealthIssues());
+        const QList<ConnectionHealthIssue> issues
+            = await(ConnectionSettingsService(DioClient::instance()).fetchHealthIssues());
         EXPECT_EQ(issues.size(), c.count) << text.toStdString() << " " << c.status;
         if (c.count == 1)
             EXPECT_TRUE(issues[0].needsReconnect);
@@ -116,7 +120,7 @@ TEST_F(SettingsServicesTest, HealthIssuesKeepObjectsAndNeverFail)
     }
     capture.clear();
     dropEvery("GET", "/bios/connections/health-issues");
-    EXPECT_TRUE(await(ConnectionSettingsService::fetchHealthIssues()).isEmpty());
+    EXPECT_TRUE(await(ConnectionSettingsService(DioClient::instance()).fetchHealthIssues()).isEmpty());
     EXPECT_TRUE(logged("[ConnectionSettingsService] fetchHealthIssues error: ")) << log().toStdString();
 }
 
@@ -137,14 +141,14 @@ TEST_F(SettingsServicesTest, StreamReadsSendTheirQueryWords)
     };
     for (const Case &c : cases) {
         service->clearRequests();
-        const std::optional<ConnectionStreamSettings> s
-            = await(ConnectionSettingsService::fetchByProduct(c.product, QStringLiteral("google")));
+        const std::optional<ConnectionStreamSettings> s = await(
+            ConnectionSettingsService(DioClient::instance()).fetchByProduct(c.product, QStringLiteral("google")));
         ASSERT_TRUE(s);
         EXPECT_EQ(s->id, "is-7");
         EXPECT_EQ(only("/bios/input-streams/by-product").query.toString(), c.query);
     }
     // A connection id with delimiters arrives as the one value it is.
-    EXPECT_TRUE(await(ConnectionSettingsService::fetchByConnectionId(QStringLiteral("c&x=1 2"))));
+    EXPECT_TRUE(await(ConnectionSettingsService(DioClient::instance()).fetchByConnectionId(QStringLiteral("c&x=1 2"))));
     EXPECT_EQ(
         only("/bios/input-streams/by-connection").query.queryItemValue("connectionId", QUrl::FullyDecoded), "c&x=1 2");
 }
@@ -159,9 +163,15 @@ TEST_F(SettingsServicesTest, StreamReadsGiveNoneForNotFoundAndRethrowTheRest)
     };
     const Read reads[] = {
         { "fetchByConnectionId", "/bios/input-streams/by-connection",
-            [] { return await(ConnectionSettingsService::fetchByConnectionId(QStringLiteral("c-1404"))); } },
+            [] {
+                return await(
+                    ConnectionSettingsService(DioClient::instance()).fetchByConnectionId(QStringLiteral("c-1404")));
+            } },
         { "fetchByProduct", "/bios/input-streams/by-product",
-            [] { return await(ConnectionSettingsService::fetchByProduct(QStringLiteral("ads"), "google")); } },
+            [] {
+                return await(
+                    ConnectionSettingsService(DioClient::instance()).fetchByProduct(QStringLiteral("ads"), "google"));
+            } },
     };
     for (const Read &read : reads) {
         const QString line = QStringLiteral("[ConnectionSettingsService] %1 error: ").arg(read.name);
@@ -230,8 +240,10 @@ TEST_F(SettingsServicesTest, PatchSendsEveryKeyInOrderAndReadsTheBareReply)
     serve("PATCH", "/bios/input-streams/:id",
         QJsonObject { { "id", "a/b" }, { "kind", "WEBHOOK" }, { "webhookMode", "REALTIME" },
             { "aggregationWindowMinutes", 5 }, { "cadenceMinutes", 30 } });
-    const ConnectionStreamSettings saved = await(ConnectionSettingsService::patch(QStringLiteral("a/b"),
-        QStringLiteral("REALTIME"), 5, 30, QStringLiteral("ACTIVE"), { QStringLiteral("comments"), "dm" }));
+    const ConnectionStreamSettings saved
+        = await(ConnectionSettingsService(DioClient::instance())
+                    .patch(QStringLiteral("a/b"), QStringLiteral("REALTIME"), 5, 30, QStringLiteral("ACTIVE"),
+                        { QStringLiteral("comments"), "dm" }));
     EXPECT_EQ(saved.webhookMode, "REALTIME");
     EXPECT_EQ(saved.cadenceMinutes, 30);
     const QList<fake::Request> seen = service->requests();
@@ -258,7 +270,8 @@ TEST_F(SettingsServicesTest, PatchSendsEveryKeyInOrderAndReadsTheBareReply)
         capture.clear();
         serve("PATCH", "/bios/input-streams/:id", c.body, c.status);
         try {
-            (void)await(ConnectionSettingsService::patch("is-1", "AGGREGATED", 10, 60, "ACTIVE", {}));
+            (void)await(
+                ConnectionSettingsService(DioClient::instance()).patch("is-1", "AGGREGATED", 10, 60, "ACTIVE", {}));
             ADD_FAILURE() << c.status << " did not throw";
         } catch (const JsonShapeError &error) {
             EXPECT_EQ(error.message(), c.message);
@@ -272,7 +285,8 @@ TEST_F(SettingsServicesTest, PatchSendsEveryKeyInOrderAndReadsTheBareReply)
 
     service->clearRequests();
     for (const char *id : { "", ".", ".." })
-        EXPECT_THROW((void)await(ConnectionSettingsService::patch(id, "AGGREGATED", 10, 60, "ACTIVE", {})),
+        EXPECT_THROW(
+            (void)await(ConnectionSettingsService(DioClient::instance()).patch(id, "AGGREGATED", 10, 60, "ACTIVE", {})),
             std::invalid_argument)
             << id;
     EXPECT_TRUE(service->requests().isEmpty());
@@ -281,7 +295,8 @@ TEST_F(SettingsServicesTest, PatchSendsEveryKeyInOrderAndReadsTheBareReply)
 TEST_F(SettingsServicesTest, AttachWidgetPostsTheSubjectOnce)
 {
     serve("POST", "/bios/input-streams/:id/attach-widget", QJsonObject { { "outcome", "reused" } });
-    const AttachedWidget reused = await(ConnectionSettingsService::attachWidget("is/1", "Harbour Bistro"));
+    const AttachedWidget reused
+        = await(ConnectionSettingsService(DioClient::instance()).attachWidget("is/1", "Harbour Bistro"));
     EXPECT_FALSE(reused.isNew());
     // Unencoded, the slash would make two segments and miss the route.
     const QList<fake::Request> seen = service->requests();
@@ -291,22 +306,24 @@ TEST_F(SettingsServicesTest, AttachWidgetPostsTheSubjectOnce)
 
     serve("POST", "/bios/input-streams/:id/attach-widget", QJsonArray {});
     try {
-        (void)await(ConnectionSettingsService::attachWidget("is-1", "x"));
+        (void)await(ConnectionSettingsService(DioClient::instance()).attachWidget("is-1", "x"));
         ADD_FAILURE() << "a list reply was accepted";
     } catch (const JsonShapeError &error) {
         EXPECT_EQ(error.message(), "Unexpected attach-widget response shape");
     }
     serve("POST", "/bios/input-streams/:id/attach-widget", QJsonObject { { "subjectId", 9 } });
-    EXPECT_THROW((void)await(ConnectionSettingsService::attachWidget("is-1", "x")), JsonShapeError);
+    EXPECT_THROW(
+        (void)await(ConnectionSettingsService(DioClient::instance()).attachWidget("is-1", "x")), JsonShapeError);
     serve("POST", "/bios/input-streams/:id/attach-widget", QJsonObject {}, 404);
-    EXPECT_THROW((void)await(ConnectionSettingsService::attachWidget("is-1", "x")), HttpError);
+    EXPECT_THROW((void)await(ConnectionSettingsService(DioClient::instance()).attachWidget("is-1", "x")), HttpError);
 
     // A dropped connection is not sent again behind the user's back.
     service->clearRequests();
     dropEvery("POST", "/bios/input-streams/:id/attach-widget");
-    EXPECT_ANY_THROW((void)await(ConnectionSettingsService::attachWidget("is-2", "x")));
+    EXPECT_ANY_THROW((void)await(ConnectionSettingsService(DioClient::instance()).attachWidget("is-2", "x")));
     EXPECT_EQ(service->requests(fake::Host::Api, "/bios/input-streams/is-2/attach-widget").size(), 1);
-    EXPECT_THROW((void)await(ConnectionSettingsService::attachWidget("..", "x")), std::invalid_argument);
+    EXPECT_THROW(
+        (void)await(ConnectionSettingsService(DioClient::instance()).attachWidget("..", "x")), std::invalid_argument);
 }
 
 TEST_F(SettingsServicesTest, NotificationFetchTakesEitherStatusWordAndDefaults)

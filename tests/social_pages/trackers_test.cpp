@@ -355,3 +355,33 @@ TEST_F(TrackersTest, ATrackedPageShowsItsPublicPostsReadOnly)
     EXPECT_EQ(shown<ElegantLabel>(bare, QStringLiteral("postsText"))->text(), "Could not load posts");
     EXPECT_TRUE(service->requests().isEmpty());
 }
+
+TEST_F(TrackersTest, ATrackedPageShowsItsNewestReadWhenAnOlderOneEndsLater)
+{
+    auto reads = std::make_shared<int>(0);
+    service->route(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), [reads](const fake::Request &) {
+        // The first read has one post, every later one three.
+        QJsonArray posts;
+        const int count = ++*reads == 1 ? 1 : 3;
+        for (int i = 0; i < count; ++i)
+            posts.append(QJsonObject { { "id", QStringLiteral("post-%1").arg(i) }, { "message", "Fresh bread" } });
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "posts", posts } } } });
+    });
+    service->fault(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), fake::Fault { .hold = true });
+    auto *page = open(new TrackedPageDetailPage(context, QStringLiteral("facebook"),
+        itemJson(R"({"id":"fb-freshfields","name":"Freshfields Market","pageUrl":"https://facebook.example/fresh"})")));
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    // Pulled again while the first read is on its way; the second is answered first.
+    detachTask(page->refresh(), page, "test");
+    ASSERT_TRUE(waitUntil([page] { return page->endedReads() == 1; }));
+    EXPECT_FALSE(page->isLoading());
+    ASSERT_TRUE(page->postList());
+    EXPECT_EQ(page->postList()->posts().size(), 3);
+    // The first answer comes last and changes nothing.
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([page] { return page->endedReads() == 2; }));
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(page->error());
+    EXPECT_EQ(page->postList()->posts().size(), 3);
+}

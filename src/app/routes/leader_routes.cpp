@@ -15,7 +15,6 @@
 #include "pages/settings/personal_settings_pages.h"
 #include "pages/settings/setup_hub_page.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
-#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "services/service_locator.h"
 #include "state/floating_composer_metrics.h"
@@ -114,7 +113,6 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                 { .team = holders.teamContext,
                     .theme = holders.theme,
                     .counts = &MenuCountsBus::instance(),
-                    .client = &DioClient::instance(),
                     .playback = {},
                     .windowWidth = holders.windowWidth,
                     .composerMetrics = &FloatingComposerMetrics::instance() });
@@ -123,8 +121,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
     tree.add(gatedRoute(QStringLiteral("/unified-home/profile"), QStringLiteral("/unified-home/profile"),
         PageTransition::Platform, [pages](const RouteState &) -> QWidget * {
             const LeaderRouteHolders &holders = leaderHolders();
-            return new LeaderProfilePage(*pages,
-                { .team = holders.teamContext, .client = &DioClient::instance(), .windowWidth = holders.windowWidth });
+            return new LeaderProfilePage(*pages, { .team = holders.teamContext, .windowWidth = holders.windowWidth });
         }));
 
     // The compact layout's "/unified-home": the insight cards, or one

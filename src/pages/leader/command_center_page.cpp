@@ -376,17 +376,13 @@ void CommandCenterPage::load()
             m_loadingConversations = false;
             refresh();
         });
-    if (!m_setup.client) {
-        m_loadingAudit = false;
-        return;
-    }
-    detachTask(fetchConnectedPlatforms(m_setup.client), this, "loading the connected platforms",
+    detachTask(fetchConnectedPlatforms(&m_context.http), this, "loading the connected platforms",
         [this](const QStringList &platforms) {
             m_connected = QSet<QString>(platforms.begin(), platforms.end());
             refresh();
         });
     detachTask(
-        fetchLatestAudit(m_setup.client), this, "loading the latest audit", [this](std::optional<AuditReport> audit) {
+        fetchLatestAudit(&m_context.http), this, "loading the latest audit", [this](std::optional<AuditReport> audit) {
             m_audit = std::move(audit);
             m_loadingAudit = false;
             refresh();

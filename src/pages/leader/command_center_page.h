@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class DioClient;
 class FloatingComposerMetrics;
 class MenuCountsBus;
 class PageFrame;
@@ -24,8 +23,6 @@ struct CommandCenterSetup
     QPointer<TeamContextViewModel> team;
     QPointer<ThemeProvider> theme;
     MenuCountsBus *counts = nullptr;
-    // The shared client the analytics and audit reads go through.
-    DioClient *client = nullptr;
     // Makes the digest's player; unset: the device player.
     CommandCenterDigest::Playback playback;
     // The window's logical width, for the home route.

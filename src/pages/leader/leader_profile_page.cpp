@@ -340,15 +340,14 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
             add("decisions", [this] { return decisionsCard(); });
         // Built once: the section keeps its own list, and a redraw of the
         // page around it must not fetch it again.
-        if (m_setup.client)
-            entries.append({ QStringLiteral("competitors"), QByteArrayLiteral("once"),
-                [this](QWidget *) -> QWidget * {
-                    auto *section = new CompetitorsSection(*m_setup.client, m_context.modals);
-                    section->setObjectName(QStringLiteral("profileCompetitors"));
-                    // It reads its list as it is made.
-                    return section;
-                },
-                {} });
+        entries.append({ QStringLiteral("competitors"), QByteArrayLiteral("once"),
+            [this](QWidget *) -> QWidget * {
+                auto *section = new CompetitorsSection(m_context.http, m_context.modals);
+                section->setObjectName(QStringLiteral("profileCompetitors"));
+                // It reads its list as it is made.
+                return section;
+            },
+            {} });
         if (canSee("prompts_view")) {
             add("archived", [] { return heading(QStringLiteral("ARCHIVED"), true); });
             add("relevance", [this] {
@@ -408,13 +407,12 @@ void LeaderProfilePage::fetchData()
 {
     m_loading = true;
     refresh();
-    if (!m_setup.client) {
-        m_loading = false;
-        refresh();
-        return;
-    }
-    detachTask(loadLeaderProfile(m_setup.client, chosenLeaderId(*m_session)), this, "loading the leader profile",
-        [this](ProfileLoad loaded) {
+    const quint64 load = ++m_profileLoad;
+    detachTask(loadLeaderProfile(&m_context.http, chosenLeaderId(*m_session)), this, "loading the leader profile",
+        [this, load](ProfileLoad loaded) {
+            ++m_endedProfileLoads;
+            if (load != m_profileLoad)
+                return;
             if (loaded.profile)
                 m_profile = *loaded.profile;
             m_prompts = loaded.prompts;
@@ -552,9 +550,7 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     const QString previous = m_prompts.value(key);
     m_prompts.insert(key, answer.toString());
     refresh();
-    DioClient *client = m_setup.client;
-    if (!client)
-        co_return;
+    DioClient *client = &m_context.http;
     bool saved = true;
     try {
         co_await personalize::savePrompt(*client, key, answer.toString());

@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <optional>
 
-class DioClient;
 class PageFrame;
 class TeamContextViewModel;
 
@@ -27,7 +26,6 @@ public:
     struct Setup
     {
         QPointer<TeamContextViewModel> team;
-        DioClient *client = nullptr;
         std::function<int()> windowWidth;
     };
 
@@ -39,6 +37,8 @@ public:
     PageFrame *frame() const { return m_frame; }
     bool isLoading() const { return m_loading; }
     bool isLoadingDecisions() const { return m_loadingDecisions; }
+    // Profile loads that have ended, taken or dropped as too old.
+    int endedProfileLoads() const { return m_endedProfileLoads; }
     const QJsonObject &profile() const { return m_profile; }
     const QHash<QString, QString> &prompts() const { return m_prompts; }
 
@@ -78,4 +78,8 @@ private:
     bool m_loading = true;
     bool m_loadingDecisions = true;
     quint64 m_generation = 0;
+    // The profile load whose answer the page takes: an older one that ends
+    // later is dropped.
+    quint64 m_profileLoad = 0;
+    int m_endedProfileLoads = 0;
 };

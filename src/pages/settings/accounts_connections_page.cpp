@@ -52,13 +52,14 @@ QString entryKey(const ConnectorEntry &entry)
     return entry.isProduct() ? entry.product : providerOf(entry);
 }
 
-QCoro::Task<AccountsSnapshot> loadSnapshot()
+QCoro::Task<AccountsSnapshot> loadSnapshot(DioClient *client)
 {
     // The three reads run together; each logs its own failure and gives
     // the empty list, so the page always gets an answer.
     QCoro::Task<QList<OAuthConnection>> connections = OAuthConnectionService::fetchConnections();
     QCoro::Task<QList<ProductConnection>> products = OAuthConnectionService::fetchProductConnections();
-    QCoro::Task<QList<ConnectionHealthIssue>> issues = ConnectionSettingsService::fetchHealthIssues();
+    ConnectionSettingsService health(*client);
+    QCoro::Task<QList<ConnectionHealthIssue>> issues = health.fetchHealthIssues();
     AccountsSnapshot snapshot;
     for (const OAuthConnection &c : co_await std::move(connections))
         snapshot.providers.insert(c.provider, c.connected);
@@ -108,7 +109,9 @@ AccountsConnectionsPage::AccountsConnectionsPage(
     if (stored == QLatin1String("provider") || stored == QLatin1String("function"))
         m_viewMode = *stored;
 
-    m_snapshot = new Resource<AccountsSnapshot>(&loadSnapshot, { { QStringLiteral("your connections") } }, this);
+    DioClient *client = &m_context.http;
+    m_snapshot = new Resource<AccountsSnapshot>(
+        [client] { return loadSnapshot(client); }, { { QStringLiteral("your connections") } }, this);
     PageFrameSpec spec;
     spec.title = QStringLiteral("Accounts & Connections");
     spec.onBack = pagehost::backPops(m_context);
@@ -305,11 +308,12 @@ QWidget *AccountsConnectionsPage::buildHealthCard() const
         texts->addWidget(sentence);
         line->addLayout(texts, 1);
         if (issue.needsReconnect) {
-            auto *reconnect = new PrimaryButton(QStringLiteral("Reconnect"), [self, issue] {
-                detachTask(self->connectEntry(issue.provider, issue.productKey), self, "reconnecting an account");
-            });
+            auto *reconnect
+                = new ElegantToneChipButton(QStringLiteral("Reconnect"), ElegantTone::Critical, true, [self, issue] {
+                      detachTask(self->connectEntry(issue.provider, issue.productKey), self, "reconnecting an account");
+                  });
             reconnect->setObjectName(QStringLiteral("healthIssueReconnect"));
-            line->addWidget(reconnect);
+            line->addWidget(reconnect, 0, Qt::AlignVCenter);
         } else {
             auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), AppTheme::txtSecondary(),
                 [self, label, issue] { self->openSettings(label, issue.provider, issue.productKey); });

@@ -123,7 +123,8 @@ private:
         QPointer<AccountRow> self(this);
         std::optional<ConnectionStreamSettings> stream;
         try {
-            stream = co_await ConnectionSettingsService::fetchByConnectionId(m_account.id);
+            ConnectionSettingsService settings(m_context.http);
+            stream = co_await settings.fetchByConnectionId(m_account.id);
         } catch (...) {
             stream.reset();
         }

@@ -111,12 +111,13 @@ ConnectionSettingsPage::~ConnectionSettingsPage() = default;
 QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsPage::load()
 {
     std::optional<ConnectionStreamSettings> settings;
+    ConnectionSettingsService service(m_context.http);
     if (m_args.connectionId && !m_args.connectionId->isEmpty()) {
-        settings = co_await ConnectionSettingsService::fetchByConnectionId(*m_args.connectionId);
+        settings = co_await service.fetchByConnectionId(*m_args.connectionId);
     } else {
         if (!m_args.provider || m_args.provider->isEmpty())
             throw std::invalid_argument("neither a connection nor a provider to look up");
-        settings = co_await ConnectionSettingsService::fetchByProduct(m_args.product, *m_args.provider);
+        settings = co_await service.fetchByProduct(m_args.product, *m_args.provider);
     }
     if (settings && m_args.isFirstTime) {
         QStringList defaults;
@@ -474,8 +475,9 @@ QCoro::Task<void> ConnectionSettingsPage::save()
     const ConnectionStreamSettings w = *m_working;
     std::optional<ConnectionStreamSettings> saved;
     QString failure;
+    ConnectionSettingsService service(m_context.http);
     try {
-        saved = co_await ConnectionSettingsService::patch(
+        saved = co_await service.patch(
             w.id, w.webhookMode, w.aggregationWindowMinutes, w.cadenceMinutes, w.status, w.watchedSurfaces);
     } catch (const std::exception &error) {
         failure = friendlyErrorMessage(error);
@@ -493,7 +495,7 @@ QCoro::Task<void> ConnectionSettingsPage::save()
     std::optional<AttachedWidget> attached;
     if (m_args.isFirstTime) {
         try {
-            attached = co_await ConnectionSettingsService::attachWidget(saved->id, m_args.title);
+            attached = co_await service.attachWidget(saved->id, m_args.title);
         } catch (const std::exception &error) {
             FileLogger::log(
                 QStringLiteral("[ConnectionSettingsPage] attachWidget failed: ") + QString::fromUtf8(error.what()));

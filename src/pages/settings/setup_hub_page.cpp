@@ -62,8 +62,11 @@ std::optional<int> MobileSetupPage::badgeOf(const MenuItem &item, const MenuCoun
 QList<MenuSection> MobileSetupPage::visibleSections(
     bool countsLoaded, const MenuCounts &counts, const std::function<bool(const QString &)> &hasPermission)
 {
+    // The rows of the wide window's setup column: a compact window has no
+    // other way to the Personalize hub, the watched subjects and sources and
+    // the trackers of every kind.
     return MenuData::filterByPermission(
-        MenuData::setupMenuSections(MenuData::dynamicItems(countsLoaded, counts)), hasPermission);
+        MenuData::shellSetupMenuSections(MenuData::dynamicItems(countsLoaded, counts)), hasPermission);
 }
 
 MobileSetupPage::MobileSetupPage(const PageContext &context, MenuCountsBus &counts, QWidget *parent)

@@ -133,7 +133,10 @@ QCoro::Task<void> TrackedPageDetailPage::loadPosts()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || sequence != m_sequence)
+    if (!self)
+        co_return;
+    ++m_endedReads;
+    if (sequence != m_sequence)
         co_return;
     m_loading = false;
     if (failure) {

@@ -34,6 +34,9 @@ public:
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
     SocialPostList *postList() const { return m_posts; }
+    // Reads of the posts that have ended, taken or dropped: an older read
+    // that ends after a newer one changes nothing.
+    int endedReads() const { return m_endedReads; }
 
     QCoro::Task<void> refresh();
 
@@ -47,6 +50,7 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     quint64 m_sequence = 0;
+    int m_endedReads = 0;
     PageFrame *m_frame = nullptr;
     QPointer<SocialPostList> m_posts;
     PullToRefresh *m_pull = nullptr;

@@ -37,10 +37,11 @@ QString streamUrl(const QString &streamId, const QString &tail = {})
     return DioClient::url(QStringLiteral("/bios/input-streams/") + ConversationService::segment(streamId) + tail);
 }
 
-QCoro::Task<std::optional<ConnectionStreamSettings>> readStream(const char *operation, QString path, QUrlQuery query)
+QCoro::Task<std::optional<ConnectionStreamSettings>> readStream(
+    DioClient *client, const char *operation, QString path, QUrlQuery query)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(path), query);
+        QCoro::Task<HttpResponse> sending = client->get(DioClient::url(path), query);
         const HttpResponse response = co_await std::move(sending);
         co_return streamFromReply(response);
     } catch (const std::exception &error) {
@@ -52,6 +53,10 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> readStream(const char *oper
 }
 
 } // namespace
+
+ConnectionSettingsService::ConnectionSettingsService(DioClient &client)
+    : m_client(client)
+{ }
 
 bool ConnectionSettingsService::isNotFound(const std::exception &error)
 {
@@ -69,7 +74,7 @@ QCoro::Task<QList<ConnectionHealthIssue>> ConnectionSettingsService::fetchHealth
 {
     try {
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/bios/connections/health-issues")));
+            = m_client.get(DioClient::url(QStringLiteral("/bios/connections/health-issues")));
         const HttpResponse response = co_await std::move(sending);
         const QJsonValue issues = response.jsonObject().value(QStringLiteral("issues"));
         QList<ConnectionHealthIssue> list;
@@ -92,7 +97,7 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("connectionId"), connectionId);
     QCoro::Task<std::optional<ConnectionStreamSettings>> reading
-        = readStream("fetchByConnectionId", QStringLiteral("/bios/input-streams/by-connection"), query);
+        = readStream(&m_client, "fetchByConnectionId", QStringLiteral("/bios/input-streams/by-connection"), query);
     co_return co_await std::move(reading);
 }
 
@@ -104,7 +109,7 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::
     if (product && !product->isEmpty())
         query.addQueryItem(QStringLiteral("product"), *product);
     QCoro::Task<std::optional<ConnectionStreamSettings>> reading
-        = readStream("fetchByProduct", QStringLiteral("/bios/input-streams/by-product"), query);
+        = readStream(&m_client, "fetchByProduct", QStringLiteral("/bios/input-streams/by-product"), query);
     co_return co_await std::move(reading);
 }
 
@@ -122,7 +127,7 @@ QCoro::Task<ConnectionStreamSettings> ConnectionSettingsService::patch(QString s
     body["status"] = ordered_json::text(status);
     body["watchedSurfaces"] = std::move(surfaces);
     QCoro::Task<HttpResponse> sending
-        = DioClient::instance().patch(url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        = m_client.patch(url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();
     if (!reply.isObject())
@@ -136,7 +141,7 @@ QCoro::Task<AttachedWidget> ConnectionSettingsService::attachWidget(QString stre
     // Attaching may create a subject: a dropped connection must not make a second one.
     const RequestBody body
         = RequestBody::json(QJsonObject { { QStringLiteral("subjectName"), subjectName } }).sentOnce();
-    QCoro::Task<HttpResponse> sending = DioClient::instance().post(url, body);
+    QCoro::Task<HttpResponse> sending = m_client.post(url, body);
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();
     if (!reply.isObject())

@@ -10,9 +10,11 @@
 #include <exception>
 #include <optional>
 
+class DioClient;
+
 // The input stream behind a connected account and the connections that need
-// attention, on the api host under "/bios/". Static calls over the shared
-// client; replies are bare JSON objects.
+// attention, on the api host under "/bios/", through the client it is built
+// on; replies are bare JSON objects.
 //
 // The health read never fails. The stream reads give none for a 404 (no
 // stream behind that connection) without a line and log then rethrow any
@@ -20,23 +22,26 @@
 class ConnectionSettingsService
 {
 public:
-    ConnectionSettingsService() = delete;
+    explicit ConnectionSettingsService(DioClient &client);
 
     // A failure gives the empty list after "[ConnectionSettingsService]
     // fetchHealthIssues error: ...".
-    static QCoro::Task<QList<ConnectionHealthIssue>> fetchHealthIssues();
-    static QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByConnectionId(QString connectionId);
+    QCoro::Task<QList<ConnectionHealthIssue>> fetchHealthIssues();
+    QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByConnectionId(QString connectionId);
     // "product" is sent only when given and not empty.
-    static QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByProduct(
+    QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByProduct(
         std::optional<QString> product, QString provider);
 
     // Every key is sent, so each value is required: a left-out one would
     // clear the server's setting. Gives the stream's new settings.
-    static QCoro::Task<ConnectionStreamSettings> patch(QString streamId, QString webhookMode,
-        qint64 aggregationWindowMinutes, qint64 cadenceMinutes, QString status, QStringList watchedSurfaces);
-    static QCoro::Task<AttachedWidget> attachWidget(QString streamId, QString subjectName);
+    QCoro::Task<ConnectionStreamSettings> patch(QString streamId, QString webhookMode, qint64 aggregationWindowMinutes,
+        qint64 cadenceMinutes, QString status, QStringList watchedSurfaces);
+    QCoro::Task<AttachedWidget> attachWidget(QString streamId, QString subjectName);
 
     // A 404 reply. Errors without a status (a transport failure) fall back
     // to their text, which must mention 404 on its own, not inside an id.
     static bool isNotFound(const std::exception &error);
+
+private:
+    DioClient &m_client;
 };

@@ -241,39 +241,108 @@ void ElegantToneChip::setLabel(const QString &label, ElegantTone tone)
     update();
 }
 
+namespace {
+
+// What a tone chip and a pressable one share: its colours, type and box.
+QColor chipBackground(ElegantTone tone, bool filled)
+{
+    return filled ? toneColor(tone) : AppTheme::withOpacity(toneColor(tone), 0.12);
+}
+
+QColor chipText(ElegantTone tone, bool filled)
+{
+    return filled ? QColor(Qt::white) : toneColor(tone);
+}
+
+QFont chipFontFor(const QWidget *chip)
+{
+    return TextStyle { 11, 700, 0.3, 1.2, {} }.font(ZoomScope::zoomFor(chip));
+}
+
+QSize chipSize(const QWidget *chip, const QString &label)
+{
+    const QFontMetricsF m(chipFontFor(chip));
+    const qreal z = ZoomScope::zoomFor(chip);
+    return QSize(int(std::ceil(m.horizontalAdvance(label) + 16 * z)), int(std::ceil(m.height() + 6 * z)));
+}
+
+void paintChip(QWidget *chip, const QString &label, const QColor &background, const QColor &text)
+{
+    QPainter p(chip);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = Theme::px(4, chip);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(QRectF(chip->rect()), r, r);
+    p.setFont(chipFontFor(chip));
+    p.setPen(text);
+    p.drawText(QRectF(chip->rect()), Qt::AlignCenter, label);
+}
+
+} // namespace
+
 QColor ElegantToneChip::backgroundColor() const
 {
-    return m_filled ? toneColor(m_tone) : AppTheme::withOpacity(toneColor(m_tone), 0.12);
+    return chipBackground(m_tone, m_filled);
 }
 
 QColor ElegantToneChip::textColor() const
 {
-    return m_filled ? QColor(Qt::white) : toneColor(m_tone);
+    return chipText(m_tone, m_filled);
 }
 
 QFont ElegantToneChip::chipFont() const
 {
-    return TextStyle { 11, 700, 0.3, 1.2, {} }.font(ZoomScope::zoomFor(this));
+    return chipFontFor(this);
 }
 
 QSize ElegantToneChip::sizeHint() const
 {
-    const QFontMetricsF m(chipFont());
-    const qreal z = ZoomScope::zoomFor(this);
-    return QSize(int(std::ceil(m.horizontalAdvance(m_label) + 16 * z)), int(std::ceil(m.height() + 6 * z)));
+    return chipSize(this, m_label);
 }
 
 void ElegantToneChip::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal r = Theme::px(4, this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(backgroundColor());
-    p.drawRoundedRect(QRectF(rect()), r, r);
-    p.setFont(chipFont());
-    p.setPen(textColor());
-    p.drawText(QRectF(rect()), Qt::AlignCenter, m_label);
+    paintChip(this, m_label, backgroundColor(), textColor());
+}
+
+// --- ElegantToneChipButton ---
+
+ElegantToneChipButton::ElegantToneChipButton(
+    const QString &label, ElegantTone tone, bool filled, std::function<void()> onPressed, QWidget *parent)
+    : KitButtonBase(parent)
+    , m_label(label)
+    , m_tone(tone)
+    , m_filled(filled)
+{
+    setAccessibleName(label);
+    setOnPressed(std::move(onPressed));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor ElegantToneChipButton::backgroundColor() const
+{
+    const QColor fill = chipBackground(m_tone, m_filled);
+    if (m_pressed)
+        return fill.darker(115);
+    return m_hovered ? fill.darker(107) : fill;
+}
+
+QColor ElegantToneChipButton::textColor() const
+{
+    return chipText(m_tone, m_filled);
+}
+
+QSize ElegantToneChipButton::sizeHint() const
+{
+    // A chip someone presses is a little taller than a label chip.
+    const QSize chip = chipSize(this, m_label);
+    return { chip.width() + int(Theme::px(8, this)), chip.height() + int(Theme::px(8, this)) };
+}
+
+void ElegantToneChipButton::paintEvent(QPaintEvent *)
+{
+    paintChip(this, m_label, backgroundColor(), textColor());
 }
 
 // --- ElegantStatTile ---

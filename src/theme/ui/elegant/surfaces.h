@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
 #include "utils/kit_timer.h"
 
 #include <QMargins>
@@ -97,6 +98,32 @@ protected:
 private:
     QFont chipFont() const;
 
+    QString m_label;
+    ElegantTone m_tone;
+    bool m_filled;
+};
+
+// A tone chip that is pressed: a fix offered beside what it fixes (a
+// "Reconnect" on an expired grant). Drawn as the chip, a shade darker while
+// hovered or pressed, with the kit's focus ring from the keyboard.
+class ElegantToneChipButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    ElegantToneChipButton(const QString &label, ElegantTone tone, bool filled, std::function<void()> onPressed,
+        QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    QColor backgroundColor() const;
+    QColor textColor() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    qreal focusRingRadius() const override { return 4; }
+
+private:
     QString m_label;
     ElegantTone m_tone;
     bool m_filled;
