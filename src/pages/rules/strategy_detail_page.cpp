@@ -428,7 +428,7 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [pages, shown](QWidget *) {
             auto *tile = new StrategyIcon(
-                kApprovalsGlyph, [] { return AppTheme::primary(); }, 36, true);
+                kApprovalsGlyph, [] { return AppTheme::accentAdapted(AppTheme::primary()); }, 36, true);
             tile->setObjectName(QStringLiteral("approvalsIcon"));
             ElegantCard *made = linkCard(QStringLiteral("approvalsCard"), tile,
                 { kit::text(TextRole::BodyLarge, QStringLiteral("Approvals waiting"), {}, 600),
