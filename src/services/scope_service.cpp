@@ -51,9 +51,17 @@ Subject subjectUnderData(const HttpResponse &response, const char *malformed)
 }
 } // namespace
 
+ScopeService::ScopeService()
+    : m_client(DioClient::instance())
+{ }
+
+ScopeService::ScopeService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Subject>> ScopeService::readOperatesSubjects()
 {
-    const HttpResponse response = co_await DioClient::instance().get(DioClient::url(kOperatesPath));
+    const HttpResponse response = co_await m_client.get(DioClient::url(kOperatesPath));
     co_return objectsUnderData<Subject>(response);
 }
 
@@ -90,7 +98,7 @@ QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(
     const QString url = DioClient::url(QStringLiteral("/catalog/constituencies"));
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        const HttpResponse response = co_await m_client.get(url, query);
         co_return objectsUnderData<CanonicalConstituency>(response);
     } catch (...) {
         failure = std::current_exception();
@@ -114,7 +122,7 @@ QCoro::Task<Subject> ScopeService::addOperates(
         body["category"] = ordered_json::text(*category);
     const QString url = DioClient::url(kOperatesPath);
     RequestBody request = RequestBody::raw(ordered_json::writeOrderedJson(body), QByteArrayLiteral("application/json"));
-    const HttpResponse response = co_await DioClient::instance().post(url, std::move(request));
+    const HttpResponse response = co_await m_client.post(url, std::move(request));
     co_return subjectUnderData(response, "ScopeService.addOperates: malformed response");
 }
 
@@ -122,12 +130,12 @@ QCoro::Task<Subject> ScopeService::renameOperates(QString id, QString name)
 {
     const QString url = DioClient::url(subjectPath(id));
     RequestBody request = RequestBody::json(QJsonObject { { QStringLiteral("name"), name } });
-    const HttpResponse response = co_await DioClient::instance().patch(url, std::move(request));
+    const HttpResponse response = co_await m_client.patch(url, std::move(request));
     co_return subjectUnderData(response, "ScopeService.renameOperates: malformed response");
 }
 
 QCoro::Task<void> ScopeService::removeOperates(QString id)
 {
     const QString url = DioClient::url(subjectPath(id));
-    co_await DioClient::instance().del(url);
+    co_await m_client.del(url);
 }

@@ -8,11 +8,17 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The subjects the user runs (in the workspace the shared client's
 // delegation headers name) and the constituency catalogue search.
 class ScopeService
 {
 public:
+    // On the process's client.
+    ScopeService();
+    explicit ScopeService(DioClient &client);
+
     // Every failure gives an empty list and a debug line.
     QCoro::Task<QList<Subject>> fetchOperatesSubjects();
     // The same request, but a failure gives none instead of an empty list, so
@@ -31,4 +37,7 @@ public:
         std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name);
     QCoro::Task<Subject> renameOperates(QString id, QString name);
     QCoro::Task<void> removeOperates(QString id);
+
+private:
+    DioClient &m_client;
 };

@@ -7,6 +7,7 @@
 #include "pages/brand/brand_kit_editor.h"
 #include "pages/brand/brand_kit_page.h"
 #include "routes/upload_routes.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_controls.h"
@@ -297,6 +298,35 @@ TEST_F(BrandKitPageTest, RemovingAKitAsksFirst)
     clickModal("dialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Could not remove the kit. Please try again."); }));
     EXPECT_EQ(ids(page), QStringList({ "kit-harbour" }));
+}
+
+TEST_F(BrandKitPageTest, TheRightToManageKitsAloneUnlocksAddingAndTheKitMenu)
+{
+    const struct
+    {
+        const char *who;
+        QStringList granted;
+        bool manages;
+    } cases[] = {
+        { "no grant", {}, false },
+        { "only brand_kit_management", { "brand_kit_management" }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        FixedAccess access(c.granted);
+        context.access = &access;
+        BrandKitPage *page = openKits();
+        EXPECT_EQ(shown<QWidget>(page, "kitMore") != nullptr, c.manages);
+        auto *add = shown<KitButtonBase>(page, "addBrandKit");
+        EXPECT_EQ(add != nullptr, c.manages);
+        if (add) {
+            QTest::mouseClick(add, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([page] { return page->isOpen(BrandKitPage::kNewKey); }));
+            EXPECT_TRUE(waitUntil([page] { return shown<QWidget>(page, "editor-_new") != nullptr; }));
+        }
+        delete page;
+        context.access = nullptr;
+    }
 }
 
 TEST_F(BrandKitPageTest, AMemberWhoMayNotManageOnlyReads)

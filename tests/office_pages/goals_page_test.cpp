@@ -2,7 +2,9 @@
 // that keeps the paged list, a delete that asks first and starts the list
 // again through the refresh bus, Strategize opening its conversation, and a
 // failed read that is an error with Retry, never the empty card.
+#include "finished_replies.h"
 #include "office_lists_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/office/goals_page.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/goals_routes.h"
@@ -145,6 +147,41 @@ TEST_F(GoalsPageTest, GoalsShowTheirRunningAndPausedStrategiesAndTheRightPill)
     EXPECT_EQ(module.itemCount, 5);
     EXPECT_EQ(module.summary, "1 On pace, 1 Off pace, 1 Active, 1 Pending, 1 Achieved");
     EXPECT_EQ(module.envelope.value("goals").toArray().at(1).toObject().value("status").toString(), "off_pace");
+}
+
+TEST_F(GoalsPageTest, OfTwoReadsOfTheStrategiesTheNewestStandsThoughTheOlderAnswersLast)
+{
+    GoalsPage *page = open();
+    // Each read asks for the running and the paused plays: the second read
+    // (two requests) is held, the third answers at once, with another play.
+    int asked = 0;
+    service->route(fake::Host::Api, "GET", QStringLiteral("/strategies"), [&asked](const fake::Request &r) {
+        ++asked;
+        const bool older = asked <= 2;
+        QJsonArray items;
+        if (r.query.queryItemValue(QStringLiteral("status")) == QLatin1String("ACTIVE"))
+            items.append(QJsonObject { { "id", older ? "strat-older" : "strat-newer" },
+                { "name", older ? "Older plan" : "Newer plan" }, { "status", "ACTIVE" },
+                { "goalIds", QJsonArray { "goal-covers" } } });
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", items } });
+    });
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/strategies"), fake::Fault { .times = 2, .hold = true });
+    context.refreshBus.notifyGoalsChanged();
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 2; }));
+    context.refreshBus.notifyGoalsChanged();
+    ASSERT_TRUE(
+        waitUntil([page] { return idsOf(page->strategies().value("goal-covers")) == QStringList { "strat-newer" }; }));
+
+    const testsupport::FinishedReplies finished(DioClient::instance().networkAccessManager());
+    ASSERT_EQ(service->releaseHeld(), 2);
+    ASSERT_TRUE(waitUntil([&finished] { return finished.count(QStringLiteral("/strategies")) == 2; }));
+    testsupport::afterTheAnswerLanded(*service);
+    EXPECT_EQ(idsOf(page->strategies().value("goal-covers")), QStringList { "strat-newer" })
+        << "the older answer, landing last, is dropped";
+    QWidget *covers = rowOf(page, "Grow weekday covers");
+    ASSERT_NE(covers, nullptr);
+    EXPECT_TRUE(shows(covers, "Newer plan"));
+    EXPECT_FALSE(shows(covers, "Older plan"));
 }
 
 TEST_F(GoalsPageTest, ASearchFiltersTheLoadedGoalsWithoutAskingAndKeepsTheList)

@@ -405,3 +405,56 @@ TEST_F(DecisionPagesTest, TheEditorSavesTrimmedTextsKeepsAnUnpickedStatusAndNeve
     open(new DecisionEditPage(context, "a/b"));
     ASSERT_TRUE(waitUntil([&] { return navigator.locations.contains("/decisions/a%2Fb"); }));
 }
+
+TEST_F(DecisionPagesTest, TheRightToManageRulesAloneUnlocksEveryRuleControl)
+{
+    const struct
+    {
+        const char *who;
+        std::function<bool(const QString &)> allows;
+        bool manages;
+    } cases[] = {
+        { "no grant", [](const QString &) { return false; }, false },
+        { "only mandates_management", [](const QString &p) { return p == "mandates_management"; }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        access.allows = c.allows;
+        navigator.pushed.clear();
+        navigator.locations.clear();
+        DecisionsPage *list = openList();
+        EXPECT_EQ(list->findChild<QAction *>("addRuleAction") != nullptr, c.manages);
+        auto *edit = shown<KitButtonBase>(list, "editRule");
+        EXPECT_EQ(edit != nullptr, c.manages);
+        EXPECT_EQ(list->findChild<KitButtonBase *>("responseMenu") != nullptr, c.manages);
+        if (edit) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_EQ(navigator.pushed.size(), 1);
+            EXPECT_TRUE(navigator.pushed.first().endsWith("/edit"));
+        }
+        delete list;
+
+        DecisionDetailPage *rule = openRule("rule-price");
+        EXPECT_EQ(rule->findChild<QAction *>("editDecisionAction") != nullptr, c.manages);
+        auto *toggle = shown<PrimaryButton>(rule, "statusToggle");
+        EXPECT_EQ(toggle != nullptr, c.manages);
+        if (toggle) {
+            const qsizetype puts = sent("PUT", "/decisions/rule-price").size();
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return sent("PUT", "/decisions/rule-price").size() == puts + 1; }));
+        }
+        delete rule;
+
+        // The edit page stays only for who may change the rule; anyone
+        // else is sent on to the rule's own page.
+        auto *editor = open(new DecisionEditPage(context, "rule-press"));
+        if (c.manages) {
+            ASSERT_TRUE(waitUntil([editor] { return editor->form() != nullptr; }));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(navigator.locations.contains("/decisions/rule-press"));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return navigator.locations.contains("/decisions/rule-press"); }));
+        }
+        delete editor;
+    }
+}

@@ -10,6 +10,7 @@
 #include "pages/rules/decision_detail_page.h"
 #include "pages/rules/decisions_page.h"
 #include "pages/rules/input_streams_page.h"
+#include "pages/rules/strategies_page.h"
 #include "rules_pages_fixture.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
@@ -18,8 +19,10 @@
 #include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace {
 
@@ -123,4 +126,44 @@ TEST_F(RulesRoutesTest, AnotherProviderInTheLocationKeepsTheSearchTyped)
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->title(), "Meta Ads — what I'm watching");
     EXPECT_EQ(meta->searchField()->text(), "marina");
+}
+
+TEST_F(RulesRoutesTest, OpeningAndLeavingTheStrategiesAgainAndAgainLeavesNoPageBehind)
+{
+    auto router = routerFor(nullptr);
+    host.resize(900, 700);
+    host.show();
+    const auto visit = [&] {
+        router->go(QStringLiteral("/goals"));
+        QCoreApplication::processEvents();
+        router->push(QStringLiteral("/strategies"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            auto *page = dynamic_cast<StrategiesPage *>(router->currentPage());
+            return page && page->items().size() == 5;
+        }));
+        router->pop();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto alive = [&] {
+        QStringList names;
+        for (const QWidget *widget : QApplication::allWidgets())
+            names.append(QString::fromLatin1(widget->metaObject()->className()));
+        for (QObject *root : std::initializer_list<QObject *> {
+                 router.get(), &host, &DioClient::instance(), &ModalHost::instance(), &screen, &composer, qApp })
+            for (const QObject *child : root->findChildren<QObject *>())
+                names.append(QString::fromLatin1(child->metaObject()->className()));
+        names.sort();
+        return names;
+    };
+    visit();
+    const QStringList before = alive();
+    for (int i = 0; i < 3; ++i)
+        visit();
+    const QStringList after = alive();
+    QStringList left = after;
+    for (const QString &name : before)
+        left.removeOne(name);
+    EXPECT_EQ(after.size(), before.size()) << "left behind: " << left.join(u' ').toStdString();
 }

@@ -7,6 +7,8 @@
 #include "pages/rules/strategy_detail_page.h"
 #include "pages/rules/strategy_labels.h"
 #include "rules_pages_fixture.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_segmented_control.h"
@@ -14,6 +16,7 @@
 #include "widgets/proposals/strategy_proposal_card.h"
 
 #include <QLineEdit>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
@@ -162,6 +165,48 @@ TEST_F(StrategyPagesTest, TheStrategyShowsItsScopeAndCadenceAndAFailedLoadOffers
     ASSERT_TRUE(replaced);
     QTest::mouseClick(replaced, Qt::LeftButton);
     EXPECT_TRUE(navigator.pushed.contains("/strategies/strat-lunch"));
+}
+
+TEST_F(StrategyPagesTest, TheCardsThatLeadOnShowTheirIconAChevronAndTheReplacedOneItsBorder)
+{
+    StrategyDetailPage *page = openStrategy("strat-lunch");
+    auto *approvals = shown<ElegantCard>(page, "approvalsCard");
+    ASSERT_TRUE(approvals);
+    QWidget *tile = shown<QWidget>(approvals, "approvalsIcon");
+    ASSERT_TRUE(tile);
+    // The tile is the indigo at a tenth, under the icon in the indigo.
+    const QImage drawn = tile->grab().toImage();
+    const QColor corner = drawn.pixelColor(drawn.width() / 2, 2);
+    EXPECT_NE(corner, AppTheme::bgCard()) << "the icon sits on a tile of its own";
+    EXPECT_GT(corner.blue(), corner.red()) << "tinted in the indigo";
+    EXPECT_TRUE(shown<QWidget>(approvals, "chevron"));
+    QTest::mouseClick(approvals, Qt::LeftButton, {}, approvals->boxRect().center().toPoint());
+    EXPECT_EQ(navigator.pushed.last(), "/notifications?tab=approval&strategyId=strat-lunch");
+
+    // Subjects named by the service open out into rows that lead on.
+    auto *subjects = shown<ElegantAccordion>(page, "scope:Subjects");
+    ASSERT_TRUE(subjects);
+    QTest::mouseClick(subjects->headerArea(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([subjects] { return subjects->isExpanded(); }));
+    auto *harbour = shown<KitButtonBase>(page, "scopeRef:subj-harbour");
+    ASSERT_TRUE(harbour);
+    QTest::mouseClick(harbour, Qt::LeftButton);
+    EXPECT_EQ(navigator.pushed.last(), "/subjects?id=subj-harbour");
+
+    StrategyDetailPage *older = openStrategy("strat-old-lunch");
+    auto *replaced = shown<ElegantCard>(older, "supersessionCard");
+    ASSERT_TRUE(replaced);
+    // 1 px of the info blue itself along the card's edge, inside its shadow.
+    const QImage card = replaced->grab().toImage();
+    const QPoint edge(int(replaced->boxRect().left()), int(replaced->boxRect().center().y()));
+    const QColor line = card.pixelColor(edge);
+    const QColor blue = toneColor(ElegantTone::Info);
+    EXPECT_LE(
+        std::abs(line.red() - blue.red()) + std::abs(line.green() - blue.green()) + std::abs(line.blue() - blue.blue()),
+        90)
+        << line.name().toStdString();
+    EXPECT_TRUE(shown<QWidget>(replaced, "supersessionIcon"));
+    EXPECT_TRUE(shown<QWidget>(replaced, "chevron"));
 }
 
 TEST_F(StrategyPagesTest, AMemberWhoMayNotActOnlyReads)

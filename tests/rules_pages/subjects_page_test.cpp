@@ -186,3 +186,29 @@ TEST(SubjectTexts, CategoriesAliasesAndMetadata)
     EXPECT_EQ(SubjectsPage::summaryOf({ QJsonObject {} }), "1 subject");
     EXPECT_EQ(SubjectsPage::summaryOf({}), "0 subjects");
 }
+
+TEST_F(SubjectsPageTest, TheRightToManageSubjectsAloneUnlocksWatchingAndStopping)
+{
+    const struct
+    {
+        const char *who;
+        std::function<bool(const QString &)> allows;
+        bool manages;
+    } cases[] = {
+        { "no grant", [](const QString &) { return false; }, false },
+        { "only subjects_management", [](const QString &p) { return p == "subjects_management"; }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        access.allows = c.allows;
+        SubjectsPage *page = openSubjects();
+        EXPECT_EQ(page->findChild<QAction *>("watchSomethingNew") != nullptr, c.manages);
+        auto *more = row(page, "subj-harbour")->findChild<KitButtonBase *>("subjectMore");
+        EXPECT_EQ(more != nullptr, c.manages);
+        if (more) {
+            QTest::mouseClick(more, Qt::LeftButton);
+            EXPECT_EQ(pickFromMenu(QString()), QStringList { "Stop watching" });
+        }
+        delete page;
+    }
+}

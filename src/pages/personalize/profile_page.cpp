@@ -5,6 +5,7 @@
 #include "pages/plans/plan_pieces.h"
 #include "services/cache/data_cache.h"
 #include "services/goals/decision_repository.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "services/personalize_client.h"
 #include "services/user_service.h"
@@ -236,18 +237,18 @@ ProfilePage::ProfilePage(
 { }
 
 ProfilePage::ProfilePage(const PageContext &context, std::shared_ptr<State> state, QWidget *parent)
-    : DetailPage<PersonalizeHub>(context, spec(this, state), parent)
+    : DetailPage<PersonalizeHub>(context, spec(this, &context.http, state), parent)
     , m_state(std::move(state))
 {
     setObjectName(QStringLiteral("profilePage"));
 }
 
-DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, std::shared_ptr<State> state)
+DetailPage<PersonalizeHub>::Spec ProfilePage::spec(ProfilePage *page, DioClient *http, std::shared_ptr<State> state)
 {
     Spec made;
     made.subject = QStringLiteral("your profile");
     made.failure.title = QStringLiteral("Failed to load profile data");
-    made.fetch = [state] { return fetchHub(state); };
+    made.fetch = [http, state] { return fetchHub(http, state); };
     made.title = [](const PersonalizeHub *) { return QStringLiteral("Personalize"); };
     made.actions = [page](const PersonalizeHub &) {
         return planpieces::refreshAction(
@@ -286,7 +287,7 @@ QString ProfilePage::promptText(const QString &key) const
     return m_state->edits.shown(key, record()->prompts.value(key), record()->fetch);
 }
 
-QCoro::Task<PersonalizeHub> ProfilePage::fetchHub(std::shared_ptr<State> state)
+QCoro::Task<PersonalizeHub> ProfilePage::fetchHub(DioClient *http, std::shared_ptr<State> state)
 {
     PersonalizeHub hub;
     hub.fetch = state->edits.readStarted();
@@ -302,14 +303,14 @@ QCoro::Task<PersonalizeHub> ProfilePage::fetchHub(std::shared_ptr<State> state)
     hub.profile = personalize::profileOf(hub.profile);
     QJsonObject prompts;
     try {
-        prompts = co_await personalize::fetchPrompts();
+        prompts = co_await personalize::fetchPrompts(*http);
     } catch (...) {
         qDebug().noquote() << "Error fetching prompts:" << exceptionText(std::current_exception());
     }
     for (const QString &key : personalize::promptKeys())
         hub.prompts.insert(key, personalize::textOf(prompts.value(key)));
     try {
-        DecisionRepository decisions;
+        DecisionRepository decisions(*http);
         PaginationParams first;
         first.page = 1;
         first.limit = 5;

@@ -101,8 +101,8 @@ private:
         std::optional<PersonalizeHub> last;
     };
     ProfilePage(const PageContext &context, std::shared_ptr<State> state, QWidget *parent);
-    static Spec spec(ProfilePage *page, std::shared_ptr<State> state);
-    static QCoro::Task<PersonalizeHub> fetchHub(std::shared_ptr<State> state);
+    static Spec spec(ProfilePage *page, DioClient *http, std::shared_ptr<State> state);
+    static QCoro::Task<PersonalizeHub> fetchHub(DioClient *http, std::shared_ptr<State> state);
     QList<KeyedColumn::Entry> sectionsOf(const PersonalizeHub &hub);
     QWidget *profileCard(const PersonalizeHub &hub) const;
     QWidget *researchSection(const PersonalizeHub &hub);

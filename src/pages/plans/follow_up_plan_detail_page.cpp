@@ -1,6 +1,7 @@
 #include "pages/plans/follow_up_plan_detail_page.h"
 
 #include "pages/plans/plan_pieces.h"
+#include "services/http/dio_client.h"
 #include "services/work/sequences_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -23,9 +24,9 @@
 namespace {
 namespace follow_up_plan_detail {
 
-QCoro::Task<FollowUpPlanView> fetchPlanView(QString id)
+QCoro::Task<FollowUpPlanView> fetchPlanView(DioClient *http, QString id)
 {
-    SequencesService plans;
+    SequencesService plans(*http);
     FollowUpPlanView view;
     view.plan = co_await plans.getSequence(id);
     view.enrollments = co_await plans.listEnrollments(id);
@@ -73,18 +74,19 @@ QByteArray printOf(const QStringList &parts)
 using namespace follow_up_plan_detail;
 
 FollowUpPlanDetailPage::FollowUpPlanDetailPage(const PageContext &context, QString id, QWidget *parent)
-    : DetailPage<FollowUpPlanView>(context, spec(this, id), parent)
+    : DetailPage<FollowUpPlanView>(context, spec(this, &context.http, id), parent)
     , m_id(std::move(id))
 {
     setObjectName(QStringLiteral("followUpPlanDetailPage"));
 }
 
-DetailPage<FollowUpPlanView>::Spec FollowUpPlanDetailPage::spec(FollowUpPlanDetailPage *page, QString id)
+DetailPage<FollowUpPlanView>::Spec FollowUpPlanDetailPage::spec(
+    FollowUpPlanDetailPage *page, DioClient *http, QString id)
 {
     Spec made;
     made.subject = QStringLiteral("this plan");
     made.failure.title = QStringLiteral("I couldn't load this plan");
-    made.fetch = [id] { return fetchPlanView(id); };
+    made.fetch = [http, id] { return fetchPlanView(http, id); };
     made.title = [](const FollowUpPlanView *view) {
         return view && view->plan && !view->plan->name.isEmpty() ? view->plan->name : QStringLiteral("Follow-up plan");
     };
@@ -347,7 +349,7 @@ QCoro::Task<void> FollowUpPlanDetailPage::act(SequenceEnrollment enrollment, Enr
     const EnrollActionLook &look = enrollActionLook(action);
     bool done = true;
     try {
-        SequencesService plans;
+        SequencesService plans(m_context.http);
         co_await plans.patchEnrollment(m_id, enrollment.id, look.status);
     } catch (...) {
         qWarning().noquote() << "A person's follow-up change failed:" << exceptionText(std::current_exception());

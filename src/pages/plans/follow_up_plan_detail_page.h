@@ -42,7 +42,7 @@ public:
     QCoro::Task<void> act(SequenceEnrollment enrollment, EnrollAction action);
 
 private:
-    static Spec spec(FollowUpPlanDetailPage *page, QString id);
+    static Spec spec(FollowUpPlanDetailPage *page, DioClient *http, QString id);
     QList<KeyedColumn::Entry> sectionsOf(const FollowUpPlanView &view);
     QWidget *planHeader(const Sequence &plan) const;
     QWidget *enrollmentRow(const std::optional<Sequence> &plan, const SequenceEnrollment &enrollment);

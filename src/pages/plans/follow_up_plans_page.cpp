@@ -1,6 +1,7 @@
 #include "pages/plans/follow_up_plans_page.h"
 
 #include "pages/plans/plan_pieces.h"
+#include "services/http/dio_client.h"
 #include "services/work/sequences_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -26,9 +27,9 @@ namespace follow_up_plans {
 
 // The list arrives as "data" itself or as its "items": both are read as
 // the page of items, one item at a time.
-QCoro::Task<QJsonValue> fetchPlans()
+QCoro::Task<QJsonValue> fetchPlans(DioClient *http)
 {
-    SequencesService plans;
+    SequencesService plans(*http);
     const QJsonValue body = co_await plans.listSequencesReply();
     const QJsonObject reply = body.toObject();
     const QJsonValue data = reply.value(QStringLiteral("data"));
@@ -78,7 +79,7 @@ QWidget *planSkeleton()
 using namespace follow_up_plans;
 
 FollowUpPlansPage::FollowUpPlansPage(const PageContext &context, QWidget *parent)
-    : ListPage<Sequence>(context, spec(), rows(this), parent)
+    : ListPage<Sequence>(context, spec(), rows(this, &context.http), parent)
 {
     setObjectName(QStringLiteral("followUpPlansPage"));
 }
@@ -115,10 +116,10 @@ ListPageBase::Spec FollowUpPlansPage::spec()
     return made;
 }
 
-ListPage<Sequence>::Rows FollowUpPlansPage::rows(FollowUpPlansPage *page)
+ListPage<Sequence>::Rows FollowUpPlansPage::rows(FollowUpPlansPage *page, DioClient *http)
 {
     Rows made;
-    made.fetchReply = [](PaginationParams, ListQuery) { return fetchPlans(); };
+    made.fetchReply = [http](PaginationParams, ListQuery) { return fetchPlans(http); };
     made.read = &Sequence::fromJson;
     made.pageSize = 1000;
     made.id = [](const Sequence &plan) { return plan.id; };
@@ -270,7 +271,7 @@ QCoro::Task<void> FollowUpPlansPage::act(Sequence plan, PlanAction action)
     }
     bool done = true;
     try {
-        SequencesService plans;
+        SequencesService plans(m_context.http);
         if (action == PlanAction::Pause)
             co_await plans.pause(plan.id);
         else if (action == PlanAction::Resume)

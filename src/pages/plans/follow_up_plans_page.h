@@ -31,7 +31,7 @@ public:
 
 private:
     static Spec spec();
-    static Rows rows(FollowUpPlansPage *page);
+    static Rows rows(FollowUpPlansPage *page, DioClient *http);
     QWidget *rowOf(const Sequence &plan);
     QCoro::Task<void> openMenu(QWidget *anchor, Sequence plan);
 };

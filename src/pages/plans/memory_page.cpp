@@ -1,5 +1,6 @@
 #include "pages/plans/memory_page.h"
 
+#include "services/http/dio_client.h"
 #include "services/reports/mentions_dossier_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -58,9 +59,9 @@ const MemorySection &sectionOf(const MemoryInventory &inventory, const QString &
     return inventory.dailyBriefs;
 }
 
-QCoro::Task<PaginatedResponse<MemoryEntry>> fetchMemory(QString search)
+QCoro::Task<PaginatedResponse<MemoryEntry>> fetchMemory(DioClient *http, QString search)
 {
-    MemoryApi api;
+    MemoryApi api(*http);
     const MemoryInventory inventory = co_await api.getInventory(std::move(search));
     PaginatedResponse<MemoryEntry> page;
     page.items = MemoryPage::entriesOf(inventory);
@@ -75,9 +76,10 @@ QCoro::Task<PaginatedResponse<MemoryEntry>> fetchMemory(QString search)
 class RuleSheet : public QWidget
 {
 public:
-    explicit RuleSheet(MemoryNote note, QWidget *parent = nullptr)
+    RuleSheet(MemoryNote note, DioClient &http, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_note(std::move(note))
+        , m_http(http)
     {
         setObjectName(QStringLiteral("ruleSheet"));
         auto *column = new QVBoxLayout(this);
@@ -129,7 +131,7 @@ public:
         setBusy(true, std::nullopt);
         bool saved = true;
         try {
-            MemoryApi api;
+            MemoryApi api(m_http);
             co_await api.updatePlaybook(m_note.id, m_content->text().trimmed(), m_title->text().trimmed());
         } catch (...) {
             qWarning().noquote() << "Saving a rule failed:" << exceptionText(std::current_exception());
@@ -153,7 +155,7 @@ public:
         setBusy(true, std::nullopt);
         bool forgotten = true;
         try {
-            MemoryApi api;
+            MemoryApi api(m_http);
             co_await api.deleteNote(m_note.id);
         } catch (...) {
             qWarning().noquote() << "Forgetting a rule failed:" << exceptionText(std::current_exception());
@@ -183,6 +185,7 @@ private:
     }
 
     MemoryNote m_note;
+    DioClient &m_http;
     ElegantTextField *m_title = nullptr;
     ElegantTextField *m_content = nullptr;
     ElegantLabel *m_error = nullptr;
@@ -226,7 +229,7 @@ QWidget *memorySkeleton()
 using namespace memory_page;
 
 MemoryPage::MemoryPage(const PageContext &context, QWidget *parent)
-    : ListPage<MemoryEntry>(context, spec(), rows(this), parent)
+    : ListPage<MemoryEntry>(context, spec(), rows(this, &context.http), parent)
 {
     setObjectName(QStringLiteral("memoryPage"));
 }
@@ -272,10 +275,10 @@ ListPageBase::Spec MemoryPage::spec()
     return made;
 }
 
-ListPage<MemoryEntry>::Rows MemoryPage::rows(MemoryPage *page)
+ListPage<MemoryEntry>::Rows MemoryPage::rows(MemoryPage *page, DioClient *http)
 {
     Rows made;
-    made.fetch = [](PaginationParams, ListQuery query) { return fetchMemory(query.search); };
+    made.fetch = [http](PaginationParams, ListQuery query) { return fetchMemory(http, query.search); };
     made.pageSize = 1000;
     made.id = [](const MemoryEntry &entry) {
         return entry.kind == MemoryEntry::Kind::Heading ? QStringLiteral("section:") + entry.section
@@ -361,7 +364,7 @@ QCoro::Task<void> MemoryPage::openEntry(MemoryEntry entry)
         break;
     }
     case MemoryEntry::Kind::Rule: {
-        auto *sheet = new RuleSheet(entry.note);
+        auto *sheet = new RuleSheet(entry.note, m_context.http);
         QPointer<RuleSheet> open(sheet);
         ElegantSheetOptions options;
         options.title = QStringLiteral("Rule details");

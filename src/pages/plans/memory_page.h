@@ -34,6 +34,6 @@ public:
 
 private:
     static Spec spec();
-    static Rows rows(MemoryPage *page);
+    static Rows rows(MemoryPage *page, DioClient *http);
     QWidget *rowOf(const MemoryEntry &entry);
 };

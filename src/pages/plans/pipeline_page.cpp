@@ -1,6 +1,7 @@
 #include "pages/plans/pipeline_page.h"
 
 #include "pages/plans/plan_pieces.h"
+#include "services/http/dio_client.h"
 #include "services/scope_service.h"
 #include "services/work/pipeline_service.h"
 #include "theme/app_theme.h"
@@ -17,10 +18,10 @@
 namespace {
 namespace pipeline_page {
 
-QCoro::Task<PaginatedResponse<PipelineProspect>> fetchProspects()
+QCoro::Task<PaginatedResponse<PipelineProspect>> fetchProspects(DioClient *http)
 {
-    ScopeService scope;
-    PipelineService pipeline(scope);
+    ScopeService scope(*http);
+    PipelineService pipeline(scope, *http);
     const PipelineData data = co_await pipeline.loadPipeline();
     PaginatedResponse<PipelineProspect> page;
     if (data.hasSalesSubject)
@@ -41,7 +42,7 @@ QWidget *prospectSkeleton()
 using namespace pipeline_page;
 
 PipelinePage::PipelinePage(const PageContext &context, QWidget *parent)
-    : ListPage<PipelineProspect>(context, spec(), rows(this), parent)
+    : ListPage<PipelineProspect>(context, spec(), rows(this, &context.http), parent)
 {
     setObjectName(QStringLiteral("pipelinePage"));
 }
@@ -75,10 +76,10 @@ ListPageBase::Spec PipelinePage::spec()
     return made;
 }
 
-ListPage<PipelineProspect>::Rows PipelinePage::rows(PipelinePage *page)
+ListPage<PipelineProspect>::Rows PipelinePage::rows(PipelinePage *page, DioClient *http)
 {
     Rows made;
-    made.fetch = [](PaginationParams, ListQuery) { return fetchProspects(); };
+    made.fetch = [http](PaginationParams, ListQuery) { return fetchProspects(http); };
     made.pageSize = 1000;
     // The rows have no id of their own: a name and its follow-up keep them apart.
     made.id = [](const PipelineProspect &prospect) {

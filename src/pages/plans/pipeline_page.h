@@ -21,6 +21,6 @@ public:
 
 private:
     static Spec spec();
-    static Rows rows(PipelinePage *page);
+    static Rows rows(PipelinePage *page, DioClient *http);
     QWidget *rowOf(const PipelineProspect &prospect) const;
 };

@@ -155,6 +155,7 @@ ConstituencyPickerDialog::ConstituencyPickerDialog(
     : QWidget(parent)
     , m_context(context)
     , m_scope(&scope)
+    , m_service(context.http)
 {
     setObjectName(QStringLiteral("constituencyPicker"));
     ElegantCard *card = dialogCard(this);

@@ -2,6 +2,7 @@
 
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "theme/app_theme.h"
@@ -87,9 +88,9 @@ QWidget *metadataRow(const QString &label, const QString &value)
 
 // The service answers a 2xx for a missing rule too; the page says so and
 // offers Retry instead of a form over defaults.
-QCoro::Task<Decision> loadDecision(QString id)
+QCoro::Task<Decision> loadDecision(DioClient *http, QString id)
 {
-    DecisionRepository decisions;
+    DecisionRepository decisions(*http);
     Decision decision = co_await decisions.fetchDecision(std::move(id));
     co_return decision;
 }
@@ -114,7 +115,7 @@ DecisionDetailPage::DecisionDetailPage(const PageContext &context, QString id, Q
     spec.subject = QStringLiteral("this decision");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [ruleId]() { return loadDecision(ruleId); };
+    spec.fetch = [http = &m_context.http, ruleId]() { return loadDecision(http, ruleId); };
     spec.title = [](const Decision *) { return QStringLiteral("Decision Details"); };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/decisions"));
     // A rule the service does not know leads back to the list; any other
@@ -379,7 +380,7 @@ QCoro::Task<void> DecisionDetailPage::toggleStatus()
     m_view->frame()->refresh();
     const DecisionStatus next
         = shown->status == DecisionStatus::ACTIVE ? DecisionStatus::PAUSED : DecisionStatus::ACTIVE;
-    DecisionRepository decisions;
+    DecisionRepository decisions(m_context.http);
     std::optional<Decision> updated;
     try {
         updated = co_await decisions.toggleDecisionStatus(m_id, next);
@@ -409,7 +410,7 @@ QCoro::Task<void> DecisionDetailPage::deleteDecision()
             QStringLiteral("Are you sure you want to delete this decision? This action cannot be undone."),
             QStringLiteral("Delete")))
         co_return;
-    DecisionRepository decisions;
+    DecisionRepository decisions(m_context.http);
     const bool deleted = co_await decisions.deleteDecision(m_id);
     if (!self)
         co_return;
@@ -455,7 +456,7 @@ QCoro::Task<void> DecisionDetailPage::persistResponses(QList<DecisionAction> lis
     m_savingResponses = true;
     m_view->resource()->setValue(before.copyWith(list));
     m_view->frame()->refresh();
-    DecisionRepository decisions;
+    DecisionRepository decisions(m_context.http);
     const std::optional<Decision> saved = co_await decisions.updateDecisionActions(list, m_id);
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
@@ -20,9 +21,9 @@ QString recordText(const QJsonObject &record, const char *key)
     return record.value(QString::fromLatin1(key)).toString();
 }
 
-QCoro::Task<QJsonObject> loadForEdit(QString id)
+QCoro::Task<QJsonObject> loadForEdit(DioClient *http, QString id)
 {
-    DecisionRepository decisions;
+    DecisionRepository decisions(*http);
     const Decision decision = co_await decisions.fetchDecision(std::move(id));
     co_return QJsonObject { { QStringLiteral("description"), decision.description },
         { QStringLiteral("condition"), decision.condition }, { QStringLiteral("action"), decision.action },
@@ -94,7 +95,7 @@ DecisionEditPage::DecisionEditPage(const PageContext &context, QString id, QWidg
     status.read = [](const QJsonObject &record) { return recordText(record, "status"); };
     spec.choices = { priority, status };
     const QString ruleId = m_id;
-    spec.load = [ruleId] { return loadForEdit(ruleId); };
+    spec.load = [http = &m_context.http, ruleId] { return loadForEdit(http, ruleId); };
     spec.validate = &DecisionEditPage::refusal;
     spec.submit = [this](FormPage::Values values) { return save(std::move(values)); };
     spec.submitLabel = QStringLiteral("Update Decision");
@@ -128,7 +129,7 @@ QCoro::Task<FormOutcome> DecisionEditPage::save(FormPage::Values values)
     // A rule loaded as completed or archived keeps that status unless a chip was picked.
     edit.status = decisionStatusFromString(values.value(QStringLiteral("status")));
     edit.priority = decisionPriorityFromString(values.value(QStringLiteral("priority")));
-    DecisionRepository decisions;
+    DecisionRepository decisions(m_context.http);
     const std::optional<Decision> saved = co_await decisions.updateDecision(edit);
     if (!self)
         co_return FormOutcome {};

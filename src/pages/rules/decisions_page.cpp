@@ -2,6 +2,7 @@
 
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/decision_repository.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
@@ -76,7 +77,7 @@ QWidget *responseRow(
 using namespace decisions_page;
 
 DecisionsPage::DecisionsPage(const PageContext &context, QWidget *parent)
-    : ListPage<Decision>(context, spec(this), rows(this), parent)
+    : ListPage<Decision>(context, spec(this), rows(this, &context.http), parent)
 {
     setObjectName(QStringLiteral("decisionsPage"));
     m_mayManage = rulepieces::permits(m_context, QStringLiteral("mandates_management"));
@@ -153,12 +154,12 @@ ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
     return spec;
 }
 
-ListPage<Decision>::Rows DecisionsPage::rows(DecisionsPage *page)
+ListPage<Decision>::Rows DecisionsPage::rows(DecisionsPage *page, DioClient *http)
 {
     Rows rows;
     rows.pageSize = kPageSize;
-    rows.fetchReply = [](PaginationParams params, ListQuery query) -> QCoro::Task<QJsonValue> {
-        DecisionRepository decisions;
+    rows.fetchReply = [http](PaginationParams params, ListQuery query) -> QCoro::Task<QJsonValue> {
+        DecisionRepository decisions(*http);
         const std::optional<QString> status = query.filter.isEmpty() ? std::nullopt : std::optional(query.filter);
         co_return co_await decisions.getDecisionsReply(params, status);
     };
@@ -330,7 +331,7 @@ QCoro::Task<void> DecisionsPage::removeResponse(QString decisionId, DecisionActi
         co_return;
     resource()->replaceItem(row, before.copyWith(remaining));
     frame()->refresh();
-    DecisionRepository decisions;
+    DecisionRepository decisions(m_context.http);
     const std::optional<Decision> saved = co_await decisions.updateDecisionActions(remaining, decisionId);
     if (!self)
         co_return;

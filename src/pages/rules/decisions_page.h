@@ -29,7 +29,7 @@ public:
 
 private:
     static Spec spec(DecisionsPage *page);
-    static Rows rows(DecisionsPage *page);
+    static Rows rows(DecisionsPage *page, DioClient *http);
     QWidget *ruleRow(const Decision &decision);
     // A loaded row as the assistant reads it.
     static QJsonObject forComposer(const Decision &decision);

@@ -3,6 +3,7 @@
 #include "pages/rules/input_stream_texts.h"
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/input_stream_repository.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
@@ -71,9 +72,9 @@ bool matches(const InputStreamRow &row, const QString &search)
 
 // The service answers {"status": "ok", "data": {items, total}}, one page of
 // at most 100 and never more: read item by item.
-QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(QString provider)
+QCoro::Task<PaginatedResponse<InputStreamRow>> fetchStreams(DioClient *http, QString provider)
 {
-    InputStreamRepository streams;
+    InputStreamRepository streams(*http);
     QJsonValue reply = co_await streams.listStreamsReply(provider);
     if (reply.isObject() && reply.toObject().value(QStringLiteral("status")) == QLatin1String("ok")) {
         QJsonObject body = reply.toObject();
@@ -100,7 +101,7 @@ using namespace input_streams_page;
 
 InputStreamsPage::InputStreamsPage(
     const PageContext &context, std::optional<QString> provider, QString search, QWidget *parent)
-    : ListPage<InputStreamRow>(context, spec(this, provider), rows(this, provider), parent)
+    : ListPage<InputStreamRow>(context, spec(this, provider), rows(this, &context.http, provider), parent)
 {
     setObjectName(QStringLiteral("inputStreamsPage"));
     auto *add = new QAction(QStringLiteral("Watch a new source"), this);
@@ -179,11 +180,13 @@ ListPageBase::Spec InputStreamsPage::spec(InputStreamsPage *page, const std::opt
     return spec;
 }
 
-ListPage<InputStreamRow>::Rows InputStreamsPage::rows(InputStreamsPage *page, const std::optional<QString> &provider)
+ListPage<InputStreamRow>::Rows InputStreamsPage::rows(
+    InputStreamsPage *page, DioClient *http, const std::optional<QString> &provider)
 {
     Rows rows;
     rows.pageSize = 100;
-    rows.fetch = [wanted = provider.value_or(QString())](PaginationParams, ListQuery) { return fetchStreams(wanted); };
+    rows.fetch = [http, wanted = provider.value_or(QString())](
+                     PaginationParams, ListQuery) { return fetchStreams(http, wanted); };
     // The search filters what was read; it asks for nothing again.
     rows.matches = [](const InputStreamRow &row, const ListQuery &query) { return matches(row, query.search); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
@@ -347,7 +350,7 @@ void InputStreamsPage::changed(bool done, const QString &success, const QString 
 QCoro::Task<void> InputStreamsPage::pause(InputStreamRow row)
 {
     QPointer<InputStreamsPage> self(this);
-    InputStreamRepository streams;
+    InputStreamRepository streams(m_context.http);
     const bool done = co_await streams.pauseStream(row.id);
     if (self)
         changed(done, QStringLiteral("Paused — I'll stop checking until you resume."),
@@ -357,7 +360,7 @@ QCoro::Task<void> InputStreamsPage::pause(InputStreamRow row)
 QCoro::Task<void> InputStreamsPage::resume(InputStreamRow row)
 {
     QPointer<InputStreamsPage> self(this);
-    InputStreamRepository streams;
+    InputStreamRepository streams(m_context.http);
     const bool done = co_await streams.resumeStream(row.id);
     if (self)
         changed(done, QStringLiteral("Resumed — back to watching."),
@@ -371,7 +374,7 @@ QCoro::Task<void> InputStreamsPage::stop(InputStreamRow row)
             QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time."),
             QStringLiteral("Stop watching"), QStringLiteral("Keep watching")))
         co_return;
-    InputStreamRepository streams;
+    InputStreamRepository streams(m_context.http);
     const bool done = co_await streams.archiveStream(row.id);
     if (self)
         changed(done, QStringLiteral("Stopped watching ") + row.name + u'.',
@@ -402,7 +405,7 @@ QCoro::Task<void> InputStreamsPage::changeCadence(InputStreamRow row)
     const qint64 picked = answer->toLongLong();
     if (picked == current)
         co_return;
-    InputStreamRepository streams;
+    InputStreamRepository streams(m_context.http);
     const bool done = co_await streams.patchStream(row.id, std::nullopt, picked);
     if (self)
         changed(done, QStringLiteral("I'll check this one ") + streamtexts::cadenceLabel(picked).toLower() + u'.',

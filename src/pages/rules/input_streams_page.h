@@ -31,7 +31,7 @@ public:
 
 private:
     static Spec spec(InputStreamsPage *page, const std::optional<QString> &provider);
-    static Rows rows(InputStreamsPage *page, const std::optional<QString> &provider);
+    static Rows rows(InputStreamsPage *page, DioClient *http, const std::optional<QString> &provider);
     QWidget *card(const InputStreamRow &row);
     void openMenu(QWidget *anchor, const InputStreamRow &row);
     void changed(bool done, const QString &success, const QString &failure);

@@ -3,6 +3,7 @@
 #include "pages/rules/rule_pieces.h"
 #include "pages/rules/strategy_labels.h"
 #include "services/goals/strategy_service.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "theme/app_theme.h"
 #include "theme/ui/app_scaffold.h"
@@ -32,9 +33,9 @@ QJsonValue shownOnly(const QJsonValue &reply)
     });
 }
 
-QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QString goal)
+QCoro::Task<QJsonValue> fetchPage(DioClient *http, PaginationParams params, ListQuery query, QString goal)
 {
-    StrategyService strategies;
+    StrategyService strategies(*http);
     const QJsonValue reply = co_await strategies.listStrategiesReply(params, query.filter, goal);
     co_return shownOnly(reply);
 }
@@ -45,7 +46,7 @@ QCoro::Task<QJsonValue> fetchPage(PaginationParams params, ListQuery query, QStr
 using namespace strategies_page;
 
 StrategiesPage::StrategiesPage(const PageContext &context, std::optional<QString> goalId, QWidget *parent)
-    : ListPage<Strategy>(context, spec(this), rows(this, goalId), parent)
+    : ListPage<Strategy>(context, spec(this), rows(this, &context.http, goalId), parent)
     , m_goalId(std::move(goalId))
 {
     setObjectName(QStringLiteral("strategiesPage"));
@@ -127,14 +128,14 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
     return spec;
 }
 
-ListPage<Strategy>::Rows StrategiesPage::rows(StrategiesPage *page, std::optional<QString> goalId)
+ListPage<Strategy>::Rows StrategiesPage::rows(StrategiesPage *page, DioClient *http, std::optional<QString> goalId)
 {
     Rows rows;
     rows.pageSize = kPageSize;
     // The first page is asked for while the page is still being made: the
     // goal is the fetch's own.
-    rows.fetchReply = [goal = goalId.value_or(QString())](PaginationParams params, ListQuery query) {
-        return fetchPage(params, std::move(query), goal);
+    rows.fetchReply = [http, goal = goalId.value_or(QString())](PaginationParams params, ListQuery query) {
+        return fetchPage(http, params, std::move(query), goal);
     };
     rows.read = &Strategy::fromJson;
     // The search reads the name and the narrative of the plays loaded so

@@ -24,7 +24,7 @@ public:
 
 private:
     static Spec spec(StrategiesPage *page);
-    static Rows rows(StrategiesPage *page, std::optional<QString> goalId);
+    static Rows rows(StrategiesPage *page, DioClient *http, std::optional<QString> goalId);
     QWidget *row(const Strategy &strategy) const;
     // A loaded row as the assistant reads it.
     static QJsonObject forComposer(const Strategy &strategy);

@@ -3,9 +3,11 @@
 #include "pages/rules/rule_pieces.h"
 #include "pages/rules/strategy_labels.h"
 #include "services/goals/strategy_service.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -26,15 +28,20 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
+#include <variant>
 
 namespace {
 namespace strategy_detail {
 
-QCoro::Task<Strategy> loadStrategy(QString id)
+QCoro::Task<Strategy> loadStrategy(DioClient *http, QString id)
 {
-    StrategyService strategies;
+    StrategyService strategies(*http);
     Strategy strategy = co_await strategies.fetchStrategy(std::move(id));
     co_return strategy;
 }
@@ -60,6 +67,97 @@ ElegantLabel *strategyLine(const QString &text, const QString &name = {})
     label->setWordWrap(true);
     label->setObjectName(name);
     return label;
+}
+
+// An icon of the line set, by font glyph or by file name, in a colour read
+// when drawn; on a rounded tile of that colour at 10 % when `tiled`.
+class StrategyIcon : public QWidget
+{
+public:
+    StrategyIcon(std::variant<char32_t, QString> icon, std::function<QColor()> color, int size, bool tiled)
+        : m_icon(std::move(icon))
+        , m_color(std::move(color))
+        , m_tiled(tiled)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = rect();
+        const QColor ink = m_color();
+        QRectF glyph = box;
+        if (m_tiled) {
+            QPainterPath tile;
+            tile.addRoundedRect(box, 8, 8);
+            painter.fillPath(tile, AppTheme::withOpacity(ink, 0.10));
+            glyph = box.marginsRemoved(QMarginsF(8, 8, 8, 8));
+        }
+        if (const auto *code = std::get_if<char32_t>(&m_icon))
+            Icon::paintGlyph(painter, *code, ink, glyph, glyph.height());
+        else
+            Icon::paint(painter, std::get<QString>(m_icon), ink, glyph);
+    }
+
+private:
+    std::variant<char32_t, QString> m_icon;
+    std::function<QColor()> m_color;
+    bool m_tiled;
+};
+
+constexpr char32_t kApprovalsGlyph = 0xE07C;
+constexpr char32_t kChevronRightGlyph = 0xE06F;
+
+// A card drawn with a 1 px border of its colour at full strength.
+class BorderedCard : public ElegantCard
+{
+public:
+    explicit BorderedCard(std::function<QColor()> border)
+        : m_border(std::move(border))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ElegantCard::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_border(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(boxRect().adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+
+private:
+    std::function<QColor()> m_border;
+};
+
+// A tappable card of one line of its own: the icon, the texts, then a
+// chevron at the end; bordered in a colour when one is given.
+ElegantCard *linkCard(
+    const QString &name, QWidget *icon, const QList<QWidget *> &texts, std::function<QColor()> border = {})
+{
+    ElegantCard *made = border ? new BorderedCard(std::move(border)) : new ElegantCard;
+    made->setObjectName(name);
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    for (QWidget *text : texts)
+        column->addWidget(text);
+    row->addLayout(column, 1);
+    auto *chevron = new StrategyIcon(
+        kChevronRightGlyph, [] { return AppTheme::txtTertiary(); }, 18, false);
+    chevron->setObjectName(QStringLiteral("chevron"));
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    made->contentLayout()->addWidget(line);
+    return made;
 }
 
 struct Scope
@@ -144,7 +242,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext &context, QString id, Q
     DetailPage<Strategy>::Spec spec;
     const QString strategyId = m_id;
     spec.subject = QStringLiteral("this strategy");
-    spec.fetch = [strategyId] { return loadStrategy(strategyId); };
+    spec.fetch = [http = &m_context.http, strategyId] { return loadStrategy(http, strategyId); };
     spec.title = [](const Strategy *strategy) {
         return strategy && !strategy->name.isEmpty() ? strategy->name : QStringLiteral("Strategy");
     };
@@ -329,13 +427,13 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
         // clang-tidy 16 takes a closure beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [pages, shown](QWidget *) {
-            auto *made = new ElegantCard;
-            made->setObjectName(QStringLiteral("approvalsCard"));
-            made->contentLayout()->addWidget(
-                kit::text(TextRole::BodyLarge, QStringLiteral("Approvals waiting"), {}, 600));
-            made->contentLayout()->addWidget(
-                kit::text(TextRole::BodySmall, QStringLiteral("I'll draft; you approve. Tap to see what's queued."),
-                    [] { return AppTheme::txtSecondary(); }));
+            auto *tile = new StrategyIcon(
+                kApprovalsGlyph, [] { return AppTheme::accentAdapted(AppTheme::primary()); }, 36, true);
+            tile->setObjectName(QStringLiteral("approvalsIcon"));
+            ElegantCard *made = linkCard(QStringLiteral("approvalsCard"), tile,
+                { kit::text(TextRole::BodyLarge, QStringLiteral("Approvals waiting"), {}, 600),
+                    kit::text(TextRole::BodySmall, QStringLiteral("I'll draft; you approve. Tap to see what's queued."),
+                        [] { return AppTheme::txtSecondary(); }) });
             const QString id = shown.id;
             // clang-tidy 16 takes a closure beside a coroutine for one.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -374,11 +472,12 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
             // clang-tidy 16 takes a closure beside a coroutine for one.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [pages, shown](QWidget *) {
-                auto *made = new ElegantCard;
-                made->setObjectName(QStringLiteral("supersessionCard"));
-                made->setAccent(toneColor(ElegantTone::Info));
-                made->contentLayout()->addWidget(
-                    strategyLine(QStringLiteral("Replaces an earlier strategy. Tap to see what it looked like.")));
+                auto *icon = new StrategyIcon(
+                    QStringLiteral("info"), [] { return toneColor(ElegantTone::Info); }, 20, false);
+                icon->setObjectName(QStringLiteral("supersessionIcon"));
+                ElegantCard *made = linkCard(QStringLiteral("supersessionCard"), icon,
+                    { strategyLine(QStringLiteral("Replaces an earlier strategy. Tap to see what it looked like.")) },
+                    [] { return toneColor(ElegantTone::Info); });
                 const QString parent = *shown.parentStrategyId;
                 // clang-tidy 16 takes a closure beside a coroutine for one.
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -491,7 +590,7 @@ QCoro::Task<void> StrategyDetailPage::transition(QString move, QString failure, 
     QPointer<StrategyDetailPage> self(this);
     m_busy = true;
     m_view->frame()->refresh();
-    StrategyService strategies;
+    StrategyService strategies(m_context.http);
     std::optional<Strategy> updated;
     std::optional<QString> error;
     try {
@@ -528,7 +627,7 @@ QCoro::Task<void> StrategyDetailPage::remove()
         || m_busy)
         co_return;
     m_busy = true;
-    StrategyService strategies;
+    StrategyService strategies(m_context.http);
     bool deleted = false;
     std::optional<QString> error;
     try {

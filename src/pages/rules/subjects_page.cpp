@@ -3,6 +3,7 @@
 #include "models/chat_substrate_contract/subject_proposal.h"
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/subject_repository.h"
+#include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
@@ -59,9 +60,9 @@ const CategoryLook &lookOf(const QString &category)
 
 // The repository answers from "/subjects" (at most 100, never paged), else
 // the older route, else nothing; sorted here by the lower-cased names.
-QCoro::Task<PaginatedResponse<Subject>> fetchSubjects()
+QCoro::Task<PaginatedResponse<Subject>> fetchSubjects(DioClient *http)
 {
-    SubjectRepository subjects;
+    SubjectRepository subjects(*http);
     QList<Subject> read = co_await subjects.listSubjects();
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -81,7 +82,7 @@ QCoro::Task<PaginatedResponse<Subject>> fetchSubjects()
 using namespace subjects_page;
 
 SubjectsPage::SubjectsPage(const PageContext &context, QWidget *parent)
-    : ListPage<Subject>(context, spec(this), rows(this), parent)
+    : ListPage<Subject>(context, spec(this), rows(this, &context.http), parent)
 {
     setObjectName(QStringLiteral("subjectsPage"));
     if (mayManage()) {
@@ -178,11 +179,11 @@ ListPageBase::Spec SubjectsPage::spec(SubjectsPage *page)
     return spec;
 }
 
-ListPage<Subject>::Rows SubjectsPage::rows(SubjectsPage *page)
+ListPage<Subject>::Rows SubjectsPage::rows(SubjectsPage *page, DioClient *http)
 {
     Rows rows;
     rows.pageSize = 100;
-    rows.fetch = [](PaginationParams, ListQuery) { return fetchSubjects(); };
+    rows.fetch = [http](PaginationParams, ListQuery) { return fetchSubjects(http); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Subject &subject) { return subject.id; };
@@ -306,7 +307,7 @@ QCoro::Task<void> SubjectsPage::stopWatching(Subject subject)
             QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later."),
             QStringLiteral("Stop watching")))
         co_return;
-    SubjectRepository subjects;
+    SubjectRepository subjects(m_context.http);
     const bool done = co_await subjects.stopWatching(subject.id);
     if (!self)
         co_return;

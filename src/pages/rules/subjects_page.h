@@ -34,7 +34,7 @@ public:
 
 private:
     static Spec spec(SubjectsPage *page);
-    static Rows rows(SubjectsPage *page);
+    static Rows rows(SubjectsPage *page, DioClient *http);
     QWidget *card(const Subject &subject);
     void openMenu(QWidget *anchor, const Subject &subject);
     // A loaded row as the assistant reads it.

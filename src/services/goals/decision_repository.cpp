@@ -34,6 +34,14 @@ std::optional<Decision> decisionUnderSuccess(const HttpResponse &response)
 }
 } // namespace
 
+DecisionRepository::DecisionRepository()
+    : m_client(DioClient::instance())
+{ }
+
+DecisionRepository::DecisionRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<PaginatedResponse<Decision>> DecisionRepository::getDecisions(
     PaginationParams params, std::optional<QString> status)
 {
@@ -41,8 +49,7 @@ QCoro::Task<PaginatedResponse<Decision>> DecisionRepository::getDecisions(
         QUrlQuery query = params.toQueryParams();
         if (status)
             query.addQueryItem(QStringLiteral("status"), *status);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/decisions")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/decisions")), query);
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> data = successData(response);
         if (!data)
@@ -60,8 +67,7 @@ QCoro::Task<QJsonValue> DecisionRepository::getDecisionsReply(PaginationParams p
         QUrlQuery query = params.toQueryParams();
         if (status)
             query.addQueryItem(QStringLiteral("status"), *status);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/decisions")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/decisions")), query);
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {
@@ -73,7 +79,7 @@ QCoro::Task<QJsonValue> DecisionRepository::getDecisionsReply(PaginationParams p
 QCoro::Task<Decision> DecisionRepository::fetchDecision(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(decisionUrl(id));
+        QCoro::Task<HttpResponse> sending = m_client.get(decisionUrl(id));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<Decision> decision = decisionUnderSuccess(response);
         if (!decision)
@@ -88,7 +94,7 @@ QCoro::Task<Decision> DecisionRepository::fetchDecision(QString id)
 QCoro::Task<std::optional<Decision>> DecisionRepository::getDecision(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(decisionUrl(id));
+        QCoro::Task<HttpResponse> sending = m_client.get(decisionUrl(id));
         const HttpResponse response = co_await std::move(sending);
         co_return decisionUnderSuccess(response);
     } catch (const std::exception &error) {
@@ -106,7 +112,7 @@ QCoro::Task<std::optional<Decision>> DecisionRepository::updateDecisionActions(
             list.push_back(action.toJson());
         OrderedJson body = OrderedJson::object();
         body["actions"] = std::move(list);
-        QCoro::Task<HttpResponse> sending = DioClient::instance().put(decisionUrl(id), decisionBody(body));
+        QCoro::Task<HttpResponse> sending = m_client.put(decisionUrl(id), decisionBody(body));
         const HttpResponse response = co_await std::move(sending);
         co_return decisionUnderSuccess(response);
     } catch (const std::exception &error) {
@@ -124,7 +130,7 @@ QCoro::Task<std::optional<Decision>> DecisionRepository::updateDecision(RuleEdit
         body["description"] = ordered_json::text(edit.description);
         body["status"] = ordered_json::text(toWire(edit.status));
         body["priority"] = ordered_json::text(toWire(edit.priority));
-        QCoro::Task<HttpResponse> sending = DioClient::instance().put(decisionUrl(edit.id), decisionBody(body));
+        QCoro::Task<HttpResponse> sending = m_client.put(decisionUrl(edit.id), decisionBody(body));
         const HttpResponse response = co_await std::move(sending);
         co_return decisionUnderSuccess(response);
     } catch (const std::exception &error) {
@@ -153,7 +159,7 @@ QCoro::Task<std::optional<Decision>> DecisionRepository::toggleDecisionStatus(QS
 QCoro::Task<bool> DecisionRepository::deleteDecision(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(decisionUrl(id));
+        QCoro::Task<HttpResponse> sending = m_client.del(decisionUrl(id));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> body = objectBody(response);
         co_return body && body->value(QStringLiteral("status")) == QLatin1String("success");

@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The user's decisions (standing rules) on the api host. Stateless. Only a
 // body whose "status" is "success" counts as an answer. Each failure writes
 // one "[DecisionRepository] ..." debug line; the page read throws it on,
@@ -17,6 +19,10 @@
 class DecisionRepository
 {
 public:
+    // On the process's client.
+    DecisionRepository();
+    explicit DecisionRepository(DioClient &client);
+
     // "page" and "limit", then "status" when given, sent as given.
     QCoro::Task<PaginatedResponse<Decision>> getDecisions(
         PaginationParams params, std::optional<QString> status = std::nullopt);
@@ -45,4 +51,7 @@ public:
     // without a PUT when the decision is not there.
     QCoro::Task<std::optional<Decision>> toggleDecisionStatus(QString id, DecisionStatus status);
     QCoro::Task<bool> deleteDecision(QString id);
+
+private:
+    DioClient &m_client;
 };

@@ -46,11 +46,19 @@ QUrlQuery streamListQuery(const QString &provider)
 }
 } // namespace
 
+InputStreamRepository::InputStreamRepository()
+    : m_client(DioClient::instance())
+{ }
+
+InputStreamRepository::InputStreamRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QJsonValue> InputStreamRepository::listStreamsReply(QString provider)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
-            DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {
@@ -62,8 +70,8 @@ QCoro::Task<QJsonValue> InputStreamRepository::listStreamsReply(QString provider
 QCoro::Task<InputStreamListResult> InputStreamRepository::listStreams(QString provider)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
-            DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/bios/input-streams")), streamListQuery(provider));
         const HttpResponse response = co_await std::move(sending);
         co_return streamList(response);
     } catch (const std::exception &error) {
@@ -83,9 +91,8 @@ QCoro::Task<bool> InputStreamRepository::patchStream(
             body["status"] = ordered_json::text(toWire(*status));
         if (cadenceMinutes)
             body["cadenceMinutes"] = *cadenceMinutes;
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().patch(itemUrl(QStringLiteral("/bios/input-streams"), id),
-                RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        QCoro::Task<HttpResponse> sending = m_client.patch(itemUrl(QStringLiteral("/bios/input-streams"), id),
+            RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
         const HttpResponse response = co_await std::move(sending);
         co_return response.statusCode == 200;
     } catch (const std::exception &error) {

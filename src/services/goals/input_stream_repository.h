@@ -6,12 +6,18 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The user's tracked input streams on the api host. Stateless. The listing
 // writes "[InputStreamRepository] list failed: ..." and throws on; a change
 // writes "[InputStreamRepository] patch <id> failed: ..." and gives false.
 class InputStreamRepository
 {
 public:
+    // On the process's client.
+    InputStreamRepository();
+    explicit InputStreamRepository(DioClient &client);
+
     // The first 100 active or paused streams, of one provider when given.
     QCoro::Task<InputStreamListResult> listStreams(QString provider = {});
     // The same request's body as it came, for a list that reads it item by
@@ -25,4 +31,7 @@ public:
     QCoro::Task<bool> resumeStream(QString id);
     // The page's stop action.
     QCoro::Task<bool> archiveStream(QString id);
+
+private:
+    DioClient &m_client;
 };

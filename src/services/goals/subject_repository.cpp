@@ -9,6 +9,14 @@
 
 using namespace planning_requests;
 
+SubjectRepository::SubjectRepository()
+    : m_client(DioClient::instance())
+{ }
+
+SubjectRepository::SubjectRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 std::optional<QList<Subject>> SubjectRepository::parseListResponse(const QJsonValue &body)
 {
     if (!body.isObject())
@@ -44,8 +52,7 @@ QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
     try {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/subjects")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/subjects")), query);
         const HttpResponse response = co_await std::move(sending);
         if (std::optional<QList<Subject>> subjects = parseListResponse(response.json()))
             co_return *std::move(subjects);
@@ -59,8 +66,7 @@ QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
         debugLine(QStringLiteral("[SubjectRepository] /subjects unexpected: ") + failureText(error));
     }
     try {
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/user/operates-subjects")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/user/operates-subjects")));
         const HttpResponse response = co_await std::move(sending);
         if (std::optional<QList<Subject>> subjects = parseListResponse(response.json()))
             co_return *std::move(subjects);
@@ -73,7 +79,7 @@ QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
 QCoro::Task<bool> SubjectRepository::stopWatching(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(itemUrl(QStringLiteral("/subjects"), id));
+        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/subjects"), id));
         const HttpResponse response = co_await std::move(sending);
         if (isSuccessStatus(response.statusCode))
             co_return true;
@@ -85,8 +91,7 @@ QCoro::Task<bool> SubjectRepository::stopWatching(QString id)
         debugLine(QStringLiteral("[SubjectRepository] DELETE /subjects/%1 error: %2").arg(id, failureText(error)));
     }
     try {
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().del(itemUrl(QStringLiteral("/user/operates-subjects"), id));
+        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/user/operates-subjects"), id));
         const HttpResponse response = co_await std::move(sending);
         co_return isSuccessStatus(response.statusCode);
     } catch (const std::exception &error) {

@@ -7,11 +7,17 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The subjects the assistant tracks for the user, with a fallback to the
 // older operates-subjects routes. Stateless; never throws.
 class SubjectRepository
 {
 public:
+    // On the process's client.
+    SubjectRepository();
+    explicit SubjectRepository(DioClient &client);
+
     // /subjects?limit=100, else /user/operates-subjects, else empty.
     QCoro::Task<QList<Subject>> listSubjects();
     // DELETE /subjects/{id}, else the older route; true for a 2xx status.
@@ -21,4 +27,7 @@ public:
     // JsonShapeError for an "items" or "subjects" of another kind). A
     // subject that cannot be read is left out with a log line.
     static std::optional<QList<Subject>> parseListResponse(const QJsonValue &body);
+
+private:
+    DioClient &m_client;
 };

@@ -159,6 +159,14 @@ QCoro::Task<std::optional<QString>> MentionsDossierService::getReportPdfUrl(QStr
     co_return url.isString() ? std::optional<QString>(url.toString()) : std::nullopt;
 }
 
+MemoryApi::MemoryApi()
+    : m_client(DioClient::instance())
+{ }
+
+MemoryApi::MemoryApi(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<MemoryInventory> MemoryApi::getInventory(QString search)
 {
     QUrlQuery query;
@@ -166,7 +174,7 @@ QCoro::Task<MemoryInventory> MemoryApi::getInventory(QString search)
     if (!trimmed.isEmpty())
         query.addQueryItem(QStringLiteral("search"), trimmed);
     const QString url = DioClient::url(QStringLiteral("/notes/memory"));
-    QCoro::Task<HttpResponse> sending = DioClient::instance().get(url, query);
+    QCoro::Task<HttpResponse> sending = m_client.get(url, query);
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue body = response.json();
     if (!body.isObject())
@@ -188,7 +196,7 @@ QCoro::Task<PeriodActivityReport> MemoryApi::getActivityReport(QString window, Q
     if (!module.isEmpty())
         query.addQueryItem(QStringLiteral("module"), module);
     const QString url = DioClient::url(QStringLiteral("/memory/activity-report"));
-    QCoro::Task<HttpResponse> sending = DioClient::instance().get(url, query);
+    QCoro::Task<HttpResponse> sending = m_client.get(url, query);
     const HttpResponse response = co_await std::move(sending);
     // A reply of another shape is a failure the report view shows with its
     // retry, not an empty report.
@@ -210,13 +218,13 @@ QCoro::Task<void> MemoryApi::updatePlaybook(QString id, QString content, QString
     body["title"] = ordered_json::text(title);
     body["content"] = ordered_json::text(content);
     QCoro::Task<HttpResponse> sending
-        = DioClient::instance().put(url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        = m_client.put(url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
     co_await std::move(sending);
 }
 
 QCoro::Task<void> MemoryApi::deleteNote(QString id)
 {
     const QString url = noteUrl(id);
-    QCoro::Task<HttpResponse> sending = DioClient::instance().del(url);
+    QCoro::Task<HttpResponse> sending = m_client.del(url);
     co_await std::move(sending);
 }

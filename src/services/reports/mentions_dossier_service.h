@@ -78,6 +78,10 @@ private:
 class MemoryApi
 {
 public:
+    // On the process's client.
+    MemoryApi();
+    explicit MemoryApi(DioClient &client);
+
     // The search is trimmed and sent only when not blank.
     QCoro::Task<MemoryInventory> getInventory(QString search = {});
     // The briefing's activity over a window ("yesterday", "last_week",
@@ -86,4 +90,7 @@ public:
     // A playbook note's sheet: saves its title and content, or deletes it.
     QCoro::Task<void> updatePlaybook(QString id, QString content, QString title);
     QCoro::Task<void> deleteNote(QString id);
+
+private:
+    DioClient &m_client;
 };

@@ -34,7 +34,12 @@ void sortByFollowUp(QList<PipelineProspect> &prospects)
 } // namespace
 
 PipelineService::PipelineService(ScopeService &scope)
+    : PipelineService(scope, DioClient::instance())
+{ }
+
+PipelineService::PipelineService(ScopeService &scope, DioClient &client)
     : m_scope(scope)
+    , m_client(client)
 { }
 
 QCoro::Task<PipelineData> PipelineService::loadPipeline()
@@ -76,7 +81,7 @@ QCoro::Task<QList<PipelineProspect>> PipelineService::fetchProspects(QString sub
         query.addQueryItem(QStringLiteral("sector"), QStringLiteral("sales"));
         query.addQueryItem(QStringLiteral("templateName"), QStringLiteral("prospects"));
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/dashboard/widget-observations")), query);
+            = m_client.get(DioClient::url(QStringLiteral("/dashboard/widget-observations")), query);
         const HttpResponse response = co_await std::move(sending);
         QList<PipelineProspect> prospects;
         const QJsonValue rows = response.jsonObject().value(QStringLiteral("rows"));

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 class ScopeService;
 
 // The sales pipeline page's data: the prospects the assistant keeps as
@@ -18,7 +20,9 @@ class ScopeService;
 class PipelineService
 {
 public:
+    // On the process's client.
     explicit PipelineService(ScopeService &scope);
+    PipelineService(ScopeService &scope, DioClient &client);
 
     QCoro::Task<PipelineData> loadPipeline();
 
@@ -28,4 +32,5 @@ private:
     QCoro::Task<QList<PipelineProspect>> fetchProspects(QString subjectId);
 
     ScopeService &m_scope;
+    DioClient &m_client;
 };

@@ -27,10 +27,18 @@ void logSequencesFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
+SequencesService::SequencesService()
+    : m_client(DioClient::instance())
+{ }
+
+SequencesService::SequencesService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Sequence>> SequencesService::listSequences()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/sequences")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sequences")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseList<Sequence>(response);
     } catch (const std::exception &error) {
@@ -42,7 +50,7 @@ QCoro::Task<QList<Sequence>> SequencesService::listSequences()
 QCoro::Task<QJsonValue> SequencesService::listSequencesReply()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/sequences")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sequences")));
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {
@@ -56,7 +64,7 @@ QCoro::Task<std::optional<Sequence>> SequencesService::getSequence(QString id)
     if (id.trimmed().isEmpty() || !ConversationService::isUsableId(id))
         co_return std::nullopt;
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(sequencePath(id));
+        QCoro::Task<HttpResponse> sending = m_client.get(sequencePath(id));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<Sequence>(response);
     } catch (const std::exception &error) {
@@ -70,7 +78,7 @@ QCoro::Task<QList<SequenceEnrollment>> SequencesService::listEnrollments(QString
     if (!ConversationService::isUsableId(id))
         co_return {};
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(sequencePath(id, QStringLiteral("/enrollments")));
+        QCoro::Task<HttpResponse> sending = m_client.get(sequencePath(id, QStringLiteral("/enrollments")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseList<SequenceEnrollment>(response);
     } catch (const std::exception &error) {
@@ -83,7 +91,7 @@ QCoro::Task<std::optional<Sequence>> SequencesService::patchStatus(QString id, S
 {
     try {
         const QJsonObject body { { QStringLiteral("status"), SequenceStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = DioClient::instance().patch(sequencePath(id), RequestBody::json(body));
+        QCoro::Task<HttpResponse> sending = m_client.patch(sequencePath(id), RequestBody::json(body));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<Sequence>(response);
     } catch (const std::exception &error) {
@@ -119,7 +127,7 @@ QCoro::Task<std::optional<SequenceEnrollment>> SequencesService::patchEnrollment
         const QString path
             = sequencePath(id, QStringLiteral("/enrollments/") + ConversationService::segment(enrollmentId));
         const QJsonObject body { { QStringLiteral("status"), EnrollmentStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = DioClient::instance().patch(path, RequestBody::json(body));
+        QCoro::Task<HttpResponse> sending = m_client.patch(path, RequestBody::json(body));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<SequenceEnrollment>(response);
     } catch (const std::exception &error) {

@@ -9,12 +9,18 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The follow-up plans on the api host and the contacts enrolled in them.
 // Stateless: each page makes its own. Every failure writes one
 // "[SequencesService] ..." debug line and is thrown on to the page.
 class SequencesService
 {
 public:
+    // On the process's client.
+    SequencesService();
+    explicit SequencesService(DioClient &client);
+
     QCoro::Task<QList<Sequence>> listSequences();
     // The same reply's body as it came, for a list that reads it item by
     // item; a failed request throws.
@@ -32,4 +38,5 @@ public:
 
 private:
     QCoro::Task<std::optional<Sequence>> patchStatus(QString id, SequenceStatus status);
+    DioClient &m_client;
 };
