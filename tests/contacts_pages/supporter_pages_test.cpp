@@ -576,7 +576,10 @@ TEST_F(SupporterPagesTest, TheSupportersReadTheirTagsBesideTheFirstPageAndPageOn
     ASSERT_TRUE(waitUntil([&] { return firstPages() == before + 1; }));
     ASSERT_TRUE(waitUntil([page] { return !page->resource()->isRefreshing(); })) << "the reload answered";
 
-    service->fault(fake::Host::Api, "GET", "/supporters", fake::Fault { 500, R"({"message":"Resting"})" });
+    // Every read of the list fails from here: the first page may still ask
+    // for a further one, which would take a one-time fault meant for the new page.
+    service->fault(fake::Host::Api, "GET", "/supporters",
+        fake::Fault { .status = 500, .body = R"({"message":"Resting"})", .times = -1 });
     auto *failed = open(new MySupportersPage(context));
     ASSERT_TRUE(waitUntil([failed] { return failed->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_EQ(failed->findChild<FriendlyErrorView *>()->error().title, "Failed to load supporters");
