@@ -116,6 +116,8 @@ ListPageBase::Spec DecisionsPage::spec(DecisionsPage *page)
     spec.searchHint = QStringLiteral("Search your rules");
     spec.debounce = std::chrono::milliseconds(0);
     spec.failure.title = QStringLiteral("I had trouble loading your decisions");
+    // F5, Ctrl+R or a pull past the top read page 1 again.
+    spec.pullToRefresh = true;
     spec.filters = { { QString(), QStringLiteral("All") }, { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
         { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
         { QStringLiteral("ARCHIVED"), QStringLiteral("Archived") } };

@@ -90,6 +90,8 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
     spec.searchHint = QStringLiteral("Search your strategies");
     spec.debounce = std::chrono::milliseconds(0);
     spec.failure.title = QStringLiteral("I had trouble loading your strategies");
+    // F5, Ctrl+R or a pull past the top read page 1 again.
+    spec.pullToRefresh = true;
     spec.filters = { { QString(), QStringLiteral("Everything") },
         { QStringLiteral("ACTIVE"), QStringLiteral("Running") },
         { QStringLiteral("PENDING"), QStringLiteral("Drafts") }, { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
