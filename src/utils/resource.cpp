@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 
+#include <QCoroSignal>
 #include <memory>
 
 ResourceErrorKind ResourceError::kindOf(const FailureDetails &failure)
@@ -191,4 +192,16 @@ void onceSettled(ResourceBase *resource, QObject *context, std::function<void()>
             QObject::disconnect(*connection);
             run();
         });
+}
+
+QCoro::Task<void> untilSettled(QPointer<ResourceBase> resource)
+{
+    while (resource && !settledNow(*resource)) {
+        ResourceWaiter waiter;
+        const auto goOn
+            = [&waiter] { QMetaObject::invokeMethod(&waiter, &ResourceWaiter::goOn, Qt::QueuedConnection); };
+        QObject::connect(resource.data(), &ResourceBase::changed, &waiter, goOn);
+        QObject::connect(resource.data(), &QObject::destroyed, &waiter, goOn);
+        co_await qCoro(&waiter, &ResourceWaiter::goOn);
+    }
 }

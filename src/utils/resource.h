@@ -119,6 +119,21 @@ private:
 // such as giving a control back. Nothing runs once context is gone.
 void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then);
 
+// Until nothing of the resource is on its way (its load or reload answered
+// or failed), or the resource is gone. It goes on from the event loop, never
+// inside the resource's signal or destructor: a coroutine waiting here for a
+// page's resource ends when the page closes, and finds the page gone.
+QCoro::Task<void> untilSettled(QPointer<ResourceBase> resource);
+
+// Tells one wait of untilSettled to go on.
+class ResourceWaiter : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void goOn();
+};
+
 // A read whose refusal of kind Refusal is an answer (a user without goals
 // yet has no plan, not a failure): the refusal reads as no value.
 template<typename Refusal, typename T> QCoro::Task<std::optional<T>> noValueOn(QCoro::Task<T> read)

@@ -536,12 +536,10 @@ void AccountsConnectionsPage::openSettings(
 
 QCoro::Task<void> AccountsConnectionsPage::refreshAndWait()
 {
-    QPointer<AccountsConnectionsPage> self(this);
     m_snapshot->reload();
-    // Waits for the answer the reload started, so what follows sees it.
-    while (self && m_snapshot->isRefreshing()) {
-        co_await qCoro(m_snapshot, &ResourceBase::changed);
-    }
+    // Waits for the answer the reload started, so what follows sees it; a
+    // page closed meanwhile ends the wait (the callers find it gone).
+    co_await untilSettled(m_snapshot);
 }
 
 QCoro::Task<void> AccountsConnectionsPage::routeToFirstTimeSetup(std::optional<QString> product, QString provider)

@@ -4,7 +4,6 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
 
-#include <QCoroSignal>
 #include <QVBoxLayout>
 
 DetailPageBase::DetailPageBase(const PageContext &context, QWidget *parent)
@@ -69,17 +68,6 @@ void DetailPageBase::resizeEvent(QResizeEvent *event)
     attachPull();
 }
 
-namespace {
-
-// Until the reload the pull started has answered.
-QCoro::Task<void> untilAnswered(QPointer<ResourceBase> resource)
-{
-    while (resource && resource->isRefreshing())
-        co_await qCoro(resource.data(), &ResourceBase::changed);
-}
-
-} // namespace
-
 void DetailPageBase::attachPull()
 {
     if (!m_spec.pullToRefresh || !m_frame)
@@ -87,13 +75,13 @@ void DetailPageBase::attachPull()
     PullToRefresh::attachToScrollOf(m_frame, m_pull, [this]() -> QCoro::Task<void> {
         QPointer<ResourceBase> resource = m_resource;
         if (!resource)
-            return untilAnswered(resource);
+            return untilSettled(resource);
         // A record not shown yet (a failure, say) is loaded again as Retry does.
         if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
             resource->reload();
         else
             resource->retry();
-        return untilAnswered(resource);
+        return untilSettled(resource);
     });
 }
 

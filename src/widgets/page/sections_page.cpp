@@ -5,7 +5,6 @@
 #include "theme/ui/resource_state_rows.h"
 #include "widgets/composer/screen_context.h"
 
-#include <QCoroSignal>
 #include <QVBoxLayout>
 
 SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *parent)
@@ -130,10 +129,8 @@ namespace {
 // Until every read the pull started has answered.
 QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
 {
-    for (const QPointer<ResourceBase> &resource : resources) {
-        while (resource && (resource->isRefreshing() || resource->state() == ResourceState::Loading))
-            co_await qCoro(resource.data(), &ResourceBase::changed);
-    }
+    for (const QPointer<ResourceBase> &resource : resources)
+        co_await untilSettled(resource);
 }
 
 } // namespace
