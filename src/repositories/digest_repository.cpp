@@ -33,11 +33,19 @@ bool digestSucceeded(const QJsonObject &body)
 
 } // namespace
 
+DigestRepository::DigestRepository(DioClient &client)
+    : m_client(client)
+{ }
+
+DigestRepository::DigestRepository()
+    : DigestRepository(DioClient::instance())
+{ }
+
 QCoro::Task<std::optional<Digest>> DigestRepository::getLatestDigest()
 {
     try {
         const QString url = DioClient::url(QStringLiteral("/digest/latest"));
-        const HttpResponse response = co_await DioClient::instance().get(url);
+        const HttpResponse response = co_await m_client.get(url);
         const QJsonObject body = response.jsonObject();
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!digestSucceeded(body) || data.isUndefined() || data.isNull())
@@ -58,7 +66,7 @@ QCoro::Task<DigestListResponse> DigestRepository::listDigests(int page)
         query.addQueryItem(QStringLiteral("page"), QString::number(page));
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("20"));
         const QString url = DioClient::url(QStringLiteral("/digest/history"));
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        const HttpResponse response = co_await m_client.get(url, query);
         if (!response.body.trimmed().isEmpty() && !response.json().isObject())
             throw JsonShapeError(QStringLiteral("the reply is not an object"));
         co_return DigestListResponse::fromJson(response.jsonObject());
@@ -85,7 +93,7 @@ QCoro::Task<std::optional<Digest>> DigestRepository::getDigest(QString id)
 {
     try {
         const QString url = DioClient::url(digestPath(id));
-        const HttpResponse response = co_await DioClient::instance().get(url);
+        const HttpResponse response = co_await m_client.get(url);
         if (response.body.trimmed().isEmpty())
             co_return std::nullopt;
         const QJsonValue reply = response.json();
@@ -109,7 +117,7 @@ QCoro::Task<std::optional<QJsonObject>> DigestRepository::generateAudio(QString 
         RequestOptions options;
         options.receiveTimeout = std::chrono::seconds(30);
         const QString url = DioClient::url(digestPath(id) + QStringLiteral("/audio"));
-        const HttpResponse response = co_await DioClient::instance().post(url, {}, options);
+        const HttpResponse response = co_await m_client.post(url, {}, options);
         const QJsonObject body = response.jsonObject();
         if (!digestSucceeded(body))
             co_return std::nullopt;

@@ -12,6 +12,7 @@
 #include "state/floating_composer_metrics.h"
 #include "swipe_drag.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/shimmer_loader.h"
@@ -187,7 +188,11 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
     auto *range = audit->findChild<ElegantLabel *>(QStringLiteral("cccAuditRange"));
     ASSERT_TRUE(range);
     EXPECT_EQ(range->text(), QStringLiteral("3/1/2026 - 3/28/2026"));
-    EXPECT_TRUE(auditTexts.contains(QStringLiteral("instagram  ·  facebook"))) << auditTexts.join(u'|').toStdString();
+    // The first two platforms, lower-cased, each its own chip.
+    QStringList platformChips;
+    for (const ElegantToneChip *chip : audit->findChildren<ElegantToneChip *>(QStringLiteral("cccAuditPlatform")))
+        platformChips.append(chip->label());
+    EXPECT_EQ(platformChips, (QStringList { QStringLiteral("instagram"), QStringLiteral("facebook") }));
     // The digests card: the brief of the hour, its player, and the history.
     auto *digest = page->findChild<QWidget *>(QStringLiteral("cccDigest"));
     ASSERT_TRUE(digest);
@@ -201,6 +206,24 @@ TEST_F(CommandCenterTest, TheLiveSummariesShowTwoConversationsTheLatestAuditAndT
     // The own workspace sees everything, the onboarding restart too.
     EXPECT_TRUE(rowsOf(page, QStringLiteral("SETTINGS")).contains(QStringLiteral("Onboarding")));
     EXPECT_EQ(rowsOf(page, QStringLiteral("REPORTS ON")).size(), 4);
+}
+
+TEST_F(CommandCenterTest, TheLatestAuditShowsItsFirstTwoPlatformsAsLowerCasedChips)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/sm-audit/latest"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "id", "audit-9" }, { "status", "COMPLETED" }, { "startDate", "2026-03-01" },
+                    { "endDate", "2026-03-28" },
+                    { "platforms", QJsonArray { "LinkedIn", "Instagram", "facebook" } } } } });
+    });
+    CommandCenterPage *page = openPage();
+    QWidget *audit = nullptr;
+    ASSERT_TRUE(waitUntil([page, &audit] { return (audit = shown(page, QStringLiteral("cccAudit"))) != nullptr; }));
+    QStringList chips;
+    for (const ElegantToneChip *chip : audit->findChildren<ElegantToneChip *>(QStringLiteral("cccAuditPlatform")))
+        chips.append(chip->label());
+    EXPECT_EQ(chips, (QStringList { QStringLiteral("linkedin"), QStringLiteral("instagram") }));
 }
 
 TEST_F(CommandCenterTest, WhileTheSummariesLoadASpinnerAndTheAuditSkeletonStandIn)

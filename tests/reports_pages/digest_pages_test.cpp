@@ -4,6 +4,7 @@
 // media seam, and the wording and figures without widgets.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "finished_replies.h"
 #include "pages/reports/digest_pages.h"
 #include "pages/reports/digest_rules.h"
 #include "recording_ui_seams.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,6 +206,65 @@ TEST_F(DigestPagesTest, TheHistoryPagesOnOnlyWhenScrolledNearItsEnd)
     QWidget *card = page->findChildren<QWidget *>("digestCard").first();
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(navigator.pushed.value(0), "/digest/" + card->property("digestId").toString());
+}
+
+TEST_F(DigestPagesTest, AFurtherPageAskedBeforeAPullIsDroppedWhenItAnswersLast)
+{
+    // Every answer's ids name the request that made it, so a stale page
+    // shows itself.
+    int asked = 0;
+    service->route(fake::Host::Api, "GET", QStringLiteral("/digest/history"), [&asked](const fake::Request &request) {
+        const int serial = ++asked;
+        const int at = qMax(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+        QJsonArray items;
+        for (int i = 1; i <= 20; ++i)
+            items.append(QJsonObject { { "id", QStringLiteral("r%1-%2").arg(serial).arg(i) }, { "userId", "u" },
+                { "digestType", "MORNING" }, { "content", "The brief" }, { "createdAt", "2026-03-28T08:00:00" } });
+        return fake::Response::json(QJsonObject { { "success", true },
+            { "data",
+                QJsonObject { { "items", items },
+                    { "pagination",
+                        QJsonObject { { "page", at }, { "limit", 20 }, { "total", 60 }, { "totalPages", 3 } } } } } });
+    });
+    const testsupport::FinishedReplies finished(DioClient::instance().networkAccessManager());
+    auto *page = open(new DigestsListPage(context, setup));
+    const auto shownIds = [page] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList ids;
+        for (QWidget *card : page->findChildren<QWidget *>("digestCard"))
+            ids.append(card->property("digestId").toString());
+        return ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownIds().size() == 20; }));
+    auto *area = page->frame()->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    // The rows are laid out once the scroll range has come.
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 0; }));
+
+    // Page 2 is on its way when the user pulls the list again with F5.
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/digest/history"), fake::Fault { .hold = true });
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return service->heldReplies() == 1; }));
+    QTest::keyClick(page->frame(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return shownIds().value(0) == "r3-1"; }));
+
+    // The older page answers last and changes nothing.
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([&] { return finished.count(QStringLiteral("/digest/history")) == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownIds().size(), 20);
+    EXPECT_TRUE(shownIds().filter(QStringLiteral("r2-")).isEmpty());
+
+    // The next page after the pull is page 2 again, under the new rows.
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return shownIds().size() == 40; }));
+    EXPECT_EQ(service->requests(fake::Host::Api, QStringLiteral("/digest/history"))
+                  .last()
+                  .query.queryItemValue(QStringLiteral("page")),
+        "2");
+    EXPECT_EQ(shownIds().filter(QStringLiteral("r3-")).size(), 20);
+    EXPECT_EQ(shownIds().filter(QStringLiteral("r4-")).size(), 20);
 }
 
 TEST_F(DigestPagesTest, AFailedHistoryIsTheErrorWithRetryNotTheEmptyState)

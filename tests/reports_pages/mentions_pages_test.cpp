@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -194,8 +195,25 @@ TEST_F(MentionsPagesTest, TodaysMentionsShowTheirFiguresAndOpenTheirLinksOrConve
     QTest::mouseClick(page->findChild<TapArea *>("simpleMention:m-2"), Qt::LeftButton);
     EXPECT_EQ(navigator.pushed, QStringList { "/conversation/m-2" });
 
+    // F5 shows the placeholder in place of the list until the answer comes.
+    const auto pressF5 = [page] {
+        auto *area = page->frame()->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+    };
+    const int read = service->count(fake::Host::Api, "/dossier/mentions/current");
+    service->fault(fake::Host::Api, "GET", "/dossier/mentions/current", fake::Fault { .hold = true });
+    pressF5();
+    EXPECT_FALSE(shownChild<QWidget>(page, "mentionsReportBody"));
+    EXPECT_TRUE(shownChild<QWidget>(page, "pageFrameSkeleton"));
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/current") > read; }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return shownChild<QWidget>(page, "mentionsReportBody") != nullptr; }));
+
+    // A failed pull is the error card, and its button reads again.
     service->fault(fake::Host::Api, "GET", "/dossier/mentions/current", fake::Fault { .status = 500 });
-    page->resource()->load();
+    pressF5();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "I couldn't load your mentions.");
     EXPECT_EQ(page->findChild<FriendlyErrorView *>()->button()->text(), "Try again");

@@ -156,35 +156,48 @@ TEST_F(DetailPageTest, AFailureShowsThePagesOwnWordsAndAGoneRecordLeadsBack)
 }
 
 // F5 on a page that asks for the pull reads the record again; the record
-// shown stays until the answer replaces it. A page that does not ask reads
-// nothing on F5.
+// shown stays until the answer replaces it, or, where the page asks for it,
+// the placeholder stands in for it meanwhile. A page that does not ask
+// reads nothing on F5.
 TEST_F(DetailPageTest, F5ReadsTheRecordAgainWhileTheShownOneStays)
 {
-    for (const bool pull : { true, false }) {
-        SCOPED_TRACE(pull ? "with the pull" : "without");
+    enum class Pull { None, KeepsRecord, ShowsPlaceholder };
+    for (const Pull pull : { Pull::KeepsRecord, Pull::ShowsPlaceholder, Pull::None }) {
+        SCOPED_TRACE(int(pull));
         DetailPage<QString>::Spec spec;
-        spec.pullToRefresh = pull;
+        spec.pullToRefresh = pull != Pull::None;
+        spec.pullShowsPlaceholder = pull == Pull::ShowsPlaceholder;
         reads.text = QStringLiteral("First words");
         DetailPage<QString> *page = open(spec);
         reads.answer();
         ASSERT_TRUE(testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("First words")); }));
-        EXPECT_EQ(page->pull() != nullptr, pull);
+        EXPECT_EQ(page->pull() != nullptr, pull != Pull::None);
 
         const int readsBefore = reads.asked;
         auto *area = page->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
         area->setFocus();
         QTest::keyClick(area, Qt::Key_F5);
-        if (!pull) {
+        if (pull == Pull::None) {
             EXPECT_EQ(reads.asked, readsBefore);
         } else {
             ASSERT_EQ(reads.asked, readsBefore + 1);
-            EXPECT_TRUE(shownTexts().contains(QStringLiteral("First words"))) << "the record stays while it reloads";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QWidget *placeholder = page->findChild<QWidget *>(QStringLiteral("pageFrameSkeleton"));
+            if (pull == Pull::KeepsRecord) {
+                EXPECT_TRUE(shownTexts().contains(QStringLiteral("First words")))
+                    << "the record stays while it reloads";
+                EXPECT_FALSE(placeholder && placeholder->isVisibleTo(page));
+            } else {
+                EXPECT_FALSE(shownTexts().contains(QStringLiteral("First words")));
+                EXPECT_TRUE(placeholder && placeholder->isVisibleTo(page)) << "the placeholder until the answer";
+            }
             reads.text = QStringLiteral("Edited words");
             reads.answer();
             EXPECT_TRUE(
                 testsupport::waitUntil([this] { return shownTexts().contains(QStringLiteral("Edited words")); }));
-            EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
+            if (page->pull())
+                EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
         }
         page->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

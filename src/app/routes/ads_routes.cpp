@@ -63,7 +63,7 @@ void addAdsRoutes(RouteTree &tree, const PageContext &context)
     tree.add(gatedRoute(QStringLiteral("/analytics"), QStringLiteral("/analytics"), PageTransition::Fade,
         [pages](const RouteState &) -> QWidget * {
             return new SocialAnalyticsPage(
-                *pages, std::make_unique<SocialAnalyticsViewModel>(DioClient::instance(), pages->clock));
+                *pages, std::make_unique<SocialAnalyticsViewModel>(pages->http, pages->clock));
         }));
     tree.add(gatedRoute(QStringLiteral("/analytics/campaigns"), QStringLiteral("/analytics"), PageTransition::Platform,
         [](const RouteState &) -> QWidget * { return new CampaignsAnalyticsPage; }));

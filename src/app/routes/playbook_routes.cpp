@@ -8,7 +8,6 @@
 #include "pages/playbooks/playbook_library_page.h"
 #include "pages/playbooks/playbook_read_page.h"
 #include "pages/playbooks/playbooks_setup_page.h"
-#include "services/http/dio_client.h"
 #include "view_models/scope_context_view_model.h"
 
 void addPlaybookRoutes(RouteTree &tree, const PageContext &context)
@@ -46,10 +45,10 @@ void addPlaybookRoutes(RouteTree &tree, const PageContext &context)
             const std::optional<QString> id = recordIdParam(state, QStringLiteral("competitorUserId"));
             if (!id)
                 return nullptr;
-            return new CompetitorDetailPage(*pages, DioClient::instance(), *id, state.location.path);
+            return new CompetitorDetailPage(*pages, pages->http, *id, state.location.path);
         });
     RouteDef list = gatedRoute(competitors, competitors, PageTransition::Fade,
-        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages, DioClient::instance()); });
+        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages, pages->http); });
     list.children.push_back(std::move(detail));
     tree.add(std::move(list));
 }

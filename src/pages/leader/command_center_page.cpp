@@ -34,6 +34,7 @@
 #include "widgets/page/page_host.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -492,12 +493,19 @@ QWidget *CommandCenterPage::auditCard()
             ElegantLabel *range = kit::text(TextRole::BodySmall, m_audit->dateRangeLabel(), &secondary);
             range->setObjectName(QStringLiteral("cccAuditRange"));
             card->contentLayout()->addWidget(range);
-            QStringList chips;
-            for (const QString &platform : m_audit->platforms.mid(0, 2))
-                chips.append(platform.toLower());
-            if (!chips.isEmpty())
-                card->contentLayout()->addWidget(kit::text(
-                    TextRole::LabelSmall, chips.join(QStringLiteral("  ·  ")), [] { return AppTheme::accent(); }));
+            if (!m_audit->platforms.isEmpty()) {
+                // The first two platforms, each a small chip.
+                auto *chips = new QHBoxLayout;
+                chips->setContentsMargins(0, 0, 0, 0);
+                chips->setSpacing(6);
+                for (const QString &platform : m_audit->platforms.mid(0, 2)) {
+                    auto *chip = new ElegantToneChip(platform.toLower(), ElegantTone::Neutral, false);
+                    chip->setObjectName(QStringLiteral("cccAuditPlatform"));
+                    chips->addWidget(chip);
+                }
+                chips->addStretch(1);
+                card->contentLayout()->addLayout(chips);
+            }
             if (const std::optional<QString> summary = m_audit->displaySummary()) {
                 ElegantLabel *text = kit::text(TextRole::BodySmall, *summary, &secondary);
                 text->setWordWrap(true);

@@ -209,7 +209,7 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
         [this]() -> QCoro::Task<DigestHistory> {
             ++m_generation;
             m_loadingMore = false;
-            DigestRepository repository;
+            DigestRepository repository(m_context.http);
             // A failed first page is the error with Retry, not "no digests".
             QCoro::Task<DigestListResponse> reading = repository.listDigests(1);
             const DigestListResponse page = co_await std::move(reading);
@@ -326,7 +326,7 @@ QCoro::Task<void> DigestsListPage::loadMore()
     const quint64 generation = m_generation;
     const int next = m_resource->value()->page + 1;
     QPointer<DigestsListPage> self(this);
-    DigestRepository repository;
+    DigestRepository repository(m_context.http);
     const DigestListResponse page = co_await repository.getDigests(next);
     if (!self || generation != m_generation || !m_resource->value())
         co_return;
@@ -450,8 +450,8 @@ DigestDetailPage::DigestDetailPage(
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     options.isEmpty = [](const std::optional<Digest> &digest) { return !digest.has_value(); };
     m_resource = new Resource<std::optional<Digest>>(
-        [id = m_id]() -> QCoro::Task<std::optional<Digest>> {
-            DigestRepository repository;
+        [id = m_id, client = &m_context.http]() -> QCoro::Task<std::optional<Digest>> {
+            DigestRepository repository(*client);
             if (id)
                 co_return co_await repository.getDigest(*id);
             co_return co_await repository.getLatestDigest();
@@ -619,7 +619,7 @@ QCoro::Task<void> DigestDetailPage::togglePlayPause()
         const Digest before = *held;
         m_generating = true;
         showCard();
-        DigestRepository repository;
+        DigestRepository repository(m_context.http);
         const std::optional<QJsonObject> answer = co_await repository.generateAudio(id);
         if (!self)
             co_return;

@@ -11,7 +11,6 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -68,30 +67,27 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
 {
     setObjectName(QStringLiteral("mentionsCurrentPage"));
     DioClient *client = m_setup.client;
-    Resource<QJsonObject>::TypedOptions options;
-    options.base.subject = QStringLiteral("your mentions");
-    options.base.precondition = [client] { return client != nullptr; };
-    // clang-tidy 16 takes a closure beside a coroutine for one.
+    DetailPage<LiveMentions>::Spec spec;
+    spec.subject = QStringLiteral("your mentions");
+    spec.precondition = [client] { return client != nullptr; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const QJsonObject &) { return false; };
-    m_resource = new Resource<QJsonObject>(
-        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [client]() -> QCoro::Task<QJsonObject> {
-            MentionsDossierService service(*client);
-            co_return co_await service.getCurrentMentions();
-        },
-        options, this);
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Mentions of you");
+    spec.fetch = [client]() -> QCoro::Task<LiveMentions> {
+        MentionsDossierService service(*client);
+        QCoro::Task<QJsonObject> reading = service.getCurrentMentions();
+        LiveMentions mentions;
+        mentions.data = co_await std::move(reading);
+        co_return mentions;
+    };
+    spec.title = [](const LiveMentions *) { return QStringLiteral("Mentions of you"); };
     spec.maxWidth = 820;
     spec.failure = PageFailureWords { QStringLiteral("I couldn't load your mentions."), QString(),
         QStringLiteral("Try again"), {} };
     spec.skeleton = [] { return mentions_pages::placeholders(); };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        if (!m_resource->value())
-            return {};
-        const QJsonObject data = *m_resource->value();
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [this](const LiveMentions &mentions) -> QList<KeyedColumn::Entry> {
+        const QJsonObject data = mentions.data;
         return { { QStringLiteral("body"), mentions_pages::printOf(data),
             // clang-tidy 16 takes a closure beside a coroutine for one.
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -107,17 +103,11 @@ MentionsCurrentPage::MentionsCurrentPage(const PageContext &context, ReportPages
             {} } };
     };
     spec.onBack = pagehost::backPops(m_context);
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
     // A pull shows the placeholder again until the answer comes.
-    m_pull = new PullToRefresh(
-        m_frame,
-        [this]() -> QCoro::Task<void> {
-            m_resource->load();
-            co_return;
-        },
-        this);
-    m_resource->load();
+    spec.pullToRefresh = true;
+    spec.pullShowsPlaceholder = true;
+    m_view = new DetailPage<LiveMentions>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
 }
 
 MentionsDossierReportPage::MentionsDossierReportPage(

@@ -2,14 +2,23 @@
 
 #include "pages/reports/reports_hub_page.h"
 #include "utils/resource.h"
+#include "widgets/page/detail_page.h"
 
 #include <QJsonObject>
 #include <QWidget>
 
-class PullToRefresh;
+// Today's mentions as the service sent them: the data map, drawn even when
+// it is empty (the body then shows its own empty card).
+struct LiveMentions
+{
+    QJsonObject data;
+
+    bool operator==(const LiveMentions &) const = default;
+};
 
 // "/mentions/current", "Mentions of you": today's mentions as the service
-// assembles them live, read when the page opens and again on a pull.
+// assembles them live, read when the page opens and again on a pull (which
+// shows the placeholder until the answer comes).
 class MentionsCurrentPage : public QWidget
 {
     Q_OBJECT
@@ -17,15 +26,14 @@ class MentionsCurrentPage : public QWidget
 public:
     MentionsCurrentPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent = nullptr);
 
-    Resource<QJsonObject> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
+    DetailPage<LiveMentions> *view() const { return m_view; }
+    Resource<LiveMentions> *resource() const { return m_view->resource(); }
+    PageFrame *frame() const { return m_view->frame(); }
 
 private:
     const PageContext &m_context;
     ReportPagesSetup m_setup;
-    Resource<QJsonObject> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
-    PullToRefresh *m_pull = nullptr;
+    DetailPage<LiveMentions> *m_view = nullptr;
 };
 
 // "/mentions/reports/<id>": one compiled dossier: still collecting (the

@@ -61,8 +61,8 @@ ReportDetailPage::ReportDetailPage(
     spec.precondition = [id] { return pathsegment::usable(id); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [id]() -> QCoro::Task<ReportDetail> {
-        ReportsService service;
+    spec.fetch = [id, client = &m_context.http]() -> QCoro::Task<ReportDetail> {
+        ReportsService service(*client);
         co_return co_await service.getReport(id);
     };
     spec.title = [](const ReportDetail *report) {

@@ -90,8 +90,8 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     m_resource = new Resource<ReportsHubData>(
         // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [capability]() -> QCoro::Task<ReportsHubData> {
-            ReportsService service;
+        [capability, client = &m_context.http]() -> QCoro::Task<ReportsHubData> {
+            ReportsService service(*client);
             ReportsHubData data;
             if (capability)
                 data.special = (co_await service.listSpecial(capability)).rows;

@@ -20,10 +20,18 @@ void logReportsFailure(const QString &operation, const std::exception &error)
 
 } // namespace
 
+ReportsService::ReportsService(DioClient &client)
+    : m_client(client)
+{ }
+
+ReportsService::ReportsService()
+    : ReportsService(DioClient::instance())
+{ }
+
 QCoro::Task<ReportsListResponse> ReportsService::list()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/reports")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/reports")));
         const HttpResponse response = co_await std::move(sending);
         const QJsonValue body = response.json();
         if (!body.isObject())
@@ -48,8 +56,7 @@ QCoro::Task<SpecialReportsListResponse> ReportsService::listSpecial(std::optiona
         QUrlQuery query;
         if (capability)
             query.addQueryItem(QStringLiteral("capability"), *capability);
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/reports/special")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/reports/special")), query);
         const HttpResponse response = co_await std::move(sending);
         const QJsonValue body = response.json();
         if (!body.isObject())
@@ -75,7 +82,7 @@ QCoro::Task<ReportDetail> ReportsService::getReport(QString id)
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable report id");
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
+            = m_client.get(DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject body = response.jsonObject();
         if (body.value(QStringLiteral("id")).isString())

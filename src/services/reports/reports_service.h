@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The reports hub, the special reports and one periodic report, from the api
 // host through the shared client. Every failure (transport, error status, a
 // reader's type error, a reply of no known shape) writes one
@@ -15,6 +17,10 @@
 class ReportsService
 {
 public:
+    // Through the given client (the page's), else the process's own.
+    explicit ReportsService(DioClient &client);
+    ReportsService();
+
     // Data first, else a bare body with a "groups" list, else the empty response.
     QCoro::Task<ReportsListResponse> list();
     // A bare body with a "rows" list first, else an object "data", else no
@@ -28,4 +34,7 @@ public:
     // else the group's first; none without a group or reports. Never throws:
     // a failure writes one debug line and gives none.
     QCoro::Task<std::optional<QString>> getLatestReportIdForSubject(QString subjectId);
+
+private:
+    DioClient &m_client;
 };

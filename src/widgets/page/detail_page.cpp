@@ -77,7 +77,8 @@ void DetailPageBase::attachPull()
         if (!resource)
             return untilSettled(resource);
         // A record not shown yet (a failure, say) is loaded again as Retry does.
-        if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
+        const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
+        if (shown && !m_spec.pullShowsPlaceholder)
             resource->reload();
         else
             resource->retry();

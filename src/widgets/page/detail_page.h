@@ -42,6 +42,7 @@ protected:
         std::function<QWidget *()> skeleton;
         QWidget *introCard = nullptr;
         bool pullToRefresh = false;
+        bool pullShowsPlaceholder = false;
     };
 
     DetailPageBase(const PageContext &context, QWidget *parent);
@@ -94,6 +95,9 @@ public:
         // F5, Ctrl+R or a wheel pull past the top reads the record again
         // while the one shown stays until the answer comes.
         bool pullToRefresh = false;
+        // The pull shows the loading placeholder again until the answer
+        // comes, in place of keeping the record shown.
+        bool pullShowsPlaceholder = false;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -117,6 +121,7 @@ public:
         frame.failure = m_detail.failure;
         frame.notFound = m_detail.notFound;
         frame.pullToRefresh = m_detail.pullToRefresh;
+        frame.pullShowsPlaceholder = m_detail.pullShowsPlaceholder;
         frame.skeleton = m_detail.skeleton;
         frame.introCard = m_detail.introCard;
         attach(m_resource, std::move(frame));
