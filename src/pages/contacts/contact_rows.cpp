@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace contactrows {
 
@@ -27,6 +29,14 @@ public:
         setFixedSize(size, size);
     }
     QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(m_text);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -64,6 +74,14 @@ public:
         setFixedWidth(56);
     }
     QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(m_text);
+        update();
+    }
     QSize sizeHint() const override { return { 56, int(std::ceil(lineHeight())) }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -131,16 +149,40 @@ QWidget *tableRow(const ListTable &table, QWidget *lead, const QString &name, co
     kit::setPlainToolTip(title, name);
     line->addWidget(title, 1);
     QList<QWidget *> all { first };
-    for (const QString &cell : cells)
+    for (const QString &cell : cells) {
         all.append(mutedCell(cell));
+        all.last()->setObjectName(QStringLiteral("rowCell") + QString::number(all.size() - 1));
+    }
     QWidget *row = table.line(all, trailing);
     row->setObjectName(objectName);
     return row;
 }
 
+QString endMarkText(bool isPublic)
+{
+    return visibilityGlyph(isPublic) + QStringLiteral("  ›");
+}
+
 QWidget *endMark(bool isPublic)
 {
-    return new EndMark(visibilityGlyph(isPublic) + QStringLiteral("  ›"));
+    auto *mark = new EndMark(endMarkText(isPublic));
+    mark->setObjectName(QStringLiteral("rowEnd"));
+    return mark;
+}
+
+// Shows the text in a cell mutedCell made, or the faint dash for none.
+void fillMutedCell(ElegantLabel *cell, const QString &text)
+{
+    if (text.isEmpty()) {
+        cell->setText(QStringLiteral("—"));
+        cell->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3); });
+        cell->setMaxLines(0);
+    } else {
+        cell->setText(text);
+        cell->setColorFunction([] { return AppTheme::txtSecondary(); });
+        cell->setMaxLines(1);
+    }
+    kit::setPlainToolTip(cell, text);
 }
 
 } // namespace
@@ -155,12 +197,8 @@ QWidget *initialsBadge(const QString &text, int size)
 
 QWidget *mutedCell(const QString &text)
 {
-    if (text.isEmpty())
-        return kit::text(TextRole::BodyMedium, QStringLiteral("—"),
-            [] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3); });
-    auto *cell = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
-    cell->setMaxLines(1);
-    kit::setPlainToolTip(cell, text);
+    ElegantLabel *cell = kit::text(TextRole::BodyMedium, text);
+    fillMutedCell(cell, text);
     return cell;
 }
 
@@ -204,6 +242,29 @@ QWidget *contactRow(const Contact &contact)
     return tableRow(contactsTable(), badge(leadingLetter(contact.name)), contact.name,
         { contact.displayTitle(), contact.email.value_or(QString()), contact.phone.value_or(QString()) },
         endMark(contact.type == ContactType::PUBLIC), QStringLiteral("contactRow"));
+}
+
+bool refillContactRow(QWidget *row, const Contact &contact)
+{
+    if (!row || row->objectName() != QLatin1String("contactRow"))
+        return false;
+    auto *letter = dynamic_cast<Badge *>(row->findChild<QWidget *>(QStringLiteral("initialsBadge")));
+    auto *name = row->findChild<ElegantLabel *>(QStringLiteral("rowName"));
+    auto *end = dynamic_cast<EndMark *>(row->findChild<QWidget *>(QStringLiteral("rowEnd")));
+    const QString texts[]
+        = { contact.displayTitle(), contact.email.value_or(QString()), contact.phone.value_or(QString()) };
+    ElegantLabel *cells[std::size(texts)] = {};
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        cells[i] = row->findChild<ElegantLabel *>(QStringLiteral("rowCell") + QString::number(i + 1));
+    if (!letter || !name || !end || std::find(std::begin(cells), std::end(cells), nullptr) != std::end(cells))
+        return false;
+    letter->setText(leadingLetter(contact.name));
+    name->setText(contact.name);
+    kit::setPlainToolTip(name, contact.name);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        fillMutedCell(cells[i], texts[i]);
+    end->setText(endMarkText(contact.type == ContactType::PUBLIC));
+    return true;
 }
 
 QWidget *listRow(const ContactList &list)
