@@ -20,13 +20,14 @@ namespace contactrows {
 
 namespace {
 
-class Badge : public QWidget
+// A painted mark of a few characters, read out as them.
+class TextMark : public QWidget
 {
 public:
-    Badge(QString text, int size)
+    explicit TextMark(QString text)
         : m_text(std::move(text))
     {
-        setFixedSize(size, size);
+        setAccessibleName(m_text);
     }
     QString text() const { return m_text; }
     void setText(const QString &text)
@@ -36,6 +37,19 @@ public:
         m_text = text;
         setAccessibleName(m_text);
         update();
+    }
+
+private:
+    QString m_text;
+};
+
+class Badge : public TextMark
+{
+public:
+    Badge(QString text, int size)
+        : TextMark(std::move(text))
+    {
+        setFixedSize(size, size);
     }
 
 protected:
@@ -51,11 +65,8 @@ protected:
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(AppTheme::avatarFg());
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
+        painter.drawText(rect(), Qt::AlignCenter, text());
     }
-
-private:
-    QString m_text;
 };
 
 // The visibility glyph and the chevron at a row's end, as the kit's text
@@ -63,24 +74,14 @@ private:
 // The glyph comes from the colour emoji font, and every measurement of it
 // decodes the glyph's bitmap again, so the two marks are drawn once per
 // look (font, colour, pixel ratio) into a cached pixmap every row paints.
-class EndMark : public QWidget
+class EndMark : public TextMark
 {
 public:
     explicit EndMark(QString text)
-        : m_text(std::move(text))
+        : TextMark(std::move(text))
     {
-        setAccessibleName(m_text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedWidth(56);
-    }
-    QString text() const { return m_text; }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setAccessibleName(m_text);
-        update();
     }
     QSize sizeHint() const override { return { 56, int(std::ceil(lineHeight())) }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -106,14 +107,14 @@ private:
     {
         const QFont font = style().font(ZoomScope::zoomFor(this));
         const QColor color = AppTheme::txtTertiary();
-        const QString key = QStringLiteral("contactrows.endMark|") + m_text + u'|' + font.key() + u'|'
+        const QString key = QStringLiteral("contactrows.endMark|") + text() + u'|' + font.key() + u'|'
             + QString::number(color.rgba()) + u'|' + QString::number(ratio);
         QPixmap mark;
         if (QPixmapCache::find(key, &mark))
             return mark;
         const QFontMetricsF metrics(font);
         const qreal high = lineHeight();
-        mark = QPixmap(QSize(int(std::ceil(metrics.horizontalAdvance(m_text) * ratio)), int(std::ceil(high * ratio))));
+        mark = QPixmap(QSize(int(std::ceil(metrics.horizontalAdvance(text()) * ratio)), int(std::ceil(high * ratio))));
         mark.setDevicePixelRatio(ratio);
         mark.fill(Qt::transparent);
         QPainter painter(&mark);
@@ -121,13 +122,11 @@ private:
         painter.setFont(font);
         painter.setPen(color);
         // Half the extra leading above and below the line, as the kit's text.
-        painter.drawText(QPointF(0, (high - metrics.height()) / 2 + metrics.ascent()), m_text);
+        painter.drawText(QPointF(0, (high - metrics.height()) / 2 + metrics.ascent()), text());
         painter.end();
         QPixmapCache::insert(key, mark);
         return mark;
     }
-
-    QString m_text;
 };
 
 QWidget *badge(const QString &text)
