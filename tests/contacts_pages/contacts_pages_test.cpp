@@ -11,6 +11,7 @@
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
+#include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contacts_page.h"
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
@@ -198,6 +199,97 @@ TEST_F(ContactsPagesTest, TheListSearchesBothTabsAfterThePauseAndFiltersTheTabIn
     page->showTab(0);
     tap(page->people()->findChild<QWidget *>("listRow:c-g19"));
     EXPECT_EQ(navigator.pushed, QStringList { "/contacts/c-g19" });
+}
+
+// A search's rows take the places of the rows shown before it, each then
+// showing and opening its own contact, and a row filled again shows what a
+// row built for its contact shows.
+TEST_F(ContactsPagesTest, ASearchFillsTheRowsShownBeforeWithItsOwnContacts)
+{
+    auto *page = open(new ContactsPage(context));
+    ListPage<Contact> *people = page->people();
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == ContactsPage::kPageSize; }));
+    QList<QWidget *> before;
+    for (const Contact &contact : people->items())
+        before.append(people->findChild<QWidget *>("listRow:" + contact.id));
+    ASSERT_FALSE(before.contains(nullptr));
+
+    QTest::keyClicks(people->searchField()->lineEdit(), "tara");
+    timers.advance(300ms);
+    ASSERT_TRUE(waitUntil([people] { return people->items().size() == 3; }));
+    ASSERT_TRUE(waitUntil([people] { return people->findChild<QWidget *>("listRow:c-g43") != nullptr; }));
+    QStringList shownNames;
+    for (const Contact &contact : people->items()) {
+        QWidget *row = people->findChild<QWidget *>("listRow:" + contact.id);
+        ASSERT_TRUE(row) << contact.id.toStdString();
+        EXPECT_TRUE(row->isVisibleTo(people));
+        EXPECT_TRUE(before.contains(row)) << "the row shown before is filled, not a new one built";
+        EXPECT_TRUE(shows(row, contact.name)) << contact.name.toStdString();
+        shownNames.append(contact.name);
+    }
+    EXPECT_EQ(shownNames, (QStringList { "Priya Natarajan", "Tara Abara", "Tara Brennan" }));
+    // The contacts the search dropped are gone from the page.
+    EXPECT_FALSE(shows(people, "Mira Okafor"));
+    for (QWidget *row : people->findChildren<QWidget *>())
+        EXPECT_FALSE(row->objectName() == "listRow:c-1") << "no row is left under the old contact's name";
+
+    // A click on a filled row opens the contact it shows now.
+    QWidget *brennan = people->findChild<QWidget *>("listRow:c-g43");
+    QTest::mouseClick(brennan, Qt::LeftButton, {}, QPoint(20, brennan->height() / 2));
+    EXPECT_EQ(navigator.pushed, QStringList { "/contacts/c-g43" });
+}
+
+TEST(ContactRows, ARowFilledAgainShowsWhatARowBuiltForItsContactShows)
+{
+    const auto contact = [](const char *id, const QString &name, std::optional<QString> email,
+                             std::optional<QString> phone, ContactType type) {
+        Contact made;
+        made.id = QString::fromLatin1(id);
+        made.name = name;
+        made.email = std::move(email);
+        made.phone = std::move(phone);
+        made.type = type;
+        return made;
+    };
+    Contact full = contact("a", "Ann Lee", "ann@example.test", "7700 1", ContactType::PUBLIC);
+    full.title = QStringLiteral("Chair");
+    full.organization = QStringLiteral("Market Board");
+    const Contact bare = contact("b", "bo", std::nullopt, std::nullopt, ContactType::PRIVATE);
+    const Contact marked = contact("c", "<b>Cy</b> & co", QString(), "7700 3", ContactType::PUBLIC);
+    struct Case
+    {
+        const char *name;
+        Contact from;
+        Contact to;
+    };
+    const Case cases[] = {
+        { "a full row emptied", full, bare },
+        { "an empty row filled", bare, full },
+        { "markup in the name and an empty e-mail", full, marked },
+        { "the same contact again", full, full },
+    };
+    // Every widget of the row as the user meets it: its words, its tooltip,
+    // its colour and what it reads out.
+    const auto look = [](QWidget *row) {
+        QStringList seen;
+        for (QWidget *widget : row->findChildren<QWidget *>()) {
+            QString line = widget->objectName() + u'|' + widget->accessibleName() + u'|' + widget->toolTip();
+            if (auto *label = qobject_cast<ElegantLabel *>(widget))
+                line += u'|' + label->text() + u'|' + label->textColor().name(QColor::HexArgb);
+            seen.append(line);
+        }
+        return seen;
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<QWidget> filled(contactrows::contactRow(c.from));
+        ASSERT_TRUE(contactrows::refillContactRow(filled.get(), c.to)) << c.name;
+        const std::unique_ptr<QWidget> built(contactrows::contactRow(c.to));
+        EXPECT_EQ(look(filled.get()), look(built.get())) << c.name;
+    }
+    ContactList list;
+    list.name = QStringLiteral("Regulars");
+    const std::unique_ptr<QWidget> other(contactrows::listRow(list));
+    EXPECT_FALSE(contactrows::refillContactRow(other.get(), full)) << "a list's row is not a contact's";
 }
 
 // The People tab shows one page at a time: a page number asks for that page

@@ -3,6 +3,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
@@ -175,6 +176,93 @@ TEST_F(PageFrameTest, AChromeOfThePagesOwnTakesTheScaffoldsPlace)
     EXPECT_LE(placed.width(), 400);
     EXPECT_LE(std::abs(2 * placed.center().x() - frame.width()), 4) << "the body is centred";
     EXPECT_GE(nearEnd, 1) << "rows that do not fill the view ask for more";
+}
+
+// A child no key wants any more waits, hidden and nameless, for the next
+// new key of its kind, which fills it in place of building one; a child of
+// no kind, of another kind or one that cannot take the data is not reused.
+TEST(KeyedColumnTest, AChildGivenUpFillsTheNextNewKeyOfItsKind)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray givenUpKind;
+        QByteArray newKind;
+        bool takes;
+        bool reused;
+    };
+    const Case cases[] = {
+        { "same kind, taken", "row", "row", true, true },
+        { "same kind, refused", "row", "row", false, false },
+        { "given up without a kind", {}, "row", true, false },
+        { "new key without a kind", "row", {}, true, false },
+        { "another kind", "row", "card", true, false },
+    };
+    for (const Case &c : cases) {
+        QWidget owner;
+        auto *layout = new QVBoxLayout(&owner);
+        KeyedColumn column(&owner, layout);
+        int built = 0;
+        const auto entry = [&built](const QString &key, const QByteArray &kind, bool takes) {
+            return KeyedColumn::Entry { key, key.toUtf8(),
+                [&built, key](QWidget *) {
+                    ++built;
+                    auto *label = kit::text(TextRole::BodyMedium, key);
+                    label->setObjectName(key);
+                    return label;
+                },
+                [key, takes](QWidget *shown) {
+                    auto *label = qobject_cast<ElegantLabel *>(shown);
+                    if (!takes || !label)
+                        return false;
+                    label->setText(key);
+                    label->setObjectName(key);
+                    return true;
+                },
+                kind };
+        };
+        owner.show();
+        column.sync({ entry(QStringLiteral("a"), c.givenUpKind, c.takes) });
+        QPointer<QWidget> first = column.child(QStringLiteral("a"));
+        ASSERT_TRUE(first) << c.name;
+        // Something else stands there for a while (a load's placeholder).
+        column.sync({ entry(QStringLiteral("state:loading"), {}, false) });
+        EXPECT_FALSE(first && first->isVisible()) << c.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(bool(first), !c.givenUpKind.isEmpty()) << c.name << ": only a child of a kind is kept";
+        EXPECT_EQ(owner.findChild<QWidget *>(QStringLiteral("a")), nullptr) << c.name << ": nothing finds it by name";
+        built = 0;
+        column.sync({ entry(QStringLiteral("b"), c.newKind, c.takes) });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *shown = column.child(QStringLiteral("b"));
+        ASSERT_TRUE(shown) << c.name;
+        EXPECT_EQ(shown == first.data(), c.reused) << c.name;
+        EXPECT_EQ(built, c.reused ? 0 : 1) << c.name;
+        EXPECT_TRUE(shown->isVisible()) << c.name;
+        EXPECT_EQ(qobject_cast<ElegantLabel *>(shown)->text(), QStringLiteral("b")) << c.name;
+        EXPECT_EQ(layout->count(), 1) << c.name << ": only the shown child is laid out";
+        EXPECT_EQ(layout->itemAt(0)->widget(), shown) << c.name;
+        if (!c.takes)
+            EXPECT_FALSE(first) << c.name << ": a spare that cannot take the data is deleted";
+        EXPECT_EQ(column.spareCount(c.givenUpKind), !c.givenUpKind.isEmpty() && !c.reused && c.takes ? 1 : 0) << c.name;
+    }
+}
+
+// The spares of a kind stay few: past the cap, a child given up is deleted.
+TEST(KeyedColumnTest, SparesOfAKindAreCapped)
+{
+    QWidget owner;
+    auto *layout = new QVBoxLayout(&owner);
+    KeyedColumn column(&owner, layout);
+    QList<KeyedColumn::Entry> many;
+    for (int i = 0; i < KeyedColumn::kMaxSpares + 10; ++i)
+        many.append(
+            { QString::number(i), {}, [](QWidget *) { return new QWidget; }, [](QWidget *) { return true; }, "row" });
+    column.sync(many);
+    column.sync({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(column.spareCount("row"), KeyedColumn::kMaxSpares);
+    EXPECT_EQ(owner.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), KeyedColumn::kMaxSpares);
 }
 
 #include "page_frame_test.moc"

@@ -503,6 +503,38 @@ TEST_F(TasksPageTest, TheFilterSheetAppliesItsChoiceOnlyOnApply)
         << "a tag listed twice counts twice; ties in code-unit order";
 }
 
+// However the board groups them, its columns show the very tasks it was
+// given, one copy shared by every column, not a copy each.
+TEST(TaskBoardColumns, EveryColumnSharesTheBoardsOneListOfTasks)
+{
+    QList<Task> given;
+    for (int i = 0; i < 12; ++i) {
+        Task t;
+        t.id = QStringLiteral("t%1").arg(i);
+        t.status = i % 3 == 0 ? QStringLiteral("pending") : QStringLiteral("COMPLETED");
+        t.effectiveTags = i % 2 == 0 ? QStringList { "print", "budget" } : QStringList {};
+        if (i % 4 != 0)
+            t.assignedToName = QStringLiteral("Ben");
+        given.append(t);
+    }
+    const QList<Task> &tasks = given;
+    for (const KanbanDimension dimension :
+        { KanbanDimension::byStatus, KanbanDimension::byTag, KanbanDimension::byAssignee }) {
+        int shown = 0;
+        for (const BoardColumn &column : taskboard::columns(tasks, dimension))
+            for (qsizetype i = 0; i < column.tasks.size(); ++i) {
+                const Task *task = &column.tasks.at(i);
+                EXPECT_TRUE(task >= tasks.constData() && task < tasks.constData() + tasks.size())
+                    << taskboard::dimensionWord(dimension).toStdString() << " " << column.key.toStdString();
+                EXPECT_EQ(&column.tasks.held(i).get(), task) << "a card holds the same task";
+                ++shown;
+            }
+        // By tag the six tagged tasks stand in two columns each.
+        EXPECT_EQ(shown, dimension == KanbanDimension::byTag ? 18 : 12)
+            << taskboard::dimensionWord(dimension).toStdString();
+    }
+}
+
 // By tag a task stands in a column per tag and by assignee under its name,
 // else its id; columns go by size, ties by the text in code-unit order (so
 // upper case first), with "Untagged" and "Unassigned" last and only when

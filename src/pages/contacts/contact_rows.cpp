@@ -12,21 +12,45 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace contactrows {
 
 namespace {
 
-class Badge : public QWidget
+// A painted mark of a few characters, read out as them.
+class TextMark : public QWidget
+{
+public:
+    explicit TextMark(QString text)
+        : m_text(std::move(text))
+    {
+        setAccessibleName(m_text);
+    }
+    QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(m_text);
+        update();
+    }
+
+private:
+    QString m_text;
+};
+
+class Badge : public TextMark
 {
 public:
     Badge(QString text, int size)
-        : m_text(std::move(text))
+        : TextMark(std::move(text))
     {
         setFixedSize(size, size);
     }
-    QString text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -41,11 +65,8 @@ protected:
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(AppTheme::avatarFg());
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
+        painter.drawText(rect(), Qt::AlignCenter, text());
     }
-
-private:
-    QString m_text;
 };
 
 // The visibility glyph and the chevron at a row's end, as the kit's text
@@ -53,17 +74,15 @@ private:
 // The glyph comes from the colour emoji font, and every measurement of it
 // decodes the glyph's bitmap again, so the two marks are drawn once per
 // look (font, colour, pixel ratio) into a cached pixmap every row paints.
-class EndMark : public QWidget
+class EndMark : public TextMark
 {
 public:
     explicit EndMark(QString text)
-        : m_text(std::move(text))
+        : TextMark(std::move(text))
     {
-        setAccessibleName(m_text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedWidth(56);
     }
-    QString text() const { return m_text; }
     QSize sizeHint() const override { return { 56, int(std::ceil(lineHeight())) }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -88,14 +107,14 @@ private:
     {
         const QFont font = style().font(ZoomScope::zoomFor(this));
         const QColor color = AppTheme::txtTertiary();
-        const QString key = QStringLiteral("contactrows.endMark|") + m_text + u'|' + font.key() + u'|'
+        const QString key = QStringLiteral("contactrows.endMark|") + text() + u'|' + font.key() + u'|'
             + QString::number(color.rgba()) + u'|' + QString::number(ratio);
         QPixmap mark;
         if (QPixmapCache::find(key, &mark))
             return mark;
         const QFontMetricsF metrics(font);
         const qreal high = lineHeight();
-        mark = QPixmap(QSize(int(std::ceil(metrics.horizontalAdvance(m_text) * ratio)), int(std::ceil(high * ratio))));
+        mark = QPixmap(QSize(int(std::ceil(metrics.horizontalAdvance(text()) * ratio)), int(std::ceil(high * ratio))));
         mark.setDevicePixelRatio(ratio);
         mark.fill(Qt::transparent);
         QPainter painter(&mark);
@@ -103,13 +122,11 @@ private:
         painter.setFont(font);
         painter.setPen(color);
         // Half the extra leading above and below the line, as the kit's text.
-        painter.drawText(QPointF(0, (high - metrics.height()) / 2 + metrics.ascent()), m_text);
+        painter.drawText(QPointF(0, (high - metrics.height()) / 2 + metrics.ascent()), text());
         painter.end();
         QPixmapCache::insert(key, mark);
         return mark;
     }
-
-    QString m_text;
 };
 
 QWidget *badge(const QString &text)
@@ -131,16 +148,40 @@ QWidget *tableRow(const ListTable &table, QWidget *lead, const QString &name, co
     kit::setPlainToolTip(title, name);
     line->addWidget(title, 1);
     QList<QWidget *> all { first };
-    for (const QString &cell : cells)
+    for (const QString &cell : cells) {
         all.append(mutedCell(cell));
+        all.last()->setObjectName(QStringLiteral("rowCell") + QString::number(all.size() - 1));
+    }
     QWidget *row = table.line(all, trailing);
     row->setObjectName(objectName);
     return row;
 }
 
+QString endMarkText(bool isPublic)
+{
+    return visibilityGlyph(isPublic) + QStringLiteral("  ›");
+}
+
 QWidget *endMark(bool isPublic)
 {
-    return new EndMark(visibilityGlyph(isPublic) + QStringLiteral("  ›"));
+    auto *mark = new EndMark(endMarkText(isPublic));
+    mark->setObjectName(QStringLiteral("rowEnd"));
+    return mark;
+}
+
+// Shows the text in a cell mutedCell made, or the faint dash for none.
+void fillMutedCell(ElegantLabel *cell, const QString &text)
+{
+    if (text.isEmpty()) {
+        cell->setText(QStringLiteral("—"));
+        cell->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3); });
+        cell->setMaxLines(0);
+    } else {
+        cell->setText(text);
+        cell->setColorFunction([] { return AppTheme::txtSecondary(); });
+        cell->setMaxLines(1);
+    }
+    kit::setPlainToolTip(cell, text);
 }
 
 } // namespace
@@ -155,12 +196,8 @@ QWidget *initialsBadge(const QString &text, int size)
 
 QWidget *mutedCell(const QString &text)
 {
-    if (text.isEmpty())
-        return kit::text(TextRole::BodyMedium, QStringLiteral("—"),
-            [] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3); });
-    auto *cell = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
-    cell->setMaxLines(1);
-    kit::setPlainToolTip(cell, text);
+    ElegantLabel *cell = kit::text(TextRole::BodyMedium, text);
+    fillMutedCell(cell, text);
     return cell;
 }
 
@@ -204,6 +241,29 @@ QWidget *contactRow(const Contact &contact)
     return tableRow(contactsTable(), badge(leadingLetter(contact.name)), contact.name,
         { contact.displayTitle(), contact.email.value_or(QString()), contact.phone.value_or(QString()) },
         endMark(contact.type == ContactType::PUBLIC), QStringLiteral("contactRow"));
+}
+
+bool refillContactRow(QWidget *row, const Contact &contact)
+{
+    if (!row || row->objectName() != QLatin1String("contactRow"))
+        return false;
+    auto *letter = dynamic_cast<Badge *>(row->findChild<QWidget *>(QStringLiteral("initialsBadge")));
+    auto *name = row->findChild<ElegantLabel *>(QStringLiteral("rowName"));
+    auto *end = dynamic_cast<EndMark *>(row->findChild<QWidget *>(QStringLiteral("rowEnd")));
+    const QString texts[]
+        = { contact.displayTitle(), contact.email.value_or(QString()), contact.phone.value_or(QString()) };
+    ElegantLabel *cells[std::size(texts)] = {};
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        cells[i] = row->findChild<ElegantLabel *>(QStringLiteral("rowCell") + QString::number(i + 1));
+    if (!letter || !name || !end || std::find(std::begin(cells), std::end(cells), nullptr) != std::end(cells))
+        return false;
+    letter->setText(leadingLetter(contact.name));
+    name->setText(contact.name);
+    kit::setPlainToolTip(name, contact.name);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        fillMutedCell(cells[i], texts[i]);
+    end->setText(endMarkText(contact.type == ContactType::PUBLIC));
+    return true;
 }
 
 QWidget *listRow(const ContactList &list)

@@ -30,6 +30,9 @@ QWidget *contactRow(const Contact &contact);
 // What contactRow draws of the contact: a row whose print is unchanged need
 // not be built again.
 QByteArray contactRowPrint(const Contact &contact);
+// Shows another contact in a row contactRow built; false for a row it did
+// not build.
+bool refillContactRow(QWidget *row, const Contact &contact);
 QWidget *listRow(const ContactList &list);
 // A member of a list: the selection mark while selecting, else the letter;
 // at the end its remove button when given, else a chevron.

@@ -98,6 +98,11 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     contactRows.row = [](const Contact &contact, ListRowState) { return contactrows::contactRow(contact); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    contactRows.refill = [](QWidget *row, const Contact &contact, ListRowState) {
+        return contactrows::refillContactRow(row, contact);
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     contactRows.detailLocation
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

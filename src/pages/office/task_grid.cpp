@@ -9,7 +9,7 @@
 #include "utils/task_visuals.h"
 
 #include <QHBoxLayout>
-#include <QMap>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -27,22 +27,25 @@ constexpr QRgb kTabAccent = 0xFFD97548;
 QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const std::function<QStringList(const Task &)> &keys,
     const QString &rest, const QString &prefix)
 {
-    QMap<QString, QList<Task>> buckets;
+    QHash<QString, BoardTasks> buckets;
     QStringList order;
-    QList<Task> left;
-    for (const Task &task : tasks) {
-        const QStringList of = keys(task);
+    BoardTasks left(tasks);
+    for (qsizetype at = 0; at < tasks.size(); ++at) {
+        const QStringList of = keys(tasks.at(at));
         if (of.isEmpty())
-            left.append(task);
+            left.append(at);
         for (const QString &key : of) {
-            if (!buckets.contains(key))
+            auto bucket = buckets.find(key);
+            if (bucket == buckets.end()) {
                 order.append(key);
-            buckets[key].append(task);
+                bucket = buckets.insert(key, BoardTasks(tasks));
+            }
+            bucket->append(at);
         }
     }
     std::stable_sort(order.begin(), order.end(), [&buckets](const QString &a, const QString &b) {
-        const qsizetype na = buckets.value(a).size();
-        const qsizetype nb = buckets.value(b).size();
+        const qsizetype na = buckets.constFind(a)->size();
+        const qsizetype nb = buckets.constFind(b)->size();
         if (na != nb)
             return na > nb;
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
@@ -180,7 +183,7 @@ struct TaskGridView::Column : QWidget
             const Task &task = data.tasks.at(i);
             TaskRow row;
             row.key = QStringLiteral("task:") + task.id;
-            row.held = TaskInList(data.tasks, i);
+            row.held = data.tasks.held(i);
             row.print = TaskListModel::fingerprint(task);
             rows.append(std::move(row));
         }
@@ -215,10 +218,11 @@ QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension)
         QList<BoardColumn> columns;
         for (const QString &word : { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked,
                  taskrules::kCompleted, taskrules::kCancelled }) {
-            BoardColumn column { word, taskrules::formatTaskStatus(word), taskcard::statusTone(word), {} };
-            for (const Task &task : tasks) {
-                if (task.status.toUpper() == word)
-                    column.tasks.append(task);
+            BoardColumn column { word, taskrules::formatTaskStatus(word), taskcard::statusTone(word),
+                BoardTasks(tasks) };
+            for (qsizetype at = 0; at < tasks.size(); ++at) {
+                if (tasks.at(at).status.compare(word, Qt::CaseInsensitive) == 0)
+                    column.tasks.append(at);
             }
             columns.append(std::move(column));
         }

@@ -21,13 +21,57 @@ class ElegantSegmentedControlBase;
 
 enum class KanbanDimension { byStatus, byTag, byAssignee };
 
+// A column's tasks: places in the one list of tasks the board was given,
+// which every column shares rather than keeping copies of its own.
+class BoardTasks
+{
+public:
+    BoardTasks() = default;
+    explicit BoardTasks(QList<Task> all)
+        : m_all(std::move(all))
+    { }
+
+    void append(qsizetype at) { m_at.append(at); }
+    qsizetype size() const { return m_at.size(); }
+    bool isEmpty() const { return m_at.isEmpty(); }
+    const Task &at(qsizetype i) const { return m_all.at(m_at.at(i)); }
+    // The task as a row holds it, in the shared list.
+    TaskInList held(qsizetype i) const { return TaskInList(m_all, m_at.at(i)); }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const BoardTasks *tasks, qsizetype i)
+            : m_tasks(tasks)
+            , m_i(i)
+        { }
+        const Task &operator*() const { return m_tasks->at(m_i); }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator &) const = default;
+
+    private:
+        const BoardTasks *m_tasks;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return { this, 0 }; }
+    const_iterator end() const { return { this, size() }; }
+
+private:
+    QList<Task> m_all;
+    QList<qsizetype> m_at;
+};
+
 struct BoardColumn
 {
     // Identifies the column across redraws: the status word, "tag:<tag>", …
     QString key;
     QString title;
     std::optional<QColor> color;
-    QList<Task> tasks;
+    BoardTasks tasks;
 };
 
 namespace taskboard {

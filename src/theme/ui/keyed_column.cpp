@@ -8,14 +8,68 @@ KeyedColumn::KeyedColumn(QWidget *owner, QVBoxLayout *layout)
     , m_layout(layout)
 { }
 
+void KeyedColumn::giveUp(const Held &held)
+{
+    if (!held.widget)
+        return;
+    held.widget->hide();
+    if (held.reuse.isEmpty()) {
+        held.widget->deleteLater();
+        return;
+    }
+    QList<QPointer<QWidget>> &spares = m_spares[held.reuse];
+    spares.removeIf([](const QPointer<QWidget> &spare) { return !spare; });
+    if (spares.size() >= kMaxSpares) {
+        held.widget->deleteLater();
+        return;
+    }
+    // Nothing finds a spare by the name it had while shown.
+    held.widget->setObjectName(QString());
+    spares.append(held.widget);
+}
+
+QWidget *KeyedColumn::takeSpare(const Entry &entry)
+{
+    if (entry.reuse.isEmpty() || !entry.update)
+        return nullptr;
+    auto it = m_spares.find(entry.reuse);
+    while (it != m_spares.end() && !it->isEmpty()) {
+        QPointer<QWidget> spare = it->takeLast();
+        if (!spare)
+            continue;
+        if (entry.update(spare))
+            return spare;
+        spare->deleteLater();
+    }
+    return nullptr;
+}
+
+qsizetype KeyedColumn::spareCount(const QByteArray &kind) const
+{
+    qsizetype count = 0;
+    for (const QPointer<QWidget> &spare : m_spares.value(kind))
+        count += spare ? 1 : 0;
+    return count;
+}
+
 int KeyedColumn::sync(const QList<Entry> &entries)
 {
     int built = 0;
     int updated = 0;
     QSet<QString> wanted;
+    for (const Entry &entry : entries)
+        wanted.insert(entry.key);
+    // The children no key wants go first, so the new keys can take them.
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        if (!wanted.contains(it.key())) {
+            giveUp(*it);
+            it = m_children.erase(it);
+        } else {
+            ++it;
+        }
+    }
     QStringList order;
     for (const Entry &entry : entries) {
-        wanted.insert(entry.key);
         auto it = m_children.find(entry.key);
         if (it != m_children.end() && it->widget && it->fingerprint == entry.fingerprint) {
             order.append(entry.key);
@@ -31,6 +85,12 @@ int KeyedColumn::sync(const QList<Entry> &entries)
             it->widget->hide();
             it->widget->deleteLater();
         }
+        if (QWidget *spare = takeSpare(entry)) {
+            m_children.insert(entry.key, { spare, entry.fingerprint, entry.reuse });
+            ++updated;
+            order.append(entry.key);
+            continue;
+        }
         QWidget *widget = entry.build ? entry.build(m_owner) : nullptr;
         ++built;
         if (!widget) {
@@ -38,19 +98,8 @@ int KeyedColumn::sync(const QList<Entry> &entries)
             continue;
         }
         widget->hide();
-        m_children.insert(entry.key, { widget, entry.fingerprint });
+        m_children.insert(entry.key, { widget, entry.fingerprint, entry.reuse });
         order.append(entry.key);
-    }
-    for (auto it = m_children.begin(); it != m_children.end();) {
-        if (!wanted.contains(it.key())) {
-            if (it->widget) {
-                it->widget->hide();
-                it->widget->deleteLater();
-            }
-            it = m_children.erase(it);
-        } else {
-            ++it;
-        }
     }
     if (order != m_order || built > 0) {
         while (m_layout->count() > 0)

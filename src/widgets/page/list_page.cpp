@@ -138,6 +138,22 @@ public:
 
     static constexpr std::chrono::milliseconds kLongPress = 500ms;
 
+    // Holds another row's id and state, its row filled by `fill`.
+    bool refill(const QString &id, ListRowState state, const std::function<bool(QWidget *row)> &fill)
+    {
+        QLayoutItem *item = layout()->itemAt(0);
+        QWidget *row = item ? item->widget() : nullptr;
+        if (!row || !fill(row))
+            return false;
+        m_id = id;
+        setObjectName(QStringLiteral("listRow:") + m_id);
+        m_state = state;
+        m_hold.reset();
+        m_longPressed = false;
+        update();
+        return true;
+    }
+
     bool isStriped() const { return m_table && m_state.striped; }
     bool isRuled() const { return m_table && !m_state.last; }
 
@@ -581,6 +597,13 @@ ListRowState ListPageBase::rowState(const QString &id) const
 QWidget *ListPageBase::hostRow(const QString &id, QWidget *row, ListRowState state) const
 {
     return new ListRowHost(this, id, row, state);
+}
+
+bool ListPageBase::refillRow(
+    QWidget *host, const QString &id, ListRowState state, const std::function<bool(QWidget *row)> &fill) const
+{
+    auto *rowHost = dynamic_cast<ListRowHost *>(host);
+    return rowHost && rowHost->refill(id, state, fill);
 }
 
 void ListPageBase::enterSelection(const QString &id)

@@ -223,6 +223,10 @@ protected:
     // A row host: a tap opens or toggles, a long press starts selecting; in
     // a table it shades the row and rules it off as its state says.
     QWidget *hostRow(const QString &id, QWidget *row, ListRowState state) const;
+    // Gives a row host made by hostRow another row: `fill` puts the item
+    // into the row it holds; false when it cannot.
+    bool refillRow(
+        QWidget *host, const QString &id, ListRowState state, const std::function<bool(QWidget *row)> &fill) const;
     ListRowState rowState(const QString &id) const;
     bool isTable() const { return m_spec.table.has_value(); }
 
@@ -284,6 +288,11 @@ public:
         // What the row is drawn from; a changed fingerprint builds it again.
         std::function<QByteArray(const T &)> fingerprint;
         std::function<QWidget *(const T &, ListRowState)> row;
+        // Or puts an item into a row built before for another (or for the
+        // same one drawn from other data): the rows a search or a reload
+        // gives up are filled in place of building new ones. False builds
+        // the row instead.
+        std::function<bool(QWidget *row, const T &, ListRowState)> refill;
         // Where a tap on the row goes (none: nowhere).
         std::function<std::optional<QString>(const T &)> detailLocation;
         // Whether a loaded row is shown for the query, for lists the server
@@ -331,8 +340,14 @@ protected:
             print += state.selecting ? (state.selected ? "|on" : "|off") : "";
             if (isTable())
                 print += QByteArray(state.striped ? "|striped" : "") + (state.last ? "|last" : "");
+            std::function<bool(QWidget *)> refill;
+            if (m_rows.refill)
+                refill = [this, item, id, state](QWidget *shown) {
+                    return refillRow(shown, id, state, [&](QWidget *row) { return m_rows.refill(row, item, state); });
+                };
             entries.append({ QStringLiteral("row:") + id, print,
-                [this, item, id, state](QWidget *) { return hostRow(id, m_rows.row(item, state), state); }, {} });
+                [this, item, id, state](QWidget *) { return hostRow(id, m_rows.row(item, state), state); },
+                std::move(refill), m_rows.refill ? QByteArrayLiteral("listRow") : QByteArray() });
         }
         return entries;
     }
