@@ -16,6 +16,7 @@
 #include "utils/detached_task.h"
 
 #include <QJsonDocument>
+#include <QLayout>
 #include <QTest>
 #include <functional>
 
@@ -195,18 +196,22 @@ TEST_F(ChannelTemplateFormTest, EachFormSavesFromItsOwnButtonUnderItsCardsOnce)
             form->field(key)->setText(text);
         auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
         ASSERT_TRUE(button) << c.name;
-        ASSERT_TRUE(waitUntil([button] { return button->isVisible() && !button->geometry().isEmpty(); })) << c.name;
+        // Once the form's column is laid out in the window.
+        QLayout *column = button->parentWidget()->layout();
+        ASSERT_TRUE(waitUntil([button, column] { return button->isVisible() && column->geometry().width() > 400; }))
+            << c.name;
         EXPECT_EQ(button->text(), c.label) << c.name;
         const QRect place(button->mapTo(form, QPoint(0, 0)), button->size());
-        int cardsRight = 0;
         for (FormCard *card : form->findChildren<FormCard *>()) {
             if (!card->isVisibleTo(form))
                 continue;
             const QRect box(card->mapTo(form, QPoint(0, 0)), card->size());
             EXPECT_GE(place.top(), box.bottom()) << c.name;
-            cardsRight = std::max(cardsRight, box.right());
         }
-        EXPECT_EQ(place.right() == cardsRight && place.width() < 400, c.right) << c.name;
+        // Its side of the form's column: the whole width, or its right end.
+        const QRect inside = column->contentsRect();
+        EXPECT_EQ(button->geometry().right(), inside.right()) << c.name;
+        EXPECT_EQ(button->width() < inside.width() / 2, c.right) << c.name;
 
         const qsizetype before = saves().size();
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());

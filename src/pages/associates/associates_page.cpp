@@ -394,9 +394,10 @@ ListPage<EnrichedSupporter>::Rows SupportersTab::rows(SupportersTab *page)
     Rows rows;
     rows.pageSize = 20;
     // Read item by item: one malformed supporter is left out, not the list.
-    rows.fetchReply = [http = &page->m_context.http](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
+    // The page's context is read when the list asks, once the page holds it.
+    rows.fetchReply = [page](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
         try {
-            SupporterService service(*http);
+            SupporterService service(page->m_context.http);
             QJsonValue reply = co_await service.getSupportersReply(params);
             co_return firstPageOnly(reply);
         } catch (const std::exception &error) {
