@@ -410,6 +410,8 @@ void ReviewsPage::openMenu(int chip, QWidget *anchor)
     });
 }
 
+// clang-tidy 16 takes a closure beside a coroutine for one.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, DioClient &http)
 {
     Rows rows;
