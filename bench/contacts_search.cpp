@@ -173,7 +173,8 @@ int main(int argc, char **argv)
             bool done = false;
             auto read = [&reply, &done, p]() -> QCoro::Task<void> {
                 const PaginationParams params { p, 500 };
-                reply = co_await ContactService::getCombinedContacts(params);
+                ContactService contacts;
+                reply = co_await contacts.getCombinedContacts(params);
                 done = true;
             };
             QCoro::Task<void> task = read();
@@ -267,7 +268,9 @@ int main(int argc, char **argv)
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto ask = [&reply, &done, typed]() -> QCoro::Task<void> {
-            reply = co_await ContactService::getCombinedContacts({ 1, ContactsPage::kPageSize }, typed);
+            ContactService contacts;
+            const PaginationParams first { 1, ContactsPage::kPageSize };
+            reply = co_await contacts.getCombinedContacts(first, typed);
             done = true;
         };
         QCoro::Task<void> task = ask();

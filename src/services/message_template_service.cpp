@@ -121,13 +121,13 @@ OrderedJson emailContent(const QString &subject, const QString &body)
 // change is put to the template's own path. A failure is logged under the
 // operation's name (with the id of a change) and reaches the caller.
 QCoro::Task<std::optional<MessageTemplate>> writeTemplate(
-    QString operation, std::optional<QString> id, OrderedJson body)
+    DioClient *client, QString operation, std::optional<QString> id, OrderedJson body)
 {
     try {
         const QByteArray method = id ? QByteArrayLiteral("PUT") : QByteArrayLiteral("POST");
         const QString url = id ? templatePath(*id) : DioClient::url(kTemplatesPath);
         const RequestBody request = jsonBody(body);
-        QCoro::Task<HttpResponse> sending = DioClient::instance().request(method, url, request);
+        QCoro::Task<HttpResponse> sending = client->request(method, url, request);
         const HttpResponse response = co_await std::move(sending);
         co_return templateOf(response);
     } catch (...) {
@@ -138,6 +138,15 @@ QCoro::Task<std::optional<MessageTemplate>> writeTemplate(
 
 } // namespace
 
+MessageTemplateService::MessageTemplateService(DioClient &client)
+    : m_client(&client)
+{ }
+
+DioClient &MessageTemplateService::client() const
+{
+    return m_client ? *m_client : DioClient::instance();
+}
+
 QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listTemplates(QString channel, QString vendor)
 {
     try {
@@ -146,7 +155,7 @@ QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listTemplates(QStrin
         query.addQueryItem(QStringLiteral("vendor"), vendor);
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("all"));
         const QString url = DioClient::url(kTemplatesPath);
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        const HttpResponse response = co_await client().get(url, query);
         QList<MessageTemplate> templates;
         if (const std::optional<QJsonObject> data = dataOf(response)) {
             const QJsonArray items = json::optArray(*data, QStringLiteral("items")).value_or(QJsonArray());
@@ -176,7 +185,7 @@ QCoro::Task<std::optional<TemplateSyncResult>> MessageTemplateService::syncTempl
 {
     try {
         const QString url = DioClient::url(kTemplatesPath + QStringLiteral("/sync"));
-        const HttpResponse response = co_await DioClient::instance().post(url, RequestBody().sentOnce());
+        const HttpResponse response = co_await client().post(url, RequestBody().sentOnce());
         const std::optional<QJsonObject> data = dataOf(response);
         co_return data ? std::optional<TemplateSyncResult>(TemplateSyncResult::fromJson(*data)) : std::nullopt;
     } catch (...) {
@@ -193,7 +202,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createTempla
     body["language"] = ordered_json::text(language);
     body["content"] = ordered_json::fromQt(content);
     body["variables"] = textList(variables);
-    return writeTemplate(QStringLiteral("createTemplate"), std::nullopt, std::move(body));
+    return writeTemplate(&client(), QStringLiteral("createTemplate"), std::nullopt, std::move(body));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTemplate(
@@ -204,7 +213,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTempla
     body["variables"] = textList(variables);
     if (category)
         body["category"] = ordered_json::text(*category);
-    return writeTemplate(QStringLiteral("updateTemplate"), std::move(id), std::move(body));
+    return writeTemplate(&client(), QStringLiteral("updateTemplate"), std::move(id), std::move(body));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createEmailTemplate(
@@ -214,7 +223,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createEmailT
     payload["language"] = ordered_json::text(language);
     payload["content"] = emailContent(subject, body);
     payload["variables"] = textList(variables);
-    return writeTemplate(QStringLiteral("createEmailTemplate"), std::nullopt, std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("createEmailTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateEmailTemplate(
@@ -223,7 +232,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateEmailT
     OrderedJson payload = OrderedJson::object();
     payload["content"] = emailContent(subject, body);
     payload["variables"] = textList(variables);
-    return writeTemplate(QStringLiteral("updateEmailTemplate"), std::move(id), std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("updateEmailTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTemplate(QString templateName,
@@ -240,7 +249,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTem
         content["principleEntityId"] = ordered_json::text(*principleEntityId);
     payload["content"] = content;
     payload["variables"] = textList(variables);
-    return writeTemplate(QStringLiteral("createSmsTemplate"), std::nullopt, std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("createSmsTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTemplate(QString id, QString text,
@@ -253,7 +262,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTem
     OrderedJson payload = OrderedJson::object();
     payload["content"] = content;
     payload["variables"] = textList(variables);
-    return writeTemplate(QStringLiteral("updateSmsTemplate"), std::move(id), std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("updateSmsTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceTemplate(
@@ -263,7 +272,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceT
     payload["language"] = ordered_json::text(language);
     payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
     payload["variables"] = OrderedJson::array();
-    return writeTemplate(QStringLiteral("createVoiceTemplate"), std::nullopt, std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("createVoiceTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateVoiceTemplate(
@@ -272,14 +281,14 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateVoiceT
     OrderedJson payload = OrderedJson::object();
     payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
     payload["variables"] = OrderedJson::array();
-    return writeTemplate(QStringLiteral("updateVoiceTemplate"), std::move(id), std::move(payload));
+    return writeTemplate(&client(), QStringLiteral("updateVoiceTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<bool> MessageTemplateService::deleteTemplate(QString id)
 {
     try {
         const QString url = templatePath(id);
-        const HttpResponse response = co_await DioClient::instance().del(url);
+        const HttpResponse response = co_await client().del(url);
         const QJsonValue body = response.json();
         if (!body.isObject())
             co_return false;

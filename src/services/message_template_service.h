@@ -9,12 +9,18 @@
 #include <QStringList>
 #include <optional>
 
+class DioClient;
+
 // The business's message templates on "/messaging/templates", for the
-// WhatsApp, e-mail, SMS and voice channels. Stateless; every failure writes
-// one debug line and reaches the caller, whose page shows its own error.
+// WhatsApp, e-mail, SMS and voice channels, over the client it is given
+// (the shared one when built without). Every failure writes one debug line
+// and reaches the caller, whose page shows its own error.
 class MessageTemplateService
 {
 public:
+    MessageTemplateService() = default;
+    explicit MessageTemplateService(DioClient &client);
+
     // Every template of a channel ("WHATSAPP"/"meta", "EMAIL"/"ses",
     // "SMS"/"tyro", "VOICE"/"bolna").
     QCoro::Task<QList<MessageTemplate>> listTemplates(QString channel, QString vendor);
@@ -44,4 +50,9 @@ public:
         QString id, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults);
     // True when the reply says "status": "success" or "success": true.
     QCoro::Task<bool> deleteTemplate(QString id);
+
+private:
+    DioClient &client() const;
+
+    DioClient *m_client = nullptr;
 };

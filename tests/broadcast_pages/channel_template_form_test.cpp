@@ -6,13 +6,19 @@
 #include "broadcast_fixture.h"
 #include "pages/templates/channel_template_form.h"
 #include "pages/templates/voice_template_form.h"
+#include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
 #include "shown_labels.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/form_card.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "utils/detached_task.h"
 
 #include <QJsonDocument>
+#include <QLayout>
+#include <QTest>
+#include <functional>
 
 using testsupport::waitUntil;
 
@@ -151,5 +157,69 @@ TEST_F(ChannelTemplateFormTest, EachFormsCardsCarryTheirHeadingsAndHelp)
         ASSERT_TRUE(language && details->isAncestorOf(language));
         EXPECT_EQ(language->label(), "English");
         delete page;
+    }
+}
+
+// Every template form saves from its own button at its foot, under the
+// channel's cards, labelled for its mode: two quick clicks send one request.
+// The WhatsApp button keeps to the right, as wide as its label.
+TEST_F(ChannelTemplateFormTest, EachFormSavesFromItsOwnButtonUnderItsCardsOnce)
+{
+    const MessageTemplate sms = MessageTemplate::fromJson(object(R"({"id":"tpl-otp","templateName":"table_otp",
+        "language":"en","status":"PENDING_APPROVAL","content":{"text":"Your table code is {{1}}."}})"));
+    const struct
+    {
+        const char *name;
+        std::function<FormPage *()> open;
+        QList<QPair<QString, QString>> typed;
+        QString label;
+        QString toast;
+        bool right;
+    } cases[] = {
+        { "email",
+            [this] { return show(new ChannelTemplateForm(context, templatelist::Kind::Email, std::nullopt))->form(); },
+            { { "templateName", "welcome" }, { "subject", "Hello" }, { "body", "Hi there" } }, "Create template",
+            "Template saved and ready to use.", false },
+        { "sms edit",
+            [this, sms] { return show(new ChannelTemplateForm(context, templatelist::Kind::Sms, sms))->form(); }, {},
+            "Save changes", "Template saved.", false },
+        { "voice", [this] { return show(new VoiceTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "booking_call" }, { "persona", "A friendly host" } }, "Create template",
+            "Template saved and ready to use.", false },
+        { "whatsapp", [this] { return show(new WhatsAppTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "rally_invite" }, { "body", "Hello there" } }, "Submit for review",
+            "Template submitted to WhatsApp for review.", true },
+    };
+    for (const auto &c : cases) {
+        FormPage *form = c.open();
+        for (const auto &[key, text] : c.typed)
+            form->field(key)->setText(text);
+        auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+        ASSERT_TRUE(button) << c.name;
+        // Once the form's column is laid out in the window.
+        QLayout *column = button->parentWidget()->layout();
+        ASSERT_TRUE(waitUntil([button, column] { return button->isVisible() && column->geometry().width() > 400; }))
+            << c.name;
+        EXPECT_EQ(button->text(), c.label) << c.name;
+        const QRect place(button->mapTo(form, QPoint(0, 0)), button->size());
+        for (FormCard *card : form->findChildren<FormCard *>()) {
+            if (!card->isVisibleTo(form))
+                continue;
+            const QRect box(card->mapTo(form, QPoint(0, 0)), card->size());
+            EXPECT_GE(place.top(), box.bottom()) << c.name;
+        }
+        // Its side of the form's column: the whole width, or its right end.
+        const QRect inside = column->contentsRect();
+        EXPECT_EQ(button->geometry().right(), inside.right()) << c.name;
+        EXPECT_EQ(button->width() < inside.width() / 2, c.right) << c.name;
+
+        const qsizetype before = saves().size();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return notices.titles().contains(c.toast); })) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saves().size(), before + 1) << c.name;
+        notices.toasts.clear();
+        delete form->parentWidget();
     }
 }

@@ -12,6 +12,18 @@ using testsupport::await;
 namespace {
 
 using Listing = std::function<QCoro::Task<PaginatedResponse<Contact>>(PaginationParams, std::optional<QString>)>;
+using Member = QCoro::Task<PaginatedResponse<Contact>> (ContactService::*)(PaginationParams, std::optional<QString>);
+
+// One listing of a service made for the call, which lives as long as it runs.
+Listing listingOf(Member member)
+{
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    return [member](PaginationParams params, std::optional<QString> search) -> QCoro::Task<PaginatedResponse<Contact>> {
+        ContactService service;
+        co_return co_await (service.*member)(params, std::move(search));
+    };
+}
 
 struct ListingCase
 {
@@ -26,12 +38,12 @@ struct ListingCase
 QList<ListingCase> listingCases()
 {
     return {
-        { "mine", &ContactService::getMyContacts, "/contacts/mine",
+        { "mine", listingOf(&ContactService::getMyContacts), "/contacts/mine",
             "[ContactService] Failed to get my contacts: ", "[ContactRepository] Error getting my contacts: ", false },
-        { "public", &ContactService::getPublicContacts, "/contacts/public",
+        { "public", listingOf(&ContactService::getPublicContacts), "/contacts/public",
             "[ContactService] Failed to get public contacts: ", "[ContactRepository] Error getting public contacts: ",
             false },
-        { "combined", &ContactService::getCombinedContacts, "/contacts/combined",
+        { "combined", listingOf(&ContactService::getCombinedContacts), "/contacts/combined",
             "[ContactService] Error getting combined contacts: ",
             "[ContactRepository] Error getting combined contacts: ", true },
     };
@@ -114,7 +126,8 @@ TEST_F(ContactsTest, CombinedListingPagesThroughTheBook)
     PaginationParams params { 1, 2 };
     for (int page = 1; page <= 3; ++page) {
         params.page = page;
-        const auto result = await(ContactService::getCombinedContacts(params));
+        ContactService contacts;
+        const auto result = await(contacts.getCombinedContacts(params));
         EXPECT_EQ(result.pagination.page, page);
         EXPECT_EQ(result.pagination.totalPages, 3);
         EXPECT_EQ(result.pagination.hasNext, page < 3);
@@ -138,9 +151,9 @@ TEST_F(ContactsTest, TheStandInsSearchFollowsTheBookAsItChanges)
             names.append(contact.name);
         return std::make_pair(names, page.pagination.total);
     };
-    const Listing combined = &ContactService::getCombinedContacts;
-    const Listing mine = &ContactService::getMyContacts;
-    const Listing publicOnes = &ContactService::getPublicContacts;
+    const Listing combined = listingOf(&ContactService::getCombinedContacts);
+    const Listing mine = listingOf(&ContactService::getMyContacts);
+    const Listing publicOnes = listingOf(&ContactService::getPublicContacts);
     struct SearchCase
     {
         const char *name;

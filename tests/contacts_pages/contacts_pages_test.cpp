@@ -39,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -682,7 +683,7 @@ TEST_F(ContactsPagesTest, TheAddMembersSheetKeepsTheNewestLoadWhenTheOlderAnswer
     ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/contacts/combined") == 2; }));
     // A read the test sends after that answer went out comes back after the
     // sheet has had it.
-    testsupport::await(ContactService::getCombinedContacts(PaginationParams { 1, 25 }, QStringLiteral("tara")));
+    testsupport::await(ContactService().getCombinedContacts(PaginationParams { 1, 25 }, QStringLiteral("tara")));
     EXPECT_EQ(picked().join(u',').toStdString(), found.join(u',').toStdString());
     EXPECT_LT(found.size(), 10) << found.join(u',').toStdString();
 }
@@ -870,6 +871,15 @@ TEST_F(ContactsPagesTest, ANewListSendsTrimmedTagsAsPrivateAndABlankNameNothing)
     page->form()->field("name")->setText(" Ward 4 ");
     page->form()->field("description")->setText("   ");
     page->form()->field("tags")->setText(" ward , ,north,");
+    // Each field, once in use, hints at what goes in it.
+    for (const auto &[key, hint] :
+        { std::pair { "name", "Enter list name" }, std::pair { "description", "What is this list for?" },
+            std::pair { "tags", "supporter, region, segment" } }) {
+        ElegantTextField *field = page->form()->field(QLatin1String(key));
+        EXPECT_EQ(field->lineEdit() ? field->lineEdit()->placeholderText() : field->textEdit()->placeholderText(),
+            QLatin1String(hint))
+            << key;
+    }
     page->findChild<PrimaryButton *>("saveListButton")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to create list"); }));
     EXPECT_EQ(page->form()->field("name")->text(), " Ward 4 ") << "the form keeps what was typed";

@@ -5,6 +5,7 @@
 // the others on screen, and a tap marks read before opening.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "live_objects.h"
 #include "pages/messages/notifications_page.h"
 #include "recording_ui_seams.h"
 #include "routes/notification_inbox_routes.h"
@@ -289,7 +290,8 @@ TEST_F(NotificationsPageTest, OnlyTheNewestApprovalsLoadApplies)
     ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/pending-actions") == 2; }));
     // One more round trip after the late answer went out: the client has
     // read that answer by the time this one is back.
-    testsupport::await(notificationinbox::fetchApprovals(reviewlist::PendingActionsFilter::Calendar, 1));
+    testsupport::await(
+        notificationinbox::fetchApprovals(&DioClient::instance(), reviewlist::PendingActionsFilter::Calendar, 1));
     EXPECT_TRUE(allCalendar()) << "the e-mail filter's late reply is dropped";
     EXPECT_EQ(page->pendingFilter(), reviewlist::PendingActionsFilter::Calendar);
     EXPECT_FALSE(page->isLoadingApprovals());
@@ -338,7 +340,8 @@ TEST_F(NotificationsPageTest, AFailedNextPageKeepsTheListAndWaitsForAPull)
     ASSERT_TRUE(scrollToEnd());
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Couldn't load more. Pull to retry."); }));
     // One more round trip: a retry the redraw started would be out by now.
-    testsupport::await(notificationinbox::fetchApprovals(reviewlist::PendingActionsFilter::Engagement, 1));
+    testsupport::await(
+        notificationinbox::fetchApprovals(&DioClient::instance(), reviewlist::PendingActionsFilter::Engagement, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(gets(QStringLiteral("/pending-actions")).size(), 3) << "the failed page is not asked again by itself";
     EXPECT_EQ(page->pendingActions().size(), 50) << "what was loaded stays";
@@ -364,4 +367,30 @@ TEST_F(NotificationsPageTest, AFailedNextPageKeepsTheListAndWaitsForAPull)
     for (const QJsonObject &item : page->pendingActions())
         ids.insert(item.value("id").toString());
     EXPECT_EQ(ids.size(), page->pendingActions().size()) << "nothing twice";
+}
+
+// Opening the inbox and leaving it again leaves nothing behind: once a visit
+// has loaded both tabs, shown the feed and a filter's approvals, and the page
+// has gone, every object the visit made has gone with it.
+TEST_F(NotificationsPageTest, AVisitLeavesNoObjectsBehind)
+{
+    const auto visit = [this] {
+        NotificationsPage *page = open(QStringLiteral("approval"));
+        ASSERT_TRUE(waitUntil([page] { return loaded(page) && page->approvalList(); }));
+        page->selectTab(NotificationsPage::Activity);
+        ASSERT_TRUE(waitUntil([page] { return !page->filteredNotifications().isEmpty(); }));
+        page->setPendingFilter(reviewlist::PendingActionsFilter::Email);
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals(); }));
+        delete page;
+        testsupport::LiveObjects::settle();
+    };
+    // The first visit makes what the process keeps for every page after it.
+    visit();
+    testsupport::LiveObjects live;
+    for (int round = 0; round < 3; ++round)
+        visit();
+    ASSERT_TRUE(waitUntil([&live] {
+        testsupport::LiveObjects::settle();
+        return live.count() == 0;
+    })) << live.classes().join(QStringLiteral(", ")).toStdString();
 }

@@ -114,8 +114,8 @@ DetailPage<std::optional<VelmorinCard>>::Spec BotTab::spec(BotTab *page)
     spec.subject = QStringLiteral("your card");
     // The service answers none for a failed read, which shows the card to
     // generate.
-    spec.fetch = []() -> QCoro::Task<std::optional<VelmorinCard>> {
-        SupporterService service;
+    spec.fetch = [page]() -> QCoro::Task<std::optional<VelmorinCard>> {
+        SupporterService service(page->m_context.http);
         co_return co_await service.getVelmorinCard();
     };
     spec.title = [](const std::optional<VelmorinCard> *) { return QStringLiteral("Associates"); };
@@ -264,7 +264,7 @@ QCoro::Task<void> BotTab::generate()
     m_error.reset();
     republish();
     QPointer<BotTab> self(this);
-    SupporterService service;
+    SupporterService service(m_context.http);
     std::optional<VelmorinCard> card = co_await service.generateVelmorinCard();
     if (!self)
         co_return;
@@ -394,9 +394,10 @@ ListPage<EnrichedSupporter>::Rows SupportersTab::rows(SupportersTab *page)
     Rows rows;
     rows.pageSize = 20;
     // Read item by item: one malformed supporter is left out, not the list.
-    rows.fetchReply = [](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
+    // The page's context is read when the list asks, once the page holds it.
+    rows.fetchReply = [page](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
         try {
-            SupporterService service;
+            SupporterService service(page->m_context.http);
             QJsonValue reply = co_await service.getSupportersReply(params);
             co_return firstPageOnly(reply);
         } catch (const std::exception &error) {
@@ -499,7 +500,7 @@ QCoro::Task<void> SupportersTab::removeSupporter(EnrichedSupporter supporter)
     if (!co_await confirmDestructive(this, QStringLiteral("Remove Supporter"),
             QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral("?"), QStringLiteral("Remove")))
         co_return;
-    SupporterService service;
+    SupporterService service(m_context.http);
     const bool removed = co_await service.terminateSupporter(supporter.id);
     if (!self)
         co_return;

@@ -45,7 +45,7 @@ BroadcastActivityPage::BroadcastActivityPage(const PageContext &context, QWidget
 
 BroadcastActivityPage::BroadcastActivityPage(
     const PageContext &context, std::shared_ptr<QString> status, QWidget *parent)
-    : ListPage<Listed>(context, spec(), rows(this, status), parent)
+    : ListPage<Listed>(context, spec(), rows(this, status, context.http), parent)
     , m_status(std::move(status))
 {
     setObjectName(QStringLiteral("broadcastActivityPage"));
@@ -123,17 +123,20 @@ ListPageBase::Spec BroadcastActivityPage::spec()
     return spec;
 }
 
-QCoro::Task<PaginatedResponse<Listed>> BroadcastActivityPage::fetch(PaginationParams params, QString status)
+QCoro::Task<PaginatedResponse<Listed>> BroadcastActivityPage::fetch(
+    DioClient *http, PaginationParams params, QString status)
 {
-    const broadcasts::Page page = co_await broadcasts::fetchActivity(int(params.page), status);
+    const broadcasts::Page page = co_await broadcasts::fetchActivity(http, int(params.page), status);
     co_return listedPage(page, params);
 }
 
-ListPage<Listed>::Rows BroadcastActivityPage::rows(BroadcastActivityPage *page, std::shared_ptr<QString> status)
+ListPage<Listed>::Rows BroadcastActivityPage::rows(
+    BroadcastActivityPage *page, std::shared_ptr<QString> status, DioClient &http)
 {
     Rows rows;
     rows.pageSize = broadcasts::kPageSize;
-    rows.fetch = [status](PaginationParams params, const ListQuery &) { return fetch(params, *status); };
+    rows.fetch
+        = [status, http = &http](PaginationParams params, const ListQuery &) { return fetch(http, params, *status); };
     rows.id = [](const Listed &item) { return QString::number(item.index); };
     rows.fingerprint = [](const Listed &item) { return QJsonDocument(item.json).toJson(QJsonDocument::Compact); };
     rows.row = [page](const Listed &item, ListRowState) { return page->card(item.json); };

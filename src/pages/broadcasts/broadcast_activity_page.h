@@ -41,8 +41,9 @@ private:
     // the page is still being built.
     BroadcastActivityPage(const PageContext &context, std::shared_ptr<QString> status, QWidget *parent);
     static Spec spec();
-    static Rows rows(BroadcastActivityPage *page, std::shared_ptr<QString> status);
-    static QCoro::Task<PaginatedResponse<broadcastview::Listed>> fetch(PaginationParams params, QString status);
+    static Rows rows(BroadcastActivityPage *page, std::shared_ptr<QString> status, DioClient &http);
+    static QCoro::Task<PaginatedResponse<broadcastview::Listed>> fetch(
+        DioClient *http, PaginationParams params, QString status);
     QWidget *card(const QJsonObject &saga) const;
     void showPill();
 

@@ -53,7 +53,7 @@ QColor requestSecondary()
 } // namespace
 
 BroadcastRequestsPage::BroadcastRequestsPage(const PageContext &context, QWidget *parent)
-    : ListPage<Listed>(context, spec(), rows(this), parent)
+    : ListPage<Listed>(context, spec(), rows(this, context.http), parent)
 {
     setObjectName(QStringLiteral("broadcastRequestsPage"));
 }
@@ -81,17 +81,17 @@ ListPageBase::Spec BroadcastRequestsPage::spec()
     return spec;
 }
 
-QCoro::Task<PaginatedResponse<Listed>> BroadcastRequestsPage::fetch(PaginationParams params)
+QCoro::Task<PaginatedResponse<Listed>> BroadcastRequestsPage::fetch(DioClient *http, PaginationParams params)
 {
-    const broadcasts::Page page = co_await broadcasts::fetchRequests(int(params.page));
+    const broadcasts::Page page = co_await broadcasts::fetchRequests(http, int(params.page));
     co_return listedPage(page, params);
 }
 
-ListPage<Listed>::Rows BroadcastRequestsPage::rows(BroadcastRequestsPage *page)
+ListPage<Listed>::Rows BroadcastRequestsPage::rows(BroadcastRequestsPage *page, DioClient &http)
 {
     Rows rows;
     rows.pageSize = broadcasts::kPageSize;
-    rows.fetch = [](PaginationParams params, const ListQuery &) { return fetch(params); };
+    rows.fetch = [http = &http](PaginationParams params, const ListQuery &) { return fetch(http, params); };
     rows.id = [](const Listed &item) { return QString::number(item.index); };
     rows.fingerprint = [](const Listed &item) { return QJsonDocument(item.json).toJson(QJsonDocument::Compact); };
     rows.row = [page](const Listed &item, ListRowState) { return page->card(item.json); };

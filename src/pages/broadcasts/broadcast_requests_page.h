@@ -23,7 +23,7 @@ public:
 
 private:
     static Spec spec();
-    static Rows rows(BroadcastRequestsPage *page);
-    static QCoro::Task<PaginatedResponse<broadcastview::Listed>> fetch(PaginationParams params);
+    static Rows rows(BroadcastRequestsPage *page, DioClient &http);
+    static QCoro::Task<PaginatedResponse<broadcastview::Listed>> fetch(DioClient *http, PaginationParams params);
     QWidget *card(const QJsonObject &request) const;
 };

@@ -57,10 +57,10 @@ QWidget *divider()
     return new SagaDivider;
 }
 
-QCoro::Task<BroadcastSaga> loadSaga(QString sagaId)
+QCoro::Task<BroadcastSaga> loadSaga(DioClient *http, QString sagaId)
 {
     BroadcastSaga loaded;
-    loaded.saga = co_await broadcasts::fetchSaga(std::move(sagaId));
+    loaded.saga = co_await broadcasts::fetchSaga(http, std::move(sagaId));
     co_return loaded;
 }
 
@@ -288,7 +288,7 @@ DetailPage<BroadcastSaga>::Spec BroadcastSagaPage::spec(
     const PageContext &context, const QString &sagaId, const std::optional<QString> &conversationId)
 {
     Spec spec;
-    spec.fetch = [sagaId]() -> QCoro::Task<BroadcastSaga> { return loadSaga(sagaId); };
+    spec.fetch = [sagaId, http = &context.http]() -> QCoro::Task<BroadcastSaga> { return loadSaga(http, sagaId); };
     spec.title = [](const BroadcastSaga *) { return QStringLiteral("Broadcast Details"); };
     spec.sections = [&context, conversationId](const BroadcastSaga &loaded) -> QList<KeyedColumn::Entry> {
         QList<KeyedColumn::Entry> entries;

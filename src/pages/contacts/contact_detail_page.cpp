@@ -316,8 +316,8 @@ DetailPage<Contact>::Spec ContactDetailPage::spec(ContactDetailPage *page, const
     spec.pullToRefresh = true;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [id]() -> QCoro::Task<Contact> {
-        ContactService contacts;
+    spec.fetch = [id, page]() -> QCoro::Task<Contact> {
+        ContactService contacts(page->m_context.http);
         co_return co_await contacts.getContact(id);
     };
     spec.title = [](const Contact *) { return QStringLiteral("Contact"); };
@@ -451,8 +451,8 @@ QCoro::Task<void> ContactDetailPage::addToLists()
         // wrongly across the suspension.
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        auto read = []() -> QCoro::Task<QList<ContactList>> {
-            ContactListService service;
+        auto read = [http = &m_context.http]() -> QCoro::Task<QList<ContactList>> {
+            ContactListService service(*http);
             const PaginationParams first { 1, 100 };
             const PaginatedResponse<ContactList> page = co_await service.getCombinedContactLists(first, std::nullopt);
             co_return page.items;
@@ -477,7 +477,7 @@ QCoro::Task<void> ContactDetailPage::addToLists()
         co_return;
     const QString contactId = m_id;
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         // One after the other: the first failure leaves the rest untried.
         for (const ContactList &list : *picked)
             co_await service.addContactToList(list.id, contactId);
@@ -560,8 +560,8 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
         // Named, not temporaries inside the await (see the lists above).
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        auto remove = [listId, contactId]() -> QCoro::Task<void> {
-            ContactListService service;
+        auto remove = [listId, contactId, http = &m_context.http]() -> QCoro::Task<void> {
+            ContactListService service(*http);
             co_await service.removeContactFromList(listId, contactId);
         };
         const QString message = QStringLiteral("Removing from list...");
@@ -586,7 +586,7 @@ QCoro::Task<void> ContactDetailPage::confirmDelete()
     if (!self || !agreed)
         co_return;
     try {
-        ContactService contacts;
+        ContactService contacts(m_context.http);
         co_await contacts.deleteContact(m_id);
     } catch (...) {
         if (self)

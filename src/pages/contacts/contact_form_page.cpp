@@ -109,12 +109,12 @@ ContactFormPage::ContactFormPage(const PageContext &context, std::optional<QStri
         QPointer<ContactFormPage> self(this);
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        spec.load = [self, id = *m_id]() -> QCoro::Task<QJsonObject> {
+        spec.load = [self, id = *m_id, http = &m_context.http]() -> QCoro::Task<QJsonObject> {
             // Held by the frame: the closure may go with the page while this waits.
             // The coroutine frame keeps its own copy.
             // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
             const QPointer<ContactFormPage> page = self;
-            ContactService contacts;
+            ContactService contacts(*http);
             const Contact contact = co_await contacts.getContact(id);
             if (page) {
                 page->m_loaded = contact;
@@ -368,7 +368,7 @@ QCoro::Task<FormOutcome> ContactFormPage::save(FormPage::Values values)
     QPointer<ContactFormPage> self(this);
     std::optional<Contact> saved;
     try {
-        ContactService contacts;
+        ContactService contacts(m_context.http);
         if (m_id)
             saved = co_await contacts.updateContact(*m_id, input);
         else

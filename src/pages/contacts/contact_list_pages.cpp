@@ -44,7 +44,7 @@ ContactListDetailPage *ancestorPage(QWidget *widget)
 } // namespace
 
 ContactListDetailPage::ContactListDetailPage(const PageContext &context, QString id, QWidget *parent)
-    : ContactListDetailPage(context, std::make_shared<Shared>(Shared { std::move(id), {}, {} }), parent)
+    : ContactListDetailPage(context, std::make_shared<Shared>(Shared { std::move(id), &context.http, {}, {} }), parent)
 { }
 
 ContactListDetailPage::ContactListDetailPage(
@@ -145,7 +145,7 @@ ListPageBase::Spec ContactListDetailPage::spec(const std::shared_ptr<Shared> &sh
         // The frame keeps its own copy while the closure may go with the page.
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const std::shared_ptr<Shared> state = shared;
-        ContactListService service;
+        ContactListService service(*state->http);
         co_await service.removeContactsFromListBulk(state->id, ids);
         state->headerStale = true;
         co_return QStringLiteral("Removed %1 member(s)").arg(ids.size());
@@ -169,7 +169,7 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const std::shared_ptr<Shared> state = shared;
         const QString id = state->id;
-        ContactListService service;
+        ContactListService service(*state->http);
         // The header with the first page: a list that cannot be read fails
         // the page, so it shows the failure rather than an empty list.
         if (params.page == 1 || state->headerStale) {
@@ -267,7 +267,7 @@ QCoro::Task<void> ContactListDetailPage::refreshList()
 {
     QPointer<ContactListDetailPage> self(this);
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         const ContactList list = co_await service.getContactList(m_id);
         if (self)
             m_shared->show(list);
@@ -281,7 +281,7 @@ QCoro::Task<void> ContactListDetailPage::removeMember(QString contactId)
 {
     QPointer<ContactListDetailPage> self(this);
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         co_await service.removeContactFromList(m_id, contactId);
     } catch (...) {
         if (self)
@@ -304,7 +304,7 @@ QCoro::Task<void> ContactListDetailPage::addMembers()
     if (!self || !picked || picked->isEmpty())
         co_return;
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         co_await service.addContactsToListBulk(m_id, *picked);
     } catch (...) {
         if (self)
@@ -330,7 +330,8 @@ namespace {
 class ContactPicker : public QWidget
 {
 public:
-    ContactPicker()
+    explicit ContactPicker(DioClient &http)
+        : m_http(http)
     {
         setObjectName(QStringLiteral("addMembersSheet"));
         setMinimumHeight(420);
@@ -396,7 +397,8 @@ private:
             // Locals, not a conditional inside the await (see the members fetch).
             const std::optional<QString> search = m_query.isEmpty() ? std::nullopt : std::optional<QString>(m_query);
             const PaginationParams params { page, 25 };
-            reply = co_await ContactService::getCombinedContacts(params, search);
+            ContactService contacts(m_http);
+            reply = co_await contacts.getCombinedContacts(params, search);
         } catch (...) {
             if (!self || generation != m_generation)
                 co_return;
@@ -471,6 +473,7 @@ private:
         }
     }
 
+    DioClient &m_http;
     PageSearchField *m_search = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_rows = nullptr;
@@ -491,7 +494,7 @@ QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
     ElegantSheetOptions options;
     options.title = QStringLiteral("Add members");
     QPointer<ContactListDetailPage> self(this);
-    const std::optional<QVariant> answer = co_await showElegantSheet(this, new ContactPicker, options);
+    const std::optional<QVariant> answer = co_await showElegantSheet(this, new ContactPicker(m_context.http), options);
     if (!self || !answer)
         co_return std::nullopt;
     co_return answer->toStringList();
@@ -505,7 +508,7 @@ QCoro::Task<void> ContactListDetailPage::deleteList()
     if (!self || !agreed)
         co_return;
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         co_await service.deleteContactList(m_id);
     } catch (...) {
         if (self)
@@ -524,15 +527,17 @@ NewContactListPage::NewContactListPage(const PageContext &context, QWidget *pare
     setObjectName(QStringLiteral("newContactListPage"));
     FormPage::Spec spec;
     spec.title = QStringLiteral("New List");
-    auto field = [](const char *key, const char *label, int lines) {
+    auto field = [](const char *key, const char *label, const char *hint, int lines) {
         FormPageField out;
         out.key = QLatin1String(key);
         out.label = QLatin1String(label);
+        out.hint = QLatin1String(hint);
         out.lines = lines;
         return out;
     };
-    spec.fields = { field("name", "List name *", 1), field("description", "Description", 3),
-        field("tags", "Tags (comma separated)", 1) };
+    spec.fields = { field("name", "List name *", "Enter list name", 1),
+        field("description", "Description", "What is this list for?", 3),
+        field("tags", "Tags (comma separated)", "supporter, region, segment", 1) };
     spec.fields.first().autofocus = true;
     spec.fields.first().validator
         = [](const QString &value) { return contactrules::requiredProblem(value, QStringLiteral("Name is required")); };
@@ -570,7 +575,7 @@ QCoro::Task<FormOutcome> NewContactListPage::save(FormPage::Values values)
     const QStringList tags = contactrules::tagsFrom(values.value(QStringLiteral("tags")));
     QPointer<NewContactListPage> self(this);
     try {
-        ContactListService service;
+        ContactListService service(m_context.http);
         // Locals, not conditionals inside the await (see the members fetch).
         const std::optional<QString> described = description.isEmpty() ? std::nullopt : std::optional(description);
         const std::optional<QStringList> tagged = tags.isEmpty() ? std::nullopt : std::optional(tags);

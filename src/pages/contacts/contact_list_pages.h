@@ -50,6 +50,8 @@ public:
     struct Shared
     {
         QString id;
+        // The page's client, which the list's reads go through.
+        DioClient *http = nullptr;
         QPointer<QVBoxLayout> header;
         std::optional<ContactList> list;
         // The member count changed: the next members page reads the header too.

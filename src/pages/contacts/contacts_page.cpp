@@ -79,13 +79,14 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     ListPage<Contact>::Rows contactRows;
     contactRows.pageSize = kPageSize;
     contactRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
+        ContactService contacts(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[0];
         if (filter == QLatin1String("PUBLIC"))
-            co_return co_await ContactService::getPublicContacts(params, search);
+            co_return co_await contacts.getPublicContacts(params, search);
         if (filter == QLatin1String("PRIVATE"))
-            co_return co_await ContactService::getMyContacts(params, search);
-        co_return co_await ContactService::getCombinedContacts(params, search);
+            co_return co_await contacts.getMyContacts(params, search);
+        co_return co_await contacts.getCombinedContacts(params, search);
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -128,7 +129,7 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     ListPage<ContactList>::Rows listRows;
     listRows.pageSize = kPageSize;
     listRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
-        ContactListService service;
+        ContactListService service(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[1];
         if (filter == QLatin1String("PUBLIC"))

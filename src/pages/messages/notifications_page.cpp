@@ -206,7 +206,8 @@ QCoro::Task<void> NotificationsPage::fetchNotifications()
     m_loadingFeed = true;
     redrawActivity();
     try {
-        notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(notificationinbox::typesOf(m_groups));
+        const QStringList types = notificationinbox::typesOf(m_groups);
+        notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(&m_context.http, types);
         if (!self || generation != m_feedGeneration)
             co_return;
         m_notifications = std::move(feed.items);
@@ -434,7 +435,8 @@ QCoro::Task<void> NotificationsPage::fetchPendingActions(bool refresh)
     const int generation = ++m_approvalsGeneration;
     const int page = m_page;
     try {
-        notificationinbox::ApprovalsPage reply = co_await notificationinbox::fetchApprovals(m_filter, page);
+        notificationinbox::ApprovalsPage reply
+            = co_await notificationinbox::fetchApprovals(&m_context.http, m_filter, page);
         if (!self || generation != m_approvalsGeneration)
             co_return;
         if (page == 1)

@@ -31,9 +31,10 @@ constexpr char32_t kNoLogoGlyph = 0xE191;
 enum Action { Approve, Skip, Regenerate };
 
 // The service gave no review (it does not have it, or the read failed).
-QCoro::Task<Review> reviewOrThrow(QString provider, QString reviewId)
+QCoro::Task<Review> reviewOrThrow(DioClient *http, QString provider, QString reviewId)
 {
-    const std::optional<Review> review = co_await ReviewsService::getReview(provider, reviewId);
+    ReviewsService reviews(*http);
+    const std::optional<Review> review = co_await reviews.getReview(provider, reviewId);
     if (!review)
         throw std::runtime_error("Review not found.");
     co_return *review;
@@ -201,7 +202,7 @@ QPlainTextEdit *ReviewDetailPage::draftField() const
 DetailPage<Review>::Spec ReviewDetailPage::spec(ReviewDetailPage *page, QString provider, QString reviewId)
 {
     Spec spec;
-    spec.fetch = [provider, reviewId] { return reviewOrThrow(provider, reviewId); };
+    spec.fetch = [page, provider, reviewId] { return reviewOrThrow(&page->m_context.http, provider, reviewId); };
     spec.failure.message = QStringLiteral("Review not found.");
     spec.title = [page](const Review *review) -> QString {
         if (review)
@@ -429,7 +430,8 @@ QCoro::Task<void> ReviewDetailPage::act(int action)
         co_return;
     }
     // Without a review the previous one and its draft stay.
-    const std::optional<Review> fresh = co_await ReviewsService::getReview(self->m_provider, self->m_reviewId);
+    ReviewsService reviews(self->m_context.http);
+    const std::optional<Review> fresh = co_await reviews.getReview(self->m_provider, self->m_reviewId);
     if (!self)
         co_return;
     if (fresh)

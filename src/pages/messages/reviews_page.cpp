@@ -210,7 +210,7 @@ ReviewsPage::ReviewsPage(const PageContext &context, QWidget *parent)
 
 ReviewsPage::ReviewsPage(
     const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow, QWidget *parent)
-    : ListPage<Review>(context, spec(filters, filterRow), rows(this, filters), parent)
+    : ListPage<Review>(context, spec(filters, filterRow), rows(this, filters, context.http), parent)
     , m_filters(std::move(filters))
     , m_filterRow(filterRow)
 {
@@ -410,7 +410,9 @@ void ReviewsPage::openMenu(int chip, QWidget *anchor)
     });
 }
 
-ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters)
+// clang-tidy 16 takes a closure beside a coroutine for one.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, DioClient &http)
 {
     Rows rows;
     rows.pageSize = 20;
@@ -421,7 +423,8 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<Revi
     // clang-tidy 16 takes a closure beside a coroutine for one.
     rows.fetch
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        = [cursors, filters](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<Review>> {
+        = [cursors, filters, http = &http](
+              PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<Review>> {
         if (params.page == 1)
             cursors->clear();
         const std::optional<QString> cursor
@@ -435,7 +438,8 @@ ListPage<Review>::Rows ReviewsPage::rows(ReviewsPage *page, std::shared_ptr<Revi
         query.subjectId = asked.subjectId.value_or(QString());
         query.cursor = cursor.value_or(QString());
         // A named task: no temporary of the query lives across the wait.
-        QCoro::Task<ReviewsListing> reading = ReviewsService::listReviews(std::move(query));
+        ReviewsService reviews(*http);
+        QCoro::Task<ReviewsListing> reading = reviews.listReviews(std::move(query));
         const ReviewsListing reply = co_await std::move(reading);
         // A failed read is a failure with Retry, never an empty list.
         if (reply.failed)

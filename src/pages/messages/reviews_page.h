@@ -69,7 +69,7 @@ private:
     ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,
         QWidget *parent);
     static Spec spec(const std::shared_ptr<ReviewFilters> &filters, ReviewFilterRow *filterRow);
-    static Rows rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters);
+    static Rows rows(ReviewsPage *page, std::shared_ptr<ReviewFilters> filters, DioClient &http);
     // The scope's subject changed: the list for the new one.
     void followScope();
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;

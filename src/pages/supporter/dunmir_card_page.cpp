@@ -99,9 +99,9 @@ DetailPage<std::optional<VelmorinCard>>::Spec DunmirCardPage::spec(DunmirCardPag
 {
     Spec spec;
     spec.subject = QStringLiteral("your card");
-    spec.fetch = []() -> QCoro::Task<std::optional<VelmorinCard>> {
+    spec.fetch = [page]() -> QCoro::Task<std::optional<VelmorinCard>> {
         try {
-            SupporterRepository repository;
+            SupporterRepository repository(page->m_context.http);
             co_return co_await repository.getVelmorinCard();
         } catch (...) {
             throw SupportError(QStringLiteral("Failed to load card"));
@@ -241,7 +241,7 @@ QCoro::Task<void> DunmirCardPage::generate()
     std::optional<VelmorinCard> card;
     std::optional<QString> failure;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         card = co_await repository.generateVelmorinCard();
     } catch (...) {
         failure = friendlyErrorMessage(std::current_exception());

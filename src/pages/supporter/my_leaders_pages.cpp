@@ -64,9 +64,9 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
     spec.subject = QStringLiteral("your leaders");
     spec.failure.title = QStringLiteral("Failed to load leaders");
     spec.pullToRefresh = true;
-    spec.fetch = []() -> QCoro::Task<SupportedLeaders> {
+    spec.fetch = [page]() -> QCoro::Task<SupportedLeaders> {
         try {
-            SupporterRepository repository;
+            SupporterRepository repository(page->m_context.http);
             // Awaited on its own line: the compiler mishandles an await
             // inside a braced initialiser.
             QList<QJsonObject> entries = co_await repository.getMyLeaders();
@@ -273,7 +273,7 @@ QCoro::Task<void> EditSupportPage::save()
     const QString level = m_level;
     bool saved = false;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         const QJsonObject fields { { QStringLiteral("supportLevel"), level } };
         co_await repository.updateSupporterRelationship(m_leaderId, fields);
         saved = true;
@@ -310,7 +310,7 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     m_frame->refresh();
     bool withdrawn = false;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         co_await repository.withdrawSupport(m_leaderId);
         withdrawn = true;
     } catch (...) {

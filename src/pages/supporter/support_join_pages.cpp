@@ -122,7 +122,7 @@ QCoro::Task<void> SupportUrlEntryPage::resolve()
     std::optional<VelmorinCard> card;
     std::optional<QString> failure;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         card = co_await repository.getVelmorinCardBySlug(*slug);
     } catch (...) {
         failure = exceptionText(std::current_exception());
@@ -172,10 +172,10 @@ DetailPage<VelmorinCard>::Spec SupportJoinPage::spec(
     spec.sections = [page](const VelmorinCard &card) { return page->sections(card); };
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [cardId]() -> QCoro::Task<VelmorinCard> {
+    spec.fetch = [cardId, http = &context.http]() -> QCoro::Task<VelmorinCard> {
         std::optional<VelmorinCard> card;
         try {
-            SupporterRepository repository;
+            SupporterRepository repository(*http);
             card = co_await repository.getVelmorinCardById(cardId);
         } catch (...) {
             throw SupportError(exceptionText(std::current_exception()).contains(QLatin1String("404"))
@@ -312,7 +312,7 @@ QCoro::Task<void> SupportJoinPage::pledge()
     std::optional<SupporterRelationship> confirmed;
     std::optional<QString> failure;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         confirmed = co_await repository.confirmSupport(request);
     } catch (...) {
         failure = exceptionText(std::current_exception());
@@ -345,7 +345,7 @@ QCoro::Task<void> SupportJoinPage::upgradeToOfficeBot()
     request.subcategory = QStringLiteral("Office");
     std::optional<SupporterRelationship> upgraded;
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         upgraded = co_await repository.confirmSupport(request);
     } catch (...) {
         upgraded.reset();

@@ -216,7 +216,7 @@ MySupportersPage::MySupportersPage(const PageContext &context, QWidget *parent)
 { }
 
 MySupportersPage::MySupportersPage(const PageContext &context, std::shared_ptr<Shared> shared, QWidget *parent)
-    : ListPage<EnrichedSupporter>(context, spec(shared), rows(shared), parent)
+    : ListPage<EnrichedSupporter>(context, spec(shared), rows(shared, context.http), parent)
     , m_shared(std::move(shared))
 {
     setObjectName(QStringLiteral("mySupportersPage"));
@@ -368,7 +368,7 @@ QCoro::Task<void> MySupportersPage::changeTag(QString supporterId, QString tag, 
     const QStringList ids { supporterId };
     const QStringList tags { tag };
     try {
-        SupporterRepository repository;
+        SupporterRepository repository(m_context.http);
         if (add)
             co_await repository.addTags(ids, tags);
         else
@@ -466,13 +466,14 @@ ListPageBase::Spec MySupportersPage::spec(const std::shared_ptr<Shared> &shared)
 
 // A closure or local type beside a coroutine, not a coroutine parameter.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<Shared> &shared)
+ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<Shared> &shared, DioClient &http)
 {
     Rows rows;
     rows.pageSize = kPageSize;
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.fetch = [shared](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<EnrichedSupporter>> {
+    rows.fetch = [shared, http = &http](
+                     PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<EnrichedSupporter>> {
         // Held by the frame: the closure may go with the page while this waits.
         // The coroutine frame keeps its own copy.
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
@@ -481,7 +482,7 @@ ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<S
         const std::optional<QStringList> tags
             = state->selectedTags.isEmpty() ? std::nullopt : std::optional<QStringList>(state->selectedTags);
         const std::optional<PaginationParams> paging = params;
-        SupporterRepository repository;
+        SupporterRepository repository(*http);
         if (params.page != 1)
             co_return co_await repository.getSupporters(paging, level, tags);
         // The first page and the known tags are read together; either

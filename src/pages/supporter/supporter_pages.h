@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+class DioClient;
 class ElegantLabel;
 class ElegantTextField;
 class PageFrame;
@@ -193,7 +194,7 @@ protected:
 private:
     MySupportersPage(const PageContext &context, std::shared_ptr<Shared> shared, QWidget *parent);
     static Spec spec(const std::shared_ptr<Shared> &shared);
-    static Rows rows(const std::shared_ptr<Shared> &shared);
+    static Rows rows(const std::shared_ptr<Shared> &shared, DioClient &http);
     QCoro::Task<void> pickTag();
     QCoro::Task<void> changeTag(QString supporterId, QString tag, bool add);
 

@@ -128,7 +128,7 @@ QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
     const QString entity = value("principleEntityId");
     QPointer<ChannelTemplateForm> self(this);
     try {
-        MessageTemplateService service;
+        MessageTemplateService service(m_context.http);
         if (email && edited)
             co_await service.updateEmailTemplate(edited->id, subject, body, variables);
         else if (email)

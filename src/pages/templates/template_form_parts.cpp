@@ -63,6 +63,8 @@ void wire(FormPage::Spec &spec, const PageContext &context, QString submitLabel,
     // only about the fields.
     spec.extraDirty = [] { return false; };
     spec.submitLabel = std::move(submitLabel);
+    // The form's own button, at its foot under the channel's cards.
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
     spec.submit = std::move(submit);
     spec.onBack = [&context] {
         if (context.navigator)

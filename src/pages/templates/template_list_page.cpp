@@ -235,8 +235,9 @@ QCoro::Task<void> TemplateListPage::load()
     const QString vendor = m_channel.vendor;
     QList<MessageTemplate> loaded;
     bool failed = false;
+    MessageTemplateService service(m_context.http);
     try {
-        loaded = co_await MessageTemplateService().listTemplates(wire, vendor);
+        loaded = co_await service.listTemplates(wire, vendor);
     } catch (const std::exception &) {
         failed = true;
     }
@@ -264,8 +265,9 @@ QCoro::Task<void> TemplateListPage::autoSync()
     // Stored before asking, so a failed attempt counts too.
     g_lastTemplateSync = now;
     QPointer<TemplateListPage> self(this);
+    MessageTemplateService service(m_context.http);
     try {
-        co_await MessageTemplateService().syncTemplates();
+        co_await service.syncTemplates();
     } catch (const std::exception &) {
         co_return;
     }
@@ -274,7 +276,7 @@ QCoro::Task<void> TemplateListPage::autoSync()
     const quint64 sequence = ++m_loads;
     QList<MessageTemplate> loaded;
     try {
-        loaded = co_await MessageTemplateService().listWhatsAppTemplates();
+        loaded = co_await service.listWhatsAppTemplates();
     } catch (const std::exception &) {
         co_return;
     }
@@ -297,8 +299,9 @@ QCoro::Task<void> TemplateListPage::sync()
     QPointer<TemplateListPage> self(this);
     std::optional<TemplateSyncResult> result;
     bool failed = false;
+    MessageTemplateService service(m_context.http);
     try {
-        result = co_await MessageTemplateService().syncTemplates();
+        result = co_await service.syncTemplates();
     } catch (const std::exception &) {
         failed = true;
     }
@@ -324,8 +327,9 @@ QCoro::Task<void> TemplateListPage::remove(MessageTemplate item)
     if (!self || !answer)
         co_return;
     bool removed = false;
+    MessageTemplateService service(m_context.http);
     try {
-        removed = co_await MessageTemplateService().deleteTemplate(item.id);
+        removed = co_await service.deleteTemplate(item.id);
     } catch (const std::exception &) {
         removed = false;
     }

@@ -225,7 +225,7 @@ QCoro::Task<FormOutcome> VoiceTemplateForm::submit(FormPage::Values values)
     const QString language = edited ? edited->language : values.value(QStringLiteral("language"));
     QPointer<VoiceTemplateForm> self(this);
     try {
-        MessageTemplateService service;
+        MessageTemplateService service(m_context.http);
         if (edited)
             co_await service.updateVoiceTemplate(edited->id, language, persona, questions, sentDetails);
         else

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/team_cards.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -30,6 +31,17 @@ QString buttonLabel(const QString &kind)
     if (kind == QLatin1String("PHONE_NUMBER"))
         return QStringLiteral("Phone number");
     return QStringLiteral("Quick reply");
+}
+
+// Each kind's icon, in the add menu and on its card: a reply arrow, a link,
+// a phone.
+char32_t buttonGlyph(const QString &kind)
+{
+    if (kind == QLatin1String("URL"))
+        return 0xE102;
+    if (kind == QLatin1String("PHONE_NUMBER"))
+        return 0xE133;
+    return 0xE22A;
 }
 
 bool blank(const QString &text)
@@ -209,6 +221,7 @@ FormPage::Spec WhatsAppTemplateForm::spec()
     templateform::wire(
         spec, m_context, editing ? QStringLiteral("Save changes") : QStringLiteral("Submit for review"),
         [this] { return extra(); }, [this](FormPage::Values values) { return submit(std::move(values)); });
+    spec.submitAlignment = Qt::AlignRight;
     return spec;
 }
 
@@ -250,7 +263,9 @@ QWidget *WhatsAppTemplateForm::extra()
             return;
         QList<ElegantPopupItem<QString>> kinds;
         for (const char *word : { "QUICK_REPLY", "URL", "PHONE_NUMBER" })
-            kinds.append({ .value = QString::fromLatin1(word), .label = buttonLabel(QString::fromLatin1(word)) });
+            kinds.append({ .value = QString::fromLatin1(word),
+                .label = buttonLabel(QString::fromLatin1(word)),
+                .icon = buttonGlyph(QString::fromLatin1(word)) });
         showElegantPopup<QString>(
             anchor, kinds, [this](const QString &kind) { addButton(kind); }, { .align = PopupAlign::end });
     });
@@ -316,7 +331,13 @@ void WhatsAppTemplateForm::addButton(const QString &kind)
     card->setObjectName(QStringLiteral("templateButton"));
     QVBoxLayout *column = card->contentLayout();
     auto *head = new QHBoxLayout;
-    head->addWidget(kit::text(TextRole::LabelLarge, buttonLabel(kind), {}, 600), 1);
+    head->setSpacing(8);
+    auto *glyph = new GlyphView(buttonGlyph(kind), 14, AppTheme::txtSecondary());
+    glyph->setObjectName(QStringLiteral("templateButtonKind"));
+    head->addWidget(glyph, 0, Qt::AlignVCenter);
+    head->addWidget(kit::text(
+                        TextRole::LabelLarge, buttonLabel(kind), [] { return AppTheme::txtSecondary(); }, 600),
+        1);
     auto *remove = new TextActionButton(QStringLiteral("Remove"), [this, card] {
         for (int i = 0; i < m_buttons.size(); ++i)
             if (m_buttons.at(i).card == card) {
@@ -472,7 +493,7 @@ QCoro::Task<FormOutcome> WhatsAppTemplateForm::submit(FormPage::Values values)
     QPointer<WhatsAppTemplateForm> self(this);
     const std::optional<MessageTemplate> edited = m_edited;
     try {
-        MessageTemplateService service;
+        MessageTemplateService service(m_context.http);
         if (edited) {
             if (edited->status == MessageTemplateStatus::approved)
                 category.reset();

@@ -293,6 +293,10 @@ ContactListService::ContactListService()
     : m_repository(DioClient::instance())
 { }
 
+ContactListService::ContactListService(DioClient &client)
+    : m_repository(client)
+{ }
+
 ContactListService::ContactListService(ContactListRepository repository)
     : m_repository(repository)
 { }

@@ -48,6 +48,7 @@ class ContactListService
 {
 public:
     ContactListService();
+    explicit ContactListService(DioClient &client);
     explicit ContactListService(ContactListRepository repository);
 
     QCoro::Task<PaginatedResponse<ContactListMember>> getContactListMembers(

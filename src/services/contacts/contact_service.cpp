@@ -224,17 +224,19 @@ QCoro::Task<void> ContactRepository::deleteContact(QString id)
     }
 }
 
-ContactRepository &ContactService::repository()
-{
-    static ContactRepository shared(DioClient::instance());
-    return shared;
-}
+ContactService::ContactService()
+    : m_repository(DioClient::instance())
+{ }
+
+ContactService::ContactService(DioClient &client)
+    : m_repository(client)
+{ }
 
 QCoro::Task<PaginatedResponse<Contact>> ContactService::getMyContacts(
     PaginationParams params, std::optional<QString> search)
 {
     try {
-        auto page = repository().getMyContacts(params, std::move(search));
+        auto page = m_repository.getMyContacts(params, std::move(search));
         co_return co_await std::move(page);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Failed to get my contacts: ") + errorText());
@@ -246,7 +248,7 @@ QCoro::Task<PaginatedResponse<Contact>> ContactService::getPublicContacts(
     PaginationParams params, std::optional<QString> search)
 {
     try {
-        auto page = repository().getPublicContacts(params, std::move(search));
+        auto page = m_repository.getPublicContacts(params, std::move(search));
         co_return co_await std::move(page);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Failed to get public contacts: ") + errorText());
@@ -258,7 +260,7 @@ QCoro::Task<PaginatedResponse<Contact>> ContactService::getCombinedContacts(
     PaginationParams params, std::optional<QString> search)
 {
     try {
-        auto page = repository().getCombinedContacts(params, contactrequests::trimmedSearch(search));
+        auto page = m_repository.getCombinedContacts(params, contactrequests::trimmedSearch(search));
         co_return co_await std::move(page);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Error getting combined contacts: ") + errorText());
@@ -271,7 +273,7 @@ QCoro::Task<Contact> ContactService::getContact(QString id)
     try {
         if (id.trimmed().isEmpty())
             refuse("Contact ID cannot be empty");
-        auto contact = repository().getContact(id.trimmed());
+        auto contact = m_repository.getContact(id.trimmed());
         co_return co_await std::move(contact);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Error getting contact: ") + errorText());
@@ -285,7 +287,7 @@ QCoro::Task<Contact> ContactService::updateContact(QString id, ContactInput inpu
         if (id.trimmed().isEmpty())
             refuse("Contact ID cannot be empty");
         ContactRepository::ContactFields fields = checkedFields(input);
-        auto saved = repository().updateContact(id.trimmed(), std::move(fields));
+        auto saved = m_repository.updateContact(id.trimmed(), std::move(fields));
         co_return co_await std::move(saved);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Error updating contact: ") + errorText());
@@ -297,7 +299,7 @@ QCoro::Task<Contact> ContactService::createContact(ContactInput input)
 {
     try {
         ContactRepository::ContactFields fields = checkedFields(input);
-        auto created = repository().createContact(std::move(fields));
+        auto created = m_repository.createContact(std::move(fields));
         co_return co_await std::move(created);
     } catch (...) {
         debugLine(QStringLiteral("[ContactService] Error creating contact: ") + errorText());
@@ -311,7 +313,7 @@ QCoro::Task<void> ContactService::deleteContact(QString id)
         const QString trimmed = id.trimmed();
         if (trimmed.isEmpty())
             refuse("Contact ID cannot be empty");
-        auto deleted = repository().deleteContact(trimmed);
+        auto deleted = m_repository.deleteContact(trimmed);
         co_await std::move(deleted);
         for (const QString &key : { QStringLiteral("contacts_combined"), QStringLiteral("contacts_public"),
                  QStringLiteral("contacts_private"), QStringLiteral("contact_") + trimmed })

@@ -50,18 +50,20 @@ private:
     DioClient &m_client;
 };
 
-// The checking front of the address book. The listings are static; pages
-// create instances freely for the rest. All of them share one repository
-// over the shared client, built on first use.
+// The checking front of the address book, over the client it is given (the
+// shared one when built without); pages make one where they need it.
 class ContactService
 {
 public:
-    static QCoro::Task<PaginatedResponse<Contact>> getMyContacts(
+    ContactService();
+    explicit ContactService(DioClient &client);
+
+    QCoro::Task<PaginatedResponse<Contact>> getMyContacts(
         PaginationParams params, std::optional<QString> search = std::nullopt);
-    static QCoro::Task<PaginatedResponse<Contact>> getPublicContacts(
+    QCoro::Task<PaginatedResponse<Contact>> getPublicContacts(
         PaginationParams params, std::optional<QString> search = std::nullopt);
     // The search is trimmed first, so blanks are not sent.
-    static QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(
+    QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(
         PaginationParams params, std::optional<QString> search = std::nullopt);
 
     struct ContactInput
@@ -86,5 +88,5 @@ public:
     QCoro::Task<void> deleteContact(QString id);
 
 private:
-    static ContactRepository &repository();
+    ContactRepository m_repository;
 };

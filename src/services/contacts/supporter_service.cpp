@@ -48,6 +48,15 @@ OrderedJson textList(const QStringList &texts)
 
 } // namespace
 
+SupporterRepository::SupporterRepository(DioClient &client)
+    : m_client(&client)
+{ }
+
+DioClient &SupporterRepository::client() const
+{
+    return m_client ? *m_client : DioClient::instance();
+}
+
 QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSupporters(
     std::optional<PaginationParams> params, std::optional<SupportLevel> supportLevel, std::optional<QStringList> tags)
 {
@@ -58,7 +67,7 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSuppor
             query.addQueryItem(QStringLiteral("supportLevel"), supporterwords::wire(*supportLevel));
         if (tags && !tags->isEmpty())
             query.addQueryItem(QStringLiteral("tags"), tags->join(QLatin1Char(',')));
-        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(supportersPath()), query);
+        const HttpResponse response = co_await client().get(DioClient::url(supportersPath()), query);
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
             co_return PaginatedResponse<EnrichedSupporter>::emptyFor(page);
@@ -71,15 +80,14 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSuppor
 
 QCoro::Task<QJsonValue> SupporterRepository::getSupportersReply(PaginationParams params)
 {
-    const HttpResponse response
-        = co_await DioClient::instance().get(DioClient::url(supportersPath()), params.toQueryParams());
+    const HttpResponse response = co_await client().get(DioClient::url(supportersPath()), params.toQueryParams());
     co_return response.json();
 }
 
 QCoro::Task<QStringList> SupporterRepository::getAllTags()
 {
     try {
-        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(supportersPath("/tags")));
+        const HttpResponse response = co_await client().get(DioClient::url(supportersPath("/tags")));
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
             co_return QStringList();
@@ -98,7 +106,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::card(QString path,
     try {
         const QString url = DioClient::url(path);
         // The generation is a POST without a body.
-        auto sent = generate ? DioClient::instance().post(url) : DioClient::instance().get(url);
+        auto sent = generate ? client().post(url) : client().get(url);
         const HttpResponse response = co_await std::move(sent);
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
@@ -149,7 +157,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::generateVelmorinCa
 QCoro::Task<QList<QJsonObject>> SupporterRepository::getMyLeaders()
 {
     try {
-        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(supportersPath("/my-leaders")));
+        const HttpResponse response = co_await client().get(DioClient::url(supportersPath("/my-leaders")));
         QList<QJsonObject> leaders;
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
@@ -175,7 +183,7 @@ QCoro::Task<std::optional<QJsonObject>> SupporterRepository::updateSupporterStat
         const QString url
             = DioClient::url(supportersPath("/" + contactrequests::segment(supporterId, "Supporter ID") + "/status"));
         const RequestBody body = contactrequests::orderedBody(UpdateSupporterStatusRequest {}.toJson());
-        const HttpResponse response = co_await DioClient::instance().put(url, body);
+        const HttpResponse response = co_await client().put(url, body);
         const std::optional<QJsonObject> success = successBody(response);
         if (!success)
             co_return std::nullopt;
@@ -197,7 +205,7 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::relations
         // Each of these records a decision of the user: never sent twice.
         if (method == "POST")
             request = request.sentOnce();
-        const HttpResponse response = co_await DioClient::instance().request(method, DioClient::url(path), request);
+        const HttpResponse response = co_await client().request(method, DioClient::url(path), request);
         const std::optional<QJsonObject> success = successBody(response);
         if (!success)
             co_return std::nullopt;
@@ -252,8 +260,7 @@ QCoro::Task<bool> SupporterRepository::tagChange(
         OrderedJson body = OrderedJson::object();
         body["supporterIds"] = textList(supporterIds);
         body["tags"] = textList(tags);
-        const HttpResponse response
-            = co_await DioClient::instance().post(DioClient::url(path), contactrequests::orderedBody(body));
+        const HttpResponse response = co_await client().post(DioClient::url(path), contactrequests::orderedBody(body));
         co_return successBody(response).has_value();
     } catch (...) {
         debugLine(QStringLiteral("[SupporterRepository] ") + failureLine + supporterErrorText());
@@ -272,6 +279,10 @@ QCoro::Task<bool> SupporterRepository::removeTags(QStringList supporterIds, QStr
     return tagChange(supportersPath("/tags/remove"), std::move(supporterIds), std::move(tags),
         QStringLiteral("Failed to remove tags: "));
 }
+
+SupporterService::SupporterService(DioClient &client)
+    : m_repository(client)
+{ }
 
 SupporterService::SupporterService(SupporterRepository repository)
     : m_repository(repository)

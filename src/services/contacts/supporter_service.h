@@ -12,12 +12,17 @@
 #include <QStringList>
 #include <optional>
 
+class DioClient;
+
 // The REST calls of the supporter network on "/supporters", through the
-// shared client read at each call. A reply that is not a success answers
+// client it is given (the shared one when built without). A reply that is not a success answers
 // null, false or empty; every failure is logged and thrown on.
 class SupporterRepository
 {
 public:
+    SupporterRepository() = default;
+    explicit SupporterRepository(DioClient &client);
+
     QCoro::Task<PaginatedResponse<EnrichedSupporter>> getSupporters(std::optional<PaginationParams> params = {},
         std::optional<SupportLevel> supportLevel = {}, std::optional<QStringList> tags = {});
     // The reply's body as sent, for a list that reads its items one by one.
@@ -44,6 +49,9 @@ private:
     QCoro::Task<std::optional<SupporterRelationship>> relationship(
         QByteArray method, QString path, std::optional<QByteArray> body, QString failureLine);
     QCoro::Task<bool> tagChange(QString path, QStringList supporterIds, QStringList tags, QString failureLine);
+    DioClient &client() const;
+
+    DioClient *m_client = nullptr;
 };
 
 // The associates page's front: card reads turn failures into null, the
@@ -52,6 +60,7 @@ class SupporterService
 {
 public:
     SupporterService() = default;
+    explicit SupporterService(DioClient &client);
     explicit SupporterService(SupporterRepository repository);
 
     QCoro::Task<std::optional<VelmorinCard>> getVelmorinCard();

@@ -148,7 +148,7 @@ std::optional<QJsonObject> readSaga(const QJsonValue &body)
     return data.toObject();
 }
 
-QCoro::Task<Page> fetchActivity(int page, QString status)
+QCoro::Task<Page> fetchActivity(DioClient *http, int page, QString status)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
@@ -157,7 +157,7 @@ QCoro::Task<Page> fetchActivity(int page, QString status)
         query.addQueryItem(QStringLiteral("status"), status);
     HttpResponse reply;
     try {
-        reply = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/broadcast/activity")), query);
+        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/activity")), query);
     } catch (const std::exception &error) {
         qInfo().noquote() << "broadcast activity failed:" << error.what();
         throw LoadFailed(activityFailure());
@@ -165,14 +165,14 @@ QCoro::Task<Page> fetchActivity(int page, QString status)
     co_return readActivity(reply.json());
 }
 
-QCoro::Task<Page> fetchRequests(int page)
+QCoro::Task<Page> fetchRequests(DioClient *http, int page)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("limit"), QString::number(kPageSize));
     HttpResponse reply;
     try {
-        reply = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/broadcast/pending-actions")), query);
+        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/pending-actions")), query);
     } catch (const std::exception &error) {
         qInfo().noquote() << "broadcast requests failed:" << error.what();
         throw LoadFailed(requestsFailure());
@@ -180,14 +180,14 @@ QCoro::Task<Page> fetchRequests(int page)
     co_return readRequests(reply.json());
 }
 
-QCoro::Task<std::optional<QJsonObject>> fetchSaga(QString sagaId)
+QCoro::Task<std::optional<QJsonObject>> fetchSaga(DioClient *http, QString sagaId)
 {
     const std::optional<QString> segment = pathsegment::encode(sagaId);
     if (!segment)
         throw LoadFailed(sagaFailure());
     HttpResponse reply;
     try {
-        reply = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/broadcast/saga/") + *segment));
+        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/saga/") + *segment));
     } catch (const std::exception &error) {
         qInfo().noquote() << "broadcast detail failed:" << error.what();
         throw LoadFailed(sagaFailure());

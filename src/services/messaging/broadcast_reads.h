@@ -9,7 +9,9 @@
 #include <QString>
 #include <optional>
 
-// The broadcast pages' reads on the shared client: the activity list, the
+class DioClient;
+
+// The broadcast pages' reads on the client they are given: the activity list, the
 // requests that wait for the user, and one broadcast with its posts. The
 // service keeps these as plain objects, and so do the pages.
 namespace broadcasts {
@@ -45,10 +47,10 @@ Page readRequests(const QJsonValue &body);
 std::optional<QJsonObject> readSaga(const QJsonValue &body);
 
 // The status word is left out for "ALL".
-QCoro::Task<Page> fetchActivity(int page, QString status);
-QCoro::Task<Page> fetchRequests(int page);
+QCoro::Task<Page> fetchActivity(DioClient *http, int page, QString status);
+QCoro::Task<Page> fetchRequests(DioClient *http, int page);
 // An id that cannot be one path segment fails before any request.
-QCoro::Task<std::optional<QJsonObject>> fetchSaga(QString sagaId);
+QCoro::Task<std::optional<QJsonObject>> fetchSaga(DioClient *http, QString sagaId);
 
 QString activityFailure();
 QString requestsFailure();

@@ -79,15 +79,14 @@ Feed readFeed(const QJsonValue &body)
     return feed;
 }
 
-QCoro::Task<Feed> fetchFeed(QStringList types)
+QCoro::Task<Feed> fetchFeed(DioClient *http, QStringList types)
 {
     QUrlQuery query;
     if (!types.isEmpty())
         query.addQueryItem(QStringLiteral("types"), types.join(u','));
     RequestOptions options;
     options.headers.append({ QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") });
-    const HttpResponse reply
-        = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/push-notification")), query, options);
+    const HttpResponse reply = co_await http->get(DioClient::url(QStringLiteral("/push-notification")), query, options);
     co_return readFeed(reply.json());
 }
 
@@ -161,7 +160,7 @@ ApprovalsPage readApprovals(const QJsonValue &body)
     return page;
 }
 
-QCoro::Task<ApprovalsPage> fetchApprovals(PendingActionsFilter filter, int page)
+QCoro::Task<ApprovalsPage> fetchApprovals(DioClient *http, PendingActionsFilter filter, int page)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("status"), QStringLiteral("PENDING"));
@@ -170,8 +169,7 @@ QCoro::Task<ApprovalsPage> fetchApprovals(PendingActionsFilter filter, int page)
     const QStringList types = actionTypesOf(filter);
     if (!types.isEmpty())
         query.addQueryItem(QStringLiteral("actionType"), types.join(u','));
-    const HttpResponse reply
-        = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/pending-actions")), query);
+    const HttpResponse reply = co_await http->get(DioClient::url(QStringLiteral("/pending-actions")), query);
     co_return readApprovals(reply.json());
 }
 

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-// The notification inbox's two reads: the activity feed and one page of what
-// waits for approval. Both throw on a failed request or a reply that is not
+class DioClient;
+
+// The notification inbox's two reads, over the client they are given: the
+// activity feed and one page of what waits for approval. Both throw on a failed request or a reply that is not
 // the expected shape; a single malformed element is left out with a log
 // line instead, so one bad record never empties the inbox.
 namespace notificationinbox {
@@ -36,7 +38,7 @@ struct Feed
 };
 // Reads the feed reply; throws JsonShapeError when it is not a list.
 Feed readFeed(const QJsonValue &body);
-QCoro::Task<Feed> fetchFeed(QStringList types);
+QCoro::Task<Feed> fetchFeed(DioClient *http, QStringList types);
 
 // The action types a filter asks for (none for all).
 QStringList actionTypesOf(reviewlist::PendingActionsFilter filter);
@@ -51,7 +53,7 @@ struct ApprovalsPage
 // Reads one approvals reply; throws JsonShapeError for a reply that is not
 // of the success shape or a page count that is not a whole number.
 ApprovalsPage readApprovals(const QJsonValue &body);
-QCoro::Task<ApprovalsPage> fetchApprovals(reviewlist::PendingActionsFilter filter, int page);
+QCoro::Task<ApprovalsPage> fetchApprovals(DioClient *http, reviewlist::PendingActionsFilter filter, int page);
 
 inline constexpr int kApprovalsPageSize = 50;
 

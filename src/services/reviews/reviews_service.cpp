@@ -49,6 +49,11 @@ QString reviewsClientMessage(const HttpError &error)
 
 } // namespace
 
+DioClient &ReviewsService::client() const
+{
+    return m_client ? *m_client : DioClient::instance();
+}
+
 QCoro::Task<ReviewsListing> ReviewsService::listReviews(ReviewsQuery filter)
 {
     try {
@@ -60,8 +65,7 @@ QCoro::Task<ReviewsListing> ReviewsService::listReviews(ReviewsQuery filter)
             query.addQueryItem(QStringLiteral("rating"), QString::number(*filter.rating));
         addReviewFilter(query, "subjectId", filter.subjectId);
         addReviewFilter(query, "cursor", filter.cursor);
-        QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);
+        QCoro::Task<HttpResponse> fetching = client().get(DioClient::url(QStringLiteral("/reviews")), query);
         const HttpResponse response = co_await std::move(fetching);
         co_return reviewsListingFrom(response.json());
     } catch (const HttpError &error) {
@@ -82,7 +86,7 @@ QCoro::Task<std::optional<Review>> ReviewsService::getReview(QString provider, Q
         // review, and must not reach the list route or its parent.
         if (!ConversationService::isUsableId(provider) || !ConversationService::isUsableId(reviewId))
             throw std::invalid_argument("no usable provider or review id");
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(QStringLiteral("/reviews/")
+        QCoro::Task<HttpResponse> fetching = client().get(DioClient::url(QStringLiteral("/reviews/")
             + ConversationService::segment(provider) + QLatin1Char('/') + ConversationService::segment(reviewId)));
         const HttpResponse response = co_await std::move(fetching);
         const QJsonValue body = response.json();

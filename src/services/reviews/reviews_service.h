@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // One page of the reviews list.
 struct ReviewsListing
 {
@@ -30,13 +32,23 @@ struct ReviewsQuery
     QString cursor;
 };
 
-// Customer reviews on the api host. No state: the operations are static
-// over the shared client. Replies carry no envelope. Nothing is thrown: a
+// Customer reviews on the api host, over the client it is given (the shared
+// one when built without). Replies carry no envelope. Nothing is thrown: a
 // failure writes one "[ReviewsService] ..." debug line and gives an empty
 // page (marked failed) or none.
 class ReviewsService
 {
 public:
-    static QCoro::Task<ReviewsListing> listReviews(ReviewsQuery query);
-    static QCoro::Task<std::optional<Review>> getReview(QString provider, QString reviewId);
+    ReviewsService() = default;
+    explicit ReviewsService(DioClient &client)
+        : m_client(&client)
+    { }
+
+    QCoro::Task<ReviewsListing> listReviews(ReviewsQuery query);
+    QCoro::Task<std::optional<Review>> getReview(QString provider, QString reviewId);
+
+private:
+    DioClient &client() const;
+
+    DioClient *m_client = nullptr;
 };

@@ -196,8 +196,12 @@ QWidget *FormPage::buildForm()
         column->addSpacing(8);
         m_submitButton = new PrimaryButton(m_spec.submitLabel, [this] { m_submitAction->trigger(); });
         m_submitButton->setObjectName(QStringLiteral("formSubmitButton"));
-        m_submitButton->setWidth(PrimaryButton::fullWidth);
-        column->addWidget(m_submitButton);
+        if (m_spec.submitAlignment) {
+            column->addWidget(m_submitButton, 0, *m_spec.submitAlignment);
+        } else {
+            m_submitButton->setWidth(PrimaryButton::fullWidth);
+            column->addWidget(m_submitButton);
+        }
     }
     redraw();
     return form;

@@ -163,6 +163,9 @@ public:
         // own full-width button under its fields.
         enum class SubmitPlacement { TopBar, BelowFields };
         SubmitPlacement submitPlacement = SubmitPlacement::TopBar;
+        // Under the fields: the button's side (as wide as its label), or
+        // none for the full width.
+        std::optional<Qt::Alignment> submitAlignment;
         // Asks about unsaved changes before any way out; a form of secrets
         // says false, so nothing offers to send them on leaving.
         bool askBeforeLeaving = true;
