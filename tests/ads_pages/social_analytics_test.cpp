@@ -276,7 +276,7 @@ TEST_F(SocialAnalyticsPageTest, TheChosenChipAsksNothingAndAnotherAsksAtOnce)
     const auto fillOf = [](QWidget *chip) {
         const QImage image = chip->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
-        return image.pixelColor(int(8 * ratio), int(chip->height() / 2 * ratio)).rgb();
+        return image.pixelColor(int(8 * ratio), int(chip->height() * ratio / 2)).rgb();
     };
     EXPECT_EQ(fillOf(week), QColor::fromRgba(0xFF3D4A94).rgb());
     EXPECT_EQ(fillOf(month), AppTheme::bgSecondary().rgb());

@@ -346,7 +346,7 @@ QList<KeyedColumn::Entry> AdSetsSection::rowEntries(const QList<AdSet> &sets)
 {
     QList<KeyedColumn::Entry> list;
     for (int i = 0; i < sets.size(); ++i) {
-        const AdSet set = sets.at(i);
+        const AdSet &set = sets.at(i);
         const bool open = m_open.contains(set.id);
         const std::optional<AdsResult> ads = open ? m_model.adsFor(m_platform, set.id) : std::nullopt;
         QStringList print { set.id, set.name, QString::number(open) };

@@ -47,7 +47,7 @@ private:
     UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId, QString platform,
         ActionSlot openSource, QWidget *parent);
     static Spec spec(
-        DioClient &http, std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource);
+        DioClient *http, std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource);
     static QList<KeyedColumn::Entry> sections(const SocialUpdate &update, const ActionSlot &shared);
     void openSource() const;
 
