@@ -4,7 +4,8 @@
 
 QCoro::Task<std::optional<SocialUpdate>> SocialUpdateRepository::getPostByPlatformId(QString platform, QString postId)
 {
+    ContentService content(m_client);
     QCoro::Task<std::optional<SocialUpdate>> reading
-        = ContentService::fetchPostByPlatformId(std::move(platform), std::move(postId));
+        = content.fetchPostByPlatformId(std::move(platform), std::move(postId));
     co_return co_await std::move(reading);
 }

@@ -1,6 +1,7 @@
 #include "ads_test_fixture.h"
 #include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ad_detail_rules.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 
 #include <QTest>
@@ -244,8 +245,19 @@ TEST_F(AdDetailPageTest, AHandedRowShowsAtOnceAndItsAudiencesOpenToTheirAdsFetch
     ASSERT_TRUE(waitUntil([&] { return shownRows(QStringLiteral("adSetRow")) == 2; }));
     EXPECT_EQ(service->requests(fake::Host::Api, QStringLiteral("/ads-management/adsets")).size(), 1);
 
+    // The audiences stand in one card, a divider between each two.
+    auto *card = find<ElegantCard>(QStringLiteral("adSetsCard"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("adSetRow")).size(), 2);
+    EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("adSetDivider")).size(), 1);
+
     const QString first = row.id + QStringLiteral("-as1");
-    section->toggle(first);
+    QWidget *firstRow = nullptr;
+    for (QWidget *candidate : card->findChildren<QWidget *>(QStringLiteral("adSetRow")))
+        if (candidate->property("adSetId").toString() == first)
+            firstRow = candidate;
+    ASSERT_TRUE(firstRow);
+    QTest::mouseClick(firstRow, Qt::LeftButton, {}, QPoint(24, 16));
     EXPECT_TRUE(section->isOpen(first));
     ASSERT_TRUE(waitUntil([&] { return shownRows(QStringLiteral("adRow")) == 2; }));
     section->toggle(first);

@@ -10,9 +10,12 @@
 #include "recording_ui_seams.h"
 #include "routes/ads_routes.h"
 #include "services/http/dio_client.h"
+#include "shown_labels.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
@@ -23,9 +26,11 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -217,8 +222,26 @@ TEST_F(AdsPageTest, DaypartingSendsTheChosenDaysSorted)
     await(page->runAction(adsrules::AdsAction::setDayparting, spring));
     auto *dialog = window.findChild<DaypartingDialog *>();
     ASSERT_TRUE(dialog);
-    for (const int day : { 1, 2, 3, 4, 5 })
-        dialog->toggleDay(0, day);
+    // The chips of the window shown now (a tap draws the cards again).
+    const auto dayChip = [&](int day) -> ElegantCard * {
+        for (auto *chip : dialog->findChildren<ElegantCard *>(QStringLiteral("day%1").arg(day)))
+            if (chip->isVisible())
+                return chip;
+        return nullptr;
+    };
+    const auto outlined = [](ElegantCard *chip) { return chip->decoration().borderColor.isValid(); };
+    ASSERT_TRUE(dayChip(1) && dayChip(0));
+    EXPECT_TRUE(outlined(dayChip(1))) << "Monday starts chosen";
+    EXPECT_FALSE(outlined(dayChip(0)));
+    EXPECT_EQ(dayChip(1)->toolTip(), QStringLiteral("Mon"));
+    EXPECT_EQ(dayChip(1)->findChild<ElegantLabel *>(QStringLiteral("dayLetter"))->textColor(), AppTheme::accent());
+    for (const int day : { 1, 2, 3, 4, 5 }) {
+        ElegantCard *chip = dayChip(day);
+        ASSERT_TRUE(chip) << day;
+        QTest::mouseClick(chip, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return dayChip(day) && !outlined(dayChip(day)); })) << day;
+    }
+    EXPECT_EQ(dayChip(3)->findChild<ElegantLabel *>(QStringLiteral("dayLetter"))->textColor(), AppTheme::txtTertiary());
     dialog->save();
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Window 1: pick at least one day."));
     dialog->toggleDay(0, 5);
@@ -256,6 +279,86 @@ TEST_F(AdsPageTest, ABudgetThatIsNoAmountSendsNothingAndAGoodOneSaysTheFullAmoun
     EXPECT_EQ(notices.titles().first(), QStringLiteral("Bumped to £12.50/lifetime cap on Meta."));
     const QJsonObject budget = bodiesTo("/ads-management/campaigns/120210551").first().json()["budget"].toObject();
     EXPECT_EQ(budget, (QJsonObject { { "amount", 12.5 }, { "type", "LIFETIME" }, { "currency", "GBP" } }));
+}
+
+// Bad input is refused where it was typed or picked, in the dialog's own
+// words, with the dialog left open and nothing sent.
+TEST_F(AdsPageTest, EachDialogRefusesBadInputInItsOwnWordsAndSendsNothing)
+{
+    open();
+    const AdCampaignMetrics spring = *row("120210551");
+    struct Case
+    {
+        const char *name;
+        adsrules::AdsAction action;
+        std::function<void(CampaignDialogPanel *)> input;
+        // True: Enter in the amount field saves, else a click on Save.
+        bool enter;
+        QString words;
+    };
+    const auto typed = [](const char *text) {
+        return [text](CampaignDialogPanel *dialog) {
+            QLineEdit *line = static_cast<BudgetDialog *>(dialog)->amountField()->lineEdit();
+            line->setFocus();
+            QTest::keyClicks(line, QString::fromUtf8(text));
+        };
+    };
+    const auto days = [](QList<int> off) {
+        return [off](CampaignDialogPanel *dialog) {
+            for (const int day : off)
+                static_cast<DaypartingDialog *>(dialog)->toggleDay(0, day);
+        };
+    };
+    const QString amount = QStringLiteral("Enter an amount greater than zero.");
+    const Case cases[] = {
+        { "nothing typed", adsrules::AdsAction::adjustBudget, typed(""), true, amount },
+        { "a lone point", adsrules::AdsAction::adjustBudget, typed("."), false, amount },
+        { "zero", adsrules::AdsAction::adjustBudget, typed("0.00"), true, amount },
+        { "letters are not taken", adsrules::AdsAction::adjustBudget, typed("abc"), false, amount },
+        { "two points", adsrules::AdsAction::adjustBudget, typed("1.2.3"), false, amount },
+        { "no dates", adsrules::AdsAction::changeSchedule, [](CampaignDialogPanel *) {}, false,
+            QStringLiteral("Pick a start, an end, or both.") },
+        { "a window without days", adsrules::AdsAction::setDayparting, days({ 1, 2, 3, 4, 5 }), false,
+            QStringLiteral("Window 1: pick at least one day.") },
+        { "a window that ends as it starts", adsrules::AdsAction::setDayparting,
+            [](CampaignDialogPanel *dialog) { static_cast<DaypartingDialog *>(dialog)->setEnd(0, QTime(9, 0)); }, false,
+            QStringLiteral("Window 1: end time must be after the start time.") },
+        { "the second window overnight", adsrules::AdsAction::setDayparting,
+            [](CampaignDialogPanel *dialog) {
+                auto *dayparting = static_cast<DaypartingDialog *>(dialog);
+                dayparting->addWindow();
+                dayparting->setStart(1, QTime(22, 0));
+                dayparting->setEnd(1, QTime(2, 0));
+            },
+            false, QStringLiteral("Window 2: end time must be after the start time.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        await(page->runAction(c.action, spring));
+        auto *dialog = ModalHost::instance().topModal()
+            ? ModalHost::instance().topModal()->findChild<CampaignDialogPanel *>()
+            : nullptr;
+        ASSERT_TRUE(dialog);
+        c.input(dialog);
+        if (c.enter)
+            QTest::keyClick(static_cast<BudgetDialog *>(dialog)->amountField()->lineEdit(), Qt::Key_Return);
+        else
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->errorText(), c.words);
+        if (auto *budget = qobject_cast<BudgetDialog *>(dialog)) {
+            EXPECT_EQ(budget->amountField()->errorText(), c.words) << "under the field";
+            EXPECT_FALSE(showsLabel(dialog, c.words)) << "and only there";
+        } else {
+            EXPECT_TRUE(showsLabel(dialog, c.words)) << "the words are shown in the dialog";
+        }
+        EXPECT_FALSE(dialog->isSaving());
+        EXPECT_FALSE(ModalHost::instance().openModals().isEmpty()) << "the dialog stays open";
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    }
+    EXPECT_TRUE(bodiesTo("/ads-management/campaigns/120210551").isEmpty());
+    EXPECT_TRUE(bodiesTo("/ads-management/audiences/120210551/dayparting").isEmpty());
+    EXPECT_TRUE(notices.toasts.isEmpty());
 }
 
 // Closing the dialog by its barrier while it saves lets the change finish
@@ -334,6 +437,41 @@ TEST_F(AdsPageTest, TheTableFadesAndIgnoresThePointerOnlyWhileAReloadRuns)
     testsupport::await(std::move(reload));
     EXPECT_FALSE(fade->isEnabled());
     EXPECT_FALSE(section->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(AdsPageTest, TheDimmingFadesIn180MsBothWaysAndIsInertAtOnce)
+{
+    open();
+    auto *section = page->findChild<adsparts::CampaignsSection *>();
+    ASSERT_TRUE(section);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(section->graphicsEffect());
+    ASSERT_TRUE(fade);
+    KitMotion::setAnimationsEnabled(true);
+    const QList<AdCampaignMetrics> rows = model->campaigns();
+    QVariantAnimation *animation = section->fadeAnimation();
+    // The animation is stepped by hand: no frame of the clock is waited for.
+    struct Step
+    {
+        bool dimmed;
+        qreal settled;
+    };
+    for (const Step step : { Step { true, 0.55 }, Step { false, 1.0 } }) {
+        section->show(rows, std::nullopt, true, QString(), step.dimmed);
+        ASSERT_EQ(animation->state(), QAbstractAnimation::Running) << step.dimmed;
+        animation->pause();
+        EXPECT_EQ(animation->duration(), 180);
+        EXPECT_TRUE(fade->isEnabled());
+        EXPECT_EQ(section->testAttribute(Qt::WA_TransparentForMouseEvents), step.dimmed) << "at once";
+        animation->setCurrentTime(90);
+        EXPECT_GT(fade->opacity(), 0.56);
+        EXPECT_LT(fade->opacity(), 0.99);
+        animation->resume();
+        animation->setCurrentTime(180);
+        EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
+        EXPECT_DOUBLE_EQ(fade->opacity(), step.settled);
+        EXPECT_EQ(fade->isEnabled(), step.dimmed) << "undimmed, the table paints directly";
+    }
+    KitMotion::setAnimationsEnabled(false);
 }
 
 } // namespace

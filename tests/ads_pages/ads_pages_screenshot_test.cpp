@@ -4,6 +4,7 @@
 #include "page_screenshots.h"
 #include "pages/ads/ad_detail_page.h"
 #include "pages/ads/ads_page.h"
+#include "pages/ads/campaign_dialogs.h"
 #include "pages/ads/social_analytics_page.h"
 #include "recording_ui_seams.h"
 #include "routes/ads_routes.h"
@@ -63,6 +64,27 @@ TEST_F(AdsPageScreenshots, CampaignWithAnOpenAudience)
         QStringLiteral("ads_campaign"),
         [&] { return new AdDetailPage(context, model, QStringLiteral("meta"), id, std::nullopt); }, opened);
     EXPECT_TRUE(waitUntil([&] { return !model.isFetchingAnything(); }));
+}
+
+TEST_F(AdsPageScreenshots, DaypartingDialogWithTwoWindows)
+{
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    const PageContext context = testPageContext(&navigator, &notices);
+    AdsViewModel model(DioClient::instance());
+    AdCampaignMetrics campaign;
+    campaign.id = QStringLiteral("120210551");
+    campaign.name = QStringLiteral("Spring menu launch");
+    campaign.platform = QStringLiteral("meta");
+    campaign.adAccountId = QStringLiteral("act_meta");
+    shootPageLightDarkWideNarrow(
+        QStringLiteral("ads_dayparting"),
+        [&] {
+            auto *dialog = new DaypartingDialog(context, model, campaign);
+            dialog->addWindow();
+            return dialog;
+        },
+        [](QWidget *) { return true; });
 }
 
 TEST_F(AdsPageScreenshots, SocialAnalytics)

@@ -6,6 +6,7 @@
 #include "recording_ui_seams.h"
 #include "routes/analytics_routes.h"
 #include "services/http/dio_client.h"
+#include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/pull_to_refresh.h"
@@ -269,6 +270,16 @@ TEST_F(SocialAnalyticsPageTest, TheChosenChipAsksNothingAndAnotherAsksAtOnce)
     EXPECT_EQ(reads(), 2);
     // Eight days of snapshots, both ends counted.
     EXPECT_EQ(model->platforms().first().followerHistory.size(), 8);
+
+    // The chosen chip is filled indigo, the others the secondary background;
+    // looked at left of the label, inside the rounding.
+    const auto fillOf = [](QWidget *chip) {
+        const QImage image = chip->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(int(8 * ratio), int(chip->height() * ratio / 2)).rgb();
+    };
+    EXPECT_EQ(fillOf(week), QColor::fromRgba(0xFF3D4A94).rgb());
+    EXPECT_EQ(fillOf(month), AppTheme::bgSecondary().rgb());
 }
 
 TEST_F(SocialAnalyticsPageTest, AnOlderWindowFinishingLastDoesNotReplaceTheNewerOne)

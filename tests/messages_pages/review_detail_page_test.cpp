@@ -18,6 +18,7 @@
 #include "services/reviews/review_draft_actions.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -147,6 +148,34 @@ TEST_F(ReviewDetailPageTest, ADraftApprovedAgainWhileTheFirstIsOnItsWayIsPostedO
     EXPECT_EQ(notices.titles(), QStringList { "Reply posted" });
 }
 
+TEST_F(ReviewDetailPageTest, TheDraftControlsGreyOutWhileAnActionRuns)
+{
+    ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+    ASSERT_TRUE(waitUntil([page] { return page->draftField() != nullptr; }));
+    auto *regenerate = dynamic_cast<ReviewTextAction *>(
+        page->frame()->findChild<TextActionButton *>(QStringLiteral("regenerateReview")));
+    auto *skip
+        = dynamic_cast<ReviewTextAction *>(page->frame()->findChild<TextActionButton *>(QStringLiteral("skipReview")));
+    ASSERT_TRUE(regenerate && skip);
+    EXPECT_EQ(regenerate->icon(), "refresh-cw");
+    EXPECT_EQ(regenerate->color(), AppTheme::accent());
+    EXPECT_EQ(skip->color(), AppTheme::txtSecondary());
+
+    // The approval's answer is held: the page stays busy until it comes.
+    service->fault(fake::Host::Api, "POST", "/pending-actions/:id/approve", fake::Fault { .hold = true });
+    auto *approve = page->frame()->findChild<PrimaryButton *>(QStringLiteral("approveReview"));
+    ASSERT_TRUE(approve);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    EXPECT_TRUE(page->isBusy());
+    EXPECT_FALSE(regenerate->isEnabled());
+    EXPECT_EQ(regenerate->color(), AppTheme::txtTertiary());
+    EXPECT_EQ(skip->color(), AppTheme::txtTertiary());
+    EXPECT_TRUE(page->draftField()->isReadOnly());
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Reply posted"); }));
+}
+
 TEST_F(ReviewDetailPageTest, SkipNamesItsReasonAndRegenerateKeepsAnUnchangedDraft)
 {
     ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
@@ -203,6 +232,9 @@ TEST_F(ReviewDetailPageTest, OpenOnTheProviderOpensTheReviewsLinkOnlyThroughTheO
     auto *link = page->frame()->findChild<TextActionButton *>(QStringLiteral("reviewOpenOnProvider"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->text(), "Open on Google Business");
+    auto *iconLink = dynamic_cast<ReviewTextAction *>(link);
+    ASSERT_TRUE(iconLink);
+    EXPECT_EQ(iconLink->icon(), "link") << "an outside link says so";
     EXPECT_TRUE(page->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderLogo"))) << "Google's own mark";
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(opener.opened, (QList<QUrl> { QUrl("https://reviews.example.com/google_business_profile/rv-1001") }));

@@ -2,6 +2,7 @@
 // card of "/your-activity" opens this page, which shows the profile header
 // over the account's posts for Facebook and Instagram, asks nothing for
 // other platforms, and lets the profile and the posts fail and retry apart.
+#include "finished_replies.h"
 #include "pages/messages/your_activity_page.h"
 #include "pages/social/account_detail_page.h"
 #include "served_images.h"
@@ -180,4 +181,49 @@ TEST_F(AccountDetailPageTest, ARefreshAsksBothAgainAndNoPostsIsSaidSo)
     EXPECT_TRUE(settled(page));
     EXPECT_EQ(smSent(QStringLiteral("/instagram/profiles")).size(), 2);
     EXPECT_EQ(smSent(QStringLiteral("/instagram/media")).size(), 2);
+}
+
+// The first read of the posts is held while a refresh (F5) reads them again;
+// the first answer, a failure or another set of posts, lands after the
+// second: the second's posts stay.
+TEST_F(AccountDetailPageTest, AnOlderPostsLoadAnsweringLastLeavesTheNewerPosts)
+{
+    struct Case
+    {
+        const char *name;
+        bool olderFails;
+    };
+    for (const Case c : { Case { "an older failure", true }, Case { "older posts", false } }) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/facebook/get-user-posts");
+        int asked = 0;
+        service->route(fake::Host::Sm, "GET", path, [&asked, c](const fake::Request &) {
+            if (++asked > 1)
+                return fake::Response::pass();
+            if (c.olderFails)
+                return fake::Response::json(QJsonObject {}, 502);
+            return fake::Response::json(QJsonObject { { "status", "success" },
+                { "data", QJsonArray { QJsonObject { { "id", "fb-older-1" }, { "message", "From before" } } } } });
+        });
+        service->fault(fake::Host::Sm, "GET", path, fake::Fault { .hold = true });
+        const testsupport::FinishedReplies finished(context.http.networkAccessManager());
+        auto *page = open(new AccountDetailPage(context, QStringLiteral("facebook"), QStringLiteral("fb-10442")));
+        ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+        EXPECT_TRUE(page->postsLoading());
+
+        QTest::keyClick(page->frame(), Qt::Key_F5);
+        ASSERT_TRUE(waitUntil([page] { return postCards(page).size() == 5; }));
+        EXPECT_FALSE(page->postsLoading());
+        const QStringList newer = postCards(page);
+
+        ASSERT_EQ(service->releaseHeld(), 1);
+        ASSERT_TRUE(waitUntil([&] { return finished.count(path) == 2; }));
+        EXPECT_EQ(postCards(page), newer);
+        EXPECT_FALSE(page->postsError());
+        EXPECT_FALSE(page->postsLoading());
+        EXPECT_EQ(asked, 2);
+        delete page;
+        service->clearRoutes();
+        fake::installSocialRoutes(*service);
+    }
 }

@@ -29,7 +29,7 @@ class PostInsightsSheetTest : public SocialPagesTest
 protected:
     PostInsightsView *sheet(PostInsightsRequest request)
     {
-        auto *made = open(new PostInsightsView(std::move(request), true));
+        auto *made = open(new PostInsightsView(context.http, std::move(request), true));
         made->resize(380, 800);
         return made;
     }
@@ -166,7 +166,7 @@ TEST_F(PostInsightsSheetTest, TheWidePanelStaysOpenOnAClickBesideIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const bool byButton : { true, false }) {
         SCOPED_TRACE(byButton ? "close button" : "Escape");
-        QPointer<ModalOverlay> barrier = PostInsightsSheet::show(&window, post);
+        QPointer<ModalOverlay> barrier = PostInsightsSheet::show(&window, context.http, post);
         ASSERT_TRUE(barrier);
         auto *panel = barrier->findChild<ElegantSidePanel *>(QStringLiteral("sidePanel"));
         ASSERT_TRUE(panel) << "the side panel, not the sheet, on a wide window";

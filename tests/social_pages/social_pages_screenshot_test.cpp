@@ -59,14 +59,15 @@ TEST_F(SocialPagesScreenshot, PostInsightsLightDarkWideNarrow)
 {
     shootPageLightDarkWideNarrow(
         QStringLiteral("social_post_insights"),
-        [] {
-            return new PostInsightsView(PostInsightsRequest { .platform = "facebook",
-                                            .platformUserId = QStringLiteral("fb-10442"),
-                                            .postId = "fb-10442_5500",
-                                            .postText = QStringLiteral("Meet Lena, our new pastry chef."),
-                                            .likeCount = 88,
-                                            .commentCount = 7,
-                                            .shareCount = 3 },
+        [this] {
+            return new PostInsightsView(context.http,
+                PostInsightsRequest { .platform = "facebook",
+                    .platformUserId = QStringLiteral("fb-10442"),
+                    .postId = "fb-10442_5500",
+                    .postText = QStringLiteral("Meet Lena, our new pastry chef."),
+                    .likeCount = 88,
+                    .commentCount = 7,
+                    .shareCount = 3 },
                 true);
         },
         [](QWidget *widget) { return !static_cast<PostInsightsView *>(widget)->isLoading(); });

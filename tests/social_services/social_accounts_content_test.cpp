@@ -113,16 +113,16 @@ TEST_F(SocialAccountsContentTest, TheUserIdComesFromTheContextElseTheSignedInUse
         signedIn.userId = c.user;
         service->clearRequests();
         serve("GET", "/sm-accounts/*", success(QJsonObject { { "accounts", QJsonArray {} } }));
-        (void)await(SMAccountService::getAccounts("SOCIAL"));
+        (void)await(SMAccountService(DioClient::instance()).getAccounts("SOCIAL"));
         const QList<fake::Request> seen = apiRequests();
         ASSERT_EQ(seen.size(), 1) << c.accountsPath;
         EXPECT_EQ(seen[0].path, c.accountsPath);
         EXPECT_EQ(seen[0].query.toString(), "category=SOCIAL");
 
-        (void)await(SMAccountService::getInstagramPosts("ig-1"));
+        (void)await(SMAccountService(DioClient::instance()).getInstagramPosts("ig-1"));
         EXPECT_EQ(
             QJsonDocument::fromJson(lastSm("/instagram/media").body).object().value("userId").toString(), c.userId);
-        (void)await(SMAccountService::getFacebookProfile("fb-1"));
+        (void)await(SMAccountService(DioClient::instance()).getFacebookProfile("fb-1"));
         EXPECT_EQ(lastSm("/facebook/get-user-profile").query.queryItemValue("userId", QUrl::FullyDecoded), c.userId);
     }
     AuthSession::install(nullptr);
@@ -131,42 +131,47 @@ TEST_F(SocialAccountsContentTest, TheUserIdComesFromTheContextElseTheSignedInUse
 
 TEST_F(SocialAccountsContentTest, RequestsCarryTheirKeysInOrder)
 {
-    const QList<SMAccount> accounts = await(SMAccountService::getAccounts("WHATSAPP"));
+    const QList<SMAccount> accounts = await(SMAccountService(DioClient::instance()).getAccounts("WHATSAPP"));
     ASSERT_EQ(accounts.size(), 1);
     EXPECT_EQ(accounts[0].platform, "WHATSAPP");
-    EXPECT_EQ(await(SMAccountService::getAccounts("SOCIAL")).size(), 3);
+    EXPECT_EQ(await(SMAccountService(DioClient::instance()).getAccounts("SOCIAL")).size(), 3);
 
-    EXPECT_EQ(await(SMAccountService::getInstagramPosts("ig-17841400")).size(), 6);
+    EXPECT_EQ(await(SMAccountService(DioClient::instance()).getInstagramPosts("ig-17841400")).size(), 6);
     EXPECT_EQ(lastSm("/instagram/media").body, R"({"userId":"user-7","accountId":"ig-17841400","limit":25})");
-    const QList<FacebookPost> posts = await(SMAccountService::getFacebookPosts("fb-10442"));
+    const QList<FacebookPost> posts = await(SMAccountService(DioClient::instance()).getFacebookPosts("fb-10442"));
     ASSERT_EQ(posts.size(), 5);
     EXPECT_EQ(posts[0].likeCount, 88);
     EXPECT_TRUE(posts[2].isVideo());
     EXPECT_EQ(lastSm("/facebook/get-user-posts").query.toString(), "userId=user-7&pageId=fb-10442&limit=25");
-    EXPECT_EQ(await(SMAccountService::getPublicInstagramPosts("@harbourkitchen")).size(), 6);
+    EXPECT_EQ(await(SMAccountService(DioClient::instance()).getPublicInstagramPosts("@harbourkitchen")).size(), 6);
     EXPECT_EQ(lastSm("/instagram/public-posts").body, R"({"handle":"@harbourkitchen"})");
-    EXPECT_EQ(await(SMAccountService::getPublicFacebookPosts("https://fb.example.com/p?id=1&x=2")).size(), 5);
+    EXPECT_EQ(await(SMAccountService(DioClient::instance()).getPublicFacebookPosts("https://fb.example.com/p?id=1&x=2"))
+                  .size(),
+        5);
     EXPECT_EQ(lastSm("/facebook/get-user-posts").query.queryItemValue("url", QUrl::FullyDecoded),
         "https://fb.example.com/p?id=1&x=2");
     EXPECT_FALSE(lastSm("/facebook/get-user-posts").query.hasQueryItem("userId"));
 
-    const InstagramProfile ig = await(SMAccountService::getInstagramProfile("ig-17841400"));
+    const InstagramProfile ig = await(SMAccountService(DioClient::instance()).getInstagramProfile("ig-17841400"));
     EXPECT_EQ(ig.followersCount, 10240);
     EXPECT_EQ(lastSm("/instagram/profiles").body,
         R"({"handles":["ig-17841400"],"userId":"user-7","accountId":"ig-17841400"})");
-    const FacebookProfile fb = await(SMAccountService::getFacebookProfile("fb-10442"));
+    const FacebookProfile fb = await(SMAccountService(DioClient::instance()).getFacebookProfile("fb-10442"));
     EXPECT_EQ(fb.bio, "Harbour-front seafood kitchen.");
     EXPECT_EQ(fb.profilePicture, "https://cdn.example.com/fb/avatar.jpg");
     EXPECT_EQ(lastSm("/facebook/get-user-profile").query.toString(), "userId=user-7&pageId=fb-10442");
 
-    EXPECT_EQ(await(SMAccountService::getLinkedInPostInsights("li-1", "urn:li:share:9")).value("reach"), 3980);
+    EXPECT_EQ(
+        await(SMAccountService(DioClient::instance()).getLinkedInPostInsights("li-1", "urn:li:share:9")).value("reach"),
+        3980);
     EXPECT_EQ(lastSm("/linkedin/post-analytics").body,
         R"({"userId":"user-7","postUrn":"urn:li:share:9","providerId":"li-1"})");
-    EXPECT_EQ(await(SMAccountService::getInstagramPostInsights("ig-1", "m-1")).value("saves"), 37);
+    EXPECT_EQ(
+        await(SMAccountService(DioClient::instance()).getInstagramPostInsights("ig-1", "m-1")).value("saves"), 37);
     EXPECT_EQ(lastSm("/instagram/get-post-insights").body, R"({"userId":"user-7","igUserId":"ig-1","mediaId":"m-1"})");
-    (void)await(SMAccountService::getFacebookPostInsights("fb-1", "fb-1_2"));
+    (void)await(SMAccountService(DioClient::instance()).getFacebookPostInsights("fb-1", "fb-1_2"));
     EXPECT_EQ(lastSm("/facebook/get-post-insights").query.toString(), "userId=user-7&pageId=fb-1&postId=fb-1_2");
-    (void)await(SMAccountService::getFacebookPostInsights("fb-1", "fb-1_2", QString("VIDEO")));
+    (void)await(SMAccountService(DioClient::instance()).getFacebookPostInsights("fb-1", "fb-1_2", QString("VIDEO")));
     EXPECT_EQ(lastSm("/facebook/get-post-insights").query.toString(),
         "userId=user-7&pageId=fb-1&postId=fb-1_2&contentType=VIDEO");
 }
@@ -187,24 +192,29 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
     };
     const QJsonObject item { { "id", "p1" } };
     const QJsonArray two { item, item };
-    const auto accounts
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getAccounts("SOCIAL")).size()); };
-    const auto igPosts
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getInstagramPosts("a")).size()); };
-    const auto fbPosts
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getFacebookPosts("p")).size()); };
-    const auto igPublic
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getPublicInstagramPosts("h")).size()); };
-    const auto fbPublic
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getPublicFacebookPosts("u")).size()); };
+    const auto accounts = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService(DioClient::instance()).getAccounts("SOCIAL")).size());
+    };
+    const auto igPosts = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService(DioClient::instance()).getInstagramPosts("a")).size());
+    };
+    const auto fbPosts = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService(DioClient::instance()).getFacebookPosts("p")).size());
+    };
+    const auto igPublic = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService(DioClient::instance()).getPublicInstagramPosts("h")).size());
+    };
+    const auto fbPublic = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService(DioClient::instance()).getPublicFacebookPosts("u")).size());
+    };
     const auto insights = []() -> QCoro::Task<int> {
-        co_return int((co_await SMAccountService::getInstagramPostInsights("a", "m")).size());
+        co_return int((co_await SMAccountService(DioClient::instance()).getInstagramPostInsights("a", "m")).size());
     };
     const auto igComments = []() -> QCoro::Task<int> {
-        co_return int((co_await SMAccountService::getInstagramComments("a", "m")).size());
+        co_return int((co_await SMAccountService(DioClient::instance()).getInstagramComments("a", "m")).size());
     };
     const auto fbComments = []() -> QCoro::Task<int> {
-        co_return int((co_await SMAccountService::getFacebookComments("p", "x")).size());
+        co_return int((co_await SMAccountService(DioClient::instance()).getFacebookComments("p", "x")).size());
     };
     const Case cases[] = {
         { "accounts", "GET", "/sm-accounts/:id", success(QJsonObject { { "accounts", two } }), accounts, 2 },
@@ -262,10 +272,10 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
     };
     for (const ProfileCase &c : profiles) {
         serveSm("POST", "/instagram/profiles", c.body);
-        EXPECT_EQ(await(SMAccountService::getInstagramProfile("a")).name, c.name) << c.what;
+        EXPECT_EQ(await(SMAccountService(DioClient::instance()).getInstagramProfile("a")).name, c.name) << c.what;
     }
     serveSm("GET", "/facebook/get-user-profile", QJsonObject { { "name", "bare" }, { "fan_count", 5 } });
-    const FacebookProfile bare = await(SMAccountService::getFacebookProfile("p"));
+    const FacebookProfile bare = await(SMAccountService(DioClient::instance()).getFacebookProfile("p"));
     EXPECT_EQ(bare.name, "bare");
     EXPECT_EQ(bare.fanCount, 5);
 }
@@ -293,17 +303,19 @@ TEST_F(SocialAccountsContentTest, FailuresAreLoggedOnceAndReachTheCaller)
         capture.clear();
         serve("GET", "/sm-accounts/:id", c.body, c.status);
         if (c.shapeError)
-            EXPECT_THROW((void)await(SMAccountService::getAccounts("SOCIAL")), JsonShapeError) << c.what;
+            EXPECT_THROW((void)await(SMAccountService(DioClient::instance()).getAccounts("SOCIAL")), JsonShapeError)
+                << c.what;
         else
-            EXPECT_THROW((void)await(SMAccountService::getAccounts("SOCIAL")), HttpError) << c.what;
+            EXPECT_THROW((void)await(SMAccountService(DioClient::instance()).getAccounts("SOCIAL")), HttpError)
+                << c.what;
         EXPECT_EQ(capture.lines().filter("[SMAccountService] getAccounts error: ").size(), 1) << c.what;
     }
     serveText("GET", "/sm-accounts/:id", "<html>gateway</html>");
-    EXPECT_THROW((void)await(SMAccountService::getAccounts("SOCIAL")), JsonShapeError);
+    EXPECT_THROW((void)await(SMAccountService(DioClient::instance()).getAccounts("SOCIAL")), JsonShapeError);
 
     capture.clear();
     serveSm("GET", "/facebook/get-user-profile", QJsonObject {}, 500);
-    EXPECT_THROW((void)await(SMAccountService::getFacebookProfile("fb-10442")), HttpError);
+    EXPECT_THROW((void)await(SMAccountService(DioClient::instance()).getFacebookProfile("fb-10442")), HttpError);
     const QStringList lines = capture.lines().filter("[SMAccountService]");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("[SMAccountService] getFacebookProfile error (userId=user-7, pageId=fb-10442): "))
@@ -311,18 +323,20 @@ TEST_F(SocialAccountsContentTest, FailuresAreLoggedOnceAndReachTheCaller)
 
     capture.clear();
     serveSm("POST", "/instagram/media", success(QJsonArray { QJsonObject { { "timestamp", 17 } } }));
-    EXPECT_THROW((void)await(SMAccountService::getInstagramPosts("a")), JsonShapeError);
+    EXPECT_THROW((void)await(SMAccountService(DioClient::instance()).getInstagramPosts("a")), JsonShapeError);
     EXPECT_TRUE(capture.anyStartsWith("[SMAccountService] getInstagramPosts error: "));
 }
 
 TEST_F(SocialAccountsContentTest, CommentModerationSendsItsBodiesOnce)
 {
-    const QList<FacebookComment> comments = await(SMAccountService::getFacebookComments("fb-10442", "fb-10442_5500"));
+    const QList<FacebookComment> comments
+        = await(SMAccountService(DioClient::instance()).getFacebookComments("fb-10442", "fb-10442_5500"));
     ASSERT_EQ(comments.size(), 3);
     EXPECT_EQ(comments[1].replies.size(), 1);
     EXPECT_TRUE(comments[2].isHidden);
     EXPECT_EQ(lastSm("/facebook/get-comments").query.toString(), "userId=user-7&pageId=fb-10442&postId=fb-10442_5500");
-    const QList<InstagramComment> igComments = await(SMAccountService::getInstagramComments("ig-1", "m-1"));
+    const QList<InstagramComment> igComments
+        = await(SMAccountService(DioClient::instance()).getInstagramComments("ig-1", "m-1"));
     ASSERT_EQ(igComments.size(), 2);
     EXPECT_TRUE(igComments[1].hidden);
 
@@ -333,19 +347,23 @@ TEST_F(SocialAccountsContentTest, CommentModerationSendsItsBodiesOnce)
         const char *body;
     };
     const Case cases[] = {
-        { "/instagram/hide-comment", [] { return SMAccountService::hideInstagramComment("ig-1", "c-1", true); },
+        { "/instagram/hide-comment",
+            [] { return SMAccountService(DioClient::instance()).hideInstagramComment("ig-1", "c-1", true); },
             R"({"userId":"user-7","igUserId":"ig-1","commentId":"c-1","hidden":true})" },
-        { "/facebook/hide-comment", [] { return SMAccountService::hideFacebookComment("fb-1", "c-2", false); },
+        { "/facebook/hide-comment",
+            [] { return SMAccountService(DioClient::instance()).hideFacebookComment("fb-1", "c-2", false); },
             R"({"userId":"user-7","pageId":"fb-1","commentId":"c-2","hidden":false})" },
-        { "/instagram/delete-comment", [] { return SMAccountService::deleteInstagramComment("ig-1", "c-3"); },
+        { "/instagram/delete-comment",
+            [] { return SMAccountService(DioClient::instance()).deleteInstagramComment("ig-1", "c-3"); },
             R"({"userId":"user-7","igUserId":"ig-1","commentId":"c-3"})" },
-        { "/facebook/delete-comment", [] { return SMAccountService::deleteFacebookComment("fb-1", "c-4"); },
+        { "/facebook/delete-comment",
+            [] { return SMAccountService(DioClient::instance()).deleteFacebookComment("fb-1", "c-4"); },
             R"({"userId":"user-7","pageId":"fb-1","commentId":"c-4"})" },
         { "/instagram/reply-to-comment",
-            [] { return SMAccountService::replyToInstagramComment("ig-1", "c-5", "Thanks!"); },
+            [] { return SMAccountService(DioClient::instance()).replyToInstagramComment("ig-1", "c-5", "Thanks!"); },
             R"({"userId":"user-7","igUserId":"ig-1","commentId":"c-5","message":"Thanks!"})" },
         { "/facebook/reply-to-comment",
-            [] { return SMAccountService::replyToFacebookComment("fb-1", "c-6", "See you"); },
+            [] { return SMAccountService(DioClient::instance()).replyToFacebookComment("fb-1", "c-6", "See you"); },
             R"({"userId":"user-7","pageId":"fb-1","commentId":"c-6","message":"See you"})" },
     };
     for (const Case &c : cases) {
@@ -362,7 +380,8 @@ TEST_F(SocialAccountsContentTest, CommentModerationSendsItsBodiesOnce)
     service->fault(fake::Host::Sm, "POST", "/facebook/reply-to-comment", drop);
     service->clearRequests();
     capture.clear();
-    EXPECT_THROW(await(SMAccountService::replyToFacebookComment("fb-1", "c-6", "See you")), HttpError);
+    EXPECT_THROW(
+        await(SMAccountService(DioClient::instance()).replyToFacebookComment("fb-1", "c-6", "See you")), HttpError);
     EXPECT_EQ(service->count(fake::Host::Sm, "/facebook/reply-to-comment"), 1);
     EXPECT_TRUE(capture.anyStartsWith("[SMAccountService] replyToFacebookComment error: "));
 }
@@ -372,7 +391,8 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
     int total = 0;
     QStringList ids;
     for (int page = 0; page <= 2; ++page) {
-        const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent("all", {}, false, page));
+        const std::optional<QList<SocialUpdate>> updates
+            = await(ContentService(DioClient::instance()).fetchContent("all", {}, false, page));
         ASSERT_TRUE(updates) << page;
         EXPECT_EQ(updates->size(), page < 2 ? 20 : 5) << page;
         total += int(updates->size());
@@ -384,7 +404,8 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
     // Page 0 is the first page and no page repeats another.
     EXPECT_EQ(ids.first(), "cu-3000");
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 45);
-    const std::optional<QList<SocialUpdate>> news = await(ContentService::fetchContent("news", {}, false, 0));
+    const std::optional<QList<SocialUpdate>> news
+        = await(ContentService(DioClient::instance()).fetchContent("news", {}, false, 0));
     ASSERT_TRUE(news);
     ASSERT_FALSE(news->isEmpty());
     EXPECT_EQ(news->first().id, "cu-3000");
@@ -392,7 +413,8 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
     EXPECT_TRUE(capture.contains("[ContentService] Using data field with 8 items"));
     // A day asks for that day's items only.
     const QString day = news->first().publishedAt.toUTC().date().toString(Qt::ISODate);
-    const std::optional<QList<SocialUpdate>> onDay = await(ContentService::fetchContent("news", day, false, 0));
+    const std::optional<QList<SocialUpdate>> onDay
+        = await(ContentService(DioClient::instance()).fetchContent("news", day, false, 0));
     ASSERT_TRUE(onDay);
     ASSERT_FALSE(onDay->isEmpty());
     for (const SocialUpdate &update : *onDay)
@@ -419,7 +441,8 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
     for (const Case &c : cases) {
         serve("GET", "/content/:kind", QJsonArray { c.item });
         capture.clear();
-        const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent(c.kind, {}, true, 1));
+        const std::optional<QList<SocialUpdate>> updates
+            = await(ContentService(DioClient::instance()).fetchContent(c.kind, {}, true, 1));
         if (!c.platform) {
             ASSERT_TRUE(updates);
             EXPECT_TRUE(updates->isEmpty());
@@ -495,7 +518,8 @@ TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeSkipsBadItemsAndFa
     for (const Case &c : cases) {
         c.serveIt();
         capture.clear();
-        const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent("news", {}, true, 1));
+        const std::optional<QList<SocialUpdate>> updates
+            = await(ContentService(DioClient::instance()).fetchContent("news", {}, true, 1));
         ASSERT_EQ(updates.has_value(), c.count.has_value()) << c.what;
         if (c.count)
             EXPECT_EQ(updates->size(), *c.count) << c.what;
@@ -506,7 +530,7 @@ TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeSkipsBadItemsAndFa
                 && !QByteArray(c.what).contains("server error"))
             << c.what;
     }
-    EXPECT_EQ(await(ContentService::fetchContent("..", {}, true, 1)), std::nullopt);
+    EXPECT_EQ(await(ContentService(DioClient::instance()).fetchContent("..", {}, true, 1)), std::nullopt);
     EXPECT_TRUE(capture.anyStartsWith("[ContentService] Failed to fetch .. content: "));
 }
 
@@ -517,55 +541,63 @@ TEST_F(SocialAccountsContentTest, PagesAreKeptFiveMinutesPerKindPageAndDate)
     EXPECT_EQ(ContentService::cacheKey("news", QString(""), 2), "content_news_2_20_");
 
     serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "_id", "first" }, { "title", "First" } } });
-    const std::optional<QList<SocialUpdate>> first = await(ContentService::fetchContent("news", {}, false, 1));
+    const std::optional<QList<SocialUpdate>> first
+        = await(ContentService(DioClient::instance()).fetchContent("news", {}, false, 1));
     ASSERT_TRUE(first && first->size() == 1);
     EXPECT_FALSE(first->first().extras->contains("id")) << "a fetched page is handed back as read, not as stored";
 
     // Within five minutes the stored page answers, even while the service fails.
     serve("GET", "/content/:kind", QJsonObject {}, 500);
     now += ContentService::kCacheSeconds - 1;
-    const std::optional<QList<SocialUpdate>> cached = await(ContentService::fetchContent("news", {}, false, 1));
+    const std::optional<QList<SocialUpdate>> cached
+        = await(ContentService(DioClient::instance()).fetchContent("news", {}, false, 1));
     ASSERT_TRUE(cached && cached->size() == 1);
     EXPECT_EQ(cached->first().id, "first");
     EXPECT_EQ(cached->first().title, "First");
     EXPECT_TRUE(cached->first().extras->contains("id")) << "rebuilt from the stored written form";
-    EXPECT_FALSE(await(ContentService::fetchContent("news", {}, true, 1))) << "a forced refresh asks the service";
+    EXPECT_FALSE(await(ContentService(DioClient::instance()).fetchContent("news", {}, true, 1)))
+        << "a forced refresh asks the service";
 
     // The same page with an empty date is another entry.
     serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "id", "dated" } } });
-    const std::optional<QList<SocialUpdate>> dated = await(ContentService::fetchContent("news", QString(""), false, 1));
+    const std::optional<QList<SocialUpdate>> dated
+        = await(ContentService(DioClient::instance()).fetchContent("news", QString(""), false, 1));
     ASSERT_TRUE(dated && dated->size() == 1);
     EXPECT_EQ(dated->first().id, "dated");
     EXPECT_FALSE(lastApi("/content/news").query.hasQueryItem("date"));
 
-    const std::optional<QList<SocialUpdate>> forced = await(ContentService::fetchContent("news", {}, true, 1));
+    const std::optional<QList<SocialUpdate>> forced
+        = await(ContentService(DioClient::instance()).fetchContent("news", {}, true, 1));
     ASSERT_TRUE(forced && forced->size() == 1);
     EXPECT_EQ(forced->first().id, "dated");
     serve("GET", "/content/:kind", QJsonObject {}, 500);
-    const std::optional<QList<SocialUpdate>> overwritten = await(ContentService::fetchContent("news", {}, false, 1));
+    const std::optional<QList<SocialUpdate>> overwritten
+        = await(ContentService(DioClient::instance()).fetchContent("news", {}, false, 1));
     ASSERT_TRUE(overwritten && overwritten->size() == 1);
     EXPECT_EQ(overwritten->first().id, "dated") << "the forced fetch overwrote the entry";
 
     now += ContentService::kCacheSeconds + 1;
-    EXPECT_FALSE(await(ContentService::fetchContent("news", {}, false, 1))) << "an aged entry is fetched again";
+    EXPECT_FALSE(await(ContentService(DioClient::instance()).fetchContent("news", {}, false, 1)))
+        << "an aged entry is fetched again";
 }
 
 TEST_F(SocialAccountsContentTest, OnePostIsOpenedByItsPlatformId)
 {
-    SocialUpdateRepository repository;
+    SocialUpdateRepository repository(DioClient::instance());
     const std::optional<SocialUpdate> demo = await(repository.getPostByPlatformId("reddit", "cu-3004"));
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->id, "cu-3004");
     EXPECT_EQ(lastApi("/content/post/cu-3004").query.toString(), "platform=REDDIT");
 
     serve("GET", "/content/post/:id", success(QJsonObject { { "id", "inner" } }));
-    const std::optional<SocialUpdate> enveloped = await(ContentService::fetchPostByPlatformId("facebook", "123_456"));
+    const std::optional<SocialUpdate> enveloped
+        = await(ContentService(DioClient::instance()).fetchPostByPlatformId("facebook", "123_456"));
     ASSERT_TRUE(enveloped);
     EXPECT_NE(enveloped->id, "inner") << "no envelope is removed";
     EXPECT_TRUE(enveloped->extras->contains("status"));
     EXPECT_EQ(lastApi("/content/post/123_456").query.toString(), "platform=FACEBOOK");
 
-    (void)await(ContentService::fetchPostByPlatformId("facebook", "a/b?c#d"));
+    (void)await(ContentService(DioClient::instance()).fetchPostByPlatformId("facebook", "a/b?c#d"));
     EXPECT_EQ(apiRequests().last().path, "/content/post/a%2Fb%3Fc%23d");
 
     capture.clear();

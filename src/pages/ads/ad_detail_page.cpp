@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QTimer>
@@ -334,8 +335,109 @@ void AdSetsSection::toggle(const QString &adSetId)
 void AdSetsSection::redraw()
 {
     m_column->sync(entries());
+    const std::optional<AdSetsResult> result = m_model.adSetsFor(m_platform, m_campaignId);
+    if (m_rows && m_setsCard && m_column->child(QStringLiteral("sets")) == m_setsCard && result)
+        m_rows->sync(rowEntries(result->items));
     if (isVisible())
         askIfNeeded();
+}
+
+QList<KeyedColumn::Entry> AdSetsSection::rowEntries(const QList<AdSet> &sets)
+{
+    QList<KeyedColumn::Entry> list;
+    for (int i = 0; i < sets.size(); ++i) {
+        const AdSet &set = sets.at(i);
+        const bool open = m_open.contains(set.id);
+        const std::optional<AdsResult> ads = open ? m_model.adsFor(m_platform, set.id) : std::nullopt;
+        QStringList print { set.id, set.name, QString::number(open) };
+        if (ads) {
+            for (const Ad &ad : ads->items)
+                print << ad.id << ad.name;
+            print << ads->errors;
+        }
+        if (i > 0)
+            list.append({ QStringLiteral("divider:") + set.id, {},
+                [](QWidget *) -> QWidget * {
+                    auto *divider = new ElegantDivider;
+                    divider->setObjectName(QStringLiteral("adSetDivider"));
+                    return divider;
+                },
+                {} });
+        list.append({ QStringLiteral("set:") + set.id, detailFingerprint(print),
+            [this, set, open, ads](QWidget *) { return adSetRow(set, open, ads); }, {} });
+    }
+    return list;
+}
+
+QWidget *AdSetsSection::adSetRow(const AdSet &set, bool open, const std::optional<AdsResult> &ads)
+{
+    // A row of the audiences card: a tap, Enter or Space opens or closes it.
+    auto *card = new TapArea([this, id = set.id] { toggle(id); });
+    card->setObjectName(QStringLiteral("adSetRow"));
+    card->setProperty("adSetId", set.id);
+    auto *content = new QVBoxLayout(card);
+    content->setContentsMargins(16, 12, 16, 12);
+    auto *row = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *name = kit::text(
+        TextRole::BodyLarge, set.name.isEmpty() ? QStringLiteral("(untitled audience)") : set.name, {}, 500);
+    name->setMaxLines(2);
+    left->addWidget(name);
+    auto *facts = new QWidget;
+    auto *flow = new FlowLayout(facts, 8, 4);
+    if (set.status)
+        flow->addWidget(chip(campaign_status::label(*set.status), adsrules::statusTone(*set.status)));
+    if (set.rejection)
+        flow->addWidget(rejectionBadge(*set.rejection, this));
+    if (set.metrics)
+        flow->addWidget(secondary(
+            compactNumber(double(set.metrics->impressions)) + QStringLiteral(" impressions"), TextRole::BodySmall));
+    if (const auto budget = addetail::budgetLabel(set))
+        flow->addWidget(secondary(*budget, TextRole::BodySmall));
+    if (set.optimizationGoal && !set.optimizationGoal->isEmpty()) {
+        auto *goal = kit::text(TextRole::BodySmall, addetail::objectiveText(*set.optimizationGoal), greyText);
+        goal->setItalic(true);
+        flow->addWidget(goal);
+    }
+    left->addWidget(facts);
+    row->addLayout(left, 2);
+    if (set.metrics) {
+        row->addWidget(metricCell(
+            QStringLiteral("Spend"), formatMoney(set.metrics->spend, true, set.metrics->currency), std::nullopt));
+        row->addWidget(
+            metricCell(QStringLiteral("CTR"), ctrText(set.metrics->ctr), adsrules::ctrTone(set.metrics->ctr)));
+    }
+    row->addSpacing(8);
+    row->addWidget(kit::text(TextRole::BodyMedium, open ? QStringLiteral("▴") : QStringLiteral("▾"), greyText));
+    content->addLayout(row);
+    if (open) {
+        auto *adsBox = new QWidget;
+        auto *column = new QVBoxLayout(adsBox);
+        column->setContentsMargins(0, 8, 0, 0);
+        if (!ads) {
+            auto *skeleton = new QWidget;
+            skeleton->setObjectName(QStringLiteral("adsSkeleton"));
+            auto *lines = new QVBoxLayout(skeleton);
+            for (int k = 0; k < 2; ++k) {
+                auto *line = new QHBoxLayout;
+                line->addWidget(adsparts::skelBox(32, 32));
+                line->addWidget(adsparts::skelBox(12));
+                line->addWidget(adsparts::skelBox(14, 48));
+                lines->addLayout(line);
+            }
+            column->addWidget(skeleton);
+        } else if (ads->items.isEmpty() && ads->errors.isEmpty()) {
+            column->addWidget(
+                adsparts::messageCard(QStringLiteral("adsEmpty"), QStringLiteral("No ads under this audience yet.")));
+        } else {
+            if (!ads->errors.isEmpty())
+                column->addWidget(errorsBanner(ads->errors));
+            for (int k = 0; k < ads->items.size(); ++k)
+                column->addWidget(adRow(ads->items.at(k), this, k > 0));
+        }
+        content->addWidget(adsBox);
+    }
+    return card;
 }
 
 QList<KeyedColumn::Entry> AdSetsSection::entries()
@@ -372,86 +474,18 @@ QList<KeyedColumn::Entry> AdSetsSection::entries()
         list.append({ QStringLiteral("errors"), detailFingerprint(errors),
             [errors](QWidget *) { return errorsBanner(errors); }, {} });
     }
-    for (int i = 0; i < result->items.size(); ++i) {
-        const AdSet set = result->items.at(i);
-        const bool open = m_open.contains(set.id);
-        const std::optional<AdsResult> ads = open ? m_model.adsFor(m_platform, set.id) : std::nullopt;
-        QStringList print { set.id, set.name, QString::number(open), QString::number(i) };
-        if (ads) {
-            for (const Ad &ad : ads->items)
-                print << ad.id << ad.name;
-            print << ads->errors;
-        }
-        list.append({ QStringLiteral("set:") + set.id, detailFingerprint(print),
-            [this, set, open, ads](QWidget *) -> QWidget * {
+    if (!result->items.isEmpty()) {
+        // One card holds the audiences, a divider between each two; its rows
+        // are kept by id like the section's own parts.
+        list.append({ QStringLiteral("sets"), {},
+            [this](QWidget *) -> QWidget * {
                 auto *card = new ElegantCard;
-                card->setObjectName(QStringLiteral("adSetRow"));
-                card->setProperty("adSetId", set.id);
-                card->setPadding({ 16, 12, 16, 12 });
-                card->setOnTap([this, id = set.id] { toggle(id); });
-                auto *row = new QHBoxLayout;
-                auto *left = new QVBoxLayout;
-                auto *name = kit::text(TextRole::BodyLarge,
-                    set.name.isEmpty() ? QStringLiteral("(untitled audience)") : set.name, {}, 500);
-                name->setMaxLines(2);
-                left->addWidget(name);
-                auto *facts = new QWidget;
-                auto *flow = new FlowLayout(facts, 8, 4);
-                if (set.status)
-                    flow->addWidget(chip(campaign_status::label(*set.status), adsrules::statusTone(*set.status)));
-                if (set.rejection)
-                    flow->addWidget(rejectionBadge(*set.rejection, this));
-                if (set.metrics)
-                    flow->addWidget(
-                        secondary(compactNumber(double(set.metrics->impressions)) + QStringLiteral(" impressions"),
-                            TextRole::BodySmall));
-                if (const auto budget = addetail::budgetLabel(set))
-                    flow->addWidget(secondary(*budget, TextRole::BodySmall));
-                if (set.optimizationGoal && !set.optimizationGoal->isEmpty()) {
-                    auto *goal
-                        = kit::text(TextRole::BodySmall, addetail::objectiveText(*set.optimizationGoal), greyText);
-                    goal->setItalic(true);
-                    flow->addWidget(goal);
-                }
-                left->addWidget(facts);
-                row->addLayout(left, 2);
-                if (set.metrics) {
-                    row->addWidget(metricCell(QStringLiteral("Spend"),
-                        formatMoney(set.metrics->spend, true, set.metrics->currency), std::nullopt));
-                    row->addWidget(metricCell(
-                        QStringLiteral("CTR"), ctrText(set.metrics->ctr), adsrules::ctrTone(set.metrics->ctr)));
-                }
-                row->addSpacing(8);
-                row->addWidget(
-                    kit::text(TextRole::BodyMedium, open ? QStringLiteral("▴") : QStringLiteral("▾"), greyText));
-                card->contentLayout()->addLayout(row);
-                if (open) {
-                    auto *adsBox = new QWidget;
-                    auto *column = new QVBoxLayout(adsBox);
-                    column->setContentsMargins(0, 8, 0, 0);
-                    if (!ads) {
-                        auto *skeleton = new QWidget;
-                        skeleton->setObjectName(QStringLiteral("adsSkeleton"));
-                        auto *lines = new QVBoxLayout(skeleton);
-                        for (int k = 0; k < 2; ++k) {
-                            auto *line = new QHBoxLayout;
-                            line->addWidget(adsparts::skelBox(32, 32));
-                            line->addWidget(adsparts::skelBox(12));
-                            line->addWidget(adsparts::skelBox(14, 48));
-                            lines->addLayout(line);
-                        }
-                        column->addWidget(skeleton);
-                    } else if (ads->items.isEmpty() && ads->errors.isEmpty()) {
-                        column->addWidget(adsparts::messageCard(
-                            QStringLiteral("adsEmpty"), QStringLiteral("No ads under this audience yet.")));
-                    } else {
-                        if (!ads->errors.isEmpty())
-                            column->addWidget(errorsBanner(ads->errors));
-                        for (int k = 0; k < ads->items.size(); ++k)
-                            column->addWidget(adRow(ads->items.at(k), this, k > 0));
-                    }
-                    card->contentLayout()->addWidget(adsBox);
-                }
+                card->setObjectName(QStringLiteral("adSetsCard"));
+                card->setRadius(6);
+                card->setPadding({ 0, 0, 0, 0 });
+                card->contentLayout()->setSpacing(0);
+                m_setsCard = card;
+                m_rows = std::make_unique<KeyedColumn>(card, card->contentLayout());
                 return card;
             },
             {} });
@@ -459,12 +493,22 @@ QList<KeyedColumn::Entry> AdSetsSection::entries()
     if (m_platform == AdsPlatform::linkedin && !result->items.isEmpty()) {
         list.append({ QStringLiteral("footnote"), {},
             [](QWidget *) -> QWidget * {
+                auto *box = new QWidget;
+                box->setObjectName(QStringLiteral("adSetsFootnote"));
+                auto *line = new QHBoxLayout(box);
+                line->setContentsMargins(0, 0, 0, 0);
+                line->setSpacing(6);
+                auto *info = new QLabel;
+                info->setObjectName(QStringLiteral("adSetsFootnoteIcon"));
+                info->setPixmap(Icon::pixmap(QStringLiteral("info"), greyText(), 12, box->devicePixelRatioF()));
+                line->addWidget(info, 0, Qt::AlignTop);
                 auto *note = kit::text(TextRole::LabelSmall,
                     QStringLiteral("LinkedIn doesn't break audiences out as a separate layer the way Meta and "
                                    "Google do — their \"Campaign\" already sits at the audience tier."),
                     greyText);
                 note->setWordWrap(true);
-                return note;
+                line->addWidget(note, 1);
+                return box;
             },
             {} });
     }

@@ -54,12 +54,17 @@ private:
     void redraw();
     void askIfNeeded();
     QList<KeyedColumn::Entry> entries();
+    QList<KeyedColumn::Entry> rowEntries(const QList<AdSet> &sets);
+    QWidget *adSetRow(const AdSet &set, bool open, const std::optional<AdsResult> &ads);
 
     AdsViewModel &m_model;
     AdsPlatform m_platform;
     QString m_campaignId;
     QSet<QString> m_open;
     std::unique_ptr<KeyedColumn> m_column;
+    // The audiences card and the column of its rows, while it is shown.
+    QPointer<QWidget> m_setsCard;
+    std::unique_ptr<KeyedColumn> m_rows;
     bool m_asking = false;
 };
 

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 
 #include <QGraphicsOpacityEffect>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace adsparts {
 
@@ -25,6 +27,8 @@ constexpr char32_t kMoreGlyph = 0xE0B6;
 constexpr int kCampaignRowHeight = 64;
 constexpr int kMaxShownRows = 20;
 constexpr int kTableMinWidth = 920;
+constexpr qreal kDimmedOpacity = 0.55;
+constexpr int kFadeMs = 180;
 
 QFont chipFont()
 {
@@ -170,6 +174,17 @@ void RangePill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Look::Filled) {
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = box.height() / 2.0;
+        p.setPen(QPen(m_selected ? QColor::fromRgba(kIndigoRgb) : AppTheme::bdrLight(), 1));
+        p.setBrush(m_selected ? QColor::fromRgba(kIndigoRgb) : AppTheme::bgSecondary());
+        p.drawRoundedRect(box, radius, radius);
+        p.setFont(TextStyle { 13, m_selected ? 600 : 500, 0, 1.2, {} }.font());
+        p.setPen(m_selected ? QColor(Qt::white) : AppTheme::txtSecondary());
+        p.drawText(rect(), Qt::AlignCenter, m_label);
+        return;
+    }
     QColor fill = m_selected ? QColor::fromRgba(kAccentRgb) : AppTheme::bgSecondary();
     if (m_selected)
         fill.setAlphaF(0.12F);
@@ -387,19 +402,42 @@ CampaignsSection::CampaignsSection(Hooks hooks, QWidget *parent)
     m_empty = m_emptyCard->findChild<ElegantLabel *>(QStringLiteral("adsEmptyCampaignsText"));
     layout->addWidget(m_emptyCard);
     m_fade = new QGraphicsOpacityEffect(this);
-    m_fade->setOpacity(0.55);
-    // Drawn through the effect only while dimmed: a whole table painted
-    // through it costs a frame's worth.
+    m_fade->setOpacity(1.0);
+    // Drawn through the effect only while dimmed or fading: a whole table
+    // painted through it costs a frame's worth.
     m_fade->setEnabled(false);
     setGraphicsEffect(m_fade);
+    m_fadeAnimation = new QVariantAnimation(this);
+    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { m_fade->setOpacity(value.toDouble()); });
+    connect(m_fadeAnimation, &QVariantAnimation::finished, this, [this] { m_fade->setEnabled(m_dimmed); });
+}
+
+void CampaignsSection::setDimmed(bool dimmed)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    const qreal target = dimmed ? kDimmedOpacity : 1.0;
+    m_fadeAnimation->stop();
+    const int ms = KitMotion::duration(kFadeMs);
+    if (ms == 0) {
+        m_fade->setOpacity(target);
+        m_fade->setEnabled(dimmed);
+        return;
+    }
+    m_fade->setEnabled(true);
+    m_fadeAnimation->setDuration(ms);
+    m_fadeAnimation->setStartValue(m_fade->opacity());
+    m_fadeAnimation->setEndValue(target);
+    m_fadeAnimation->start();
 }
 
 void CampaignsSection::show(const QList<AdCampaignMetrics> &rows, std::optional<ElegantTableSort> sort,
     bool withActions, const QString &emptyText, bool dimmed)
 {
-    m_dimmed = dimmed;
-    m_fade->setEnabled(dimmed);
-    setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
+    setDimmed(dimmed);
     m_scroll->setVisible(!rows.isEmpty());
     m_emptyCard->setVisible(rows.isEmpty());
     m_empty->setText(emptyText);

@@ -11,6 +11,7 @@
 class ElegantLabel;
 class QGraphicsOpacityEffect;
 class QScrollArea;
+class QVariantAnimation;
 
 // The small views the ads pages share.
 namespace adsparts {
@@ -30,12 +31,23 @@ void showRejectionDetails(QWidget *over, const AdRejection &rejection);
 // A still, rounded placeholder block in grey at 18 %.
 QWidget *skelBox(int height, int width = -1, int radius = 4, QWidget *parent = nullptr);
 
-// One "7d"/"30d"/"90d" pill of the window picker.
+constexpr QRgb kIndigoRgb = 0xFF3D4A94;
+
+// One "7d"/"30d"/"90d" pill of the window picker; or, filled, one chip of
+// the analytics window row: the chosen one indigo with a white label, the
+// others on the secondary background inside a thin light border.
 class RangePill : public KitButtonBase
 {
     Q_OBJECT
 public:
+    enum class Look { Accent, Filled };
+
     RangePill(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
+    void setLook(Look look)
+    {
+        m_look = look;
+        update();
+    }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected)
     {
@@ -50,6 +62,7 @@ protected:
 private:
     QString m_label;
     bool m_selected;
+    Look m_look = Look::Accent;
 };
 
 QWidget *timeRangePicker(AdsTimeRange range, bool busy, std::function<void(AdsTimeRange)> onChanged);
@@ -89,6 +102,8 @@ public:
     void show(const QList<AdCampaignMetrics> &rows, std::optional<ElegantTableSort> sort, bool withActions,
         const QString &emptyText, bool dimmed);
     ElegantTable<AdCampaignMetrics> *table() const { return m_table; }
+    // The fade between dimmed and plain, 180 ms each way.
+    QVariantAnimation *fadeAnimation() const { return m_fadeAnimation; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,6 +112,7 @@ protected:
 private:
     QList<ElegantTableColumn<AdCampaignMetrics>> columns(bool withActions) const;
     void fitHeight();
+    void setDimmed(bool dimmed);
 
     Hooks m_hooks;
     QScrollArea *m_scroll = nullptr;
@@ -104,6 +120,7 @@ private:
     ElegantLabel *m_empty = nullptr;
     QWidget *m_emptyCard = nullptr;
     QGraphicsOpacityEffect *m_fade = nullptr;
+    QVariantAnimation *m_fadeAnimation = nullptr;
     bool m_dimmed = false;
 };
 

@@ -244,6 +244,11 @@ BudgetDialog::BudgetDialog(const PageContext &context, AdsViewModel &model, AdCa
     fields()->addWidget(toggle);
 }
 
+std::optional<QString> BudgetDialog::errorText() const
+{
+    return m_amount->errorText();
+}
+
 void BudgetDialog::setBudgetType(const QString &type)
 {
     if (!isSaving())
@@ -265,8 +270,8 @@ void BudgetDialog::startSave()
 {
     const std::optional<double> amount = adsrules::parseAmount(m_amount->text());
     if (!amount) {
+        // Under the field, once: not again on the dialog's own line.
         m_amount->setErrorText(QStringLiteral("Enter an amount greater than zero."));
-        setError(QStringLiteral("Enter an amount greater than zero."));
         return;
     }
     m_amount->setErrorText(std::nullopt);
@@ -454,23 +459,29 @@ void DaypartingDialog::redraw()
             header->addWidget(remove);
         }
         card->contentLayout()->addLayout(header);
-        auto *days = new QHBoxLayout;
-        days->setSpacing(4);
+        auto *daysBox = new QWidget(card);
+        auto *days = new FlowLayout(daysBox, 6, 6);
         for (int day = 0; day < 7; ++day) {
             const bool on = window.days.contains(day);
             // Day chips stay live while saving: the payload is already built.
-            auto *chip = new TextActionButton(
-                QString::fromLatin1(kLetters[day]), [this, i, day] { toggleDay(i, day); }, card);
+            auto *chip = new ElegantCard(card);
             chip->setObjectName(QStringLiteral("day%1").arg(day));
             chip->setToolTip(QString::fromLatin1(kNames[day]));
-            chip->setFontPx(13, on ? 700 : 400);
-            chip->setTextStyleColor(on ? std::function<QColor()>([] { return AppTheme::accent(); })
-                                       : std::function<QColor()>([] { return AppTheme::txtTertiary(); }));
+            chip->setRadius(6);
+            chip->setPadding({ 10, 6, 10, 6 });
+            chip->setAccent(on ? std::optional<QColor>(AppTheme::accent()) : std::nullopt);
+            chip->setOnTap([this, i, day] { toggleDay(i, day); });
+            auto *letter = kit::text(TextRole::LabelLarge, QString::fromLatin1(kLetters[day]),
+                on ? std::function<QColor()>([] { return AppTheme::accent(); })
+                   : std::function<QColor()>([] { return AppTheme::txtTertiary(); }),
+                on ? 700 : 500);
+            letter->setObjectName(QStringLiteral("dayLetter"));
+            letter->setAlignment(Qt::AlignCenter);
+            chip->contentLayout()->addWidget(letter);
             chip->setProperty("selected", on);
             days->addWidget(chip);
         }
-        days->addStretch(1);
-        card->contentLayout()->addLayout(days);
+        card->contentLayout()->addWidget(daysBox);
         auto *times = new QHBoxLayout;
         const auto timeBox = [&](const QString &name, const QString &label, QTime time, bool start) {
             auto *box = new QWidget(card);

@@ -35,7 +35,9 @@ public:
         QWidget *parent = nullptr);
 
     const AdCampaignMetrics &campaign() const { return m_campaign; }
-    std::optional<QString> errorText() const;
+    // The check's words shown now, under the field they are about or on
+    // the dialog's own line.
+    virtual std::optional<QString> errorText() const;
     bool isSaving() const { return m_saving; }
     CleanButton *saveButton() const { return m_save; }
     TextActionButton *cancelButton() const { return m_cancel; }
@@ -85,6 +87,7 @@ public:
         const PageContext &context, AdsViewModel &model, AdCampaignMetrics campaign, QWidget *parent = nullptr);
 
     ElegantTextField *amountField() const { return m_amount; }
+    std::optional<QString> errorText() const override;
     QString budgetType() const { return m_type; }
     void setBudgetType(const QString &type);
     QString currencyPrefix() const;

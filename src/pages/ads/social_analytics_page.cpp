@@ -389,6 +389,7 @@ SocialAnalyticsPage::SocialAnalyticsPage(
         auto *pill
             = new adsparts::RangePill(socialrange::label(range), false, [this, range] { m_model->setRange(range); });
         pill->setObjectName(QStringLiteral("range_") + socialrange::label(range));
+        pill->setLook(adsparts::RangePill::Look::Filled);
         // A header squeezed by a short window keeps its pills whole.
         pill->setFixedHeight(28);
         chipRow->addWidget(pill);

@@ -6,19 +6,23 @@
 #include "services/reviews/review_draft_actions.h"
 #include "services/reviews/reviews_service.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/resource.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/social/social_cards.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -105,6 +109,57 @@ QWidget *sectionLabel(const QString &text)
 
 } // namespace
 
+ReviewTextAction::ReviewTextAction(
+    const QString &text, QString icon, std::function<QColor()> color, std::function<void()> onPressed)
+    : TextActionButton(text, std::move(onPressed))
+    , m_icon(std::move(icon))
+    , m_color(std::move(color))
+{
+    setTextStyleColor(m_color);
+}
+
+QColor ReviewTextAction::color() const
+{
+    return m_color();
+}
+
+qreal ReviewTextAction::iconRoom() const
+{
+    return m_icon.isEmpty() ? 0 : (kTextPx + 6) * ZoomScope::zoomFor(this);
+}
+
+QSize ReviewTextAction::sizeHint() const
+{
+    const QSize plain = TextActionButton::sizeHint();
+    return { plain.width() + qRound(iconRoom()), plain.height() };
+}
+
+void ReviewTextAction::paintEvent(QPaintEvent *event)
+{
+    if (m_icon.isEmpty()) {
+        TextActionButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor bg = backgroundColor();
+    if (bg.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    const qreal zoom = ZoomScope::zoomFor(this);
+    const QFont font = TextStyle { kTextPx, 600, 0.2, 1.4, {} }.font(zoom);
+    const QFontMetricsF metrics(font);
+    const QColor color = m_color();
+    const qreal iconSize = kTextPx * zoom;
+    const qreal x = (width() - iconRoom() - metrics.horizontalAdvance(text())) / 2;
+    Icon::paint(p, m_icon, color, QRectF(x, (height() - iconSize) / 2, iconSize, iconSize));
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(QRectF(x + iconRoom(), 0, width() - x - iconRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
 // The draft card: its field is the page's, its controls follow busy.
 class ReviewDraftCard : public ElegantCard
 {
@@ -127,9 +182,18 @@ public:
         row->setSpacing(8);
         m_approve = new PrimaryButton(QStringLiteral("Approve & post"), [act] { act(Approve); });
         m_approve->setObjectName(QStringLiteral("approveReview"));
-        m_regenerate = new TextActionButton(QStringLiteral("Regenerate"), [act] { act(Regenerate); });
+        // Accent while it can run, tertiary while an action is under way.
+        m_regenerate = new ReviewTextAction(
+            QStringLiteral("Regenerate"), QStringLiteral("refresh-cw"),
+            [this] {
+                return m_regenerate && !m_regenerate->isEnabled() ? AppTheme::txtTertiary() : AppTheme::accent();
+            },
+            [act] { act(Regenerate); });
         m_regenerate->setObjectName(QStringLiteral("regenerateReview"));
-        m_skip = new TextActionButton(QStringLiteral("Skip"), [act] { act(Skip); });
+        m_skip = new ReviewTextAction(
+            QStringLiteral("Skip"), QString(),
+            [this] { return m_skip && !m_skip->isEnabled() ? AppTheme::txtTertiary() : AppTheme::txtSecondary(); },
+            [act] { act(Skip); });
         m_skip->setObjectName(QStringLiteral("skipReview"));
         row->addWidget(m_approve);
         row->addWidget(m_regenerate);
@@ -150,8 +214,8 @@ public:
 private:
     QPlainTextEdit *m_field = nullptr;
     PrimaryButton *m_approve = nullptr;
-    TextActionButton *m_regenerate = nullptr;
-    TextActionButton *m_skip = nullptr;
+    ReviewTextAction *m_regenerate = nullptr;
+    ReviewTextAction *m_skip = nullptr;
 };
 
 ReviewDetailPage::ReviewDetailPage(const PageContext &context, QString provider, QString reviewId, QWidget *parent)
@@ -290,15 +354,15 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         if (review.vendorUrl && !review.vendorUrl->isEmpty()) {
             // The review on the platform itself, in the browser; an address
             // that does not parse, or one the opener refuses, does nothing.
-            auto *open
-                = new TextActionButton(QStringLiteral("Open on ") + reviewdraft::providerDisplayName(review.provider),
-                    [url = *review.vendorUrl] {
-                        const QUrl address(url, QUrl::TolerantMode);
-                        if (address.isValid())
-                            ExternalUrlOpener::open(address);
-                    });
+            auto *open = new ReviewTextAction(
+                QStringLiteral("Open on ") + reviewdraft::providerDisplayName(review.provider), QStringLiteral("link"),
+                [] { return AppTheme::accent(); },
+                [url = *review.vendorUrl] {
+                    const QUrl address(url, QUrl::TolerantMode);
+                    if (address.isValid())
+                        ExternalUrlOpener::open(address);
+                });
             open->setObjectName(QStringLiteral("reviewOpenOnProvider"));
-            open->setTextStyleColor([] { return AppTheme::accent(); });
             auto *row = new QHBoxLayout;
             row->addWidget(open);
             row->addStretch(1);

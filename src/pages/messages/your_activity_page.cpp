@@ -20,6 +20,14 @@
 
 namespace {
 
+// The user's social accounts, unread.
+QCoro::Task<QJsonValue> socialAccounts(DioClient *http)
+{
+    SMAccountService service(*http);
+    const QString category = QStringLiteral("SOCIAL");
+    co_return co_await service.getAccountsReply(category);
+}
+
 constexpr char32_t kActivityGlyph = 0xE0B7;
 
 struct PlatformInfo
@@ -86,7 +94,7 @@ YourActivityPage::YourActivityPage(const PageContext &context, QWidget *parent)
 { }
 
 YourActivityPage::YourActivityPage(const PageContext &context, QWidget *header, QWidget *parent)
-    : ListPage<SMAccount>(context, spec(header), rows(), parent)
+    : ListPage<SMAccount>(context, spec(header), rows(context.http), parent)
 {
     setObjectName(QStringLiteral("yourActivityPage"));
     auto *column = new QVBoxLayout(header);
@@ -260,13 +268,12 @@ ListPageBase::Spec YourActivityPage::spec(QWidget *header)
     return spec;
 }
 
-ListPage<SMAccount>::Rows YourActivityPage::rows()
+ListPage<SMAccount>::Rows YourActivityPage::rows(DioClient &http)
 {
     Rows rows;
     // The service answers every account at once.
     rows.pageSize = 1000;
-    rows.fetchReply
-        = [](PaginationParams, ListQuery) { return SMAccountService::getAccountsReply(QStringLiteral("SOCIAL")); };
+    rows.fetchReply = [client = &http](PaginationParams, ListQuery) { return socialAccounts(client); };
     rows.read = [](const QJsonObject &json) { return SMAccount::fromJson(json); };
     rows.id = [](const SMAccount &account) { return account.id; };
     rows.fingerprint = [](const SMAccount &account) {

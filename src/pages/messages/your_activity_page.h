@@ -51,7 +51,7 @@ protected:
 private:
     YourActivityPage(const PageContext &context, QWidget *header, QWidget *parent);
     static Spec spec(QWidget *header);
-    static Rows rows();
+    static Rows rows(DioClient &http);
     // The line and the pill again (loaded accounts or a pick changed).
     void showFilter();
 

@@ -166,13 +166,14 @@ QCoro::Task<void> AccountDetailPage::loadProfile()
     QPointer<AccountDetailPage> self(this);
     const quint64 sequence = ++m_profileSequence;
     const QString id = m_platformUserId;
+    SMAccountService service(m_context.http);
     std::optional<Profile> loaded;
     std::exception_ptr failure;
     try {
         if (isFacebook())
-            loaded = co_await SMAccountService::getFacebookProfile(id);
+            loaded = co_await service.getFacebookProfile(id);
         else
-            loaded = co_await SMAccountService::getInstagramProfile(id);
+            loaded = co_await service.getInstagramProfile(id);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -195,14 +196,15 @@ QCoro::Task<void> AccountDetailPage::loadPosts()
     QPointer<AccountDetailPage> self(this);
     const quint64 sequence = ++m_postsSequence;
     const QString id = m_platformUserId;
+    SMAccountService service(m_context.http);
     QList<SocialPostItem> loaded;
     std::exception_ptr failure;
     try {
         if (isFacebook()) {
-            for (FacebookPost &post : co_await SMAccountService::getFacebookPosts(id))
+            for (FacebookPost &post : co_await service.getFacebookPosts(id))
                 loaded.append(std::move(post));
         } else {
-            for (InstagramPost &post : co_await SMAccountService::getInstagramPosts(id))
+            for (InstagramPost &post : co_await service.getInstagramPosts(id))
                 loaded.append(std::move(post));
         }
     } catch (...) {

@@ -116,17 +116,18 @@ QCoro::Task<void> TrackedPageDetailPage::loadPosts()
     QList<SocialPostItem> loaded;
     std::exception_ptr failure;
     try {
+        SMAccountService service(m_context.http);
         QList<QJsonObject> posts;
         if (m_platform == QLatin1String("facebook")) {
             const QString address = firstText(m_page, { "url", "pageUrl" });
             if (address.isEmpty())
                 throw std::runtime_error("No page URL available");
-            posts = co_await SMAccountService::getPublicFacebookPosts(address);
+            posts = co_await service.getPublicFacebookPosts(address);
         } else if (m_platform == QLatin1String("instagram")) {
             const QString handle = firstText(m_page, { "username", "handle" });
             if (handle.isEmpty())
                 throw std::runtime_error("No handle available");
-            posts = co_await SMAccountService::getPublicInstagramPosts(handle);
+            posts = co_await service.getPublicInstagramPosts(handle);
         }
         for (const QJsonObject &post : posts)
             loaded.append(QJsonValue(post));

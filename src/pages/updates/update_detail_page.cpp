@@ -141,7 +141,7 @@ UpdateDetailPage::UpdateDetailPage(const PageContext &context, QString postId, Q
 
 UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId,
     QString platform, ActionSlot slot, QWidget *parent)
-    : DetailPage<SocialUpdate>(context, spec(handed, postId, std::move(platform), slot), parent)
+    : DetailPage<SocialUpdate>(context, spec(&context.http, handed, postId, std::move(platform), slot), parent)
     , m_shared(std::move(slot))
 {
     setObjectName(QStringLiteral("updateDetailPage"));
@@ -178,7 +178,7 @@ QJsonObject UpdateDetailPage::serialize(const SocialUpdate &update)
 }
 
 DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
-    std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource)
+    DioClient *http, std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource)
 {
     Spec spec;
     spec.subject = QStringLiteral("this update");
@@ -186,7 +186,7 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
     spec.precondition = [usable] { return usable; };
     // clang-tidy 16 reads the captures of this coroutine closure as its parameters.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [handed, postId, platform, openSource]() -> QCoro::Task<SocialUpdate> {
+    spec.fetch = [client = http, handed, postId, platform, openSource]() -> QCoro::Task<SocialUpdate> {
         // The closure may be gone once the read is under way: the frame
         // keeps its own copies.
         // NOLINTBEGIN(performance-unnecessary-copy-initialization)
@@ -194,11 +194,12 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
         const QString id = postId;
         const QString word = platform;
         const ActionSlot shared = openSource;
+        DioClient *const http = client;
         // NOLINTEND(performance-unnecessary-copy-initialization)
         if (given)
             co_return *given;
         shared->failed = false;
-        SocialUpdateRepository repository;
+        SocialUpdateRepository repository(*http);
         const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(word.toUpper(), id);
         if (!found) {
             shared->failed = true;

@@ -46,7 +46,8 @@ private:
     using ActionSlot = std::shared_ptr<Shared>;
     UpdateDetailPage(const PageContext &context, std::optional<SocialUpdate> handed, QString postId, QString platform,
         ActionSlot openSource, QWidget *parent);
-    static Spec spec(std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource);
+    static Spec spec(
+        DioClient *http, std::optional<SocialUpdate> handed, QString postId, QString platform, ActionSlot openSource);
     static QList<KeyedColumn::Entry> sections(const SocialUpdate &update, const ActionSlot &shared);
     void openSource() const;
 

@@ -48,7 +48,7 @@ UpdatesPage::UpdatesPage(const PageContext &context, QWidget *parent)
 { }
 
 UpdatesPage::UpdatesPage(const PageContext &context, DayHolder day, QWidget *dayBar, QWidget *parent)
-    : ListPage<SocialUpdate>(context, spec(this, day, dayBar), rows(day), parent)
+    : ListPage<SocialUpdate>(context, spec(this, day, dayBar), rows(context.http, day), parent)
     , m_date(std::move(day))
     , m_dayBar(dayBar)
 {
@@ -117,13 +117,16 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day, QW
 
 // clang-tidy 16 takes this plain function, whose closure is a coroutine, for one.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
+ListPage<SocialUpdate>::Rows UpdatesPage::rows(DioClient &http, const DayHolder &day)
 {
     Rows rows;
     rows.pageSize = kFeedPageSize;
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.fetch = [day](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
+    rows.fetch = [day, client = &http](
+                     PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
+        // Read before the wait: the closure may be gone once it is under way.
+        ContentService content(*client);
         const QString word = feedWord(query);
         const std::optional<QString> date = updaterules::dateQuery(*day);
         // The list counts its pages from 1, the feed from 0; the first page
@@ -134,7 +137,7 @@ ListPage<SocialUpdate>::Rows UpdatesPage::rows(const DayHolder &day)
                                   .arg(feedPage)
                                   .arg(date ? QStringLiteral(" for ") + *date : QString());
         const std::optional<QList<SocialUpdate>> updates
-            = co_await ContentService::fetchContent(word, date, feedPage == 0, int(feedPage));
+            = co_await content.fetchContent(word, date, feedPage == 0, int(feedPage));
         // The service answers none for a failure; read as "no updates" it
         // would hide that the feed could not be reached.
         if (!updates)

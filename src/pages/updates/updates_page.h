@@ -54,7 +54,7 @@ private:
     using DayHolder = std::shared_ptr<std::optional<QDate>>;
     UpdatesPage(const PageContext &context, DayHolder day, QWidget *dayBar, QWidget *parent);
     static Spec spec(UpdatesPage *page, const DayHolder &day, QWidget *dayBar);
-    static Rows rows(const DayHolder &day);
+    static Rows rows(DioClient &http, const DayHolder &day);
     static QWidget *card(const SocialUpdate &update);
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;
     QWidget *emptyState(const ListQuery &query) const;

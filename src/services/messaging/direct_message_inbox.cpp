@@ -1,5 +1,6 @@
 #include "services/messaging/direct_message_inbox.h"
 
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/social/sm_account_service.h"
 #include "utils/detached_task.h"
@@ -119,7 +120,10 @@ DirectMessageInbox::DirectMessageInbox(Sources sources, QObject *parent)
 DirectMessageInbox *DirectMessageInbox::overServices(QObject *parent)
 {
     Sources sources;
-    sources.accounts = [](QString category) { return SMAccountService::getAccounts(std::move(category)); };
+    sources.accounts = [](QString category) -> QCoro::Task<QList<SMAccount>> {
+        SMAccountService service(DioClient::instance());
+        co_return co_await service.getAccounts(std::move(category));
+    };
     sources.social = [](std::optional<QString> igAccountId, QString pageId,
                          QString platform) -> QCoro::Task<QList<SocialConversation>> {
         SocialConversationsResponse reply = co_await SocialMessagingService::instance().getConversations(

@@ -79,7 +79,8 @@ QList<SocialUpdate> storedUpdates(const QJsonValue &stored)
     return updates;
 }
 
-QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::optional<QString> date, int page)
+QCoro::Task<QList<SocialUpdate>> fetchContentPage(
+    DioClient *client, QString contentType, std::optional<QString> date, int page)
 {
     if (!ConversationService::isUsableId(contentType))
         throw std::invalid_argument("unusable content kind");
@@ -88,8 +89,8 @@ QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::opti
     query.addQueryItem(QStringLiteral("limit"), QString::number(ContentService::kPageSize));
     if (date && !date->isEmpty())
         query.addQueryItem(QStringLiteral("date"), *date);
-    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
-        DioClient::url(QStringLiteral("/content/") + ConversationService::segment(contentType)), query);
+    QCoro::Task<HttpResponse> fetching
+        = client->get(DioClient::url(QStringLiteral("/content/") + ConversationService::segment(contentType)), query);
     const HttpResponse response = co_await std::move(fetching);
     contentLine(QStringLiteral("Processing response for %1 content").arg(contentType));
     const QJsonValue body = contentReply(response);
@@ -120,10 +121,10 @@ QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::opti
 }
 
 // The page in its written form for the cache, kept as read in fetched.
-QCoro::Task<QJsonValue> fetchAndKeepPage(QString contentType, std::optional<QString> date, int page,
+QCoro::Task<QJsonValue> fetchAndKeepPage(DioClient *client, QString contentType, std::optional<QString> date, int page,
     std::shared_ptr<std::optional<QList<SocialUpdate>>> fetched)
 {
-    QCoro::Task<QList<SocialUpdate>> reading = fetchContentPage(contentType, date, page);
+    QCoro::Task<QList<SocialUpdate>> reading = fetchContentPage(client, contentType, date, page);
     QList<SocialUpdate> updates = co_await std::move(reading);
     *fetched = updates;
     co_return writtenUpdates(updates);
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(
         // cache hit rebuilds them from their stored form instead.
         auto fetched = std::make_shared<std::optional<QList<SocialUpdate>>>();
         // Bound by value: the coroutine owns copies that outlive the caller.
-        DataCache::Fetch fetch = std::bind(&fetchAndKeepPage, contentType, date, page, fetched);
+        DataCache::Fetch fetch = std::bind(&fetchAndKeepPage, &m_client, contentType, date, page, fetched);
         QCoro::Task<QJsonValue> caching
             = DataCache::getOrFetch(cacheKey(contentType, date, page), std::move(fetch), kCacheSeconds, forceRefresh);
         const QJsonValue stored = co_await std::move(caching);
@@ -186,7 +187,7 @@ QCoro::Task<std::optional<SocialUpdate>> ContentService::fetchPostByPlatformId(Q
             throw std::invalid_argument("unusable post id");
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("platform"), platform.toUpper());
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
+        QCoro::Task<HttpResponse> fetching = m_client.get(
             DioClient::url(QStringLiteral("/content/post/") + ConversationService::segment(postId)), query);
         const HttpResponse response = co_await std::move(fetching);
         const QJsonValue body = response.json();

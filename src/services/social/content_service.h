@@ -8,9 +8,11 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The latest-updates feed on the api host: pages of collected items of one
-// content kind, and one post by its platform id. No state: the operations
-// are static over the shared client; pages are kept for five minutes in the
+// content kind, and one post by its platform id, over the client it is built
+// on. No state beyond the client; pages are kept for five minutes in the
 // shared reply cache (answered at once from the store, refreshed in the
 // background). Nothing is thrown: a failure writes one "[ContentService] ..."
 // debug line and gives none.
@@ -20,12 +22,16 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr qint64 kCacheSeconds = 300;
 
+    explicit ContentService(DioClient &client)
+        : m_client(client)
+    { }
+
     // contentType is the feed's kind word ("all", "news", "twitter", ...);
     // date a day as yyyy-MM-dd, sent only when not empty; the feed's first page is 0. An item that cannot be read is
     // left out with a debug line.
-    static QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(
+    QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(
         QString contentType, std::optional<QString> date, bool forceRefresh, int page);
-    static QCoro::Task<std::optional<SocialUpdate>> fetchPostByPlatformId(QString platform, QString postId);
+    QCoro::Task<std::optional<SocialUpdate>> fetchPostByPlatformId(QString platform, QString postId);
 
     // "content_<type>_<page>_20", plus "_<date>" whenever a date is given
     // (also an empty one).
@@ -33,4 +39,7 @@ public:
     // The item's own platform word, else the feed's, else its source or type,
     // else "updates". A source or type that is not a text throws.
     static QString platformFor(const QString &contentType, const QJsonObject &item);
+
+private:
+    DioClient &m_client;
 };

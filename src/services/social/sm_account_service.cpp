@@ -109,24 +109,24 @@ RequestBody smBody(const OrderedJson &body)
     return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
 }
 
-QCoro::Task<QJsonValue> smPost(const char *path, OrderedJson body)
+QCoro::Task<QJsonValue> smPost(DioClient *client, const char *path, OrderedJson body)
 {
-    QCoro::Task<HttpResponse> sending = DioClient::instance().post(smUrl(path), smBody(body));
+    QCoro::Task<HttpResponse> sending = client->post(smUrl(path), smBody(body));
     const HttpResponse response = co_await std::move(sending);
     co_return smReply(response);
 }
 
 // Moderation changes what others see (a reply reaches the commenter): sent
 // once, never repeated by the network layer after a dropped connection.
-QCoro::Task<void> smModerate(const char *path, OrderedJson body)
+QCoro::Task<void> smModerate(DioClient *client, const char *path, OrderedJson body)
 {
-    QCoro::Task<HttpResponse> sending = DioClient::instance().post(smUrl(path), smBody(body).sentOnce());
+    QCoro::Task<HttpResponse> sending = client->post(smUrl(path), smBody(body).sentOnce());
     co_await std::move(sending);
 }
 
-QCoro::Task<QJsonValue> smGet(QString url, QUrlQuery query)
+QCoro::Task<QJsonValue> smGet(DioClient *client, QString url, QUrlQuery query)
 {
-    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(std::move(url), query);
+    QCoro::Task<HttpResponse> fetching = client->get(std::move(url), query);
     const HttpResponse response = co_await std::move(fetching);
     co_return smReply(response);
 }
@@ -173,13 +173,13 @@ QString SMAccountService::userId()
 namespace {
 
 // The reply's list of accounts, unread.
-QCoro::Task<QJsonValue> accountsList(QString id, QString category)
+QCoro::Task<QJsonValue> accountsList(DioClient *client, QString id, QString category)
 {
     // The id is one path segment; an empty one stays empty (no user).
     if (id == QLatin1String(".") || id == QLatin1String(".."))
         throw std::invalid_argument("unusable user id");
     const QString path = QStringLiteral("/sm-accounts/") + (id.isEmpty() ? id : ConversationService::segment(id));
-    QCoro::Task<QJsonValue> reading = smGet(DioClient::url(path), smQuery({ { "category", category } }));
+    QCoro::Task<QJsonValue> reading = smGet(client, DioClient::url(path), smQuery({ { "category", category } }));
     const QJsonValue body = co_await std::move(reading);
     co_return smMember(smMember(body, "data"), "accounts");
 }
@@ -189,7 +189,7 @@ QCoro::Task<QJsonValue> accountsList(QString id, QString category)
 QCoro::Task<QList<SMAccount>> SMAccountService::getAccounts(QString category)
 {
     try {
-        QCoro::Task<QJsonValue> reading = accountsList(userId(), std::move(category));
+        QCoro::Task<QJsonValue> reading = accountsList(&m_client, userId(), std::move(category));
         co_return smRecords<SMAccount>(co_await std::move(reading));
     } catch (const std::exception &error) {
         smLogError(QStringLiteral("getAccounts"), error);
@@ -200,7 +200,7 @@ QCoro::Task<QList<SMAccount>> SMAccountService::getAccounts(QString category)
 QCoro::Task<QJsonValue> SMAccountService::getAccountsReply(QString category)
 {
     try {
-        QCoro::Task<QJsonValue> reading = accountsList(userId(), std::move(category));
+        QCoro::Task<QJsonValue> reading = accountsList(&m_client, userId(), std::move(category));
         const QJsonValue list = co_await std::move(reading);
         // No list reads as no accounts, as it does for getAccounts.
         co_return QJsonObject { { QStringLiteral("items"), list.isArray() ? list : QJsonArray() } };
@@ -213,7 +213,7 @@ QCoro::Task<QJsonValue> SMAccountService::getAccountsReply(QString category)
 QCoro::Task<QList<InstagramPost>> SMAccountService::getInstagramPosts(QString accountId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smPost("/instagram/media",
+        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/media",
             smObject({ { "userId", smText(userId()) }, { "accountId", smText(accountId) }, { "limit", 25 } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smRecords<InstagramPost>(smNestedList(body));
@@ -226,7 +226,7 @@ QCoro::Task<QList<InstagramPost>> SMAccountService::getInstagramPosts(QString ac
 QCoro::Task<QList<FacebookPost>> SMAccountService::getFacebookPosts(QString pageId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-user-posts"),
+        QCoro::Task<QJsonValue> reading = smGet(&m_client, smUrl("/facebook/get-user-posts"),
             smQuery({ { "userId", userId() }, { "pageId", pageId }, { "limit", QStringLiteral("25") } }));
         const QJsonValue body = co_await std::move(reading);
         const QJsonValue data = smMember(body, "data");
@@ -240,7 +240,8 @@ QCoro::Task<QList<FacebookPost>> SMAccountService::getFacebookPosts(QString page
 QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicInstagramPosts(QString handle)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smPost("/instagram/public-posts", smObject({ { "handle", smText(handle) } }));
+        QCoro::Task<QJsonValue> reading
+            = smPost(&m_client, "/instagram/public-posts", smObject({ { "handle", smText(handle) } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smPublicPosts(body);
     } catch (const std::exception &error) {
@@ -254,7 +255,8 @@ QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicFacebookPosts(QString
     try {
         // The address is a query value: the client encodes it, and never
         // fetches it itself.
-        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-user-posts"), smQuery({ { "url", url } }));
+        QCoro::Task<QJsonValue> reading
+            = smGet(&m_client, smUrl("/facebook/get-user-posts"), smQuery({ { "url", url } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smPublicPosts(body);
     } catch (const std::exception &error) {
@@ -268,7 +270,7 @@ QCoro::Task<InstagramProfile> SMAccountService::getInstagramProfile(QString acco
     try {
         OrderedJson handles = OrderedJson::array();
         handles.push_back(smText(accountId));
-        QCoro::Task<QJsonValue> reading = smPost("/instagram/profiles",
+        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/profiles",
             smObject({ { "handles", handles }, { "userId", smText(userId()) }, { "accountId", smText(accountId) } }));
         const QJsonValue body = co_await std::move(reading);
         QJsonValue data = smMember(body, "data");
@@ -284,8 +286,8 @@ QCoro::Task<InstagramProfile> SMAccountService::getInstagramProfile(QString acco
 QCoro::Task<FacebookProfile> SMAccountService::getFacebookProfile(QString pageId)
 {
     try {
-        QCoro::Task<QJsonValue> reading
-            = smGet(smUrl("/facebook/get-user-profile"), smQuery({ { "userId", userId() }, { "pageId", pageId } }));
+        QCoro::Task<QJsonValue> reading = smGet(
+            &m_client, smUrl("/facebook/get-user-profile"), smQuery({ { "userId", userId() }, { "pageId", pageId } }));
         const QJsonValue body = co_await std::move(reading);
         const QJsonValue data = smMember(body, "data");
         const QJsonValue profile = smPresent(data) ? data : body;
@@ -301,7 +303,7 @@ QCoro::Task<FacebookProfile> SMAccountService::getFacebookProfile(QString pageId
 QCoro::Task<QJsonObject> SMAccountService::getLinkedInPostInsights(QString providerId, QString postUrn)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smPost("/linkedin/post-analytics",
+        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/linkedin/post-analytics",
             smObject({ { "userId", smText(userId()) }, { "postUrn", smText(postUrn) },
                 { "providerId", smText(providerId) } }));
         const QJsonValue body = co_await std::move(reading);
@@ -315,7 +317,7 @@ QCoro::Task<QJsonObject> SMAccountService::getLinkedInPostInsights(QString provi
 QCoro::Task<QJsonObject> SMAccountService::getInstagramPostInsights(QString igUserId, QString mediaId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smPost("/instagram/get-post-insights",
+        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-post-insights",
             smObject(
                 { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
         const QJsonValue body = co_await std::move(reading);
@@ -333,7 +335,7 @@ QCoro::Task<QJsonObject> SMAccountService::getFacebookPostInsights(
         QUrlQuery query = smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } });
         if (contentType)
             query.addQueryItem(QStringLiteral("contentType"), *contentType);
-        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-post-insights"), query);
+        QCoro::Task<QJsonValue> reading = smGet(&m_client, smUrl("/facebook/get-post-insights"), query);
         const QJsonValue body = co_await std::move(reading);
         co_return smInsights(body);
     } catch (const std::exception &error) {
@@ -345,7 +347,7 @@ QCoro::Task<QJsonObject> SMAccountService::getFacebookPostInsights(
 QCoro::Task<QList<InstagramComment>> SMAccountService::getInstagramComments(QString igUserId, QString mediaId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smPost("/instagram/get-comments",
+        QCoro::Task<QJsonValue> reading = smPost(&m_client, "/instagram/get-comments",
             smObject(
                 { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
         const QJsonValue body = co_await std::move(reading);
@@ -359,7 +361,7 @@ QCoro::Task<QList<InstagramComment>> SMAccountService::getInstagramComments(QStr
 QCoro::Task<QList<FacebookComment>> SMAccountService::getFacebookComments(QString pageId, QString postId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-comments"),
+        QCoro::Task<QJsonValue> reading = smGet(&m_client, smUrl("/facebook/get-comments"),
             smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smRecords<FacebookComment>(smNestedList(body));
@@ -372,7 +374,7 @@ QCoro::Task<QList<FacebookComment>> SMAccountService::getFacebookComments(QStrin
 QCoro::Task<void> SMAccountService::hideInstagramComment(QString igUserId, QString commentId, bool hidden)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/instagram/hide-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/hide-comment",
             smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
                 { "commentId", smText(commentId) }, { "hidden", hidden } }));
         co_await std::move(sending);
@@ -385,7 +387,7 @@ QCoro::Task<void> SMAccountService::hideInstagramComment(QString igUserId, QStri
 QCoro::Task<void> SMAccountService::hideFacebookComment(QString pageId, QString commentId, bool hidden)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/facebook/hide-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/hide-comment",
             smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
                 { "hidden", hidden } }));
         co_await std::move(sending);
@@ -398,7 +400,7 @@ QCoro::Task<void> SMAccountService::hideFacebookComment(QString pageId, QString 
 QCoro::Task<void> SMAccountService::deleteInstagramComment(QString igUserId, QString commentId)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/instagram/delete-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/delete-comment",
             smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
                 { "commentId", smText(commentId) } }));
         co_await std::move(sending);
@@ -411,7 +413,7 @@ QCoro::Task<void> SMAccountService::deleteInstagramComment(QString igUserId, QSt
 QCoro::Task<void> SMAccountService::deleteFacebookComment(QString pageId, QString commentId)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/facebook/delete-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/delete-comment",
             smObject(
                 { { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
         co_await std::move(sending);
@@ -424,7 +426,7 @@ QCoro::Task<void> SMAccountService::deleteFacebookComment(QString pageId, QStrin
 QCoro::Task<void> SMAccountService::replyToInstagramComment(QString igUserId, QString commentId, QString message)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/instagram/reply-to-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/instagram/reply-to-comment",
             smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
                 { "commentId", smText(commentId) }, { "message", smText(message) } }));
         co_await std::move(sending);
@@ -437,7 +439,7 @@ QCoro::Task<void> SMAccountService::replyToInstagramComment(QString igUserId, QS
 QCoro::Task<void> SMAccountService::replyToFacebookComment(QString pageId, QString commentId, QString message)
 {
     try {
-        QCoro::Task<void> sending = smModerate("/facebook/reply-to-comment",
+        QCoro::Task<void> sending = smModerate(&m_client, "/facebook/reply-to-comment",
             smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
                 { "message", smText(message) } }));
         co_await std::move(sending);

@@ -243,8 +243,9 @@ QList<QPair<QString, qint64>> postinsights::parse(const QString &platform, const
     return {};
 }
 
-PostInsightsView::PostInsightsView(PostInsightsRequest request, bool withHeader, QWidget *parent)
+PostInsightsView::PostInsightsView(DioClient &http, PostInsightsRequest request, bool withHeader, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_request(std::move(request))
 {
     setObjectName(QStringLiteral("postInsightsSheet"));
@@ -302,7 +303,7 @@ PostInsightsView::PostInsightsView(PostInsightsRequest request, bool withHeader,
     redraw();
 }
 
-ModalOverlay *PostInsightsSheet::show(QWidget *context, PostInsightsRequest request)
+ModalOverlay *PostInsightsSheet::show(QWidget *context, DioClient &http, PostInsightsRequest request)
 {
     if (ResponsiveUtils::isExpanded(context)) {
         ElegantSidePanelOptions options;
@@ -311,13 +312,13 @@ ModalOverlay *PostInsightsSheet::show(QWidget *context, PostInsightsRequest requ
         // A stray click beside the metrics leaves them open; the close
         // button and Escape close the panel.
         options.barrierLabel = QStringLiteral("Close insights");
-        return openElegantSidePanel(context, new PostInsightsView(std::move(request), false), options);
+        return openElegantSidePanel(context, new PostInsightsView(http, std::move(request), false), options);
     }
-    return openElegantDraggableSheet(context, [request](ElegantDraggableSheet *sheet) -> QWidget * {
+    return openElegantDraggableSheet(context, [client = &http, request](ElegantDraggableSheet *sheet) -> QWidget * {
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setWidget(new PostInsightsView(request, true));
+        scroll->setWidget(new PostInsightsView(*client, request, true));
         sheet->attachScrollArea(scroll);
         return scroll;
     });
@@ -328,15 +329,16 @@ QCoro::Task<void> PostInsightsView::fetch(QPointer<PostInsightsView> self)
     const PostInsightsRequest request = self->m_request;
     const QString word = request.platform.toUpper();
     const QString owner = *request.platformUserId;
+    SMAccountService service(self->m_http);
     QJsonObject answer;
     std::exception_ptr failure;
     try {
         if (word == QLatin1String("FACEBOOK"))
-            answer = co_await SMAccountService::getFacebookPostInsights(owner, request.postId, request.contentType);
+            answer = co_await service.getFacebookPostInsights(owner, request.postId, request.contentType);
         else if (word == QLatin1String("INSTAGRAM"))
-            answer = co_await SMAccountService::getInstagramPostInsights(owner, request.postId);
+            answer = co_await service.getInstagramPostInsights(owner, request.postId);
         else if (word == QLatin1String("LINKEDIN"))
-            answer = co_await SMAccountService::getLinkedInPostInsights(owner, request.postId);
+            answer = co_await service.getLinkedInPostInsights(owner, request.postId);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+class DioClient;
 class ModalOverlay;
 class QVBoxLayout;
 
@@ -44,7 +45,8 @@ QList<QPair<QString, qint64>> parse(const QString &platform, const QJsonObject &
 class PostInsightsSheet
 {
 public:
-    static ModalOverlay *show(QWidget *context, PostInsightsRequest request);
+    // The insights are asked over http.
+    static ModalOverlay *show(QWidget *context, DioClient &http, PostInsightsRequest request);
 };
 
 // The insights of one post: the engagement counts the caller knows, then the
@@ -55,7 +57,7 @@ class PostInsightsView : public QWidget
 public:
     // withHeader: the view draws its own title and close button (the side
     // panel has its own).
-    PostInsightsView(PostInsightsRequest request, bool withHeader, QWidget *parent = nullptr);
+    PostInsightsView(DioClient &http, PostInsightsRequest request, bool withHeader, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
@@ -65,6 +67,7 @@ private:
     static QCoro::Task<void> fetch(QPointer<PostInsightsView> self);
     void redraw();
 
+    DioClient &m_http;
     PostInsightsRequest m_request;
     bool m_loading = true;
     std::optional<QString> m_error;

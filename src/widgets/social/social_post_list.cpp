@@ -58,7 +58,7 @@ SocialPostList::SocialPostList(
     m_layout->setSpacing(16);
     m_column = std::make_unique<KeyedColumn>(this, m_layout);
     m_insights = [this](QWidget *where, const SocialPost &post) {
-        PostInsightsSheet::show(where,
+        PostInsightsSheet::show(where, m_context.http,
             PostInsightsRequest { .platform = m_platform,
                 .platformUserId = m_platformUserId,
                 .postId = post.id,
@@ -187,13 +187,14 @@ QCoro::Task<void> SocialPostList::loadComments(QPointer<SocialPostList> self, QS
 {
     const QString owner = *self->m_platformUserId;
     const bool facebook = self->isFacebook();
+    SMAccountService service(self->m_context.http);
     QList<Comment> loaded;
     try {
         if (facebook) {
-            for (FacebookComment &comment : co_await SMAccountService::getFacebookComments(owner, postId))
+            for (FacebookComment &comment : co_await service.getFacebookComments(owner, postId))
                 loaded.append(std::move(comment));
         } else {
-            for (InstagramComment &comment : co_await SMAccountService::getInstagramComments(owner, postId))
+            for (InstagramComment &comment : co_await service.getInstagramComments(owner, postId))
                 loaded.append(std::move(comment));
         }
     } catch (...) {
@@ -216,11 +217,12 @@ QCoro::Task<void> SocialPostList::reply(QString commentId, QString text)
     QPointer<SocialPostList> self(this);
     const QString owner = *m_platformUserId;
     const bool facebook = isFacebook();
+    SMAccountService service(m_context.http);
     try {
         if (facebook)
-            co_await SMAccountService::replyToFacebookComment(owner, commentId, text);
+            co_await service.replyToFacebookComment(owner, commentId, text);
         else
-            co_await SMAccountService::replyToInstagramComment(owner, commentId, text);
+            co_await service.replyToInstagramComment(owner, commentId, text);
     } catch (...) {
         if (self)
             self->snack(QStringLiteral("Failed to send reply: ") + exceptionText(std::current_exception()), true);
@@ -261,12 +263,13 @@ QCoro::Task<void> SocialPostList::runHide(QPointer<SocialPostList> self, QString
 {
     const QString owner = *self->m_platformUserId;
     const bool facebook = self->isFacebook();
+    SMAccountService service(self->m_context.http);
     bool done = false;
     try {
         if (facebook)
-            co_await SMAccountService::hideFacebookComment(owner, commentId, hidden);
+            co_await service.hideFacebookComment(owner, commentId, hidden);
         else
-            co_await SMAccountService::hideInstagramComment(owner, commentId, hidden);
+            co_await service.hideInstagramComment(owner, commentId, hidden);
         done = true;
     } catch (...) {
         done = false;
@@ -303,12 +306,13 @@ QCoro::Task<void> SocialPostList::runDelete(QPointer<SocialPostList> self, QStri
         co_return;
     const QString owner = *self->m_platformUserId;
     const bool facebook = self->isFacebook();
+    SMAccountService service(self->m_context.http);
     bool done = false;
     try {
         if (facebook)
-            co_await SMAccountService::deleteFacebookComment(owner, commentId);
+            co_await service.deleteFacebookComment(owner, commentId);
         else
-            co_await SMAccountService::deleteInstagramComment(owner, commentId);
+            co_await service.deleteInstagramComment(owner, commentId);
         done = true;
     } catch (...) {
         done = false;
