@@ -32,6 +32,14 @@ QUrlQuery strategyListQuery(const PaginationParams &params, const QString &statu
 }
 } // namespace
 
+StrategyService::StrategyService()
+    : m_client(DioClient::instance())
+{ }
+
+StrategyService::StrategyService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
 {
     try {
@@ -39,8 +47,7 @@ QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
         if (!status.isEmpty())
             query.addQueryItem(QStringLiteral("status"), status);
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("500"));
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/strategies")), query);
         const HttpResponse response = co_await std::move(sending);
         QList<Strategy> strategies;
         for (const QJsonObject &item : listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
@@ -59,8 +66,7 @@ QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id)
     try {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(itemUrl(QStringLiteral("/strategies"), id), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), query);
         const HttpResponse response = co_await std::move(sending);
         co_return strategyUnderData(response);
     } catch (const std::exception &error) {
@@ -73,7 +79,7 @@ QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QSt
 {
     try {
         // A lifecycle move is a decision: a dropped connection must not send it twice.
-        QCoro::Task<HttpResponse> sending = DioClient::instance().post(
+        QCoro::Task<HttpResponse> sending = m_client.post(
             itemUrl(QStringLiteral("/strategies"), id, QLatin1Char('/') + action), RequestBody().sentOnce());
         const HttpResponse response = co_await std::move(sending);
         co_return strategyUnderData(response);
@@ -116,7 +122,7 @@ QCoro::Task<std::optional<Strategy>> StrategyService::markAchieved(QString id)
 QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(itemUrl(QStringLiteral("/strategies"), id));
+        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/strategies"), id));
         const HttpResponse response = co_await std::move(sending);
         co_return isSuccessStatus(response.statusCode) || saysSuccess(response);
     } catch (const std::exception &error) {
@@ -128,8 +134,8 @@ QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
 QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams params, QString status, QString goalId)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
-            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {
@@ -143,8 +149,7 @@ QCoro::Task<Strategy> StrategyService::fetchStrategy(QString id)
     try {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(itemUrl(QStringLiteral("/strategies"), id), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), query);
         const HttpResponse response = co_await std::move(sending);
         const std::optional<Strategy> strategy = strategyUnderData(response);
         if (!strategy)
@@ -160,8 +165,8 @@ QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginate
     PaginationParams params, QString status, QString goalId)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
-            DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
         const HttpResponse response = co_await std::move(sending);
         co_return PaginatedResponse<Strategy>::fromJson(
             PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);

@@ -10,12 +10,18 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // Strategies toward goals on the api host, with their lifecycle moves.
 // Stateless. Every failure writes one "[StrategyService] ..." debug line and
 // is thrown on, except getStrategy's, which gives none.
 class StrategyService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    StrategyService();
+    explicit StrategyService(DioClient &client);
+
     // GET /strategies: "status" only when not empty, then "limit" 500.
     QCoro::Task<QList<Strategy>> listStrategies(QString status = {});
     // With goals, subjects and playbooks expanded. A blank id sends nothing.
@@ -42,4 +48,6 @@ public:
 
 private:
     QCoro::Task<std::optional<Strategy>> transition(QString id, QString action);
+
+    DioClient &m_client;
 };
