@@ -1,13 +1,32 @@
 #include "providers/task_state_provider.h"
 
+#include "services/http/dio_client.h"
 #include "services/task_service.h"
 
 #include <exception>
 
+namespace {
+
+// The service lives in the read's own frame, as long as the read.
+QCoro::Task<QList<Task>> stepsOf(DioClient *client, QString parentTaskId)
+{
+    TaskService tasks(*client);
+    QCoro::Task<QList<Task>> reading = tasks.fetchChildren(std::move(parentTaskId));
+    QList<Task> steps = co_await std::move(reading);
+    co_return steps;
+}
+
+} // namespace
+
 TaskStateProvider::TaskStateProvider(ChildrenFetcher fetchChildren, QObject *parent)
     : QObject(parent)
-    , m_fetchChildren(fetchChildren ? std::move(fetchChildren) : ChildrenFetcher(&TaskService::fetchChildren))
+    , m_fetchChildren(fetchChildren ? std::move(fetchChildren) : stepsOn(DioClient::instance()))
 { }
+
+TaskStateProvider::ChildrenFetcher TaskStateProvider::stepsOn(DioClient &client)
+{
+    return [http = &client](QString parentTaskId) { return stepsOf(http, std::move(parentTaskId)); };
+}
 
 void TaskStateProvider::store(QList<Task> tasks)
 {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
+
 // The task list's cache: the tasks it has loaded, which rows are expanded,
 // the steps fetched per parent and which parents are fetching theirs. The
 // list fills it after each load and reads it while drawing rows; entries are
@@ -20,11 +22,14 @@ class TaskStateProvider : public QObject
     Q_OBJECT
 
 public:
-    // Gives a parent's steps; the task service's read by default, which
-    // answers a failure with an empty list.
+    // Gives a parent's steps; the task service's read on the process's
+    // client by default, which answers a failure with an empty list.
     using ChildrenFetcher = std::function<QCoro::Task<QList<Task>>(QString parentTaskId)>;
 
     explicit TaskStateProvider(ChildrenFetcher fetchChildren = {}, QObject *parent = nullptr);
+
+    // The task service's read of the steps on the given client.
+    static ChildrenFetcher stepsOn(DioClient &client);
 
     void cacheTasks(const QList<Task> &tasks);
     // The task and the steps it carries.

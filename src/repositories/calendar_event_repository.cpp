@@ -3,12 +3,20 @@
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
 
+CalendarEventRepository::CalendarEventRepository()
+    : m_client(DioClient::instance())
+{ }
+
+CalendarEventRepository::CalendarEventRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<PaginatedResponse<TrackedEvent>> CalendarEventRepository::getEvents()
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("all"));
     query.addQueryItem(QStringLiteral("status"), event_status::toWire(EventStatus::Active));
-    QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/events")), query);
+    QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/events")), query);
     const HttpResponse response = co_await std::move(sending);
 
     // A body that cannot be read by key (a list, a bare word) is a failure

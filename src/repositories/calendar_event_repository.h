@@ -5,11 +5,20 @@
 
 #include <QCoroTask>
 
+class DioClient;
+
 // The user's tracked events from the main API host.
 class CalendarEventRepository
 {
 public:
+    // On the process's client, for callers outside the pages.
+    CalendarEventRepository();
+    explicit CalendarEventRepository(DioClient &client);
+
     // The active events as one page; a reply without status "success" gives
     // an empty page. Transport and parse failures reach the caller.
     QCoro::Task<PaginatedResponse<TrackedEvent>> getEvents();
+
+private:
+    DioClient &m_client;
 };

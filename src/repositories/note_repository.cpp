@@ -145,11 +145,19 @@ bool PlaybookNoteEntry::isTemporary() const
     return note.tags.contains(QStringLiteral("playbook:temporary"));
 }
 
+NoteRepository::NoteRepository()
+    : m_client(&DioClient::instance())
+{ }
+
+NoteRepository::NoteRepository(DioClient &client)
+    : m_client(&client)
+{ }
+
 QCoro::Task<std::optional<Note>> NoteRepository::getNote(QString id)
 {
     try {
         const QString url = DioClient::url(QStringLiteral("/notes/") + noteSegment(id));
-        const HttpResponse response = co_await DioClient::instance().get(url);
+        const HttpResponse response = co_await m_client->get(url);
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
             co_return std::nullopt;
@@ -167,7 +175,7 @@ QCoro::Task<std::optional<Note>> NoteRepository::updateNote(
     try {
         const QString url = DioClient::url(QStringLiteral("/notes/") + noteSegment(id));
         const RequestBody request = noteBody(title, content, tags, isPrivate);
-        const HttpResponse response = co_await DioClient::instance().put(url, request.sentOnce());
+        const HttpResponse response = co_await m_client->put(url, request.sentOnce());
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
             co_return std::nullopt;
@@ -186,7 +194,7 @@ QCoro::Task<QList<PlaybookNoteEntry>> NoteRepository::listPlaybookNotes()
         query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("200"));
         const QString url = DioClient::url(QStringLiteral("/notes"));
-        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        const HttpResponse response = co_await m_client->get(url, query);
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
             co_return QList<PlaybookNoteEntry> {};
@@ -219,7 +227,7 @@ QCoro::Task<QList<PlaybookLibraryEntry>> NoteRepository::listPlaybookLibrary()
         RequestOptions options;
         options.suppressErrorToast = true;
         const QString url = DioClient::url(QStringLiteral("/notes/library"));
-        const HttpResponse response = co_await DioClient::instance().get(url, {}, options);
+        const HttpResponse response = co_await m_client->get(url, {}, options);
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
             co_return QList<PlaybookLibraryEntry> {};
@@ -241,7 +249,7 @@ QCoro::Task<std::optional<LibraryPlaybookDetail>> NoteRepository::getLibraryPlay
         RequestOptions options;
         options.suppressErrorToast = true;
         const QString url = DioClient::url(QStringLiteral("/notes/library/") + noteSegment(tag));
-        const HttpResponse response = co_await DioClient::instance().get(url, {}, options);
+        const HttpResponse response = co_await m_client->get(url, {}, options);
         const QJsonObject body = response.jsonObject();
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!isSuccess(body) || !data.isObject())
@@ -261,7 +269,7 @@ QCoro::Task<std::optional<Note>> NoteRepository::createNote(
         const RequestBody request = noteBody(title, content, tags, isPrivate);
         // A note created twice would be two notes.
         const HttpResponse response
-            = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/notes")), request.sentOnce());
+            = co_await m_client->post(DioClient::url(QStringLiteral("/notes")), request.sentOnce());
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
             co_return std::nullopt;
@@ -277,7 +285,7 @@ QCoro::Task<bool> NoteRepository::deleteNote(QString id)
 {
     try {
         const QString url = DioClient::url(QStringLiteral("/notes/") + noteSegment(id));
-        const HttpResponse response = co_await DioClient::instance().del(url);
+        const HttpResponse response = co_await m_client->del(url);
         co_return isSuccess(response.jsonObject());
     } catch (...) {
         noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to delete note %1: %2")
@@ -291,7 +299,7 @@ QCoro::Task<QJsonValue> NoteRepository::getNotesReply(PaginationParams params, Q
     QUrlQuery query = params.toQueryParams();
     if (!search.isEmpty())
         query.addQueryItem(QStringLiteral("search"), search);
-    const HttpResponse response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/notes")), query);
+    const HttpResponse response = co_await m_client->get(DioClient::url(QStringLiteral("/notes")), query);
     co_return response.json();
 }
 
@@ -315,8 +323,7 @@ QCoro::Task<QJsonObject> NoteRepository::performBulkAction(QJsonObject body)
 {
     try {
         const RequestBody request = RequestBody::json(body).sentOnce();
-        const HttpResponse response
-            = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/notes/bulk")), request);
+        const HttpResponse response = co_await m_client->post(DioClient::url(QStringLiteral("/notes/bulk")), request);
         const QJsonObject reply = response.jsonObject();
         if (!isSuccess(reply))
             throw std::runtime_error("Bulk action failed");
@@ -336,7 +343,7 @@ QCoro::Task<PlaybookImportResult> NoteRepository::importPlaybook(QString library
         const QString url = DioClient::url(
             QStringLiteral("/notes/library/") + noteSegment(libraryPlaybookId) + QStringLiteral("/import"));
         const RequestBody none = RequestBody().sentOnce();
-        const HttpResponse response = co_await DioClient::instance().post(url, none, options);
+        const HttpResponse response = co_await m_client->post(url, none, options);
         const QJsonObject body = response.jsonObject();
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!isSuccess(body) || !data.isObject())

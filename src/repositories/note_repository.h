@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <optional>
 
+class DioClient;
+
 // One of the user's playbook notes with what the service adds in its
 // "metadata": the subject it is anchored to and its validity window.
 struct PlaybookNoteEntry
@@ -35,10 +37,14 @@ struct PlaybookNoteEntry
 };
 
 // The REST layer over "/notes": single notes and the playbook pages' reads.
-// Stateless; every request goes through the shared client.
+// No state but the client every request goes through.
 class NoteRepository
 {
 public:
+    // On the process's client, for callers outside the pages.
+    NoteRepository();
+    explicit NoteRepository(DioClient &client);
+
     // None on any failure, after a debug line.
     QCoro::Task<std::optional<Note>> getNote(QString id);
     QCoro::Task<std::optional<Note>> updateNote(
@@ -66,4 +72,7 @@ public:
     QCoro::Task<QList<PlaybookLibraryEntry>> listPlaybookLibrary();
     // None on any failure (after a debug line) or when "data" is no object.
     QCoro::Task<std::optional<LibraryPlaybookDetail>> getLibraryPlaybook(QString tag);
+
+private:
+    DioClient *m_client;
 };

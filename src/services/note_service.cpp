@@ -29,6 +29,10 @@ NoteService::NoteService(NoteRepository repository)
     : m_repository(repository)
 { }
 
+NoteService::NoteService(DioClient &client)
+    : m_repository(client)
+{ }
+
 QCoro::Task<std::optional<Note>> NoteService::getNote(QString id)
 {
     if (id.trimmed().isEmpty()) {

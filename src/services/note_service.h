@@ -12,6 +12,8 @@ class NoteService
 {
 public:
     explicit NoteService(NoteRepository repository = NoteRepository());
+    // On the given client.
+    explicit NoteService(DioClient &client);
 
     // None without a request for a blank id; the id is sent as given.
     QCoro::Task<std::optional<Note>> getNote(QString id);

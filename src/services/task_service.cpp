@@ -126,7 +126,28 @@ private:
     QSet<QStringList> m_lists;
 };
 
+// The "data" of GET /tasks, for the cache to keep.
+QCoro::Task<QJsonValue> fetchTaskList(DioClient *client)
+{
+    QCoro::Task<HttpResponse> fetching = client->get(DioClient::url(QStringLiteral("/tasks")));
+    const HttpResponse response = co_await std::move(fetching);
+    const std::optional<QJsonValue> data = taskReplyData(response);
+    if (!data)
+        co_return QJsonArray();
+    if (!data->isArray())
+        throw JsonShapeError(QStringLiteral("\"data\" of the task list is not a list"));
+    co_return *data;
+}
+
 } // namespace
+
+TaskService::TaskService()
+    : m_client(DioClient::instance())
+{ }
+
+TaskService::TaskService(DioClient &client)
+    : m_client(client)
+{ }
 
 void TaskService::invalidateListCaches()
 {
@@ -147,16 +168,7 @@ QCoro::Task<std::optional<QList<Task>>> TaskService::getAllUserTasks()
 QCoro::Task<QList<Task>> TaskService::readAllUserTasks()
 {
     try {
-        DataCache::Fetch fetch = []() -> QCoro::Task<QJsonValue> {
-            QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(QStringLiteral("/tasks")));
-            const HttpResponse response = co_await std::move(fetching);
-            const std::optional<QJsonValue> data = taskReplyData(response);
-            if (!data)
-                co_return QJsonArray();
-            if (!data->isArray())
-                throw JsonShapeError(QStringLiteral("\"data\" of the task list is not a list"));
-            co_return *data;
-        };
+        DataCache::Fetch fetch = [client = &m_client] { return fetchTaskList(client); };
         QCoro::Task<QJsonValue> reading
             = DataCache::getOrFetch(QString::fromLatin1(kAllUserTasksKey), std::move(fetch), kListTtlSeconds);
         const QJsonValue list = co_await std::move(reading);
@@ -186,7 +198,7 @@ QCoro::Task<QList<Task>> TaskService::readAllUserTasks()
 QCoro::Task<std::optional<Task>> TaskService::getTaskById(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(taskPath({ id })));
+        QCoro::Task<HttpResponse> fetching = m_client.get(DioClient::url(taskPath({ id })));
         const HttpResponse response = co_await std::move(fetching);
         const std::optional<QJsonValue> data = taskReplyData(response);
         if (!data)
@@ -264,7 +276,7 @@ QCoro::Task<std::optional<TaskHistoryEntry>> TaskService::addTaskUpdate(QString 
 {
     try {
         const QJsonObject body { { QStringLiteral("note"), note } };
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(
+        QCoro::Task<HttpResponse> posting = m_client.post(
             DioClient::url(taskPath({ id, QStringLiteral("updates") })), RequestBody::json(body).sentOnce());
         const HttpResponse response = co_await std::move(posting);
         const std::optional<QJsonValue> data = taskReplyData(response);
@@ -289,7 +301,7 @@ QCoro::Task<QList<Task>> TaskService::fetchChildren(QString parentTaskId)
     try {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("parentTaskId"), QString::fromLatin1(QUrl::toPercentEncoding(parentTaskId)));
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(QStringLiteral("/tasks")), query);
+        QCoro::Task<HttpResponse> fetching = m_client.get(DioClient::url(QStringLiteral("/tasks")), query);
         const HttpResponse response = co_await std::move(fetching);
         QList<Task> steps;
         const std::optional<QJsonValue> data = taskReplyData(response);
@@ -331,7 +343,7 @@ QCoro::Task<Attachment> TaskService::uploadTaskAttachment(
         FormField::text(QStringLiteral("skipProcessing"), QStringLiteral("true")),
     });
     QCoro::Task<HttpResponse> uploading
-        = DioClient::instance().post(DioClient::url(QStringLiteral("/upload/single")), form.sentOnce());
+        = m_client.post(DioClient::url(QStringLiteral("/upload/single")), form.sentOnce());
     const HttpResponse uploaded = co_await std::move(uploading);
     const std::optional<QJsonValue> uploadData = taskReplyData(uploaded);
     const QJsonValue uploadId
@@ -342,8 +354,7 @@ QCoro::Task<Attachment> TaskService::uploadTaskAttachment(
                                  .toStdString());
 
     const QJsonObject linkBody { { QStringLiteral("fileUploadId"), json::textForm(uploadId) } };
-    QCoro::Task<HttpResponse> linking
-        = DioClient::instance().post(DioClient::url(linkPath), RequestBody::json(linkBody).sentOnce());
+    QCoro::Task<HttpResponse> linking = m_client.post(DioClient::url(linkPath), RequestBody::json(linkBody).sentOnce());
     const HttpResponse linked = co_await std::move(linking);
     const std::optional<QJsonValue> linkData = taskReplyData(linked);
     if (!linkData || !linkData->isObject())
@@ -418,8 +429,7 @@ QCoro::Task<std::optional<Task>> TaskService::sendChange(
     QString failure, QByteArray method, QStringList path, RequestBody body)
 {
     try {
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().request(method, DioClient::url(taskPath(path)), std::move(body));
+        QCoro::Task<HttpResponse> sending = m_client.request(method, DioClient::url(taskPath(path)), std::move(body));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonValue> data = taskReplyData(response);
         if (!data)
@@ -436,8 +446,7 @@ QCoro::Task<std::optional<Task>> TaskService::changeDependency(
     QString failure, QByteArray method, QStringList path, RequestBody body, QString rereadId)
 {
     try {
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().request(method, DioClient::url(taskPath(path)), std::move(body));
+        QCoro::Task<HttpResponse> sending = m_client.request(method, DioClient::url(taskPath(path)), std::move(body));
         const HttpResponse response = co_await std::move(sending);
         std::ignore = response;
         invalidateListCaches();
@@ -452,7 +461,7 @@ QCoro::Task<std::optional<Task>> TaskService::changeDependency(
 QCoro::Task<bool> TaskService::deleteConfirmed(QString failure, QStringList path)
 {
     try {
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(DioClient::url(taskPath(path)));
+        QCoro::Task<HttpResponse> deleting = m_client.del(DioClient::url(taskPath(path)));
         const HttpResponse response = co_await std::move(deleting);
         if (response.statusCode != 200)
             co_return false;

@@ -58,10 +58,11 @@ std::optional<QString> optionalText(const QJsonObject &entry, const QString &key
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-QCoro::Task<QJsonValue> fetchRawMembers()
+QCoro::Task<QJsonValue> fetchRawMembers(DioClient *client)
 {
     const QString url = DioClient::url(membersPath());
-    const HttpResponse response = co_await DioClient::instance().get(url);
+    QCoro::Task<HttpResponse> fetching = client->get(url);
+    const HttpResponse response = co_await std::move(fetching);
     // Only a successful roster is cached: a failed fetch must not be kept as
     // an empty team for the next five minutes.
     if (!succeeded(response))
@@ -73,18 +74,24 @@ QCoro::Task<QJsonValue> fetchRawMembers()
 }
 } // namespace
 
-namespace TeamService {
+TeamService::TeamService()
+    : m_client(DioClient::instance())
+{ }
 
-PaginatedResponse<TeamMember> emptyTeamResponse(const PaginationParams &params)
+TeamService::TeamService(DioClient &client)
+    : m_client(client)
+{ }
+
+PaginatedResponse<TeamMember> TeamService::emptyTeamResponse(const PaginationParams &params)
 {
     return PaginatedResponse<TeamMember>::emptyFor(params);
 }
 
-QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams params)
+QCoro::Task<PaginatedResponse<TeamMember>> TeamService::getTeamMembers(PaginationParams params)
 {
     try {
         const QString url = DioClient::url(membersPath());
-        const HttpResponse response = co_await DioClient::instance().get(url, params.toQueryParams());
+        const HttpResponse response = co_await m_client.get(url, params.toQueryParams());
         if (!succeeded(response))
             co_return emptyTeamResponse(params);
         const QJsonValue data = dataOf(response);
@@ -102,20 +109,22 @@ QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams param
     co_return emptyTeamResponse(params);
 }
 
-QCoro::Task<QJsonValue> getTeamMembersReply(PaginationParams params)
+QCoro::Task<QJsonValue> TeamService::getTeamMembersReply(PaginationParams params)
 {
     const QString url = DioClient::url(membersPath());
-    const HttpResponse response = co_await DioClient::instance().get(url, params.toQueryParams());
+    const HttpResponse response = co_await m_client.get(url, params.toQueryParams());
     if (!succeeded(response))
         throw std::runtime_error("the team roster reply was not successful");
     co_return dataOf(response);
 }
 
-QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
+QCoro::Task<std::optional<QList<User>>> TeamService::getTeamMembersAsUsers()
 {
     try {
         const QString key = QString::fromLatin1(kMembersCacheKey);
-        const QJsonValue cached = co_await DataCache::getOrFetch(key, fetchRawMembers, 300);
+        DataCache::Fetch fetch = [client = &m_client] { return fetchRawMembers(client); };
+        QCoro::Task<QJsonValue> reading = DataCache::getOrFetch(key, std::move(fetch), 300);
+        const QJsonValue cached = co_await std::move(reading);
         if (!cached.isArray())
             co_return std::nullopt;
         QList<User> users;
@@ -139,7 +148,7 @@ QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
     co_return std::nullopt;
 }
 
-QStringList permissionKeyOrder(const QByteArray &replyBody)
+QStringList TeamService::permissionKeyOrder(const QByteArray &replyBody)
 {
     const std::optional<jsonbytes::Document> document = jsonbytes::checkDocument(replyBody);
     if (!document || document->value().type != QJsonValue::Object)
@@ -159,11 +168,11 @@ QStringList permissionKeyOrder(const QByteArray &replyBody)
     return order;
 }
 
-QCoro::Task<std::optional<TeamMemberDetails>> getTeamMemberDetailsInOrder(QString userId)
+QCoro::Task<std::optional<TeamService::TeamMemberDetails>> TeamService::getTeamMemberDetailsInOrder(QString userId)
 {
     try {
         const QString url = DioClient::url(memberPath(userId));
-        const HttpResponse response = co_await DioClient::instance().get(url);
+        const HttpResponse response = co_await m_client.get(url);
         if (!succeeded(response))
             co_return std::nullopt;
         const QJsonValue data = dataOf(response);
@@ -177,7 +186,7 @@ QCoro::Task<std::optional<TeamMemberDetails>> getTeamMemberDetailsInOrder(QStrin
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
+QCoro::Task<std::optional<QJsonObject>> TeamService::getTeamMemberDetails(QString userId)
 {
     const std::optional<TeamMemberDetails> details = co_await getTeamMemberDetailsInOrder(std::move(userId));
     if (!details)
@@ -185,7 +194,7 @@ QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
     co_return details->record;
 }
 
-QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)
+QCoro::Task<bool> TeamService::updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)
 {
     try {
         QJsonObject body { { QStringLiteral("role"), role } };
@@ -193,7 +202,7 @@ QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> int
             body.insert(QStringLiteral("introduction"), *introduction);
         const QString url = DioClient::url(memberPath(userId));
         const RequestBody request = RequestBody::json(body);
-        const HttpResponse response = co_await DioClient::instance().patch(url, request);
+        const HttpResponse response = co_await m_client.patch(url, request);
         co_return succeeded(response);
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to update member profile: ")
@@ -202,7 +211,7 @@ QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> int
     co_return false;
 }
 
-QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> permissions)
+QCoro::Task<bool> TeamService::updateMemberPermissions(QString userId, QMap<QString, bool> permissions)
 {
     try {
         QJsonObject flags;
@@ -211,7 +220,7 @@ QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> pe
         const QJsonObject body { { QStringLiteral("permissions"), flags } };
         const QString url = DioClient::url(memberPath(userId) + QStringLiteral("/permissions"));
         const RequestBody request = RequestBody::json(body);
-        const HttpResponse response = co_await DioClient::instance().patch(url, request);
+        const HttpResponse response = co_await m_client.patch(url, request);
         co_return succeeded(response);
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to update member permissions: ")
@@ -220,11 +229,11 @@ QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> pe
     co_return false;
 }
 
-QCoro::Task<bool> removeTeamMember(QString userId)
+QCoro::Task<bool> TeamService::removeTeamMember(QString userId)
 {
     try {
         const QString url = DioClient::url(memberPath(userId));
-        const HttpResponse response = co_await DioClient::instance().del(url);
+        const HttpResponse response = co_await m_client.del(url);
         co_return succeeded(response);
     } catch (...) {
         debugLine(
@@ -232,5 +241,3 @@ QCoro::Task<bool> removeTeamMember(QString userId)
     }
     co_return false;
 }
-
-} // namespace TeamService

@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/select_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -87,33 +88,33 @@ TEST(TaskFilterSheetChips, EachChipShowsItsColourAndItsLead)
     TaskFilterChoice current;
     current.filters.statuses = { "BLOCKED" };
     TaskFilterSheet sheet(current, members, { "print" });
-    const auto chip = [&sheet](const char *name) { return sheet.findChild<TaskFilterChip *>(QLatin1String(name)); };
+    const auto chip = [&sheet](const char *name) { return sheet.findChild<SelectChip *>(QLatin1String(name)); };
     struct Case
     {
         const char *name;
         QColor colour;
-        TaskFilterChip::Lead lead;
+        SelectChip::Lead lead;
     };
     const QList<Case> cases {
-        { "status:COMPLETED", QColor::fromRgba(0xFF0F7B0F), TaskFilterChip::Lead::none },
-        { "status:IN_PROGRESS", QColor::fromRgba(0xFF0078D4), TaskFilterChip::Lead::none },
-        { "status:BLOCKED", QColor::fromRgba(0xFFE53E3E), TaskFilterChip::Lead::none },
-        { "status:CANCELLED", AppTheme::txtSecondary(), TaskFilterChip::Lead::none },
-        { "priority:HIGH", QColor::fromRgba(0xFFE53E3E), TaskFilterChip::Lead::dot },
-        { "priority:MEDIUM", QColor::fromRgba(0xFFCA5D00), TaskFilterChip::Lead::dot },
-        { "priority:LOW", QColor::fromRgba(0xFF0F7B0F), TaskFilterChip::Lead::dot },
-        { "tag:print", QColor::fromRgba(0xFF3D4A94), TaskFilterChip::Lead::none },
-        { "assignee:u1", QColor::fromRgba(0xFF3D4A94), TaskFilterChip::Lead::initial },
+        { "status:COMPLETED", QColor::fromRgba(0xFF0F7B0F), SelectChip::Lead::none },
+        { "status:IN_PROGRESS", QColor::fromRgba(0xFF0078D4), SelectChip::Lead::none },
+        { "status:BLOCKED", QColor::fromRgba(0xFFE53E3E), SelectChip::Lead::none },
+        { "status:CANCELLED", AppTheme::txtSecondary(), SelectChip::Lead::none },
+        { "priority:HIGH", QColor::fromRgba(0xFFE53E3E), SelectChip::Lead::dot },
+        { "priority:MEDIUM", QColor::fromRgba(0xFFCA5D00), SelectChip::Lead::dot },
+        { "priority:LOW", QColor::fromRgba(0xFF0F7B0F), SelectChip::Lead::dot },
+        { "tag:print", QColor::fromRgba(0xFF3D4A94), SelectChip::Lead::none },
+        { "assignee:u1", QColor::fromRgba(0xFF3D4A94), SelectChip::Lead::initial },
     };
     for (const Case &c : cases) {
-        TaskFilterChip *found = chip(c.name);
+        SelectChip *found = chip(c.name);
         ASSERT_TRUE(found) << c.name;
         EXPECT_EQ(found->colour(), c.colour) << c.name;
-        EXPECT_EQ(found->lead(), c.lead) << c.name;
+        EXPECT_EQ(found->look().lead, c.lead) << c.name;
     }
     EXPECT_TRUE(chip("status:BLOCKED")->isSelected());
-    EXPECT_EQ(chip("assignee:u1")->initial(), "A");
-    EXPECT_EQ(chip("assignee:u2")->initial(), "?") << "no name, no letter, though the e-mail labels it";
+    EXPECT_EQ(chip("assignee:u1")->look().initial, "A");
+    EXPECT_EQ(chip("assignee:u2")->look().initial, "?") << "no name, no letter, though the e-mail labels it";
     EXPECT_EQ(chip("assignee:u2")->label(), "x@y.org");
 
     chip("priority:LOW")->press();

@@ -57,7 +57,7 @@ protected:
         FakeServiceTest::TearDown();
     }
 
-    Task read(const QString &id) { return *await(TaskService::getTaskById(id)); }
+    Task read(const QString &id) { return *await(TaskService(DioClient::instance()).getTaskById(id)); }
 
     QList<QJsonObject> puts(const QString &path) const
     {
@@ -74,10 +74,11 @@ protected:
         ModalOverlay *overlay = ModalHost::instance().topModal();
         return overlay && overlay->panel() ? overlay->panel()->findChild<PickerList *>() : nullptr;
     }
-    static taskpickers::DependencyList *dependencyRows()
+    static taskpickers::DependencyPickerSheet *dependencySheet()
     {
         ModalOverlay *overlay = ModalHost::instance().topModal();
-        return overlay && overlay->panel() ? overlay->panel()->findChild<taskpickers::DependencyList *>() : nullptr;
+        return overlay && overlay->panel() ? overlay->panel()->findChild<taskpickers::DependencyPickerSheet *>()
+                                           : nullptr;
     }
     static void waitForNoSheet()
     {
@@ -205,10 +206,10 @@ TEST_F(TaskPickersTest, TheDependencySheetLeavesOutTheTaskItsStepsAndWhatItWaits
         service->clearRequests();
         const Task task = read(id);
         auto picking = taskpickers::pickTaskDependency(&window, task, context);
-        ASSERT_TRUE(waitUntil([] { return dependencyRows() != nullptr; })) << id;
-        taskpickers::DependencyList *rows = dependencyRows();
+        ASSERT_TRUE(waitUntil([] { return dependencySheet() != nullptr; })) << id;
+        PickerList *rows = dependencySheet()->list();
         QStringList ids;
-        for (const Task &row : rows->tasks())
+        for (const Task &row : dependencySheet()->shown())
             ids.append(row.id);
         EXPECT_FALSE(ids.contains(id));
         if (QString(id) == QLatin1String("task-1")) {
@@ -236,13 +237,13 @@ TEST_F(TaskPickersTest, TheDependencySheetLeavesOutTheTaskItsStepsAndWhatItWaits
 TEST_F(TaskPickersTest, TheDependencySheetSearchesTitlesAndDescriptionsAsTyped)
 {
     auto picking = taskpickers::pickTaskDependency(&window, read("task-3"), context);
-    ASSERT_TRUE(waitUntil([] { return dependencyRows() != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return dependencySheet() != nullptr; }));
     auto *sheet = ModalHost::instance().topModal()->findChild<taskpickers::DependencyPickerSheet *>();
     ASSERT_TRUE(sheet);
     QLineEdit *field = sheet->search()->lineEdit();
     EXPECT_EQ(field->placeholderText(), "Search by title or description");
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); })) << "the search takes the focus at once";
-    const int all = int(dependencyRows()->tasks().size());
+    const int all = int(dependencySheet()->shown().size());
     struct Case
     {
         const char *typed;
@@ -260,7 +261,7 @@ TEST_F(TaskPickersTest, TheDependencySheetSearchesTitlesAndDescriptionsAsTyped)
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, QString::fromLatin1(c.typed));
         QStringList ids;
-        for (const Task &row : dependencyRows()->tasks())
+        for (const Task &row : dependencySheet()->shown())
             ids.append(row.id);
         EXPECT_EQ(ids, c.ids) << c.typed;
         EXPECT_EQ(sheet->noMatches()->isVisible(), c.ids.isEmpty()) << c.typed;
@@ -268,7 +269,7 @@ TEST_F(TaskPickersTest, TheDependencySheetSearchesTitlesAndDescriptionsAsTyped)
     EXPECT_EQ(qobject_cast<ElegantLabel *>(sheet->noMatches())->text(), "No matches.");
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_EQ(dependencyRows()->tasks().size(), all) << "an empty search lists every candidate";
+    EXPECT_EQ(dependencySheet()->shown().size(), all) << "an empty search lists every candidate";
     EXPECT_FALSE(sheet->noMatches()->isVisible());
 
     // Escape dismisses the sheet: nothing is sent.

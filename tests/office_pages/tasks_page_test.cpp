@@ -4,6 +4,7 @@
 // and one malformed task leaves the others listed.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
 #include "message_capture.h"
 #include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
@@ -27,6 +28,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -533,6 +535,157 @@ TEST(TaskBoardColumns, EveryColumnSharesTheBoardsOneListOfTasks)
         EXPECT_EQ(shown, dimension == KanbanDimension::byTag ? 18 : 12)
             << taskboard::dimensionWord(dimension).toStdString();
     }
+}
+
+// The filter button carries a dot while the list is not the plain one: a
+// filter, or a sort other than by due date (due date descending alone is
+// not marked).
+TEST_F(TasksPageTest, TheFilterButtonCarriesADotWhileAFilterOrAnotherSortIsOn)
+{
+    open();
+    listed();
+    QAction *filter = page->findChild<QAction *>(QStringLiteral("tasksFilter"));
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->toolTip(), "Filter & Sort");
+    const auto dotted = [filter] {
+        const QImage image = filter->icon().pixmap(QSize(22, 22)).toImage();
+        // The middle of the 8-pixel dot on the icon's top-right corner.
+        return !image.isNull() && image.pixelColor(18, 4) == QColor::fromRgba(0xFF3D4A94);
+    };
+    taskrules::TaskFilters blocked;
+    blocked.statuses = { "BLOCKED" };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> set;
+        bool dot;
+    };
+    const QList<Case> cases {
+        { "as opened", [] {}, false },
+        { "by priority", [this] { page->setSort(taskrules::TaskSortOption::priority, true); }, true },
+        { "by due date, latest first", [this] { page->setSort(taskrules::TaskSortOption::dueDate, false); }, false },
+        { "a status filter", [this, blocked] { page->setFilters(blocked); }, true },
+        { "the filter cleared", [this] { page->setFilters({}); }, false },
+    };
+    for (const Case &c : cases) {
+        c.set();
+        EXPECT_FALSE(filter->icon().isNull()) << c.name;
+        EXPECT_EQ(dotted(), c.dot) << c.name;
+    }
+}
+
+TEST_F(TasksPageTest, FivePlaceholderCardsStandInTheListWhileTheTasksLoad)
+{
+    // The first read is held until the placeholders have been seen.
+    fake::Fault held;
+    held.hold = true;
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/tasks"), held);
+    open();
+    const auto placeholderRows = [this]() -> QList<TaskRow> {
+        // A retired placeholder may linger hidden until it is deleted.
+        for (TaskListView *loading : page->findChildren<TaskListView *>(QStringLiteral("pageFrameSkeleton")))
+            if (loading->isVisibleTo(page))
+                return loading->taskModel()->rows();
+        return {};
+    };
+    const auto fiveCards = [](const QList<TaskRow> &rows) {
+        return rows.size() == 5 && std::all_of(rows.begin(), rows.end(), [](const TaskRow &row) {
+            return row.kind == TaskRow::Kind::loading && row.depth == 0;
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return service->heldReplies() == 1; }));
+    ASSERT_EQ(page->resource()->state(), ResourceState::Loading);
+    EXPECT_TRUE(fiveCards(placeholderRows()));
+    service->releaseHeld();
+    listed();
+    EXPECT_TRUE(waitUntil([&] { return placeholderRows().isEmpty(); })) << "gone with the tasks";
+
+    // A refresh shows them again while it reads.
+    QList<TaskRow> whileReading;
+    QObject::connect(page->resource(), &ResourceBase::changed, page, [&] {
+        if (page->resource()->state() == ResourceState::Loading)
+            whileReading = placeholderRows();
+    });
+    page->refresh();
+    EXPECT_TRUE(fiveCards(whileReading));
+    listed();
+}
+
+// Done opens and closes from its header with a 150 ms cross-fade: the rows
+// are in place at once, the list as it was fades out over them.
+TEST_F(TasksPageTest, OpeningDoneFromItsHeaderCrossFadesItsRows)
+{
+    open();
+    TaskListView *list = listed();
+    TaskListModel *model = list->taskModel();
+    KitMotion::setAnimationsEnabled(true);
+    ManualKitTimers timers;
+    for (const bool opening : { true, false }) {
+        list->scrollTo(model->index(model->indexOf("group:COMPLETED")));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rectOf("group:COMPLETED").center());
+        EXPECT_EQ(model->indexOf("task:task-6") >= 0, opening) << "the rows change at once";
+        QPointer<QWidget> fade = list->viewport()->findChild<QWidget *>(QStringLiteral("tasksSectionFade"));
+        ASSERT_TRUE(fade) << opening;
+        EXPECT_TRUE(fade->isVisible());
+        EXPECT_EQ(fade->geometry(), list->viewport()->rect());
+        EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a tap goes to the list beneath";
+        int frames = 0;
+        while (fade && fade->isVisible() && frames < 20) {
+            timers.advance(std::chrono::milliseconds(16));
+            ++frames;
+        }
+        EXPECT_FALSE(fade && fade->isVisible()) << opening;
+        EXPECT_EQ(frames, (150 + 15) / 16) << "over 150 ms";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(fade) << "gone once faded";
+    }
+    // Nothing the page built on these timers outlives them.
+    delete page;
+    page = nullptr;
+    KitMotion::setAnimationsEnabled(false);
+}
+
+// A tab's tap on the narrow board slides the pager to its column over
+// 220 ms, eased out; the chosen column stands beneath at once.
+TEST_F(TasksPageTest, TappingATabSlidesTheNarrowBoardToItsColumn)
+{
+    open();
+    listed();
+    page->toggleViewMode();
+    ASSERT_TRUE(page->board());
+    TaskGridView *board = page->board();
+    ASSERT_TRUE(waitUntil([&] { return board->shownColumns().size() == 5; }));
+    ASSERT_FALSE(board->isWide());
+    KitMotion::setAnimationsEnabled(true);
+    ManualKitTimers timers;
+    QWidget *strip = board->tabStrip();
+    ASSERT_TRUE(strip->isVisible());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, board->tabRect(2).center());
+    EXPECT_EQ(board->currentColumn(), 2);
+    EXPECT_TRUE(board->columnView(QStringLiteral("BLOCKED"))->isVisibleTo(board));
+    QPointer<QWidget> slide = board->findChild<QWidget *>(QStringLiteral("boardSlide"));
+    ASSERT_TRUE(slide);
+    EXPECT_TRUE(slide->isVisible());
+    EXPECT_EQ(slide->property("progress").toDouble(), 0.0);
+    timers.advance(std::chrono::milliseconds(16));
+    const double first = slide->property("progress").toDouble();
+    EXPECT_GT(first, 16.0 / 220.0) << "eased out: quick at first";
+    EXPECT_LT(first, 1.0);
+    int frames = 1;
+    while (slide && slide->isVisible() && frames < 30) {
+        timers.advance(std::chrono::milliseconds(16));
+        ++frames;
+    }
+    EXPECT_FALSE(slide && slide->isVisible());
+    EXPECT_EQ(frames, (220 + 15) / 16) << "over 220 ms";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, board->tabRect(2).center());
+    EXPECT_FALSE(board->findChild<QWidget *>(QStringLiteral("boardSlide"))) << "the tab on show slides nothing";
+    EXPECT_EQ(board->currentColumn(), 2);
+    delete page;
+    page = nullptr;
+    KitMotion::setAnimationsEnabled(false);
 }
 
 // By tag a task stands in a column per tag and by assignee under its name,

@@ -23,7 +23,7 @@ TEST_F(TeamMembersWireTest, EveryStandInsTeamMembersReachTheTaskPagesWithTheirId
         service->clearRoutes();
         install(*service);
         DataCache::resetForTesting();
-        const std::optional<QList<User>> users = testsupport::await(TeamService::getTeamMembersAsUsers());
+        const std::optional<QList<User>> users = testsupport::await(TeamService().getTeamMembersAsUsers());
         ASSERT_TRUE(users) << name;
         ASSERT_FALSE(users->isEmpty()) << name;
         for (const User &user : *users) {

@@ -127,9 +127,16 @@ TEST_F(ShownPageWidthTest, EveryTaskOpenedFromTheListTakesTheWidth)
 {
     signIn();
     go(QStringLiteral("/tasks"));
+    // A list of tasks, not the placeholder cards that stand in while they load.
+    const auto shownList = [this]() -> TaskListView * {
+        for (TaskListView *view : startup->window()->findChildren<TaskListView *>())
+            if (view->isVisible() && view->objectName() != QLatin1String("pageFrameSkeleton"))
+                return view;
+        return nullptr;
+    };
     TaskListView *list = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        list = visible<TaskListView>();
+        list = shownList();
         return list && list->taskModel()->rowCount() > 0;
     }));
     QStringList keys;
@@ -138,8 +145,11 @@ TEST_F(ShownPageWidthTest, EveryTaskOpenedFromTheListTakesTheWidth)
             keys.append(row.key);
     ASSERT_FALSE(keys.isEmpty());
     for (const QString &key : keys) {
-        list = visible<TaskListView>();
-        ASSERT_TRUE(list);
+        // Back from a task the list is read again.
+        ASSERT_TRUE(waitUntil([&] {
+            list = shownList();
+            return list && list->taskModel()->indexOf(key) >= 0;
+        })) << key.toStdString();
         list->scrollTo(list->taskModel()->index(list->taskModel()->indexOf(key)));
         // Above the card's middle: the card itself, not its controls.
         click(list->viewport(), list->rectOf(key).center() + QPoint(0, -10));

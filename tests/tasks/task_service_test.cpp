@@ -32,6 +32,8 @@ QJsonObject taskJson(const QString &id, const QString &title = QStringLiteral("P
 class TaskServiceTest : public ConversationServicesTest
 {
 protected:
+    TaskService taskService;
+
     void SetUp() override
     {
         ConversationServicesTest::SetUp();
@@ -50,7 +52,7 @@ protected:
     void fillCaches()
     {
         serve("GET", "/tasks", success(QJsonArray { taskJson("cached") }));
-        ASSERT_TRUE(await(TaskService::getAllUserTasks()).has_value());
+        ASSERT_TRUE(await(taskService.getAllUserTasks()).has_value());
         DataCache::Fetch team = []() -> QCoro::Task<QJsonValue> { co_return QJsonArray(); };
         await(DataCache::getOrFetch(QStringLiteral("team_tasks_7"), team, 300));
         ASSERT_TRUE(listCached());
@@ -90,7 +92,7 @@ TEST_F(TaskServiceTest, TasksSharingRepeatedTextsKeepTheirOwnValues)
         task("d", "BLOCKED", "u1", { "ward" }, { "print" }),
     };
     serve("GET", "/tasks", success(items));
-    const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
+    const std::optional<QList<Task>> tasks = await(taskService.getAllUserTasks());
     ASSERT_TRUE(tasks);
     ASSERT_EQ(tasks->size(), items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -129,7 +131,7 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
         PreferenceStore::instance().clear();
         serve("GET", "/tasks", c.reply, c.status);
         testsupport::MessageCapture log;
-        const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
+        const std::optional<QList<Task>> tasks = await(taskService.getAllUserTasks());
         ASSERT_EQ(tasks.has_value(), c.ids.has_value()) << c.name;
         if (c.ids) {
             QStringList ids;
@@ -149,12 +151,12 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
 TEST_F(TaskServiceTest, AFreshCachedListIsGivenAtOnceAndRenewed)
 {
     serve("GET", "/tasks", success(QJsonArray { taskJson("old") }));
-    ASSERT_EQ(await(TaskService::getAllUserTasks())->first().id, "old");
+    ASSERT_EQ(await(taskService.getAllUserTasks())->first().id, "old");
 
     // Younger than 300 s: the stored copy comes back, the slow refresh only renews it.
     now += 299;
     serve("GET", "/tasks", success(QJsonArray { taskJson("new") }), 200, 300);
-    const std::optional<QList<Task>> cached = await(TaskService::getAllUserTasks());
+    const std::optional<QList<Task>> cached = await(taskService.getAllUserTasks());
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->first().id, "old");
     EXPECT_TRUE(testsupport::waitUntil([] {
@@ -167,34 +169,34 @@ TEST_F(TaskServiceTest, AFreshCachedListIsGivenAtOnceAndRenewed)
     // 300 s old: the caller waits for the server.
     now += 300;
     serve("GET", "/tasks", success(QJsonArray { taskJson("newest") }));
-    EXPECT_EQ(await(TaskService::getAllUserTasks())->first().id, "newest");
+    EXPECT_EQ(await(taskService.getAllUserTasks())->first().id, "newest");
 }
 
 TEST_F(TaskServiceTest, OneTaskById)
 {
     serve("GET", "/tasks/:id", success(taskJson("t/1")));
-    EXPECT_EQ(await(TaskService::getTaskById(QStringLiteral("t/1")))->id, "t/1");
+    EXPECT_EQ(await(taskService.getTaskById(QStringLiteral("t/1")))->id, "t/1");
     EXPECT_EQ(service->requests().last().path, QStringLiteral("/tasks/t%2F1")) << "the id is one path segment";
 
     testsupport::MessageCapture log;
     serve("GET", "/tasks/:id", QJsonObject { { "data", QJsonValue::Null } });
-    EXPECT_FALSE(await(TaskService::getTaskById(QStringLiteral("t1"))).has_value());
+    EXPECT_FALSE(await(taskService.getTaskById(QStringLiteral("t1"))).has_value());
     EXPECT_FALSE(log.anyStartsWith(QStringLiteral("[TaskService]"))) << "no data is no failure";
 
     for (const int status : { 404, 500 }) {
         log.clear();
         serve("GET", "/tasks/:id", QJsonObject { { "message", "gone" } }, status);
-        EXPECT_FALSE(await(TaskService::getTaskById(QStringLiteral("t1"))).has_value());
+        EXPECT_FALSE(await(taskService.getTaskById(QStringLiteral("t1"))).has_value());
         EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to fetch task: "))) << status;
     }
     log.clear();
     serve("GET", "/tasks/:id", success(QJsonArray()));
-    EXPECT_FALSE(await(TaskService::getTaskById(QStringLiteral("t1"))).has_value());
+    EXPECT_FALSE(await(taskService.getTaskById(QStringLiteral("t1"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to fetch task: ")));
 
     service->clearRequests();
     for (const char *bad : { "", ".", ".." })
-        EXPECT_FALSE(await(TaskService::getTaskById(QString::fromLatin1(bad))).has_value()) << bad;
+        EXPECT_FALSE(await(taskService.getTaskById(QString::fromLatin1(bad))).has_value()) << bad;
     EXPECT_TRUE(service->requests().isEmpty()) << "refused before any request";
 }
 
@@ -203,7 +205,7 @@ TEST_F(TaskServiceTest, AddingADependencyClearsTheListsAndReadsTheTaskAgain)
     fillCaches();
     serve("POST", "/tasks/:id/dependencies", QJsonObject { { "status", "success" } });
     serve("GET", "/tasks/:id", success(taskJson("t1", QStringLiteral("waits now"))));
-    const std::optional<Task> task = await(TaskService::addDependency(QStringLiteral("t1"), QStringLiteral("t0")));
+    const std::optional<Task> task = await(taskService.addDependency(QStringLiteral("t1"), QStringLiteral("t0")));
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(task->title, "waits now");
     EXPECT_EQ(bodyOf(only("/tasks/t1/dependencies")), R"({"dependsOnTaskId":"t0"})");
@@ -214,7 +216,7 @@ TEST_F(TaskServiceTest, AddingADependencyClearsTheListsAndReadsTheTaskAgain)
     fillCaches();
     testsupport::MessageCapture log;
     serve("POST", "/tasks/:id/dependencies", QJsonObject(), 409);
-    EXPECT_FALSE(await(TaskService::addDependency(QStringLiteral("t1"), QStringLiteral("t0"))).has_value());
+    EXPECT_FALSE(await(taskService.addDependency(QStringLiteral("t1"), QStringLiteral("t0"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to add dependency: ")));
     EXPECT_TRUE(listCached()) << "a refused change keeps the lists";
     EXPECT_EQ(service->count(Host::Api, "/tasks/t1"), 0);
@@ -236,7 +238,7 @@ TEST_F(TaskServiceTest, CreateSendsItsFiveKeysInOrder)
     for (const Case &c : cases) {
         fillCaches();
         serve("POST", "/tasks", success(taskJson("new")));
-        const std::optional<Task> task = await(TaskService::createTask(c.parent, QStringLiteral("Call Ana")));
+        const std::optional<Task> task = await(taskService.createTask(c.parent, QStringLiteral("Call Ana")));
         ASSERT_TRUE(task.has_value());
         EXPECT_EQ(task->id, "new");
         EXPECT_EQ(bodyOf(only("/tasks")), c.body);
@@ -245,17 +247,17 @@ TEST_F(TaskServiceTest, CreateSendsItsFiveKeysInOrder)
 
     fillCaches();
     serve("POST", "/tasks", QJsonObject { { "status", "success" } });
-    EXPECT_FALSE(await(TaskService::createTask(std::nullopt, QStringLiteral("x"))).has_value());
+    EXPECT_FALSE(await(taskService.createTask(std::nullopt, QStringLiteral("x"))).has_value());
     EXPECT_TRUE(listCached()) << "nothing was unwrapped, nothing cleared";
 
     testsupport::MessageCapture log;
     serve("POST", "/tasks", QJsonObject(), 500);
-    EXPECT_FALSE(await(TaskService::createTask(std::nullopt, QStringLiteral("x"))).has_value());
+    EXPECT_FALSE(await(taskService.createTask(std::nullopt, QStringLiteral("x"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to create task: ")));
 
     log.clear();
     serve("POST", "/tasks", success(QJsonArray()));
-    EXPECT_FALSE(await(TaskService::createTask(std::nullopt, QStringLiteral("x"))).has_value());
+    EXPECT_FALSE(await(taskService.createTask(std::nullopt, QStringLiteral("x"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to create task: ")));
 }
 
@@ -280,7 +282,7 @@ TEST_F(TaskServiceTest, UpdateSendsOnlyTheGivenFields)
     for (const Case &c : cases) {
         service->clearRequests();
         serve("PUT", "/tasks/:id", success(taskJson("t1", QStringLiteral("answered"))));
-        const std::optional<Task> task = await(TaskService::updateTask(QStringLiteral("t1"), c.update));
+        const std::optional<Task> task = await(taskService.updateTask(QStringLiteral("t1"), c.update));
         ASSERT_TRUE(task.has_value()) << c.name;
         EXPECT_EQ(task->title, "answered") << c.name;
         EXPECT_EQ(bodyOf(only("/tasks/t1")), c.body) << c.name;
@@ -288,7 +290,7 @@ TEST_F(TaskServiceTest, UpdateSendsOnlyTheGivenFields)
 
     testsupport::MessageCapture log;
     serve("PUT", "/tasks/:id", QJsonObject(), 404);
-    EXPECT_FALSE(await(TaskService::updateTask(QStringLiteral("t1"), {})).has_value());
+    EXPECT_FALSE(await(taskService.updateTask(QStringLiteral("t1"), {})).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to update task: ")));
 }
 
@@ -299,7 +301,7 @@ TEST_F(TaskServiceTest, StatusChange)
     answered.insert("status", "COMPLETED");
     serve("PUT", "/tasks/:id/status", success(answered));
     const std::optional<Task> task
-        = await(TaskService::updateTaskStatus(QStringLiteral("t1"), QStringLiteral("COMPLETED")));
+        = await(taskService.updateTaskStatus(QStringLiteral("t1"), QStringLiteral("COMPLETED")));
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(task->status, "COMPLETED");
     EXPECT_EQ(bodyOf(only("/tasks/t1/status")), R"({"status":"COMPLETED"})");
@@ -307,7 +309,7 @@ TEST_F(TaskServiceTest, StatusChange)
 
     testsupport::MessageCapture log;
     serve("PUT", "/tasks/:id/status", QJsonObject(), 409);
-    EXPECT_FALSE(await(TaskService::updateTaskStatus(QStringLiteral("t1"), QStringLiteral("BLOCKED"))).has_value());
+    EXPECT_FALSE(await(taskService.updateTaskStatus(QStringLiteral("t1"), QStringLiteral("BLOCKED"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to update task status: ")));
 }
 
@@ -322,10 +324,10 @@ TEST_F(TaskServiceTest, DeletesCountOnlyWithA200)
         QString logged;
     };
     const Case cases[] = {
-        { "task", "DELETE", "/tasks/:id", [] { return TaskService::deleteTask(QStringLiteral("t1")); },
+        { "task", "DELETE", "/tasks/:id", [this] { return taskService.deleteTask(QStringLiteral("t1")); },
             "[TaskService] Failed to delete task: " },
         { "attachment", "DELETE", "/tasks/:id/attachments/:aid",
-            [] { return TaskService::removeTaskAttachment(QStringLiteral("t1"), QStringLiteral("a1")); },
+            [this] { return taskService.removeTaskAttachment(QStringLiteral("t1"), QStringLiteral("a1")); },
             "[TaskService] Failed to remove attachment: " },
     };
     for (const Case &c : cases) {
@@ -355,7 +357,7 @@ TEST_F(TaskServiceTest, ProgressNotes)
         success(QJsonObject {
             { "changeType", "PROGRESS" }, { "comment", "half way" }, { "createdAt", "2026-03-01T10:00:00Z" } }));
     const std::optional<TaskHistoryEntry> entry
-        = await(TaskService::addTaskUpdate(QStringLiteral("t1"), QStringLiteral("half way")));
+        = await(taskService.addTaskUpdate(QStringLiteral("t1"), QStringLiteral("half way")));
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->comment, "half way");
     EXPECT_EQ(bodyOf(only("/tasks/t1/updates")), R"({"note":"half way"})");
@@ -364,13 +366,13 @@ TEST_F(TaskServiceTest, ProgressNotes)
     fillCaches();
     testsupport::MessageCapture log;
     serve("POST", "/tasks/:id/updates", success(QJsonArray()));
-    EXPECT_FALSE(await(TaskService::addTaskUpdate(QStringLiteral("t1"), QStringLiteral("n"))).has_value());
+    EXPECT_FALSE(await(taskService.addTaskUpdate(QStringLiteral("t1"), QStringLiteral("n"))).has_value());
     EXPECT_TRUE(log.lines().isEmpty() || !log.anyStartsWith(QStringLiteral("[TaskService]")))
         << "a reply without an entry is no failure";
     EXPECT_TRUE(listCached());
 
     serve("POST", "/tasks/:id/updates", QJsonObject(), 409);
-    EXPECT_FALSE(await(TaskService::addTaskUpdate(QStringLiteral("t1"), QStringLiteral("n"))).has_value());
+    EXPECT_FALSE(await(taskService.addTaskUpdate(QStringLiteral("t1"), QStringLiteral("n"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to add task update: ")));
 }
 
@@ -383,7 +385,7 @@ TEST_F(TaskServiceTest, RemovingADependency)
         clearedBeforeReread = !listCached();
         return fake::Response::json(success(taskJson("t1", QStringLiteral("free"))));
     });
-    const std::optional<Task> task = await(TaskService::removeDependency(QStringLiteral("t1"), QStringLiteral("t 0")));
+    const std::optional<Task> task = await(taskService.removeDependency(QStringLiteral("t1"), QStringLiteral("t 0")));
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(task->title, "free");
     EXPECT_EQ(service->count(Host::Api, "/tasks/t1/dependencies/t%200"), 1);
@@ -391,25 +393,25 @@ TEST_F(TaskServiceTest, RemovingADependency)
 
     testsupport::MessageCapture log;
     serve("DELETE", "/tasks/:id/dependencies/:dep", QJsonObject(), 404);
-    EXPECT_FALSE(await(TaskService::removeDependency(QStringLiteral("t1"), QStringLiteral("t0"))).has_value());
+    EXPECT_FALSE(await(taskService.removeDependency(QStringLiteral("t1"), QStringLiteral("t0"))).has_value());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to remove dependency: ")));
 }
 
 TEST_F(TaskServiceTest, StepsOfATask)
 {
     serve("GET", "/tasks", success(QJsonArray { taskJson("s2"), "skip", taskJson("s1") }));
-    const QList<Task> steps = await(TaskService::fetchChildren(QStringLiteral("p&1")));
+    const QList<Task> steps = await(taskService.fetchChildren(QStringLiteral("p&1")));
     ASSERT_EQ(steps.size(), 2);
     EXPECT_EQ(steps[0].id, "s2");
     EXPECT_EQ(steps[1].id, "s1");
     EXPECT_EQ(service->requests().last().query.queryItemValue("parentTaskId", QUrl::FullyDecoded), "p&1");
 
     serve("GET", "/tasks", success(QJsonObject { { "items", QJsonArray { taskJson("s") } } }));
-    EXPECT_TRUE(await(TaskService::fetchChildren(QStringLiteral("p1"))).isEmpty());
+    EXPECT_TRUE(await(taskService.fetchChildren(QStringLiteral("p1"))).isEmpty());
 
     testsupport::MessageCapture log;
     serve("GET", "/tasks", QJsonObject(), 500);
-    EXPECT_TRUE(await(TaskService::fetchChildren(QStringLiteral("p1"))).isEmpty());
+    EXPECT_TRUE(await(taskService.fetchChildren(QStringLiteral("p1"))).isEmpty());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to fetch children of p1: ")));
 }
 
@@ -434,7 +436,7 @@ TEST_F(TaskAttachmentTest, UploadsThenLinks)
     serve("POST", "/tasks/:id/attachments",
         success(QJsonObject { { "id", "att1" }, { "fileName", "brief.PDF" }, { "fileType", "poster" },
             { "mimeType", "application/pdf" }, { "size", 9 } }));
-    const Attachment attachment = await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1")));
+    const Attachment attachment = await(taskService.uploadTaskAttachment(path, QStringLiteral("t1")));
     EXPECT_EQ(attachment.id, "att1");
     EXPECT_EQ(attachment.fileType, AttachmentFileType::DOCUMENT);
 
@@ -448,8 +450,8 @@ TEST_F(TaskAttachmentTest, UploadsThenLinks)
     EXPECT_FALSE(listCached());
 
     service->clearRequests();
-    const Attachment voice = await(
-        TaskService::uploadTaskAttachment(writeFile("note"), QStringLiteral("t1"), QStringLiteral("audio/mp4")));
+    const Attachment voice
+        = await(taskService.uploadTaskAttachment(writeFile("note"), QStringLiteral("t1"), QStringLiteral("audio/mp4")));
     EXPECT_EQ(voice.id, "att1");
     EXPECT_TRUE(only("/upload/single").body.contains("Content-Type: audio/mp4"));
 }
@@ -459,19 +461,19 @@ TEST_F(TaskAttachmentTest, FailuresReachTheCaller)
     const QString path = writeFile(QStringLiteral("a.png"));
     const QString gone = dir.filePath(QStringLiteral("gone.png"));
     try {
-        await(TaskService::uploadTaskAttachment(gone, QStringLiteral("t1")));
+        await(taskService.uploadTaskAttachment(gone, QStringLiteral("t1")));
         ADD_FAILURE() << "a missing file must fail";
     } catch (const TaskStateError &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
             QStringLiteral("[TaskService] uploadTaskAttachment: file does not exist (%1)").arg(gone));
     }
     EXPECT_ANY_THROW(
-        await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1"), QStringLiteral("not a media type"))));
+        await(taskService.uploadTaskAttachment(path, QStringLiteral("t1"), QStringLiteral("not a media type"))));
     EXPECT_TRUE(service->requests().isEmpty()) << "both fail before any request";
 
     serve("POST", "/upload/single", success(QJsonObject { { "name", "a.png" } }));
     try {
-        await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1")));
+        await(taskService.uploadTaskAttachment(path, QStringLiteral("t1")));
         ADD_FAILURE() << "an upload without an id must fail";
     } catch (const TaskStateError &error) {
         EXPECT_TRUE(
@@ -483,7 +485,7 @@ TEST_F(TaskAttachmentTest, FailuresReachTheCaller)
     serve("POST", "/upload/single", success(QJsonObject { { "id", "u1" } }));
     serve("POST", "/tasks/:id/attachments", QJsonObject { { "status", "success" } });
     try {
-        await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1")));
+        await(taskService.uploadTaskAttachment(path, QStringLiteral("t1")));
         ADD_FAILURE() << "a link without an attachment must fail";
     } catch (const TaskStateError &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
@@ -492,7 +494,7 @@ TEST_F(TaskAttachmentTest, FailuresReachTheCaller)
     }
 
     serve("POST", "/upload/single", QJsonObject(), 500);
-    EXPECT_THROW(await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1"))), HttpError);
+    EXPECT_THROW(await(taskService.uploadTaskAttachment(path, QStringLiteral("t1"))), HttpError);
 }
 
 TEST(TaskMimeTypes, ByExtension)
@@ -532,34 +534,34 @@ TEST(TaskMimeTypes, ByExtension)
 TEST_F(TaskServiceTest, TheStandInBoardKeepsWhatChanges)
 {
     fake::installTaskRoutes(*service);
-    const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
+    const std::optional<QList<Task>> tasks = await(taskService.getAllUserTasks());
     ASSERT_TRUE(tasks.has_value());
     ASSERT_EQ(tasks->size(), 10) << "top-level tasks only";
     const Task &blocked = *std::find_if(tasks->begin(), tasks->end(), [](const Task &t) { return t.id == "task-2"; });
     ASSERT_EQ(blocked.dependsOn.size(), 1);
     EXPECT_EQ(blocked.dependsOn[0].id, "task-1");
 
-    const std::optional<Task> step = await(TaskService::createTask(QStringLiteral("task-1"), QStringLiteral("Print")));
+    const std::optional<Task> step = await(taskService.createTask(QStringLiteral("task-1"), QStringLiteral("Print")));
     ASSERT_TRUE(step.has_value());
-    const QList<Task> steps = await(TaskService::fetchChildren(QStringLiteral("task-1")));
+    const QList<Task> steps = await(taskService.fetchChildren(QStringLiteral("task-1")));
     EXPECT_EQ(steps.size(), 3);
-    EXPECT_EQ(await(TaskService::getTaskById(QStringLiteral("task-1")))->childCount, 3);
+    EXPECT_EQ(await(taskService.getTaskById(QStringLiteral("task-1")))->childCount, 3);
 
     testsupport::MessageCapture log;
-    EXPECT_FALSE(await(TaskService::updateTaskStatus(QStringLiteral("task-1"), QStringLiteral("CANCELLED"))));
+    EXPECT_FALSE(await(taskService.updateTaskStatus(QStringLiteral("task-1"), QStringLiteral("CANCELLED"))));
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to update task status: ")));
-    EXPECT_FALSE(await(TaskService::getTaskById(QStringLiteral("missing"))).has_value());
-    EXPECT_TRUE(await(TaskService::deleteTask(step->id)));
-    EXPECT_EQ(await(TaskService::fetchChildren(QStringLiteral("task-1"))).size(), 2);
+    EXPECT_FALSE(await(taskService.getTaskById(QStringLiteral("missing"))).has_value());
+    EXPECT_TRUE(await(taskService.deleteTask(step->id)));
+    EXPECT_EQ(await(taskService.fetchChildren(QStringLiteral("task-1"))).size(), 2);
 
     const std::optional<Task> waits
-        = await(TaskService::addDependency(QStringLiteral("task-3"), QStringLiteral("task-2")));
+        = await(taskService.addDependency(QStringLiteral("task-3"), QStringLiteral("task-2")));
     ASSERT_TRUE(waits.has_value());
     ASSERT_EQ(waits->dependsOn.size(), 1);
     // The link is removed by its own id; the awaited task's id names no link.
-    EXPECT_FALSE(await(TaskService::removeDependency(QStringLiteral("task-3"), QStringLiteral("task-2"))).has_value());
+    EXPECT_FALSE(await(taskService.removeDependency(QStringLiteral("task-3"), QStringLiteral("task-2"))).has_value());
     const std::optional<Task> freed
-        = await(TaskService::removeDependency(QStringLiteral("task-3"), waits->dependsOn[0].dependencyId));
+        = await(taskService.removeDependency(QStringLiteral("task-3"), waits->dependsOn[0].dependencyId));
     ASSERT_TRUE(freed.has_value());
     EXPECT_TRUE(freed->dependsOn.isEmpty());
 }

@@ -98,6 +98,8 @@ TEST_F(TeamMemberDetailPageTest, TheProfileShowsItsAvatarFitsItsGridsAndAPullRea
     ASSERT_TRUE(target);
     QTest::keyClick(target, Qt::Key_F5);
     EXPECT_TRUE(waitUntil([&] { return reads() == before + 1; }));
+    // The pull ends with its answer, not with the page.
+    EXPECT_TRUE(waitUntil([page] { return !page->view()->resource()->isRefreshing(); }));
 }
 
 TEST_F(TeamMemberDetailPageTest, AnIdThatCannotBeAMembersSendsNothing)

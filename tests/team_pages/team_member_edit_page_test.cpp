@@ -83,7 +83,7 @@ protected:
     QJsonObject storedPermissions()
     {
         const std::optional<QJsonObject> record
-            = await(TeamService::getTeamMemberDetails(QStringLiteral("user-member")));
+            = await(TeamService().getTeamMemberDetails(QStringLiteral("user-member")));
         return record ? record->value(QStringLiteral("permissions")).toObject() : QJsonObject {};
     }
 };
@@ -141,9 +141,9 @@ TEST_F(TeamMemberEditPageTest, AnIdThatCannotBeAMembersSendsNothingAndSaysTheMem
         TeamMemberEditPage *page = open(QLatin1String(id));
         EXPECT_TRUE(waitUntil([page] { return shows(page, QStringLiteral("Member not found")); }));
         EXPECT_EQ(page->switchFor(QStringLiteral("task_view")), nullptr);
-        EXPECT_FALSE(await(TeamService::removeTeamMember(QLatin1String(id))));
-        EXPECT_FALSE(await(TeamService::updateMemberPermissions(QLatin1String(id), { { "task_view", true } })));
-        EXPECT_FALSE(await(TeamService::updateMemberProfile(QLatin1String(id), std::nullopt, "ADMIN")));
+        EXPECT_FALSE(await(TeamService().removeTeamMember(QLatin1String(id))));
+        EXPECT_FALSE(await(TeamService().updateMemberPermissions(QLatin1String(id), { { "task_view", true } })));
+        EXPECT_FALSE(await(TeamService().updateMemberProfile(QLatin1String(id), std::nullopt, "ADMIN")));
         delete page;
     }
     EXPECT_TRUE(service->requests().isEmpty());
@@ -228,7 +228,7 @@ TEST_F(TeamMemberEditPageTest, RemovingAsksThenDeletesAndGoesToTheRoster)
     ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains(QStringLiteral("/team")); }));
     EXPECT_EQ(sent("DELETE", "/teams/members/user-member").size(), 1);
     EXPECT_TRUE(notices.titles().contains(QStringLiteral("Ben Member removed from team")));
-    EXPECT_FALSE(await(TeamService::getTeamMemberDetails(QStringLiteral("user-member"))));
+    EXPECT_FALSE(await(TeamService().getTeamMemberDetails(QStringLiteral("user-member"))));
 
     // A refused removal stays on the page.
     TeamMemberEditPage *other = loaded(QStringLiteral("user-viewer"));

@@ -36,6 +36,16 @@ public:
     { }
 };
 
+QCoro::Task<Note> fetchNote(DioClient *http, QString id)
+{
+    NoteService notes(*http);
+    QCoro::Task<std::optional<Note>> reading = notes.getNote(std::move(id));
+    const std::optional<Note> note = co_await std::move(reading);
+    if (!note)
+        throw NoteNotLoaded();
+    co_return *note;
+}
+
 QWidget *noteCard(const Note &note, const QDateTime &now)
 {
     auto *card = new ElegantCard;
@@ -120,16 +130,11 @@ void NoteDetailPage::showView()
 {
     DetailPage<Note>::Spec spec;
     const QString id = m_id;
+    DioClient *http = &m_context.http;
     spec.subject = QStringLiteral("your note");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [id]() -> QCoro::Task<Note> {
-        NoteService notes;
-        const std::optional<Note> note = co_await notes.getNote(id);
-        if (!note)
-            throw NoteNotLoaded();
-        co_return *note;
-    };
+    spec.fetch = [id, http] { return fetchNote(http, id); };
     spec.title = [](const Note *note) { return note ? note->title : QStringLiteral("Note"); };
     spec.onBack = [this] { leave(); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
@@ -202,7 +207,7 @@ QCoro::Task<FormOutcome> NoteDetailPage::save(FormPage::Values values)
             co_return FormOutcome {};
         details = *asked;
     }
-    NoteService notes;
+    NoteService notes(m_context.http);
     // Two awaits, not one in each arm of a conditional: the compiler keeps
     // the temporaries of such an expression wrongly across the suspension.
     std::optional<Note> saved;
@@ -323,7 +328,7 @@ QCoro::Task<void> NoteDetailPage::remove()
     const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
     if (!self || agreed != true)
         co_return;
-    NoteService notes;
+    NoteService notes(m_context.http);
     bool deleted = false;
     try {
         deleted = co_await notes.deleteNote(m_id);

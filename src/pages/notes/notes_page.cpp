@@ -23,6 +23,23 @@
 
 namespace {
 
+QCoro::Task<QString> deleteNotes(DioClient *http, QStringList ids)
+{
+    NoteService notes(*http);
+    QCoro::Task<QJsonObject> sending = notes.performBulkAction(std::move(ids));
+    const QJsonObject reply = co_await std::move(sending);
+    const QString message = reply.value(QStringLiteral("message")).toString();
+    co_return message.isEmpty() ? QStringLiteral("Notes deleted") : message;
+}
+
+QCoro::Task<QJsonValue> fetchNotesReply(DioClient *http, PaginationParams params, QString search)
+{
+    NoteService notes(*http);
+    QCoro::Task<QJsonValue> reading = notes.getNotesReply(params, std::move(search));
+    QJsonValue reply = co_await std::move(reading);
+    co_return reply;
+}
+
 QWidget *emptyNotes(const ListQuery &query, const PageContext &context)
 {
     if (!query.search.isEmpty())
@@ -111,12 +128,7 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     };
     remove.confirmLabel = QStringLiteral("Delete");
     remove.failureTitle = QStringLiteral("Failed to delete notes");
-    remove.run = [](QStringList ids) -> QCoro::Task<QString> {
-        NoteService notes;
-        const QJsonObject reply = co_await notes.performBulkAction(ids);
-        const QString message = reply.value(QStringLiteral("message")).toString();
-        co_return message.isEmpty() ? QStringLiteral("Notes deleted") : message;
-    };
+    remove.run = [page](QStringList ids) { return deleteNotes(&page->m_context.http, std::move(ids)); };
     spec.bulk = remove;
     return spec;
 }
@@ -125,9 +137,8 @@ ListPage<Note>::Rows NotesPage::rows(NotesPage *page)
 {
     Rows rows;
     rows.pageSize = kPageSize;
-    rows.fetchReply = [](PaginationParams params, ListQuery query) -> QCoro::Task<QJsonValue> {
-        NoteService notes;
-        co_return co_await notes.getNotesReply(params, query.search);
+    rows.fetchReply = [page](PaginationParams params, const ListQuery &query) {
+        return fetchNotesReply(&page->m_context.http, params, query.search);
     };
     rows.read = &Note::fromJson;
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.

@@ -51,7 +51,7 @@ QWidget *noEvents(const QString &text)
 using namespace calendar_page;
 
 CalendarPage::CalendarPage(const PageContext &context, QWidget *parent)
-    : DetailPage<CalendarEvents>(context, spec(), parent)
+    : DetailPage<CalendarEvents>(context, spec(&context.http), parent)
     , m_selected(context.now())
 {
     setObjectName(QStringLiteral("calendarPage"));
@@ -93,12 +93,12 @@ std::optional<ScreenSnapshot> CalendarPage::buildScreenSnapshot() const
     return snapshot;
 }
 
-DetailPage<CalendarEvents>::Spec CalendarPage::spec()
+DetailPage<CalendarEvents>::Spec CalendarPage::spec(DioClient *http)
 {
     Spec spec;
     spec.subject = QStringLiteral("your events");
-    spec.fetch = []() -> QCoro::Task<CalendarEvents> {
-        CalendarEventRepository repository;
+    spec.fetch = [http]() -> QCoro::Task<CalendarEvents> {
+        CalendarEventRepository repository(*http);
         const PaginatedResponse<TrackedEvent> page = co_await repository.getEvents();
         co_return CalendarEvents { page.items };
     };

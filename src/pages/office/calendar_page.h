@@ -35,7 +35,7 @@ public:
     QList<TrackedEvent> dayEvents() const;
 
 private:
-    Spec spec();
+    Spec spec(DioClient *http);
     QList<KeyedColumn::Entry> sections(const CalendarEvents &loaded);
     void select(const QDateTime &day);
 

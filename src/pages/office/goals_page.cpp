@@ -49,16 +49,16 @@ ElegantTone goalTone(GoalStatus status)
     return ElegantTone::Neutral;
 }
 
-QCoro::Task<PaginatedResponse<Goal>> fetchGoals(PaginationParams params)
+QCoro::Task<PaginatedResponse<Goal>> fetchGoals(DioClient *http, PaginationParams params)
 {
-    GoalService goals;
+    GoalService goals(*http);
     PaginatedResponse<Goal> page = co_await goals.listGoalsPaginated(params);
     co_return page;
 }
 
-QCoro::Task<QList<Strategy>> strategiesWith(QString status)
+QCoro::Task<QList<Strategy>> strategiesWith(DioClient *http, QString status)
 {
-    StrategyService strategies;
+    StrategyService strategies(*http);
     QList<Strategy> read = co_await strategies.listStrategies(std::move(status));
     co_return read;
 }
@@ -168,7 +168,8 @@ ListPage<Goal>::Rows GoalsPage::rows(GoalsPage *page)
 {
     Rows rows;
     rows.pageSize = kPageSize;
-    rows.fetch = [](PaginationParams params, const ListQuery &) { return fetchGoals(params); };
+    rows.fetch
+        = [page](PaginationParams params, const ListQuery &) { return fetchGoals(&page->m_context.http, params); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Goal &goal) { return goal.id; };
@@ -219,8 +220,8 @@ QCoro::Task<void> GoalsPage::loadStrategies()
 {
     QPointer<GoalsPage> self(this);
     const quint64 read = ++m_strategyRead;
-    QCoro::Task<QList<Strategy>> runningRead = strategiesWith(QStringLiteral("ACTIVE"));
-    QCoro::Task<QList<Strategy>> pausedRead = strategiesWith(QStringLiteral("PAUSED"));
+    QCoro::Task<QList<Strategy>> runningRead = strategiesWith(&m_context.http, QStringLiteral("ACTIVE"));
+    QCoro::Task<QList<Strategy>> pausedRead = strategiesWith(&m_context.http, QStringLiteral("PAUSED"));
     QList<Strategy> running;
     QList<Strategy> paused;
     try {
@@ -359,7 +360,7 @@ QCoro::Task<void> GoalsPage::deleteGoal(Goal goal)
     bool deleted = false;
     std::optional<QString> failure;
     try {
-        GoalService goals;
+        GoalService goals(m_context.http);
         deleted = co_await goals.deleteGoal(goal.id);
     } catch (const std::exception &error) {
         failure = friendlyErrorMessage(error);

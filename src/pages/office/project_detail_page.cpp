@@ -107,7 +107,7 @@ DetailPage<ProjectReading>::Spec ProjectDetailPage::spec(
     Spec spec;
     // The first load starts while the page's base is being built, so the
     // guard watches the widget and the page is reached only after an answer.
-    spec.fetch = [page, id, sections] { return load(QPointer<QWidget>(page), id, sections); };
+    spec.fetch = [page, id, sections] { return load(QPointer<QWidget>(page), &page->m_context.http, id, sections); };
     spec.failure.title = QStringLiteral("I couldn't load this project");
     spec.title = [](const ProjectReading *reading) {
         if (!reading || !reading->project || reading->project->name.isEmpty())
@@ -121,16 +121,16 @@ DetailPage<ProjectReading>::Spec ProjectDetailPage::spec(
 }
 
 QCoro::Task<ProjectReading> ProjectDetailPage::load(
-    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections)
+    QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections)
 {
     // The members and the context are asked for beside the project; each
     // answer applies only while no newer load began.
     const quint64 load = ++sections->load;
     sections->membersLoading = true;
     sections->contextLoading = true;
-    detachTask(loadMembers(page, id, sections, load), page, "reading a project's linked items");
-    detachTask(loadContext(page, id, sections, load), page, "reading a project's files");
-    ProjectsService projects;
+    detachTask(loadMembers(page, http, id, sections, load), page, "reading a project's linked items");
+    detachTask(loadContext(page, http, id, sections, load), page, "reading a project's files");
+    ProjectsService projects(*http);
     std::optional<Project> project = co_await projects.getProject(id);
     ProjectReading reading;
     reading.project = std::move(project);
@@ -138,11 +138,11 @@ QCoro::Task<ProjectReading> ProjectDetailPage::load(
 }
 
 QCoro::Task<void> ProjectDetailPage::loadMembers(
-    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
+    QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections, quint64 load)
 {
     std::optional<QList<ProjectMember>> members;
     try {
-        ProjectsService projects;
+        ProjectsService projects(*http);
         members = co_await projects.listMembers(id);
     } catch (const std::exception &) {
         // Kept as shown: the section says nothing of a failed read.
@@ -157,11 +157,11 @@ QCoro::Task<void> ProjectDetailPage::loadMembers(
 }
 
 QCoro::Task<void> ProjectDetailPage::loadContext(
-    QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load)
+    QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections, quint64 load)
 {
     std::optional<std::optional<ProjectContext>> context;
     try {
-        ProjectsService projects;
+        ProjectsService projects(*http);
         context = co_await projects.getContext(id);
     } catch (const std::exception &) {
         // Kept as shown, as the members are.

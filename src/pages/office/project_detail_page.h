@@ -56,11 +56,12 @@ private:
 
     ProjectDetailPage(const PageContext &context, QString id, std::shared_ptr<Sections> sections, QWidget *parent);
     static Spec spec(ProjectDetailPage *page, QString id, std::shared_ptr<Sections> sections);
-    static QCoro::Task<ProjectReading> load(QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections);
+    static QCoro::Task<ProjectReading> load(
+        QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections);
     static QCoro::Task<void> loadMembers(
-        QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
+        QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections, quint64 load);
     static QCoro::Task<void> loadContext(
-        QPointer<QWidget> page, QString id, std::shared_ptr<Sections> sections, quint64 load);
+        QPointer<QWidget> page, DioClient *http, QString id, std::shared_ptr<Sections> sections, quint64 load);
     QList<KeyedColumn::Entry> sections(const ProjectReading &reading) const;
     QWidget *header(const Project &project) const;
     QWidget *membersSection() const;

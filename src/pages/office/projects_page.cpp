@@ -22,9 +22,9 @@
 namespace {
 namespace projects_page {
 
-QCoro::Task<PaginatedResponse<Project>> fetchProjects()
+QCoro::Task<PaginatedResponse<Project>> fetchProjects(DioClient *http)
 {
-    ProjectsService projects;
+    ProjectsService projects(*http);
     const QList<Project> all = co_await projects.listProjects();
     PaginatedResponse<Project> page;
     page.items = all;
@@ -152,7 +152,7 @@ ListPage<Project>::Rows ProjectsPage::rows(ProjectsPage *page)
 {
     Rows rows;
     rows.pageSize = 100;
-    rows.fetch = [](PaginationParams, const ListQuery &) { return fetchProjects(); };
+    rows.fetch = [page](PaginationParams, const ListQuery &) { return fetchProjects(&page->m_context.http); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Project &project) { return project.id; };
@@ -261,7 +261,7 @@ QCoro::Task<void> ProjectsPage::act(Project project, Action action)
             co_return;
     }
     try {
-        ProjectsService projects;
+        ProjectsService projects(m_context.http);
         switch (action) {
         case Action::markDone:
             co_await projects.markDone(project.id);

@@ -22,9 +22,9 @@
 namespace {
 namespace routines_page {
 
-QCoro::Task<PaginatedResponse<Routine>> fetchRoutines()
+QCoro::Task<PaginatedResponse<Routine>> fetchRoutines(DioClient *http)
 {
-    RoutinesService routines;
+    RoutinesService routines(*http);
     const QList<Routine> all = co_await routines.listRoutines();
     PaginatedResponse<Routine> page;
     page.items = all;
@@ -166,7 +166,7 @@ ListPage<Routine>::Rows RoutinesPage::rows(RoutinesPage *page)
 {
     Rows rows;
     rows.pageSize = 100;
-    rows.fetch = [](PaginationParams, const ListQuery &) { return fetchRoutines(); };
+    rows.fetch = [page](PaginationParams, const ListQuery &) { return fetchRoutines(&page->m_context.http); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Routine &routine) { return routine.id; };
@@ -267,7 +267,7 @@ QCoro::Task<void> RoutinesPage::act(Routine routine, Action action)
     frame()->refresh();
     bool failed = false;
     try {
-        RoutinesService routines;
+        RoutinesService routines(m_context.http);
         switch (action) {
         case Action::pause:
             co_await routines.pause(routine.id);

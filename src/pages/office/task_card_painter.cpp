@@ -234,9 +234,106 @@ int tagLimit(const Look &look)
     return look.board ? 3 : 4;
 }
 
-bool tagsOnOwnLine(const Task &task, const Look &look)
+constexpr int kTagChip = 18;
+constexpr int kTagSpacing = 6;
+constexpr int kTagLine = kTagChip + 4;
+
+// The chips and the count, each with its width, before they are placed.
+QList<TagPiece> tagPiecesUnplaced(const QStringList &tags, int limit)
 {
-    return !task.effectiveTags.isEmpty() && (look.board || !look.wide);
+    const CardFont &f = cardFont(TextRole::LabelSmall, 500);
+    QList<TagPiece> pieces;
+    for (const QString &tag : tags.mid(0, limit))
+        pieces.append({ tag, QRect(0, 0, advance(f, tag) + 22, kTagChip), false });
+    if (tags.size() > limit) {
+        const QString more = QStringLiteral("+") + QString::number(tags.size() - limit);
+        pieces.append({ more, QRect(0, 0, advance(f, more) + 4, kTagChip), true });
+    }
+    return pieces;
+}
+
+int rowWidth(const QList<TagPiece> &pieces)
+{
+    int total = 0;
+    for (const TagPiece &piece : pieces)
+        total += piece.rect.width() + kTagSpacing;
+    return pieces.isEmpty() ? 0 : total - kTagSpacing;
+}
+
+// Places the pieces from the area's top left, a new line whenever the next
+// one does not fit beside the last (a piece wider than the area is cut to
+// it); right-aligned when they all fit on one line and alignRight is set.
+QList<TagPiece> flowTags(QList<TagPiece> pieces, const QRect &area, bool alignRight)
+{
+    int x = area.left();
+    if (alignRight && rowWidth(pieces) <= area.width())
+        x = area.right() + 1 - rowWidth(pieces);
+    int y = area.top() + 3;
+    for (TagPiece &piece : pieces) {
+        const int w = std::min(piece.rect.width(), area.width());
+        if (x > area.left() && x + w > area.right() + 1) {
+            x = area.left();
+            y += kTagLine;
+        }
+        piece.rect = QRect(x, y, w, kTagChip);
+        x += w + kTagSpacing;
+    }
+    return pieces;
+}
+
+// The height the tag row takes over `width` on lines of its own.
+int tagRowHeight(const Task &task, const Look &look, int width)
+{
+    if (task.effectiveTags.isEmpty())
+        return 0;
+    const QList<TagPiece> placed = flowTags(
+        tagPiecesUnplaced(task.effectiveTags, tagLimit(look)), QRect(0, 0, std::max(1, width), kTags), false);
+    return kTags + (placed.last().rect.top() - 3);
+}
+
+// The left and right edges of a card's text in rect.
+std::pair<int, int> textEdges(const QRect &rect, const Row &row, const Look &look)
+{
+    const int indent = look.board ? 0 : row.depth * kIndent;
+    int x = rect.left() + indent + kPad + 4;
+    if (!look.board) {
+        if (row.expandable && row.task->childCount > 0)
+            x += kBox + 6;
+        x += kBox + 10;
+    }
+    return { x, rect.right() - kPad };
+}
+
+// Where the tags of a wide list card start when they sit beside the meta
+// line, which ends at metaEnd.
+int besideMetaLeft(int metaEnd, int x, int right)
+{
+    return std::max(metaEnd + 8, x + (right - x) / 2);
+}
+
+// The end of the meta line's last item and its separator.
+int metaEnd(const Task &task, const Look &look, int x)
+{
+    const CardFont &meta = cardFont(TextRole::LabelMedium);
+    const std::pair<QString, int> items[]
+        = { { statusText(task), 16 }, { dueText(task, look), 0 }, { assigneeText(task, look), 28 } };
+    for (const auto &[text, pad] : items) {
+        if (!text.isEmpty())
+            x += advance(meta, text) + pad + advance(meta, QStringLiteral(" · "));
+    }
+    return x;
+}
+
+// Whether the tags take lines of their own: always on the board and on a
+// narrow card, and on a wide list card when they do not fit beside the meta.
+bool tagsOnOwnLine(const Task &task, const Look &look, int x, int right)
+{
+    if (task.effectiveTags.isEmpty())
+        return false;
+    if (look.board || !look.wide)
+        return true;
+    const int left = besideMetaLeft(metaEnd(task, look, x), x, right);
+    return rowWidth(tagPiecesUnplaced(task.effectiveTags, tagLimit(look))) > right - left;
 }
 
 Layout layout(const QRect &rect, const Row &row, const Look &look)
@@ -273,9 +370,10 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
         y += kLine;
     }
     y += 4;
-    if (!look.board && tagsOnOwnLine(task, look)) {
-        l.tags = QRect(x, y, width, kTags);
-        y += kTags;
+    const bool ownLine = tagsOnOwnLine(task, look, x, right);
+    if (!look.board && ownLine) {
+        l.tags = QRect(x, y, width, tagRowHeight(task, look, width));
+        y += l.tags.height();
     }
     l.meta = QRect(x, y, width, kMeta);
     const CardFont &meta = cardFont(TextRole::LabelMedium);
@@ -291,10 +389,10 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
     l.due = place(dueText(task, look), 0);
     l.assignee = place(assigneeText(task, look), 28);
     y += kMeta;
-    if (look.board && !task.effectiveTags.isEmpty()) {
-        l.tags = QRect(x, y + 2, width, kTags);
-    } else if (!look.board && look.wide && !task.effectiveTags.isEmpty()) {
-        const int left = std::max(mx + 8, x + width / 2);
+    if (look.board && ownLine) {
+        l.tags = QRect(x, y + 2, width, tagRowHeight(task, look, width));
+    } else if (!ownLine && !task.effectiveTags.isEmpty()) {
+        const int left = besideMetaLeft(mx, x, right);
         l.tags = QRect(left, l.meta.top(), right - left, kTags);
     }
     return l;
@@ -348,44 +446,26 @@ void drawTagChip(QPainter *p, const QRect &r, const CardFont &f, const QString &
 }
 
 // Up to `limit` chips in list order, then "+n" for the tags not shown.
-void drawTags(QPainter *p, const QRect &area, const QStringList &tags, int limit, bool alignRight)
+void drawTags(QPainter *p, const QList<TagPiece> &pieces)
 {
-    if (area.isNull() || tags.isEmpty())
-        return;
     const CardFont &f = cardFont(TextRole::LabelSmall, 500);
-    struct Piece
-    {
-        QString text;
-        int width;
-        bool count;
-    };
-    QList<Piece> pieces;
-    int total = 0;
-    for (const QString &tag : tags.mid(0, limit)) {
-        const int w = advance(f, tag) + 22;
-        pieces.append({ tag, w, false });
-        total += w + 6;
-    }
-    if (tags.size() > limit) {
-        const QString more = QStringLiteral("+") + QString::number(tags.size() - limit);
-        const int w = advance(f, more) + 4;
-        pieces.append({ more, w, true });
-        total += w + 6;
-    }
-    int x = alignRight ? std::max(area.left(), area.right() - total + 6) : area.left();
-    const QRect line(area.left(), area.top() + 3, area.width(), 18);
-    for (const Piece &piece : pieces) {
-        if (x + piece.width > area.right() + 1)
-            break;
-        const QRect r(x, line.top(), piece.width, line.height());
+    for (const TagPiece &piece : pieces) {
         if (piece.count) {
             p->setPen(AppTheme::txtTertiary());
-            drawLine(p, f, r, Qt::AlignCenter, piece.text);
+            drawLine(p, f, piece.rect, Qt::AlignCenter, piece.text);
         } else {
-            drawTagChip(p, r, f, piece.text);
+            drawTagChip(p, piece.rect, f, piece.text);
         }
-        x += piece.width + 6;
     }
+}
+
+// The pieces of a card's tag row placed in its laid-out area.
+QList<TagPiece> placedTags(const Layout &l, const Task &task, const Look &look)
+{
+    if (l.tags.isNull() || task.effectiveTags.isEmpty())
+        return {};
+    const bool besideMeta = !look.board && l.tags.top() == l.meta.top();
+    return flowTags(tagPiecesUnplaced(task.effectiveTags, tagLimit(look)), l.tags, besideMeta);
 }
 
 } // namespace
@@ -449,9 +529,19 @@ int height(const Row &row, const Look &look)
         h += kLine;
     if (!look.board && hasNote(task))
         h += kLine;
-    if (tagsOnOwnLine(task, look))
-        h += kTags + (look.board ? 2 : 0);
+    if (task.effectiveTags.isEmpty())
+        return h;
+    // Only a card with tags measures its texts here.
+    const QRect rect(0, 0, look.width > 0 ? look.width : 1 << 20, 1);
+    const auto [x, right] = textEdges(rect, row, look);
+    if (tagsOnOwnLine(task, look, x, right))
+        h += tagRowHeight(task, look, right - x) + (look.board ? 2 : 0);
     return h;
+}
+
+QList<TagPiece> tagPieces(const QRect &rect, const Row &row, const Look &look)
+{
+    return placedTags(layout(rect, row, look), *row.task, look);
 }
 
 void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
@@ -552,7 +642,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         drawLine(p, cardFont(TextRole::BodySmall, -1, true), l.note, Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("✎ ") + task.lastProgressNote->comment.simplified(), true);
     }
-    drawTags(p, l.tags, task.effectiveTags, tagLimit(look), !look.board && look.wide);
+    drawTags(p, placedTags(l, task, look));
 
     const CardFont &meta = cardFont(TextRole::LabelMedium);
     const QString dot = QStringLiteral(" · ");

@@ -25,8 +25,11 @@ struct Look
 {
     // The board's card: no chevron and no completion box, up to three tag chips.
     bool board = false;
-    // Wide: the tags sit right of the meta line; narrow: above it.
+    // Wide: the tags sit right of the meta line when they fit there; narrow
+    // (or when they do not fit): on lines of their own above it.
     bool wide = true;
+    // The card's width, which decides how many lines the tags take (0: one).
+    int width = 0;
     QDateTime now;
     const QList<User> *members = nullptr;
 };
@@ -50,7 +53,18 @@ QColor priorityColor(const QString &priority);
 // The member's name, else the task's assignee name; empty when neither.
 QString assigneeName(const Task &task, const QList<User> *members);
 
+// One piece of a card's tag row: a tag chip, or the count of tags not shown.
+struct TagPiece
+{
+    QString text;
+    QRect rect;
+    bool count = false;
+};
+
 int height(const Row &row, const Look &look);
+// The tag row as a card in rect draws it: the first tags up to the card's
+// limit, then "+n", flowing onto further lines where a line is full.
+QList<TagPiece> tagPieces(const QRect &rect, const Row &row, const Look &look);
 void paint(QPainter *painter, const QRect &rect, const Row &row, const Look &look);
 Hit hit(const QRect &rect, const Row &row, const Look &look, QPoint pos);
 

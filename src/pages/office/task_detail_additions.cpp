@@ -292,7 +292,8 @@ QCoro::Task<void> TaskDetailPage::removeFile(Attachment file)
     const std::optional<bool> confirmed = co_await showElegantConfirm(this, options);
     if (!guard || !confirmed.value_or(false))
         co_return;
-    const bool removed = co_await TaskService::removeTaskAttachment(id, file.id);
+    TaskService service(m_context.http);
+    const bool removed = co_await service.removeTaskAttachment(id, file.id);
     if (!guard)
         co_return;
     if (removed)
@@ -342,7 +343,8 @@ QCoro::Task<void> TaskDetailPage::removeDependency(QString dependencyId)
         co_return;
     QPointer<TaskDetailPage> guard(this);
     // The path names the link itself, never the task waited on.
-    const std::optional<Task> updated = co_await TaskService::removeDependency(shown->id, dependencyId);
+    TaskService service(m_context.http);
+    const std::optional<Task> updated = co_await service.removeDependency(shown->id, dependencyId);
     if (!guard)
         co_return;
     if (!updated)
@@ -469,7 +471,8 @@ QCoro::Task<void> TaskDetailPage::addStep()
         = co_await askLine(QStringLiteral("Add a step"), QStringLiteral("What needs to happen?"));
     if (!guard || !text)
         co_return;
-    const std::optional<Task> created = co_await TaskService::createTask(id, *text);
+    TaskService service(m_context.http);
+    const std::optional<Task> created = co_await service.createTask(id, *text);
     if (!guard)
         co_return;
     if (!created)
@@ -509,7 +512,8 @@ QCoro::Task<void> TaskDetailPage::addUpdate()
     const QString note = written->toString().trimmed();
     if (note.isEmpty())
         co_return;
-    const std::optional<TaskHistoryEntry> added = co_await TaskService::addTaskUpdate(id, note);
+    TaskService service(m_context.http);
+    const std::optional<TaskHistoryEntry> added = co_await service.addTaskUpdate(id, note);
     if (!guard)
         co_return;
     if (!added)
@@ -604,7 +608,8 @@ QCoro::Task<void> TaskDetailPage::attachFile(
     QPointer<TaskDetailPage> guard(this);
     bool failed = false;
     try {
-        co_await TaskService::uploadTaskAttachment(file.path, id, std::move(mimeType));
+        TaskService service(m_context.http);
+        co_await service.uploadTaskAttachment(file.path, id, std::move(mimeType));
     } catch (const std::exception &error) {
         qDebug().noquote() << "[TaskDetail] attaching a file failed:" << error.what();
         failed = true;

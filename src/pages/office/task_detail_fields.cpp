@@ -119,7 +119,8 @@ QCoro::Task<void> TaskDetailPage::saveField(TaskUpdate update, QString failure)
     if (!shown)
         co_return;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<Task> updated = co_await TaskService::updateTask(shown->id, std::move(update));
+    TaskService service(m_context.http);
+    const std::optional<Task> updated = co_await service.updateTask(shown->id, std::move(update));
     if (!guard)
         co_return;
     if (!updated)

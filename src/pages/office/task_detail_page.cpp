@@ -48,10 +48,12 @@ QByteArray printOf(const Task &task)
     return task.toJson().isEmpty() ? QByteArray() : QJsonDocument(task.toJson()).toJson(QJsonDocument::Compact);
 }
 
-QCoro::Task<TaskDetailLoad> loadTask(QString id)
+QCoro::Task<TaskDetailLoad> loadTask(DioClient *http, QString id)
 {
-    QCoro::Task<std::optional<Task>> taskCall = TaskService::getTaskById(id);
-    QCoro::Task<std::optional<QList<User>>> membersCall = TeamService::getTeamMembersAsUsers();
+    TaskService service(*http);
+    QCoro::Task<std::optional<Task>> taskCall = service.getTaskById(id);
+    TeamService team(*http);
+    QCoro::Task<std::optional<QList<User>>> membersCall = team.getTeamMembersAsUsers();
     const std::optional<Task> task = co_await std::move(taskCall);
     const std::optional<QList<User>> members = co_await std::move(membersCall);
     if (!task)
@@ -81,7 +83,7 @@ TaskDetailPage::TaskDetailPage(
     DetailPage<TaskDetailLoad>::Spec spec;
     spec.subject = QStringLiteral("this task");
     const QString taskId = m_id;
-    spec.fetch = [taskId] { return loadTask(taskId); };
+    spec.fetch = [http = &m_context.http, taskId] { return loadTask(http, taskId); };
     spec.title = [](const TaskDetailLoad *) { return QStringLiteral("Tasks"); };
     spec.actions = [this](const TaskDetailLoad &load) { return actions(load); };
     spec.sections = [this](const TaskDetailLoad &load) { return sections(load); };
@@ -337,7 +339,8 @@ QCoro::Task<void> TaskDetailPage::deleteTask()
     const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
     if (!guard || confirmed != true)
         co_return;
-    const bool deleted = co_await TaskService::deleteTask(id);
+    TaskService service(m_context.http);
+    const bool deleted = co_await service.deleteTask(id);
     if (!guard)
         co_return;
     if (!deleted) {

@@ -10,6 +10,7 @@
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/select_chip.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -199,13 +200,14 @@ void TaskFilterSheet::rebuild()
               b->setObjectName(name);
               flow->addWidget(b);
           };
-    const auto pick
-        = [](FlowLayout *flow, const QString &name, const QString &label, bool on, QColor colour,
-              TaskFilterChip::Lead lead, qreal tint, std::function<void()> onTap, const QString &initial = {}) {
-              auto *b = new TaskFilterChip(label, on, colour, lead, tint, std::move(onTap), initial);
-              b->setObjectName(name);
-              flow->addWidget(b);
-          };
+    const auto pick = [](FlowLayout *flow, const QString &name, const QString &label, bool on, QColor colour,
+                          SelectChip::Lead lead, qreal tint, std::function<void()> onTap, const QString &initial = {}) {
+        auto *b = new SelectChip(label, on, std::move(onTap));
+        b->setColour(colour);
+        b->setLook({ lead, initial, true, tint, true });
+        b->setObjectName(name);
+        flow->addWidget(b);
+    };
     const QColor brand = QColor::fromRgba(0xFF3D4A94);
 
     using taskrules::TaskSortOption;
@@ -223,11 +225,11 @@ void TaskFilterSheet::rebuild()
     for (const QString &word : { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked,
              taskrules::kCompleted, taskrules::kCancelled })
         pick(status, QStringLiteral("status:") + word, wordLabel(word), m_working.filters.statuses.contains(word),
-            statusColour(word), TaskFilterChip::Lead::none, 0.10, [this, word] { toggleStatus(word); });
+            statusColour(word), SelectChip::Lead::none, 0.10, [this, word] { toggleStatus(word); });
     FlowLayout *priority = section(QStringLiteral("PRIORITY"));
     for (const QString &word : { QStringLiteral("HIGH"), QStringLiteral("MEDIUM"), QStringLiteral("LOW") })
         pick(priority, QStringLiteral("priority:") + word, word, m_working.filters.priorities.contains(word),
-            taskcard::priorityColor(word), TaskFilterChip::Lead::dot, 0.08, [this, word] { togglePriority(word); });
+            taskcard::priorityColor(word), SelectChip::Lead::dot, 0.08, [this, word] { togglePriority(word); });
     using taskrules::TaskDueDateFilter;
     FlowLayout *due = section(QStringLiteral("DUE DATE"));
     for (const auto &[filter, label] :
@@ -240,7 +242,7 @@ void TaskFilterSheet::rebuild()
         FlowLayout *tags = section(QStringLiteral("TAGS"));
         for (const QString &tag : m_tags)
             pick(tags, QStringLiteral("tag:") + tag, tag, m_working.filters.tags.contains(tag), brand,
-                TaskFilterChip::Lead::none, 0.10, [this, tag] { toggleTag(tag); });
+                SelectChip::Lead::none, 0.10, [this, tag] { toggleTag(tag); });
     }
     if (!m_members.isEmpty()) {
         column->addWidget(kit::text(
@@ -256,13 +258,13 @@ void TaskFilterSheet::rebuild()
         auto *who = new FlowLayout(chips, 8, 8);
         column->addWidget(chips);
         pick(who, QStringLiteral("assignee:all"), QStringLiteral("All Team Members"), !m_working.filters.assigneeId,
-            brand, TaskFilterChip::Lead::none, 0.10, [this] { chooseAssignee(std::nullopt); });
+            brand, SelectChip::Lead::none, 0.10, [this] { chooseAssignee(std::nullopt); });
         const QList<User> matching = membersMatching(m_members, m_memberSearch->text());
         for (const User &member : matching.mid(0, kMembersShown)) {
             const QString name = member.name && !member.name->isEmpty() ? *member.name : member.email;
             pick(
                 who, QStringLiteral("assignee:") + member.id, name.isEmpty() ? QStringLiteral("?") : name,
-                m_working.filters.assigneeId == member.id, brand, TaskFilterChip::Lead::initial, 0.10,
+                m_working.filters.assigneeId == member.id, brand, SelectChip::Lead::initial, 0.10,
                 [this, id = member.id] { chooseAssignee(id); },
                 LetterAvatar::letterOf(member.name.value_or(QString())));
         }
@@ -272,80 +274,4 @@ void TaskFilterSheet::rebuild()
                 [] { return AppTheme::txtTertiary(); }));
     }
     m_column->addWidget(m_body);
-}
-
-TaskFilterChip::TaskFilterChip(const QString &label, bool selected, QColor colour, Lead lead, qreal tint,
-    std::function<void()> onTap, QString initial, QWidget *parent)
-    : KitButtonBase(parent)
-    , m_label(label)
-    , m_selected(selected)
-    , m_colour(colour)
-    , m_lead(lead)
-    , m_tint(tint)
-    , m_initial(std::move(initial))
-{
-    setAccessibleName(label);
-    setOnPressed(std::move(onTap));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QFont TaskFilterChip::chipFont() const
-{
-    return AppTheme::textStyle(TextRole::LabelMedium).withWeight(m_selected ? 600 : 500).font();
-}
-
-int TaskFilterChip::leadWidth() const
-{
-    switch (m_lead) {
-    case Lead::dot:
-        return 12 + 6;
-    case Lead::initial:
-        return 20 + 6;
-    case Lead::none:
-        break;
-    }
-    return 0;
-}
-
-QSize TaskFilterChip::sizeHint() const
-{
-    const QFontMetrics metrics(chipFont());
-    const int check = m_selected ? metrics.horizontalAdvance(QStringLiteral(" ✓")) : 0;
-    return { 12 + leadWidth() + metrics.horizontalAdvance(m_label) + check + 12, 32 };
-}
-
-void TaskFilterChip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = m_selected ? AppTheme::withOpacity(m_colour, m_tint) : AppTheme::bgSecondary();
-    if (isPressed())
-        fill = fill.darker(108);
-    else if (isHovered())
-        fill = fill.darker(103);
-    painter.setBrush(fill);
-    painter.setPen(QPen(m_selected ? AppTheme::withOpacity(m_colour, 0.5) : AppTheme::bdrLight(), 1));
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    int x = 12;
-    const int middle = height() / 2;
-    if (m_lead == Lead::dot) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        painter.drawEllipse(QRectF(x, middle - 6, 12, 12));
-    } else if (m_lead == Lead::initial) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(m_colour, 0.15));
-        const QRectF circle(x, middle - 10, 20, 20);
-        painter.drawEllipse(circle);
-        QFont letter = AppTheme::textStyle(TextRole::LabelSmall).withWeight(600).font();
-        painter.setFont(letter);
-        painter.setPen(m_colour);
-        painter.drawText(circle, Qt::AlignCenter, initial());
-    }
-    x += leadWidth();
-    painter.setFont(chipFont());
-    painter.setPen(m_selected ? m_colour : AppTheme::txtSecondary());
-    painter.drawText(QRect(x, 0, width() - x - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
-        m_label + (m_selected ? QStringLiteral(" ✓") : QString()));
 }

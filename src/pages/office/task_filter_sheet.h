@@ -14,43 +14,6 @@
 class PageSearchField;
 class QVBoxLayout;
 
-// A multi- or single-choice chip of the filter sheet. Picked, it is tinted
-// in its colour, its label and a check in that colour; a priority chip leads
-// with a 12 px dot of its colour, a member's with the round initial.
-class TaskFilterChip : public KitButtonBase
-{
-    Q_OBJECT
-public:
-    enum class Lead { none, dot, initial };
-
-    TaskFilterChip(const QString &label, bool selected, QColor colour, Lead lead, qreal tint,
-        std::function<void()> onTap, QString initial = {}, QWidget *parent = nullptr);
-
-    QString label() const { return m_label; }
-    bool isSelected() const { return m_selected; }
-    QColor colour() const { return m_colour; }
-    Lead lead() const { return m_lead; }
-    // The member's letter ("?" for a member without a name).
-    QString initial() const { return m_initial; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QFont chipFont() const;
-    int leadWidth() const;
-
-    QString m_label;
-    bool m_selected;
-    QColor m_colour;
-    Lead m_lead;
-    qreal m_tint;
-    QString m_initial;
-};
-
 // What the filter sheet hands back on "Apply".
 struct TaskFilterChoice
 {

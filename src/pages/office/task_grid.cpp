@@ -5,7 +5,9 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/kit_tween.h"
 #include "utils/task_visuals.h"
 
 #include <QHBoxLayout>
@@ -18,11 +20,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 
 constexpr QRgb kTabAccent = 0xFFD97548;
+constexpr int kTabSlideMs = 220;
 
 QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const std::function<QStringList(const Task &)> &keys,
     const QString &rest, const QString &prefix)
@@ -77,6 +81,7 @@ public:
         for (const BoardColumn &column : columns)
             m_tabs.append({ column.title, int(column.tasks.size()) });
         m_current = current;
+        placeTabs();
         update();
     }
     QRect tabRect(int index) const { return m_rects.value(index); }
@@ -87,17 +92,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QFont title = AppTheme::textStyle(TextRole::LabelMedium).font();
-        QFont count = AppTheme::textStyle(TextRole::LabelSmall).font();
-        m_rects.clear();
-        int x = 0;
-        for (int i = 0; i < m_tabs.size(); ++i) {
+        const QFont count = AppTheme::textStyle(TextRole::LabelSmall).font();
+        for (int i = 0; i < m_tabs.size() && i < m_rects.size(); ++i) {
             const bool on = i == m_current;
             title.setWeight(on ? QFont::DemiBold : QFont::Normal);
             const QString number = QString::number(m_tabs.at(i).second);
-            const int w = QFontMetrics(title).horizontalAdvance(m_tabs.at(i).first)
-                + QFontMetrics(count).horizontalAdvance(number) + 30;
-            const QRect r(x, 6, w, 32);
-            m_rects.append(r);
+            const QRect r = m_rects.at(i);
             QColor accent = QColor::fromRgba(kTabAccent);
             QColor ground = on ? accent : AppTheme::bgSecondary();
             if (on)
@@ -115,7 +115,6 @@ protected:
             p.setFont(count);
             p.setPen(AppTheme::txtTertiary());
             p.drawText(QRect(r.left() + 18 + tw, r.top(), r.width(), r.height()), Qt::AlignVCenter, number);
-            x = r.right() + 8;
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -127,10 +126,78 @@ protected:
     }
 
 private:
+    // Each tab as wide as its title and count, the current one's title in
+    // the weight it is drawn in.
+    void placeTabs()
+    {
+        QFont title = AppTheme::textStyle(TextRole::LabelMedium).font();
+        const QFont count = AppTheme::textStyle(TextRole::LabelSmall).font();
+        m_rects.clear();
+        int x = 0;
+        for (int i = 0; i < m_tabs.size(); ++i) {
+            title.setWeight(i == m_current ? QFont::DemiBold : QFont::Normal);
+            const int w = QFontMetrics(title).horizontalAdvance(m_tabs.at(i).first)
+                + QFontMetrics(count).horizontalAdvance(QString::number(m_tabs.at(i).second)) + 30;
+            const QRect r(x, 6, w, 32);
+            m_rects.append(r);
+            x = r.right() + 8;
+        }
+    }
+
     std::function<void(int)> m_onSelect;
     QList<QPair<QString, int>> m_tabs;
     QList<QRect> m_rects;
     int m_current = 0;
+};
+
+// The narrow board's page turn after a tab tap: the column shown before
+// slides out to one side as the chosen one slides in from the other, eased
+// out, laid over the board while the chosen column already stands beneath.
+class BoardSlide : public QWidget
+{
+public:
+    BoardSlide(QPixmap before, QPixmap after, bool forward, QWidget *over)
+        : QWidget(over)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_forward(forward)
+    {
+        setObjectName(QStringLiteral("boardSlide"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        setProperty("progress", 0.0);
+        show();
+        raise();
+        m_tween.start(
+            { 0.0, 1.0, KitMotion::duration(kTabSlideMs), KitMotion::easeOut() },
+            [this](double progress) {
+                m_progress = progress;
+                setProperty("progress", progress);
+                update();
+            },
+            [this] {
+                hide();
+                deleteLater();
+            });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bg());
+        const int shift = int(std::lround(m_progress * width()));
+        const int side = m_forward ? 1 : -1;
+        painter.drawPixmap(-side * shift, 0, m_before);
+        painter.drawPixmap(side * (width() - shift), 0, m_after);
+    }
+
+private:
+    QPixmap m_before;
+    QPixmap m_after;
+    bool m_forward;
+    KitTween m_tween;
+    double m_progress = 0;
 };
 
 // One column: its header (title and count) over the painted cards, or
@@ -293,7 +360,8 @@ TaskGridView::TaskGridView(PreferenceStore *preferences, std::function<QDateTime
     switcher->setObjectName(QStringLiteral("boardDimension"));
     m_switcher = switcher;
     column->addWidget(m_switcher, 0, Qt::AlignLeft);
-    m_tabs = new TaskTabStrip([this](int index) { showColumn(index); });
+    m_tabs = new TaskTabStrip([this](int index) { slideToColumn(index); });
+    m_tabs->setObjectName(QStringLiteral("boardTabs"));
     column->addWidget(m_tabs);
     m_area = new QStackedWidget;
     auto *empty
@@ -348,6 +416,36 @@ void TaskGridView::showColumn(int index)
         return;
     m_current = index;
     applyLayout();
+}
+
+QWidget *TaskGridView::tabStrip() const
+{
+    return m_tabs;
+}
+
+QRect TaskGridView::tabRect(int index) const
+{
+    return m_tabs->tabRect(index);
+}
+
+void TaskGridView::slideToColumn(int index)
+{
+    if (index < 0 || index >= m_columns.size() || index == m_current)
+        return;
+    QWidget *page = m_scroll->viewport();
+    const bool animated = !isWide() && KitMotion::duration(kTabSlideMs) > 0 && page->isVisible();
+    const QPixmap before = animated ? page->grab() : QPixmap();
+    const bool forward = index > m_current;
+    if (m_slide) {
+        m_slide->hide();
+        m_slide->deleteLater();
+    }
+    showColumn(index);
+    if (!animated)
+        return;
+    // The chosen column's picture as it stands once laid out.
+    m_rowLayout->activate();
+    m_slide = new BoardSlide(before, page->grab(), forward, page);
 }
 
 TaskListView *TaskGridView::columnView(const QString &key) const

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -106,6 +107,12 @@ public:
     const QList<BoardColumn> &shownColumns() const { return m_columns; }
     int currentColumn() const { return m_current; }
     void showColumn(int index);
+    // A tab's tap: on a narrow board the pager slides to the column over
+    // 220 ms, eased out.
+    void slideToColumn(int index);
+    // The narrow board's tab strip and a tab's place on it.
+    QWidget *tabStrip() const;
+    QRect tabRect(int index) const;
     // The list of the column with this key (nullptr when none).
     TaskListView *columnView(const QString &key) const;
 
@@ -138,4 +145,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;
     QHBoxLayout *m_rowLayout = nullptr;
+    QPointer<QWidget> m_slide;
 };

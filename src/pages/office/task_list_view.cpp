@@ -86,6 +86,7 @@ taskcard::Look TaskListView::look(int width) const
     taskcard::Look look;
     look.board = m_board;
     look.wide = width >= kWideFrom;
+    look.width = width;
     // Asked for every row the view lays out: the clock is read at most
     // once a second, not ten thousand times a layout.
     if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {

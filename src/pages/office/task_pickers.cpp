@@ -28,8 +28,6 @@ namespace taskpickers {
 namespace {
 
 const QString kUnassign = QStringLiteral("__unassign__");
-constexpr int kRowHeight = 44;
-constexpr int kRowGap = 4;
 
 } // namespace
 
@@ -42,103 +40,42 @@ bool matchesSearch(const Task &task, const QString &query)
         || (task.description && task.description->contains(needle, Qt::CaseInsensitive));
 }
 
-DependencyList::DependencyList(QList<Task> tasks, QDate today, QWidget *parent)
-    : QWidget(parent)
-    , m_tasks(std::move(tasks))
-    , m_today(today)
+namespace {
+
+// The tasks' titles, the labels the list is searched and read by.
+QStringList titlesOf(const QList<Task> &tasks)
 {
-    setObjectName(QStringLiteral("dependencyRows"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
+    QStringList titles;
+    titles.reserve(tasks.size());
+    for (const Task &task : tasks)
+        titles.append(task.title);
+    return titles;
 }
 
-void DependencyList::setTasks(QList<Task> tasks)
+// A candidate's row: its status pill, its title on one line and its due day.
+void paintDependencyRow(QPainter &painter, const QRect &row, const Task &task, QDate today)
 {
-    m_tasks = std::move(tasks);
-    m_hovered = -1;
-    updateGeometry();
-    update();
-}
-
-QRect DependencyList::rowRect(int index) const
-{
-    return { 0, index * (kRowHeight + kRowGap), width(), kRowHeight };
-}
-
-QSize DependencyList::sizeHint() const
-{
-    const int rows = int(m_tasks.size());
-    return { 320, rows == 0 ? 0 : rows * kRowHeight + (rows - 1) * kRowGap };
-}
-
-int DependencyList::rowAt(QPoint pos) const
-{
-    for (int i = 0; i < m_tasks.size(); ++i) {
-        if (rowRect(i).contains(pos))
-            return i;
-    }
-    return -1;
-}
-
-void DependencyList::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect dirty = event->rect();
     const QFont titleFont = AppTheme::textStyle(TextRole::BodyMedium).font();
     const QFont dueFont = AppTheme::textStyle(TextRole::LabelSmall).font();
-    for (int i = 0; i < m_tasks.size(); ++i) {
-        const QRect row = rowRect(i);
-        if (!row.intersects(dirty))
-            continue;
-        const Task &task = m_tasks.at(i);
-        if (i == m_hovered) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::subtleOverlay(0.06));
-            painter.drawRoundedRect(row, 8, 8);
-        }
-        const QSize pill = taskcard::statusPillSize(task.status);
-        const QRect pillRect(row.left() + 8, row.center().y() - pill.height() / 2 + 1, pill.width(), pill.height());
-        taskcard::paintStatusPill(&painter, pillRect, task.status);
-        int right = row.right() - 8;
-        if (const std::optional<QString> due = taskrules::formatTaskDueDate(task.dueDate, m_today)) {
-            painter.setFont(dueFont);
-            const int w = painter.fontMetrics().horizontalAdvance(*due);
-            painter.setPen(AppTheme::txtSecondary());
-            painter.drawText(QRect(right - w, row.top(), w, row.height()), Qt::AlignVCenter | Qt::AlignRight, *due);
-            right -= w + 12;
-        }
-        painter.setFont(titleFont);
-        painter.setPen(AppTheme::txtPrimary());
-        const QRect titleRect(
-            pillRect.right() + 10, row.top(), std::max(0, right - pillRect.right() - 10), row.height());
-        painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-            painter.fontMetrics().elidedText(task.title, Qt::ElideRight, titleRect.width()));
+    const QSize pill = taskcard::statusPillSize(task.status);
+    const QRect pillRect(row.left() + 8, row.center().y() - pill.height() / 2 + 1, pill.width(), pill.height());
+    taskcard::paintStatusPill(&painter, pillRect, task.status);
+    int right = row.right() - 8;
+    if (const std::optional<QString> due = taskrules::formatTaskDueDate(task.dueDate, today)) {
+        painter.setFont(dueFont);
+        const int w = painter.fontMetrics().horizontalAdvance(*due);
+        painter.setPen(AppTheme::txtSecondary());
+        painter.drawText(QRect(right - w, row.top(), w, row.height()), Qt::AlignVCenter | Qt::AlignRight, *due);
+        right -= w + 12;
     }
+    painter.setFont(titleFont);
+    painter.setPen(AppTheme::txtPrimary());
+    const QRect titleRect(pillRect.right() + 10, row.top(), std::max(0, right - pillRect.right() - 10), row.height());
+    painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+        painter.fontMetrics().elidedText(task.title, Qt::ElideRight, titleRect.width()));
 }
 
-void DependencyList::mouseMoveEvent(QMouseEvent *event)
-{
-    const int row = rowAt(event->position().toPoint());
-    if (row != m_hovered) {
-        m_hovered = row;
-        update();
-    }
-}
-
-void DependencyList::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = -1;
-    update();
-}
-
-void DependencyList::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int row = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
-    if (row >= 0)
-        closeModal(this, QVariant::fromValue(m_tasks.at(row).id));
-}
+} // namespace
 
 DependencyPickerSheet::DependencyPickerSheet(QList<Task> candidates, QDate today, QWidget *parent)
     : QWidget(parent)
@@ -152,7 +89,15 @@ DependencyPickerSheet::DependencyPickerSheet(QList<Task> candidates, QDate today
     m_search->setObjectName(QStringLiteral("dependencySearch"));
     connect(m_search, &PageSearchField::textChanged, this, &DependencyPickerSheet::filter);
     layout->addWidget(m_search);
-    m_list = new DependencyList(m_candidates, today);
+    m_shown = m_candidates;
+    m_list = new PickerList(titlesOf(m_shown), {});
+    m_list->setObjectName(QStringLiteral("dependencyRows"));
+    m_list->setRowPainter([this, today](QPainter &painter, const QRect &row, int index) {
+        if (index < m_shown.size())
+            paintDependencyRow(painter, row, m_shown.at(index), today);
+    });
+    // A chosen row answers its task's id.
+    m_list->setAnswer([this](int index) { return QVariant::fromValue(m_shown.value(index).id); });
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -187,7 +132,8 @@ void DependencyPickerSheet::filter(const QString &text)
             shown.append(task);
     }
     const bool none = shown.isEmpty();
-    m_list->setTasks(std::move(shown));
+    m_shown = std::move(shown);
+    m_list->setRows(titlesOf(m_shown), {});
     m_scroll->setVisible(!none);
     m_empty->setVisible(none);
 }
@@ -204,7 +150,8 @@ QCoro::Task<std::optional<Task>> sendTaskStatus(
     std::optional<Task> updated;
     std::optional<QString> reason;
     try {
-        QCoro::Task<std::optional<Task>> sending = TaskService::changeTaskStatus(taskId, status);
+        TaskService service(page.http);
+        QCoro::Task<std::optional<Task>> sending = service.changeTaskStatus(taskId, status);
         updated = co_await std::move(sending);
     } catch (...) {
         reason = friendlyErrorMessage(std::current_exception());
@@ -263,7 +210,8 @@ QCoro::Task<std::optional<Task>> pickTaskDueDate(QWidget *context, Task task, Pa
         update.clearDueDate = true;
     else
         update.dueDate = taskrules::dueInstantForPickedDay(picked->date());
-    std::optional<Task> updated = co_await TaskService::updateTask(task.id, update);
+    TaskService service(page.http);
+    std::optional<Task> updated = co_await service.updateTask(task.id, update);
     if (!guard)
         co_return std::nullopt;
     if (!updated)
@@ -299,7 +247,8 @@ QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, Q
         co_return std::nullopt;
     TaskUpdate update;
     update.assignedTo = unassign ? QString() : choice;
-    std::optional<Task> updated = co_await TaskService::updateTask(task.id, update);
+    TaskService service(page.http);
+    std::optional<Task> updated = co_await service.updateTask(task.id, update);
     if (!guard)
         co_return std::nullopt;
     if (!updated)
@@ -313,7 +262,8 @@ QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, Q
 QCoro::Task<std::optional<Task>> pickTaskDependency(QWidget *context, Task task, PageContext page)
 {
     QPointer<QWidget> guard(context);
-    const std::optional<QList<Task>> all = co_await TaskService::getAllUserTasks();
+    TaskService service(page.http);
+    const std::optional<QList<Task>> all = co_await service.getAllUserTasks();
     if (!guard)
         co_return std::nullopt;
     if (!all) {
@@ -341,7 +291,7 @@ QCoro::Task<std::optional<Task>> pickTaskDependency(QWidget *context, Task task,
     if (!guard || !picked)
         co_return std::nullopt;
     const QString pickedId = picked->toString();
-    std::optional<Task> updated = co_await TaskService::addDependency(task.id, pickedId);
+    std::optional<Task> updated = co_await service.addDependency(task.id, pickedId);
     if (!guard)
         co_return std::nullopt;
     if (!updated)

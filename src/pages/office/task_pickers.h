@@ -14,6 +14,7 @@
 // yields the task as the server answered, or nothing: dismissed, nothing to
 // change, refused (its own error toast), or its page closed meanwhile.
 class PageSearchField;
+class PickerList;
 class QScrollArea;
 
 namespace taskpickers {
@@ -39,36 +40,10 @@ QStringList statusChoices();
 // ignored, found in the title or the description; an empty one matches all.
 bool matchesSearch(const Task &task, const QString &query);
 
-// The rows of "Wait on which task?": each task's status pill, its title on
-// one line and its due day; a tap closes the sheet with the row's task.
-class DependencyList : public QWidget
-{
-    Q_OBJECT
-public:
-    DependencyList(QList<Task> tasks, QDate today, QWidget *parent = nullptr);
-
-    void setTasks(QList<Task> tasks);
-    const QList<Task> &tasks() const { return m_tasks; }
-    QRect rowRect(int index) const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    int rowAt(QPoint pos) const;
-
-    QList<Task> m_tasks;
-    QDate m_today;
-    int m_hovered = -1;
-};
-
 // The dependency picker's sheet: a search field over the candidates, which
-// stay fixed, and the matches in the candidates' order or "No matches.".
+// stay fixed, and the matches in the candidates' order or "No matches.":
+// each row the task's status pill, its title on one line and its due day; a
+// tap closes the sheet with the row's task's id.
 class DependencyPickerSheet : public QWidget
 {
     Q_OBJECT
@@ -76,7 +51,9 @@ public:
     DependencyPickerSheet(QList<Task> candidates, QDate today, QWidget *parent = nullptr);
 
     PageSearchField *search() const { return m_search; }
-    DependencyList *list() const { return m_list; }
+    PickerList *list() const { return m_list; }
+    // The candidates the search keeps, in the rows' order.
+    const QList<Task> &shown() const { return m_shown; }
     QWidget *noMatches() const { return m_empty; }
 
 protected:
@@ -86,8 +63,9 @@ private:
     void filter(const QString &text);
 
     QList<Task> m_candidates;
+    QList<Task> m_shown;
     PageSearchField *m_search = nullptr;
-    DependencyList *m_list = nullptr;
+    PickerList *m_list = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_empty = nullptr;
 };

@@ -15,9 +15,12 @@
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/kit_tween.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -27,6 +30,8 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -35,13 +40,17 @@
 namespace {
 
 constexpr QRgb kBrand = 0xFF3D4A94;
+constexpr int kSectionFadeMs = 150;
+constexpr int kLoadingCards = 5;
 
-QCoro::Task<TasksLoad> loadTasks()
+QCoro::Task<TasksLoad> loadTasks(DioClient *http)
 {
     qDebug().noquote() << "📋 [TasksPage] Loading tasks and team members...";
     // Both reads start here and run together.
-    QCoro::Task<QList<Task>> tasksCall = TaskService::readAllUserTasks();
-    QCoro::Task<std::optional<QList<User>>> membersCall = TeamService::getTeamMembersAsUsers();
+    TaskService service(*http);
+    QCoro::Task<QList<Task>> tasksCall = service.readAllUserTasks();
+    TeamService team(*http);
+    QCoro::Task<std::optional<QList<User>>> membersCall = team.getTeamMembersAsUsers();
     std::optional<QList<Task>> tasks;
     std::exception_ptr failure;
     try {
@@ -92,6 +101,48 @@ QString summaryText(const taskrules::TaskFilters &filters)
     return parts.join(QStringLiteral(" · "));
 }
 
+// The list as it looked, laid over the list as it is and fading out: the
+// rows of a section that opens or closes cross-fade instead of jumping.
+class SectionFade : public QWidget
+{
+public:
+    SectionFade(QPixmap before, QWidget *over)
+        : QWidget(over)
+        , m_before(std::move(before))
+    {
+        setObjectName(QStringLiteral("tasksSectionFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        show();
+        raise();
+        m_tween.start(
+            { 1.0, 0.0, KitMotion::duration(kSectionFadeMs), KitMotion::easeOut() },
+            [this](double opacity) {
+                m_opacity = opacity;
+                update();
+            },
+            [this] {
+                hide();
+                deleteLater();
+            });
+    }
+
+    double opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_before);
+    }
+
+private:
+    QPixmap m_before;
+    KitTween m_tween;
+    double m_opacity = 1.0;
+};
+
 QColor groupTone(const taskrules::TaskIndexGroup &group)
 {
     if (group.highlighted)
@@ -110,7 +161,7 @@ TasksPage::TasksPage(
     : QWidget(parent)
     , m_context(context)
     , m_preferences(preferences)
-    , m_state(std::make_unique<TaskStateProvider>())
+    , m_state(std::make_unique<TaskStateProvider>(TaskStateProvider::stepsOn(context.http)))
 {
     setObjectName(QStringLiteral("tasksPage"));
     if (m_preferences) {
@@ -119,7 +170,7 @@ TasksPage::TasksPage(
     }
     Resource<TasksLoad>::TypedOptions options;
     options.base.subject = QStringLiteral("your tasks");
-    m_resource = new Resource<TasksLoad>(&loadTasks, options, this);
+    m_resource = new Resource<TasksLoad>([http = &m_context.http] { return loadTasks(http); }, options, this);
 
     m_viewAction = new QAction(this);
     m_viewAction->setObjectName(QStringLiteral("tasksViewToggle"));
@@ -141,6 +192,20 @@ TasksPage::TasksPage(
         QStringLiteral("\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
                        "budget announcement.\""));
     spec.failure.title = QStringLiteral("Failed to load tasks");
+    // Placeholder cards in the list's own place while the tasks load.
+    spec.skeleton = [] {
+        auto *placeholders = new TaskListView(false);
+        placeholders->setSideMargins(16);
+        QList<TaskRow> rows;
+        for (int i = 0; i < kLoadingCards; ++i) {
+            TaskRow row;
+            row.kind = TaskRow::Kind::loading;
+            row.key = QStringLiteral("loading:") + QString::number(i);
+            rows.append(row);
+        }
+        placeholders->taskModel()->setRows(rows);
+        return placeholders;
+    };
     spec.empty = [] {
         return new ElegantEmptyState(
             U'✓', QStringLiteral("No tasks yet"), QStringLiteral("Tasks will appear here when created"));
@@ -376,8 +441,14 @@ void TasksPage::rebuildActions()
 {
     m_viewAction->setText(showsBoard() ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
     m_viewAction->setToolTip(m_viewAction->text());
+    // The dot says the list is not the plain one: a filter, or another sort
+    // than by due date (a descending due-date sort alone is not marked).
     const bool marked = m_filters.hasActiveFilters() || m_sort != taskrules::TaskSortOption::dueDate;
-    m_filterAction->setText(marked ? QStringLiteral("Filter && Sort •") : QStringLiteral("Filter && Sort"));
+    if (m_filterIcon.isNull()) {
+        m_filterIcon = themedIcon(QStringLiteral("assets/icons/filter.svg"), [] { return AppTheme::txtPrimary(); });
+        m_filterMarkedIcon = dottedIcon(m_filterIcon, QColor::fromRgba(kBrand), [] { return AppTheme::bg(); });
+    }
+    m_filterAction->setIcon(marked ? m_filterMarkedIcon : m_filterIcon);
     m_filterAction->setToolTip(QStringLiteral("Filter & Sort"));
     // Published once: a compact scaffold builds its bar again for every
     // new list, and the actions' own texts follow the changes.
@@ -429,7 +500,19 @@ void TasksPage::setSectionOpen(const QString &status, bool open)
         m_doneOpen = open;
     else if (status == taskrules::kCancelled)
         m_cancelledOpen = open;
+    else
+        return;
+    // The list as it was, to fade out over the list as it now is.
+    QPixmap before;
+    if (list() && KitMotion::duration(kSectionFadeMs) > 0)
+        before = m_list->viewport()->grab();
+    if (m_fade) {
+        m_fade->hide();
+        m_fade->deleteLater();
+    }
     redraw();
+    if (!before.isNull() && list())
+        m_fade = new SectionFade(std::move(before), m_list->viewport());
 }
 
 std::optional<Task> TasksPage::find(const QString &id) const

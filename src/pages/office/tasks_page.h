@@ -8,6 +8,7 @@
 #include "utils/task_visuals.h"
 #include "widgets/page/page_context.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -110,6 +111,8 @@ private:
     QSet<QString> m_updating;
     QAction *m_viewAction = nullptr;
     QAction *m_filterAction = nullptr;
+    QIcon m_filterIcon;
+    QIcon m_filterMarkedIcon;
     bool m_actionsPublished = false;
     bool m_drawPending = false;
     QPointer<QWidget> m_body;
@@ -119,5 +122,6 @@ private:
     QPointer<QWidget> m_noMatch;
     QPointer<QWidget> m_summary;
     QPointer<ElegantLabel> m_summaryText;
+    QPointer<QWidget> m_fade;
     std::unique_ptr<ScreenContextRegistrar> m_registrar;
 };

@@ -297,7 +297,10 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
         };
     if (!m_goalNames)
         m_goalNames = []() -> QCoro::Task<QHash<QString, QString>> {
-            const QList<Goal> goals = co_await GoalService().listGoals();
+            // The service lives in this frame: its reads use its client.
+            GoalService service;
+            QCoro::Task<QList<Goal>> reading = service.listGoals();
+            const QList<Goal> goals = co_await std::move(reading);
             QHash<QString, QString> names;
             for (const Goal &goal : goals)
                 names.insert(goal.id, goal.name);

@@ -215,8 +215,10 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     spec.subject = QStringLiteral("this team member");
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.fetch = [id = m_userId]() -> QCoro::Task<TeamService::TeamMemberDetails> {
-        std::optional<TeamService::TeamMemberDetails> details = co_await TeamService::getTeamMemberDetailsInOrder(id);
+    spec.fetch = [http = &m_context.http, id = m_userId]() -> QCoro::Task<TeamService::TeamMemberDetails> {
+        TeamService service(*http);
+        QCoro::Task<std::optional<TeamService::TeamMemberDetails>> reading = service.getTeamMemberDetailsInOrder(id);
+        std::optional<TeamService::TeamMemberDetails> details = co_await std::move(reading);
         if (!details)
             throw teammember::NotLoaded();
         co_return *std::move(details);

@@ -91,12 +91,14 @@ TeamMemberEditPage::TeamMemberEditPage(const PageContext &context, QString userI
     QPointer<TeamMemberEditPage> self(this);
     // A closure or local type beside a coroutine, not a coroutine parameter.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.load = [self, id = m_userId]() -> QCoro::Task<QJsonObject> {
+    spec.load = [self, http = &m_context.http, id = m_userId]() -> QCoro::Task<QJsonObject> {
         // Held by the frame: the closure may go with the page while this waits.
         // The coroutine frame keeps its own copy.
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const QPointer<TeamMemberEditPage> page = self;
-        const std::optional<QJsonObject> record = co_await TeamService::getTeamMemberDetails(id);
+        TeamService service(*http);
+        QCoro::Task<std::optional<QJsonObject>> reading = service.getTeamMemberDetails(id);
+        const std::optional<QJsonObject> record = co_await std::move(reading);
         if (!record)
             throw teammember::NotLoaded();
         checkShape(*record);
@@ -321,8 +323,9 @@ QCoro::Task<FormOutcome> TeamMemberEditPage::save(FormPage::Values values)
     setBusy(true);
     // Grants first, then the profile, whatever the first answer: each
     // stands on its own on the server and nothing is rolled back.
-    const bool grantsSaved = co_await TeamService::updateMemberPermissions(m_userId, m_grants);
-    const bool profileSaved = co_await TeamService::updateMemberProfile(m_userId, introduction, m_role);
+    TeamService service(m_context.http);
+    const bool grantsSaved = co_await service.updateMemberPermissions(m_userId, m_grants);
+    const bool profileSaved = co_await service.updateMemberProfile(m_userId, introduction, m_role);
     if (!self)
         co_return FormOutcome {};
     setBusy(false);
@@ -353,7 +356,8 @@ QCoro::Task<void> TeamMemberEditPage::removeMember()
             QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?"),
             QStringLiteral("Remove")))
         co_return;
-    const bool removed = co_await TeamService::removeTeamMember(m_userId);
+    TeamService service(m_context.http);
+    const bool removed = co_await service.removeTeamMember(m_userId);
     if (!self)
         co_return;
     if (!removed) {

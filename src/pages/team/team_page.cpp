@@ -69,10 +69,19 @@ QWidget *memberCard(const TeamMember &member)
     return card;
 }
 
+// One page of the roster; the service lives in the read's frame.
+QCoro::Task<QJsonValue> membersReply(DioClient *http, PaginationParams params)
+{
+    TeamService service(*http);
+    QCoro::Task<QJsonValue> reading = service.getTeamMembersReply(params);
+    QJsonValue reply = co_await std::move(reading);
+    co_return reply;
+}
+
 } // namespace
 
 TeamPage::TeamPage(const PageContext &context, QWidget *parent)
-    : ListPage<TeamMember>(context, spec(), rows(), parent)
+    : ListPage<TeamMember>(context, spec(), rows(context), parent)
 {
     setObjectName(QStringLiteral("teamPage"));
     // Built with the spec, before this page was: found again here.
@@ -113,13 +122,12 @@ ListPageBase::Spec TeamPage::spec()
     return spec;
 }
 
-ListPage<TeamMember>::Rows TeamPage::rows()
+ListPage<TeamMember>::Rows TeamPage::rows(const PageContext &context)
 {
     Rows rows;
     rows.pageSize = kPageSize;
-    rows.fetchReply = [](PaginationParams params, ListQuery) -> QCoro::Task<QJsonValue> {
-        co_return co_await TeamService::getTeamMembersReply(params);
-    };
+    rows.fetchReply
+        = [http = &context.http](PaginationParams params, const ListQuery &) { return membersReply(http, params); };
     rows.read = &TeamMember::fromJson;
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

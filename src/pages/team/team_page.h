@@ -24,7 +24,7 @@ public:
 
 private:
     static Spec spec();
-    static Rows rows();
+    static Rows rows(const PageContext &context);
     void redrawCounters();
 
     QPointer<QWidget> m_counters;

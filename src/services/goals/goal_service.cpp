@@ -14,13 +14,21 @@ void goalFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
+GoalService::GoalService()
+    : m_client(DioClient::instance())
+{ }
+
+GoalService::GoalService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Goal>> GoalService::listGoals(std::optional<int> take)
 {
     try {
         QUrlQuery query;
         if (take)
             query.addQueryItem(QStringLiteral("take"), QString::number(*take));
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/goals")), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/goals")), query);
         const HttpResponse response = co_await std::move(sending);
         QList<Goal> goals;
         for (const QJsonObject &item : listItems(response, QStringLiteral("goals")).value_or(QList<QJsonObject>()))
@@ -37,7 +45,7 @@ QCoro::Task<std::optional<Goal>> GoalService::getGoal(QString id)
     if (id.trimmed().isEmpty())
         co_return std::nullopt;
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(itemUrl(QStringLiteral("/goals"), id));
+        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/goals"), id));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> data = objectData(response);
         co_return data ? std::optional<Goal>(Goal::fromJson(*data)) : std::nullopt;
@@ -51,7 +59,7 @@ QCoro::Task<PaginatedResponse<Goal>> GoalService::listGoalsPaginated(PaginationP
 {
     try {
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/goals")), params.toQueryParams());
+            = m_client.get(DioClient::url(QStringLiteral("/goals")), params.toQueryParams());
         const HttpResponse response = co_await std::move(sending);
         co_return PaginatedResponse<Goal>::fromJson(
             PaginatedResponse<Goal>::extractData(response.json()), &Goal::fromJson);
@@ -65,7 +73,7 @@ QCoro::Task<std::optional<Goal>> GoalService::updateGoal(QString id, QJsonObject
 {
     try {
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().patch(itemUrl(QStringLiteral("/goals"), id), RequestBody::json(fields));
+            = m_client.patch(itemUrl(QStringLiteral("/goals"), id), RequestBody::json(fields));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> data = objectData(response);
         co_return data ? std::optional<Goal>(Goal::fromJson(*data)) : std::nullopt;
@@ -78,7 +86,7 @@ QCoro::Task<std::optional<Goal>> GoalService::updateGoal(QString id, QJsonObject
 QCoro::Task<bool> GoalService::deleteGoal(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(itemUrl(QStringLiteral("/goals"), id));
+        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/goals"), id));
         const HttpResponse response = co_await std::move(sending);
         co_return saysSuccess(response);
     } catch (const std::exception &error) {

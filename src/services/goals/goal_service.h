@@ -10,12 +10,19 @@
 #include <QString>
 #include <optional>
 
-// The user's goals on the api host. Stateless: each page makes its own.
+class DioClient;
+
+// The user's goals on the api host. No state but the client: each page makes its own on its
+// context's client.
 // Every failure writes one "[GoalService] ..." debug line; the lists and the
 // update throw it on, the single read gives none and the delete false.
 class GoalService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    GoalService();
+    explicit GoalService(DioClient &client);
+
     // GET /goals, with "take" only when given (the onboarding plan asks 50).
     QCoro::Task<QList<Goal>> listGoals(std::optional<int> take = std::nullopt);
     // A blank id sends nothing and gives none.
@@ -25,4 +32,7 @@ public:
     QCoro::Task<std::optional<Goal>> updateGoal(QString id, QJsonObject fields);
     // True only for a body that says success; an empty body is false.
     QCoro::Task<bool> deleteGoal(QString id);
+
+private:
+    DioClient &m_client;
 };

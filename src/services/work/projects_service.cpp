@@ -22,10 +22,18 @@ void logProjectsFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
+ProjectsService::ProjectsService()
+    : m_client(DioClient::instance())
+{ }
+
+ProjectsService::ProjectsService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Project>> ProjectsService::listProjects()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/projects")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/projects")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseList<Project>(response);
     } catch (const std::exception &error) {
@@ -39,7 +47,7 @@ QCoro::Task<std::optional<Project>> ProjectsService::getProject(QString id)
     if (id.trimmed().isEmpty() || !ConversationService::isUsableId(id))
         co_return std::nullopt;
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(projectPath(id));
+        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<Project>(response);
     } catch (const std::exception &error) {
@@ -53,7 +61,7 @@ QCoro::Task<std::optional<ProjectContext>> ProjectsService::getContext(QString i
     if (!ConversationService::isUsableId(id))
         co_return std::nullopt;
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(projectPath(id, QStringLiteral("/context")));
+        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id, QStringLiteral("/context")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<ProjectContext>(response);
     } catch (const std::exception &error) {
@@ -67,7 +75,7 @@ QCoro::Task<QList<ProjectMember>> ProjectsService::listMembers(QString id)
     if (!ConversationService::isUsableId(id))
         co_return {};
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(projectPath(id, QStringLiteral("/members")));
+        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id, QStringLiteral("/members")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseList<ProjectMember>(response);
     } catch (const std::exception &error) {
@@ -82,7 +90,7 @@ QCoro::Task<std::optional<Project>> ProjectsService::updateProject(QString id, P
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable project id");
         const QJsonObject body { { QStringLiteral("status"), ProjectStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = DioClient::instance().patch(projectPath(id), RequestBody::json(body));
+        QCoro::Task<HttpResponse> sending = m_client.patch(projectPath(id), RequestBody::json(body));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<Project>(response);
     } catch (const std::exception &error) {
@@ -108,7 +116,7 @@ QCoro::Task<void> ProjectsService::deleteProject(QString id)
     try {
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable project id");
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(projectPath(id));
+        QCoro::Task<HttpResponse> sending = m_client.del(projectPath(id));
         const HttpResponse response = co_await std::move(sending);
         (void)response;
     } catch (const std::exception &error) {

@@ -7,13 +7,20 @@
 #include <QString>
 #include <optional>
 
-// The user's projects on the api host. Stateless: each page makes its own.
+class DioClient;
+
+// The user's projects on the api host. No state but the client: each page makes its own on its
+// context's client.
 // Every failure writes one "[ProjectsService] ..." debug line and is thrown
 // on to the page, which shows its own error state. A reply of an unexpected
 // shape is no failure: lists come back empty, single records none.
 class ProjectsService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    ProjectsService();
+    explicit ProjectsService(DioClient &client);
+
     QCoro::Task<QList<Project>> listProjects();
     // None without a request for an id that is blank.
     QCoro::Task<std::optional<Project>> getProject(QString id);
@@ -26,4 +33,7 @@ public:
     // The page's "Set aside".
     QCoro::Task<std::optional<Project>> setAside(QString id);
     QCoro::Task<void> deleteProject(QString id);
+
+private:
+    DioClient &m_client;
 };

@@ -27,10 +27,18 @@ bool routineStatusCodeOk(int status)
 }
 } // namespace
 
+RoutinesService::RoutinesService()
+    : m_client(DioClient::instance())
+{ }
+
+RoutinesService::RoutinesService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QList<Routine>> RoutinesService::listRoutines()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(DioClient::url(QStringLiteral("/routines")));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/routines")));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseList<Routine>(response);
     } catch (const std::exception &error) {
@@ -43,7 +51,7 @@ QCoro::Task<std::optional<Routine>> RoutinesService::patchStatus(QString id, Rou
 {
     try {
         const QJsonObject body { { QStringLiteral("status"), RoutineStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = DioClient::instance().patch(routinePath(id), RequestBody::json(body));
+        QCoro::Task<HttpResponse> sending = m_client.patch(routinePath(id), RequestBody::json(body));
         const HttpResponse response = co_await std::move(sending);
         co_return work_replies::parseOne<Routine>(response);
     } catch (const std::exception &error) {
@@ -69,7 +77,7 @@ QCoro::Task<bool> RoutinesService::trigger(QString id)
     try {
         // A run must not happen twice because a connection dropped.
         QCoro::Task<HttpResponse> sending
-            = DioClient::instance().post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce());
+            = m_client.post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce());
         const HttpResponse response = co_await std::move(sending);
         co_return routineStatusCodeOk(response.statusCode);
     } catch (const std::exception &error) {
@@ -81,7 +89,7 @@ QCoro::Task<bool> RoutinesService::trigger(QString id)
 QCoro::Task<bool> RoutinesService::remove(QString id)
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().del(routinePath(id));
+        QCoro::Task<HttpResponse> sending = m_client.del(routinePath(id));
         const HttpResponse response = co_await std::move(sending);
         if (routineStatusCodeOk(response.statusCode))
             co_return true;

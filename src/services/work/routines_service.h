@@ -7,12 +7,18 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The assistant's scheduled check-ins on the api host. Stateless: each page
 // makes its own. Every failure writes one "[RoutinesService] ..." debug line
 // and is thrown on to the page.
 class RoutinesService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    RoutinesService();
+    explicit RoutinesService(DioClient &client);
+
     QCoro::Task<QList<Routine>> listRoutines();
 
     // PATCH with {"status": word}; the updated routine or none.
@@ -26,4 +32,6 @@ public:
 
 private:
     QCoro::Task<std::optional<Routine>> patchStatus(QString id, RoutineStatus status);
+
+    DioClient &m_client;
 };

@@ -379,6 +379,28 @@ PickerList::PickerList(QStringList labels, QList<bool> selected, QWidget *parent
     m_selected.resize(m_labels.size());
 }
 
+void PickerList::setRowPainter(RowPainter painter)
+{
+    m_rowPainter = std::move(painter);
+    update();
+}
+
+void PickerList::setAnswer(std::function<QVariant(int index)> answer)
+{
+    m_answer = std::move(answer);
+}
+
+void PickerList::setRows(QStringList labels, QList<bool> selected)
+{
+    m_labels = std::move(labels);
+    m_selected = std::move(selected);
+    m_selected.resize(m_labels.size());
+    m_hovered = -1;
+    m_current = -1;
+    updateGeometry();
+    update();
+}
+
 QSize PickerList::sizeHint() const
 {
     const int n = rowCount();
@@ -408,7 +430,7 @@ void PickerList::choose(int index)
     // The current option stays where it is: choosing it again changes nothing.
     if (index < 0 || index >= rowCount() || isSelected(index))
         return;
-    closeModal(this, index);
+    closeModal(this, m_answer ? m_answer(index) : QVariant(index));
 }
 
 void PickerList::moveCurrent(int step)
@@ -497,6 +519,12 @@ void PickerList::paintEvent(QPaintEvent *event)
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::bgSecondary());
             p.drawRoundedRect(QRectF(r), 6, 6);
+        }
+        if (m_rowPainter) {
+            p.save();
+            m_rowPainter(p, r, i);
+            p.restore();
+            continue;
         }
         qreal right = r.right() + 1 - kRowPadding;
         if (isSelected(i)) {

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 class ElegantCalendarWidget;
 class QScrollArea;
@@ -71,6 +74,15 @@ class PickerList : public QWidget
 public:
     PickerList(QStringList labels, QList<bool> selected, QWidget *parent = nullptr);
 
+    // Paints a row's content in place of its label and check; the hover
+    // ground stays the list's own.
+    using RowPainter = std::function<void(QPainter &painter, const QRect &row, int index)>;
+    void setRowPainter(RowPainter painter);
+    // What a chosen row closes the picker with: its index unless set.
+    void setAnswer(std::function<QVariant(int index)> answer);
+    // Other rows in place of these (a searched list); none hovered or current.
+    void setRows(QStringList labels, QList<bool> selected);
+
     int rowCount() const { return int(m_labels.size()); }
     QString label(int index) const { return m_labels.value(index); }
     QRect rowRect(int index) const;
@@ -96,6 +108,8 @@ private:
 
     QStringList m_labels;
     QList<bool> m_selected;
+    RowPainter m_rowPainter;
+    std::function<QVariant(int)> m_answer;
     int m_hovered = -1;
     int m_current = -1;
 };

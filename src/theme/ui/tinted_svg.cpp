@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +59,57 @@ private:
     QPixmap m_last;
 };
 
+class DottedIconEngine final : public QIconEngine
+{
+public:
+    DottedIconEngine(QIcon base, QColor dot, std::function<QColor()> ring)
+        : m_base(std::move(base))
+        , m_dot(dot)
+        , m_ring(std::move(ring))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_base.paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal diameter = rect.width() * 8.0 / 22.0;
+        const qreal edge = std::max<qreal>(1.0, diameter / 5.0);
+        const QRectF dot(rect.right() + 1 - diameter, rect.top(), diameter, diameter);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_ring ? m_ring() : QColor(Qt::transparent));
+        painter->drawEllipse(dot.adjusted(-edge, -edge, edge, edge));
+        QColor colour = m_dot;
+        if (mode == QIcon::Disabled)
+            colour.setAlphaF(colour.alphaF() * 0.4);
+        painter->setBrush(colour);
+        painter->drawEllipse(dot);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return drawn;
+    }
+
+    QIconEngine *clone() const override { return new DottedIconEngine(m_base, m_dot, m_ring); }
+
+private:
+    QIcon m_base;
+    QColor m_dot;
+    std::function<QColor()> m_ring;
+};
+
 } // namespace
+
+QIcon dottedIcon(QIcon base, QColor dot, std::function<QColor()> ring)
+{
+    return QIcon(new DottedIconEngine(std::move(base), dot, std::move(ring)));
+}
 
 QIcon themedIcon(const QString &relativeAsset, std::function<QColor()> tint)
 {

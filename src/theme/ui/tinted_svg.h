@@ -23,3 +23,8 @@ QString assetBesideApplication(const QString &relative);
 // switch between light and dark without being told. Disabled, it is drawn at
 // 40 % of the colour's opacity.
 QIcon themedIcon(const QString &relativeAsset, std::function<QColor()> tint);
+
+// The icon with a dot on its top-right corner (an 8-pixel dot on a 22-pixel
+// icon, in proportion at other sizes), ringed in a colour asked for each
+// time it is drawn so the ring follows the ground it sits on.
+QIcon dottedIcon(QIcon base, QColor dot, std::function<QColor()> ring);

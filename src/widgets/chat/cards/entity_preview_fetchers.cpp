@@ -205,8 +205,10 @@ QCoro::Task<std::optional<EntityPreview>> fetch(LinkKind kind, QString id)
     const std::optional<QString> path = recordPath(kind, id);
     if (!path)
         co_return std::nullopt;
+    DioClient &client = DioClient::instance();
     if (kind == LinkKind::TeamMember) {
-        QCoro::Task<std::optional<QJsonObject>> fetching = TeamService::getTeamMemberDetails(id.trimmed());
+        TeamService team(client);
+        QCoro::Task<std::optional<QJsonObject>> fetching = team.getTeamMemberDetails(id.trimmed());
         std::optional<QJsonObject> member = co_await std::move(fetching);
         if (!member)
             co_return std::nullopt;
@@ -220,7 +222,7 @@ QCoro::Task<std::optional<EntityPreview>> fetch(LinkKind kind, QString id)
     options.suppressErrorToast = true;
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(*path), query, options);
+        QCoro::Task<HttpResponse> fetching = client.get(DioClient::url(*path), query, options);
         HttpResponse got = co_await std::move(fetching);
         response = std::move(got);
     } catch (const HttpError &error) {
