@@ -19,11 +19,19 @@
 #include "state/auth_state.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/chrome/page_host.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/shimmer_loader.h"
+#include "theme/ui/skeletons.h"
 #include "utils/default_route_access.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -128,6 +136,74 @@ const QList<PageCase> &pageTable()
     return table;
 }
 
+// What a page does on F5 and when its reads fail, by the words of its own
+// description: whether F5 reads the page again (a pull), and the failure's
+// title in the page's own words, or its first words where the page puts
+// the service's message after them. Pages whose description names neither
+// are not listed.
+struct ReloadCase
+{
+    const char *location;
+    bool pulls;
+    // None: the description names no words of the page's own.
+    const char *failure;
+};
+
+const QList<ReloadCase> &reloadTable()
+{
+    static const QList<ReloadCase> table {
+        // Office.
+        { "/tasks", true, "Failed to load tasks" },
+        { "/tasks/task-1", true, "Failed to load task." },
+        { "/calendar", true, "Failed to load events" },
+        { "/team", true, nullptr },
+        { "/team/member/user-member", true, "Failed to load member details" },
+        { "/projects", false, "I couldn't load your projects" },
+        { "/notes", true, nullptr },
+        { "/routines", true, "I couldn't load your check-ins" },
+        // Contacts and the supporter network.
+        { "/contacts", true, nullptr },
+        { "/contacts/c-1", true, "Failed to load contact" },
+        { "/contact-lists/l-1", false, "Failed to load list" },
+        { "/my-supporters", true, "Failed to load supporters" },
+        { "/my-leaders", true, "Failed to load leaders" },
+        // Messages and broadcasts.
+        { "/messaging", true, "Failed to load accounts" },
+        { "/configurations/whatsapp-templates", true, "I had trouble loading your templates. Please try again." },
+        { "/broadcast/activity", true, "Failed to load broadcasts" },
+        { "/broadcast/notifications", true, "Failed to load pending actions" },
+        { "/broadcast/saga/s1", false, "Failed to load broadcast details" },
+        // Social presence, ads and updates.
+        { "/your-activity", true, "Failed to load accounts" },
+        { "/analytics", true, "Failed to load social analytics" },
+        { "/ads", false, "Could not load your ads right now" },
+        { "/updates", true, "Failed to load updates" },
+        // Reports.
+        { "/reports/by-subject", false, "I couldn't load your reports." },
+        { "/reports/rep-h-w1", false, "I couldn't load this report." },
+        { "/mentions/current", true, "I couldn't load your mentions." },
+        { "/digests", true, nullptr },
+        // Rules, plans and watch lists.
+        { "/decisions", true, "I had trouble loading " },
+        { "/strategies", true, nullptr },
+        { "/strategies/strat-lunch", false, "I had trouble loading this strategy" },
+        { "/sequences", true, "I couldn't load your follow-up plans" },
+        { "/input-streams", true, "I couldn't load your sources" },
+        // Its repository answers an empty list when both of its reads fail.
+        { "/subjects", true, nullptr },
+        { "/profile/memory", true, nullptr },
+        { "/pipeline", true, "I couldn't load your pipeline" },
+        // Personalize.
+        { "/profile", false, "Failed to load profile data" },
+        { "/profile/brand-kit", true, "Could not load your brand kits. Pull down to try again." },
+        { "/profile/competitors/cu-tasca", false, "Could not load competitor" },
+        { "/profile/track/news", true, nullptr },
+        // Settings.
+        { "/settings/accounts", true, nullptr },
+    };
+    return table;
+}
+
 class PageScreenContextsTest : public FakeServiceTest
 {
 protected:
@@ -161,6 +237,23 @@ protected:
             if (holder.isOwner(child))
                 return true;
         return false;
+    }
+
+    // Opens the location through the router, up to its first frame.
+    QWidget *open(const QString &location)
+    {
+        router->go(location);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return router->currentLocation() == location ? router->currentPage() : nullptr;
+    }
+    int reads() const
+    {
+        int count = 0;
+        for (const fake::Request &request : service->requests())
+            count += request.method == "GET" ? 1 : 0;
+        return count;
     }
 
     RecordingNoticeSink notices;
@@ -209,5 +302,84 @@ TEST_F(PageScreenContextsTest, EveryPageTellsTheAssistantTheModulesItsDescriptio
         };
         EXPECT_TRUE(waitUntil([&] { return told() == expected; })) << "told: " << told().toStdString();
         EXPECT_TRUE(pageHoldsTheBuilder(shown));
+    }
+}
+
+// Every read failing shows the failure in the page's own words (on the
+// page's first opening, before anything it keeps was read); then F5 on a
+// page that pulls reads it again, as the user's key does (it goes to the
+// widget that has the focus, inside the page's scrolled view).
+TEST_F(PageScreenContextsTest, EveryPageReadsAgainOnF5AndFailsInItsOwnWords)
+{
+    // PAGE_TABLE_ONLY=/tasks,/notes runs those rows alone.
+    const QString only = qEnvironmentVariable("PAGE_TABLE_ONLY");
+    for (const ReloadCase &page : reloadTable()) {
+        if (!only.isEmpty() && !only.split(u',').contains(QString::fromLatin1(page.location)))
+            continue;
+        const QString location = QString::fromLatin1(page.location);
+        SCOPED_TRACE(page.location);
+        if (page.failure) {
+            const QString words = QString::fromUtf8(page.failure);
+            for (const fake::Host host : { fake::Host::Api, fake::Host::Sm })
+                service->fault(host, "GET", QStringLiteral("*"), fake::Fault { .status = 500, .times = -1 });
+            QWidget *failed = open(location);
+            ASSERT_TRUE(failed);
+            const auto shownFailure = [&] {
+                for (const FriendlyErrorView *view : failed->findChildren<FriendlyErrorView *>())
+                    if (view->isVisible() && view->error().title.startsWith(words))
+                        return true;
+                for (const ElegantLabel *label : failed->findChildren<ElegantLabel *>())
+                    if (label->isVisible() && label->text().startsWith(words))
+                        return true;
+                return false;
+            };
+            const auto shownWords = [&] {
+                QStringList texts;
+                for (const FriendlyErrorView *view : failed->findChildren<FriendlyErrorView *>())
+                    if (view->isVisible())
+                        texts.append(QStringLiteral("[error] ") + view->error().title);
+                for (const ElegantLabel *label : failed->findChildren<ElegantLabel *>())
+                    if (label->isVisible())
+                        texts.append(label->text());
+                return texts.join(QStringLiteral(" | ")).toStdString();
+            };
+            EXPECT_TRUE(waitUntil(shownFailure))
+                << "the failure reads: " << words.toStdString() << "; shown: " << shownWords();
+            service->clearFaults();
+        }
+        // Then on the stand-in's answers, from another page.
+        router->go(QStringLiteral("/settings"));
+        QWidget *shown = open(location);
+        ASSERT_TRUE(shown) << "the page opens, not another";
+        // Settled: every reply sent and nothing of the page still loading.
+        EXPECT_TRUE(waitUntil([&] {
+            if (service->repliesSent() != int(service->requests().size()))
+                return false;
+            for (const QWidget *loading : shown->findChildren<QWidget *>())
+                if (loading->isVisible()
+                    && (qobject_cast<const ShimmerLoader *>(loading) || qobject_cast<const CircularLoader *>(loading)
+                        || qobject_cast<const SkeletonColumn *>(loading)))
+                    return false;
+            return true;
+        }));
+        if (page.pulls) {
+            QPointer<PullToRefresh> pull;
+            EXPECT_TRUE(waitUntil([&] {
+                for (PullToRefresh *candidate : shown->findChildren<PullToRefresh *>()) {
+                    auto *target = qobject_cast<QWidget *>(candidate->parent());
+                    if (target && target->isVisible())
+                        pull = candidate;
+                }
+                return pull != nullptr;
+            })) << "the page has a pull";
+            if (pull) {
+                auto *target = qobject_cast<QWidget *>(pull->parent());
+                target->setFocus();
+                const int before = reads();
+                QTest::keyClick(target, Qt::Key_F5);
+                EXPECT_TRUE(waitUntil([&] { return reads() > before; })) << "F5 reads the page again";
+                EXPECT_TRUE(waitUntil([&] { return !pull || !pull->isRefreshing(); }));
+            }
+        }
     }
 }

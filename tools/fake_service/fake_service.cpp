@@ -304,6 +304,11 @@ void FakeService::webSocket(Host host, const QString &pattern, SocketHandler han
     m_routes.prepend({ host, "GET", splitPath(pattern), {}, std::move(handler) });
 }
 
+void FakeService::clearFaults()
+{
+    m_faults.clear();
+}
+
 void FakeService::fault(Host host, const QByteArray &method, const QString &pattern, const Fault &fault)
 {
     m_faults.append({ host, method.toUpper(), splitPath(pattern), fault });

@@ -114,6 +114,8 @@ public:
     void route(Host host, const QByteArray &method, const QString &pattern, Handler handler);
     void webSocket(Host host, const QString &pattern, SocketHandler handler);
     void fault(Host host, const QByteArray &method, const QString &pattern, const Fault &fault);
+    // Drops every fault still waiting, forever ones included.
+    void clearFaults();
     void clearRoutes();
 
     QList<Request> requests() const;

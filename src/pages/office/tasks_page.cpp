@@ -636,8 +636,7 @@ QCoro::Task<void> TasksPage::pullRefresh()
 {
     QPointer<ResourceBase> resource = m_resource;
     refresh();
-    while (resource && resource->state() == ResourceState::Loading)
-        co_await qCoro(resource.data(), &ResourceBase::changed);
+    co_await untilSettled(resource);
 }
 
 std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
