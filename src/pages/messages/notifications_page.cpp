@@ -206,7 +206,8 @@ QCoro::Task<void> NotificationsPage::fetchNotifications()
     m_loadingFeed = true;
     redrawActivity();
     try {
-        notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(notificationinbox::typesOf(m_groups));
+        const QStringList typesText = notificationinbox::typesOf(m_groups);
+        notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(typesText);
         if (!self || generation != m_feedGeneration)
             co_return;
         m_notifications = std::move(feed.items);

@@ -287,8 +287,8 @@ QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, Q
         values.append(member.id);
         marks.append(task.assignedTo == member.id);
     }
-    const std::optional<int> picked
-        = co_await showElegantPickerRows(context, QStringLiteral("Assign to"), labels, marks);
+    const QString title = QStringLiteral("Assign to");
+    const std::optional<int> picked = co_await showElegantPickerRows(context, title, labels, marks);
     if (!guard || !picked || *picked < 0 || *picked >= values.size())
         co_return std::nullopt;
     const QString choice = values.at(*picked);
