@@ -313,6 +313,9 @@ TEST_F(AdsPageTest, OnlyAMemberGrantedAdsManagementGetsTheRowActions)
         { "only ads_management", QStringList { QStringLiteral("ads_management") }, true },
         { "own workspace", std::nullopt, true },
     };
+    // Each case clicks its own row: two clicks in one spot would be one
+    // double click.
+    int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::GrantedAccess access(c.grants);
@@ -322,10 +325,14 @@ TEST_F(AdsPageTest, OnlyAMemberGrantedAdsManagementGetsTheRowActions)
         context.emplace(limited);
         navigator.pushed.clear();
         open();
+        // A page made under the shown window shows once it is told to.
+        page->show();
         EXPECT_EQ(page->table()->model()->columnCount(), c.actions ? 8 : 7);
         QTableView *view = page->table()->tableView();
         const int last = page->table()->model()->columnCount() - 1;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, page->table()->cellBox(0, last).center());
+        ASSERT_GT(page->table()->rows().size(), row);
+        ASSERT_TRUE(waitUntil([&] { return !page->table()->cellBox(row, last).isEmpty(); }));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, page->table()->cellBox(row++, last).center());
         ElegantPopupMenu *menu = nullptr;
         for (auto *shown : window.findChildren<ElegantPopupMenu *>())
             if (shown->isVisible())

@@ -5,11 +5,11 @@
 // platform only through the one URL opener.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "granted_access.h"
 #include "kit/recording_url_opener.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
 #include "path_ids.h"
-#include "granted_access.h"
 #include "recording_ui_seams.h"
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
@@ -569,7 +569,8 @@ TEST_F(ReviewDetailPageTest, OnlyAMemberGrantedReviewsManageApprovesTheDraft)
         ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>(QStringLiteral("reviewDraftCard")); }));
         auto *approve = page->findChild<KitButtonBase *>(QStringLiteral("approveReview"));
         EXPECT_EQ(page->draftField()->isReadOnly(), !c.manage);
-        EXPECT_EQ(testsupport::showsLabel(page, QStringLiteral("View only — ask the owner to approve or edit this draft.")),
+        EXPECT_EQ(
+            testsupport::showsLabel(page, QStringLiteral("View only — ask the owner to approve or edit this draft.")),
             !c.manage);
         if (c.manage) {
             ASSERT_TRUE(approve);

@@ -246,7 +246,8 @@ TEST_F(PageScreenContextsTest, AFamilyPageOpensForAMemberWithOnlyItsPermissionAn
     for (const Gate &gate : gates) {
         for (const bool granted : { true, false }) {
             const QString location = QString::fromLatin1(gate.location);
-            SCOPED_TRACE(location.toStdString() + (granted ? " with only " + std::string(gate.permission) : " with none"));
+            SCOPED_TRACE(
+                location.toStdString() + (granted ? " with only " + std::string(gate.permission) : " with none"));
             testsupport::GrantedAccess member(
                 granted ? QStringList { QLatin1String(gate.permission) } : QStringList {});
             router = bareShellRouter(context, host, member, &reports);

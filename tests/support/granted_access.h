@@ -20,10 +20,7 @@ public:
     { }
     QString homeLocation() const override { return QStringLiteral("/unified-home"); }
     bool isTeamMember() const override { return m_grants.has_value(); }
-    bool hasPermission(const QString &permission) const override
-    {
-        return !m_grants || m_grants->contains(permission);
-    }
+    bool hasPermission(const QString &permission) const override { return !m_grants || m_grants->contains(permission); }
 
 private:
     std::optional<QStringList> m_grants;

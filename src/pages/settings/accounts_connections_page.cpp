@@ -687,10 +687,12 @@ QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)
     try {
         // One await a statement: an await inside a conditional expression
         // is miscompiled by GCC 12.
-        if (entry.isProduct())
+        if (entry.isProduct()) {
             done = co_await m_sources.disconnectProduct(entry.product);
-        const QString providerText = providerOf(entry);
-        else done = co_await m_sources.disconnectProvider(providerText);
+        } else {
+            const QString providerText = providerOf(entry);
+            done = co_await m_sources.disconnectProvider(providerText);
+        }
     } catch (...) {
         done = false;
     }
