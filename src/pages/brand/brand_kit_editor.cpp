@@ -442,7 +442,7 @@ QCoro::Task<void> BrandKitEditor::pickAsset(QString slot)
     const QStringList paths = co_await m_args.files->pick(this, filter);
     if (!self || paths.isEmpty() || paths.first().isEmpty())
         co_return;
-    const QString path = paths.first();
+    const QString &path = paths.first();
     co_await brandkit::uploadAsset(self->m_args.draft, self->m_args.repository, slot, path, self->m_args.fail);
 }
 
