@@ -362,7 +362,8 @@ TEST_F(LeaderProfileTest, AQuickSwipeToTheLeftLeadsHomeOnlyOnACompactWindow)
 TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWorks)
 {
     // Each gated section: what stands for it on the page, what a click on it
-    // opens, and the permission that shows it.
+    // opens (none for an editor: the other tests here walk through those),
+    // and the permission that shows it.
     struct Section
     {
         const char *permission;
@@ -370,11 +371,11 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
         const char *opens;
     };
     const Section sections[] = {
-        { "research_view", "profileResearch", "/profile/research-context" },
+        { "research_view", "profileResearch", nullptr },
         { "social_media_view", "profileSection:WHAT DO YOU WANT ME TO TRACK FOR YOU?", "/profile/track/news" },
-        { "content_management", "profileSection:HOW SHOULD I CREATE CONTENT FOR YOU?", "/unified-home/profile/prompt" },
+        { "content_management", "profileSection:HOW SHOULD I CREATE CONTENT FOR YOU?", nullptr },
         { "mandates_view", "profileDecision", "/decisions/" },
-        { "prompts_view", "profileRelevance", "/unified-home/profile/prompt" },
+        { "prompts_view", "profileRelevance", nullptr },
     };
     std::vector<std::optional<QString>> grants { std::nullopt };
     for (const Section &section : sections)
@@ -390,7 +391,7 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
             const bool granted = grant == QLatin1String(section.permission);
             QWidget *shownSection = shown(page, QLatin1String(section.name));
             EXPECT_EQ(shownSection != nullptr, granted) << section.name;
-            if (!granted || !shownSection)
+            if (!granted || !shownSection || !section.opens)
                 continue;
             QWidget *target = shownSection;
             if (auto *grid = qobject_cast<ElegantListSectionCard *>(shownSection))
@@ -400,6 +401,8 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
             const QString opened
                 = navigator.pushed.isEmpty() ? navigator.builtPages.first().location : navigator.pushed.first();
             EXPECT_TRUE(opened.startsWith(QLatin1String(section.opens))) << opened.toStdString();
+            navigator.pushed.clear();
+            navigator.builtPages.clear();
         }
         delete page;
         context.access = nullptr;

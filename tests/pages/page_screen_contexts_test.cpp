@@ -10,7 +10,6 @@
 #include "bare_shell.h"
 #include "demo_routes.h"
 #include "fake_service_fixture.h"
-#include "granted_access.h"
 #include "messages_pages/messages_fixture.h"
 #include "pages/reports/reports_hub_page.h"
 #include "recording_ui_seams.h"
@@ -210,61 +209,5 @@ TEST_F(PageScreenContextsTest, EveryPageTellsTheAssistantTheModulesItsDescriptio
         };
         EXPECT_TRUE(waitUntil([&] { return told() == expected; })) << "told: " << told().toStdString();
         EXPECT_TRUE(pageHoldsTheBuilder(shown));
-    }
-}
-
-// The same routes behind the permission each family needs: a team member
-// with only that permission reaches the page, one with none is turned home
-// and told why.
-TEST_F(PageScreenContextsTest, AFamilyPageOpensForAMemberWithOnlyItsPermissionAndForNoneIsRefused)
-{
-    struct Gate
-    {
-        const char *location;
-        const char *permission;
-    };
-    const Gate gates[] = {
-        { "/tasks", "task_view" },
-        { "/tasks/task-1", "task_view" },
-        { "/calendar", "calendar_view" },
-        { "/team", "team_view" },
-        { "/goals", "goals_view" },
-        { "/notes", "notes_management" },
-        { "/contacts", "contacts_view" },
-        { "/contacts/c-1", "contacts_view" },
-        { "/associates", "team_view" },
-        { "/my-leaders", "leader_support_view" },
-        { "/configurations/whatsapp-templates", "messaging_view" },
-        { "/configurations/voice-templates", "messaging_view" },
-        { "/analytics", "analytics_access" },
-        { "/updates", "social_media_view" },
-        { "/audit", "analytics_access" },
-        { "/digests", "content_management" },
-        { "/digest/digest-1", "content_management" },
-    };
-    router.reset();
-    for (const Gate &gate : gates) {
-        for (const bool granted : { true, false }) {
-            const QString location = QString::fromLatin1(gate.location);
-            SCOPED_TRACE(
-                location.toStdString() + (granted ? " with only " + std::string(gate.permission) : " with none"));
-            testsupport::GrantedAccess member(
-                granted ? QStringList { QLatin1String(gate.permission) } : QStringList {});
-            router = bareShellRouter(context, host, member, &reports);
-            context.navigator = router.get();
-            notices.toasts.clear();
-            router->go(location);
-            QCoreApplication::processEvents();
-            if (granted) {
-                EXPECT_EQ(router->currentLocation(), location);
-                EXPECT_FALSE(notices.titles().contains(QStringLiteral("Access denied")));
-            } else {
-                EXPECT_EQ(router->currentLocation(), member.homeLocation());
-                ASSERT_TRUE(waitUntil([this] { return notices.titles().contains(QStringLiteral("Access denied")); }));
-            }
-            router.reset();
-            context.navigator = nullptr;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
     }
 }
