@@ -2,6 +2,7 @@
 #include "async_wait.h"
 #include "config/routing/route_access.h"
 #include "fake_service_fixture.h"
+#include "granted_access.h"
 #include "page_context_support.h"
 #include "page_test_helpers.h"
 #include "pages/ads/ads_page.h"
@@ -399,6 +400,59 @@ TEST_F(AdsPageTest, AMemberWhoMayNotManageAdsGetsNoActionsButStillOpensRows)
     EXPECT_EQ(page->table()->model()->columnCount(), 7);
     page->openCampaign(page->table()->rows().first());
     EXPECT_EQ(navigator.pushed.size(), 1);
+}
+
+TEST_F(AdsPageTest, OnlyAMemberGrantedAdsManagementGetsTheRowActions)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QStringList> grants;
+        bool actions;
+    };
+    const Case cases[] = {
+        { "no permission", QStringList {}, false },
+        { "only ads_view", QStringList { QStringLiteral("ads_view") }, false },
+        { "only ads_management", QStringList { QStringLiteral("ads_management") }, true },
+        { "own workspace", std::nullopt, true },
+    };
+    // Each case clicks its own row: two clicks in one spot would be one
+    // double click.
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::GrantedAccess access(c.grants);
+        context.reset();
+        PageContext limited = testPageContext(&navigator, &notices);
+        limited.access = &access;
+        context.emplace(limited);
+        navigator.pushed.clear();
+        open();
+        // A page made under the shown window shows once it is told to.
+        page->show();
+        EXPECT_EQ(page->table()->model()->columnCount(), c.actions ? 8 : 7);
+        QTableView *view = page->table()->tableView();
+        const int last = page->table()->model()->columnCount() - 1;
+        ASSERT_GT(page->table()->rows().size(), row);
+        ASSERT_TRUE(waitUntil([&] { return !page->table()->cellBox(row, last).isEmpty(); }));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, page->table()->cellBox(row++, last).center());
+        ElegantPopupMenu *menu = nullptr;
+        for (auto *shown : window.findChildren<ElegantPopupMenu *>())
+            if (shown->isVisible())
+                menu = shown;
+        if (c.actions) {
+            ASSERT_TRUE(menu) << "the kebab opens the row's actions";
+            EXPECT_EQ(menu->rowCount(), 7);
+            EXPECT_TRUE(navigator.pushed.isEmpty());
+            QTest::keyClick(menu, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([menu] { return !menu->isVisible(); }));
+        } else {
+            EXPECT_FALSE(menu);
+            EXPECT_EQ(navigator.pushed.size(), 1) << "the last cell opens the campaign like the rest of its row";
+        }
+        delete page;
+        page = nullptr;
+    }
 }
 
 TEST_F(AdsPageTest, AllPlatformsFailingShowsTheEmptyCardNotAnError)

@@ -1,4 +1,5 @@
 #include "config/routing/route_access.h"
+#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/leader/command_center_digest.h"
 #include "pages/leader/command_center_page.h"
@@ -70,21 +71,6 @@ TEST(CommandCenterRules, OnlyAWebAddressWithAHostReachesThePlayer)
         EXPECT_EQ(CommandCenterDigest::playableLink(link).has_value(), playable)
             << link.value_or(QStringLiteral("none")).toStdString();
 }
-
-// A member's grants, or none: the own workspace.
-class GrantedAccess : public RouteAccess
-{
-public:
-    explicit GrantedAccess(std::optional<QStringList> grants)
-        : m_grants(std::move(grants))
-    { }
-    QString homeLocation() const override { return QStringLiteral("/unified-home"); }
-    bool isTeamMember() const override { return m_grants.has_value(); }
-    bool hasPermission(const QString &permission) const override { return !m_grants || m_grants->contains(permission); }
-
-private:
-    std::optional<QStringList> m_grants;
-};
 
 // A player that records its link and what it is asked.
 class RecordedPlayback : public MediaPlayback
@@ -453,3 +439,72 @@ TEST_F(CommandCenterTest, AQuickSwipeToTheRightLeadsHomeOnlyOnACompactWindow)
 }
 
 } // namespace
+
+TEST_F(CommandCenterTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
+{
+    struct Row
+    {
+        const char *permission;
+        const char *section;
+        const char *label;
+        const char *route;
+    };
+    const Row rows[] = {
+        { "task_view", "OFFICE", "Tasks", "/tasks" },
+        { "calendar_view", "OFFICE", "Calendar", "/calendar" },
+        { "notes_management", "OFFICE", "Notes", "/notes" },
+        { "files_management", "OFFICE", "Documents", "/documents" },
+        { "reviews_view", "OFFICE", "Reviews", "/reviews" },
+        { "ads_view", "OFFICE", "Ads", "/ads" },
+        { "analytics_access", "REPORTS ON", "Your digital Mentions", "/reports/mentions" },
+        { "analytics_access", "REPORTS ON", "Your Social Media", "/reports/social" },
+        { "team_view", "PEOPLE", "Team", "/team" },
+        { "contacts_view", "PEOPLE", "Contacts", "/contacts" },
+        { "supporters_view", "PEOPLE", "Supporters", "/my-supporters" },
+        { "leader_support_view", "PEOPLE", "Leaders", "/my-leaders" },
+        { "leader_support_view", "PEOPLE", "My Card", "/dunmir-card" },
+    };
+    QStringList grants { QString() };
+    for (const Row &row : rows)
+        if (!grants.contains(QLatin1String(row.permission)))
+            grants.append(QLatin1String(row.permission));
+    for (const QString &grant : grants) {
+        SCOPED_TRACE(grant.isEmpty() ? "no permission" : grant.toStdString());
+        const GrantedAccess member(grant.isEmpty() ? QStringList {} : QStringList { grant });
+        CommandCenterPage *page = openPage(&member);
+        for (const Row &row : rows) {
+            const bool granted = grant == QLatin1String(row.permission);
+            EXPECT_EQ(rowsOf(page, QLatin1String(row.section)).contains(QLatin1String(row.label)), granted)
+                << row.label;
+            if (!granted)
+                continue;
+            auto *card = page->findChild<ElegantListSectionCard *>(QStringLiteral("cccSection:") + row.section);
+            for (QWidget *tile : card->rowTiles())
+                if (tile->accessibleName() == QLatin1String(row.label))
+                    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+            ASSERT_FALSE(navigator.pushed.isEmpty()) << row.label;
+            EXPECT_EQ(navigator.pushed.last(), QLatin1String(row.route));
+        }
+        // The rows no permission gates stay for every member.
+        EXPECT_TRUE(rowsOf(page, QStringLiteral("OFFICE")).contains(QStringLiteral("My Broadcasts")));
+        EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("cccSection:ANALYTICS")) != nullptr,
+            grant == QLatin1String("analytics_access"));
+        delete page;
+        context.access = nullptr;
+    }
+}
+
+TEST_F(CommandCenterTest, TheConversationsAuditAndDigestShowOnlyWithTheirOwnPermission)
+{
+    for (const char *grant : { "", "ai_chat", "analytics_access", "digest_view" }) {
+        SCOPED_TRACE(*grant ? grant : "no permission");
+        const QLatin1String granted(grant);
+        const GrantedAccess member(*grant ? QStringList { granted } : QStringList {});
+        CommandCenterPage *page = openPage(&member);
+        EXPECT_EQ(shown(page, QStringLiteral("cccConversations")) != nullptr, granted == QLatin1String("ai_chat"));
+        EXPECT_EQ(shown(page, QStringLiteral("cccAudit")) != nullptr, granted == QLatin1String("analytics_access"));
+        EXPECT_EQ(page->digest()->isVisibleTo(page), granted == QLatin1String("digest_view"));
+        delete page;
+        context.access = nullptr;
+    }
+}

@@ -1,3 +1,4 @@
+#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/leader/leader_profile_page.h"
 #include "pages/personalize/instructions_page.h"
@@ -388,3 +389,53 @@ TEST_F(LeaderProfileTest, AQuickSwipeToTheLeftLeadsHomeOnlyOnACompactWindow)
 }
 
 } // namespace
+
+TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWorks)
+{
+    // Each gated section: what stands for it on the page, what a click on it
+    // opens (none for an editor: the other tests here walk through those),
+    // and the permission that shows it.
+    struct Section
+    {
+        const char *permission;
+        const char *name;
+        const char *opens;
+    };
+    const Section sections[] = {
+        { "research_view", "profileResearch", nullptr },
+        { "social_media_view", "profileSection:WHAT DO YOU WANT ME TO TRACK FOR YOU?", "/profile/track/news" },
+        { "content_management", "profileSection:HOW SHOULD I CREATE CONTENT FOR YOU?", nullptr },
+        { "mandates_view", "profileDecision", "/decisions/" },
+        { "prompts_view", "profileRelevance", nullptr },
+    };
+    std::vector<std::optional<QString>> grants { std::nullopt };
+    for (const Section &section : sections)
+        grants.push_back(QLatin1String(section.permission));
+    for (const std::optional<QString> &grant : grants) {
+        SCOPED_TRACE(grant.value_or(QStringLiteral("no permission")).toStdString());
+        const testsupport::GrantedAccess access(grant ? QStringList { *grant } : QStringList {});
+        context.access = &access;
+        navigator.pushed.clear();
+        navigator.builtPages.clear();
+        LeaderProfilePage *page = openPage();
+        for (const Section &section : sections) {
+            const bool granted = grant == QLatin1String(section.permission);
+            QWidget *shownSection = shown(page, QLatin1String(section.name));
+            EXPECT_EQ(shownSection != nullptr, granted) << section.name;
+            if (!granted || !shownSection || !section.opens)
+                continue;
+            QWidget *target = shownSection;
+            if (auto *grid = qobject_cast<ElegantListSectionCard *>(shownSection))
+                target = grid->rowTiles().first();
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            ASSERT_TRUE(waitUntil([&] { return !navigator.pushed.isEmpty() || !navigator.builtPages.isEmpty(); }));
+            const QString opened
+                = navigator.pushed.isEmpty() ? navigator.builtPages.first().location : navigator.pushed.first();
+            EXPECT_TRUE(opened.startsWith(QLatin1String(section.opens))) << opened.toStdString();
+            navigator.pushed.clear();
+            navigator.builtPages.clear();
+        }
+        delete page;
+        context.access = nullptr;
+    }
+}

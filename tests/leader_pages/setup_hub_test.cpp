@@ -1,3 +1,4 @@
+#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/settings/setup_hub_page.h"
 #include "services/menu_counts_bus.h"
@@ -150,6 +151,63 @@ TEST_F(SetupHubPageTest, BadgesAndWatchedSourcesArriveWithTheCountsAndARowOpensI
     ASSERT_TRUE(tracker);
     QTest::mouseClick(tracker, Qt::LeftButton, {}, tracker->rect().center());
     EXPECT_EQ(navigator.pushed.last(), QStringLiteral("/profile/track/reddit"));
+}
+
+TEST_F(SetupHubPageTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
+{
+    struct Row
+    {
+        const char *permission;
+        const char *label;
+        const char *route;
+    };
+    const Row rows[] = {
+        { "social_media_view", "Competitors", "/profile/competitors" },
+        { "research_view", "About You", "/profile/research-context" },
+        { "playbook_view", "Playbooks", "/profile/playbooks" },
+        { "memory_view", "Memory", "/profile/memory" },
+        { "skill_usage", "What I can make", "/profile/what-i-make" },
+        { "goals_view", "Goals", "/goals" },
+        { "strategies_view", "Strategies", "/strategies" },
+        { "mandates_view", "Decisions", "/decisions" },
+        { "brand_kit_view", "Brand Kit", "/profile/brand-kit" },
+        { "messaging_view", "WhatsApp Templates", "/configurations/whatsapp-templates" },
+        { "messaging_view", "Voice Templates", "/configurations/voice-templates" },
+        { "prompts_view", "Relevance", "/profile/instructions/relevancePrompt" },
+        { "content_management", "Meme", "/profile/instructions/memeCreationPrompt" },
+    };
+    QStringList grants { QString() };
+    for (const Row &row : rows)
+        if (!grants.contains(QLatin1String(row.permission)))
+            grants.append(QLatin1String(row.permission));
+    for (const QString &grant : grants) {
+        SCOPED_TRACE(grant.isEmpty() ? "no permission" : grant.toStdString());
+        const GrantedAccess member(grant.isEmpty() ? QStringList {} : QStringList { grant });
+        context.access = &member;
+        navigator.pushed.clear();
+        auto *page = open(new MobileSetupPage(context, MenuCountsBus::instance()));
+        const auto tile = [page](const QString &title) -> ElegantListRowTile * {
+            for (ElegantListRowTile *t : page->findChildren<ElegantListRowTile *>())
+                if (t->accessibleName() == title && t->isVisibleTo(page))
+                    return t;
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&tile] { return tile(QStringLiteral("Connected Accounts")) != nullptr; }));
+        for (const Row &row : rows) {
+            const bool granted = grant == QLatin1String(row.permission);
+            ElegantListRowTile *shown = tile(QLatin1String(row.label));
+            EXPECT_EQ(shown != nullptr, granted) << row.label;
+            if (!granted || !shown)
+                continue;
+            QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+            ASSERT_FALSE(navigator.pushed.isEmpty()) << row.label;
+            EXPECT_EQ(navigator.pushed.last(), QLatin1String(row.route));
+        }
+        // What no permission gates stays for every member.
+        EXPECT_TRUE(tile(QStringLiteral("Projects")));
+        delete page;
+        context.access = nullptr;
+    }
 }
 
 } // namespace

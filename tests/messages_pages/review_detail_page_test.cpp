@@ -5,6 +5,7 @@
 // platform only through the one URL opener.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "granted_access.h"
 #include "kit/recording_url_opener.h"
 #include "pages/messages/review_detail_page.h"
 #include "pages/messages/reviews_page.h"
@@ -16,6 +17,7 @@
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "services/reviews/review_draft_actions.h"
+#include "shown_labels.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/app_theme.h"
@@ -575,4 +577,47 @@ TEST_F(ReviewDetailPageTest, TheShownReviewIsWhatTheAssistantIsTold)
     ReviewDetailPage *missing = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-9999"));
     ASSERT_TRUE(waitUntil([&] { return settled(missing) && holder.hasBuilder(); }));
     EXPECT_FALSE(holder.snapshotForRoute(QStringLiteral("/reviews/google_business_profile/rv-9999")));
+}
+
+TEST_F(ReviewDetailPageTest, OnlyAMemberGrantedReviewsManageApprovesTheDraft)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList grants;
+        bool manage;
+    };
+    // The one that posts goes last: the draft is gone once approved.
+    const Case cases[] = {
+        { "no permission", {}, false },
+        { "only reviews_view", { QStringLiteral("reviews_view") }, false },
+        { "only reviews_manage", { QStringLiteral("reviews_manage") }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::GrantedAccess access(c.grants);
+        context.access = &access;
+        ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
+        ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>(QStringLiteral("reviewDraftCard")); }));
+        auto *approve = page->findChild<KitButtonBase *>(QStringLiteral("approveReview"));
+        EXPECT_EQ(page->draftField()->isReadOnly(), !c.manage);
+        EXPECT_EQ(
+            testsupport::showsLabel(page, QStringLiteral("View only — ask the owner to approve or edit this draft.")),
+            !c.manage);
+        if (c.manage) {
+            ASSERT_TRUE(approve);
+            ASSERT_TRUE(waitUntil([approve] { return approve->isVisible(); }));
+            QTest::mouseClick(approve, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Reply posted"); }));
+            ASSERT_EQ(decisions().size(), 1);
+            EXPECT_EQ(decisions().first().path, "/pending-actions/pa-review-1001/approve");
+        } else {
+            EXPECT_FALSE(approve);
+            EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("skipReview")));
+            EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("regenerateReview")));
+            EXPECT_TRUE(decisions().isEmpty());
+        }
+        delete page;
+        context.access = nullptr;
+    }
 }

@@ -6,6 +6,7 @@
 // steps nor what it already waits on.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "granted_access.h"
 #include "local_zone.h"
 #include "pages/office/task_pickers.h"
 #include "recording_ui_seams.h"
@@ -195,6 +196,53 @@ TEST_F(TaskPickersTest, TheAssigneeSheetSendsOnlyAChangeAndSaysWhichItWas)
             EXPECT_EQ(updated->assignedTo, c.sent->isNull() ? std::nullopt : std::optional(c.sent->toString()));
             EXPECT_EQ(notices.titles(), QStringList { QString::fromLatin1(c.toast) }) << c.task;
         }
+        waitForNoSheet();
+    }
+}
+
+TEST_F(TaskPickersTest, OnlyAMemberGrantedTaskManagementReassignsATask)
+{
+    const QList<User> members { User { "user-member", "ben@x.org", QStringLiteral("Ben Member") },
+        User { "user-viewer", "vera@x.org", QStringLiteral("Vera Viewer") } };
+    struct Case
+    {
+        const char *name;
+        std::optional<QStringList> grants;
+        bool reassigns;
+    };
+    const Case cases[] = {
+        { "no permission", QStringList {}, false },
+        { "only task_view", QStringList { QStringLiteral("task_view") }, false },
+        { "only task_management", QStringList { QStringLiteral("task_management") }, true },
+        { "own workspace", std::nullopt, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        notices.toasts.clear();
+        const testsupport::GrantedAccess access(c.grants);
+        PageContext member = context;
+        member.access = &access;
+        auto picking = taskpickers::pickTaskAssignee(&window, read("task-4"), members, member);
+        if (!c.reassigns) {
+            EXPECT_FALSE(await(std::move(picking)).has_value());
+            EXPECT_FALSE(pickerRows()) << "no sheet opens";
+            EXPECT_EQ(notices.titles(), QStringList { "You don't have permission to reassign tasks" });
+            EXPECT_TRUE(puts(QStringLiteral("/tasks/task-4")).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+        PickerList *rows = pickerRows();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(0).center());
+        ASSERT_TRUE(await(std::move(picking)).has_value());
+        EXPECT_EQ(puts(QStringLiteral("/tasks/task-4")),
+            QList<QJsonObject> { (QJsonObject { { "assignedTo", QJsonValue::Null } }) });
+        waitForNoSheet();
+        // Back as it was for the next case.
+        auto back = taskpickers::pickTaskAssignee(&window, read("task-4"), members, context);
+        ASSERT_TRUE(waitUntil([] { return pickerRows() != nullptr; }));
+        QTest::mouseClick(pickerRows(), Qt::LeftButton, {}, pickerRows()->rowRect(1).center());
+        ASSERT_TRUE(await(std::move(back)).has_value());
         waitForNoSheet();
     }
 }

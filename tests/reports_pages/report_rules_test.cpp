@@ -319,6 +319,21 @@ TEST(AuditRules, SectionTexts)
     EXPECT_EQ(auditrules::sentimentSplit(QJsonObject { { "positive", 0 } }), std::nullopt);
     EXPECT_EQ(auditrules::sentimentSplit(QJsonObject { { "positive", "lots" } }), std::nullopt)
         << "a value of another type counts as absent";
+    // A count below 0 counts as none, so every share stays within 0 to 100;
+    // a count past what an int holds shows as the largest.
+    const std::optional<auditrules::SentimentSplit> negative
+        = auditrules::sentimentSplit(QJsonObject { { "positive", 3 }, { "neutral", 1.5 }, { "negative", -2 } });
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->positive, 67);
+    EXPECT_EQ(negative->neutral, 33);
+    EXPECT_EQ(negative->negative, 0);
+    EXPECT_EQ(negative->negativeLabel, "Negative 0%");
+    EXPECT_EQ(auditrules::sentimentSplit(QJsonObject { { "positive", -5 } }), std::nullopt);
+    const std::optional<auditrules::SentimentSplit> huge
+        = auditrules::sentimentSplit(QJsonObject { { "positive", 1e300 }, { "negative", 1e300 } });
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->positive, 50);
+    EXPECT_EQ(huge->positiveLabel, "Positive 2147483647%");
     EXPECT_EQ(auditrules::opportunityDetail(QJsonObject { { "reason", "r" }, { "suggestedAction", "s" } }), "r");
     EXPECT_EQ(auditrules::opportunityDetail(QJsonObject { { "topic", "t" } }), "");
     EXPECT_EQ(auditrules::priorityColour("Critical"), AppTheme::txtSecondary()) << "compared exactly";

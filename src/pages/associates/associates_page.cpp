@@ -497,8 +497,10 @@ QCoro::Task<void> SupportersTab::removeSupporter(EnrichedSupporter supporter)
 {
     QPointer<SupportersTab> self(this);
     const QString name = supporter.supporter.name;
-    if (!co_await confirmDestructive(this, QStringLiteral("Remove Supporter"),
-            QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral("?"), QStringLiteral("Remove")))
+    const QString title = QStringLiteral("Remove Supporter");
+    const QString body = QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral("?");
+    const QString confirmLabel = QStringLiteral("Remove");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel))
         co_return;
     SupporterService service(m_context.http);
     const bool removed = co_await service.terminateSupporter(supporter.id);

@@ -68,7 +68,8 @@ QCoro::Task<void> brandkit::uploadAsset(QPointer<BrandKitDraft> draft, std::shar
     std::exception_ptr failure;
     QString id;
     try {
-        id = co_await repository->uploadFile(fileName, path, assetMimeType(fileName));
+        const QString contentType = assetMimeType(fileName);
+        id = co_await repository->uploadFile(fileName, path, contentType);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -95,7 +96,8 @@ QCoro::Task<void> brandkit::uploadFonts(
         const QString fileName = QFileInfo(path).fileName();
         QString id;
         try {
-            id = co_await repository->uploadFile(fileName, path, fontMimeType(fileName));
+            const QString contentType = fontMimeType(fileName);
+            id = co_await repository->uploadFile(fileName, path, contentType);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -436,10 +438,12 @@ QCoro::Task<void> BrandKitEditor::pickAsset(QString slot)
     if (!asset || !m_args.files)
         co_return;
     QPointer<BrandKitEditor> self(this);
-    const QStringList paths = co_await m_args.files->pick(this, brandkit::nameFilter(asset->label, asset->extensions));
+    const QString filter = brandkit::nameFilter(asset->label, asset->extensions);
+    const QStringList paths = co_await m_args.files->pick(this, filter);
     if (!self || paths.isEmpty() || paths.first().isEmpty())
         co_return;
-    co_await brandkit::uploadAsset(self->m_args.draft, self->m_args.repository, slot, paths.first(), self->m_args.fail);
+    const QString &path = paths.first();
+    co_await brandkit::uploadAsset(self->m_args.draft, self->m_args.repository, slot, path, self->m_args.fail);
 }
 
 QCoro::Task<void> BrandKitEditor::pickFonts()

@@ -348,9 +348,11 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
 {
     QPointer<CompetitorsPage> self(this);
     const qsizetype count = person.accounts.size();
-    if (!co_await confirmDestructive(this, QStringLiteral("Remove competitor?"),
-            QStringLiteral("Stop tracking %1 across all %2?").arg(person.name, competitorpieces::channels(count)),
-            QStringLiteral("Remove")))
+    const QString title = QStringLiteral("Remove competitor?");
+    const QString body
+        = QStringLiteral("Stop tracking %1 across all %2?").arg(person.name, competitorpieces::channels(count));
+    const QString confirmLabel = QStringLiteral("Remove");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel))
         co_return;
     const QList<CompetitorPerson> before = m_persons;
     m_persons.removeIf(

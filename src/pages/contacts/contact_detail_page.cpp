@@ -581,8 +581,10 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
 QCoro::Task<void> ContactDetailPage::confirmDelete()
 {
     QPointer<ContactDetailPage> self(this);
-    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Delete Contact?"),
-        QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
+    const QString title = QStringLiteral("Delete Contact?");
+    const QString body = QStringLiteral("This action cannot be undone.");
+    const QString confirmLabel = QStringLiteral("Delete");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
     if (!self || !agreed)
         co_return;
     try {

@@ -233,7 +233,8 @@ void ContactFormPage::removeSpecialDay(int index)
 QCoro::Task<void> ContactFormPage::addSpecialDay()
 {
     QPointer<ContactFormPage> self(this);
-    const std::optional<SpecialDay> day = co_await askSpecialDay(this, m_context.now().toLocalTime().date());
+    const QDate today = m_context.now().toLocalTime().date();
+    const std::optional<SpecialDay> day = co_await askSpecialDay(this, today);
     if (!self || !day)
         co_return;
     m_days.append(*day);
@@ -300,8 +301,8 @@ QCoro::Task<std::optional<SpecialDay>> ContactFormPage::askSpecialDay(QWidget *c
             options.title = QStringLiteral("Date");
             options.firstDate = QDate(1900, 1, 1);
             options.lastDate = QDate(2100, 1, 1);
-            const std::optional<QDateTime> picked
-                = co_await showElegantDatePicker(label, QDateTime(chosen->date, QTime(0, 0)), options);
+            const QDateTime initialDate = QDateTime(chosen->date, QTime(0, 0));
+            const std::optional<QDateTime> picked = co_await showElegantDatePicker(label, initialDate, options);
             if (!label || !picked)
                 co_return;
             chosen->date = picked->date();

@@ -503,8 +503,10 @@ QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
 QCoro::Task<void> ContactListDetailPage::deleteList()
 {
     QPointer<ContactListDetailPage> self(this);
-    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Delete List?"),
-        QStringLiteral("This action cannot be undone."), QStringLiteral("Delete"));
+    const QString titleText = QStringLiteral("Delete List?");
+    const QString body = QStringLiteral("This action cannot be undone.");
+    const QString confirmLabel = QStringLiteral("Delete");
+    const bool agreed = co_await confirmDestructive(this, titleText, body, confirmLabel);
     if (!self || !agreed)
         co_return;
     try {

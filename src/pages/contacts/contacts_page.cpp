@@ -228,8 +228,9 @@ QCoro::Task<void> ContactsPage::showFilterOptions()
                                      QStringLiteral("PUBLIC") },
         { QStringLiteral("🔒  Private Only"), {}, QStringLiteral("filterPrivate"), QStringLiteral("PRIVATE") },
         { QStringLiteral("Clear Filter"), {}, QStringLiteral("filterClear"), QString() } };
-    const std::optional<QString> chosen = co_await chooseFromSheet(
-        QStringLiteral("filterOptions"), QStringLiteral("Filter Options"), std::move(options));
+    const QString nameText = QStringLiteral("filterOptions");
+    const QString titleText = QStringLiteral("Filter Options");
+    const std::optional<QString> chosen = co_await chooseFromSheet(nameText, titleText, std::move(options));
     if (self && chosen)
         applyFilter(*chosen);
 }
@@ -287,8 +288,8 @@ QCoro::Task<void> ContactsPage::showCreateOptions()
             QStringLiteral("createList"), QStringLiteral("/contact-lists/new") },
         { QStringLiteral("Import from Phone"), QStringLiteral("Sync contacts from your device"),
             QStringLiteral("importFromPhone"), QStringLiteral("import") } };
-    const std::optional<QString> chosen
-        = co_await chooseFromSheet(QStringLiteral("createOptions"), std::nullopt, std::move(options));
+    const QString name = QStringLiteral("createOptions");
+    const std::optional<QString> chosen = co_await chooseFromSheet(name, std::nullopt, std::move(options));
     if (!self)
         co_return;
     const QString choice = chosen.value_or(QString());

@@ -549,7 +549,8 @@ QCoro::Task<void> CommandCenterPage::logout()
         co_return;
     AuthService &session = m_context.session;
     Navigator *navigator = m_context.navigator;
-    co_await session.signOut(QStringLiteral("user_manual_ccc"));
+    const QString reason = QStringLiteral("user_manual_ccc");
+    co_await session.signOut(reason);
     if (self && navigator)
         navigator->go(QStringLiteral("/login"));
 }
@@ -568,8 +569,9 @@ QCoro::Task<void> CommandCenterPage::restartOnboarding()
         co_return;
     std::exception_ptr failure;
     try {
-        co_await withElegantLoading(this, QStringLiteral("Restarting onboarding..."),
-            []() -> QCoro::Task<void> { co_await OnboardingRepository().reset(); });
+        const QString message = QStringLiteral("Restarting onboarding...");
+        co_await withElegantLoading(
+            this, message, []() -> QCoro::Task<void> { co_await OnboardingRepository().reset(); });
     } catch (...) {
         failure = std::current_exception();
     }

@@ -84,7 +84,8 @@ QWidget *heading(const QString &text, bool muted = false)
 // A full address on the API host, as the shared client's other reads.
 QCoro::Task<QJsonValue> readJson(DioClient *client, QString path)
 {
-    const HttpResponse reply = co_await client->get(DioClient::url(path));
+    const QString link = DioClient::url(path);
+    const HttpResponse reply = co_await client->get(link);
     co_return reply.json();
 }
 
@@ -134,19 +135,25 @@ QCoro::Task<QJsonObject> loadProfile(DioClient *client, std::optional<QString> l
 {
     if (leaderId) {
         DataCache::clear(QStringLiteral("leader_context"));
+        const QString keyText = QStringLiteral("leader_context_") + *leaderId;
         const QJsonValue context = co_await DataCache::getOrFetch(
-            QStringLiteral("leader_context_") + *leaderId,
+            keyText,
             [client]() -> QCoro::Task<QJsonValue> {
-                const QJsonValue body = co_await readJson(client, QStringLiteral("/user/context-for-llm"));
+                const QString pathText = QStringLiteral("/user/context-for-llm");
+                const QJsonValue body = co_await readJson(client, pathText);
                 const QJsonValue data = body.isObject() ? body.toObject().value(QStringLiteral("data")) : QJsonValue();
                 co_return data.isObject() ? data : (body.isObject() ? body : QJsonValue(QJsonObject {}));
             },
             kCacheSeconds);
         co_return LeaderProfilePage::leaderProfileOf(context);
     }
+    const QString keyText = QStringLiteral("profile");
     const QJsonValue body = co_await DataCache::getOrFetch(
-        QStringLiteral("profile"),
-        [client]() -> QCoro::Task<QJsonValue> { co_return co_await readJson(client, QStringLiteral("/user/profile")); },
+        keyText,
+        [client]() -> QCoro::Task<QJsonValue> {
+            const QString path = QStringLiteral("/user/profile");
+            co_return co_await readJson(client, path);
+        },
         kCacheSeconds);
     QJsonObject profile = body.toObject();
     // Some replies wrap the record.
@@ -543,8 +550,8 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto build = [context, title, current] { return new InstructionsPage(*context, title, current); };
-    const QVariant answer
-        = co_await navigator->pushPage(std::move(build), QStringLiteral("/unified-home/profile/prompt"));
+    const QString locationText = QStringLiteral("/unified-home/profile/prompt");
+    const QVariant answer = co_await navigator->pushPage(std::move(build), locationText);
     if (!self || answer.typeId() != QMetaType::QString)
         co_return;
     const QString previous = m_prompts.value(key);
@@ -553,7 +560,8 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     DioClient *client = &m_context.http;
     bool saved = true;
     try {
-        co_await personalize::savePrompt(*client, key, answer.toString());
+        const QString text = answer.toString();
+        co_await personalize::savePrompt(*client, key, text);
     } catch (const std::exception &) {
         saved = false;
     }
@@ -575,7 +583,8 @@ QCoro::Task<void> LeaderProfilePage::editResearchContext()
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto build = [context, current] { return new ResearchContextPage(*context, current); };
-    co_await navigator->pushPage(std::move(build), QStringLiteral("/profile/research-context"));
+    const QString location = QStringLiteral("/profile/research-context");
+    co_await navigator->pushPage(std::move(build), location);
     // The editor saves by itself: however it was left, the stored profile
     // may be stale, so it is read again.
     if (!self)

@@ -627,7 +627,8 @@ QCoro::Task<void> MobileHomePage::removeFromDashboard(HomeWidget widget)
     const std::optional<QString> shapeId = m_setup.widgets.shapeIdOf(widget);
     std::optional<QString> refusal;
     try {
-        refusal = co_await m_setup.widgets.hideShape(shapeId.value_or(QString()));
+        const QString shapeIdText = shapeId.value_or(QString());
+        refusal = co_await m_setup.widgets.hideShape(shapeIdText);
     } catch (const std::exception &error) {
         // Not the layout's refusal: the card stays away until the next load.
         qDebug().noquote() << "[ChatHomePage] Removing a card failed: " + QString::fromUtf8(error.what());

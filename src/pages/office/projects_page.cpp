@@ -242,7 +242,8 @@ QCoro::Task<void> ProjectsPage::openMenu(Project project, QPointer<QWidget> butt
     const std::optional<int> picked = co_await chooseElegantPopup<int>(button, items, options);
     if (!self || !picked)
         co_return;
-    co_await act(project, Action(*picked));
+    const Action action = Action(*picked);
+    co_await act(project, action);
 }
 
 QCoro::Task<void> ProjectsPage::act(Project project, Action action)

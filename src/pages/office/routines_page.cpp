@@ -242,7 +242,8 @@ QCoro::Task<void> RoutinesPage::openMenu(Routine routine, QPointer<QWidget> butt
     const std::optional<int> picked = co_await chooseElegantPopup<int>(button, items, options);
     if (!self || !picked)
         co_return;
-    co_await act(routine, Action(*picked));
+    const Action action = Action(*picked);
+    co_await act(routine, action);
 }
 
 QCoro::Task<void> RoutinesPage::act(Routine routine, Action action)

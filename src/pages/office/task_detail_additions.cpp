@@ -416,8 +416,9 @@ QCoro::Task<void> TaskDetailPage::showAddSheet()
     QStringList labels;
     for (const auto &[kind, label] : addKinds())
         labels.append(label);
-    const std::optional<int> picked = co_await showElegantPickerRows(
-        this, QStringLiteral("What would you like to add?"), labels, QList<bool>(labels.size(), false));
+    const QString titleText = QStringLiteral("What would you like to add?");
+    const QList<bool> selected = QList<bool>(labels.size(), false);
+    const std::optional<int> picked = co_await showElegantPickerRows(this, titleText, labels, selected);
     if (!guard || !picked || *picked < 0 || *picked >= labels.size())
         co_return;
     switch (addKinds().at(*picked).first) {
@@ -467,8 +468,9 @@ QCoro::Task<void> TaskDetailPage::addStep()
     }
     const QString id = shown->id;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<QString> text
-        = co_await askLine(QStringLiteral("Add a step"), QStringLiteral("What needs to happen?"));
+    const QString titleText = QStringLiteral("Add a step");
+    const QString fieldText = QStringLiteral("What needs to happen?");
+    const std::optional<QString> text = co_await askLine(titleText, fieldText);
     if (!guard || !text)
         co_return;
     TaskService service(m_context.http);
@@ -529,16 +531,17 @@ QCoro::Task<void> TaskDetailPage::pickPhoto()
     QPointer<TaskDetailPage> guard(this);
     const QStringList sources { QStringLiteral("Choose from library") };
     const QList<bool> marks { false };
-    const std::optional<int> source
-        = co_await showElegantPickerRows(this, QStringLiteral("Add a photo"), sources, marks);
+    const QString titleText = QStringLiteral("Add a photo");
+    const std::optional<int> source = co_await showElegantPickerRows(this, titleText, sources, marks);
     if (!guard || source != 0)
         co_return;
-    const QStringList picked = co_await m_context.files->pick(
-        this, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif)"));
+    const QString nameFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif)");
+    const QStringList picked = co_await m_context.files->pick(this, nameFilter);
     if (!guard || picked.isEmpty())
         co_return;
-    co_await attachFile(
-        taskdetail::photoAtQuality(picked.first()), std::nullopt, QStringLiteral("Could not add the photo"));
+    const taskdetail::LocalFile photo = taskdetail::photoAtQuality(picked.first());
+    const QString failure = QStringLiteral("Could not add the photo");
+    co_await attachFile(photo, std::nullopt, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::pickFile()
@@ -546,12 +549,13 @@ QCoro::Task<void> TaskDetailPage::pickFile()
     if (!task() || !m_context.files)
         co_return;
     QPointer<TaskDetailPage> guard(this);
-    const QStringList picked = co_await m_context.files->pick(
-        this, QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)"));
+    const QString nameFilter = QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)");
+    const QStringList picked = co_await m_context.files->pick(this, nameFilter);
     if (!guard || picked.isEmpty())
         co_return;
     taskdetail::LocalFile chosen { picked.first(), false };
-    co_await attachFile(std::move(chosen), std::nullopt, QStringLiteral("Could not add the file"));
+    const QString failure = QStringLiteral("Could not add the file");
+    co_await attachFile(std::move(chosen), std::nullopt, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::recordVoice()
@@ -585,15 +589,17 @@ QCoro::Task<void> TaskDetailPage::recordVoice()
     const std::optional<QVariant> recorded = co_await showElegantSheet(this, holder, sheet);
     if (!guard || !recorded || recorded->toString().isEmpty())
         co_return;
-    co_await attachVoiceNote(recorded->toString());
+    const QString fileText = recorded->toString();
+    co_await attachVoiceNote(fileText);
 }
 
 QCoro::Task<void> TaskDetailPage::attachVoiceNote(QString file)
 {
     // The recording is ours: it goes once the upload ends, however it ends.
     taskdetail::LocalFile recording { std::move(file), true };
-    co_await attachFile(
-        std::move(recording), QStringLiteral("audio/mp4"), QStringLiteral("Could not save the voice note"));
+    const QString mimeTypeText = QStringLiteral("audio/mp4");
+    const QString failureText = QStringLiteral("Could not save the voice note");
+    co_await attachFile(std::move(recording), mimeTypeText, failureText);
 }
 
 QCoro::Task<void> TaskDetailPage::attachFile(

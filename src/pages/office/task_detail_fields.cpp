@@ -173,7 +173,8 @@ QCoro::Task<void> TaskDetailPage::pickPriority(QPoint globalPos)
         co_return;
     TaskUpdate update;
     update.priority = *picked;
-    co_await saveField(update, QStringLiteral("Could not change priority"));
+    const QString failureText = QStringLiteral("Could not change priority");
+    co_await saveField(update, failureText);
 }
 
 QCoro::Task<void> TaskDetailPage::pickAssignee()
@@ -213,7 +214,8 @@ QCoro::Task<void> TaskDetailPage::pickAssignee()
         co_return;
     TaskUpdate update;
     update.assignedTo = chosen;
-    co_await saveField(update, QStringLiteral("Could not assign"));
+    const QString failure = QStringLiteral("Could not assign");
+    co_await saveField(update, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::addTag()
@@ -223,7 +225,9 @@ QCoro::Task<void> TaskDetailPage::addTag()
         co_return;
     const QStringList own = shown->tags;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<QString> text = co_await askLine(QStringLiteral("Add tag"), QStringLiteral("e.g. q3, design"));
+    const QString titleText = QStringLiteral("Add tag");
+    const QString field = QStringLiteral("e.g. q3, design");
+    const std::optional<QString> text = co_await askLine(titleText, field);
     if (!guard || !text)
         co_return;
     const QString tag = text->trimmed().toLower();
@@ -231,7 +235,8 @@ QCoro::Task<void> TaskDetailPage::addTag()
         co_return;
     TaskUpdate update;
     update.tags = own + QStringList { tag };
-    co_await saveField(update, QStringLiteral("Could not add tag"));
+    const QString failure = QStringLiteral("Could not add tag");
+    co_await saveField(update, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::removeTag(QString tag)
@@ -243,5 +248,6 @@ QCoro::Task<void> TaskDetailPage::removeTag(QString tag)
     QStringList kept = shown->tags;
     kept.removeAll(tag);
     update.tags = kept;
-    co_await saveField(update, QStringLiteral("Could not remove tag"));
+    const QString failure = QStringLiteral("Could not remove tag");
+    co_await saveField(update, failure);
 }

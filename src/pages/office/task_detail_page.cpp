@@ -289,8 +289,8 @@ QCoro::Task<void> TaskDetailPage::openOverflow()
     options.menuWidth = 200;
     options.align = PopupAlign::end;
     QPointer<TaskDetailPage> guard(this);
-    const std::optional<QString> picked
-        = co_await chooseElegantPopupAt(this, mapToGlobal(QPoint(width() - 24, 56)), items, options);
+    const QPoint globalPos = mapToGlobal(QPoint(width() - 24, 56));
+    const std::optional<QString> picked = co_await chooseElegantPopupAt(this, globalPos, items, options);
     if (!guard || !picked)
         co_return;
     if (*picked == QLatin1String("history"))

@@ -1,5 +1,6 @@
 #include "pages/office/task_pickers.h"
 
+#include "config/routing/route_access.h"
 #include "pages/office/task_card_painter.h"
 #include "services/task_service.h"
 #include "theme/app_theme.h"
@@ -10,9 +11,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
-#include "utils/app_route_context.h"
 #include "utils/error_translation.h"
-#include "utils/permission_utils.h"
 #include "utils/task_visuals.h"
 
 #include <QLineEdit>
@@ -223,8 +222,7 @@ QCoro::Task<std::optional<Task>> pickTaskDueDate(QWidget *context, Task task, Pa
 QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, QList<User> members, PageContext page)
 {
     QPointer<QWidget> guard(context);
-    if (!PermissionUtils::hasPermission(
-            AppRouteContext::make(context, context->window()->width()), QStringLiteral("task_management"))) {
+    if (page.access && !page.access->hasPermission(QStringLiteral("task_management"))) {
         page.toast(ToastVariant::Error, QStringLiteral("You don't have permission to reassign tasks"));
         co_return std::nullopt;
     }
@@ -237,8 +235,8 @@ QCoro::Task<std::optional<Task>> pickTaskAssignee(QWidget *context, Task task, Q
         values.append(member.id);
         marks.append(task.assignedTo == member.id);
     }
-    const std::optional<int> picked
-        = co_await showElegantPickerRows(context, QStringLiteral("Assign to"), labels, marks);
+    const QString title = QStringLiteral("Assign to");
+    const std::optional<int> picked = co_await showElegantPickerRows(context, title, labels, marks);
     if (!guard || !picked || *picked < 0 || *picked >= values.size())
         co_return std::nullopt;
     const QString choice = values.at(*picked);

@@ -474,8 +474,9 @@ void TasksPage::setSort(taskrules::TaskSortOption option, bool ascending)
 QCoro::Task<void> TasksPage::showFilterSheet()
 {
     QPointer<TasksPage> guard(this);
-    const std::optional<TaskFilterChoice> choice = co_await TaskFilterSheet::show(
-        this, { m_filters, m_sort, m_ascending }, m_members, availableTaskTags(m_tasks));
+    const TaskFilterChoice current = { m_filters, m_sort, m_ascending };
+    const auto tags = availableTaskTags(m_tasks);
+    const std::optional<TaskFilterChoice> choice = co_await TaskFilterSheet::show(this, current, m_members, tags);
     if (!guard || !choice)
         co_return;
     m_filters = choice->filters;

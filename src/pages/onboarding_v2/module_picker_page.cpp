@@ -70,8 +70,10 @@ QCoro::Task<void> ModulePickerPage::commit(SubstepResult result)
     QPointer<ModulePickerPage> self(this);
     QString failure;
     try {
-        const QJsonObject reply = co_await m_commitApi->commitSubstep(
-            ordered_json::toQtObject(result.editedOutputs), QStringLiteral("module-picker"), QStringLiteral("picker"));
+        const QJsonObject edited = ordered_json::toQtObject(result.editedOutputs);
+        const QString moduleIdText = QStringLiteral("module-picker");
+        const QString substepIdText = QStringLiteral("picker");
+        const QJsonObject reply = co_await m_commitApi->commitSubstep(edited, moduleIdText, substepIdText);
         Q_UNUSED(reply);
     } catch (const DemoRunRefusal &refusal) {
         failure = QString::fromUtf8(refusal.what());

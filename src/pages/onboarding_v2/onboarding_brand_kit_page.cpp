@@ -282,7 +282,10 @@ QCoro::Task<void> OnboardingBrandKitPage::runPick()
     std::optional<QString> uploaded;
     std::optional<QString> failure;
     try {
-        uploaded = co_await m_repo->uploadFile(file.fileName(), file.absoluteFilePath(), guessImageMime(file.suffix()));
+        const QString uploadName = file.fileName();
+        const QString filePath = file.absoluteFilePath();
+        const QString contentType = guessImageMime(file.suffix());
+        uploaded = co_await m_repo->uploadFile(uploadName, filePath, contentType);
     } catch (const BrandKitUploadException &refused) {
         failure = refused.message();
     } catch (const DemoRunRefusal &refused) {

@@ -278,7 +278,8 @@ QCoro::Task<void> OnboardingConditionalConnectPage::commitEmpty()
 {
     QPointer<OnboardingConditionalConnectPage> self(this);
     try {
-        co_await m_api->commitConditionalConnect({}, false);
+        const QStringList selectedProviders = {};
+        co_await m_api->commitConditionalConnect(selectedProviders, false);
         if (!self)
             co_return;
         walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));

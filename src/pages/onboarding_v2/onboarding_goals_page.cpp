@@ -798,8 +798,9 @@ QCoro::Task<void> OnboardingGoalsPage::runCommit()
     options.receiveTimeout = m_params.commitReceiveTimeout;
     const std::shared_ptr<OnboardingWalkerApi> api = m_api;
     try {
-        const QJsonObject reply = co_await api->commitSubstep(
-            answer, QString::fromLatin1(kModule), QString::fromLatin1(kSubstep), std::move(options));
+        const QString moduleId = QString::fromLatin1(kModule);
+        const QString substepId = QString::fromLatin1(kSubstep);
+        const QJsonObject reply = co_await api->commitSubstep(answer, moduleId, substepId, std::move(options));
         if (!self)
             co_return;
         const QJsonValue warnings = reply.value(QStringLiteral("warnings"));

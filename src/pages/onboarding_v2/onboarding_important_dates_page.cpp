@@ -409,8 +409,10 @@ QCoro::Task<void> OnboardingImportantDatesPage::pickFormDate()
 {
     QPointer<OnboardingImportantDatesPage> self(this);
     const QDate initial = m_formDate.value_or(today());
-    const std::optional<QDateTime> picked
-        = co_await showElegantDatePicker(this, initial.startOfDay(), firstPickableDate(), lastPickableDate());
+    const QDateTime initialDate = initial.startOfDay();
+    const std::optional<QDate> firstDate = firstPickableDate();
+    const std::optional<QDate> lastDate = lastPickableDate();
+    const std::optional<QDateTime> picked = co_await showElegantDatePicker(this, initialDate, firstDate, lastDate);
     if (!self || !picked)
         co_return;
     // The picker answers the day's local start; the day is what counts.

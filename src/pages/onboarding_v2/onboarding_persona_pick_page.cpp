@@ -309,17 +309,26 @@ QCoro::Task<void> OnboardingPersonaPickPage::commitAndAdvance(PersonaRole role)
         VerticalOnboardingProvider *vertical = m_params.vertical;
         if (vertical) {
             co_await vertical->reset();
-            co_await vertical->selectVertical(QStringLiteral("default"));
-            co_await vertical->select(QStringLiteral("role"), role.id);
-            if (type)
-                co_await vertical->select(QStringLiteral("accountType"), wireWord(*type));
+            const QString verticalId = QStringLiteral("default");
+            co_await vertical->selectVertical(verticalId);
+            const QString stepId = QStringLiteral("role");
+            co_await vertical->select(stepId, role.id);
+            if (type) {
+                const QString accountStep = QStringLiteral("accountType");
+                const QString accountType = wireWord(*type);
+                co_await vertical->select(accountStep, accountType);
+            }
             co_await vertical->complete();
         }
         if (!OnboardingClientOverride::isSet()) {
             const std::shared_ptr<OnboardingHttp> http
                 = m_params.profileHttp ? m_params.profileHttp : OnboardingHttp::shared();
             try {
-                co_await http->request("PUT", QStringLiteral("/user/profile"), {}, RequestBody::json(details));
+                const QByteArray method = "PUT";
+                const QString path = QStringLiteral("/user/profile");
+                const QUrlQuery query;
+                const RequestBody body = RequestBody::json(details);
+                co_await http->request(method, path, query, body);
             } catch (...) {
                 // The walk goes on without the profile update.
             }

@@ -1216,8 +1216,9 @@ QCoro::Task<void> OnboardingResearchPage::runSkipCommit(QString pieceId)
     try {
         QJsonObject outputs;
         outputs.insert(QStringLiteral("pickedCandidates"), QJsonArray());
-        const QJsonObject reply
-            = co_await api->commitSubstep(outputs, rp::kModule, pieceId, {}, QStringLiteral("SKIPPED"));
+        const RequestOptions options = {};
+        const QString statusText = QStringLiteral("SKIPPED");
+        const QJsonObject reply = co_await api->commitSubstep(outputs, rp::kModule, pieceId, options, statusText);
         Q_UNUSED(reply);
     } catch (const std::exception &) {
         // The piece stays skipped here; Continue sends it as skipped again.
@@ -1320,8 +1321,10 @@ QCoro::Task<void> OnboardingResearchPage::runContinue()
             QJsonObject outputs { { QStringLiteral("pickedCandidates"), QJsonArray::fromStringList(picked) } };
             if (done == 0 && !free.isEmpty())
                 outputs.insert(QStringLiteral("freeText"), free);
-            const QJsonObject reply = co_await api->commitSubstep(outputs, rp::kModule, entry.id, {},
-                skipped ? std::optional<QString>(QStringLiteral("SKIPPED")) : std::nullopt);
+            const RequestOptions options = {};
+            const std::optional<QString> statusText
+                = skipped ? std::optional<QString>(QStringLiteral("SKIPPED")) : std::nullopt;
+            const QJsonObject reply = co_await api->commitSubstep(outputs, rp::kModule, entry.id, options, statusText);
             Q_UNUSED(reply);
             if (!self)
                 co_return;

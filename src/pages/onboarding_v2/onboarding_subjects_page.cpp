@@ -676,8 +676,9 @@ QCoro::Task<void> OnboardingSubjectsPage::commit(QJsonObject answer, bool skippe
     m_saving = true;
     render();
     try {
-        const QJsonObject reply
-            = co_await m_api->commitSubstep(answer, QLatin1String(kModule), QLatin1String(kSubstep));
+        const QString moduleId = QLatin1String(kModule);
+        const QString substepId = QLatin1String(kSubstep);
+        const QJsonObject reply = co_await m_api->commitSubstep(answer, moduleId, substepId);
         Q_UNUSED(reply);
         if (!self)
             co_return;

@@ -349,8 +349,8 @@ QCoro::Task<void> OnboardingWalkerPage::commit(SubstepResult result)
     rebuild();
     QJsonObject reply;
     try {
-        reply = co_await m_api->commitSubstep(
-            ordered_json::toQtObject(result.editedOutputs), substep.moduleId, substep.substepId);
+        const QJsonObject edited = ordered_json::toQtObject(result.editedOutputs);
+        reply = co_await m_api->commitSubstep(edited, substep.moduleId, substep.substepId);
     } catch (...) {
         if (!self)
             co_return;

@@ -601,7 +601,11 @@ QCoro::Task<void> OnboardingWatchPlanPage::runTimezone(QString zone)
         OnboardingClientOverride::refuseDuringRun();
         const std::shared_ptr<OnboardingHttp> http = OnboardingHttp::shared();
         const QJsonObject body { { QStringLiteral("timezone"), zone } };
-        co_await http->request(QByteArray("PUT"), QStringLiteral("/user/profile"), {}, RequestBody::json(body));
+        const QByteArray method = QByteArray("PUT");
+        const QString path = QStringLiteral("/user/profile");
+        const QUrlQuery query;
+        const RequestBody profile = RequestBody::json(body);
+        co_await http->request(method, path, query, profile);
     } catch (const DemoRunRefusal &refusal) {
         failure = QString::fromUtf8(refusal.what());
     } catch (const std::exception &) {

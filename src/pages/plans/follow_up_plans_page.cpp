@@ -262,10 +262,11 @@ QCoro::Task<void> FollowUpPlansPage::act(Sequence plan, PlanAction action)
     QPointer<FollowUpPlansPage> self(this);
     const PlanActionLook &look = planActionLook(action);
     if (action == PlanAction::Archive) {
-        const bool confirmed
-            = co_await confirmDestructive(this, QStringLiteral("Archive ") + quoted(plan.name) + QStringLiteral("?"),
-                QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time."),
-                QStringLiteral("Archive"), QStringLiteral("Keep it"));
+        const QString title = QStringLiteral("Archive ") + quoted(plan.name) + QStringLiteral("?");
+        const QString body = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
+        const QString confirmLabel = QStringLiteral("Archive");
+        const QString cancelLabel = QStringLiteral("Keep it");
+        const bool confirmed = co_await confirmDestructive(this, title, body, confirmLabel, cancelLabel);
         if (!self || !confirmed)
             co_return;
     }

@@ -132,7 +132,9 @@ public:
         bool saved = true;
         try {
             MemoryApi api(m_http);
-            co_await api.updatePlaybook(m_note.id, m_content->text().trimmed(), m_title->text().trimmed());
+            const QString contentText = m_content->text().trimmed();
+            const QString titleText = m_title->text().trimmed();
+            co_await api.updatePlaybook(m_note.id, contentText, titleText);
         } catch (...) {
             qWarning().noquote() << "Saving a rule failed:" << exceptionText(std::current_exception());
             saved = false;
@@ -147,9 +149,11 @@ public:
         if (m_busy)
             co_return;
         QPointer<RuleSheet> self(this);
-        const bool confirmed = co_await confirmDestructive(this, QStringLiteral("Forget this rule?"),
-            QStringLiteral("I'll stop following it. You can add it again later if you change your mind."),
-            QStringLiteral("Forget it"));
+        const QString titleText = QStringLiteral("Forget this rule?");
+        const QString body
+            = QStringLiteral("I'll stop following it. You can add it again later if you change your mind.");
+        const QString confirmLabel = QStringLiteral("Forget it");
+        const bool confirmed = co_await confirmDestructive(this, titleText, body, confirmLabel);
         if (!self || !confirmed || m_busy)
             co_return;
         setBusy(true, std::nullopt);
@@ -360,7 +364,8 @@ QCoro::Task<void> MemoryPage::openEntry(MemoryEntry entry)
         ElegantSheetOptions options;
         options.title = entry.note.title;
         options.scrollable = true;
-        co_await showElegantSheet(this, briefSheet(entry.note), options);
+        QWidget *sheet = briefSheet(entry.note);
+        co_await showElegantSheet(this, sheet, options);
         break;
     }
     case MemoryEntry::Kind::Rule: {

@@ -137,7 +137,8 @@ QCoro::Task<void> DiscoveredAddDialog::submit()
     redraw();
     QPointer<DiscoveredAddDialog> self(this);
     try {
-        const Subject subject = co_await m_scope->addOperates(std::nullopt, m_category.toUpper(), name);
+        const QString category = m_category.toUpper();
+        const Subject subject = co_await m_scope->addOperates(std::nullopt, category, name);
         if (self)
             closeWith(this, added(subject));
     } catch (const std::exception &error) {
@@ -413,6 +414,7 @@ QCoro::Task<void> ConstituencyPickerDialog::pick(CanonicalConstituency entry)
 {
     if (m_submitting)
         co_return;
+    // await-temporary: a pointer to static text builds no object
     co_await add(entry.id, std::nullopt, "[CanonicalPickerDialog] pick failed: ");
 }
 
@@ -421,6 +423,7 @@ QCoro::Task<void> ConstituencyPickerDialog::submitCustom()
     const QString name = m_customName->text().trimmed();
     if (name.isEmpty() || m_submitting)
         co_return;
+    // await-temporary: a pointer to static text builds no object
     co_await add(std::nullopt, name, "[CanonicalPickerDialog] custom add failed: ");
 }
 

@@ -337,10 +337,11 @@ QCoro::Task<void> OperatesSubjectsPage::renameSubject(Subject subject, QString t
 QCoro::Task<void> OperatesSubjectsPage::removeSubject(Subject subject)
 {
     QPointer<OperatesSubjectsPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Stop tracking \"") + subject.name + QStringLiteral("\"?"),
-            QStringLiteral("I'll stop watching this for you. You can add it back any time."), QStringLiteral("Remove"),
-            QStringLiteral("Keep it"))
-        || !m_scope)
+    const QString title = QStringLiteral("Stop tracking \"") + subject.name + QStringLiteral("\"?");
+    const QString body = QStringLiteral("I'll stop watching this for you. You can add it back any time.");
+    const QString confirmLabel = QStringLiteral("Remove");
+    const QString cancelLabel = QStringLiteral("Keep it");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel, cancelLabel) || !m_scope)
         co_return;
     try {
         co_await m_scope->removeOperates(subject.id);

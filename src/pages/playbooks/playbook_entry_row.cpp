@@ -271,8 +271,10 @@ QCoro::Task<void> PlaybooksSetupPage::saveEdit(QString noteId)
 QCoro::Task<void> PlaybooksSetupPage::deleteEntry(QString noteId)
 {
     QPointer<PlaybooksSetupPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Remove this playbook?"),
-            QStringLiteral("I won't honor this anymore. You can teach me again later."), QStringLiteral("Remove")))
+    const QString titleText = QStringLiteral("Remove this playbook?");
+    const QString body = QStringLiteral("I won't honor this anymore. You can teach me again later.");
+    const QString confirmLabel = QStringLiteral("Remove");
+    if (!co_await confirmDestructive(this, titleText, body, confirmLabel))
         co_return;
     NoteRepository repository;
     const bool removed = co_await repository.deleteNote(noteId);

@@ -319,8 +319,8 @@ QCoro::Task<void> AuditPage::triggerAudit()
     redraw();
     QPointer<AuditPage> self(this);
     AuditService audits(*m_setup.client);
-    const AuditTriggerResult result
-        = co_await audits.triggerAudit(auditrules::triggerRequest(*userId, m_choices, competitors()));
+    const AuditTriggerRequest request = auditrules::triggerRequest(*userId, m_choices, competitors());
+    const AuditTriggerResult result = co_await audits.triggerAudit(request);
     if (!self)
         co_return;
     m_triggering = false;

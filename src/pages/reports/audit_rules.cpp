@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace auditrules {
 
@@ -21,13 +22,22 @@ QString isoLocal(const QDateTime &time)
 
 int roundHalfAway(double value)
 {
-    return static_cast<int>(std::round(value));
+    // A figure past what an int holds shows as the int nearest to it.
+    const double rounded = std::round(value);
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
 }
 
+// A count under the key; one that is no number, not finite or below 0 (no
+// share can be) counts as none.
 double numberAt(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? value.toDouble() : 0.0;
+    const double number = value.isDouble() ? value.toDouble() : 0.0;
+    return std::isfinite(number) && number > 0 ? number : 0.0;
 }
 
 } // namespace

@@ -406,9 +406,10 @@ QCoro::Task<void> DecisionDetailPage::toggleStatus()
 QCoro::Task<void> DecisionDetailPage::deleteDecision()
 {
     QPointer<DecisionDetailPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Delete Decision"),
-            QStringLiteral("Are you sure you want to delete this decision? This action cannot be undone."),
-            QStringLiteral("Delete")))
+    const QString title = QStringLiteral("Delete Decision");
+    const QString body = QStringLiteral("Are you sure you want to delete this decision? This action cannot be undone.");
+    const QString confirmLabel = QStringLiteral("Delete");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel))
         co_return;
     DecisionRepository decisions(m_context.http);
     const bool deleted = co_await decisions.deleteDecision(m_id);
@@ -431,7 +432,8 @@ QCoro::Task<void> DecisionDetailPage::moveResponse(int from, int to)
         co_return;
     QList<DecisionAction> list = shown->actions;
     list.move(from, to);
-    co_await persistResponses(resequence(list));
+    const QList<DecisionAction> ordered = resequence(list);
+    co_await persistResponses(ordered);
 }
 
 QCoro::Task<void> DecisionDetailPage::removeResponse(int position)
@@ -441,7 +443,8 @@ QCoro::Task<void> DecisionDetailPage::removeResponse(int position)
         co_return;
     QList<DecisionAction> list = shown->actions;
     list.removeAt(position);
-    co_await persistResponses(resequence(list));
+    const QList<DecisionAction> ordered = resequence(list);
+    co_await persistResponses(ordered);
 }
 
 QCoro::Task<void> DecisionDetailPage::persistResponses(QList<DecisionAction> list)

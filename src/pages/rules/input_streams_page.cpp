@@ -370,9 +370,11 @@ QCoro::Task<void> InputStreamsPage::resume(InputStreamRow row)
 QCoro::Task<void> InputStreamsPage::stop(InputStreamRow row)
 {
     QPointer<InputStreamsPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Stop watching ") + row.name + u'?',
-            QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time."),
-            QStringLiteral("Stop watching"), QStringLiteral("Keep watching")))
+    const QString title = QStringLiteral("Stop watching ") + row.name + u'?';
+    const QString body = QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time.");
+    const QString confirmLabel = QStringLiteral("Stop watching");
+    const QString cancelLabel = QStringLiteral("Keep watching");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel, cancelLabel))
         co_return;
     InputStreamRepository streams(m_context.http);
     const bool done = co_await streams.archiveStream(row.id);

@@ -540,22 +540,30 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
 
 QCoro::Task<void> StrategyDetailPage::activate()
 {
-    co_await transition(QStringLiteral("activate"), QStringLiteral("Could not start this strategy"),
-        QStringLiteral("Strategy running"));
+    const QString step = QStringLiteral("activate");
+    const QString failure = QStringLiteral("Could not start this strategy");
+    const QString success = QStringLiteral("Strategy running");
+    co_await transition(step, failure, success);
 }
 
 QCoro::Task<void> StrategyDetailPage::run(Action action)
 {
     QPointer<StrategyDetailPage> self(this);
     switch (action) {
-    case Action::pause:
-        co_await transition(
-            QStringLiteral("pause"), QStringLiteral("Could not pause this strategy"), QStringLiteral("Paused"));
+    case Action::pause: {
+        const QString step = QStringLiteral("pause");
+        const QString failure = QStringLiteral("Could not pause this strategy");
+        const QString success = QStringLiteral("Paused");
+        co_await transition(step, failure, success);
         co_return;
-    case Action::resume:
-        co_await transition(QStringLiteral("resume"), QStringLiteral("Could not resume this strategy"),
-            QStringLiteral("Strategy resumed"));
+    }
+    case Action::resume: {
+        const QString step = QStringLiteral("resume");
+        const QString failure = QStringLiteral("Could not resume this strategy");
+        const QString success = QStringLiteral("Strategy resumed");
+        co_await transition(step, failure, success);
         co_return;
+    }
     case Action::markAchieved:
     case Action::abandon: {
         const bool reached = action == Action::markAchieved;
@@ -569,12 +577,11 @@ QCoro::Task<void> StrategyDetailPage::run(Action action)
         const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
         if (!self || agreed != true)
             co_return;
-        if (reached)
-            co_await transition(QStringLiteral("mark-achieved"),
-                QStringLiteral("Could not mark this strategy as reached"), QStringLiteral("Marked as reached"));
-        else
-            co_await transition(
-                QStringLiteral("abandon"), QStringLiteral("Could not stop this strategy"), QStringLiteral("Stopped"));
+        const QString step = reached ? QStringLiteral("mark-achieved") : QStringLiteral("abandon");
+        const QString failure = reached ? QStringLiteral("Could not mark this strategy as reached")
+                                        : QStringLiteral("Could not stop this strategy");
+        const QString success = reached ? QStringLiteral("Marked as reached") : QStringLiteral("Stopped");
+        co_await transition(step, failure, success);
         co_return;
     }
     case Action::remove:
@@ -622,9 +629,10 @@ QCoro::Task<void> StrategyDetailPage::transition(QString move, QString failure, 
 QCoro::Task<void> StrategyDetailPage::remove()
 {
     QPointer<StrategyDetailPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Delete this strategy?"),
-            QStringLiteral("I'll archive it. The Goal it served is untouched."), QStringLiteral("Delete"))
-        || m_busy)
+    const QString title = QStringLiteral("Delete this strategy?");
+    const QString body = QStringLiteral("I'll archive it. The Goal it served is untouched.");
+    const QString confirmLabelText = QStringLiteral("Delete");
+    if (!co_await confirmDestructive(this, title, body, confirmLabelText) || m_busy)
         co_return;
     m_busy = true;
     StrategyService strategies(m_context.http);
@@ -662,7 +670,8 @@ QCoro::Task<void> StrategyDetailPage::openMenu()
     const std::optional<int> picked = co_await chooseElegantPopupAt<int>(this, QCursor::pos(), items, options);
     if (!self || !picked)
         co_return;
-    co_await run(Action(*picked));
+    const Action action = Action(*picked);
+    co_await run(action);
 }
 
 void StrategyDetailPage::leave()

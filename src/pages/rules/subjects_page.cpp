@@ -303,9 +303,11 @@ void SubjectsPage::openMenu(QWidget *anchor, const Subject &subject)
 QCoro::Task<void> SubjectsPage::stopWatching(Subject subject)
 {
     QPointer<SubjectsPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?"),
-            QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later."),
-            QStringLiteral("Stop watching")))
+    const QString title = QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?");
+    const QString body
+        = QStringLiteral("I'll stop bringing this up in your briefs. You can always start watching again later.");
+    const QString confirmLabel = QStringLiteral("Stop watching");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel))
         co_return;
     SubjectRepository subjects(m_context.http);
     const bool done = co_await subjects.stopWatching(subject.id);

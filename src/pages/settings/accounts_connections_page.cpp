@@ -549,7 +549,8 @@ QCoro::Task<void> AccountsConnectionsPage::routeToFirstTimeSetup(std::optional<Q
         co_return;
     const QString key = product.value_or(provider);
     const QString title = connectorcatalog::labelForKey(key).value_or(key);
-    co_await m_context.navigator->pushForResult(watchLocation(title, provider, product, std::nullopt, true));
+    const QString location = watchLocation(title, provider, product, std::nullopt, true);
+    co_await m_context.navigator->pushForResult(location);
     if (self)
         co_await refreshAndWait();
 }
@@ -565,7 +566,8 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
         if (!m_context.navigator)
             co_return;
         const QString key = *connectorcatalog::wizardKey(provider, product);
-        const QVariant result = co_await m_context.navigator->pushForResult(wizardLocation(key));
+        const QString location = wizardLocation(key);
+        const QVariant result = co_await m_context.navigator->pushForResult(location);
         if (!self)
             co_return;
         co_await refreshAndWait();
@@ -663,7 +665,8 @@ QCoro::Task<void> AccountsConnectionsPage::promptXAccountSwitch()
     }
     m_context.toast(ToastVariant::Info, QStringLiteral("Switching X account"),
         QStringLiteral("Opening X sign-in so you can pick a different account."));
-    co_await connectEntry(OAuthConnectionService::providerKey(QStringLiteral("Twitter")), std::nullopt);
+    const QString providerText = OAuthConnectionService::providerKey(QStringLiteral("Twitter"));
+    co_await connectEntry(providerText, std::nullopt);
 }
 
 QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)
@@ -686,10 +689,12 @@ QCoro::Task<void> AccountsConnectionsPage::disconnectEntry(ConnectorEntry entry)
     try {
         // One await a statement: an await inside a conditional expression
         // is miscompiled by GCC 12.
-        if (entry.isProduct())
+        if (entry.isProduct()) {
             done = co_await m_sources.disconnectProduct(entry.product);
-        else
-            done = co_await m_sources.disconnectProvider(providerOf(entry));
+        } else {
+            const QString providerText = providerOf(entry);
+            done = co_await m_sources.disconnectProvider(providerText);
+        }
     } catch (...) {
         done = false;
     }

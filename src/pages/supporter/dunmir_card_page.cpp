@@ -215,10 +215,13 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
 
 QCoro::Task<bool> confirmNewCard(QWidget *over)
 {
-    co_return co_await confirmDestructive(over, QStringLiteral("Regenerate your card"),
-        QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
-                       "able to join. Are you sure that you want to continue?"),
-        QStringLiteral("Yes. Generate New."), QStringLiteral("No. Cancel."));
+    const QString title = QStringLiteral("Regenerate your card");
+    const QString body
+        = QStringLiteral("This will make your current QR code link invalid. People with the old link won't be "
+                         "able to join. Are you sure that you want to continue?");
+    const QString confirmLabel = QStringLiteral("Yes. Generate New.");
+    const QString cancelLabel = QStringLiteral("No. Cancel.");
+    co_return co_await confirmDestructive(over, title, body, confirmLabel, cancelLabel);
 }
 
 QCoro::Task<void> DunmirCardPage::confirmRegenerate()
@@ -285,8 +288,9 @@ QCoro::Task<void> DunmirCardPage::downloadQr()
     QPointer<DunmirCardPage> self(this);
     const QString name = QStringLiteral("dunmir-card-") + QString::number(m_context.now().toMSecsSinceEpoch())
         + QStringLiteral(".png");
-    const std::optional<QString> path
-        = co_await chooseSaveDocumentPath(this, name, QStringLiteral("png"), ViewerSupport::downloadFolder());
+    const QString extension = QStringLiteral("png");
+    const QString folder = ViewerSupport::downloadFolder();
+    const std::optional<QString> path = co_await chooseSaveDocumentPath(this, name, extension, folder);
     if (!self || !path)
         co_return;
     try {

@@ -299,11 +299,12 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     if (m_withdrawing)
         co_return;
     QPointer<EditSupportPage> self(this);
-    const bool agreed = co_await confirmDestructive(this, QStringLiteral("Withdraw Support"),
-        QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
-            + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
-                             "support them again."),
-        QStringLiteral("Withdraw"));
+    const QString title = QStringLiteral("Withdraw Support");
+    const QString body = QStringLiteral("Are you sure you want to stop supporting ") + m_leaderName
+        + QStringLiteral("?\n\nThis action cannot be undone. You'll need to re-register using their Dunmir Card to "
+                         "support them again.");
+    const QString confirmLabel = QStringLiteral("Withdraw");
+    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
     if (!self || !agreed || m_withdrawing)
         co_return;
     m_withdrawing = true;

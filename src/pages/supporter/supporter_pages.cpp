@@ -349,7 +349,8 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
         co_return;
     const QString choice = chosen->toString();
     if (choice.startsWith(u'-')) {
-        co_await changeTag(supporter.supporterId, choice.mid(1), false);
+        const QString tagText = choice.mid(1);
+        co_await changeTag(supporter.supporterId, tagText, false);
         co_return;
     }
     ElegantSheetOptions options;
@@ -358,7 +359,8 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
         = co_await showElegantSheet(this, new TagPrompt(m_shared->knownTags, supporter.tags), options);
     if (!self || !typed || typed->toString().trimmed().isEmpty())
         co_return;
-    co_await changeTag(supporter.supporterId, typed->toString().trimmed(), true);
+    const QString tagText = typed->toString().trimmed();
+    co_await changeTag(supporter.supporterId, tagText, true);
 }
 
 QCoro::Task<void> MySupportersPage::changeTag(QString supporterId, QString tag, bool add)

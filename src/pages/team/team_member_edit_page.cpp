@@ -352,9 +352,11 @@ QCoro::Task<void> TeamMemberEditPage::removeMember()
     const QString stored = m_record.value(QStringLiteral("name")).toString();
     const QString name = stored.isEmpty() ? QStringLiteral("this member") : stored;
     QPointer<TeamMemberEditPage> self(this);
-    if (!co_await confirmDestructive(this, QStringLiteral("Remove Member"),
-            QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?"),
-            QStringLiteral("Remove")))
+    const QString titleText = QStringLiteral("Remove Member");
+    const QString bodyText
+        = QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?");
+    const QString confirmLabelText = QStringLiteral("Remove");
+    if (!co_await confirmDestructive(this, titleText, bodyText, confirmLabelText))
         co_return;
     TeamService service(m_context.http);
     const bool removed = co_await service.removeTeamMember(m_userId);

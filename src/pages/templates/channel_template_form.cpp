@@ -136,8 +136,11 @@ QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
         else if (edited)
             // An emptied identifier goes out empty, so it can be cleared.
             co_await service.updateSmsTemplate(edited->id, text, dlt, entity, variables);
-        else
-            co_await service.createSmsTemplate(name, language, text, present(dlt), present(entity), variables);
+        else {
+            const std::optional<QString> dltTemplateId = present(dlt);
+            const std::optional<QString> principleEntityId = present(entity);
+            co_await service.createSmsTemplate(name, language, text, dltTemplateId, principleEntityId, variables);
+        }
     } catch (const std::exception &failure) {
         if (self)
             m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));

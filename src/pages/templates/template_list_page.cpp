@@ -322,8 +322,8 @@ QCoro::Task<void> TemplateListPage::sync()
 QCoro::Task<void> TemplateListPage::remove(MessageTemplate item)
 {
     QPointer<TemplateListPage> self(this);
-    const bool answer
-        = co_await confirmDestructive(this, m_channel.removeTitle, m_channel.removeBody, QStringLiteral("Remove"));
+    const QString confirmLabel = QStringLiteral("Remove");
+    const bool answer = co_await confirmDestructive(this, m_channel.removeTitle, m_channel.removeBody, confirmLabel);
     if (!self || !answer)
         co_return;
     bool removed = false;

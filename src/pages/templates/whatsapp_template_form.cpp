@@ -499,9 +499,10 @@ QCoro::Task<FormOutcome> WhatsAppTemplateForm::submit(FormPage::Values values)
                 category.reset();
             co_await service.updateTemplate(edited->id, category, sent, variables);
         } else {
-            co_await service.createTemplate(values.value(QStringLiteral("templateName")).trimmed(),
-                category.value_or(QStringLiteral("UTILITY")), values.value(QStringLiteral("language")), sent,
-                variables);
+            const QString templateNameText = values.value(QStringLiteral("templateName")).trimmed();
+            const QString categoryText = category.value_or(QStringLiteral("UTILITY"));
+            const QString languageText = values.value(QStringLiteral("language"));
+            co_await service.createTemplate(templateNameText, categoryText, languageText, sent, variables);
         }
     } catch (const std::exception &failure) {
         if (self)

@@ -137,7 +137,8 @@ QCoro::Task<void> TrackerListPage::add()
     const std::optional<QString> location = pathsegment::location(QStringLiteral("/profile/track"), m_type);
     if (!location)
         co_return;
-    const QVariant saved = co_await m_context.navigator->pushForResult(*location + QStringLiteral("/add"));
+    const QString locationText = *location + QStringLiteral("/add");
+    const QVariant saved = co_await m_context.navigator->pushForResult(locationText);
     if (self && saved.typeId() == QMetaType::Bool && saved.toBool())
         self->reload();
 }
@@ -156,7 +157,8 @@ QCoro::Task<void> TrackerListPage::remove(QJsonObject item)
         co_return;
     std::exception_ptr failure;
     try {
-        co_await TrackingService::deleteTrackedItem(itemId(item), m_type);
+        const QString idText = itemId(item);
+        co_await TrackingService::deleteTrackedItem(idText, m_type);
     } catch (...) {
         failure = std::current_exception();
     }

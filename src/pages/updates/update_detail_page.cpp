@@ -200,7 +200,8 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
             co_return *given;
         shared->failed = false;
         SocialUpdateRepository repository(*http);
-        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(word.toUpper(), id);
+        const QString platformText = word.toUpper();
+        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(platformText, id);
         if (!found) {
             shared->failed = true;
             throw std::runtime_error("Post not found in your library.");

@@ -137,8 +137,9 @@ ListPage<SocialUpdate>::Rows UpdatesPage::rows(DioClient &http, const DayHolder 
                                   .arg(word)
                                   .arg(feedPage)
                                   .arg(date ? QStringLiteral(" for ") + *date : QString());
+        const bool forceRefresh = feedPage == 0;
         const std::optional<QList<SocialUpdate>> updates
-            = co_await content.fetchContent(word, date, feedPage == 0, int(feedPage));
+            = co_await content.fetchContent(word, date, forceRefresh, int(feedPage));
         // The service answers none for a failure; read as "no updates" it
         // would hide that the feed could not be reached.
         if (!updates)

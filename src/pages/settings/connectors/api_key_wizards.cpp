@@ -235,8 +235,9 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
         config = QJsonObject { { m_spec.extra->configKey, m_extra.trimmed() } };
     std::optional<QString> failure;
     try {
+        const QString apiKey = m_key.trimmed();
         const QJsonObject reply
-            = co_await ConnectorSetupService::saveApiKey(m_spec.provider, m_spec.purpose, m_key.trimmed(), config);
+            = co_await ConnectorSetupService::saveApiKey(m_spec.provider, m_spec.purpose, apiKey, config);
         if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success")) {
             const QJsonValue message = reply.value(QStringLiteral("message"));
             failure = message.isUndefined() || message.isNull() ? m_spec.provider + QStringLiteral("_save_failed")

@@ -204,8 +204,8 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
     try {
         const QJsonObject body { { QStringLiteral("keyId"), keyId },
             { QStringLiteral("keySecret"), m_keySecret.trimmed() } };
-        const QJsonObject reply
-            = co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/razorpay/byok"), body);
+        const QString path = QStringLiteral("/oauth/razorpay/byok");
+        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         if (!passed) {
             const QJsonValue message = reply.value(QStringLiteral("message"));

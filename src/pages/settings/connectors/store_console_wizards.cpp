@@ -141,7 +141,8 @@ QCoro::Task<void> StoreConsoleSetupPage::pickKeyFile()
         co_return;
     QStringList paths;
     try {
-        paths = co_await m_sources.pickFile(this, fileFilter());
+        const QString filter = fileFilter();
+        paths = co_await m_sources.pickFile(this, filter);
     } catch (const std::exception &error) {
         if (self) {
             m_keyError = QStringLiteral("Could not read the file: ")
@@ -451,7 +452,8 @@ QCoro::Task<void> AppStoreConnectSetupPage::sendValidation()
 {
     const QJsonObject body { { QStringLiteral("issuerId"), m_issuerId.trimmed() },
         { QStringLiteral("keyId"), m_keyId.trimmed() }, { QStringLiteral("privateKeyPem"), m_keyText.trimmed() } };
-    const QJsonObject reply = co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/asc-key-setup"), body);
+    const QString path = QStringLiteral("/oauth/asc-key-setup");
+    const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
     if (reply.value(QStringLiteral("ok")) != QJsonValue(true)) {
         const QString error = reply.value(QStringLiteral("error")).toString();
         throw std::runtime_error((error.isEmpty() ? QStringLiteral("ASC key validation failed") : error).toStdString());
@@ -493,7 +495,8 @@ QCoro::Task<void> AppStoreConnectSetupPage::sendProvision()
 {
     const QJsonObject body { { QStringLiteral("connectionId"), m_connectionId.value_or(QString()) },
         { QStringLiteral("appIds"), QJsonArray::fromStringList(m_selected) } };
-    co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/asc-provision"), body);
+    const QString path = QStringLiteral("/oauth/asc-provision");
+    co_await ConnectorSetupService::postCheck(path, body);
 }
 
 // ------------------------------------------------------ Google Play Console
@@ -652,7 +655,8 @@ QCoro::Task<void> GooglePlayConsoleSetupPage::sendValidation()
 {
     const QJsonObject body { { QStringLiteral("jsonKey"), m_keyText.trimmed() },
         { QStringLiteral("packageName"), m_package.trimmed() } };
-    const QJsonObject reply = co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/play-key-setup"), body);
+    const QString path = QStringLiteral("/oauth/play-key-setup");
+    const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
     if (reply.value(QStringLiteral("ok")) != QJsonValue(true)) {
         const QString error = reply.value(QStringLiteral("error")).toString();
         throw std::runtime_error((error.isEmpty() ? QStringLiteral("Validation failed") : error).toStdString());
@@ -684,5 +688,6 @@ QCoro::Task<void> GooglePlayConsoleSetupPage::sendProvision()
 {
     const QJsonObject body { { QStringLiteral("connectionId"), m_connectionId.value_or(QString()) },
         { QStringLiteral("packageNames"), QJsonArray { m_package.trimmed() } } };
-    co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/play-provision"), body);
+    const QString path = QStringLiteral("/oauth/play-provision");
+    co_await ConnectorSetupService::postCheck(path, body);
 }

@@ -146,8 +146,8 @@ QCoro::Task<bool> TelegramUserSetupPage::sendCode()
     const QString fallback = QString::fromUtf8("I couldn't reach Telegram to send a code. Try again in a minute.");
     QJsonObject body;
     body.insert(QString::fromUtf8("phone"), phone);
-    const std::optional<QJsonObject> reply
-        = co_await post(QString::fromUtf8("/oauth/telegram-user/send-code"), body, fallback);
+    const QString url = QString::fromUtf8("/oauth/telegram-user/send-code");
+    const std::optional<QJsonObject> reply = co_await post(url, body, fallback);
     if (!self)
         co_return false;
     if (reply && reply->value(QString::fromUtf8("status")).toString() == QLatin1String("success")
@@ -171,8 +171,8 @@ QCoro::Task<bool> TelegramUserSetupPage::signIn()
     QJsonObject body;
     body.insert(QString::fromUtf8("loginToken"), *m_loginToken);
     body.insert(QString::fromUtf8("code"), code);
-    const std::optional<QJsonObject> reply
-        = co_await post(QString::fromUtf8("/oauth/telegram-user/sign-in"), body, fallback);
+    const QString url = QString::fromUtf8("/oauth/telegram-user/sign-in");
+    const std::optional<QJsonObject> reply = co_await post(url, body, fallback);
     if (!self)
         co_return false;
     const QString status = reply ? reply->value(QString::fromUtf8("status")).toString() : QString();
@@ -196,8 +196,8 @@ QCoro::Task<bool> TelegramUserSetupPage::verifyPassword()
     QJsonObject body;
     body.insert(QString::fromUtf8("loginToken"), *m_loginToken);
     body.insert(QString::fromUtf8("password"), m_password);
-    const std::optional<QJsonObject> reply
-        = co_await post(QString::fromUtf8("/oauth/telegram-user/verify-password"), body, fallback);
+    const QString url = QString::fromUtf8("/oauth/telegram-user/verify-password");
+    const std::optional<QJsonObject> reply = co_await post(url, body, fallback);
     if (!self)
         co_return false;
     if (reply && reply->value(QString::fromUtf8("status")).toString() == QLatin1String("success"))

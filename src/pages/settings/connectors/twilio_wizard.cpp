@@ -208,8 +208,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     std::optional<QString> code;
     std::optional<QString> address;
     try {
-        const QJsonObject reply
-            = co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/twilio-key-setup"), body);
+        const QString path = QStringLiteral("/oauth/twilio-key-setup");
+        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         const QJsonValue url = reply.value(QStringLiteral("webhookUrl"));
         if (url.isString())
