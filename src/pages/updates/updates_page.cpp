@@ -109,7 +109,8 @@ ListPageBase::Spec UpdatesPage::spec(UpdatesPage *page, const DayHolder &day, QW
     spec.empty = [page](const ListQuery &query) { return page->emptyState(query); };
     spec.skeletonRows = 4;
     spec.pullToRefresh = true;
-    spec.failure = PageFailureWords { QStringLiteral("Failed to load updates"), QString(), QStringLiteral("Retry"), {} };
+    spec.failure
+        = PageFailureWords { QStringLiteral("Failed to load updates"), QString(), QStringLiteral("Retry"), {} };
     spec.loadMoreWithin = UpdatesPage::kLoadMoreWithin;
     spec.maxWidth = 800;
     spec.padding = QMargins(20, 0, 20, 0);
