@@ -194,14 +194,22 @@ void onceSettled(ResourceBase *resource, QObject *context, std::function<void()>
         });
 }
 
+namespace {
+// Tells the waiter to go on, from the event loop, at the resource's next
+// change or when it goes.
+void armWaiter(ResourceBase *resource, ResourceWaiter *waiter)
+{
+    const auto goOn = [waiter] { QMetaObject::invokeMethod(waiter, &ResourceWaiter::goOn, Qt::QueuedConnection); };
+    QObject::connect(resource, &ResourceBase::changed, waiter, goOn);
+    QObject::connect(resource, &QObject::destroyed, waiter, goOn);
+}
+} // namespace
+
 QCoro::Task<void> untilSettled(QPointer<ResourceBase> resource)
 {
     while (resource && !settledNow(*resource)) {
         ResourceWaiter waiter;
-        const auto goOn
-            = [&waiter] { QMetaObject::invokeMethod(&waiter, &ResourceWaiter::goOn, Qt::QueuedConnection); };
-        QObject::connect(resource.data(), &ResourceBase::changed, &waiter, goOn);
-        QObject::connect(resource.data(), &QObject::destroyed, &waiter, goOn);
+        armWaiter(resource.data(), &waiter);
         co_await qCoro(&waiter, &ResourceWaiter::goOn);
     }
 }
