@@ -195,13 +195,13 @@ void onceSettled(ResourceBase *resource, QObject *context, std::function<void()>
 }
 
 namespace {
-// Tells the waiter to go on, from the event loop, at the resource's next
-// change or when it goes.
+// Tells the waiter to go on at the resource's next change, and from the
+// event loop when the resource goes (its page is being taken down then).
 void armWaiter(ResourceBase *resource, ResourceWaiter *waiter)
 {
-    const auto goOn = [waiter] { QMetaObject::invokeMethod(waiter, &ResourceWaiter::goOn, Qt::QueuedConnection); };
-    QObject::connect(resource, &ResourceBase::changed, waiter, goOn);
-    QObject::connect(resource, &QObject::destroyed, waiter, goOn);
+    QObject::connect(resource, &ResourceBase::changed, waiter, &ResourceWaiter::goOn);
+    QObject::connect(resource, &QObject::destroyed, waiter,
+        [waiter] { QMetaObject::invokeMethod(waiter, &ResourceWaiter::goOn, Qt::QueuedConnection); });
 }
 } // namespace
 

@@ -120,9 +120,10 @@ private:
 void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then);
 
 // Until nothing of the resource is on its way (its load or reload answered
-// or failed), or the resource is gone. It goes on from the event loop, never
-// inside the resource's signal or destructor: a coroutine waiting here for a
-// page's resource ends when the page closes, and finds the page gone.
+// or failed), or the resource is gone. A resource that goes lets the wait go
+// on from the event loop, never inside its destructor: a coroutine waiting
+// here for a page's resource ends when the page closes, and finds the page
+// gone.
 QCoro::Task<void> untilSettled(QPointer<ResourceBase> resource);
 
 // Tells one wait of untilSettled to go on.

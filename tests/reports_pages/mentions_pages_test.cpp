@@ -196,8 +196,13 @@ TEST_F(MentionsPagesTest, TodaysMentionsShowTheirFiguresAndOpenTheirLinksOrConve
     EXPECT_EQ(navigator.pushed, QStringList { "/conversation/m-2" });
 
     // F5 shows the placeholder in place of the list until the answer comes.
+    // On the scroll area shown now: the one a pull replaced may still be
+    // waiting for its deletion.
     const auto pressF5 = [page] {
-        auto *area = page->frame()->findChild<QScrollArea *>();
+        QScrollArea *area = nullptr;
+        for (QScrollArea *candidate : page->frame()->findChildren<QScrollArea *>())
+            if (candidate->isVisible())
+                area = candidate;
         ASSERT_TRUE(area);
         area->setFocus();
         QTest::keyClick(area, Qt::Key_F5);

@@ -78,11 +78,14 @@ void DetailPageBase::attachPull()
             return untilSettled(resource);
         // A record not shown yet (a failure, say) is loaded again as Retry does.
         const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
-        if (shown && !m_spec.pullShowsPlaceholder)
+        if (shown && !m_spec.pullShowsPlaceholder) {
             resource->reload();
-        else
-            resource->retry();
-        return untilSettled(resource);
+            return untilSettled(resource);
+        }
+        // The placeholder takes the place of the area the pull is on, and
+        // the pull with it: it is done once the read has started.
+        resource->retry();
+        return untilSettled(nullptr);
     });
 }
 
