@@ -6,30 +6,35 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace mentionsrules {
 
 namespace {
+
+// A whole number from the reply; none for one no count can be (not a
+// number, not finite, or past what a count holds).
+std::optional<qint64> truncated(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    constexpr double kLargest = 9.0e15;
+    if (!std::isfinite(number) || number > kLargest || number < -kLargest)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
 
 QMap<QString, qint64> positiveCounts(const QJsonValue &value)
 {
     QMap<QString, qint64> counts;
     const QJsonObject map = value.toObject();
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (!it.value().isDouble())
-            continue;
-        const auto count = static_cast<qint64>(it.value().toDouble());
-        if (count > 0)
-            counts.insert(it.key(), count);
+        const std::optional<qint64> count = truncated(it.value());
+        if (count && *count > 0)
+            counts.insert(it.key(), *count);
     }
     return counts;
-}
-
-std::optional<qint64> truncated(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    return static_cast<qint64>(value.toDouble());
 }
 
 QDateTime parsed(const QString &text)
