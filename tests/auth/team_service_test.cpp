@@ -44,7 +44,10 @@ TEST_F(SessionTest, TeamRosterReplyShapes)
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;
-        service->route(fake::Host::Api, "GET", "/teams/members", [reply](const fake::Request &) { return reply; });
+        service->route(fake::Host::Api, "GET", "/teams/members", [reply](const fake::Request &) {
+            fake::Response answer = reply;
+            return answer;
+        });
         const auto page = await(TeamService().getTeamMembers(PaginationParams { 3, 10 }));
         EXPECT_EQ(page.items.size(), c.items) << c.name;
         EXPECT_EQ(page.pagination.total, c.total) << c.name;
