@@ -154,10 +154,8 @@ TEST_F(ReviewDetailPageTest, TheDraftControlsGreyOutWhileAnActionRuns)
 {
     ReviewDetailPage *page = open(QStringLiteral("google_business_profile"), QStringLiteral("rv-1001"));
     ASSERT_TRUE(waitUntil([page] { return page->draftField() != nullptr; }));
-    auto *regenerate = dynamic_cast<ReviewTextAction *>(
-        page->frame()->findChild<TextActionButton *>(QStringLiteral("regenerateReview")));
-    auto *skip
-        = dynamic_cast<ReviewTextAction *>(page->frame()->findChild<TextActionButton *>(QStringLiteral("skipReview")));
+    auto *regenerate = page->frame()->findChild<TextActionButton *>(QStringLiteral("regenerateReview"));
+    auto *skip = page->frame()->findChild<TextActionButton *>(QStringLiteral("skipReview"));
     ASSERT_TRUE(regenerate && skip);
     EXPECT_EQ(regenerate->icon(), "refresh-cw");
     EXPECT_EQ(regenerate->color(), AppTheme::accent());
@@ -234,9 +232,7 @@ TEST_F(ReviewDetailPageTest, OpenOnTheProviderOpensTheReviewsLinkOnlyThroughTheO
     auto *link = page->frame()->findChild<TextActionButton *>(QStringLiteral("reviewOpenOnProvider"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->text(), "Open on Google Business");
-    auto *iconLink = dynamic_cast<ReviewTextAction *>(link);
-    ASSERT_TRUE(iconLink);
-    EXPECT_EQ(iconLink->icon(), "link") << "an outside link says so";
+    EXPECT_EQ(link->icon(), "link") << "an outside link says so";
     EXPECT_TRUE(page->frame()->findChild<QWidget *>(QStringLiteral("reviewProviderLogo"))) << "Google's own mark";
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_EQ(opener.opened, (QList<QUrl> { QUrl("https://reviews.example.com/google_business_profile/rv-1001") }));

@@ -109,56 +109,22 @@ QWidget *sectionLabel(const QString &text)
 
 } // namespace
 
-ReviewTextAction::ReviewTextAction(
-    const QString &text, QString icon, std::function<QColor()> color, std::function<void()> onPressed)
-    : TextActionButton(text, std::move(onPressed))
-    , m_icon(std::move(icon))
-    , m_color(std::move(color))
+namespace {
+
+// The review cards' low-emphasis actions: the text, led by an icon when one
+// is named, both in the colour the action is in now (an action reads grey
+// while it cannot run).
+TextActionButton *reviewTextAction(
+    const QString &text, const QString &icon, std::function<QColor()> color, std::function<void()> onPressed)
 {
-    setTextStyleColor(m_color);
+    auto *action = new TextActionButton(text, std::move(onPressed));
+    action->setTextStyleColor(std::move(color));
+    if (!icon.isEmpty())
+        action->setIcon(icon);
+    return action;
 }
 
-QColor ReviewTextAction::color() const
-{
-    return m_color();
-}
-
-qreal ReviewTextAction::iconRoom() const
-{
-    return m_icon.isEmpty() ? 0 : (kTextPx + 6) * ZoomScope::zoomFor(this);
-}
-
-QSize ReviewTextAction::sizeHint() const
-{
-    const QSize plain = TextActionButton::sizeHint();
-    return { plain.width() + qRound(iconRoom()), plain.height() };
-}
-
-void ReviewTextAction::paintEvent(QPaintEvent *event)
-{
-    if (m_icon.isEmpty()) {
-        TextActionButton::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor bg = backgroundColor();
-    if (bg.alpha() > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(bg);
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    const qreal zoom = ZoomScope::zoomFor(this);
-    const QFont font = TextStyle { kTextPx, 600, 0.2, 1.4, {} }.font(zoom);
-    const QFontMetricsF metrics(font);
-    const QColor color = m_color();
-    const qreal iconSize = kTextPx * zoom;
-    const qreal x = (width() - iconRoom() - metrics.horizontalAdvance(text())) / 2;
-    Icon::paint(p, m_icon, color, QRectF(x, (height() - iconSize) / 2, iconSize, iconSize));
-    p.setFont(font);
-    p.setPen(color);
-    p.drawText(QRectF(x + iconRoom(), 0, width() - x - iconRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
+} // namespace
 
 // The draft card: its field is the page's, its controls follow busy.
 class ReviewDraftCard : public ElegantCard
@@ -183,14 +149,14 @@ public:
         m_approve = new PrimaryButton(QStringLiteral("Approve & post"), [act] { act(Approve); });
         m_approve->setObjectName(QStringLiteral("approveReview"));
         // Accent while it can run, tertiary while an action is under way.
-        m_regenerate = new ReviewTextAction(
+        m_regenerate = reviewTextAction(
             QStringLiteral("Regenerate"), QStringLiteral("refresh-cw"),
             [this] {
                 return m_regenerate && !m_regenerate->isEnabled() ? AppTheme::txtTertiary() : AppTheme::accent();
             },
             [act] { act(Regenerate); });
         m_regenerate->setObjectName(QStringLiteral("regenerateReview"));
-        m_skip = new ReviewTextAction(
+        m_skip = reviewTextAction(
             QStringLiteral("Skip"), QString(),
             [this] { return m_skip && !m_skip->isEnabled() ? AppTheme::txtTertiary() : AppTheme::txtSecondary(); },
             [act] { act(Skip); });
@@ -214,8 +180,8 @@ public:
 private:
     QPlainTextEdit *m_field = nullptr;
     PrimaryButton *m_approve = nullptr;
-    ReviewTextAction *m_regenerate = nullptr;
-    ReviewTextAction *m_skip = nullptr;
+    TextActionButton *m_regenerate = nullptr;
+    TextActionButton *m_skip = nullptr;
 };
 
 ReviewDetailPage::ReviewDetailPage(const PageContext &context, QString provider, QString reviewId, QWidget *parent)
@@ -354,7 +320,7 @@ QList<KeyedColumn::Entry> ReviewDetailPage::sections(const Review &review)
         if (review.vendorUrl && !review.vendorUrl->isEmpty()) {
             // The review on the platform itself, in the browser; an address
             // that does not parse, or one the opener refuses, does nothing.
-            auto *open = new ReviewTextAction(
+            auto *open = reviewTextAction(
                 QStringLiteral("Open on ") + reviewdraft::providerDisplayName(review.provider), QStringLiteral("link"),
                 [] { return AppTheme::accent(); },
                 [url = *review.vendorUrl] {

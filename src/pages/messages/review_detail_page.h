@@ -13,31 +13,6 @@ class QPlainTextEdit;
 class ReviewDraftCard;
 class SingleEntityScreenContext;
 
-// The review cards' low-emphasis actions: the text, led by a Lucide icon
-// when one is named, both in the colour the action is in now (an action
-// reads grey while it cannot run).
-class ReviewTextAction : public TextActionButton
-{
-public:
-    ReviewTextAction(const QString &text, QString icon, std::function<QColor()> color, std::function<void()> onPressed);
-
-    QString icon() const { return m_icon; }
-    QColor color() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // The kit's text action size.
-    static constexpr qreal kTextPx = 14;
-
-    qreal iconRoom() const;
-
-    QString m_icon;
-    std::function<QColor()> m_color;
-};
-
 // One customer review with the reply the assistant drafted for it: the
 // draft is posted as edited, skipped, or drafted again, each straight to
 // the draft's pending action. While a review is shown the assistant is

@@ -426,6 +426,18 @@ void TextActionButton::setFontPx(qreal px, int weight)
     updateGeometry();
 }
 
+void TextActionButton::setIcon(const QString &name)
+{
+    m_icon = name;
+    updateGeometry();
+    update();
+}
+
+qreal TextActionButton::iconRoom() const
+{
+    return m_icon.isEmpty() ? 0 : (m_fontPx + 6) * ZoomScope::zoomFor(this);
+}
+
 QFont TextActionButton::font() const
 {
     return TextStyle { m_fontPx, m_fontWeight, 0.2, 1.4, {} }.font(ZoomScope::zoomFor(this));
@@ -446,7 +458,7 @@ QSize TextActionButton::sizeHint() const
 {
     const qreal z = ZoomScope::zoomFor(this);
     const QFontMetricsF m(font());
-    return QSize(int(std::ceil(m.horizontalAdvance(m_text) + (m_padding.left() + m_padding.right()) * z)),
+    return QSize(int(std::ceil(m.horizontalAdvance(m_text) + iconRoom() + (m_padding.left() + m_padding.right()) * z)),
         int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
 }
 
@@ -466,9 +478,18 @@ void TextActionButton::paintEvent(QPaintEvent *)
         const qreal r = Theme::px(m_radius, this);
         p.drawRoundedRect(QRectF(rect()), r, r);
     }
+    const QColor color = m_color();
     p.setFont(font());
-    p.setPen(m_color());
-    p.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    p.setPen(color);
+    if (m_icon.isEmpty()) {
+        p.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+        return;
+    }
+    const QFontMetricsF metrics(font());
+    const qreal iconSize = m_fontPx * ZoomScope::zoomFor(this);
+    const qreal x = (width() - iconRoom() - metrics.horizontalAdvance(m_text)) / 2;
+    Icon::paint(p, m_icon, color, QRectF(x, (height() - iconSize) / 2, iconSize, iconSize));
+    p.drawText(QRectF(x + iconRoom(), 0, width() - x - iconRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
 // --- CleanButton ---

@@ -144,7 +144,11 @@ public:
     void setHoverColor(const QColor &color);
     void setBorderRadius(qreal radius);
     void setFontPx(qreal px, int weight);
+    // A Lucide icon before the text, at the text's size and in its colour.
+    void setIcon(const QString &name);
+    QString icon() const { return m_icon; }
 
+    QColor color() const { return m_color(); }
     QColor backgroundColor() const;
     QSize sizeHint() const override;
 
@@ -154,8 +158,10 @@ protected:
 
 private:
     QFont font() const;
+    qreal iconRoom() const;
 
     QString m_text;
+    QString m_icon;
     QMargins m_padding { 16, 8, 16, 8 };
     QColor m_pressedColor = QColor::fromRgba(qRgba(0x6A, 0x3D, 0x94, 38));
     QColor m_hoverColor = QColor::fromRgba(qRgba(0x3D, 0x4A, 0x94, 26));

@@ -3,6 +3,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
+#include "widgets/page/page_reloads.h"
 
 #include <QVBoxLayout>
 
@@ -31,22 +32,16 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     connect(resource, &ResourceBase::changed, this, &DetailPageBase::republish);
-    if (m_spec.refreshCounter) {
-        m_counter = m_spec.refreshCounter(m_context.refreshBus);
-        connect(&m_context.refreshBus, &EntityRefreshBus::changed, this, [this] {
-            const int now = m_spec.refreshCounter(m_context.refreshBus);
-            if (now == m_counter)
-                return;
-            m_counter = now;
-            reload();
-        });
-    }
+    if (m_spec.refreshCounter)
+        reloadWhenCounterMoves(this, m_context.refreshBus, m_spec.refreshCounter, [this] { reload(); });
+    if (m_spec.pullToRefresh)
+        m_pull = new FramePull(this, m_frame, [this] { return pulled(); });
     resource->load();
 }
 
 PullToRefresh *DetailPageBase::pull() const
 {
-    return m_pull;
+    return m_pull ? m_pull->pull() : nullptr;
 }
 
 void DetailPageBase::reload()
@@ -55,38 +50,21 @@ void DetailPageBase::reload()
         m_resource->reload();
 }
 
-void DetailPageBase::showEvent(QShowEvent *event)
+QCoro::Task<void> DetailPageBase::pulled()
 {
-    QWidget::showEvent(event);
-    // The frame may have changed its layout (and its scroll area) first.
-    attachPull();
-}
-
-void DetailPageBase::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    attachPull();
-}
-
-void DetailPageBase::attachPull()
-{
-    if (!m_spec.pullToRefresh || !m_frame)
-        return;
-    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this]() -> QCoro::Task<void> {
-        QPointer<ResourceBase> resource = m_resource;
-        if (!resource)
-            return untilSettled(resource);
-        // A record not shown yet (a failure, say) is loaded again as Retry does.
-        const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
-        if (shown && !m_spec.pullShowsPlaceholder) {
-            resource->reload();
-            return untilSettled(resource);
-        }
-        // The placeholder takes the place of the area the pull is on, and
-        // the pull with it: it is done once the read has started.
-        resource->retry();
-        return untilSettled(nullptr);
-    });
+    QPointer<ResourceBase> resource = m_resource;
+    if (!resource)
+        return untilSettled(resource);
+    // A record not shown yet (a failure, say) is loaded again as Retry does.
+    const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
+    if (shown && !m_spec.pullShowsPlaceholder) {
+        resource->reload();
+        return untilSettled(resource);
+    }
+    // The placeholder takes the place of the area the pull is on, and
+    // the pull with it: it is done once the read has started.
+    resource->retry();
+    return untilSettled(nullptr);
 }
 
 void DetailPageBase::republish()
@@ -95,5 +73,6 @@ void DetailPageBase::republish()
     m_frame->setActions(m_spec.actions ? m_spec.actions() : QList<QAction *> {});
     m_frame->refresh();
     // The frame's scroll area may have come with the record.
-    attachPull();
+    if (m_pull)
+        m_pull->attach();
 }

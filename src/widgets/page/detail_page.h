@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class FramePull;
 class PullToRefresh;
 
 // The frame side of a detail page: the title and actions follow the
@@ -49,20 +50,16 @@ protected:
     void attach(ResourceBase *resource, Frame frame);
     // The title and actions again (the page's own state changed).
     void republish();
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
     const PageContext &m_context;
 
 private:
-    // Puts the pull on the scroll area the frame shows now.
-    void attachPull();
+    QCoro::Task<void> pulled();
 
     ResourceBase *m_resource = nullptr;
     Frame m_spec;
     PageFrame *m_frame = nullptr;
-    QPointer<PullToRefresh> m_pull;
-    int m_counter = 0;
+    FramePull *m_pull = nullptr;
 };
 
 // A page showing one record: a header and sections drawn from it by key,

@@ -16,6 +16,7 @@
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_reloads.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -308,7 +309,13 @@ void ListPageBase::attach(PagedResourceBase *resource)
         layout->addWidget(m_footerHolder);
         connect(resource, &ResourceBase::changed, this, &ListPageBase::followPages);
     }
-    attachPull();
+    if (m_spec.pullToRefresh)
+        new FramePull(this, m_frame, [this] {
+            refreshRows();
+            if (m_spec.onRefresh)
+                m_spec.onRefresh();
+            return nothingToWait();
+        });
     connect(resource, &PagedResourceBase::rowsAppended, this, &ListPageBase::itemsChanged);
     connect(resource, &PagedResourceBase::rowsReset, this, &ListPageBase::itemsChanged);
     resource->load();
@@ -434,28 +441,13 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
 void ListPageBase::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The frame may have changed its layout (and its scroll area) first.
-    attachPull();
     followComposer();
 }
 
 void ListPageBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    attachPull();
     followComposer();
-}
-
-void ListPageBase::attachPull()
-{
-    if (!m_spec.pullToRefresh)
-        return;
-    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
-        refreshRows();
-        if (m_spec.onRefresh)
-            m_spec.onRefresh();
-        return nothingToWait();
-    });
 }
 
 void ListPageBase::followComposer()

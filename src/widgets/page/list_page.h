@@ -19,7 +19,6 @@
 
 class PageFrame;
 class PageSearchField;
-class PullToRefresh;
 class QuestionPill;
 class PaginationFooter;
 class ElegantSegmentedControlBase;
@@ -238,8 +237,6 @@ private:
     void applySearch(const QString &text);
     // The composer's room follows the window's layout.
     void followComposer();
-    // Puts the pull on the scroll area the frame shows now.
-    void attachPull();
     QWidget *buildChips();
     QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
@@ -254,8 +251,6 @@ private:
     PageSearchField *m_search = nullptr;
     ElegantSegmentedControlBase *m_chips = nullptr;
     QList<QuestionPill *> m_pills;
-    // Lives on the frame's scroll area, which a change of layout replaces.
-    QPointer<PullToRefresh> m_pull;
     QWidget *m_footerHolder = nullptr;
     PaginationFooter *m_footer = nullptr;
     qint64 m_footerPage = 0;

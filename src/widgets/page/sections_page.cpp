@@ -4,6 +4,7 @@
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/resource_state_rows.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/page_reloads.h"
 
 #include <QVBoxLayout>
 
@@ -23,16 +24,10 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
-    if (m_spec.refreshCounter) {
-        m_counter = m_spec.refreshCounter(m_context.refreshBus);
-        connect(&m_context.refreshBus, &EntityRefreshBus::changed, this, [this] {
-            const int now = m_spec.refreshCounter(m_context.refreshBus);
-            if (now == m_counter)
-                return;
-            m_counter = now;
-            reload();
-        });
-    }
+    if (m_spec.refreshCounter)
+        reloadWhenCounterMoves(this, m_context.refreshBus, m_spec.refreshCounter, [this] { reload(); });
+    if (m_spec.pullToRefresh)
+        m_pull = new FramePull(this, m_frame, [this] { return pulled(); });
     if (m_spec.screenSnapshot && m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(
             this, m_context.screenContext, m_spec.screenSnapshot, m_spec.screenRoute);
@@ -82,7 +77,7 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
 
 PullToRefresh *SectionsPage::pull() const
 {
-    return m_pull;
+    return m_pull ? m_pull->pull() : nullptr;
 }
 
 void SectionsPage::reload()
@@ -104,24 +99,13 @@ void SectionsPage::refresh()
     if (m_spec.actions)
         m_frame->setActions(m_spec.actions());
     m_frame->refresh();
-    attachPull();
+    if (m_pull)
+        m_pull->attach();
 }
 
 QStringList SectionsPage::shownKeys() const
 {
     return m_frame->shownKeys();
-}
-
-void SectionsPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    attachPull();
-}
-
-void SectionsPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    attachPull();
 }
 
 namespace {
@@ -135,15 +119,11 @@ QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
 
 } // namespace
 
-void SectionsPage::attachPull()
+QCoro::Task<void> SectionsPage::pulled()
 {
-    if (!m_spec.pullToRefresh || !m_frame)
-        return;
-    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this]() -> QCoro::Task<void> {
-        QList<QPointer<ResourceBase>> resources;
-        for (const Entry &section : m_sections)
-            resources.append(section.resource);
-        reload();
-        return untilAnswered(resources);
-    });
+    QList<QPointer<ResourceBase>> resources;
+    for (const Entry &section : m_sections)
+        resources.append(section.resource);
+    reload();
+    return untilAnswered(resources);
 }

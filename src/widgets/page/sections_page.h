@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class FramePull;
 class PullToRefresh;
 class ScreenContextRegistrar;
 struct ScreenSnapshot;
@@ -113,10 +114,6 @@ public:
     // The keys of the rows shown, in order.
     QStringList shownKeys() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     struct Entry
     {
@@ -132,13 +129,12 @@ private:
 
     void add(Entry entry);
     QList<KeyedColumn::Entry> content() const;
-    void attachPull();
+    QCoro::Task<void> pulled();
 
     const PageContext &m_context;
     Spec m_spec;
     std::vector<Entry> m_sections;
     PageFrame *m_frame = nullptr;
-    QPointer<PullToRefresh> m_pull;
+    FramePull *m_pull = nullptr;
     std::unique_ptr<ScreenContextRegistrar> m_screen;
-    int m_counter = 0;
 };
