@@ -1,6 +1,7 @@
 #include "models/pagination/paginated_response.h"
 #include "models/pagination/pagination_params.h"
 #include "models/pagination/pagination_state.h"
+#include "models/pagination/whole_page.h"
 #include "record_test_support.h"
 #include "utils/json_reader.h"
 
@@ -102,6 +103,23 @@ TEST(PaginationEnvelope, FailedReadAnswersWithTheAskedPage)
     const auto page = PaginatedResponse<QString>::emptyFor(PaginationParams { 3, 25 });
     EXPECT_TRUE(page.isEmpty());
     EXPECT_EQ(page.pagination, (PaginationMeta { 3, 25, 0, 0, false, false }));
+}
+
+TEST(PaginationEnvelope, AWholeListIsOneLastPage)
+{
+    const struct
+    {
+        QList<QString> items;
+        PaginationMeta meta;
+    } cases[] = {
+        { {}, { 1, 0, 0, 1, false, false } },
+        { { "a", "b", "c" }, { 1, 3, 3, 1, false, false } },
+    };
+    for (const auto &each : cases) {
+        const auto page = pagination::wholePage(each.items);
+        EXPECT_EQ(page.items, each.items);
+        EXPECT_EQ(page.pagination, each.meta);
+    }
 }
 
 TEST(PaginationValues, EqualityHashAndTextForms)

@@ -27,6 +27,43 @@ SubjectReportRow subject(const char *id, std::optional<QString> state, std::opti
 
 } // namespace
 
+TEST(ReportRules, EachKindHasItsOwnWords)
+{
+    const struct
+    {
+        ReportsKind kind;
+        const char *name;
+        const char *route;
+        const char *title;
+        const char *introId;
+        const char *emptyStart;
+    } cases[] = {
+        { ReportsKind::subjects, "subjects", "/reports/by-subject", "Subjects I'm Tracking", "reports.by-subject",
+            "I'll have your first reports here" },
+        { ReportsKind::goals, "goals", "/reports/by-goal", "Goals we are pursuing", "reports.by-goal",
+            "I'll have your first reports here" },
+        { ReportsKind::mentions, "mentions", "/reports/mentions", "Your digital Mentions", "reports.mentions",
+            "No mentions dossiers yet." },
+        { ReportsKind::socialMedia, "socialMedia", "/reports/social", "Your Social Media", "reports.social",
+            "No audits yet." },
+        // A value no kind has reads as the last kind.
+        { static_cast<ReportsKind>(9), "socialMedia", "/reports/social", "Your Social Media", "reports.social",
+            "No audits yet." },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(kindName(each.kind), each.name);
+        EXPECT_EQ(routeOf(each.kind), each.route);
+        EXPECT_EQ(titleOf(each.kind), each.title);
+        EXPECT_EQ(introIdOf(each.kind), each.introId);
+        EXPECT_TRUE(emptyText(each.kind).startsWith(QString::fromUtf8(each.emptyStart)));
+        EXPECT_FALSE(introDescription(each.kind).isEmpty());
+        EXPECT_FALSE(introExample(each.kind).isEmpty());
+    }
+    EXPECT_NE(introDescription(ReportsKind::subjects), introDescription(ReportsKind::goals));
+    EXPECT_TRUE(introExample(ReportsKind::socialMedia).startsWith(QStringLiteral("Start of the month — ")));
+}
+
 TEST(ReportRules, StripTextsAndCategories)
 {
     struct Case

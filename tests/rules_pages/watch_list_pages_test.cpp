@@ -94,6 +94,38 @@ TEST_F(WatchListPagesTest, SourcesAreAskedForOnceByProviderAndSearchedByHeadingP
     }));
 }
 
+TEST_F(WatchListPagesTest, ATapOpensASourcesDetailsAndASecondClosesThem)
+{
+    InputStreamsPage *page = openSources();
+    const auto card = [page](const char *id) {
+        ElegantCard *found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = shown<ElegantCard>(page, QStringLiteral("stream:") + id)); }));
+        return found;
+    };
+    EXPECT_EQ(card("src-ig")->findChild<QWidget *>("detailGrid"), nullptr);
+    QTest::mouseClick(card("src-ig"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return card("src-ig")->findChild<QWidget *>("detailGrid"); }));
+    const struct
+    {
+        const char *label;
+        const char *value;
+    } lines[] = {
+        { "Source", "harbourstreet" },
+        { "Cadence", "60 min" },
+        { "Tags", "social, own" },
+        { "Anchored to", "Harbour Street" },
+    };
+    for (const auto &line : lines) {
+        ElegantLabel *value = labelNamed(card("src-ig"), QStringLiteral("detail:") + line.label);
+        ASSERT_NE(value, nullptr) << line.label;
+        EXPECT_EQ(value->text(), line.value);
+    }
+    EXPECT_EQ(card("src-x")->findChild<QWidget *>("detailGrid"), nullptr) << "only the tapped row opens";
+
+    QTest::mouseClick(card("src-ig"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return card("src-ig")->findChild<QWidget *>("detailGrid") == nullptr; }));
+}
+
 TEST_F(WatchListPagesTest, RowActionsPatchTheSourceAndMoveTheBusOnlyWhenTheyWentThrough)
 {
     InputStreamsPage *page = openSources();

@@ -37,6 +37,12 @@ TEST(TeamPermissions, TheCatalogShowsEveryKeyOnceInItsNineGroups)
     }
     EXPECT_EQ(sizes, (QList<int> { 8, 4, 4, 10, 11, 2, 10, 4, 2 }));
     EXPECT_EQ(allKeys().size(), 55);
+    // Kept and sent in the member record's order, which is not the catalog's.
+    EXPECT_EQ(
+        allKeys().mid(0, 4), (QStringList { "ai_chat", "content_management", "content_approval", "team_management" }));
+    EXPECT_EQ(allKeys().indexOf("analytics_access") + 1, allKeys().indexOf("analytics_export"));
+    EXPECT_EQ(allKeys().indexOf("analytics_export") + 1, allKeys().indexOf("social_media_management"));
+    EXPECT_EQ(allKeys().last(), "leader_support_manage");
     EXPECT_EQ(shown, QSet<QString>(allKeys().cbegin(), allKeys().cend()));
 }
 

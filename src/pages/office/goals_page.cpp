@@ -13,7 +13,6 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
@@ -333,11 +332,8 @@ QCoro::Task<void> GoalsPage::openMenu(Goal goal, QPointer<QWidget> button)
     QPointer<GoalsPage> self(this);
     if (!button || m_busy.contains(goal.id))
         co_return;
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    QList<ElegantPopupItem<int>> items;
-    items.append(ElegantPopupItem<int> { 0, QStringLiteral("Delete"), {}, {}, true, true, false });
-    const std::optional<int> picked = co_await chooseElegantPopup<int>(button, items, options);
+    const QList<officepieces::MenuChoice> choices { { 0, QStringLiteral("Delete"), true } };
+    const std::optional<int> picked = co_await officepieces::chooseAction(button, choices);
     if (!self || picked != 0)
         co_return;
     co_await deleteGoal(goal);

@@ -2,10 +2,11 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
-#include "widgets/page/list_page.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -71,6 +72,67 @@ bool nameMatches(const QString &name, const ListQuery &query)
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
+}
+
+ListPageBase::Spec namedListSpec(const NamedListWords &words, std::function<bool()> nothingLoaded)
+{
+    ListPageBase::Spec spec;
+    spec.title = words.title;
+    spec.searchHint = words.searchHint;
+    spec.debounce = std::chrono::milliseconds(0);
+    spec.skeletonRows = 5;
+    spec.pullToRefresh = true;
+    spec.failure.title = words.failureTitle;
+    spec.intro = words.intro;
+    spec.empty = [words, nothingLoaded = std::move(nothingLoaded)](const ListQuery &) -> QWidget * {
+        if (nothingLoaded()) {
+            auto *card = new ElegantEmptyState(words.emptyGlyph, words.emptyTitle, words.emptyBody);
+            card->setObjectName(words.emptyObject);
+            return card;
+        }
+        return noMatches();
+    };
+    return spec;
+}
+
+void showSearchWhenFilled(QWidget *searchField, ResourceState state, bool filled)
+{
+    if (searchField)
+        searchField->setVisible(state == ResourceState::Ready && filled);
+}
+
+void addSummary(QVBoxLayout *column, const QString &text)
+{
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return;
+    auto *summary = kit::text(TextRole::BodyMedium, shown, [] { return AppTheme::txtSecondary(); });
+    summary->setWordWrap(true);
+    summary->setMaxLines(2);
+    column->addWidget(summary);
+}
+
+QCoro::Task<std::optional<int>> chooseAction(QPointer<QWidget> button, QList<MenuChoice> choices)
+{
+    if (!button)
+        co_return std::nullopt;
+    QList<ElegantPopupItem<int>> items;
+    for (const MenuChoice &choice : choices)
+        items.append({ choice.action, choice.label, {}, {}, true, choice.destructive, false });
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    co_return co_await chooseElegantPopup<int>(button, items, options);
+}
+
+ElegantConfirmOptions removeQuestion(const QString &name, const QString &body)
+{
+    ElegantConfirmOptions ask;
+    ask.title = QStringLiteral("Remove ") + name + u'?';
+    ask.body = body;
+    ask.confirmLabel = QStringLiteral("Remove");
+    ask.cancelLabel = QStringLiteral("Keep it");
+    ask.destructive = true;
+    return ask;
 }
 
 } // namespace officepieces

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "theme/ui/elegant_dialogs.h"
+#include "widgets/page/list_page.h"
+
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ElegantToneChip;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 class TextActionButton;
-struct ListQuery;
 
 // What the goals, projects and check-ins lists draw alike.
 namespace officepieces {
@@ -34,5 +38,63 @@ QWidget *noMatches();
 bool nameMatches(const QString &name, const ListQuery &query);
 // Wraps the name of a record the user picked between straight quotes.
 QString quoted(const QString &name);
+
+// The words of a list of named records the service sends whole (projects,
+// check-ins): its title, search hint and failure title, its introduction
+// card, and the card it shows when nothing is there yet.
+struct NamedListWords
+{
+    QString title;
+    QString searchHint;
+    QString failureTitle;
+    QWidget *intro = nullptr;
+    char32_t emptyGlyph = 0;
+    QString emptyTitle;
+    QString emptyBody;
+    QString emptyObject;
+};
+// Such a list searched as typed, pulled to read again, five placeholder rows
+// while it loads; its empty card when nothing loaded, else noMatches.
+ListPageBase::Spec namedListSpec(const NamedListWords &words, std::function<bool()> nothingLoaded);
+
+// Such a list's rows, read whole, keyed by id and searched by name.
+template<typename T>
+typename ListPage<T>::Rows namedRows(
+    std::function<QCoro::Task<PaginatedResponse<T>>()> fetch, std::function<QWidget *(const T &)> row)
+{
+    typename ListPage<T>::Rows rows;
+    rows.pageSize = 100;
+    rows.fetch = [fetch = std::move(fetch)](PaginationParams, const ListQuery &) { return fetch(); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const T &item) { return item.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [row = std::move(row)](const T &item, ListRowState) { return row(item); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.matches = [](const T &item, const ListQuery &query) { return nameMatches(item.name, query); };
+    return rows;
+}
+
+// The search field shows only over a list that loaded with something in it.
+void showSearchWhenFilled(QWidget *searchField, ResourceState state, bool filled);
+
+// A row's own words under its head, two lines at most; nothing when blank.
+void addSummary(QVBoxLayout *column, const QString &text);
+
+// One action a row's menu offers: its number and its words.
+struct MenuChoice
+{
+    int action = 0;
+    QString label;
+    bool destructive = false;
+};
+// The menu under a row's button, aligned to its end: the action picked, none
+// when it is dismissed or the button has gone.
+QCoro::Task<std::optional<int>> chooseAction(QPointer<QWidget> button, QList<MenuChoice> choices);
+
+// The question before removing the record named `name` (already quoted).
+ElegantConfirmOptions removeQuestion(const QString &name, const QString &body);
 
 } // namespace officepieces

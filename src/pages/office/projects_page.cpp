@@ -1,15 +1,14 @@
 #include "pages/office/projects_page.h"
 
+#include "models/pagination/whole_page.h"
 #include "pages/office/office_pieces.h"
 #include "services/documents/manuscript_editor_session.h"
 #include "services/work/projects_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
@@ -25,11 +24,8 @@ namespace projects_page {
 QCoro::Task<PaginatedResponse<Project>> fetchProjects(DioClient *http)
 {
     ProjectsService projects(*http);
-    const QList<Project> all = co_await projects.listProjects();
-    PaginatedResponse<Project> page;
-    page.items = all;
-    page.pagination = PaginationMeta { 1, qint64(all.size()), qint64(all.size()), 1, false, false };
-    co_return page;
+    QList<Project> all = co_await projects.listProjects();
+    co_return pagination::wholePage<Project>(std::move(all));
 }
 
 QString actionLabel(ProjectsPage::Action action)
@@ -122,40 +118,26 @@ QString ProjectsPage::detailsLine(const Project &project)
 
 ListPageBase::Spec ProjectsPage::spec(ProjectsPage *page)
 {
-    Spec spec;
-    spec.title = QStringLiteral("Projects");
-    spec.searchHint = QStringLiteral("Search your projects");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.skeletonRows = 5;
-    spec.pullToRefresh = true;
-    spec.failure.title = QStringLiteral("I couldn't load your projects");
-    spec.intro = new PageIntroCard(QStringLiteral("projects"), QStringLiteral("Projects"),
+    officepieces::NamedListWords words;
+    words.title = QStringLiteral("Projects");
+    words.searchHint = QStringLiteral("Search your projects");
+    words.failureTitle = QStringLiteral("I couldn't load your projects");
+    words.intro = new PageIntroCard(QStringLiteral("projects"), QStringLiteral("Projects"),
         QStringLiteral("Projects are bounded pieces of work with a clear finish line. Deliverables, launches, events. "
                        "Anything you and I are working toward together that has a done state."),
         QStringLiteral("What are"), QStringLiteral("Redesign the product page by end of August."));
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.empty = [page](const ListQuery &) -> QWidget * {
-        if (page->items().isEmpty()) {
-            auto *card = new ElegantEmptyState(U'▣', QStringLiteral("No projects yet"),
-                QStringLiteral("Ask me in chat to set up a project for any piece of work you want to track to "
-                               "completion."));
-            card->setObjectName(QStringLiteral("projectsEmpty"));
-            return card;
-        }
-        return officepieces::noMatches();
-    };
-    return spec;
+    words.emptyGlyph = U'▣';
+    words.emptyTitle = QStringLiteral("No projects yet");
+    words.emptyBody
+        = QStringLiteral("Ask me in chat to set up a project for any piece of work you want to track to completion.");
+    words.emptyObject = QStringLiteral("projectsEmpty");
+    return officepieces::namedListSpec(words, [page] { return page->items().isEmpty(); });
 }
 
 ListPage<Project>::Rows ProjectsPage::rows(ProjectsPage *page)
 {
-    Rows rows;
-    rows.pageSize = 100;
-    rows.fetch = [page](PaginationParams, const ListQuery &) { return fetchProjects(&page->m_context.http); };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.id = [](const Project &project) { return project.id; };
+    Rows rows = officepieces::namedRows<Project>([page] { return fetchProjects(&page->m_context.http); },
+        [page](const Project &project) { return page->row(project); });
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint = [](const Project &project) {
@@ -163,21 +145,12 @@ ListPage<Project>::Rows ProjectsPage::rows(ProjectsPage *page)
             + u'|' + detailsLine(project) + (project.hasManuscript ? u'm' : u'-'))
             .toUtf8();
     };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.row = [page](const Project &project, ListRowState) { return page->row(project); };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.matches
-        = [](const Project &project, const ListQuery &query) { return officepieces::nameMatches(project.name, query); };
     return rows;
 }
 
 void ProjectsPage::itemsShown()
 {
-    // The search only over a list that loaded with something in it.
-    if (searchField())
-        searchField()->setVisible(resource()->state() == ResourceState::Ready && !items().isEmpty());
+    officepieces::showSearchWhenFilled(searchField(), resource()->state(), !items().isEmpty());
 }
 
 QWidget *ProjectsPage::row(const Project &project)
@@ -198,13 +171,7 @@ QWidget *ProjectsPage::row(const Project &project)
     manage->setOnPressed(
         [this, project, manage] { detachTask(openMenu(project, QPointer<QWidget>(manage)), this, "a project menu"); });
     titleLine->addWidget(manage, 0, Qt::AlignTop);
-    const QString brief = project.brief.value_or(QString()).trimmed();
-    if (!brief.isEmpty()) {
-        auto *shown = kit::text(TextRole::BodyMedium, brief, [] { return AppTheme::txtSecondary(); });
-        shown->setWordWrap(true);
-        shown->setMaxLines(2);
-        column->addWidget(shown);
-    }
+    officepieces::addSummary(column, project.brief.value_or(QString()));
     const QString details = detailsLine(project);
     if (!details.isEmpty()) {
         auto *line = kit::text(TextRole::BodySmall, details, [] { return AppTheme::txtTertiary(); });
@@ -232,14 +199,10 @@ void ProjectsPage::openStudio(const Project &project)
 QCoro::Task<void> ProjectsPage::openMenu(Project project, QPointer<QWidget> button)
 {
     QPointer<ProjectsPage> self(this);
-    if (!button)
-        co_return;
-    QList<ElegantPopupItem<int>> items;
+    QList<officepieces::MenuChoice> choices;
     for (const Action action : actionsFor(project.status))
-        items.append({ int(action), actionLabel(action), {}, {}, true, action == Action::remove, false });
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    const std::optional<int> picked = co_await chooseElegantPopup<int>(button, items, options);
+        choices.append({ int(action), actionLabel(action), action == Action::remove });
+    const std::optional<int> picked = co_await officepieces::chooseAction(button, choices);
     if (!self || !picked)
         co_return;
     const Action action = Action(*picked);
@@ -251,12 +214,8 @@ QCoro::Task<void> ProjectsPage::act(Project project, Action action)
     QPointer<ProjectsPage> self(this);
     const QString name = officepieces::quoted(project.name);
     if (action == Action::remove) {
-        ElegantConfirmOptions ask;
-        ask.title = QStringLiteral("Remove ") + name + u'?';
-        ask.body = QStringLiteral("I'll remove this project. This cannot be undone.");
-        ask.confirmLabel = QStringLiteral("Remove");
-        ask.cancelLabel = QStringLiteral("Keep it");
-        ask.destructive = true;
+        const ElegantConfirmOptions ask
+            = officepieces::removeQuestion(name, QStringLiteral("I'll remove this project. This cannot be undone."));
         const std::optional<bool> answer = co_await showElegantConfirm(this, ask);
         if (!self || answer != true)
             co_return;

@@ -1,14 +1,13 @@
 #include "pages/office/routines_page.h"
 
+#include "models/pagination/whole_page.h"
 #include "pages/office/office_pieces.h"
 #include "services/work/routines_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
@@ -25,11 +24,8 @@ namespace routines_page {
 QCoro::Task<PaginatedResponse<Routine>> fetchRoutines(DioClient *http)
 {
     RoutinesService routines(*http);
-    const QList<Routine> all = co_await routines.listRoutines();
-    PaginatedResponse<Routine> page;
-    page.items = all;
-    page.pagination = PaginationMeta { 1, qint64(all.size()), qint64(all.size()), 1, false, false };
-    co_return page;
+    QList<Routine> all = co_await routines.listRoutines();
+    co_return pagination::wholePage<Routine>(std::move(all));
 }
 
 QString routineActionLabel(RoutinesPage::Action action)
@@ -137,39 +133,25 @@ QString RoutinesPage::scheduleLine(const Routine &routine, const QDateTime &now)
 
 ListPageBase::Spec RoutinesPage::spec(RoutinesPage *page)
 {
-    Spec spec;
-    spec.title = QStringLiteral("Scheduled check-ins");
-    spec.searchHint = QStringLiteral("Search your check-ins");
-    spec.debounce = std::chrono::milliseconds(0);
-    spec.skeletonRows = 5;
-    spec.pullToRefresh = true;
-    spec.failure.title = QStringLiteral("I couldn't load your check-ins");
-    spec.intro = new PageIntroCard(QStringLiteral("routines"), QStringLiteral("Scheduled check-ins"),
+    officepieces::NamedListWords words;
+    words.title = QStringLiteral("Scheduled check-ins");
+    words.searchHint = QStringLiteral("Search your check-ins");
+    words.failureTitle = QStringLiteral("I couldn't load your check-ins");
+    words.intro = new PageIntroCard(QStringLiteral("routines"), QStringLiteral("Scheduled check-ins"),
         QStringLiteral("I run these check-ins for you automatically. Pause any of them whenever you want."),
         QStringLiteral("What are"),
         QStringLiteral("Every morning at 7, pull the overnight numbers and flag anything odd."));
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    spec.empty = [page](const ListQuery &) -> QWidget * {
-        if (page->items().isEmpty()) {
-            auto *card = new ElegantEmptyState(U'◷', QStringLiteral("No check-ins running yet"),
-                QStringLiteral("Ask me in chat to run something on a schedule and it will show up here."));
-            card->setObjectName(QStringLiteral("routinesEmpty"));
-            return card;
-        }
-        return officepieces::noMatches();
-    };
-    return spec;
+    words.emptyGlyph = U'◷';
+    words.emptyTitle = QStringLiteral("No check-ins running yet");
+    words.emptyBody = QStringLiteral("Ask me in chat to run something on a schedule and it will show up here.");
+    words.emptyObject = QStringLiteral("routinesEmpty");
+    return officepieces::namedListSpec(words, [page] { return page->items().isEmpty(); });
 }
 
 ListPage<Routine>::Rows RoutinesPage::rows(RoutinesPage *page)
 {
-    Rows rows;
-    rows.pageSize = 100;
-    rows.fetch = [page](PaginationParams, const ListQuery &) { return fetchRoutines(&page->m_context.http); };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.id = [](const Routine &routine) { return routine.id; };
+    Rows rows = officepieces::namedRows<Routine>([page] { return fetchRoutines(&page->m_context.http); },
+        [page](const Routine &routine) { return page->row(routine); });
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint = [page](const Routine &routine) {
@@ -178,20 +160,12 @@ ListPage<Routine>::Rows RoutinesPage::rows(RoutinesPage *page)
             + routine.lastErrorMessage.value_or(QString()).trimmed() + (page->isBusy(routine.id) ? u'b' : u'-'))
             .toUtf8();
     };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.row = [page](const Routine &routine, ListRowState) { return page->row(routine); };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    rows.matches
-        = [](const Routine &routine, const ListQuery &query) { return officepieces::nameMatches(routine.name, query); };
     return rows;
 }
 
 void RoutinesPage::itemsShown()
 {
-    if (searchField())
-        searchField()->setVisible(resource()->state() == ResourceState::Ready && !items().isEmpty());
+    officepieces::showSearchWhenFilled(searchField(), resource()->state(), !items().isEmpty());
 }
 
 QWidget *RoutinesPage::row(const Routine &routine)
@@ -207,13 +181,7 @@ QWidget *RoutinesPage::row(const Routine &routine)
     manage->setOnPressed(
         [this, routine, manage] { detachTask(openMenu(routine, QPointer<QWidget>(manage)), this, "a check-in menu"); });
     titleLine->addWidget(manage, 0, Qt::AlignTop);
-    const QString description = routine.description.value_or(QString()).trimmed();
-    if (!description.isEmpty()) {
-        auto *shown = kit::text(TextRole::BodyMedium, description, [] { return AppTheme::txtSecondary(); });
-        shown->setWordWrap(true);
-        shown->setMaxLines(2);
-        column->addWidget(shown);
-    }
+    officepieces::addSummary(column, routine.description.value_or(QString()));
     auto *schedule = kit::text(
         TextRole::BodySmall, scheduleLine(routine, m_context.now()), [] { return AppTheme::txtTertiary(); });
     schedule->setObjectName(QStringLiteral("routineSchedule"));
@@ -232,14 +200,12 @@ QWidget *RoutinesPage::row(const Routine &routine)
 QCoro::Task<void> RoutinesPage::openMenu(Routine routine, QPointer<QWidget> button)
 {
     QPointer<RoutinesPage> self(this);
-    if (!button || isBusy(routine.id))
+    if (isBusy(routine.id))
         co_return;
-    QList<ElegantPopupItem<int>> items;
+    QList<officepieces::MenuChoice> choices;
     for (const Action action : actionsFor(routine.status))
-        items.append({ int(action), routineActionLabel(action), {}, {}, true, action == Action::remove, false });
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    const std::optional<int> picked = co_await chooseElegantPopup<int>(button, items, options);
+        choices.append({ int(action), routineActionLabel(action), action == Action::remove });
+    const std::optional<int> picked = co_await officepieces::chooseAction(button, choices);
     if (!self || !picked)
         co_return;
     const Action action = Action(*picked);
@@ -253,12 +219,9 @@ QCoro::Task<void> RoutinesPage::act(Routine routine, Action action)
         co_return;
     const QString name = officepieces::quoted(routine.name);
     if (action == Action::remove) {
-        ElegantConfirmOptions ask;
-        ask.title = QStringLiteral("Remove ") + name + u'?';
-        ask.body = QStringLiteral("I'll stop running this check-in. You can ask me to set it up again any time.");
-        ask.confirmLabel = QStringLiteral("Remove");
-        ask.cancelLabel = QStringLiteral("Keep it");
-        ask.destructive = true;
+        const QString body
+            = QStringLiteral("I'll stop running this check-in. You can ask me to set it up again any time.");
+        const ElegantConfirmOptions ask = officepieces::removeQuestion(name, body);
         const std::optional<bool> answer = co_await showElegantConfirm(this, ask);
         if (!self || answer != true || isBusy(routine.id))
             co_return;

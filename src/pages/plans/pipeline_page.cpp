@@ -1,5 +1,6 @@
 #include "pages/plans/pipeline_page.h"
 
+#include "models/pagination/whole_page.h"
 #include "pages/plans/plan_pieces.h"
 #include "services/http/dio_client.h"
 #include "services/scope_service.h"
@@ -23,12 +24,8 @@ QCoro::Task<PaginatedResponse<PipelineProspect>> fetchProspects(DioClient *http)
     ScopeService scope(*http);
     PipelineService pipeline(scope, *http);
     const PipelineData data = co_await pipeline.loadPipeline();
-    PaginatedResponse<PipelineProspect> page;
-    if (data.hasSalesSubject)
-        page.items = data.prospects;
-    const auto count = static_cast<qint64>(page.items.size());
-    page.pagination = PaginationMeta { 1, count, count, 1, false, false };
-    co_return page;
+    co_return pagination::wholePage<PipelineProspect>(
+        data.hasSalesSubject ? data.prospects : QList<PipelineProspect>());
 }
 
 QWidget *prospectSkeleton()

@@ -55,121 +55,105 @@ QString iso(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
+// Each kind's words, in the order of ReportsKind.
+struct KindWords
+{
+    const char *name, *route, *title, *introId, *introDescription, *introExample, *empty;
+};
+
+constexpr KindWords kKindWords[] = {
+    {
+        "subjects",
+        "/reports/by-subject",
+        "Subjects I'm Tracking",
+        "reports.by-subject",
+        "Daily, weekly and monthly memos I write you on each Subject you operate. Yesterday's "
+        "snapshot, last week's read, last month's wrap. Scroll to dig in.",
+        "Monday morning — open Vijayawada Central, scan last week's read, drill in if anything "
+        "shifted on the ground.",
+        "I'll have your first reports here every Monday morning. The Sunday cron sweeps your "
+        "goals and Subjects then.",
+    },
+    {
+        "goals",
+        "/reports/by-goal",
+        "Goals we are pursuing",
+        "reports.by-goal",
+        "Daily, weekly and monthly memos I write you on every Goal you're driving. Each card "
+        "shows the latest snapshot per period, with the older archive folded behind it.",
+        "Monday morning — open the Hire 3 senior ICs goal, scan last week's synth, drill in if "
+        "a hire is at risk.",
+        "I'll have your first reports here every Monday morning. The Sunday cron sweeps your "
+        "goals and Subjects then.",
+    },
+    {
+        "mentions",
+        "/reports/mentions",
+        "Your digital Mentions",
+        "reports.mentions",
+        "Every place I find you mentioned across news and social, gathered into one dossier. "
+        "Who talked about you, on which platform, and how the sentiment ran.",
+        "Friday afternoon — pull up the latest dossier, see which outlets and handles talked "
+        "about you this week and how the tone ran.",
+        "No mentions dossiers yet. Tap below to have me compile a fresh one. Anything I find "
+        "about you across news and social lands here.",
+    },
+    {
+        "socialMedia",
+        "/reports/social",
+        "Your Social Media",
+        "reports.social",
+        "Full audit of your social-media accounts — what's working, what's slipping, and how you "
+        "stack against the competitors I'm watching alongside you.",
+        "Start of the month — open the latest audit, see which accounts are pulling their weight "
+        "and which need attention against your competitors.",
+        "No audits yet. I run one when you ask, what's working on your accounts, what's slipping, "
+        "and how you stack against your competitors.",
+    },
+};
+
+// A value past the last kind reads as the last.
+const KindWords &wordsOf(ReportsKind kind)
+{
+    const auto at = static_cast<std::size_t>(kind);
+    return kKindWords[at < std::size(kKindWords) ? at : std::size(kKindWords) - 1];
+}
+
 } // namespace
 
 QString kindName(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("subjects");
-    case ReportsKind::goals:
-        return QStringLiteral("goals");
-    case ReportsKind::mentions:
-        return QStringLiteral("mentions");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("socialMedia");
+    return QString::fromUtf8(wordsOf(kind).name);
 }
 
 QString routeOf(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("/reports/by-subject");
-    case ReportsKind::goals:
-        return QStringLiteral("/reports/by-goal");
-    case ReportsKind::mentions:
-        return QStringLiteral("/reports/mentions");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("/reports/social");
+    return QString::fromUtf8(wordsOf(kind).route);
 }
 
 QString titleOf(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("Subjects I'm Tracking");
-    case ReportsKind::goals:
-        return QStringLiteral("Goals we are pursuing");
-    case ReportsKind::mentions:
-        return QStringLiteral("Your digital Mentions");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("Your Social Media");
+    return QString::fromUtf8(wordsOf(kind).title);
 }
 
 QString introIdOf(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("reports.by-subject");
-    case ReportsKind::goals:
-        return QStringLiteral("reports.by-goal");
-    case ReportsKind::mentions:
-        return QStringLiteral("reports.mentions");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("reports.social");
+    return QString::fromUtf8(wordsOf(kind).introId);
 }
 
 QString introDescription(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("Daily, weekly and monthly memos I write you on each Subject you operate. Yesterday's "
-                              "snapshot, last week's read, last month's wrap. Scroll to dig in.");
-    case ReportsKind::goals:
-        return QStringLiteral("Daily, weekly and monthly memos I write you on every Goal you're driving. Each card "
-                              "shows the latest snapshot per period, with the older archive folded behind it.");
-    case ReportsKind::mentions:
-        return QStringLiteral("Every place I find you mentioned across news and social, gathered into one dossier. "
-                              "Who talked about you, on which platform, and how the sentiment ran.");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("Full audit of your social-media accounts — what's working, what's slipping, and how you "
-                          "stack against the competitors I'm watching alongside you.");
+    return QString::fromUtf8(wordsOf(kind).introDescription);
 }
 
 QString introExample(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-        return QStringLiteral("Monday morning — open Vijayawada Central, scan last week's read, drill in if anything "
-                              "shifted on the ground.");
-    case ReportsKind::goals:
-        return QStringLiteral("Monday morning — open the Hire 3 senior ICs goal, scan last week's synth, drill in if "
-                              "a hire is at risk.");
-    case ReportsKind::mentions:
-        return QStringLiteral("Friday afternoon — pull up the latest dossier, see which outlets and handles talked "
-                              "about you this week and how the tone ran.");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("Start of the month — open the latest audit, see which accounts are pulling their weight "
-                          "and which need attention against your competitors.");
+    return QString::fromUtf8(wordsOf(kind).introExample);
 }
 
 QString emptyText(ReportsKind kind)
 {
-    switch (kind) {
-    case ReportsKind::subjects:
-    case ReportsKind::goals:
-        return QStringLiteral("I'll have your first reports here every Monday morning. The Sunday cron sweeps your "
-                              "goals and Subjects then.");
-    case ReportsKind::mentions:
-        return QStringLiteral("No mentions dossiers yet. Tap below to have me compile a fresh one. Anything I find "
-                              "about you across news and social lands here.");
-    case ReportsKind::socialMedia:
-        break;
-    }
-    return QStringLiteral("No audits yet. I run one when you ask, what's working on your accounts, what's slipping, "
-                          "and how you stack against your competitors.");
+    return QString::fromUtf8(wordsOf(kind).empty);
 }
 
 bool isSpecial(ReportsKind kind)

@@ -260,38 +260,16 @@ QWidget *InputStreamsPage::card(const InputStreamRow &row)
     }
     if (m_expanded.contains(row.id)) {
         column->addWidget(new ElegantDivider);
-        auto *grid = new QWidget;
-        grid->setObjectName(QStringLiteral("detailGrid"));
-        auto *rowsColumn = new QVBoxLayout(grid);
-        rowsColumn->setContentsMargins(0, 0, 0, 0);
-        rowsColumn->setSpacing(6);
-        for (const auto &[label, value] : streamtexts::detailRows(row)) {
-            auto *line = new QHBoxLayout;
-            auto *name = kit::text(
-                TextRole::LabelSmall, label, [] { return AppTheme::txtSecondary(); }, 600);
-            name->setFixedWidth(96);
-            line->addWidget(name, 0, Qt::AlignTop);
-            auto *shownValue = kit::text(TextRole::BodyMedium, value);
-            shownValue->setWordWrap(true);
-            shownValue->setObjectName(QStringLiteral("detail:") + label);
-            line->addWidget(shownValue, 1);
-            rowsColumn->addLayout(line);
-        }
-        column->addWidget(grid);
+        rulepieces::DetailLook look;
+        look.labelRole = TextRole::LabelSmall;
+        look.labelColor = [] { return AppTheme::txtSecondary(); };
+        look.labelWeight = 600;
+        look.valueRole = TextRole::BodyMedium;
+        look.valuePrefix = QStringLiteral("detail:");
+        column->addWidget(rulepieces::detailLines(streamtexts::detailRows(row), QStringLiteral("detailGrid"), look));
     }
-    const QString id = row.id;
-    made->setOnTap([this, id] {
-        if (m_expanded.contains(id))
-            m_expanded.remove(id);
-        else
-            m_expanded.insert(id);
-        frame()->refresh();
-    });
-    auto *holder = new QWidget;
-    auto *spaced = new QVBoxLayout(holder);
-    spaced->setContentsMargins(0, 0, 0, 12);
-    spaced->addWidget(made);
-    return holder;
+    rulepieces::toggleOnTap(made, row.id, m_expanded, [this] { frame()->refresh(); });
+    return rulepieces::spacedRow(made, 12);
 }
 
 void InputStreamsPage::openMenu(QWidget *anchor, const InputStreamRow &row)

@@ -133,6 +133,47 @@ QWidget *errorCard(
     return card;
 }
 
+QWidget *spacedRow(QWidget *card, int gap)
+{
+    auto *holder = new QWidget;
+    auto *spaced = new QVBoxLayout(holder);
+    spaced->setContentsMargins(0, 0, 0, gap);
+    spaced->addWidget(card);
+    return holder;
+}
+
+void toggleOnTap(ElegantCard *card, const QString &id, QSet<QString> &open, std::function<void()> redraw)
+{
+    card->setOnTap([&open, id, redraw = std::move(redraw)] {
+        if (open.contains(id))
+            open.remove(id);
+        else
+            open.insert(id);
+        redraw();
+    });
+}
+
+QWidget *detailLines(const QList<QPair<QString, QString>> &lines, const QString &objectName, const DetailLook &look)
+{
+    auto *box = new QWidget;
+    box->setObjectName(objectName);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    for (const auto &[label, value] : lines) {
+        auto *line = new QHBoxLayout;
+        auto *name = kit::text(look.labelRole, label, look.labelColor, look.labelWeight);
+        name->setFixedWidth(96);
+        line->addWidget(name, 0, Qt::AlignTop);
+        auto *shown = kit::text(look.valueRole, value, look.valueColor);
+        shown->setWordWrap(true);
+        shown->setObjectName(look.valuePrefix + label);
+        line->addWidget(shown, 1);
+        column->addLayout(line);
+    }
+    return box;
+}
+
 bool permits(const PageContext &context, const QString &permission)
 {
     return !context.access || context.access->hasPermission(permission);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 
+#include <QColor>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -26,6 +29,25 @@ QWidget *emptyCard(const QString &title, const QString &text, const QString &but
 // The card of a failed load: a heading, the failure's words and Retry.
 QWidget *errorCard(
     const QString &heading, const QString &message, const QString &retryLabel, std::function<void()> onRetry);
+
+// A list row's card with `gap` pixels under it.
+QWidget *spacedRow(QWidget *card, int gap);
+// A tap on the card opens its details or closes them: its id goes into or
+// out of `open`, then `redraw` draws the rows again.
+void toggleOnTap(ElegantCard *card, const QString &id, QSet<QString> &open, std::function<void()> redraw);
+// How an opened row's detail lines look: the label's text and the value's.
+struct DetailLook
+{
+    TextRole labelRole = TextRole::BodySmall;
+    std::function<QColor()> labelColor;
+    int labelWeight = 0;
+    TextRole valueRole = TextRole::BodySmall;
+    std::function<QColor()> valueColor;
+    // Each value's object name is this followed by its label.
+    QString valuePrefix;
+};
+// An opened row's "label  value" lines, the labels in one column 96 wide.
+QWidget *detailLines(const QList<QPair<QString, QString>> &lines, const QString &objectName, const DetailLook &look);
 
 // Whether the signed-in member may do what the permission names; every
 // permission holds in the own workspace, where the context has no checks.

@@ -202,11 +202,7 @@ QWidget *StrategiesPage::row(const Strategy &strategy) const
     auto *card = new CleanContainer(body);
     card->setObjectName(QStringLiteral("strategyRow"));
     card->setPadding({ 16, 14, 16, 14 });
-    auto *holder = new QWidget;
-    auto *spaced = new QVBoxLayout(holder);
-    spaced->setContentsMargins(0, 0, 0, 8);
-    spaced->addWidget(card);
-    return holder;
+    return rulepieces::spacedRow(card, 8);
 }
 
 QJsonObject StrategiesPage::forComposer(const Strategy &strategy)

@@ -1,6 +1,7 @@
 #include "pages/rules/subjects_page.h"
 
 #include "models/chat_substrate_contract/subject_proposal.h"
+#include "models/pagination/whole_page.h"
 #include "pages/rules/rule_pieces.h"
 #include "services/goals/subject_repository.h"
 #include "services/http/dio_client.h"
@@ -69,11 +70,7 @@ QCoro::Task<PaginatedResponse<Subject>> fetchSubjects(DioClient *http)
     std::stable_sort(read.begin(), read.end(), [](const Subject &a, const Subject &b) {
         return QString::compare(a.name.toLower(), b.name.toLower(), Qt::CaseSensitive) < 0;
     });
-    PaginatedResponse<Subject> page;
-    page.items = read;
-    page.pagination
-        = PaginationMeta { 1, static_cast<qint64>(read.size()), static_cast<qint64>(read.size()), 1, false, false };
-    co_return page;
+    co_return pagination::wholePage<Subject>(std::move(read));
 }
 
 } // namespace subjects_page
@@ -237,28 +234,16 @@ QWidget *SubjectsPage::card(const Subject &subject)
     }
     if (hasMore(subject) && m_expanded.contains(subject.id)) {
         column->addWidget(new ElegantDivider);
-        auto *lines = new QWidget;
-        lines->setObjectName(QStringLiteral("subjectDetails"));
-        auto *linesColumn = new QVBoxLayout(lines);
-        linesColumn->setContentsMargins(0, 0, 0, 0);
-        linesColumn->setSpacing(6);
         QList<QPair<QString, QString>> shownLines;
         if (subject.canonicalId && !subject.canonicalId->isEmpty())
             shownLines.append({ QStringLiteral("Matched"), *subject.canonicalId });
         if (subject.metadata)
             shownLines.append(metadataLines(*subject.metadata));
-        for (const auto &[label, value] : shownLines) {
-            auto *line = new QHBoxLayout;
-            auto *key = kit::text(TextRole::BodySmall, label, [] { return AppTheme::txtTertiary(); });
-            key->setFixedWidth(96);
-            line->addWidget(key, 0, Qt::AlignTop);
-            auto *text = kit::text(TextRole::BodySmall, value, [] { return AppTheme::txtSecondary(); });
-            text->setWordWrap(true);
-            text->setObjectName(QStringLiteral("line:") + label);
-            line->addWidget(text, 1);
-            linesColumn->addLayout(line);
-        }
-        column->addWidget(lines);
+        rulepieces::DetailLook look;
+        look.labelColor = [] { return AppTheme::txtTertiary(); };
+        look.valueColor = [] { return AppTheme::txtSecondary(); };
+        look.valuePrefix = QStringLiteral("line:");
+        column->addWidget(rulepieces::detailLines(shownLines, QStringLiteral("subjectDetails"), look));
     }
     if (mayManage()) {
         // Holding a row is the short way to the menu's one action.
@@ -268,21 +253,9 @@ QWidget *SubjectsPage::card(const Subject &subject)
                 detachTask(self->stopWatching(subject), self, "stopping watching a subject");
         });
     }
-    if (hasMore(subject)) {
-        const QString id = subject.id;
-        made->setOnTap([this, id] {
-            if (m_expanded.contains(id))
-                m_expanded.remove(id);
-            else
-                m_expanded.insert(id);
-            frame()->refresh();
-        });
-    }
-    auto *holder = new QWidget;
-    auto *spaced = new QVBoxLayout(holder);
-    spaced->setContentsMargins(0, 0, 0, 8);
-    spaced->addWidget(made);
-    return holder;
+    if (hasMore(subject))
+        rulepieces::toggleOnTap(made, subject.id, m_expanded, [this] { frame()->refresh(); });
+    return rulepieces::spacedRow(made, 8);
 }
 
 void SubjectsPage::openMenu(QWidget *anchor, const Subject &subject)

@@ -1,5 +1,9 @@
 #include "pages/team/team_permissions.h"
 
+#include "models/team_member_permissions.h"
+
+#include <QSet>
+
 namespace teampermissions {
 
 namespace {
@@ -74,19 +78,6 @@ constexpr CatalogRow kCatalog[] = {
 };
 // clang-format on
 
-// The order the keys are kept and sent in, which is not the display order.
-constexpr const char *kKeyOrder[] = { "ai_chat", "content_management", "content_approval", "team_management",
-    "team_view", "task_management", "task_view", "calendar_management", "calendar_view", "analytics_access",
-    "analytics_export", "social_media_management", "social_media_view", "social_media_accounts_management",
-    "notes_management", "notes_view", "files_management", "files_view", "supporters_management", "supporters_view",
-    "contacts_management", "contacts_view", "contact_lists_management", "contact_lists_view", "mandates_management",
-    "mandates_view", "goals_management", "goals_view", "competitors_management", "competitors_view", "profile_view",
-    "profile_manage", "research_management", "research_view", "prompts_management", "prompts_view", "digest_view",
-    "messaging_view", "messaging_management", "reviews_view", "reviews_manage", "strategies_view",
-    "strategies_management", "subjects_view", "subjects_management", "ads_view", "ads_management", "engagement_view",
-    "engagement_management", "playbook_view", "playbook_management", "memory_view", "memory_management",
-    "leader_support_view", "leader_support_manage" };
-
 QChar presetLetter(const QString &role)
 {
     if (role == QLatin1String("ADMIN"))
@@ -118,10 +109,18 @@ const QList<Group> &groups()
 
 const QStringList &allKeys()
 {
+    // The order the keys are kept and sent in is the member record's, not
+    // the catalog's: the record's keys the catalog offers.
     static const QStringList keys = [] {
+        QSet<QString> offered;
+        for (const CatalogRow &row : kCatalog)
+            offered.insert(QLatin1String(row.key));
         QStringList out;
-        for (const char *key : kKeyOrder)
-            out.append(QLatin1String(key));
+#define X(field, key, alias)                                                                                           \
+    if (offered.contains(QLatin1String(key)))                                                                          \
+        out.append(QLatin1String(key));
+        TEAM_MEMBER_PERMISSION_FIELDS(X)
+#undef X
         return out;
     }();
     return keys;

@@ -182,37 +182,22 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     const WizardStep instructions
         = instructionsStep(m_spec.instructionsTitle, m_spec.instructionsSubtitle, m_spec.steps, m_spec.securityNote);
 
-    WizardStep key;
+    WizardStep key = credentialsStep(
+        m_spec.keyStepTitle, [this] { return canSubmit(); }, [this] { return submit(); },
+        [this] {
+            QVBoxLayout *layout = nullptr;
+            QWidget *box = column(m_spec.keyStepSubtitle, &layout);
+            addBoundField(layout, m_spec.keyLabel, m_spec.keyHint, &m_key, true, QStringLiteral("apiKeyField"));
+            if (m_spec.extra)
+                addBoundField(
+                    layout, m_spec.extra->label, m_spec.extra->hint, &m_extra, false, QStringLiteral("extraField"));
+            if (QWidget *state = status(m_busy, QStringLiteral("Saving…"), m_error))
+                layout->addWidget(state);
+            return box;
+        });
     key.id = QStringLiteral("key");
-    key.title = m_spec.keyStepTitle;
     key.continueLabel = [this] { return m_spec.saveLabel; };
     key.busyLabel = QStringLiteral("Saving…");
-    key.canContinue = [this] { return canSubmit(); };
-    key.version = [this] { return requestVersion(); };
-    key.commit = [this] { return submit(); };
-    key.body = [this] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(m_spec.keyStepSubtitle, &layout);
-        layout->addWidget(fieldLabel(m_spec.keyLabel));
-        QLineEdit *field = secretField(m_spec.keyHint, m_key, [this](const QString &text) {
-            m_key = text;
-            flow()->refreshButtons();
-        });
-        field->setObjectName(QStringLiteral("apiKeyField"));
-        layout->addWidget(field);
-        if (m_spec.extra) {
-            layout->addWidget(fieldLabel(m_spec.extra->label));
-            QLineEdit *extra = plainField(m_spec.extra->hint, m_extra, [this](const QString &text) {
-                m_extra = text;
-                flow()->refreshButtons();
-            });
-            extra->setObjectName(QStringLiteral("extraField"));
-            layout->addWidget(extra);
-        }
-        if (QWidget *state = status(m_busy, QStringLiteral("Saving…"), m_error))
-            layout->addWidget(state);
-        return box;
-    };
 
     const WizardStep done = closingStep(
         [this] { return doneStep(false, m_spec.doneTitle, m_spec.doneSubtitle, [this] { finishWithSuccess(); }); });

@@ -304,6 +304,36 @@ void ConnectorWizardPage::startRequest()
     redrawStep();
 }
 
+WizardStep ConnectorWizardPage::credentialsStep(const QString &title, std::function<bool()> ready,
+    std::function<QCoro::Task<bool>()> submit, std::function<QWidget *()> body)
+{
+    WizardStep step;
+    step.id = QStringLiteral("credentials");
+    step.title = title;
+    step.continueLabel = [] { return QStringLiteral("Test and save"); };
+    step.busyLabel = QStringLiteral("Checking…");
+    step.canContinue = std::move(ready);
+    step.version = [this] { return requestVersion(); };
+    step.commit = std::move(submit);
+    step.body = std::move(body);
+    return step;
+}
+
+QLineEdit *ConnectorWizardPage::addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint,
+    QString *value, bool masked, const QString &objectName)
+{
+    layout->addWidget(wizardparts::fieldLabel(label));
+    auto onEdited = [this, value](const QString &text) {
+        *value = text;
+        flow()->refreshButtons();
+    };
+    QLineEdit *field
+        = masked ? wizardparts::secretField(hint, *value, onEdited) : wizardparts::plainField(hint, *value, onEdited);
+    field->setObjectName(objectName);
+    layout->addWidget(field);
+    return field;
+}
+
 void ConnectorWizardPage::finishWithSuccess()
 {
     if (m_context.navigator)

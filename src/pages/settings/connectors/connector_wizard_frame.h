@@ -83,6 +83,15 @@ protected:
     QByteArray requestVersion() const;
     // A request starts: busy, no failure shown, the step drawn again.
     void startRequest();
+    // The step that tests and saves what was pasted: "Test and save" (and
+    // "Checking…" while `submit` runs) goes on while `ready` holds, and the
+    // step is drawn again as its request goes.
+    WizardStep credentialsStep(const QString &title, std::function<bool()> ready,
+        std::function<QCoro::Task<bool>()> submit, std::function<QWidget *()> body);
+    // A field's label and the field under `layout`; what is typed is kept in
+    // `*value` and the flow's buttons follow it.
+    QLineEdit *addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint, QString *value,
+        bool masked, const QString &objectName);
 
     const PageContext &m_context;
     std::optional<QString> m_error;

@@ -147,36 +147,19 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
         return box;
     };
 
-    WizardStep credentials;
-    credentials.id = QStringLiteral("credentials");
-    credentials.title = QStringLiteral("Paste the keys");
-    credentials.continueLabel = [] { return QStringLiteral("Test and save"); };
-    credentials.busyLabel = QStringLiteral("Checking…");
-    credentials.canContinue = [this] { return canSubmit(); };
-    credentials.version = [this] { return requestVersion(); };
-    credentials.commit = [this] { return submit(); };
-    credentials.body = [this] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(QStringLiteral("I'll test them against Razorpay before saving."), &layout);
-        layout->addWidget(fieldLabel(QStringLiteral("Key ID")));
-        QLineEdit *id = plainField(QStringLiteral("rzp_live_xxxxxxxxxxxx"), m_keyId, [this](const QString &text) {
-            m_keyId = text;
-            flow()->refreshButtons();
+    const WizardStep credentials = credentialsStep(
+        QStringLiteral("Paste the keys"), [this] { return canSubmit(); }, [this] { return submit(); },
+        [this] {
+            QVBoxLayout *layout = nullptr;
+            QWidget *box = column(QStringLiteral("I'll test them against Razorpay before saving."), &layout);
+            addBoundField(layout, QStringLiteral("Key ID"), QStringLiteral("rzp_live_xxxxxxxxxxxx"), &m_keyId, false,
+                QStringLiteral("keyIdField"));
+            addBoundField(layout, QStringLiteral("Key Secret"), QStringLiteral("your razorpay key secret"),
+                &m_keySecret, true, QStringLiteral("keySecretField"));
+            if (QWidget *state = status(m_busy, QStringLiteral("Checking with Razorpay…"), m_error))
+                layout->addWidget(state);
+            return box;
         });
-        id->setObjectName(QStringLiteral("keyIdField"));
-        layout->addWidget(id);
-        layout->addWidget(fieldLabel(QStringLiteral("Key Secret")));
-        QLineEdit *secret
-            = secretField(QStringLiteral("your razorpay key secret"), m_keySecret, [this](const QString &text) {
-                  m_keySecret = text;
-                  flow()->refreshButtons();
-              });
-        secret->setObjectName(QStringLiteral("keySecretField"));
-        layout->addWidget(secret);
-        if (QWidget *state = status(m_busy, QStringLiteral("Checking with Razorpay…"), m_error))
-            layout->addWidget(state);
-        return box;
-    };
 
     const WizardStep done = closingStep([this] {
         return doneStep(false, QStringLiteral("Razorpay connected"),

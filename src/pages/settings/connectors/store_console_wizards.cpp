@@ -345,21 +345,10 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(const PageContext &context, K
     credentials.body = [this] {
         QVBoxLayout *layout = nullptr;
         QWidget *box = column(QStringLiteral("I'll encrypt and store these. They never leave your tenant."), &layout);
-        layout->addWidget(fieldLabel(QStringLiteral("Issuer ID")));
-        QLineEdit *issuer = plainField(
-            QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"), m_issuerId, [this](const QString &text) {
-                m_issuerId = text;
-                flow()->refreshButtons();
-            });
-        issuer->setObjectName(QStringLiteral("issuerIdField"));
-        layout->addWidget(issuer);
-        layout->addWidget(fieldLabel(QStringLiteral("Key ID")));
-        QLineEdit *key = plainField(QStringLiteral("2X9R4HXF34"), m_keyId, [this](const QString &text) {
-            m_keyId = text;
-            flow()->refreshButtons();
-        });
-        key->setObjectName(QStringLiteral("keyIdField"));
-        layout->addWidget(key);
+        addBoundField(layout, QStringLiteral("Issuer ID"), QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"),
+            &m_issuerId, false, QStringLiteral("issuerIdField"));
+        addBoundField(layout, QStringLiteral("Key ID"), QStringLiteral("2X9R4HXF34"), &m_keyId, false,
+            QStringLiteral("keyIdField"));
         layout->addWidget(fieldLabel(QStringLiteral(".p8 private key")));
         layout->addWidget(
             secondaryText(QStringLiteral("Pick the .p8 file you downloaded from App Store Connect — I'll read it "

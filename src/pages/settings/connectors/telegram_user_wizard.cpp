@@ -103,14 +103,7 @@ QWidget *TelegramUserSetupPage::fieldStep(const QString &intro, const QString &l
 {
     QVBoxLayout *layout = nullptr;
     QWidget *box = column(intro, &layout);
-    layout->addWidget(fieldLabel(label));
-    auto onEdited = [this, value](const QString &text) {
-        *value = text;
-        flow()->refreshButtons();
-    };
-    QLineEdit *field = masked ? secretField(hint, *value, onEdited) : plainField(hint, *value, onEdited);
-    field->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(field);
+    addBoundField(layout, label, hint, value, masked, QString::fromLatin1(name));
     // The phone step shows its busy state only in the main button.
     if (QWidget *state = status(m_busy && !busyLine.isEmpty(), busyLine, m_error))
         layout->addWidget(state);

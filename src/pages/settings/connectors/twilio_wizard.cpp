@@ -53,15 +53,9 @@ TwilioSetupPage::TwilioSetupPage(const PageContext &context, QWidget *parent)
                 QStringLiteral("Account SID starts with AC. Auth Token is the longer string next to it.") } },
         QStringLiteral("I keep these private and secure. If you ever roll your Auth Token in Twilio, just reconnect "
                        "here with the new one."));
-    WizardStep fields;
-    fields.id = QStringLiteral("credentials");
-    fields.title = QStringLiteral("Paste your credentials");
-    fields.continueLabel = [] { return QStringLiteral("Test and save"); };
-    fields.busyLabel = QStringLiteral("Checking…");
-    fields.canContinue = [this] { return canSubmit(); };
-    fields.version = [this] { return requestVersion(); };
-    fields.commit = [this] { return submit(); };
-    fields.body = [this] { return fieldsBody(); };
+    const WizardStep fields = credentialsStep(
+        QStringLiteral("Paste your credentials"), [this] { return canSubmit(); }, [this] { return submit(); },
+        [this] { return fieldsBody(); });
     const WizardStep done = closingStep([this] { return doneBody(); });
     setSteps(QStringLiteral("Connect Twilio"), { instructions, fields, done });
 }
@@ -110,13 +104,8 @@ QWidget *TwilioSetupPage::fieldsBody()
     warning->setVisible(!m_sid.trimmed().isEmpty() && !accountSidValid(m_sid));
     m_sidWarning = warning;
     layout->addWidget(warning);
-    layout->addWidget(fieldLabel(QStringLiteral("Auth Token")));
-    QLineEdit *token = secretField(QStringLiteral("your twilio auth token"), m_token, [this](const QString &text) {
-        m_token = text;
-        flow()->refreshButtons();
-    });
-    token->setObjectName(QStringLiteral("field:authToken"));
-    layout->addWidget(token);
+    addBoundField(layout, QStringLiteral("Auth Token"), QStringLiteral("your twilio auth token"), &m_token, true,
+        QStringLiteral("field:authToken"));
     if (QWidget *state = status(m_busy, QStringLiteral("Checking with Twilio…"), m_error))
         layout->addWidget(state);
     return box;
