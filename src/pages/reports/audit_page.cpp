@@ -102,6 +102,19 @@ ElegantLabel *muted(TextRole role, const QString &text)
     return kit::text(role, text, [] { return AppTheme::txtSecondary(); });
 }
 
+// The reads keep their services alive until they answer.
+QCoro::Task<QList<Competitor>> readCompetitors(DioClient *http)
+{
+    CompetitorService competitors(*http);
+    co_return co_await competitors.listCompetitors();
+}
+
+QCoro::Task<QList<AuditReport>> readReports(DioClient *http)
+{
+    AuditService audits(*http);
+    co_return co_await audits.listReports();
+}
+
 // The hero card's placeholder: four grey bars.
 QWidget *heroSkeleton()
 {
@@ -174,10 +187,7 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QAction
 
     Section<QList<Competitor>> hero;
     hero.key = QStringLiteral("hero");
-    hero.fetch = [http] {
-        CompetitorService competitors(*http);
-        return competitors.listCompetitors();
-    };
+    hero.fetch = [http] { return audit_page::readCompetitors(http); };
     // No competitors is an answer: the card then says all are included.
     hero.isEmpty = [](const QList<Competitor> &) { return false; };
     hero.rows = [this](const QList<Competitor> &) { return heroRows(); };
@@ -188,10 +198,7 @@ AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QAction
 
     Section<QList<AuditReport>> past;
     past.key = QStringLiteral("audits");
-    past.fetch = [http] {
-        AuditService audits(*http);
-        return audits.listReports();
-    };
+    past.fetch = [http] { return audit_page::readReports(http); };
     past.rows = [this](const QList<AuditReport> &reports) { return reportRows(reports); };
     past.skeleton = [] { return audit_page::reportsSkeleton(); };
     past.empty = [] { return audit_page::noAudits(); };
