@@ -81,14 +81,18 @@ protected:
         return page;
     }
 
-    // The audit page of leader-7's team, once its start button is drawn.
+    // The audit page of leader-7's team, once its start button and the past
+    // audits are drawn.
     AuditPage *openForLeader()
     {
         SessionTeamMembership leader;
         leader.leaderId = "leader-7";
         testsupport::await(team.setCurrentTeam("leader-7", leader));
         auto *page = open(new AuditPage(context, setup()));
-        EXPECT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+        EXPECT_TRUE(waitUntil([page] {
+            return page->findChild<CleanButton *>("generateAudit") != nullptr
+                && page->reportsRead()->state() == ResourceState::Ready;
+        }));
         return page;
     }
 
