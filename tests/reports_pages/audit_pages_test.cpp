@@ -15,17 +15,20 @@
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/select_chip.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,14 +81,18 @@ protected:
         return page;
     }
 
-    // The audit page of leader-7's team, once its start button is drawn.
+    // The audit page of leader-7's team, once its start button and the past
+    // audits are drawn.
     AuditPage *openForLeader()
     {
         SessionTeamMembership leader;
         leader.leaderId = "leader-7";
         testsupport::await(team.setCurrentTeam("leader-7", leader));
         auto *page = open(new AuditPage(context, setup()));
-        EXPECT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("generateAudit") != nullptr; }));
+        EXPECT_TRUE(waitUntil([page] {
+            return page->findChild<CleanButton *>("generateAudit") != nullptr
+                && page->reportsRead()->state() == ResourceState::Ready;
+        }));
         return page;
     }
 
@@ -123,8 +130,9 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
 {
     AuditPage *page = openForLeader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(page->frame()->shownKeys(),
-        (QStringList { "hero", "pastLabel", "audit:audit-1", "audit:audit-2", "audit:audit-3", "audit:audit-4" }));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList { "intro", "hero:card", "audits:pastLabel", "audits:audit:audit-1", "audits:audit:audit-2",
+            "audits:audit:audit-3", "audits:audit:audit-4" }));
     EXPECT_EQ(page->choices().selected, (QSet<QString> { "comp-harbour", "comp-corner" })) << "everyone at first";
     auto selectAll = [page] { return page->findChild<TextActionButton *>("selectAllCompetitors")->text(); };
     EXPECT_EQ(selectAll(), "Deselect all");
@@ -192,29 +200,87 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
     EXPECT_EQ(opener.opened[0].host(), "files.example.test");
 }
 
-TEST_F(AuditPagesTest, AFailedReadOfTheAuditsOrTheCompetitorsIsTheErrorWithRetryNeverAnEmptyHistory)
+// Each read stands for its own section: a failed read of the audits says so
+// in the list's place under the choices, never "No audits yet"; a failed read
+// of the competitors says so in the choices' place (no audit of nobody) over
+// the list. A click on the section's Retry reads that section alone, and F5
+// reads both again while the rows stay, choosing every competitor again.
+TEST_F(AuditPagesTest, AFailedReadShowsItsSectionsWordsWithRetryWhileTheOtherStays)
 {
     struct Case
     {
         const char *name;
         QString path;
         fake::Fault fault;
+        QString failedKey;
+        QString title;
+        QString keptKey;
+        QString otherPath;
     };
+    SessionTeamMembership leader;
+    leader.leaderId = "leader-7";
+    testsupport::await(team.setCurrentTeam("leader-7", leader));
+    const QString audits = QStringLiteral("/sm-audit/reports");
+    const QString competitors = QStringLiteral("/competitors");
     const Case cases[] = {
-        { "audits 500", "/sm-audit/reports", fake::Fault { .status = 500 } },
-        { "audits refused", "/sm-audit/reports",
-            fake::Fault { .status = 200, .body = R"({"status":"error","message":"Audits are paused"})" } },
-        { "competitors 500", "/competitors", fake::Fault { .status = 500 } },
+        { "audits 500", audits, fake::Fault { .status = 500 }, "audits:state:error",
+            "I had trouble loading your audits", "hero:card", competitors },
+        { "audits refused", audits,
+            fake::Fault { .status = 200, .body = R"({"status":"error","message":"Audits are paused"})" },
+            "audits:state:error", "I had trouble loading your audits", "hero:card", competitors },
+        { "competitors 500", competitors, fake::Fault { .status = 500 }, "hero:state:error",
+            "I had trouble loading your competitors", "audits:audit:audit-1", audits },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        service->clearRequests();
         service->fault(fake::Host::Api, "GET", c.path, c.fault);
         auto *page = open(new AuditPage(context, setup()));
-        ASSERT_TRUE(waitUntil([page] { return page->frame()->shownKeys() == QStringList { "state:error" }; }));
-        EXPECT_FALSE(page->findChild<CleanButton *>("generateAudit")) << "no audit of nobody over a failed read";
-        // The fault was for one request: Retry reads the history.
-        page->fetchData();
-        ASSERT_TRUE(waitUntil([page] { return page->frame()->shownKeys().contains("audit:audit-1"); }));
+        ASSERT_TRUE(waitUntil([page, &c] {
+            const QStringList keys = page->shownKeys();
+            return keys.contains(c.failedKey) && keys.contains(c.keptKey);
+        })) << page->shownKeys().join(u',').toStdString();
+        EXPECT_EQ(page->findChild<CleanButton *>("generateAudit") != nullptr, c.path == audits)
+            << "the choices only over the competitors' answer";
+        if (c.path == competitors) {
+            testsupport::await(page->triggerAudit());
+            EXPECT_TRUE(service->requests(fake::Host::Api, "/sm-audit").isEmpty()) << "no audit of nobody";
+        }
+        EXPECT_FALSE(page->shownKeys().contains("audits:state:empty")) << "a failed read is never an empty history";
+        auto *error = page->findChild<FriendlyErrorView *>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->error().title, c.title);
+
+        // The fault was for one request: Retry reads that section alone.
+        ASSERT_TRUE(error->button());
+        QTest::mouseClick(error->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([page] {
+            const QStringList keys = page->shownKeys();
+            return keys.contains("hero:card") && keys.contains("audits:audit:audit-1");
+        })) << page->shownKeys().join(u',').toStdString();
+        EXPECT_EQ(service->count(fake::Host::Api, c.path), 2);
+        EXPECT_EQ(service->count(fake::Host::Api, c.otherPath), 1) << "the other section is not read again";
+        EXPECT_EQ(page->choices().selected, (QSet<QString> { "comp-harbour", "comp-corner" }));
+
+        // A competitor left out, then F5: both read again, the rows staying
+        // until the answers, which choose everyone again.
+        tap(page->findChild<SelectChip *>("competitor:acct-hk-x"));
+        ASSERT_EQ(page->choices().selected.size(), 1);
+        ASSERT_TRUE(page->pull());
+        auto *area = qobject_cast<QScrollArea *>(page->pull()->parent());
+        ASSERT_TRUE(area);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+        EXPECT_TRUE(page->shownKeys().contains("hero:card") && page->shownKeys().contains("audits:audit:audit-1"))
+            << "the rows stay while both read again";
+        ASSERT_TRUE(waitUntil([page] {
+            return !page->competitorsRead()->isRefreshing() && !page->reportsRead()->isRefreshing()
+                && !page->pull()->isRefreshing();
+        }));
+        EXPECT_EQ(service->count(fake::Host::Api, c.path), 3);
+        EXPECT_EQ(service->count(fake::Host::Api, c.otherPath), 2);
+        EXPECT_EQ(page->choices().selected, (QSet<QString> { "comp-harbour", "comp-corner" }))
+            << "every answer chooses everyone again";
         delete page;
     }
 }

@@ -8,11 +8,12 @@
 #include "served_images.h"
 #include "social_fixture.h"
 #include "theme/ui/media/picture_avatar.h"
-#include "utils/detached_task.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "widgets/social/social_post_list.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollArea>
 
 using testsupport::waitUntil;
 
@@ -32,6 +33,16 @@ protected:
         }
         ids.sort();
         return ids;
+    }
+
+    // F5 where the user's focus is, on the page's scroll area.
+    static void pressF5(AccountDetailPage *page)
+    {
+        ASSERT_TRUE(page->pull());
+        auto *area = qobject_cast<QScrollArea *>(page->pull()->parent());
+        ASSERT_TRUE(area);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
     }
 };
 
@@ -154,15 +165,25 @@ TEST_F(AccountDetailPageTest, TheProfileAndThePostsFailAndRetryApart)
     EXPECT_FALSE(shows(page, QStringLiteral("No posts yet")));
 
     // The profile comes back; the posts keep their failure until their own Retry.
-    shown<KitButtonBase>(page, QStringLiteral("profileRetry"))->press();
+    QTest::mouseClick(shown<KitButtonBase>(page, QStringLiteral("profileRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>(QStringLiteral("profileHeader")) != nullptr; }));
     EXPECT_EQ(smSent(QStringLiteral("/facebook/get-user-posts")).size(), 1);
     EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("postsText"))->text(), "Could not load posts");
 
-    shown<KitButtonBase>(page, QStringLiteral("postsRetry"))->press();
+    QTest::mouseClick(shown<KitButtonBase>(page, QStringLiteral("postsRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return postCards(page).size() == 5; }));
     EXPECT_EQ(smSent(QStringLiteral("/facebook/get-user-profile")).size(), 2);
     EXPECT_FALSE(page->postsError());
+
+    // A profile that fails on a pull says so in its place; the posts shown stay.
+    service->fault(fake::Host::Sm, "GET", "/facebook/get-user-profile", fake::Fault { .status = 500 });
+    pressF5(page);
+    ASSERT_TRUE(waitUntil([page] { return !page->pull()->isRefreshing(); }));
+    EXPECT_EQ(smSent(QStringLiteral("/facebook/get-user-profile")).size(), 3);
+    EXPECT_EQ(smSent(QStringLiteral("/facebook/get-user-posts")).size(), 3);
+    ASSERT_TRUE(page->profileError());
+    EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("profileText"))->text(), *page->profileError());
+    EXPECT_EQ(postCards(page).size(), 5);
 }
 
 TEST_F(AccountDetailPageTest, ARefreshAsksBothAgainAndNoPostsIsSaidSo)
@@ -173,12 +194,12 @@ TEST_F(AccountDetailPageTest, ARefreshAsksBothAgainAndNoPostsIsSaidSo)
     auto *page = open(new AccountDetailPage(context, QStringLiteral("INSTAGRAM"), QStringLiteral("ig-17841400")));
     ASSERT_TRUE(waitUntil([page] { return settled(page); }));
     EXPECT_TRUE(shows(page, QStringLiteral("No posts yet")));
-    bool done = false;
-    detachTask(page->refresh(), page, "test", [&done] { done = true; });
+    pressF5(page);
     EXPECT_TRUE(page->profileLoading());
     EXPECT_TRUE(page->postsLoading());
-    ASSERT_TRUE(waitUntil([&done] { return done; }));
-    EXPECT_TRUE(settled(page));
+    ASSERT_TRUE(waitUntil([page] { return !page->pull()->isRefreshing(); }));
+    EXPECT_TRUE(settled(page)) << "the pull ends when both have answered";
+    EXPECT_TRUE(shows(page, QStringLiteral("No posts yet")));
     EXPECT_EQ(smSent(QStringLiteral("/instagram/profiles")).size(), 2);
     EXPECT_EQ(smSent(QStringLiteral("/instagram/media")).size(), 2);
 }
@@ -211,7 +232,7 @@ TEST_F(AccountDetailPageTest, AnOlderPostsLoadAnsweringLastLeavesTheNewerPosts)
         ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
         EXPECT_TRUE(page->postsLoading());
 
-        QTest::keyClick(page->frame(), Qt::Key_F5);
+        pressF5(page);
         ASSERT_TRUE(waitUntil([page] { return postCards(page).size() == 5; }));
         EXPECT_FALSE(page->postsLoading());
         const QStringList newer = postCards(page);

@@ -121,6 +121,37 @@ TEST_F(SectionsPageTest, AFailedSectionShowsItsWordsAndRetriesAloneWhileTheOther
         page->shownKeys(), (QStringList { "goals:heading", "goals:Grow the list", "audit:heading", "audit:Score 82" }));
 }
 
+// A section that draws its failure in its own look shows that in the
+// card's place, under its heading; a click on the Retry it was handed reads
+// that section alone, and the answer takes its place.
+TEST_F(SectionsPageTest, ASectionsOwnFailureViewStandsInTheCardsPlaceAndRetriesAlone)
+{
+    SectionsPage *page = open();
+    page->addSection(section(QStringLiteral("goals"), goals));
+    SectionsPage::Section<QStringList> auditSection = section(QStringLiteral("audit"), audit);
+    auditSection.failureView = [](std::function<void()> retry) -> QWidget * {
+        auto *again = new TextActionButton(QStringLiteral("Read the audit again"), std::move(retry));
+        again->setObjectName(QStringLiteral("auditAgain"));
+        return again;
+    };
+    page->addSection(auditSection);
+    goals.answer(1, { QStringLiteral("Grow the list") });
+    audit.fail(1, serverFailure());
+    ASSERT_TRUE(testsupport::waitUntil([page] { return page->findChild<TextActionButton *>("auditAgain"); }));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList { "goals:heading", "goals:Grow the list", "audit:heading", "audit:state:error" }));
+    EXPECT_FALSE(page->findChild<FriendlyErrorView *>()) << "the section's own look, not the kit's card";
+    auto *again = page->findChild<TextActionButton *>("auditAgain");
+
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(audit.asked(), 2);
+    EXPECT_EQ(goals.asked(), 1);
+    audit.answer(2, { QStringLiteral("Score 82") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Score 82")); }));
+    EXPECT_EQ(
+        page->shownKeys(), (QStringList { "goals:heading", "goals:Grow the list", "audit:heading", "audit:Score 82" }));
+}
+
 // What a section that has nothing to show takes: nothing at all (heading
 // included) unless it has words for an empty answer; a quiet section's
 // failure shows nothing; a section whose precondition fails is not read.

@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace audit_page {
 namespace {
@@ -103,17 +102,36 @@ ElegantLabel *muted(TextRole role, const QString &text)
     return kit::text(role, text, [] { return AppTheme::txtSecondary(); });
 }
 
-QWidget *skeleton()
+// The reads keep their services alive until they answer.
+QCoro::Task<QList<Competitor>> readCompetitors(DioClient *http)
+{
+    CompetitorService competitors(*http);
+    co_return co_await competitors.listCompetitors();
+}
+
+QCoro::Task<QList<AuditReport>> readReports(DioClient *http)
+{
+    AuditService audits(*http);
+    co_return co_await audits.listReports();
+}
+
+// The hero card's placeholder: four grey bars.
+QWidget *heroSkeleton()
+{
+    auto *hero = new ElegantCard;
+    hero->contentLayout()->addWidget(new SkeletonColumn(
+        { { SkeletonBar::Width::WindowShare, 0.3, 20, 12 }, { SkeletonBar::Width::WindowShare, 0.5, 14, 16 },
+            { SkeletonBar::Width::Column, 0, 32, 12 }, { SkeletonBar::Width::Column, 0, 44, 0 } }));
+    return hero;
+}
+
+// The past audits' placeholder: a short title bar and three report cards.
+QWidget *reportsSkeleton()
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *hero = new ElegantCard;
-    hero->contentLayout()->addWidget(new SkeletonColumn(
-        { { SkeletonBar::Width::WindowShare, 0.3, 20, 12 }, { SkeletonBar::Width::WindowShare, 0.5, 14, 16 },
-            { SkeletonBar::Width::Column, 0, 32, 12 }, { SkeletonBar::Width::Column, 0, 44, 0 } }));
-    layout->addWidget(hero);
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 120, 12, 0 } }));
     for (int i = 0; i < 3; ++i) {
         auto *card = new ElegantCard;
@@ -124,113 +142,134 @@ QWidget *skeleton()
     return column;
 }
 
+QWidget *noAudits()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 32, 0, 32);
+    column->setSpacing(8);
+    column->addWidget(new AuditGlyph(56, 0.45), 0, Qt::AlignHCenter);
+    auto *title = kit::text(TextRole::HeadlineSmall, QStringLiteral("No audits yet"), {}, 600);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    auto *line = muted(TextRole::BodyMedium, QStringLiteral("Your intelligence reports will appear here"));
+    line->setAlignment(Qt::AlignHCenter);
+    column->addWidget(line);
+    return box;
+}
+
 } // namespace
 } // namespace audit_page
 
 // clang-tidy 16 takes this constructor's parameters for a coroutine's.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent)
-    : QWidget(parent)
+    : AuditPage(context, std::move(setup), new QAction(QStringLiteral("Refresh")), parent)
+{ }
+
+// clang-tidy 16 takes this constructor's parameters for a coroutine's.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+AuditPage::AuditPage(const PageContext &context, ReportPagesSetup setup, QAction *refresh, QWidget *parent)
+    : SectionsPage(context, spec(this, context, refresh), parent)
     , m_context(context)
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("auditPage"));
-    const auto range = auditrules::presetRange(QStringLiteral("30d"), m_context.now());
-    m_choices.start = range->first;
-    m_choices.end = range->second;
-    DioClient *client = m_setup.client;
-    Resource<AuditPageData>::TypedOptions options;
-    options.base.subject = QStringLiteral("your audits");
-    options.base.precondition = [client] { return client != nullptr; };
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const AuditPageData &) { return false; };
-    m_resource = new Resource<AuditPageData>(
-        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [client]() -> QCoro::Task<AuditPageData> {
-            AuditService audits(*client);
-            CompetitorService competitors(*client);
-            // Both asked at once; either failing is the page's error with
-            // Retry, never an empty history or an audit of no competitors.
-            QCoro::Task<QList<AuditReport>> reports = audits.listReports();
-            QCoro::Task<QList<Competitor>> rows = competitors.listCompetitors();
-            AuditPageData data;
-            // Both are awaited before a failure leaves, since the reads run
-            // on the services of this frame.
-            std::exception_ptr failure;
-            try {
-                data.reports = co_await std::move(reports);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            try {
-                data.competitors = co_await std::move(rows);
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            if (failure)
-                std::rethrow_exception(failure);
-            co_return data;
-        },
-        options, this);
-
-    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
+    // The top bar's action is made before the page it belongs to.
+    refresh->setParent(this);
     refresh->setObjectName(QStringLiteral("refreshAudits"));
     refresh->setToolTip(QStringLiteral("Refresh"));
     connect(refresh, &QAction::triggered, this, &AuditPage::fetchData);
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Competitive Intelligence");
-    spec.actions = { refresh };
-    spec.maxWidth = 880;
-    spec.header = new PageIntroCard(QStringLiteral("audit"), QStringLiteral("SM audit"),
-        QStringLiteral("A point-in-time scan of your social accounts and your competitors' — what's working, what's "
-                       "missing."),
-        QStringLiteral("What is your"),
-        QStringLiteral("your competitors are posting 4× more than you on Instagram; you're missing a YouTube presence "
-                       "entirely."));
-    spec.skeleton = [] { return audit_page::skeleton(); };
-    spec.content = [this] { return content(); };
-    spec.onBack = pagehost::backPops(m_context);
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, this, [this] {
-        // Every answer selects every competitor again, a refresh included.
-        if (m_selectOnAnswer && m_resource->state() == ResourceState::Ready && !m_resource->isRefreshing()) {
-            m_selectOnAnswer = false;
-            m_choices.selected = auditrules::everyone(competitors());
-        }
-        m_frame->refresh();
-    });
-    if (m_context.screenContext)
-        m_screen = std::make_unique<ScreenContextRegistrar>(
-            this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/audit"));
-    fetchData();
+    const auto range = auditrules::presetRange(QStringLiteral("30d"), m_context.now());
+    m_choices.start = range->first;
+    m_choices.end = range->second;
+    DioClient *http = &m_context.http;
+
+    Section<QList<Competitor>> hero;
+    hero.key = QStringLiteral("hero");
+    hero.fetch = [http] { return audit_page::readCompetitors(http); };
+    // No competitors is an answer: the card then says all are included.
+    hero.isEmpty = [](const QList<Competitor> &) { return false; };
+    hero.rows = [this](const QList<Competitor> &) { return heroRows(); };
+    hero.skeleton = [] { return audit_page::heroSkeleton(); };
+    hero.failure.title = QStringLiteral("I had trouble loading your competitors");
+    m_competitors = addSection(std::move(hero));
+    connect(m_competitors, &ResourceBase::changed, this, &AuditPage::takeCompetitors);
+
+    Section<QList<AuditReport>> past;
+    past.key = QStringLiteral("audits");
+    past.fetch = [http] { return audit_page::readReports(http); };
+    past.rows = [this](const QList<AuditReport> &reports) { return reportRows(reports); };
+    past.skeleton = [] { return audit_page::reportsSkeleton(); };
+    past.empty = [] { return audit_page::noAudits(); };
+    past.failure.title = QStringLiteral("I had trouble loading your audits");
+    m_reports = addSection(std::move(past));
 }
 
 AuditPage::~AuditPage() = default;
 
+SectionsPage::Spec AuditPage::spec(AuditPage *page, const PageContext &context, QAction *refresh)
+{
+    Spec made;
+    made.title = [] { return QStringLiteral("Competitive Intelligence"); };
+    made.actions = [refresh] { return QList<QAction *> { refresh }; };
+    made.onBack = pagehost::backPops(context);
+    made.maxWidth = 880;
+    made.header = [] {
+        return QList<KeyedColumn::Entry> { { QStringLiteral("intro"), {},
+            [](QWidget *) -> QWidget * {
+                return new PageIntroCard(QStringLiteral("audit"), QStringLiteral("SM audit"),
+                    QStringLiteral("A point-in-time scan of your social accounts and your competitors' — what's "
+                                   "working, what's missing."),
+                    QStringLiteral("What is your"),
+                    QStringLiteral("your competitors are posting 4× more than you on Instagram; you're missing a "
+                                   "YouTube presence entirely."));
+            },
+            {} } };
+    };
+    // F5 reads every section again, as the Refresh action does.
+    made.pullToRefresh = true;
+    made.screenSnapshot = [page] { return page->buildScreenSnapshot(); };
+    made.screenRoute = QStringLiteral("/audit");
+    return made;
+}
+
 const QList<Competitor> &AuditPage::competitors() const
 {
     static const QList<Competitor> none;
-    return m_resource->value() ? m_resource->value()->competitors : none;
+    return m_competitors && m_competitors->value() ? *m_competitors->value() : none;
+}
+
+QList<AuditReport> AuditPage::reports() const
+{
+    return m_reports && m_reports->value() ? *m_reports->value() : QList<AuditReport> {};
+}
+
+void AuditPage::takeCompetitors()
+{
+    // Every answer selects every competitor again, a pull's or a Retry's
+    // included; the selection waits while a read is on its way.
+    if (m_competitors->state() == ResourceState::Loading || m_competitors->isRefreshing()) {
+        m_selectOnAnswer = true;
+        return;
+    }
+    if (!m_selectOnAnswer || m_competitors->state() != ResourceState::Ready)
+        return;
+    m_selectOnAnswer = false;
+    m_choices.selected = auditrules::everyone(competitors());
+    refresh();
 }
 
 void AuditPage::fetchData()
 {
-    m_selectOnAnswer = true;
-    m_resource->load();
-}
-
-void AuditPage::redraw()
-{
-    m_frame->refresh();
+    // Both sections show their placeholders again until their answers.
+    m_competitors->load();
+    m_reports->load();
 }
 
 std::optional<ScreenSnapshot> AuditPage::buildScreenSnapshot() const
 {
-    const QList<AuditReport> reports = m_resource->value() ? m_resource->value()->reports : QList<AuditReport> {};
-    return auditrules::auditSnapshot(m_choices, competitors().size(), reports, m_context.now());
+    return auditrules::auditSnapshot(m_choices, competitors().size(), reports(), m_context.now());
 }
 
 void AuditPage::selectPreset(const QString &key)
@@ -242,26 +281,26 @@ void AuditPage::selectPreset(const QString &key)
     m_choices.end = range->second;
     m_choices.rangeKey = key;
     m_customOpen = false;
-    redraw();
+    refresh();
 }
 
 void AuditPage::openCustom()
 {
     m_choices.rangeKey = QStringLiteral("custom");
     m_customOpen = true;
-    redraw();
+    refresh();
 }
 
 void AuditPage::toggleInclude()
 {
     m_choices.includeCompetitors = !m_choices.includeCompetitors;
-    redraw();
+    refresh();
 }
 
 void AuditPage::toggleCompetitor(const QString &competitorUserId)
 {
     auditrules::toggleCompetitor(m_choices, competitorUserId);
-    redraw();
+    refresh();
 }
 
 void AuditPage::toggleAll()
@@ -270,7 +309,7 @@ void AuditPage::toggleAll()
         m_choices.selected.clear();
     else
         m_choices.selected = auditrules::everyone(competitors());
-    redraw();
+    refresh();
 }
 
 QCoro::Task<void> AuditPage::pickCustomStart()
@@ -284,7 +323,7 @@ QCoro::Task<void> AuditPage::pickCustomStart()
     if (!self || !picked)
         co_return;
     m_choices.start = *picked;
-    redraw();
+    refresh();
 }
 
 QCoro::Task<void> AuditPage::pickCustomEnd()
@@ -298,7 +337,7 @@ QCoro::Task<void> AuditPage::pickCustomEnd()
     if (!self || !picked)
         co_return;
     m_choices.end = *picked;
-    redraw();
+    refresh();
 }
 
 std::optional<QString> AuditPage::effectiveUserId() const
@@ -313,12 +352,14 @@ std::optional<QString> AuditPage::effectiveUserId() const
 QCoro::Task<void> AuditPage::triggerAudit()
 {
     const std::optional<QString> userId = effectiveUserId();
-    if (!userId || m_triggering || !m_setup.client)
+    // Without the competitors' answer the choices are not shown, and an
+    // audit would go out for nobody.
+    if (!userId || m_triggering || !m_competitors->value())
         co_return;
     m_triggering = true;
-    redraw();
+    refresh();
     QPointer<AuditPage> self(this);
-    AuditService audits(*m_setup.client);
+    AuditService audits(m_context.http);
     const AuditTriggerRequest request = auditrules::triggerRequest(*userId, m_choices, competitors());
     const AuditTriggerResult result = co_await audits.triggerAudit(request);
     if (!self)
@@ -331,7 +372,33 @@ QCoro::Task<void> AuditPage::triggerAudit()
         co_return;
     }
     m_context.toast(ToastVariant::Error, result.message.value_or(QStringLiteral("Failed to start audit")));
-    redraw();
+    refresh();
+}
+
+QList<KeyedColumn::Entry> AuditPage::heroRows()
+{
+    QByteArray hero = m_choices.rangeKey.toUtf8() + '|' + m_choices.start.toString(Qt::ISODate).toUtf8() + '|'
+        + m_choices.end.toString(Qt::ISODate).toUtf8() + '|' + (m_customOpen ? "open" : "shut") + '|'
+        + (m_choices.includeCompetitors ? "with" : "without") + '|' + (m_triggering ? "busy" : "idle") + '|';
+    for (const Competitor &row : competitors())
+        hero += (row.id + u'/' + row.competitorUserId + u'/' + row.name + u'/' + row.platform).toUtf8()
+            + (m_choices.selected.contains(row.competitorUserId) ? "+" : "-") + ';';
+    return { { QStringLiteral("card"), hero, [this](QWidget *) { return heroCard(); }, {} } };
+}
+
+QList<KeyedColumn::Entry> AuditPage::reportRows(const QList<AuditReport> &reports)
+{
+    QList<KeyedColumn::Entry> entries { { QStringLiteral("pastLabel"), {},
+        [](QWidget *) { return makeElegantSectionLabel(QStringLiteral("PAST AUDITS")); }, {} } };
+    for (const AuditReport &report : reports) {
+        const QByteArray print = (report.id + u'|' + report.status + u'|' + report.displaySummary().value_or(QString())
+                                     + u'|' + report.platforms.join(u',') + u'|' + auditrules::cardPeriod(report))
+                                     .toUtf8()
+            + QByteArray::number(report.userCount);
+        entries.append({ QStringLiteral("audit:") + report.id, print,
+            [this, report](QWidget *) { return reportCard(report); }, {} });
+    }
+    return entries;
 }
 
 QWidget *AuditPage::heroCard()
@@ -488,51 +555,4 @@ QWidget *AuditPage::reportCard(const AuditReport &report)
         column->addLayout(chips);
     }
     return card;
-}
-
-QList<KeyedColumn::Entry> AuditPage::content()
-{
-    if (!m_resource->value())
-        return {};
-    const AuditPageData &data = *m_resource->value();
-    QByteArray hero = m_choices.rangeKey.toUtf8() + '|' + m_choices.start.toString(Qt::ISODate).toUtf8() + '|'
-        + m_choices.end.toString(Qt::ISODate).toUtf8() + '|' + (m_customOpen ? "open" : "shut") + '|'
-        + (m_choices.includeCompetitors ? "with" : "without") + '|' + (m_triggering ? "busy" : "idle") + '|';
-    for (const Competitor &row : data.competitors)
-        hero += (row.id + u'/' + row.competitorUserId + u'/' + row.name + u'/' + row.platform).toUtf8()
-            + (m_choices.selected.contains(row.competitorUserId) ? "+" : "-") + ';';
-    QList<KeyedColumn::Entry> entries { { QStringLiteral("hero"), hero, [this](QWidget *) { return heroCard(); },
-        {} } };
-    if (data.reports.isEmpty()) {
-        entries.append({ QStringLiteral("empty"), {},
-            [](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("noAudits"));
-                auto *column = new QVBoxLayout(box);
-                column->setContentsMargins(0, 32, 0, 32);
-                column->setSpacing(8);
-                column->addWidget(new audit_page::AuditGlyph(56, 0.45), 0, Qt::AlignHCenter);
-                auto *title = kit::text(TextRole::HeadlineSmall, QStringLiteral("No audits yet"), {}, 600);
-                title->setAlignment(Qt::AlignHCenter);
-                column->addWidget(title);
-                auto *line = audit_page::muted(
-                    TextRole::BodyMedium, QStringLiteral("Your intelligence reports will appear here"));
-                line->setAlignment(Qt::AlignHCenter);
-                column->addWidget(line);
-                return box;
-            },
-            {} });
-        return entries;
-    }
-    entries.append({ QStringLiteral("pastLabel"), {},
-        [](QWidget *) { return makeElegantSectionLabel(QStringLiteral("PAST AUDITS")); }, {} });
-    for (const AuditReport &report : data.reports) {
-        const QByteArray print = (report.id + u'|' + report.status + u'|' + report.displaySummary().value_or(QString())
-                                     + u'|' + report.platforms.join(u',') + u'|' + auditrules::cardPeriod(report))
-                                     .toUtf8()
-            + QByteArray::number(report.userCount);
-        entries.append({ QStringLiteral("audit:") + report.id, print,
-            [this, report](QWidget *) { return reportCard(report); }, {} });
-    }
-    return entries;
 }

@@ -2,21 +2,15 @@
 
 #include "pages/messages/your_activity_page.h"
 #include "services/documents/artifact_panel_controller.h"
-#include "services/navigator.h"
 #include "services/social/sm_account_service.h"
 #include "theme/app_theme.h"
-#include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
-#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
 #include "widgets/page/page_host.h"
-#include "widgets/social/social_post_list.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -47,38 +41,119 @@ QWidget *profileSkeleton()
     return card;
 }
 
+// What a platform without a detail view shows in place of the sections.
+QWidget *unsupportedPlatformBox(const QString &platform)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("unsupportedPlatform"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 80, 0, 0);
+    column->setSpacing(12);
+    auto *tile = new ElegantCard;
+    tile->setRadius(16);
+    tile->setPadding({ 0, 0, 0, 0 });
+    tile->setFixedSize(64, 64);
+    tile->contentLayout()->addWidget(new PlatformMark(AccountDetailPage::platformIcon(platform), 64, 32));
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    auto *title = kit::text(
+        TextRole::HeadlineSmall, AccountDetailPage::platformLabel(platform) + QStringLiteral(" details"), {}, 700);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    auto *soon = kit::text(
+        TextRole::BodyMedium, QStringLiteral("Detail view coming soon"), [] { return AppTheme::txtSecondary(); });
+    soon->setAlignment(Qt::AlignHCenter);
+    column->addWidget(soon);
+    return box;
+}
+
+bool accountHasDetailView(const QString &platform)
+{
+    const QString upper = platform.toUpper();
+    return upper == QLatin1String("FACEBOOK") || upper == QLatin1String("INSTAGRAM");
+}
+
 } // namespace
 
 AccountDetailPage::AccountDetailPage(
     // clang-tidy 16 takes this constructor's parameters for a coroutine's.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const PageContext &context, QString platform, QString platformUserId, QWidget *parent)
-    : QWidget(parent)
+    : SectionsPage(context, spec(context, platform), parent)
     , m_context(context)
     , m_platform(std::move(platform))
     , m_platformUserId(std::move(platformUserId))
 {
     setObjectName(QStringLiteral("accountDetailPage"));
-    PageFrameSpec spec;
-    spec.title = platformLabel(m_platform);
-    spec.onBack = pagehost::backPops(m_context);
-    spec.maxWidth = 848;
-    spec.padding = QMargins(24, 20, 24, 20);
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    if (!isSupported()) {
-        m_profileLoading = m_postsLoading = false;
-        m_frame->refresh();
+    if (!isSupported())
         return;
-    }
-    m_pull = new PullToRefresh(
-        m_frame, [this] { return refresh(); }, this);
-    m_frame->refresh();
-    detachTask(loadProfile(), this, "loading an account's profile");
-    detachTask(loadPosts(), this, "loading an account's posts");
+
+    Section<ProfileRead> profile;
+    profile.key = QStringLiteral("profile");
+    profile.fetch = [this] { return readProfile(); };
+    profile.isEmpty = [](const ProfileRead &) { return false; };
+    profile.rows = [this](const ProfileRead &read) {
+        const Profile &shown = read.profile;
+        QStringList print { profileName(shown) };
+        for (const ProfileStat &stat : profileStats(shown))
+            print.append(stat.label + u'=' + stat.value);
+        if (const auto *facebook = std::get_if<FacebookProfile>(&shown))
+            print << facebook->profilePicture.value_or(QString()) << facebook->bio.value_or(QString());
+        else if (const auto *instagram = std::get_if<InstagramProfile>(&shown))
+            print << instagram->profilePictureUrl.value_or(QString()) << instagram->biography.value_or(QString());
+        return QList<KeyedColumn::Entry> { { QStringLiteral("header"), print.join(u'\n').toUtf8(),
+            [this, shown](QWidget *) { return profileHeader(shown); }, {} } };
+    };
+    profile.skeleton = [] { return profileSkeleton(); };
+    profile.failureView = [this](std::function<void()> retry) {
+        return socialRetryCard(QStringLiteral("profile"), m_profileFailure, std::move(retry));
+    };
+    m_profileRead = addSection(std::move(profile));
+
+    // The post list draws its own placeholder, failure and empty list, and
+    // keeps the open post while a pull reads the posts again.
+    Section<QList<SocialPostItem>> posts;
+    posts.key = QStringLiteral("posts");
+    posts.fetch = [this] { return readPosts(); };
+    posts.isEmpty = [](const QList<SocialPostItem> &) { return false; };
+    posts.rows = [this](const QList<SocialPostItem> &shown) {
+        return QList<KeyedColumn::Entry> { { QStringLiteral("list"), {},
+            [this, shown](QWidget *) { return postListFor([&shown](SocialPostList *list) { list->setPosts(shown); }); },
+            {} } };
+    };
+    posts.skeleton = [this] { return postListFor([](SocialPostList *list) { list->setLoading(); }); };
+    posts.failureView = [this](std::function<void()> retry) {
+        return postListFor([&retry](SocialPostList *list) {
+            list->setError(QStringLiteral("Could not load posts"), std::move(retry));
+        });
+    };
+    m_postsRead = addSection(std::move(posts));
+    connect(m_postsRead, &ResourceBase::changed, this, [this] {
+        // A pull's answer lands in the list shown, whose row stays.
+        if (m_posts && m_postsRead->state() == ResourceState::Ready && !m_postsRead->isRefreshing()
+            && m_postsRead->value())
+            m_posts->setPosts(*m_postsRead->value());
+    });
 }
 
 AccountDetailPage::~AccountDetailPage() = default;
+
+SectionsPage::Spec AccountDetailPage::spec(const PageContext &context, const QString &platform)
+{
+    Spec made;
+    made.title = [platform] { return platformLabel(platform); };
+    made.onBack = pagehost::backPops(context);
+    made.maxWidth = 848;
+    made.padding = QMargins(24, 20, 24, 20);
+    if (accountHasDetailView(platform)) {
+        made.pullToRefresh = true;
+    } else {
+        made.header = [platform] {
+            return QList<KeyedColumn::Entry> { { QStringLiteral("unsupported"), {},
+                [platform](QWidget *) { return unsupportedPlatformBox(platform); }, {} } };
+        };
+    }
+    return made;
+}
 
 QString AccountDetailPage::platformLabel(const QString &platform)
 {
@@ -128,79 +203,84 @@ bool AccountDetailPage::isFacebook() const
 
 bool AccountDetailPage::isSupported() const
 {
-    return isFacebook() || m_platform.toUpper() == QLatin1String("INSTAGRAM");
+    return accountHasDetailView(m_platform);
 }
 
-QCoro::Task<void> AccountDetailPage::refresh()
+bool AccountDetailPage::profileLoading() const
 {
-    if (!isSupported())
-        co_return;
-    m_profileLoading = m_postsLoading = true;
-    m_profileError.reset();
-    m_postsError.reset();
-    redraw();
-    QCoro::Task<void> profile = loadProfile();
-    QCoro::Task<void> posts = loadPosts();
-    co_await std::move(profile);
-    co_await std::move(posts);
+    return m_profileRead && (m_profileRead->state() == ResourceState::Loading || m_profileRead->isRefreshing());
+}
+
+bool AccountDetailPage::postsLoading() const
+{
+    return m_postsRead && (m_postsRead->state() == ResourceState::Loading || m_postsRead->isRefreshing());
+}
+
+std::optional<QString> AccountDetailPage::profileError() const
+{
+    if (m_profileRead && m_profileRead->state() == ResourceState::Error)
+        return m_profileFailure;
+    return std::nullopt;
+}
+
+std::optional<QString> AccountDetailPage::postsError() const
+{
+    if (m_postsRead && m_postsRead->state() == ResourceState::Error)
+        return QStringLiteral("Could not load posts");
+    return std::nullopt;
+}
+
+std::optional<AccountDetailPage::Profile> AccountDetailPage::profile() const
+{
+    if (m_profileRead && m_profileRead->value())
+        return m_profileRead->value()->profile;
+    return std::nullopt;
 }
 
 void AccountDetailPage::retryProfile()
 {
-    m_profileLoading = true;
-    m_profileError.reset();
-    redraw();
-    detachTask(loadProfile(), this, "loading an account's profile");
+    if (m_profileRead)
+        m_profileRead->retry();
 }
 
 void AccountDetailPage::retryPosts()
 {
-    m_postsLoading = true;
-    m_postsError.reset();
-    redraw();
-    detachTask(loadPosts(), this, "loading an account's posts");
+    if (m_postsRead)
+        m_postsRead->retry();
 }
 
-QCoro::Task<void> AccountDetailPage::loadProfile()
+QCoro::Task<AccountDetailPage::ProfileRead> AccountDetailPage::readProfile()
 {
     QPointer<AccountDetailPage> self(this);
-    const quint64 sequence = ++m_profileSequence;
+    const quint64 read = ++m_profileReads;
     const QString id = m_platformUserId;
+    const bool facebook = isFacebook();
     SMAccountService service(m_context.http);
-    std::optional<Profile> loaded;
-    std::exception_ptr failure;
     try {
-        if (isFacebook())
-            loaded = co_await service.getFacebookProfile(id);
-        else
-            loaded = co_await service.getInstagramProfile(id);
+        if (facebook) {
+            FacebookProfile loaded = co_await service.getFacebookProfile(id);
+            co_return ProfileRead { Profile(std::move(loaded)) };
+        }
+        InstagramProfile loaded = co_await service.getInstagramProfile(id);
+        co_return ProfileRead { Profile(std::move(loaded)) };
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || sequence != m_profileSequence)
-        co_return;
-    if (failure) {
-        const QString reason = exceptionText(failure);
+        const QString reason = exceptionText(std::current_exception());
         qWarning().noquote() << QStringLiteral("[AccountDetail] Profile load error: ") + reason;
-        m_profileError = profileFailure(reason);
-    } else {
-        m_profile = std::move(loaded);
+        // Only the newest read's failure is shown.
+        if (self && read == m_profileReads)
+            m_profileFailure = profileFailure(reason);
+        throw;
     }
-    m_profileLoading = false;
-    ++m_profileRevision;
-    redraw();
 }
 
-QCoro::Task<void> AccountDetailPage::loadPosts()
+QCoro::Task<QList<SocialPostItem>> AccountDetailPage::readPosts()
 {
-    QPointer<AccountDetailPage> self(this);
-    const quint64 sequence = ++m_postsSequence;
     const QString id = m_platformUserId;
+    const bool facebook = isFacebook();
     SMAccountService service(m_context.http);
     QList<SocialPostItem> loaded;
-    std::exception_ptr failure;
     try {
-        if (isFacebook()) {
+        if (facebook) {
             for (FacebookPost &post : co_await service.getFacebookPosts(id))
                 loaded.append(std::move(post));
         } else {
@@ -208,79 +288,21 @@ QCoro::Task<void> AccountDetailPage::loadPosts()
                 loaded.append(std::move(post));
         }
     } catch (...) {
-        failure = std::current_exception();
+        qWarning().noquote() << QStringLiteral("[AccountDetail] Posts load error: ")
+                + exceptionText(std::current_exception());
+        throw;
     }
-    if (!self || sequence != m_postsSequence)
-        co_return;
-    m_postsLoading = false;
-    if (failure) {
-        qWarning().noquote() << QStringLiteral("[AccountDetail] Posts load error: ") + exceptionText(failure);
-        m_postsError = QStringLiteral("Could not load posts");
-    } else {
-        m_postsError.reset();
-        if (m_posts)
-            m_posts->setPosts(loaded);
-    }
-    redraw();
+    co_return loaded;
 }
 
-void AccountDetailPage::redraw()
+SocialPostList *AccountDetailPage::postListFor(const std::function<void(SocialPostList *)> &state)
 {
-    if (m_posts) {
-        if (m_postsLoading)
-            m_posts->setLoading();
-        else if (m_postsError)
-            m_posts->setError(*m_postsError, [this] { retryPosts(); });
-    }
-    m_frame->refresh();
-}
-
-QList<KeyedColumn::Entry> AccountDetailPage::content()
-{
-    if (!isSupported()) {
-        return { { QStringLiteral("unsupported"), {},
-            [this](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("unsupportedPlatform"));
-                auto *column = new QVBoxLayout(box);
-                column->setContentsMargins(0, 80, 0, 0);
-                column->setSpacing(12);
-                auto *tile = new ElegantCard;
-                tile->setRadius(16);
-                tile->setPadding({ 0, 0, 0, 0 });
-                tile->setFixedSize(64, 64);
-                tile->contentLayout()->addWidget(new PlatformMark(platformIcon(m_platform), 64, 32));
-                column->addWidget(tile, 0, Qt::AlignHCenter);
-                auto *title = kit::text(
-                    TextRole::HeadlineSmall, platformLabel(m_platform) + QStringLiteral(" details"), {}, 700);
-                title->setAlignment(Qt::AlignHCenter);
-                column->addWidget(title);
-                auto *soon = kit::text(TextRole::BodyMedium, QStringLiteral("Detail view coming soon"),
-                    [] { return AppTheme::txtSecondary(); });
-                soon->setAlignment(Qt::AlignHCenter);
-                column->addWidget(soon);
-                return box;
-            },
-            {} } };
-    }
-    const QByteArray profileState = QByteArray::number(m_profileRevision) + (m_profileLoading ? "|loading" : "")
-        + (m_profileError ? "|error" : "");
-    return {
-        { QStringLiteral("profile"), profileState, [this](QWidget *) { return profileSection(); }, {} },
-        { QStringLiteral("posts"), {},
-            [this](QWidget *) -> QWidget * {
-                auto *list = new SocialPostList(m_context, m_platform, m_platformUserId);
-                m_posts = list;
-                list->setVideoPanel(m_videoPanel);
-                list->setVideoPlayback(m_playback);
-                if (m_postsLoading)
-                    list->setLoading();
-                else if (m_postsError)
-                    list->setError(*m_postsError, [this] { retryPosts(); });
-                return list;
-            },
-            {} },
-    };
+    auto *list = new SocialPostList(m_context, m_platform, m_platformUserId);
+    list->setVideoPanel(m_videoPanel);
+    list->setVideoPlayback(m_playback);
+    state(list);
+    m_posts = list;
+    return list;
 }
 
 void AccountDetailPage::setDocumentPanel(ArtifactPanelController *panel)
@@ -297,19 +319,11 @@ void AccountDetailPage::setVideoPlayback(PostVideoDialog::Playback playback)
         m_posts->setVideoPlayback(m_playback);
 }
 
-QWidget *AccountDetailPage::profileSection()
+QWidget *AccountDetailPage::profileHeader(const Profile &profile) const
 {
-    if (m_profileLoading)
-        return profileSkeleton();
-    if (m_profileError) {
-        return socialRetryCard(QStringLiteral("profile"), *m_profileError, [this] { retryProfile(); });
-    }
-    if (!m_profile)
-        return nullptr;
-    if (const auto *facebook = std::get_if<FacebookProfile>(&*m_profile))
-        return new ProfileHeader(
-            facebook->profilePicture, profileName(*m_profile), facebook->bio, profileStats(*m_profile));
-    const auto &instagram = std::get<InstagramProfile>(*m_profile);
+    if (const auto *facebook = std::get_if<FacebookProfile>(&profile))
+        return new ProfileHeader(facebook->profilePicture, profileName(profile), facebook->bio, profileStats(profile));
+    const auto &instagram = std::get<InstagramProfile>(profile);
     return new ProfileHeader(
-        instagram.profilePictureUrl, profileName(*m_profile), instagram.biography, profileStats(*m_profile));
+        instagram.profilePictureUrl, profileName(profile), instagram.biography, profileStats(profile));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "models/social/sm_account.h"
-#include "theme/ui/keyed_column.h"
-#include "widgets/page/page_context.h"
+#include "widgets/page/sections_page.h"
 #include "widgets/social/social_cards.h"
 #include "widgets/social/social_post.h"
 #include "widgets/social/social_post_list.h"
@@ -10,19 +9,17 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <optional>
 #include <variant>
 
 class ArtifactPanelController;
-class PageFrame;
-class PullToRefresh;
 
 // One connected account: its profile header with counts over its recent
 // posts, whose comments the user moderates. Only Facebook pages and
 // Instagram accounts have this view; other platforms say it is coming and
-// ask for nothing. The profile and the posts load, fail and retry apart.
-class AccountDetailPage : public QWidget
+// ask for nothing. The profile and the posts are two sections that load,
+// fail and retry apart; a pull reads both again.
+class AccountDetailPage : public SectionsPage
 {
     Q_OBJECT
 public:
@@ -45,46 +42,46 @@ public:
 
     bool isFacebook() const;
     bool isSupported() const;
-    bool profileLoading() const { return m_profileLoading; }
-    bool postsLoading() const { return m_postsLoading; }
-    const std::optional<QString> &profileError() const { return m_profileError; }
-    const std::optional<QString> &postsError() const { return m_postsError; }
-    const std::optional<Profile> &profile() const { return m_profile; }
+    // A read of the part is on its way (a pull's included).
+    bool profileLoading() const;
+    bool postsLoading() const;
+    std::optional<QString> profileError() const;
+    std::optional<QString> postsError() const;
+    std::optional<Profile> profile() const;
     SocialPostList *postList() const { return m_posts; }
-    PageFrame *frame() const { return m_frame; }
 
     // Where a post's video plays on a wide layout; none: the video player.
     void setDocumentPanel(ArtifactPanelController *panel);
     // Makes the player of a video dialog on narrow windows.
     void setVideoPlayback(PostVideoDialog::Playback playback);
 
-    // Both parts again at once; done when both are.
-    QCoro::Task<void> refresh();
     void retryProfile();
     void retryPosts();
 
 private:
-    QCoro::Task<void> loadProfile();
-    QCoro::Task<void> loadPosts();
-    void redraw();
-    QList<KeyedColumn::Entry> content();
-    QWidget *profileSection();
+    // The profile as its section holds it: the profiles have no equality,
+    // so every answer counts as new.
+    struct ProfileRead
+    {
+        Profile profile;
+    };
+
+    static Spec spec(const PageContext &context, const QString &platform);
+    QCoro::Task<ProfileRead> readProfile();
+    QCoro::Task<QList<SocialPostItem>> readPosts();
+    QWidget *profileHeader(const Profile &profile) const;
+    // The post list in one of its states, as the posts section shows it.
+    SocialPostList *postListFor(const std::function<void(SocialPostList *)> &state);
 
     const PageContext &m_context;
     QString m_platform;
     QString m_platformUserId;
-    bool m_profileLoading = true;
-    bool m_postsLoading = true;
-    std::optional<QString> m_profileError;
-    std::optional<QString> m_postsError;
-    std::optional<Profile> m_profile;
-    // Only the newest load of each part applies (a pull and a Retry may overlap).
-    quint64 m_profileSequence = 0;
-    quint64 m_postsSequence = 0;
-    quint64 m_profileRevision = 0;
-    PageFrame *m_frame = nullptr;
+    Resource<ProfileRead> *m_profileRead = nullptr;
+    Resource<QList<SocialPostItem>> *m_postsRead = nullptr;
+    // The newest profile read's failure in the user's words, and its number.
+    QString m_profileFailure;
+    quint64 m_profileReads = 0;
     QPointer<SocialPostList> m_posts;
     QPointer<ArtifactPanelController> m_videoPanel;
     PostVideoDialog::Playback m_playback;
-    PullToRefresh *m_pull = nullptr;
 };

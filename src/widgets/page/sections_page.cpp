@@ -18,6 +18,7 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.actions = m_spec.actions ? m_spec.actions() : QList<QAction *> {};
     frame.onBack = m_spec.onBack;
     frame.maxWidth = m_spec.maxWidth;
+    frame.padding = m_spec.padding;
     frame.introCard = m_spec.introCard;
     frame.content = [this] { return content(); };
     m_frame = new PageFrame(frame, nullptr);
@@ -44,6 +45,22 @@ void SectionsPage::add(Entry entry)
     refresh();
 }
 
+KeyedColumn::Entry SectionsPage::ownFailure(const Entry &section, const QString &prefix)
+{
+    QPointer<ResourceBase> held = section.resource;
+    std::function<void()> retry = [held] {
+        if (held)
+            held->retry();
+    };
+    // As the kit's card: another failure draws it again, the same one keeps it.
+    const std::optional<ResourceError> &error = section.resource->error();
+    const QByteArray print = error
+        ? (error->title + u'\n' + error->message + u'\n' + QString::number(error->status.value_or(0))).toUtf8()
+        : QByteArray();
+    auto build = section.failureView;
+    return { prefix + QStringLiteral("state:error"), print, [build, retry](QWidget *) { return build(retry); }, {} };
+}
+
 QList<KeyedColumn::Entry> SectionsPage::content() const
 {
     QList<KeyedColumn::Entry> rows = m_spec.header ? m_spec.header() : QList<KeyedColumn::Entry> {};
@@ -57,6 +74,10 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
         if (section.heading) {
             auto build = section.heading;
             rows.append({ prefix + QStringLiteral("heading"), {}, [build](QWidget *) { return build(); }, {} });
+        }
+        if (state == ResourceState::Error && section.failureView) {
+            rows.append(ownFailure(section, prefix));
+            continue;
         }
         const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt };
         if (std::optional<QList<KeyedColumn::Entry>> state = resourceStateRows(section.resource, look, prefix)) {

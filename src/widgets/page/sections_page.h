@@ -36,6 +36,8 @@ public:
         std::function<void()> onBack;
         // The column's width on wide windows, centred; none: the frame's own.
         std::optional<double> maxWidth;
+        // Around the rows, inside the scrolled column.
+        QMargins padding;
         // Above the sections, in every state (a greeting, a search field).
         std::function<QList<KeyedColumn::Entry>()> header;
         // Below the sections (a footer of links, say).
@@ -73,6 +75,9 @@ public:
         // The failure in the section's own words; unset parts keep the
         // translated ones and Retry reads only this section again.
         PageFailureWords failure;
+        // The failure in a look of the section's own in place of the card,
+        // given the Retry that reads only this section again.
+        std::function<QWidget *(std::function<void()> retry)> failureView;
         // A failure shows nothing instead of the card (a section that is
         // only a bonus to the page).
         bool quietOnFailure = false;
@@ -95,6 +100,7 @@ public:
         entry.skeleton = section.skeleton;
         entry.empty = section.empty;
         entry.failure = section.failure;
+        entry.failureView = section.failureView;
         entry.quietOnFailure = section.quietOnFailure;
         if (section.rows)
             entry.rows = [resource, rows = section.rows] {
@@ -124,10 +130,12 @@ private:
         std::function<QWidget *()> skeleton;
         std::function<QWidget *()> empty;
         PageFailureWords failure;
+        std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
     };
 
     void add(Entry entry);
+    static KeyedColumn::Entry ownFailure(const Entry &section, const QString &prefix);
     QList<KeyedColumn::Entry> content() const;
     QCoro::Task<void> pulled();
 
