@@ -12,7 +12,9 @@
 #include "services/menu_counts_bus.h"
 #include "state/floating_composer_metrics.h"
 #include "swipe_drag.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_frame.h"
@@ -506,5 +508,64 @@ TEST_F(CommandCenterTest, TheConversationsAuditAndDigestShowOnlyWithTheirOwnPerm
         EXPECT_EQ(page->digest()->isVisibleTo(page), granted == QLatin1String("digest_view"));
         delete page;
         context.access = nullptr;
+    }
+}
+
+// A summary whose read fails says so in its own words, under its own
+// heading, while the other summaries and every list section stay; a click
+// on its Retry reads that summary alone again, and the answer takes the
+// card's place. A failure is never shown as "No conversations yet" or "No
+// audits yet".
+TEST_F(CommandCenterTest, AFailedSummarySaysSoAndRetriesAloneWhileTheOthersStay)
+{
+    struct Case
+    {
+        const char *path;
+        const char *other;
+        const char *words;
+        const char *wrongWords;
+        const char *stays;
+        const char *answered;
+    };
+    const Case cases[] = {
+        { "/conversations", "/sm-audit/latest", "I couldn't load your conversations.", "No conversations yet",
+            "cccAudit", "cccConversation" },
+        { "/sm-audit/latest", "/conversations", "I couldn't load your latest audit.", "No audits yet",
+            "cccConversation", "cccAuditRange" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        service->clearRequests();
+        service->fault(fake::Host::Api, "GET", QLatin1String(c.path), fake::Fault { .status = 500 });
+        CommandCenterPage *page = openPage();
+        const auto texts = [page] {
+            QStringList all;
+            for (const ElegantLabel *label : page->findChildren<ElegantLabel *>())
+                if (label->isVisibleTo(page))
+                    all.append(label->text());
+            return all;
+        };
+        FriendlyErrorView *error = nullptr;
+        ASSERT_TRUE(waitUntil([page, &error] {
+            for (FriendlyErrorView *view : page->findChildren<FriendlyErrorView *>())
+                if (view->isVisibleTo(page))
+                    error = view;
+            return error != nullptr;
+        }));
+        EXPECT_EQ(error->error().title, QLatin1String(c.words));
+        EXPECT_FALSE(texts().contains(QLatin1String(c.wrongWords)));
+        EXPECT_TRUE(shown(page, QLatin1String(c.stays))) << "the other summary stays";
+        for (const char *section : { "OFFICE", "REPORTS ON", "SETTINGS", "DIAGNOSTICS" })
+            EXPECT_FALSE(rowsOf(page, QLatin1String(section)).isEmpty()) << section;
+        const qsizetype reads = sent("GET", QLatin1String(c.path)).size();
+        const qsizetype otherReads = sent("GET", QLatin1String(c.other)).size();
+
+        ASSERT_TRUE(error->button());
+        QTest::mouseClick(error->button(), Qt::LeftButton, {}, error->button()->rect().center());
+        ASSERT_TRUE(waitUntil([page, &c] { return shown(page, QLatin1String(c.answered)) != nullptr; }));
+        EXPECT_EQ(sent("GET", QLatin1String(c.path)).size(), reads + 1) << "Retry reads the summary again";
+        EXPECT_EQ(sent("GET", QLatin1String(c.other)).size(), otherReads) << "and nothing else";
+        EXPECT_FALSE(texts().contains(QLatin1String(c.words)));
+        delete page;
     }
 }

@@ -7,8 +7,10 @@
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
 #include "swipe_drag.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_list_section_card.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/picture_avatar.h"
@@ -438,4 +440,40 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
         delete page;
         context.access = nullptr;
     }
+}
+
+// A decisions read that fails says so under its heading, never "No
+// decisions yet", while the profile, the competitors and the relevance card
+// stay; a click on its Retry reads the decisions alone again.
+TEST_F(LeaderProfileTest, FailedDecisionsSaySoAndRetryAloneWhileTheRestStays)
+{
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/decisions"), fake::Fault { .status = 500 });
+    LeaderProfilePage *page = openPage();
+    FriendlyErrorView *error = nullptr;
+    for (FriendlyErrorView *view : page->findChildren<FriendlyErrorView *>())
+        if (view->isVisibleTo(page))
+            error = view;
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().title, QStringLiteral("I couldn't load your decisions."));
+    QStringList texts;
+    for (const ElegantLabel *label : page->findChildren<ElegantLabel *>())
+        if (label->isVisibleTo(page))
+            texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("WHAT SHOULD I DO AUTOMATICALLY?")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("No decisions yet")));
+    for (const char *stays : { "profileName", "profileResearch", "profileCompetitors", "profileRelevance" })
+        EXPECT_TRUE(shown(page, QLatin1String(stays))) << stays;
+    const qsizetype profileReads = sent("GET", QStringLiteral("/user/profile")).size();
+    const qsizetype promptReads = sent("GET", QStringLiteral("/user/prompts")).size();
+
+    ASSERT_TRUE(error->button());
+    QTest::mouseClick(error->button(), Qt::LeftButton, {}, error->button()->rect().center());
+    ASSERT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("profileDecision")) != nullptr; }));
+    EXPECT_EQ(sent("GET", QStringLiteral("/decisions")).size(), 2);
+    EXPECT_EQ(sent("GET", QStringLiteral("/user/profile")).size(), profileReads) << "nothing else is read again";
+    EXPECT_EQ(sent("GET", QStringLiteral("/user/prompts")).size(), promptReads);
+    QWidget *preview = shown(page, QStringLiteral("profileDecision"));
+    QTest::mouseClick(preview, Qt::LeftButton, {}, preview->rect().center());
+    ASSERT_FALSE(navigator.pushed.isEmpty());
+    EXPECT_TRUE(navigator.pushed.last().startsWith(QLatin1String("/decisions/")));
 }

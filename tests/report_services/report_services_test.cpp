@@ -262,6 +262,17 @@ TEST_F(ReportServicesTest, ThePagesAuditReadsTellAFailureFromNothing)
     EXPECT_THROW((void)await(audits.readReportDetail(QStringLiteral("a1"))), HttpError);
     serve("GET", "/sm-audit/reports/:id", success(QJsonArray {}));
     EXPECT_THROW((void)await(audits.readReportDetail(QStringLiteral("a1"))), JsonShapeError);
+
+    // The latest audit: none only when the service has none yet; a failure
+    // or a refusal throws.
+    serve("GET", "/sm-audit/latest", success(QJsonValue::Null));
+    EXPECT_EQ(await(audits.readLatestReport()), std::nullopt);
+    serve("GET", "/sm-audit/latest", success(auditJson("a1")));
+    EXPECT_EQ(await(audits.readLatestReport()).value_or(AuditReport {}).id, QStringLiteral("a1"));
+    serve("GET", "/sm-audit/latest", QJsonObject { { "status", "error" }, { "message", "Audits are paused" } });
+    EXPECT_THROW((void)await(audits.readLatestReport()), std::runtime_error);
+    serve("GET", "/sm-audit/latest", QJsonObject {}, 500);
+    EXPECT_THROW((void)await(audits.readLatestReport()), HttpError);
 }
 
 TEST_F(ReportServicesTest, MentionReadsNeedTheirOwnEnvelopeAndThrowTheServersMessage)

@@ -249,3 +249,51 @@ TEST_F(SectionsPageTest, F5AndTheRefreshBusReadEverySectionAgainWhileTheRowsStay
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// Rows that need no load keep their place between the sections in every
+// state the sections go through (loading, failed, answered), are built again
+// with each refresh, and a pull that reads the sections again ends without
+// them.
+TEST_F(SectionsPageTest, FixedRowsKeepTheirPlaceBetweenTheSectionsInEveryState)
+{
+    SectionsPage::Spec spec;
+    spec.pullToRefresh = true;
+    SectionsPage *page = open(spec);
+    int builds = 0;
+    page->addSection(section(QStringLiteral("goals"), goals));
+    page->addRows(QStringLiteral("links"), [&builds] {
+        ++builds;
+        return textRows({ QStringLiteral("Tasks"), QStringLiteral("Notes") });
+    });
+    page->addSection(section(QStringLiteral("audit"), audit));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList { "goals:heading", "goals:state:loading", "links:Tasks", "links:Notes", "audit:heading",
+            "audit:state:loading" }));
+
+    goals.fail(1, serverFailure());
+    audit.answer(1, { QStringLiteral("Score 82") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Score 82")); }));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList {
+            "goals:heading", "goals:state:error", "links:Tasks", "links:Notes", "audit:heading", "audit:Score 82" }));
+    EXPECT_TRUE(shows(QStringLiteral("Tasks")) && shows(QStringLiteral("Notes")));
+
+    const int before = builds;
+    page->refresh();
+    EXPECT_GT(builds, before) << "fixed rows are built again with a refresh";
+
+    auto *area = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_F5);
+    ASSERT_EQ(goals.asked(), 2);
+    ASSERT_EQ(audit.asked(), 2);
+    goals.answer(2, { QStringLiteral("Grow the list") });
+    audit.answer(2, { QStringLiteral("Score 90") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Score 90")); }));
+    EXPECT_EQ(page->shownKeys(),
+        (QStringList {
+            "goals:heading", "goals:Grow the list", "links:Tasks", "links:Notes", "audit:heading", "audit:Score 90" }));
+    EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }))
+        << "the pull ends once every section has answered";
+}

@@ -27,11 +27,12 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
+#include "utils/resource.h"
 #include "utils/role_based_navigation.h"
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
-#include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -120,10 +121,12 @@ QCoro::Task<QList<Conversation>> fetchFirstConversations()
         co_return page.items;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[CCC] Error loading conversations: ") + QString::fromUtf8(error.what());
-        co_return {};
+        throw;
     }
 }
 
+// The service answers an empty set on any failure: every platform but the
+// overview then counts as not connected.
 QCoro::Task<QStringList> fetchConnectedPlatforms(DioClient *client)
 {
     try {
@@ -138,11 +141,16 @@ QCoro::Task<QStringList> fetchConnectedPlatforms(DioClient *client)
 QCoro::Task<std::optional<AuditReport>> fetchLatestAudit(DioClient *client)
 {
     try {
-        co_return co_await AuditService(*client).getLatestReport();
+        co_return co_await AuditService(*client).readLatestReport();
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[CCC] Error loading latest audit: ") + QString::fromUtf8(error.what());
-        co_return std::nullopt;
+        throw;
     }
+}
+
+KeyedColumn::Entry row(const QString &key, const QByteArray &print, std::function<QWidget *()> build)
+{
+    return { key, print, [build = std::move(build)](QWidget *) { return build(); }, {} };
 }
 
 } // namespace
@@ -161,162 +169,21 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
     // Shown only once the column takes it in (a member may not see it).
     m_digest = new CommandCenterDigest(context, m_setup.playback, this);
     m_digest->hide();
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Your Command & Control Center");
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("Your Command & Control Center"); };
     spec.maxWidth = 720;
     spec.onBack = [this] { goHome(); };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        QList<KeyedColumn::Entry> entries;
-        const auto add = [&entries](const QString &key, const QByteArray &print, std::function<QWidget *()> build) {
-            entries.append({ key, print, [build = std::move(build)](QWidget *) { return build(); }, {} });
-        };
-        const auto section = [](const QString &title, const QList<ElegantListRow> &rows) -> QWidget * {
-            auto *card = new ElegantListSectionCard(title, rows);
-            card->setObjectName(QStringLiteral("cccSection:") + title);
-            return card;
-        };
-        const auto push = [this](const QString &route) {
-            return [this, route] {
-                if (m_context.navigator)
-                    m_context.navigator->push(route);
-            };
-        };
-        const auto rowsOf = [this, push](const auto &table) {
-            QList<ElegantListRow> rows;
-            for (const CCCEntry &entry : table) {
-                if (entry.gate && !canSee(entry.gate))
-                    continue;
-                ElegantListRow row;
-                row.svgAsset = assetIcon(entry.icon);
-                row.title = QString::fromUtf8(entry.label);
-                row.onTap = push(QString::fromLatin1(entry.route));
-                rows.append(row);
-            }
-            return rows;
-        };
-        const QByteArray team = isTeamMember() ? "member" : "own";
-
-        if (isTeamMember())
-            add(QStringLiteral("banner"), team, [this] { return banner(); });
-        if (canSee("ai_chat"))
-            add(QStringLiteral("conversations"),
-                QByteArray::number(m_loadingConversations) + QByteArray::number(m_conversations.size()),
-                [this] { return conversationsCard(); });
-        if (canSee("analytics_access")) {
-            QStringList connected = m_connected.values();
-            connected.sort();
-            add(QStringLiteral("analytics"), connected.join(u',').toUtf8(), [this, section] {
-                QList<ElegantListRow> rows;
-                for (const CCCPlatform &platform : kPlatforms) {
-                    ElegantListRow row;
-                    row.svgAsset = assetIcon(platform.icon);
-                    row.title = QString::fromUtf8(platform.label);
-                    const QString key = platform.key ? QString::fromLatin1(platform.key) : QString();
-                    row.marked = platform.key && !m_connected.contains(key);
-                    row.onTap = [this, label = row.title, key] { tapAnalytics(label, key); };
-                    rows.append(row);
-                }
-                return section(QStringLiteral("ANALYTICS"), rows);
-            });
-            add(QStringLiteral("audit"), QByteArray::number(m_loadingAudit) + QByteArray::number(m_audit.has_value()),
-                [this] { return auditCard(); });
-        }
-        add(QStringLiteral("office"), team,
-            [section, rowsOf] { return section(QStringLiteral("OFFICE"), rowsOf(kOffice)); });
-        add(QStringLiteral("reports"), team,
-            [section, rowsOf] { return section(QStringLiteral("REPORTS ON"), rowsOf(kReports)); });
-        if (canSee("digest_view") && m_digest)
-            add(QStringLiteral("digest"), "one", [this] {
-                // The one digest block, with its player, kept for the page's life.
-                m_digest->show();
-                return m_digest.data();
-            });
-        const QList<ElegantListRow> people = rowsOf(kPeople);
-        qDebug().noquote() << QStringLiteral("[CCC] _buildPeopleSection called: isTeamMember=")
-                + (isTeamMember() ? QStringLiteral("true") : QStringLiteral("false"));
-        for (const ElegantListRow &row : people)
-            if (row.title == QLatin1String("Team") || row.title == QLatin1String("Contacts")
-                || row.title == QLatin1String("Supporters"))
-                qDebug().noquote() << QStringLiteral("[CCC] Adding %1 icon").arg(row.title);
-        if (!people.isEmpty())
-            add(QStringLiteral("people"), team,
-                [section, rowsOf] { return section(QStringLiteral("PEOPLE"), rowsOf(kPeople)); });
-        const bool pending = m_setup.counts && m_setup.counts->counts().broadcastsPending > 0;
-        add(QStringLiteral("notifications"), QByteArray::number(pending), [section, push, pending] {
-            ElegantListRow alerts;
-            alerts.svgAsset = assetIcon("notification");
-            alerts.title = QStringLiteral("Alerts");
-            alerts.onTap = push(QStringLiteral("/notifications"));
-            ElegantListRow requests;
-            requests.svgAsset = assetIcon("post");
-            requests.title = QStringLiteral("Broadcast Requests");
-            requests.marked = pending;
-            requests.onTap = push(QStringLiteral("/broadcast/notifications"));
-            return section(QStringLiteral("NOTIFICATIONS"), { alerts, requests });
-        });
-        const ThemeMode mode = m_setup.theme ? m_setup.theme->themeMode() : ThemeMode::System;
-        add(QStringLiteral("settings"), team + ThemeSettingsPage::modeName(mode).toUtf8(), [this, section, push, mode] {
-            QList<ElegantListRow> rows;
-            const auto row = [&rows](QString icon, const char *title, std::function<void()> tap) {
-                ElegantListRow r;
-                r.svgAsset = std::move(icon);
-                r.title = QString::fromUtf8(title);
-                r.onTap = std::move(tap);
-                rows.append(r);
-            };
-            row(assetIcon("personalized"), "Setup", push(QStringLiteral("/setup-hub")));
-            row(assetIcon("settings"), "Connected Accounts", push(QStringLiteral("/settings/accounts")));
-            row(assetIcon("password"), "Update Password", push(QStringLiteral("/settings/privacy")));
-            row(assetIcon("notification"), "Notifications", push(QStringLiteral("/settings/notifications")));
-            row(assetIcon(mode == ThemeMode::Dark ? "star" : "settings"),
-                ThemeSettingsPage::modeName(mode).toUtf8().constData(), [this] {
-                    if (m_setup.theme)
-                        m_setup.theme->cycle();
-                    refresh();
-                });
-            row(assetIcon("help"), "Contact", push(QStringLiteral("/settings/contact")));
-            if (!isTeamMember())
-                row(lucideIcon("refresh-cw"), "Onboarding",
-                    [this] { detachTask(restartOnboarding(), this, "restarting onboarding"); });
-            row(lucideIcon("trash-2"), "Delete Account", push(QStringLiteral("/delete-account")));
-            row(lucideIcon("x"), "Logout", [this] { detachTask(logout(), this, "signing out"); });
-            return section(QStringLiteral("SETTINGS"), rows);
-        });
-        const std::optional<QString> role = m_context.session.user() ? m_context.session.user()->role : std::nullopt;
-        const QString upper = role.value_or(QString()).toUpper();
-        const bool readsLogs = upper == QLatin1String("ADMIN") || upper == QLatin1String("DEBUG");
-        add(QStringLiteral("diagnostics"), QByteArray::number(readsLogs), [this, section, readsLogs] {
-            QList<ElegantListRow> rows;
-            if (readsLogs) {
-                ElegantListRow upload;
-                upload.svgAsset = assetIcon("export");
-                upload.title = QStringLiteral("Upload Logs");
-                upload.onTap = [this] { detachTask(uploadLogs(), this, "uploading the logs"); };
-                rows.append(upload);
-            }
-            ElegantListRow copy;
-            copy.svgAsset = assetIcon("version");
-            copy.title = QStringLiteral("Copy");
-            copy.onTap = [this] { showCopyOptionsSheet(this, m_context.session.user(), m_setup.team); };
-            rows.append(copy);
-            return section(QStringLiteral("DIAGNOSTICS"), rows);
-        });
-        add(QStringLiteral("footer"), {}, [] { return new BrandFooter; });
-        // On a wide window the desktop shell already keeps the page's end
-        // clear of the composer; the page's own room would only be an empty
-        // tail to scroll through.
-        m_roomExpanded = isExpanded();
-        const int room = m_roomExpanded ? kExpandedBottomRoom
-                                        : bottomRoom(m_setup.composerMetrics ? m_setup.composerMetrics->height() : 0.0);
-        add(QStringLiteral("bottomRoom"), QByteArray::number(room), [room] {
-            auto *spacer = new QWidget;
-            spacer->setObjectName(QStringLiteral("cccBottomRoom"));
-            spacer->setFixedHeight(room);
-            return spacer;
-        });
-        return entries;
+    spec.header = [this]() -> QList<KeyedColumn::Entry> {
+        if (!isTeamMember())
+            return {};
+        return { row(QStringLiteral("banner"), "member", [this] { return banner(); }) };
     };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
+    spec.footer = [this] { return footer(); };
+    m_view = new SectionsPage(m_context, std::move(spec));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    addSections();
     if (m_setup.composerMetrics)
         connect(m_setup.composerMetrics, &FloatingComposerMetrics::heightChanged, this, &CommandCenterPage::refresh);
     if (m_setup.counts) {
@@ -331,7 +198,219 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
         if (direction == SwipeFling::Direction::Right && !isExpanded())
             goHome();
     });
-    load();
+}
+
+void CommandCenterPage::addSections()
+{
+    SectionsPage::Section<QList<Conversation>> conversations;
+    conversations.key = QStringLiteral("conversations");
+    conversations.fetch = [] { return fetchFirstConversations(); };
+    conversations.precondition = [this] { return canSee("ai_chat"); };
+    conversations.heading = [] { return CommandCenterDigest::sectionTitle(QStringLiteral("CONVERSATIONS")); };
+    conversations.skeleton = [this] { return conversationsCard(nullptr); };
+    conversations.empty = [this] {
+        const QList<Conversation> none;
+        return conversationsCard(&none);
+    };
+    conversations.rows = [this](const QList<Conversation> &list) -> QList<KeyedColumn::Entry> {
+        QByteArray print;
+        for (const Conversation &conversation : list)
+            print += conversation.id.toUtf8() + '\n';
+        return { row(QStringLiteral("card"), print, [this, list] { return conversationsCard(&list); }) };
+    };
+    conversations.failure.title = QStringLiteral("I couldn't load your conversations.");
+    m_conversations = m_view->addSection(std::move(conversations));
+
+    SectionsPage::Section<QStringList> analytics;
+    analytics.key = QStringLiteral("analytics");
+    analytics.fetch = [client = &m_context.http] { return fetchConnectedPlatforms(client); };
+    analytics.precondition = [this] { return canSee("analytics_access"); };
+    // No account connected still shows every platform, each marked.
+    analytics.isEmpty = [](const QStringList &) { return false; };
+    analytics.skeleton = [this] { return analyticsCard({}); };
+    analytics.rows = [this](const QStringList &connected) -> QList<KeyedColumn::Entry> {
+        QStringList sorted = connected;
+        sorted.sort();
+        return { row(QStringLiteral("card"), sorted.join(u',').toUtf8(),
+            [this, connected] { return analyticsCard(connected); }) };
+    };
+    m_connected = m_view->addSection(std::move(analytics));
+
+    SectionsPage::Section<std::optional<AuditReport>> audit;
+    audit.key = QStringLiteral("audit");
+    audit.fetch = [client = &m_context.http] { return fetchLatestAudit(client); };
+    audit.precondition = [this] { return canSee("analytics_access"); };
+    audit.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
+    audit.heading
+        = [] { return CommandCenterDigest::sectionTitle(QStringLiteral("AUDIT & COMPETITIVE INTELLIGENCE")); };
+    audit.skeleton = [this] { return auditCard(nullptr); };
+    audit.empty = [this] {
+        const std::optional<AuditReport> none;
+        return auditCard(&none);
+    };
+    audit.rows = [this](const std::optional<AuditReport> &report) -> QList<KeyedColumn::Entry> {
+        const QByteArray print = report ? (report->id + report->dateRangeLabel()).toUtf8() : QByteArray();
+        return { row(QStringLiteral("card"), print, [this, report] { return auditCard(&report); }) };
+    };
+    audit.failure.title = QStringLiteral("I couldn't load your latest audit.");
+    m_audit = m_view->addSection(std::move(audit));
+
+    m_view->addRows(QStringLiteral("links"), [this] { return links(); });
+}
+
+PageFrame *CommandCenterPage::frame() const
+{
+    return m_view->frame();
+}
+
+bool CommandCenterPage::isLoadingConversations() const
+{
+    return m_conversations->state() == ResourceState::Loading;
+}
+
+bool CommandCenterPage::isLoadingAudit() const
+{
+    return m_audit->state() == ResourceState::Loading;
+}
+
+const QList<Conversation> &CommandCenterPage::conversations() const
+{
+    static const QList<Conversation> none;
+    return m_conversations->value() ? *m_conversations->value() : none;
+}
+
+QList<KeyedColumn::Entry> CommandCenterPage::links()
+{
+    QList<KeyedColumn::Entry> entries;
+    const auto add = [&entries](const QString &key, const QByteArray &print, std::function<QWidget *()> build) {
+        entries.append(row(key, print, std::move(build)));
+    };
+    const auto section = [](const QString &title, const QList<ElegantListRow> &rows) -> QWidget * {
+        auto *card = new ElegantListSectionCard(title, rows);
+        card->setObjectName(QStringLiteral("cccSection:") + title);
+        return card;
+    };
+    const auto push = [this](const QString &route) {
+        return [this, route] {
+            if (m_context.navigator)
+                m_context.navigator->push(route);
+        };
+    };
+    const auto rowsOf = [this, push](const auto &table) {
+        QList<ElegantListRow> rows;
+        for (const CCCEntry &entry : table) {
+            if (entry.gate && !canSee(entry.gate))
+                continue;
+            ElegantListRow row;
+            row.svgAsset = assetIcon(entry.icon);
+            row.title = QString::fromUtf8(entry.label);
+            row.onTap = push(QString::fromLatin1(entry.route));
+            rows.append(row);
+        }
+        return rows;
+    };
+    const QByteArray team = isTeamMember() ? "member" : "own";
+
+    add(QStringLiteral("office"), team,
+        [section, rowsOf] { return section(QStringLiteral("OFFICE"), rowsOf(kOffice)); });
+    add(QStringLiteral("reports"), team,
+        [section, rowsOf] { return section(QStringLiteral("REPORTS ON"), rowsOf(kReports)); });
+    if (canSee("digest_view") && m_digest)
+        add(QStringLiteral("digest"), "one", [this] {
+            // The one digest block, with its player, kept for the page's life.
+            m_digest->show();
+            return m_digest.data();
+        });
+    const QList<ElegantListRow> people = rowsOf(kPeople);
+    qDebug().noquote() << QStringLiteral("[CCC] _buildPeopleSection called: isTeamMember=")
+            + (isTeamMember() ? QStringLiteral("true") : QStringLiteral("false"));
+    for (const ElegantListRow &row : people)
+        if (row.title == QLatin1String("Team") || row.title == QLatin1String("Contacts")
+            || row.title == QLatin1String("Supporters"))
+            qDebug().noquote() << QStringLiteral("[CCC] Adding %1 icon").arg(row.title);
+    if (!people.isEmpty())
+        add(QStringLiteral("people"), team,
+            [section, rowsOf] { return section(QStringLiteral("PEOPLE"), rowsOf(kPeople)); });
+    const bool pending = m_setup.counts && m_setup.counts->counts().broadcastsPending > 0;
+    add(QStringLiteral("notifications"), QByteArray::number(pending), [section, push, pending] {
+        ElegantListRow alerts;
+        alerts.svgAsset = assetIcon("notification");
+        alerts.title = QStringLiteral("Alerts");
+        alerts.onTap = push(QStringLiteral("/notifications"));
+        ElegantListRow requests;
+        requests.svgAsset = assetIcon("post");
+        requests.title = QStringLiteral("Broadcast Requests");
+        requests.marked = pending;
+        requests.onTap = push(QStringLiteral("/broadcast/notifications"));
+        return section(QStringLiteral("NOTIFICATIONS"), { alerts, requests });
+    });
+    const ThemeMode mode = m_setup.theme ? m_setup.theme->themeMode() : ThemeMode::System;
+    add(QStringLiteral("settings"), team + ThemeSettingsPage::modeName(mode).toUtf8(), [this, section, push, mode] {
+        QList<ElegantListRow> rows;
+        const auto row = [&rows](QString icon, const char *title, std::function<void()> tap) {
+            ElegantListRow r;
+            r.svgAsset = std::move(icon);
+            r.title = QString::fromUtf8(title);
+            r.onTap = std::move(tap);
+            rows.append(r);
+        };
+        row(assetIcon("personalized"), "Setup", push(QStringLiteral("/setup-hub")));
+        row(assetIcon("settings"), "Connected Accounts", push(QStringLiteral("/settings/accounts")));
+        row(assetIcon("password"), "Update Password", push(QStringLiteral("/settings/privacy")));
+        row(assetIcon("notification"), "Notifications", push(QStringLiteral("/settings/notifications")));
+        row(assetIcon(mode == ThemeMode::Dark ? "star" : "settings"),
+            ThemeSettingsPage::modeName(mode).toUtf8().constData(), [this] {
+                if (m_setup.theme)
+                    m_setup.theme->cycle();
+                refresh();
+            });
+        row(assetIcon("help"), "Contact", push(QStringLiteral("/settings/contact")));
+        if (!isTeamMember())
+            row(lucideIcon("refresh-cw"), "Onboarding",
+                [this] { detachTask(restartOnboarding(), this, "restarting onboarding"); });
+        row(lucideIcon("trash-2"), "Delete Account", push(QStringLiteral("/delete-account")));
+        row(lucideIcon("x"), "Logout", [this] { detachTask(logout(), this, "signing out"); });
+        return section(QStringLiteral("SETTINGS"), rows);
+    });
+    const std::optional<QString> role = m_context.session.user() ? m_context.session.user()->role : std::nullopt;
+    const QString upper = role.value_or(QString()).toUpper();
+    const bool readsLogs = upper == QLatin1String("ADMIN") || upper == QLatin1String("DEBUG");
+    add(QStringLiteral("diagnostics"), QByteArray::number(readsLogs), [this, section, readsLogs] {
+        QList<ElegantListRow> rows;
+        if (readsLogs) {
+            ElegantListRow upload;
+            upload.svgAsset = assetIcon("export");
+            upload.title = QStringLiteral("Upload Logs");
+            upload.onTap = [this] { detachTask(uploadLogs(), this, "uploading the logs"); };
+            rows.append(upload);
+        }
+        ElegantListRow copy;
+        copy.svgAsset = assetIcon("version");
+        copy.title = QStringLiteral("Copy");
+        copy.onTap = [this] { showCopyOptionsSheet(this, m_context.session.user(), m_setup.team); };
+        rows.append(copy);
+        return section(QStringLiteral("DIAGNOSTICS"), rows);
+    });
+    return entries;
+}
+
+QList<KeyedColumn::Entry> CommandCenterPage::footer()
+{
+    QList<KeyedColumn::Entry> entries;
+    entries.append(row(QStringLiteral("footer"), {}, [] { return new BrandFooter; }));
+    // On a wide window the desktop shell already keeps the page's end
+    // clear of the composer; the page's own room would only be an empty
+    // tail to scroll through.
+    m_roomExpanded = isExpanded();
+    const int room = m_roomExpanded ? kExpandedBottomRoom
+                                    : bottomRoom(m_setup.composerMetrics ? m_setup.composerMetrics->height() : 0.0);
+    entries.append(row(QStringLiteral("bottomRoom"), QByteArray::number(room), [room] {
+        auto *spacer = new QWidget;
+        spacer->setObjectName(QStringLiteral("cccBottomRoom"));
+        spacer->setFixedHeight(room);
+        return spacer;
+    }));
+    return entries;
 }
 
 bool CommandCenterPage::isExpanded() const
@@ -345,7 +424,7 @@ void CommandCenterPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The room at the end follows the window between compact and wide.
-    if (m_frame && isExpanded() != m_roomExpanded)
+    if (m_view && isExpanded() != m_roomExpanded)
         refresh();
 }
 
@@ -366,28 +445,7 @@ int CommandCenterPage::bottomRoom(double composerHeight)
 
 void CommandCenterPage::refresh()
 {
-    m_frame->refresh();
-}
-
-void CommandCenterPage::load()
-{
-    detachTask(fetchFirstConversations(), this, "loading the command center's conversations",
-        [this](QList<Conversation> conversations) {
-            m_conversations = std::move(conversations);
-            m_loadingConversations = false;
-            refresh();
-        });
-    detachTask(fetchConnectedPlatforms(&m_context.http), this, "loading the connected platforms",
-        [this](const QStringList &platforms) {
-            m_connected = QSet<QString>(platforms.begin(), platforms.end());
-            refresh();
-        });
-    detachTask(
-        fetchLatestAudit(&m_context.http), this, "loading the latest audit", [this](std::optional<AuditReport> audit) {
-            m_audit = std::move(audit);
-            m_loadingAudit = false;
-            refresh();
-        });
+    m_view->refresh();
 }
 
 QWidget *CommandCenterPage::banner()
@@ -404,26 +462,25 @@ QWidget *CommandCenterPage::banner()
     return box;
 }
 
-QWidget *CommandCenterPage::conversationsCard()
+QWidget *CommandCenterPage::conversationsCard(const QList<Conversation> *conversations)
 {
+    // In a holder: the sections' template names the state it stands for.
     auto *column = new QWidget;
-    column->setObjectName(QStringLiteral("cccConversations"));
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(CommandCenterDigest::sectionTitle(QStringLiteral("CONVERSATIONS")));
     auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("cccConversations"));
     card->contentLayout()->setSpacing(8);
-    if (m_loadingConversations) {
+    if (!conversations) {
         auto *spinner = new CircularLoader(nullptr, 20, 2, AppTheme::accent());
         spinner->setObjectName(QStringLiteral("cccConversationsSpinner"));
         card->contentLayout()->addWidget(spinner, 0, Qt::AlignLeft);
-    } else if (m_conversations.isEmpty()) {
+    } else if (conversations->isEmpty()) {
         card->contentLayout()->addWidget(
             kit::text(TextRole::BodyMedium, QStringLiteral("No conversations yet"), &secondary));
     } else {
-        for (qsizetype i = 0; i < std::min<qsizetype>(2, m_conversations.size()); ++i) {
-            const Conversation &conversation = m_conversations.at(i);
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, conversations->size()); ++i) {
+            const Conversation &conversation = conversations->at(i);
             auto *preview = new ElegantCard;
             preview->setObjectName(QStringLiteral("cccConversation"));
             preview->setElevation(ElegantElevation::Flat);
@@ -460,16 +517,31 @@ QWidget *CommandCenterPage::conversationsCard()
     return column;
 }
 
-QWidget *CommandCenterPage::auditCard()
+QWidget *CommandCenterPage::analyticsCard(const QStringList &connected)
+{
+    QList<ElegantListRow> rows;
+    for (const CCCPlatform &platform : kPlatforms) {
+        ElegantListRow row;
+        row.svgAsset = assetIcon(platform.icon);
+        row.title = QString::fromUtf8(platform.label);
+        const QString key = platform.key ? QString::fromLatin1(platform.key) : QString();
+        row.marked = platform.key && !connected.contains(key);
+        row.onTap = [this, label = row.title, key] { tapAnalytics(label, key); };
+        rows.append(row);
+    }
+    auto *card = new ElegantListSectionCard(QStringLiteral("ANALYTICS"), rows);
+    card->setObjectName(QStringLiteral("cccSection:ANALYTICS"));
+    return card;
+}
+
+QWidget *CommandCenterPage::auditCard(const std::optional<AuditReport> *audit)
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(CommandCenterDigest::sectionTitle(QStringLiteral("AUDIT & COMPETITIVE INTELLIGENCE")));
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("cccAudit"));
-    if (m_loadingAudit) {
+    if (!audit) {
         // Two placeholder bars where the title and the dates will be.
         auto *skeleton = new QWidget;
         skeleton->setObjectName(QStringLiteral("cccAuditSkeleton"));
@@ -484,21 +556,22 @@ QWidget *CommandCenterPage::auditCard()
             if (m_context.navigator)
                 m_context.navigator->push(QStringLiteral("/audit"));
         });
-        if (!m_audit) {
+        const std::optional<AuditReport> &report = *audit;
+        if (!report) {
             card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("No audits yet"), {}, 600));
             card->contentLayout()->addWidget(
                 kit::text(TextRole::BodySmall, QStringLiteral("Generate your first intelligence audit"), &secondary));
         } else {
             card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Latest Audit"), {}, 600));
-            ElegantLabel *range = kit::text(TextRole::BodySmall, m_audit->dateRangeLabel(), &secondary);
+            ElegantLabel *range = kit::text(TextRole::BodySmall, report->dateRangeLabel(), &secondary);
             range->setObjectName(QStringLiteral("cccAuditRange"));
             card->contentLayout()->addWidget(range);
-            if (!m_audit->platforms.isEmpty()) {
+            if (!report->platforms.isEmpty()) {
                 // The first two platforms, each a small chip.
                 auto *chips = new QHBoxLayout;
                 chips->setContentsMargins(0, 0, 0, 0);
                 chips->setSpacing(6);
-                for (const QString &platform : m_audit->platforms.mid(0, 2)) {
+                for (const QString &platform : report->platforms.mid(0, 2)) {
                     auto *chip = new ElegantToneChip(platform.toLower(), ElegantTone::Neutral, false);
                     chip->setObjectName(QStringLiteral("cccAuditPlatform"));
                     chips->addWidget(chip);
@@ -506,7 +579,7 @@ QWidget *CommandCenterPage::auditCard()
                 chips->addStretch(1);
                 card->contentLayout()->addLayout(chips);
             }
-            if (const std::optional<QString> summary = m_audit->displaySummary()) {
+            if (const std::optional<QString> summary = report->displaySummary()) {
                 ElegantLabel *text = kit::text(TextRole::BodySmall, *summary, &secondary);
                 text->setWordWrap(true);
                 text->setMaxLines(2);
@@ -520,7 +593,8 @@ QWidget *CommandCenterPage::auditCard()
 
 void CommandCenterPage::tapAnalytics(const QString &label, const QString &platform)
 {
-    if (platform.isEmpty() || m_connected.contains(platform)) {
+    const bool connected = m_connected->value() && m_connected->value()->contains(platform);
+    if (platform.isEmpty() || connected) {
         if (m_context.navigator)
             m_context.navigator->push(
                 platform.isEmpty() ? QStringLiteral("/analytics") : QStringLiteral("/analytics?platform=") + platform);

@@ -3,10 +3,11 @@
 #include "models/conversation.h"
 #include "models/reports/audit_report.h"
 #include "pages/leader/command_center_digest.h"
+#include "theme/ui/keyed_column.h"
 #include "widgets/page/page_context.h"
 
 #include <QPointer>
-#include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -14,7 +15,9 @@
 class FloatingComposerMetrics;
 class MenuCountsBus;
 class PageFrame;
+class SectionsPage;
 class TeamContextViewModel;
+template<typename T> class Resource;
 class ThemeProvider;
 
 // What the command center is built with beyond the page context.
@@ -35,7 +38,9 @@ struct CommandCenterSetup
 // "/unified-home/ccc", the leader's command center: every area the user
 // may open, gated for a team member by the team's grants, with three live
 // summaries (the first conversations, the latest audit, the latest digest
-// and its audio). Each summary is read once when the page opens.
+// and its audio). Each summary is read once when the page opens, on its
+// own: a failed one says so in its place with a Retry of its own while the
+// others stay.
 class CommandCenterPage : public QWidget
 {
     Q_OBJECT
@@ -43,11 +48,12 @@ public:
     CommandCenterPage(const PageContext &context, CommandCenterSetup setup, QWidget *parent = nullptr);
     ~CommandCenterPage() override;
 
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
+    SectionsPage *sections() const { return m_view; }
     CommandCenterDigest *digest() const { return m_digest; }
-    bool isLoadingConversations() const { return m_loadingConversations; }
-    bool isLoadingAudit() const { return m_loadingAudit; }
-    const QList<Conversation> &conversations() const { return m_conversations; }
+    bool isLoadingConversations() const;
+    bool isLoadingAudit() const;
+    const QList<Conversation> &conversations() const;
 
     // A message preview: at most 50 characters, then "...".
     static QString truncateText(const QString &text);
@@ -66,9 +72,14 @@ private:
     bool isTeamMember() const;
     bool isExpanded() const;
     void refresh();
-    void load();
-    QWidget *conversationsCard();
-    QWidget *auditCard();
+    void addSections();
+    QList<KeyedColumn::Entry> links();
+    QList<KeyedColumn::Entry> footer();
+    // The conversations' card: a spinner while they load (none given).
+    QWidget *conversationsCard(const QList<Conversation> *conversations);
+    // The audit's card: two placeholder bars while it loads (none given).
+    QWidget *auditCard(const std::optional<AuditReport> *audit);
+    QWidget *analyticsCard(const QStringList &connected);
     QWidget *banner();
     void tapAnalytics(const QString &label, const QString &platform);
     QCoro::Task<void> logout();
@@ -78,13 +89,12 @@ private:
 
     const PageContext &m_context;
     CommandCenterSetup m_setup;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_view = nullptr;
     QPointer<CommandCenterDigest> m_digest;
-    QList<Conversation> m_conversations;
-    bool m_loadingConversations = true;
-    QSet<QString> m_connected;
-    std::optional<AuditReport> m_audit;
-    bool m_loadingAudit = true;
+    Resource<QList<Conversation>> *m_conversations = nullptr;
+    // The lower-case platforms of the active social accounts.
+    Resource<QStringList> *m_connected = nullptr;
+    Resource<std::optional<AuditReport>> *m_audit = nullptr;
     // Whether the room at the end was drawn for a wide window.
     bool m_roomExpanded = false;
 };

@@ -25,14 +25,16 @@
 #include "utils/decision_display_utils.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "utils/resource.h"
 #include "utils/role_based_navigation.h"
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
-#include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,13 +126,6 @@ QWidget *profileSkeleton()
     return column;
 }
 
-struct ProfileLoad
-{
-    // None when the read failed: the page keeps the profile it shows.
-    std::optional<QJsonObject> profile;
-    QHash<QString, QString> prompts;
-};
-
 QCoro::Task<QJsonObject> loadProfile(DioClient *client, std::optional<QString> leaderId)
 {
     if (leaderId) {
@@ -162,40 +157,68 @@ QCoro::Task<QJsonObject> loadProfile(DioClient *client, std::optional<QString> l
     co_return profile;
 }
 
-// The profile and the prompts come apart: either may fail alone.
-QCoro::Task<ProfileLoad> loadLeaderProfile(DioClient *client, std::optional<QString> leaderId)
+// The profile shown: the one read, or the one shown before when the read
+// fails (the first time none, so the card falls back to "Leader"). The
+// session context is read first, once, for whose profile it is.
+QCoro::Task<QJsonObject> readProfile(DioClient *client, AuthService *auth,
+    std::shared_ptr<std::optional<SessionContext>> session, std::shared_ptr<bool> sessionRead,
+    std::shared_ptr<QJsonObject> shown, std::shared_ptr<int> ended)
 {
-    ProfileLoad result;
+    if (!*sessionRead) {
+        try {
+            std::optional<SessionContext> context = co_await SessionContextCache::getSessionContext(auth);
+            *session = std::move(context);
+        } catch (const std::exception &error) {
+            qDebug().noquote() << QStringLiteral("Error loading session context: ") + QString::fromUtf8(error.what());
+        }
+        *sessionRead = true;
+    }
+    QJsonObject profile = *shown;
     try {
-        result.profile = co_await loadProfile(client, std::move(leaderId));
+        const std::optional<QString> leaderId = LeaderProfilePage::chosenLeaderId(*session);
+        QCoro::Task<QJsonObject> reading = loadProfile(client, leaderId);
+        profile = co_await std::move(reading);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("Error fetching profile data: ") + QString::fromUtf8(error.what());
     }
+    ++*ended;
+    co_return profile;
+}
+
+// The six prompt texts; a failed read gives six empty ones.
+QCoro::Task<QHash<QString, QString>> readPrompts(DioClient *client)
+{
     QJsonObject prompts;
     try {
         prompts = co_await personalize::fetchPrompts(*client);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("Error fetching prompts: ") + QString::fromUtf8(error.what());
     }
+    QHash<QString, QString> texts;
     for (const auto &[key, title] : LeaderProfilePage::promptKeys()) {
         const QJsonValue value = prompts.value(key);
-        result.prompts.insert(key, value.isString() ? value.toString() : value.toVariant().toString());
+        texts.insert(key, value.isString() ? value.toString() : value.toVariant().toString());
     }
-    co_return result;
+    co_return texts;
 }
 
-QCoro::Task<std::optional<QList<Decision>>> loadDecisions()
+QCoro::Task<QList<Decision>> readDecisions(DioClient *client)
 {
     try {
         PaginationParams params;
         params.page = 1;
         params.limit = 3;
-        const PaginatedResponse<Decision> page = co_await DecisionRepository().getDecisions(params);
+        const PaginatedResponse<Decision> page = co_await DecisionRepository(*client).getDecisions(params);
         co_return page.items;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
-        co_return std::nullopt;
+        throw;
     }
+}
+
+KeyedColumn::Entry profileRow(const char *key, const QByteArray &print, std::function<QWidget *()> build)
+{
+    return { QLatin1String(key), print, [build = std::move(build)](QWidget *) { return build(); }, {} };
 }
 
 } // namespace
@@ -248,144 +271,122 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
     , m_context(context)
     , m_setup(std::move(setup))
     , m_session(std::make_shared<std::optional<SessionContext>>())
+    , m_sessionRead(std::make_shared<bool>(false))
+    , m_shownProfile(std::make_shared<QJsonObject>())
+    , m_endedProfileLoads(std::make_shared<int>(0))
 {
     setObjectName(QStringLiteral("leaderProfilePage"));
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Set your priorities");
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("Set your priorities"); };
     spec.maxWidth = 720;
     spec.onBack = [this] { goHome(); };
+    spec.footer = [] { return QList<KeyedColumn::Entry> { profileRow("footer", {}, [] { return new BrandFooter; }) }; };
+    m_view = new SectionsPage(m_context, std::move(spec));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     // On a compact window a quick swipe to the left leads home as well.
     new SwipeFling(this, [this](SwipeFling::Direction direction) {
         const int windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
         if (direction == SwipeFling::Direction::Left && windowWidth < kProfileExpandedWidth)
             goHome();
     });
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        QList<KeyedColumn::Entry> entries;
-        const QByteArray print = QByteArray::number(m_generation);
-        const auto add = [&entries, &print](const char *key, std::function<QWidget *()> build) {
-            entries.append(
-                { QLatin1String(key), print, [build = std::move(build)](QWidget *) { return build(); }, {} });
-        };
-        if (m_loading) {
-            add("loading", &profileSkeleton);
-            return entries;
-        }
-        const bool member = m_context.access && m_context.access->isTeamMember();
-        if (member && m_setup.team && m_setup.team->currentTeam() && m_context.session.user()
-            && m_setup.team->currentTeam()->leaderId != m_context.session.user()->id) {
-            add("banner", [this] {
-                auto *box = new ElegantCard;
-                box->setAccent(AppTheme::accent());
-                box->contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
-                    QStringLiteral("Acting on behalf of ") + m_setup.team->currentTeam()->leaderName, {}, 600));
-                return box;
-            });
-        }
-        add("user", [this] { return userCard(); });
-        if (canSee("research_view")) {
-            add("research", [this] {
-                auto *column = new QWidget;
-                auto *layout = new QVBoxLayout(column);
-                layout->setContentsMargins(0, 0, 0, 0);
-                layout->addWidget(heading(QStringLiteral("WHAT I KNOW ABOUT YOU")));
-                auto *card = new ElegantCard;
-                card->setObjectName(QStringLiteral("profileResearch"));
-                const QString research = m_profile.value(QStringLiteral("researchContext")).toString();
-                ElegantLabel *text = research.isEmpty()
-                    ? kit::text(TextRole::BodyMedium, QStringLiteral("Tap to view and edit your research context..."),
-                        &secondaryText)
-                    : kit::text(TextRole::BodyMedium, researchPreview(research));
-                text->setObjectName(QStringLiteral("profileResearchText"));
-                text->setWordWrap(true);
-                text->setMaxLines(5);
-                card->contentLayout()->addWidget(text);
-                card->contentLayout()->addWidget(
-                    kit::text(TextRole::LabelMedium, QStringLiteral("See More"), [] { return AppTheme::accent(); }));
-                card->setOnTap([this] { detachTask(editResearchContext(), this, "editing the research context"); });
-                layout->addWidget(card);
-                return column;
-            });
-        }
-        const auto grid = [this](const QString &title, const auto &tiles, bool prompts) -> QWidget * {
-            QList<ElegantListRow> rows;
-            for (const ProfileTile &tile : tiles) {
-                ElegantListRow row;
-                row.svgAsset = QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(tile.icon));
-                row.title = QString::fromUtf8(tile.label);
-                const QString target = QString::fromLatin1(tile.target);
-                if (prompts) {
-                    QString editorTitle;
-                    for (const auto &[key, name] : promptKeys())
-                        if (key == target)
-                            editorTitle = name;
-                    // clang-tidy 16 misses the member call the closure makes; the capture is used.
-                    // NOLINTNEXTLINE(clang-diagnostic-unused-lambda-capture)
-                    row.onTap = [this, target, editorTitle] {
-                        detachTask(editPrompt(target, editorTitle), this, "editing a prompt");
-                    };
-                } else {
-                    row.onTap = [this, target] {
-                        if (m_context.navigator)
-                            m_context.navigator->push(QStringLiteral("/profile/track/") + target);
-                    };
-                }
-                rows.append(row);
-            }
-            auto *card = new ElegantListSectionCard(title, rows);
-            card->setObjectName(QStringLiteral("profileSection:") + title);
-            return card;
-        };
-        if (canSee("social_media_view"))
-            add("trackers",
-                [grid] { return grid(QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), kTrackers, false); });
-        if (canSee("content_management"))
-            add("content",
-                [grid] { return grid(QStringLiteral("HOW SHOULD I CREATE CONTENT FOR YOU?"), kContent, true); });
-        add("matters", [] { return heading(QStringLiteral("WHAT MATTERS TO YOU")); });
-        if (canSee("mandates_view"))
-            add("decisions", [this] { return decisionsCard(); });
-        // Built once: the section keeps its own list, and a redraw of the
-        // page around it must not fetch it again.
-        entries.append({ QStringLiteral("competitors"), QByteArrayLiteral("once"),
-            [this](QWidget *) -> QWidget * {
-                auto *section = new CompetitorsSection(m_context.http, m_context.modals);
-                section->setObjectName(QStringLiteral("profileCompetitors"));
-                // It reads its list as it is made.
-                return section;
-            },
-            {} });
-        if (canSee("prompts_view")) {
-            add("archived", [] { return heading(QStringLiteral("ARCHIVED"), true); });
-            add("relevance", [this] {
-                auto *column = new QWidget;
-                auto *layout = new QVBoxLayout(column);
-                layout->setContentsMargins(0, 0, 0, 0);
-                layout->addWidget(heading(QStringLiteral("WHAT MAKES SOMETHING RELEVANT FOR YOU?")));
-                auto *card = new ElegantCard;
-                card->setObjectName(QStringLiteral("profileRelevance"));
-                const QString relevance = m_prompts.value(QStringLiteral("relevancePrompt"));
-                ElegantLabel *text = relevance.isEmpty()
-                    ? kit::text(TextRole::BodyMedium,
-                        QStringLiteral("Tap to define what makes content relevant for you..."), &secondaryText)
-                    : kit::text(TextRole::BodyMedium, relevance);
-                text->setObjectName(QStringLiteral("profileRelevanceText"));
-                text->setWordWrap(true);
-                text->setMaxLines(5);
-                card->contentLayout()->addWidget(text);
-                card->setOnTap([this] {
-                    detachTask(editPrompt(QStringLiteral("relevancePrompt"), QStringLiteral("Relevance Prompt")), this,
-                        "editing the relevance prompt");
-                });
-                layout->addWidget(card);
-                return column;
-            });
-        }
-        add("footer", [] { return new BrandFooter; });
-        return entries;
+    addSections();
+}
+
+void LeaderProfilePage::addSections()
+{
+    SectionsPage::Section<QJsonObject> profile;
+    profile.key = QStringLiteral("profile");
+    profile.fetch = [client = &m_context.http, auth = &m_context.session, session = m_session, read = m_sessionRead,
+                        shown = m_shownProfile,
+                        ended = m_endedProfileLoads] { return readProfile(client, auth, session, read, shown, ended); };
+    // A profile without a field still shows its card.
+    profile.isEmpty = [](const QJsonObject &) { return false; };
+    profile.skeleton = [] {
+        // In a holder: the sections' template names the state it stands for.
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(profileSkeleton());
+        return holder;
     };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    start();
+    profile.rows = [this](const QJsonObject &shown) { return profileRows(shown); };
+    m_profile = m_view->addSection(std::move(profile));
+    const auto keepShown = [this] {
+        if (m_profile->value())
+            *m_shownProfile = *m_profile->value();
+    };
+    connect(m_profile, &ResourceBase::changed, this, keepShown);
+    // A stored profile may have answered at once.
+    keepShown();
+
+    SectionsPage::Section<QList<Decision>> decisions;
+    decisions.key = QStringLiteral("decisions");
+    decisions.fetch = [client = &m_context.http] { return readDecisions(client); };
+    decisions.precondition = [this] { return canSee("mandates_view"); };
+    decisions.heading = [] { return heading(QStringLiteral("WHAT SHOULD I DO AUTOMATICALLY?")); };
+    decisions.skeleton = [] {
+        auto *card = new ElegantCard;
+        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondaryText));
+        return card;
+    };
+    decisions.empty = [this] { return decisionsCard({}); };
+    decisions.rows = [this](const QList<Decision> &list) {
+        QByteArray print;
+        for (const Decision &decision : list)
+            print += decision.id.toUtf8() + '\n';
+        return QList<KeyedColumn::Entry> { profileRow("card", print, [this, list] { return decisionsCard(list); }) };
+    };
+    decisions.failure.title = QStringLiteral("I couldn't load your decisions.");
+    m_decisions = m_view->addSection(std::move(decisions));
+
+    // Built once: the section keeps its own list, and a redraw of the page
+    // around it must not fetch it again.
+    m_view->addRows(QStringLiteral("competitors"), [this] {
+        return QList<KeyedColumn::Entry> { profileRow("section", QByteArrayLiteral("once"), [this]() -> QWidget * {
+            auto *section = new CompetitorsSection(m_context.http, m_context.modals);
+            section->setObjectName(QStringLiteral("profileCompetitors"));
+            // It reads its list as it is made.
+            return section;
+        }) };
+    });
+
+    SectionsPage::Section<QHash<QString, QString>> prompts;
+    prompts.key = QStringLiteral("prompts");
+    prompts.fetch = [client = &m_context.http] { return readPrompts(client); };
+    prompts.isEmpty = [](const QHash<QString, QString> &) { return false; };
+    // The profile's placeholder stands for the page while the prompts load.
+    prompts.skeleton = [] { return new QWidget; };
+    prompts.rows = [this](const QHash<QString, QString> &texts) { return promptRows(texts); };
+    m_prompts = m_view->addSection(std::move(prompts));
+}
+
+PageFrame *LeaderProfilePage::frame() const
+{
+    return m_view->frame();
+}
+
+bool LeaderProfilePage::isLoading() const
+{
+    return m_profile->state() == ResourceState::Loading || m_prompts->state() == ResourceState::Loading;
+}
+
+bool LeaderProfilePage::isLoadingDecisions() const
+{
+    return m_decisions->state() == ResourceState::Loading;
+}
+
+const QJsonObject &LeaderProfilePage::profile() const
+{
+    static const QJsonObject none;
+    return m_profile && m_profile->value() ? *m_profile->value() : none;
+}
+
+const QHash<QString, QString> &LeaderProfilePage::prompts() const
+{
+    static const QHash<QString, QString> none;
+    return m_prompts && m_prompts->value() ? *m_prompts->value() : none;
 }
 
 bool LeaderProfilePage::canSee(const char *permission) const
@@ -394,48 +395,121 @@ bool LeaderProfilePage::canSee(const char *permission) const
         || m_context.access->hasPermission(QLatin1String(permission));
 }
 
-void LeaderProfilePage::refresh()
-{
-    ++m_generation;
-    m_frame->refresh();
-}
-
-void LeaderProfilePage::start()
-{
-    detachTask(SessionContextCache::getSessionContext(&m_context.session), this, "reading the session context",
-        [this](std::optional<SessionContext> session) {
-            *m_session = std::move(session);
-            fetchData();
-            fetchDecisions();
-        });
-}
-
 void LeaderProfilePage::fetchData()
 {
-    m_loading = true;
-    refresh();
-    const quint64 load = ++m_profileLoad;
-    detachTask(loadLeaderProfile(&m_context.http, chosenLeaderId(*m_session)), this, "loading the leader profile",
-        [this, load](ProfileLoad loaded) {
-            ++m_endedProfileLoads;
-            if (load != m_profileLoad)
-                return;
-            if (loaded.profile)
-                m_profile = *loaded.profile;
-            m_prompts = loaded.prompts;
-            m_loading = false;
-            refresh();
-        });
+    m_profile->load();
+    m_prompts->load();
 }
 
-void LeaderProfilePage::fetchDecisions()
+QList<KeyedColumn::Entry> LeaderProfilePage::profileRows(const QJsonObject &shown)
 {
-    detachTask(loadDecisions(), this, "loading the decisions", [this](std::optional<QList<Decision>> decisions) {
-        if (decisions)
-            m_decisions = *decisions;
-        m_loadingDecisions = false;
-        refresh();
-    });
+    QList<KeyedColumn::Entry> entries;
+    const QByteArray print = QJsonDocument(shown).toJson(QJsonDocument::Compact);
+    const auto add = [&entries, &print](const char *key, std::function<QWidget *()> build) {
+        entries.append(profileRow(key, print, std::move(build)));
+    };
+    const bool member = m_context.access && m_context.access->isTeamMember();
+    if (member && m_setup.team && m_setup.team->currentTeam() && m_context.session.user()
+        && m_setup.team->currentTeam()->leaderId != m_context.session.user()->id) {
+        add("banner", [this] {
+            auto *box = new ElegantCard;
+            box->setAccent(AppTheme::accent());
+            box->contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
+                QStringLiteral("Acting on behalf of ") + m_setup.team->currentTeam()->leaderName, {}, 600));
+            return box;
+        });
+    }
+    add("user", [this, shown] { return userCard(shown); });
+    if (canSee("research_view")) {
+        add("research", [this, shown] {
+            auto *column = new QWidget;
+            auto *layout = new QVBoxLayout(column);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(heading(QStringLiteral("WHAT I KNOW ABOUT YOU")));
+            auto *card = new ElegantCard;
+            card->setObjectName(QStringLiteral("profileResearch"));
+            const QString research = shown.value(QStringLiteral("researchContext")).toString();
+            ElegantLabel *text = research.isEmpty() ? kit::text(TextRole::BodyMedium,
+                                     QStringLiteral("Tap to view and edit your research context..."), &secondaryText)
+                                                    : kit::text(TextRole::BodyMedium, researchPreview(research));
+            text->setObjectName(QStringLiteral("profileResearchText"));
+            text->setWordWrap(true);
+            text->setMaxLines(5);
+            card->contentLayout()->addWidget(text);
+            card->contentLayout()->addWidget(
+                kit::text(TextRole::LabelMedium, QStringLiteral("See More"), [] { return AppTheme::accent(); }));
+            card->setOnTap([this] { detachTask(editResearchContext(), this, "editing the research context"); });
+            layout->addWidget(card);
+            return column;
+        });
+    }
+    const auto grid = [this](const QString &title, const auto &tiles, bool prompts) -> QWidget * {
+        QList<ElegantListRow> rows;
+        for (const ProfileTile &tile : tiles) {
+            ElegantListRow row;
+            row.svgAsset = QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(tile.icon));
+            row.title = QString::fromUtf8(tile.label);
+            const QString target = QString::fromLatin1(tile.target);
+            if (prompts) {
+                QString editorTitle;
+                for (const auto &[key, name] : promptKeys())
+                    if (key == target)
+                        editorTitle = name;
+                // clang-tidy 16 misses the member call the closure makes; the capture is used.
+                // NOLINTNEXTLINE(clang-diagnostic-unused-lambda-capture)
+                row.onTap = [this, target, editorTitle] {
+                    detachTask(editPrompt(target, editorTitle), this, "editing a prompt");
+                };
+            } else {
+                row.onTap = [this, target] {
+                    if (m_context.navigator)
+                        m_context.navigator->push(QStringLiteral("/profile/track/") + target);
+                };
+            }
+            rows.append(row);
+        }
+        auto *card = new ElegantListSectionCard(title, rows);
+        card->setObjectName(QStringLiteral("profileSection:") + title);
+        return card;
+    };
+    if (canSee("social_media_view"))
+        add("trackers",
+            [grid] { return grid(QStringLiteral("WHAT DO YOU WANT ME TO TRACK FOR YOU?"), kTrackers, false); });
+    if (canSee("content_management"))
+        add("content", [grid] { return grid(QStringLiteral("HOW SHOULD I CREATE CONTENT FOR YOU?"), kContent, true); });
+    add("matters", [] { return heading(QStringLiteral("WHAT MATTERS TO YOU")); });
+    return entries;
+}
+
+QList<KeyedColumn::Entry> LeaderProfilePage::promptRows(const QHash<QString, QString> &texts)
+{
+    QList<KeyedColumn::Entry> entries;
+    if (!canSee("prompts_view"))
+        return entries;
+    const QString relevance = texts.value(QStringLiteral("relevancePrompt"));
+    entries.append(profileRow("archived", {}, [] { return heading(QStringLiteral("ARCHIVED"), true); }));
+    entries.append(profileRow("relevance", relevance.toUtf8(), [this, relevance] {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(heading(QStringLiteral("WHAT MAKES SOMETHING RELEVANT FOR YOU?")));
+        auto *card = new ElegantCard;
+        card->setObjectName(QStringLiteral("profileRelevance"));
+        ElegantLabel *text = relevance.isEmpty() ? kit::text(TextRole::BodyMedium,
+                                 QStringLiteral("Tap to define what makes content relevant for you..."), &secondaryText)
+                                                 : kit::text(TextRole::BodyMedium, relevance);
+        text->setObjectName(QStringLiteral("profileRelevanceText"));
+        text->setWordWrap(true);
+        text->setMaxLines(5);
+        card->contentLayout()->addWidget(text);
+        card->setOnTap([this] {
+            detachTask(editPrompt(QStringLiteral("relevancePrompt"), QStringLiteral("Relevance Prompt")), this,
+                "editing the relevance prompt");
+        });
+        layout->addWidget(card);
+        return column;
+    }));
+    return entries;
 }
 
 QString LeaderProfilePage::memberLeaderName() const
@@ -448,9 +522,9 @@ QString LeaderProfilePage::memberLeaderName() const
     return QStringLiteral("Leader");
 }
 
-QWidget *LeaderProfilePage::userCard()
+QWidget *LeaderProfilePage::userCard(const QJsonObject &shown)
 {
-    const QJsonValue nameValue = m_profile.value(QStringLiteral("name"));
+    const QJsonValue nameValue = shown.value(QStringLiteral("name"));
     const QString name = nameValue.isString() ? nameValue.toString() : memberLeaderName();
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("profileUser"));
@@ -458,9 +532,8 @@ QWidget *LeaderProfilePage::userCard()
     line->setSpacing(14);
     // The user's picture once it has loaded; until then, and when there is
     // none, the name's initial on the accent.
-    auto *avatar
-        = new PictureAvatar(name, PictureAvatar::pictureUrl(m_profile.value(QStringLiteral("avatar")).toString()), 28,
-            { [] { return AppTheme::accent(); }, [] { return QColor(Qt::white); } });
+    auto *avatar = new PictureAvatar(name, PictureAvatar::pictureUrl(shown.value(QStringLiteral("avatar")).toString()),
+        28, { [] { return AppTheme::accent(); }, [] { return QColor(Qt::white); } });
     avatar->setObjectName(QStringLiteral("profileAvatar"));
     line->addWidget(avatar);
     auto *texts = new QVBoxLayout;
@@ -470,7 +543,7 @@ QWidget *LeaderProfilePage::userCard()
     texts->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Leader • Active"), &secondaryText));
     line->addLayout(texts, 1);
     card->contentLayout()->addLayout(line);
-    const QString introduction = m_profile.value(QStringLiteral("introduction")).toString();
+    const QString introduction = shown.value(QStringLiteral("introduction")).toString();
     if (!introduction.isEmpty()) {
         ElegantLabel *intro = kit::text(TextRole::BodyMedium, introduction, &secondaryText);
         intro->setWordWrap(true);
@@ -479,24 +552,22 @@ QWidget *LeaderProfilePage::userCard()
     return card;
 }
 
-QWidget *LeaderProfilePage::decisionsCard()
+QWidget *LeaderProfilePage::decisionsCard(const QList<Decision> &decisions)
 {
+    // In a holder: the sections' template names the state it stands for.
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(heading(QStringLiteral("WHAT SHOULD I DO AUTOMATICALLY?")));
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("profileDecisions"));
     card->contentLayout()->setSpacing(8);
-    if (m_loadingDecisions) {
-        card->contentLayout()->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Loading..."), &secondaryText));
-    } else if (m_decisions.isEmpty()) {
+    if (decisions.isEmpty()) {
         card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("No decisions yet"), {}, 600));
         card->contentLayout()->addWidget(
             kit::text(TextRole::BodySmall, QStringLiteral("Create rules to automate actions"), &secondaryText));
     } else {
-        for (qsizetype i = 0; i < std::min<qsizetype>(2, m_decisions.size()); ++i) {
-            const Decision &decision = m_decisions.at(i);
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, decisions.size()); ++i) {
+            const Decision &decision = decisions.at(i);
             auto *preview = new ElegantCard;
             preview->setObjectName(QStringLiteral("profileDecision"));
             preview->setElevation(ElegantElevation::Flat);
@@ -529,7 +600,7 @@ QWidget *LeaderProfilePage::decisionsCard()
         }
     }
     auto *all = new TextActionButton(
-        m_decisions.isEmpty() ? QStringLiteral("Create a decision") : QStringLiteral("View all decisions"), [this] {
+        decisions.isEmpty() ? QStringLiteral("Create a decision") : QStringLiteral("View all decisions"), [this] {
             if (m_context.navigator)
                 m_context.navigator->push(QStringLiteral("/decisions"));
         });
@@ -546,7 +617,7 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
         co_return;
     QPointer<LeaderProfilePage> self(this);
     const PageContext *context = &m_context;
-    const QString current = m_prompts.value(key);
+    const QString current = prompts().value(key);
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto build = [context, title, current] { return new InstructionsPage(*context, title, current); };
@@ -554,9 +625,10 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     const QVariant answer = co_await navigator->pushPage(std::move(build), locationText);
     if (!self || answer.typeId() != QMetaType::QString)
         co_return;
-    const QString previous = m_prompts.value(key);
-    m_prompts.insert(key, answer.toString());
-    refresh();
+    QHash<QString, QString> edited = prompts();
+    const QString previous = edited.value(key);
+    edited.insert(key, answer.toString());
+    m_prompts->setValue(edited);
     DioClient *client = &m_context.http;
     bool saved = true;
     try {
@@ -567,8 +639,9 @@ QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
     }
     if (!self || saved)
         co_return;
-    m_prompts.insert(key, previous);
-    refresh();
+    QHash<QString, QString> restored = prompts();
+    restored.insert(key, previous);
+    m_prompts->setValue(restored);
     m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"), QStringLiteral("Please try again."));
 }
 
@@ -579,7 +652,7 @@ QCoro::Task<void> LeaderProfilePage::editResearchContext()
         co_return;
     QPointer<LeaderProfilePage> self(this);
     const PageContext *context = &m_context;
-    const QString current = m_profile.value(QStringLiteral("researchContext")).toString();
+    const QString current = profile().value(QStringLiteral("researchContext")).toString();
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     auto build = [context, current] { return new ResearchContextPage(*context, current); };

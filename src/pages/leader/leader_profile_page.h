@@ -2,6 +2,7 @@
 
 #include "models/goals/decision.h"
 #include "models/session_context.h"
+#include "theme/ui/keyed_column.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -12,13 +13,16 @@
 #include <optional>
 
 class PageFrame;
+class SectionsPage;
 class TeamContextViewModel;
+template<typename T> class Resource;
 
 // "/unified-home/profile", "Set your priorities": who the leader is, what
 // the assistant knows and tracks for them, how it writes for them, the
 // standing rules that run, the competitors and what counts as relevant.
 // Of its own it writes only the prompt edits, one key per request, and
-// puts the old text back when the service refuses.
+// puts the old text back when the service refuses. The profile, the prompts
+// and the decisions are read on their own, each shown in its place.
 class LeaderProfilePage : public QWidget
 {
     Q_OBJECT
@@ -34,13 +38,15 @@ public:
 
     LeaderProfilePage(const PageContext &context, Setup setup, QWidget *parent = nullptr);
 
-    PageFrame *frame() const { return m_frame; }
-    bool isLoading() const { return m_loading; }
-    bool isLoadingDecisions() const { return m_loadingDecisions; }
+    PageFrame *frame() const;
+    SectionsPage *sections() const { return m_view; }
+    // The profile or the prompts are on their way.
+    bool isLoading() const;
+    bool isLoadingDecisions() const;
     // Profile loads that have ended, taken or dropped as too old.
-    int endedProfileLoads() const { return m_endedProfileLoads; }
-    const QJsonObject &profile() const { return m_profile; }
-    const QHash<QString, QString> &prompts() const { return m_prompts; }
+    int endedProfileLoads() const { return *m_endedProfileLoads; }
+    const QJsonObject &profile() const;
+    const QHash<QString, QString> &prompts() const;
 
     // A leader's context as the card reads it: "profile" overlaid by
     // "user", the name, e-mail and avatar the user's unless it has none.
@@ -58,28 +64,26 @@ public:
 
 private:
     bool canSee(const char *permission) const;
-    bool isMemberView() const;
-    void start();
+    void addSections();
+    // The profile and the prompts again, as at the start.
     void fetchData();
-    void fetchDecisions();
-    void refresh();
-    QWidget *userCard();
-    QWidget *decisionsCard();
+    QList<KeyedColumn::Entry> profileRows(const QJsonObject &shown);
+    QList<KeyedColumn::Entry> promptRows(const QHash<QString, QString> &texts);
+    QWidget *userCard(const QJsonObject &shown);
+    QWidget *decisionsCard(const QList<Decision> &decisions);
     QString memberLeaderName() const;
     void goHome();
 
     const PageContext &m_context;
     Setup m_setup;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_view = nullptr;
+    // Read once, before the profile and the prompts (whose leader it names).
     std::shared_ptr<std::optional<SessionContext>> m_session;
-    QJsonObject m_profile;
-    QHash<QString, QString> m_prompts;
-    QList<Decision> m_decisions;
-    bool m_loading = true;
-    bool m_loadingDecisions = true;
-    quint64 m_generation = 0;
-    // The profile load whose answer the page takes: an older one that ends
-    // later is dropped.
-    quint64 m_profileLoad = 0;
-    int m_endedProfileLoads = 0;
+    std::shared_ptr<bool> m_sessionRead;
+    // The profile last shown: a read that fails shows it again.
+    std::shared_ptr<QJsonObject> m_shownProfile;
+    std::shared_ptr<int> m_endedProfileLoads;
+    Resource<QJsonObject> *m_profile = nullptr;
+    Resource<QHash<QString, QString>> *m_prompts = nullptr;
+    Resource<QList<Decision>> *m_decisions = nullptr;
 };

@@ -141,21 +141,35 @@ QCoro::Task<std::optional<AuditReport>> AuditService::getReportDetail(QString id
     }
 }
 
-QCoro::Task<std::optional<AuditReport>> AuditService::getLatestReport()
+QCoro::Task<std::optional<AuditReport>> AuditService::readLatestReport()
 {
     try {
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/latest")));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> body = auditBody(response);
+        // A refusal is not "no audit yet": the caller must be able to tell.
         if (!auditSucceeded(body))
-            co_return std::nullopt;
+            throw AuditRefused(refusalText(body).toStdString());
         const QJsonValue data = body->value(QStringLiteral("data"));
         // No audit yet.
         if (data.isNull() || data.isUndefined())
             co_return std::nullopt;
         co_return auditFromData(data);
+    } catch (const AuditRefused &) {
+        throw;
     } catch (const std::exception &error) {
         logAuditFailure("latest report", error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<AuditReport>> AuditService::getLatestReport()
+{
+    try {
+        QCoro::Task<std::optional<AuditReport>> reading = readLatestReport();
+        co_return co_await std::move(reading);
+    } catch (const std::exception &) {
+        // readLatestReport wrote the line of a failed read.
         co_return std::nullopt;
     }
 }

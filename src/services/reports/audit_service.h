@@ -28,7 +28,7 @@ struct AuditTriggerResult
 
 // The social-media audits on the api host. A failure writes one
 // "[AuditService] Failed to fetch ...: <error>" debug line; every call but
-// listReports and readReportDetail then gives the empty list or none and
+// listReports, readReportDetail and readLatestReport then gives the empty list or none and
 // never throws, as does a reply whose "status" is not "success". Nothing is
 // cached.
 class AuditService
@@ -48,6 +48,9 @@ public:
     QCoro::Task<std::optional<AuditReport>> readReportDetail(QString id);
     // None when there is no audit yet.
     QCoro::Task<std::optional<AuditReport>> getLatestReport();
+    // The same for a page that must tell a failed read from no audit yet:
+    // a failure or a refusing reply throws (after the same debug line).
+    QCoro::Task<std::optional<AuditReport>> readLatestReport();
 
     // Starts an audit; never throws. Accepted only with "status" "success".
     // An HTTP error gives its reply's "message" text, any other failure

@@ -36,6 +36,15 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
 
 SectionsPage::~SectionsPage() = default;
 
+void SectionsPage::addRows(QString key, std::function<QList<KeyedColumn::Entry>()> rows)
+{
+    Entry entry;
+    entry.key = std::move(key);
+    entry.rows = std::move(rows);
+    m_sections.push_back(std::move(entry));
+    refresh();
+}
+
 void SectionsPage::add(Entry entry)
 {
     ResourceBase *resource = entry.resource;
@@ -65,12 +74,24 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
 {
     QList<KeyedColumn::Entry> rows = m_spec.header ? m_spec.header() : QList<KeyedColumn::Entry> {};
     for (const Entry &section : m_sections) {
+        const QString prefix = section.key + u':';
+        const auto appendRows = [&rows, &prefix, &section] {
+            if (!section.rows)
+                return;
+            for (KeyedColumn::Entry row : section.rows()) {
+                row.key = prefix + row.key;
+                rows.append(std::move(row));
+            }
+        };
+        if (!section.resource) {
+            appendRows();
+            continue;
+        }
         const ResourceState state = section.resource->state();
         const bool hidden = state == ResourceState::Idle || (state == ResourceState::Empty && !section.empty)
             || (state == ResourceState::Error && section.quietOnFailure);
         if (hidden)
             continue;
-        const QString prefix = section.key + u':';
         if (section.heading) {
             auto build = section.heading;
             rows.append({ prefix + QStringLiteral("heading"), {}, [build](QWidget *) { return build(); }, {} });
@@ -84,12 +105,7 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
             rows.append(*state);
             continue;
         }
-        if (!section.rows)
-            continue;
-        for (KeyedColumn::Entry row : section.rows()) {
-            row.key = prefix + row.key;
-            rows.append(std::move(row));
-        }
+        appendRows();
     }
     if (m_spec.footer)
         rows.append(m_spec.footer());
@@ -105,6 +121,8 @@ void SectionsPage::reload()
 {
     for (const Entry &section : m_sections) {
         ResourceBase *resource = section.resource;
+        if (!resource)
+            continue;
         // A section not shown yet (a failure, say) is read again as Retry does.
         if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
             resource->reload();
@@ -144,7 +162,8 @@ QCoro::Task<void> SectionsPage::pulled()
 {
     QList<QPointer<ResourceBase>> resources;
     for (const Entry &section : m_sections)
-        resources.append(section.resource);
+        if (section.resource)
+            resources.append(section.resource);
     reload();
     return untilAnswered(resources);
 }

@@ -110,6 +110,11 @@ public:
         return resource;
     }
 
+    // Adds rows that need no load (links, a heading between sections)
+    // below the sections added before, keyed under key and built again with
+    // every refresh; a pull or Retry never reads them.
+    void addRows(QString key, std::function<QList<KeyedColumn::Entry>()> rows);
+
     PageFrame *frame() const { return m_frame; }
     // The pull on the page's scroll area (none unless the spec asks for one).
     PullToRefresh *pull() const;
@@ -124,6 +129,7 @@ private:
     struct Entry
     {
         QString key;
+        // None for fixed rows.
         ResourceBase *resource = nullptr;
         std::function<QWidget *()> heading;
         std::function<QList<KeyedColumn::Entry>()> rows;
