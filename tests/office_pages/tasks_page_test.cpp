@@ -566,6 +566,14 @@ TEST_F(TasksPageTest, AFilteredSortedBoardHoldsThePagesOwnTasksInItsOrder)
             ++cards;
         }
     EXPECT_EQ(cards, 5) << "only the tasks the filter keeps";
+
+    // A click on the column's last card opens the task sorted there.
+    TaskListView *pending = board->columnView("PENDING");
+    pending->scrollTo(pending->taskModel()->index(pending->taskModel()->indexOf(expected.last())));
+    QTest::mouseClick(
+        pending->viewport(), Qt::LeftButton, {}, pending->rectOf(expected.last()).center() + QPoint(0, -10));
+    const QString opened = QStringLiteral("/tasks/") + expected.last().mid(int(qstrlen("task:")));
+    ASSERT_TRUE(waitUntil([&] { return navigator.current == opened; })) << opened.toStdString();
 }
 
 // The filter button carries a dot while the list is not the plain one: a
