@@ -537,6 +537,45 @@ TEST(TaskBoardColumns, EveryColumnSharesTheBoardsOneListOfTasks)
     }
 }
 
+// A filtered and sorted board still shows the page's own tasks, in the
+// sort's order, each card holding its task in the page's one list rather
+// than in a copy made for the board.
+TEST_F(TasksPageTest, AFilteredSortedBoardHoldsThePagesOwnTasksInItsOrder)
+{
+    window.resize(1280, 900);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page->board() != nullptr && !page->board()->shownColumns().isEmpty(); }));
+    taskrules::TaskFilters filters;
+    filters.statuses = { "BLOCKED", "PENDING" };
+    page->setFilters(filters);
+    page->setSort(taskrules::TaskSortOption::alphabetical, true);
+    TaskGridView *board = page->board();
+    ASSERT_TRUE(board);
+    const QList<Task> &own = page->tasks();
+    QStringList expected;
+    for (const Task &task : page->processedTasks())
+        if (task.status == "PENDING")
+            expected.append(QStringLiteral("task:") + task.id);
+    ASSERT_EQ(expected.size(), 4);
+    EXPECT_EQ(keys(board->columnView("PENDING")->taskModel()), expected) << "the column follows the sort";
+    int cards = 0;
+    for (const BoardColumn &column : board->shownColumns())
+        for (qsizetype i = 0; i < column.tasks.size(); ++i) {
+            const Task *task = &column.tasks.held(i).get();
+            EXPECT_TRUE(task >= own.constData() && task < own.constData() + own.size()) << column.key.toStdString();
+            ++cards;
+        }
+    EXPECT_EQ(cards, 5) << "only the tasks the filter keeps";
+
+    // A click on the column's last card opens the task sorted there.
+    TaskListView *pending = board->columnView("PENDING");
+    pending->scrollTo(pending->taskModel()->index(pending->taskModel()->indexOf(expected.last())));
+    QTest::mouseClick(
+        pending->viewport(), Qt::LeftButton, {}, pending->rectOf(expected.last()).center() + QPoint(0, -10));
+    const QString opened = QStringLiteral("/tasks/") + expected.last().mid(int(qstrlen("task:")));
+    ASSERT_TRUE(waitUntil([&] { return navigator.current == opened; })) << opened.toStdString();
+}
+
 // The filter button carries a dot while the list is not the plain one: a
 // filter, or a sort other than by due date (due date descending alone is
 // not marked).

@@ -22,19 +22,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
 constexpr QRgb kTabAccent = 0xFFD97548;
 constexpr int kTabSlideMs = 220;
 
-QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const std::function<QStringList(const Task &)> &keys,
-    const QString &rest, const QString &prefix)
+QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const QList<qsizetype> &places,
+    const std::function<QStringList(const Task &)> &keys, const QString &rest, const QString &prefix)
 {
     QHash<QString, BoardTasks> buckets;
     QStringList order;
     BoardTasks left(tasks);
-    for (qsizetype at = 0; at < tasks.size(); ++at) {
+    for (const qsizetype at : places) {
         const QStringList of = keys(tasks.at(at));
         if (of.isEmpty())
             left.append(at);
@@ -280,6 +281,13 @@ namespace taskboard {
 
 QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension)
 {
+    QList<qsizetype> order(tasks.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    return columns(tasks, order, dimension);
+}
+
+QList<BoardColumn> columns(const QList<Task> &tasks, const QList<qsizetype> &order, KanbanDimension dimension)
+{
     switch (dimension) {
     case KanbanDimension::byStatus: {
         QList<BoardColumn> columns;
@@ -287,7 +295,7 @@ QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension)
                  taskrules::kCompleted, taskrules::kCancelled }) {
             BoardColumn column { word, taskrules::formatTaskStatus(word), taskcard::statusTone(word),
                 BoardTasks(tasks) };
-            for (qsizetype at = 0; at < tasks.size(); ++at) {
+            for (const qsizetype at : order) {
                 if (tasks.at(at).status.compare(word, Qt::CaseInsensitive) == 0)
                     column.tasks.append(at);
             }
@@ -297,11 +305,11 @@ QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension)
     }
     case KanbanDimension::byTag:
         return bucketColumns(
-            tasks, [](const Task &task) { return task.effectiveTags; }, QStringLiteral("Untagged"),
+            tasks, order, [](const Task &task) { return task.effectiveTags; }, QStringLiteral("Untagged"),
             QStringLiteral("tag:"));
     case KanbanDimension::byAssignee:
         return bucketColumns(
-            tasks,
+            tasks, order,
             [](const Task &task) -> QStringList {
                 if (task.assignedToName && !task.assignedToName->trimmed().isEmpty())
                     return { *task.assignedToName };
@@ -389,7 +397,15 @@ TaskGridView::~TaskGridView() = default;
 
 void TaskGridView::setTasks(const QList<Task> &tasks, const QList<User> *members)
 {
+    QList<qsizetype> order(tasks.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    setTasks(tasks, std::move(order), members);
+}
+
+void TaskGridView::setTasks(const QList<Task> &tasks, QList<qsizetype> order, const QList<User> *members)
+{
     m_tasks = tasks;
+    m_order = std::move(order);
     m_members = members;
     rebuild();
 }
@@ -459,7 +475,7 @@ TaskListView *TaskGridView::columnView(const QString &key) const
 
 void TaskGridView::rebuild()
 {
-    m_columns = taskboard::columns(m_tasks, m_dimension);
+    m_columns = taskboard::columns(m_tasks, m_order, m_dimension);
     // Columns are kept by key, so a moved card is one row out of one
     // column's list and one row into another's.
     QHash<QString, Column *> kept;
@@ -490,9 +506,9 @@ void TaskGridView::rebuild()
 
 void TaskGridView::applyLayout()
 {
-    m_area->setCurrentIndex(m_tasks.isEmpty() ? 0 : 1);
+    m_area->setCurrentIndex(m_order.isEmpty() ? 0 : 1);
     const bool wide = isWide();
-    m_tabs->setVisible(!wide && !m_tasks.isEmpty());
+    m_tabs->setVisible(!wide && !m_order.isEmpty());
     m_tabs->setTabs(m_columns, m_current);
     m_scroll->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // Wide: fixed columns and the spare room after them; narrow: the one

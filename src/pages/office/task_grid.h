@@ -78,6 +78,9 @@ struct BoardColumn
 namespace taskboard {
 // The board's columns over tasks in their given order.
 QList<BoardColumn> columns(const QList<Task> &tasks, KanbanDimension dimension);
+// The board's columns over the tasks at these places of the list, in that
+// order; the columns hold places in the list, never copies of its tasks.
+QList<BoardColumn> columns(const QList<Task> &tasks, const QList<qsizetype> &order, KanbanDimension dimension);
 QString dimensionWord(KanbanDimension dimension);
 std::optional<KanbanDimension> dimensionOf(const QString &word);
 } // namespace taskboard
@@ -101,6 +104,9 @@ public:
     ~TaskGridView() override;
 
     void setTasks(const QList<Task> &tasks, const QList<User> *members);
+    // The tasks at these places of the list, in that order: the page's own
+    // list, filtered and sorted, shown without a copy of it.
+    void setTasks(const QList<Task> &tasks, QList<qsizetype> order, const QList<User> *members);
     KanbanDimension dimension() const { return m_dimension; }
     void setDimension(KanbanDimension dimension);
     bool isWide() const;
@@ -136,6 +142,7 @@ private:
     int m_current = 0;
     int m_swipe = 0;
     QList<Task> m_tasks;
+    QList<qsizetype> m_order; // places in m_tasks, in the order shown
     const QList<User> *m_members = nullptr;
     QList<BoardColumn> m_columns;
     QList<Column *> m_views;

@@ -68,6 +68,14 @@ void TaskListModel::moveRow(int from, int to)
 
 void TaskListModel::setRows(QList<TaskRow> rows)
 {
+    // A first fill has nothing to keep: no set of the keys wanted.
+    if (m_rows.isEmpty()) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        reindex();
+        endResetModel();
+        return;
+    }
     QSet<QString> wanted;
     wanted.reserve(rows.size());
     for (const TaskRow &r : rows)
@@ -78,7 +86,7 @@ void TaskListModel::setRows(QList<TaskRow> rows)
     for (const TaskRow &r : std::as_const(m_rows))
         removed += wanted.contains(r.key) ? 0 : 1;
     const int added = int(rows.size()) - (int(m_rows.size()) - removed);
-    if (m_rows.isEmpty() || removed + added > kMaxSteps) {
+    if (removed + added > kMaxSteps) {
         beginResetModel();
         m_rows = std::move(rows);
         reindex();

@@ -425,11 +425,7 @@ void TasksPage::redraw()
         return;
     }
     if (showsBoard()) {
-        QList<Task> shown;
-        shown.reserve(processed.size());
-        for (const qsizetype i : processed)
-            shown.append(m_tasks.at(i));
-        m_board->setTasks(shown, &m_members);
+        m_board->setTasks(m_tasks, processed, &m_members);
         m_views->setCurrentWidget(m_board);
     } else {
         m_list->taskModel()->setRows(listRows(processed));
