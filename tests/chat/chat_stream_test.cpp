@@ -302,7 +302,11 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
         QByteArray tokens;
         for (int i = 0; i < 30; ++i)
             tokens += "data: " + QByteArray(c.event) + "\n";
-        fake::Response open = fake::Response::sse({ { tokens, 150 } });
+        // A status first, then the thirty tokens in one chunk, kept until
+        // the client has shown the status and gone quiet for a window.
+        const QByteArray status = R"(data: {"type":"p","metadata":{"type":"status","message":"Reading"}})"
+                                  "\n";
+        fake::Response open = fake::Response::sse({ { status, 0 }, { tokens, 0, true } });
         open.neverEnd = true;
         serveTurn(open);
         testsupport::MessageCapture log;
@@ -316,7 +320,18 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
             if (chat->messages().size() == 2 && streamed() > 0)
                 shown << streamed();
         });
+        int notices = 0;
+        QObject::connect(chat.get(), &ChatService::changed, chat.get(), [&notices] { ++notices; });
         EXPECT_TRUE(send("hi"));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return chat->workflowStatus() == std::optional<QString>("Reading"); }));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return service->heldReplies() == 1; }));
+        // No notice for a whole window: the next one is due at once.
+        for (int seen = -1; seen != notices;) {
+            seen = notices;
+            testsupport::passDeadline(std::chrono::milliseconds(ChatService::Timing().reasoningThrottleMs));
+        }
+        EXPECT_EQ(service->releaseHeld(), 1);
         ASSERT_TRUE(testsupport::waitUntil([&] { return streamed() == 30; }));
         // Thirty tokens in one chunk: the first shown at once, the rest
         // together once the window is up, then nothing more. On a loaded

@@ -624,8 +624,7 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
                 m_heldStreams.removeAll(nullptr);
                 m_heldStreams.append(guard);
             }
-            const int next = *index < response.chunks.size() ? response.chunks[*index].delayMs : 0;
-            QTimer::singleShot(std::max(next, 1), this, *step);
+            scheduleChunk(response, *index, *step);
             return;
         }
         if (response.dropAfterChunks) {
@@ -639,8 +638,18 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
         markSent(request);
         *step = nullptr; // breaks the self-reference
     };
-    const int first = response.chunks.isEmpty() ? 0 : response.chunks.first().delayMs;
-    QTimer::singleShot(first, this, *step);
+    scheduleChunk(response, 0, *step);
+}
+
+void FakeService::scheduleChunk(const Response &response, qsizetype index, const std::function<void()> &step)
+{
+    const bool chunk = index < response.chunks.size();
+    const int delay = chunk ? std::max(response.chunks[index].delayMs, index == 0 ? 0 : 1) : 1;
+    if (chunk && response.chunks[index].held) {
+        m_heldReplies.append([this, delay, step] { QTimer::singleShot(delay, this, step); });
+        return;
+    }
+    QTimer::singleShot(delay, this, step);
 }
 
 } // namespace fake

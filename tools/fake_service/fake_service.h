@@ -45,6 +45,9 @@ struct Chunk
 {
     QByteArray data;
     int delayMs = 0;
+    // Written only once releaseHeld() is called (after its delay): a test
+    // lets the client settle before the rest of the stream comes.
+    bool held = false;
 };
 
 struct Response
@@ -171,6 +174,8 @@ private:
     void dispatch(Connection *connection, Request request);
     void writeResponse(Connection *connection, const Request &request, const Response &response, bool keepAlive);
     void writeStream(Connection *connection, const Request &request, const Response &response);
+    // The stream's chunk at index on its timer, or kept until releaseHeld().
+    void scheduleChunk(const Response &response, qsizetype index, const std::function<void()> &step);
     void markSent(const Request &request);
 
     QList<std::shared_ptr<Listener>> m_listeners;
