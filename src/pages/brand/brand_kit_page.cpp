@@ -35,16 +35,6 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
-QWidget *skeletonCards()
-{
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 3; ++i)
-        layout->addWidget(new SetupSkeletonCard(i == 0));
-    return column;
-}
-
 // The kits come whole: one page and no further one.
 QCoro::Task<PaginatedResponse<BrandKit>> loadKits(
     std::shared_ptr<BrandKitRepository> repository, PaginationParams params)
