@@ -78,14 +78,14 @@ protected:
     NotificationsSettingsPage *openLoaded(NotificationPrefsApi api = NotificationPrefsApi::repository())
     {
         auto *page = open(new NotificationsSettingsPage(context, std::move(api)));
-        EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("notificationSwitch:developments:push")); }));
+        EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("settingsSwitch:developments:push")); }));
         return page;
     }
 
     ElegantSwitch *channel(QWidget *page, const char *category, const char *word) const
     {
         return shown<ElegantSwitch>(
-            page, QStringLiteral("notificationSwitch:%1:%2").arg(QLatin1String(category), QLatin1String(word)));
+            page, QStringLiteral("settingsSwitch:%1:%2").arg(QLatin1String(category), QLatin1String(word)));
     }
 
     QList<fake::Request> prefsPuts() const { return sent("PUT", kPrefsPath); }
@@ -101,7 +101,7 @@ TEST_F(NotificationsPageTest, AFailedLoadSaysSoInThePagesWordsAndTriesAgain)
     auto *retry = shown<PrimaryButton>(page, QStringLiteral("friendlyErrorButton"));
     ASSERT_TRUE(retry);
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-    EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("notificationSwitch:developments:push")); }));
+    EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("settingsSwitch:developments:push")); }));
 }
 
 TEST_F(NotificationsPageTest, TwoSwitchEditsInOneCategoryWithinTheDebounceGoInOnePut)
@@ -129,7 +129,7 @@ TEST_F(NotificationsPageTest, ACategoryQuietHoursAndDigestInOneBurstGoTogetherWi
     // object built from the catalogue's defaults.
     press(channel(page, "feed_posts", "email"));
     press(shown(page, QStringLiteral("quietHoursChip:email")));
-    press(shown(page, QStringLiteral("digestSwitch")));
+    press(shown(page, QStringLiteral("settingsSwitch:digest")));
     timers.advance(300ms);
     ASSERT_TRUE(waitUntil([this] { return prefsPuts().size() == 1; }));
     const QJsonObject body = prefsPuts().first().json().toObject();
@@ -160,7 +160,12 @@ TEST_F(NotificationsPageTest, AFailedSaveKeepsTheSwitchAndSaysSo)
 {
     NotificationsSettingsPage *page = openLoaded();
     service->fault(fake::Host::Api, "PUT", kPrefsPath, fake::Fault { .status = 500, .body = R"({"message":"x"})" });
-    press(channel(page, "developments", "email"));
+    // The user's own click on the switch.
+    ElegantSwitch *email = channel(page, "developments", "email");
+    ASSERT_TRUE(email);
+    const bool before = email->isOn();
+    QTest::mouseClick(email, Qt::LeftButton, {}, email->rect().center());
+    EXPECT_NE(email->isOn(), before) << "shown at once";
     timers.advance(300ms);
     const QString sentence = QStringLiteral("I couldn't save that change. Try again in a moment.");
     EXPECT_TRUE(waitUntil([this, &sentence] { return notices.titles().contains(sentence); }))

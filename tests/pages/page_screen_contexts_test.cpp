@@ -199,8 +199,12 @@ const QList<ReloadCase> &reloadTable()
         // Personalize.
         { "/profile", false, "Failed to load profile data" },
         { "/profile/brand-kit", true, "Could not load your brand kits. Pull down to try again." },
+        { "/profile/playbooks/library", true, "Could not load the playbook library. Tap to retry." },
+        { "/profile/playbooks/library/restaurant-footfall", true, "Couldn't load this playbook. Try again." },
         { "/profile/competitors/cu-tasca", false, "Could not load competitor" },
         { "/profile/track/news", true, nullptr },
+        // Leader, settings and connectors.
+        { "/settings/notifications", false, "I had trouble loading your notification settings" },
     };
     return table;
 }

@@ -23,7 +23,7 @@ protected:
     PlaybookLibraryPage *openLibrary()
     {
         auto *page = open(new PlaybookLibraryPage(context));
-        EXPECT_TRUE(waitUntil([page] { return page->library()->state() == ResourceState::Ready; }));
+        EXPECT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
         return page;
     }
 
@@ -78,7 +78,7 @@ TEST_F(PlaybookLibraryTest, TheGridIsSearchedByTitleOrLineOfWorkAndFilteredByLin
     };
     page->setVerticalFilter(std::nullopt);
     for (const Case &c : cases) {
-        page->searchField()->setText(QString::fromUtf8(c.query));
+        page->librarySearch()->setText(QString::fromUtf8(c.query));
         EXPECT_EQ(tags(page->filteredEntries()), c.tags) << c.query;
         EXPECT_EQ(page->frame()->shownKeys(), QStringList({ c.tags.isEmpty() ? "noMatch" : "grid" })) << c.query;
     }
@@ -126,19 +126,19 @@ TEST_F(PlaybookLibraryTest, TheReadPageOpensWithTheEntryAndAnAddThereReloadsTheL
     detachTask(page->openReadView("restaurant-footfall"), page, "reading in a test");
     navigator.popWith(true);
     ASSERT_TRUE(waitUntil([this] { return sent("GET", "/notes/library").size() == 2; }));
-    ASSERT_TRUE(waitUntil([page] { return !page->library()->isRefreshing(); }));
-    EXPECT_EQ(page->library()->state(), ResourceState::Ready);
+    ASSERT_TRUE(waitUntil([page] { return !page->resource()->isRefreshing(); }));
+    EXPECT_EQ(page->resource()->state(), ResourceState::Ready);
 }
 
 TEST_F(PlaybookLibraryTest, AFailedLoadShowsTheErrorAndAPullBringsTheGrid)
 {
     service->fault(fake::Host::Api, "GET", "/notes/library", { .status = 500 });
     auto *page = open(new PlaybookLibraryPage(context));
-    ASSERT_TRUE(waitUntil([page] { return page->library()->state() == ResourceState::Error; }));
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Error; }));
     EXPECT_FALSE(page->controls()->isVisibleTo(page));
     EXPECT_TRUE(waitUntil([this] { return shows("Could not load the playbook library. Tap to retry."); }));
-    page->library()->reload();
-    ASSERT_TRUE(waitUntil([page] { return page->library()->state() == ResourceState::Ready; }));
+    page->resource()->reload();
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
     EXPECT_TRUE(page->controls()->isVisibleTo(page));
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlaybookLibraryTest, ReadByItsPathAloneItAddsOnItsTagAndLeavesForTheLibra
     EXPECT_EQ(page->verticalLabel(), "Other");
     auto *add = shown<KitButtonBase>("readAdd");
     ASSERT_NE(add, nullptr);
-    add->press();
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     EXPECT_TRUE(page->isImporting());
     ASSERT_TRUE(waitUntil([page] { return page->isImported(); }));
     EXPECT_EQ(sent("POST", "/notes/library/restaurant-footfall/import").size(), 1);

@@ -85,7 +85,7 @@ TEST_F(PlaybookPageScreenshots, LibraryAndRead)
     shoot(
         "library", [](const PageContext &context) { return new PlaybookLibraryPage(context); },
         [](QWidget *page) {
-            return static_cast<PlaybookLibraryPage *>(page)->library()->state() == ResourceState::Ready;
+            return static_cast<PlaybookLibraryPage *>(page)->resource()->state() == ResourceState::Ready;
         });
     shoot(
         "read",

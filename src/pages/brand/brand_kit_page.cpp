@@ -13,12 +13,11 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/setup_list_page.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
-#include "widgets/page/page_host.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -36,62 +35,92 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
-QWidget *skeletonCards()
+// The kits come whole: one page and no further one.
+QCoro::Task<PaginatedResponse<BrandKit>> loadKits(
+    std::shared_ptr<BrandKitRepository> repository, PaginationParams params)
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 3; ++i)
-        layout->addWidget(new SetupSkeletonCard(i == 0));
-    return column;
-}
-
-QCoro::Task<QList<BrandKit>> loadKits(std::shared_ptr<BrandKitRepository> repository)
-{
+    PaginatedResponse<BrandKit> page = PaginatedResponse<BrandKit>::emptyFor(params);
     try {
-        co_return BrandKitPage::sorted(co_await repository->list());
+        page.items = BrandKitPage::sorted(co_await repository->list());
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[BrandKitPage] load failed: ") + exceptionText(std::current_exception());
         throw;
     }
+    co_return page;
 }
 
-// Waits for nothing: the list's own reload shows its progress.
-QCoro::Task<void> reloadDone()
+// Holds what stands in place of no kits, one widget at a time; the one it
+// gives up may be running the click that changed it, so it goes later.
+class NoKitsHolder : public QWidget
 {
-    co_return;
-}
+public:
+    NoKitsHolder()
+    {
+        setObjectName(QStringLiteral("brandKitsNone"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void hold(QWidget *shown)
+    {
+        if (m_shown) {
+            m_layout->removeWidget(m_shown);
+            m_shown->hide();
+            m_shown->deleteLater();
+        }
+        m_shown = shown;
+        m_layout->addWidget(shown);
+    }
+
+private:
+    QVBoxLayout *m_layout = nullptr;
+    QPointer<QWidget> m_shown;
+};
 
 } // namespace
 
 BrandKitPage::BrandKitPage(const PageContext &context, BrandPagesSetup setup, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
+    : BrandKitPage(context, setup, std::make_shared<BrandKitRepository>(context.http), parent)
+{ }
+
+BrandKitPage::BrandKitPage(
+    const PageContext &context, BrandPagesSetup setup, std::shared_ptr<BrandKitRepository> repository, QWidget *parent)
+    : ListPage<BrandKit>(context, spec(this), rows(repository), parent)
     , m_setup(setup)
-    , m_repository(std::make_shared<BrandKitRepository>(*setup.client))
+    , m_repository(std::move(repository))
 {
     setObjectName(QStringLiteral("brandKitPage"));
-    Resource<QList<BrandKit>>::TypedOptions options;
-    options.base.subject = QStringLiteral("your brand kits");
-    // No kits is a page of its own (the empty card or the new-kit form).
-    options.isEmpty = [](const QList<BrandKit> &) { return false; };
-    std::shared_ptr<BrandKitRepository> repository = m_repository;
-    m_kits = new Resource<QList<BrandKit>>([repository] { return loadKits(repository); }, options, this);
+    connect(resource(), &ResourceBase::changed, this, &BrandKitPage::rebaseDrafts);
+    connect(resource(), &PagedResourceBase::rowChanged, this, &BrandKitPage::rebaseDrafts);
+}
 
-    PageFrameSpec frame;
-    frame.title = QStringLiteral("Brand Kit");
-    frame.failure.title = QStringLiteral("Could not load your brand kits. Pull down to try again.");
-    frame.introCard = new PageIntroCard(QStringLiteral("brand-kit"), QStringLiteral("Brand Kit"),
+ListPageBase::Spec BrandKitPage::spec(BrandKitPage *page)
+{
+    Spec spec;
+    spec.title = QStringLiteral("Brand Kit");
+    spec.failure.title = QStringLiteral("Could not load your brand kits. Pull down to try again.");
+    spec.introCard = new PageIntroCard(QStringLiteral("brand-kit"), QStringLiteral("Brand Kit"),
         QStringLiteral("Your logo, colors, and templates, so everything Tavo creates looks like you. Add a kit for "
                        "each brand or product line you run, and mark one as your default."),
         QStringLiteral("What is a"), QStringLiteral("Your letterhead for proposals, your deck template for pitches."));
-    frame.skeleton = skeletonCards;
-    frame.content = [this] { return content(); };
-    frame.padding = { 16, 16, 16, 32 };
-    frame.maxWidth = 900;
-    m_frame = pagehost::fillWithFrame(this, frame, m_kits);
-    connect(m_kits, &ResourceBase::changed, this, &BrandKitPage::rebaseDrafts);
-    m_kits->load();
+    // Three placeholder cards, the first with the wider bar.
+    spec.skeletonRows = 3;
+    spec.skeletonRow = [made = std::make_shared<int>(0)] { return new SetupSkeletonCard((*made)++ % 3 == 0); };
+    // No kits is a page of its own: the empty card, or the new-kit form.
+    spec.empty = [page](const ListQuery &) { return page->noKits(); };
+    spec.pullToRefresh = true;
+    // The list's header (with nothing in it here) keeps its 16 above the cards.
+    spec.padding = { 16, 0, 16, 32 };
+    spec.maxWidth = 900;
+    return spec;
+}
+
+ListPage<BrandKit>::Rows BrandKitPage::rows(std::shared_ptr<BrandKitRepository> repository)
+{
+    Rows rows;
+    rows.fetch = [repository](PaginationParams params, ListQuery) { return loadKits(repository, params); };
+    rows.pageSize = 1000;
+    rows.id = [](const BrandKit &kit) { return kit.id; };
+    return rows;
 }
 
 BrandKitPage::~BrandKitPage() = default;
@@ -106,24 +135,6 @@ QList<BrandKit> BrandKitPage::sorted(QList<BrandKit> kits)
     return kits;
 }
 
-const QList<BrandKit> &BrandKitPage::kits() const
-{
-    static const QList<BrandKit> none;
-    return m_kits->value() ? *m_kits->value() : none;
-}
-
-void BrandKitPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_pull)
-        return;
-    if (auto *area = m_frame->findChild<QScrollArea *>())
-        m_pull = new PullToRefresh(area, [this] {
-            m_kits->load();
-            return reloadDone();
-        });
-}
-
 bool BrandKitPage::canManage() const
 {
     return !m_context.access || m_context.access->hasPermission(QStringLiteral("brand_kit_management"));
@@ -136,7 +147,27 @@ void BrandKitPage::toast(ToastVariant variant, const QString &title) const
 
 void BrandKitPage::redraw()
 {
-    m_frame->refresh();
+    frame()->refresh();
+    fillNoKits();
+}
+
+QWidget *BrandKitPage::noKits()
+{
+    auto *holder = new NoKitsHolder;
+    m_noKits = holder;
+    m_noKitsShowsForm = m_open.contains(kNewKey) && m_drafts.value(kNewKey);
+    holder->hold(m_noKitsShowsForm ? newKitCard() : emptyCard());
+    return holder;
+}
+
+void BrandKitPage::fillNoKits()
+{
+    auto *holder = static_cast<NoKitsHolder *>(m_noKits.data());
+    const bool form = m_open.contains(kNewKey) && m_drafts.value(kNewKey);
+    if (!holder || form == m_noKitsShowsForm)
+        return;
+    m_noKitsShowsForm = form;
+    holder->hold(form ? newKitCard() : emptyCard());
 }
 
 void BrandKitPage::rebaseDrafts()
@@ -146,16 +177,14 @@ void BrandKitPage::rebaseDrafts()
             draft->rebase(kit);
 }
 
-QList<KeyedColumn::Entry> BrandKitPage::content() const
+QList<KeyedColumn::Entry> BrandKitPage::rowEntries() const
 {
     QList<KeyedColumn::Entry> entries;
     const bool manage = canManage();
     const bool newOpen = m_open.contains(kNewKey) && m_drafts.value(kNewKey);
-    if (kits().isEmpty() && !newOpen) {
-        entries.append(
-            { QStringLiteral("empty"), manage ? "manage" : "read", [this](QWidget *) { return emptyCard(); }, {} });
+    // No kits at all is the frame's empty state (noKits).
+    if (kits().isEmpty())
         return entries;
-    }
     for (const BrandKit &kit : kits()) {
         QByteArray print = ordered_json::writeOrderedJson(kit.toJson());
         print += m_open.contains(kit.id) ? "|open" : "|closed";
@@ -417,25 +446,27 @@ QCoro::Task<void> BrandKitPage::save(QString key)
         self->toast(ToastVariant::Error, QStringLiteral("Could not save. Please try again."));
         co_return;
     }
-    QList<BrandKit> list = self->kits();
     if (!stored) {
         self->m_open.remove(kNewKey);
         self->dropDraft(kNewKey);
-        list.prepend(*answer);
-        self->m_kits->setValue(list);
-        self->m_kits->reload();
+        // The new kit comes with the list read again, in its place.
+        self->redraw();
+        self->refreshRows();
         self->toast(ToastVariant::Success, quoted(name) + QStringLiteral(" created."));
         co_return;
     }
-    for (BrandKit &kit : list)
-        if (kit.id == answer->id)
-            kit = *answer;
     // What the form shows must be what is stored now: a value the service
     // kept after the user cleared it is not reported as saved.
     const bool kept = !draft || BrandKitDraft::sendsNothing(draft->fieldsForUpdate(*answer));
-    self->m_kits->setValue(list);
+    const QList<BrandKit> &shown = self->kits();
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown.at(i).id == answer->id) {
+            self->resource()->replaceItem(int(i), *answer);
+            break;
+        }
+    self->redraw();
     if (answer->isDefault)
-        self->m_kits->reload();
+        self->refreshRows();
     if (kept)
         self->toast(ToastVariant::Success, quoted(name) + QStringLiteral(" saved."));
     else
@@ -465,7 +496,8 @@ QCoro::Task<void> BrandKitPage::remove(BrandKit kit)
     }
     self->m_open.remove(kit.id);
     self->dropDraft(kit.id);
-    self->m_kits->reload();
+    self->redraw();
+    self->refreshRows();
     self->toast(ToastVariant::Success, quoted(kit.name) + QStringLiteral(" removed."));
 }
 
@@ -490,6 +522,6 @@ QCoro::Task<void> BrandKitPage::makeDefault(BrandKit kit)
         self->toast(ToastVariant::Error, QStringLiteral("Could not set as default. Please try again."));
         co_return;
     }
-    self->m_kits->reload();
+    self->refreshRows();
     self->toast(ToastVariant::Success, quoted(kit.name) + QStringLiteral(" is now your default brand kit."));
 }

@@ -3,9 +3,7 @@
 #include "models/brand_kit.h"
 #include "pages/brand/brand_kit_draft.h"
 #include "pages/brand/brand_pages_setup.h"
-#include "theme/ui/keyed_column.h"
-#include "utils/resource.h"
-#include "widgets/page/page_context.h"
+#include "widgets/page/list_page.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -15,8 +13,6 @@
 #include <memory>
 
 class BrandKitRepository;
-class PageFrame;
-class PullToRefresh;
 
 // "/profile/brand-kit": the user's brand kits, the default first and then
 // the most recently changed, each a card that opens into its form. A kit's
@@ -25,7 +21,7 @@ class PullToRefresh;
 // of an existing kit sends only what changed, a cleared value as null, and
 // says "saved" only when the stored kit came back as the form shows it. A
 // member without "brand_kit_management" reads the kits without changing them.
-class BrandKitPage : public QWidget
+class BrandKitPage : public ListPage<BrandKit>
 {
     Q_OBJECT
 
@@ -38,9 +34,7 @@ public:
     // Default first; among the same, the more recently updated first.
     static QList<BrandKit> sorted(QList<BrandKit> kits);
 
-    Resource<QList<BrandKit>> *resource() const { return m_kits; }
-    const QList<BrandKit> &kits() const;
-    PageFrame *frame() const { return m_frame; }
+    const QList<BrandKit> &kits() const { return items(); }
     bool isOpen(const QString &key) const { return m_open.contains(key); }
     BrandKitDraft *draft(const QString &key) const { return m_drafts.value(key); }
 
@@ -52,14 +46,21 @@ public:
     QCoro::Task<void> makeDefault(BrandKit kit);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QList<KeyedColumn::Entry> rowEntries() const override;
 
 private:
+    BrandKitPage(const PageContext &context, BrandPagesSetup setup, std::shared_ptr<BrandKitRepository> repository,
+        QWidget *parent);
+    static Spec spec(BrandKitPage *page);
+    static Rows rows(std::shared_ptr<BrandKitRepository> repository);
     bool canManage() const;
-    QList<KeyedColumn::Entry> content() const;
     QWidget *kitCard(const BrandKit &kit) const;
     QWidget *newKitCard() const;
     QWidget *emptyCard() const;
+    // What stands in place of no kits: the empty card, or the new-kit form
+    // once it is open.
+    QWidget *noKits();
+    void fillNoKits();
     QWidget *editorFor(const QString &key, bool editable) const;
     void openMenu(QWidget *anchor, const BrandKit &kit);
     void dropDraft(const QString &key);
@@ -67,12 +68,11 @@ private:
     void redraw();
     void toast(ToastVariant variant, const QString &title) const;
 
-    const PageContext &m_context;
     BrandPagesSetup m_setup;
     std::shared_ptr<BrandKitRepository> m_repository;
-    Resource<QList<BrandKit>> *m_kits = nullptr;
-    PageFrame *m_frame = nullptr;
-    QPointer<PullToRefresh> m_pull;
     QSet<QString> m_open;
     QMap<QString, QPointer<BrandKitDraft>> m_drafts;
+    QPointer<QWidget> m_noKits;
+    // Whether the holder of no kits shows the new-kit form now.
+    bool m_noKitsShowsForm = false;
 };

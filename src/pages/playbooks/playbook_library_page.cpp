@@ -32,53 +32,85 @@ const QString kAllVerticals = QStringLiteral("*");
 
 using namespace playbook_library;
 
-PlaybookLibraryPage::PlaybookLibraryPage(const PageContext &context, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
+namespace {
+namespace playbook_library {
+
+// The catalogue comes whole: one page and no further one.
+QCoro::Task<PaginatedResponse<PlaybookLibraryEntry>> wholeLibrary(DioClient *client, PaginationParams params)
 {
-    setObjectName(QStringLiteral("playbookLibraryPage"));
-    Resource<Entries>::TypedOptions options;
-    options.base.subject = QStringLiteral("the playbook library");
-    m_library = new Resource<Entries>([] { return fetch(); }, options, this);
+    NoteRepository repository(*client);
+    PaginatedResponse<PlaybookLibraryEntry> page = PaginatedResponse<PlaybookLibraryEntry>::emptyFor(params);
+    page.items = co_await repository.listPlaybookLibrary();
+    co_return page;
+}
 
-    m_search = new PageSearchField(QStringLiteral("Search playbooks"));
-    m_search->setObjectName(QStringLiteral("librarySearch"));
-    connect(m_search, &PageSearchField::textChanged, this, [this] { m_frame->refresh(); });
-    ElegantListControlsOptions controls;
-    controls.search = m_search;
-    m_controls = new ElegantListControls(controls);
-    m_controls->setObjectName(QStringLiteral("libraryControls"));
-    m_controls->hide();
+} // namespace playbook_library
+} // namespace
 
-    PageFrameSpec spec;
-    spec.padding = { 16, 16, 16, 24 };
+PlaybookLibraryPage::Controls PlaybookLibraryPage::makeControls()
+{
+    Controls made;
+    made.search = new PageSearchField(QStringLiteral("Search playbooks"));
+    made.search->setObjectName(QStringLiteral("librarySearch"));
+    ElegantListControlsOptions options;
+    options.search = made.search;
+    made.controls = new ElegantListControls(options);
+    made.controls->setObjectName(QStringLiteral("libraryControls"));
+    made.controls->hide();
+    return made;
+}
+
+ListPageBase::Spec PlaybookLibraryPage::spec(const Controls &controls)
+{
+    Spec spec;
     spec.title = QStringLiteral("Playbook library");
+    spec.padding = { 16, 16, 16, 24 };
     spec.failure.title = QStringLiteral("Could not load the playbook library. Tap to retry.");
-    spec.header = m_controls;
+    // The search and the filter menu are the page's own: the search applies
+    // as it is typed, without a pause.
+    spec.searchTrailing = controls.controls;
     spec.introCard = new PageIntroCard(QStringLiteral("profile.playbooks.library"), QStringLiteral("Playbook library"),
         QStringLiteral("Ready-made playbooks for your line of work. Add one and I'll follow it."), std::nullopt,
         QStringLiteral("Add \"Restaurant footfall\" and I'll watch for it in every conversation about your business."));
-    spec.skeleton = [] { return playbookpieces::skeletonCards(4); };
-    spec.empty = [] {
+    spec.skeletonRows = 4;
+    spec.skeletonRow = [] { return playbookpieces::skeletonCard(); };
+    spec.empty = [](const ListQuery &) {
         return playbookpieces::emptyCard(QStringLiteral("No playbooks available right now"),
             QStringLiteral("I couldn't find any playbooks to show. Try again in a moment."));
     };
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, m_library);
-    connect(m_library, &ResourceBase::changed, this, &PlaybookLibraryPage::settled);
-    relabelFilter();
-    m_library->load();
+    spec.pullToRefresh = true;
+    return spec;
 }
 
-QCoro::Task<PlaybookLibraryPage::Entries> PlaybookLibraryPage::fetch()
+ListPage<PlaybookLibraryEntry>::Rows PlaybookLibraryPage::rows(PlaybookLibraryPage *page, DioClient &http)
 {
-    NoteRepository repository;
-    co_return co_await repository.listPlaybookLibrary();
+    Rows rows;
+    rows.fetch = [client = &http](PaginationParams params, ListQuery) { return wholeLibrary(client, params); };
+    rows.pageSize = 1000;
+    rows.id = [](const PlaybookLibraryEntry &entry) { return entry.tag; };
+    rows.matches
+        = [page](const PlaybookLibraryEntry &entry, const ListQuery &query) { return page->shownFor(entry, query); };
+    return rows;
+}
+
+PlaybookLibraryPage::PlaybookLibraryPage(const PageContext &context, QWidget *parent)
+    : PlaybookLibraryPage(context, makeControls(), parent)
+{ }
+
+PlaybookLibraryPage::PlaybookLibraryPage(const PageContext &context, Controls controls, QWidget *parent)
+    : ListPage<PlaybookLibraryEntry>(context, spec(controls), rows(this, context.http), parent)
+    , m_search(controls.search)
+    , m_controls(controls.controls)
+{
+    setObjectName(QStringLiteral("playbookLibraryPage"));
+    connect(m_search, &PageSearchField::textChanged, this, [this](const QString &text) { setSearch(text); });
+    connect(resource(), &ResourceBase::changed, this, &PlaybookLibraryPage::settled);
+    settled();
 }
 
 void PlaybookLibraryPage::settled()
 {
-    m_controls->setVisible(m_library->state() == ResourceState::Ready);
+    m_controls->setVisible(resource()->state() == ResourceState::Ready && !items().isEmpty());
     relabelFilter();
 }
 
@@ -86,7 +118,7 @@ QStringList PlaybookLibraryPage::verticalOrder() const
 {
     QStringList order;
     bool other = false;
-    for (const PlaybookLibraryEntry &entry : m_library->value().value_or(Entries {})) {
+    for (const PlaybookLibraryEntry &entry : items()) {
         if (entry.vertical.isEmpty())
             other = true;
         else if (!order.contains(entry.vertical))
@@ -106,7 +138,7 @@ void PlaybookLibraryPage::setVerticalFilter(std::optional<QString> vertical)
 {
     m_filter = std::move(vertical);
     relabelFilter();
-    m_frame->refresh();
+    refilter();
 }
 
 QList<ElegantPopupItem<QString>> PlaybookLibraryPage::filterOptions() const
@@ -138,25 +170,30 @@ void PlaybookLibraryPage::relabelFilter()
     m_controls->setFilters({ menu.pill() });
 }
 
-bool PlaybookLibraryPage::matchesSearch(const PlaybookLibraryEntry &entry) const
+bool PlaybookLibraryPage::shownFor(const PlaybookLibraryEntry &entry, const ListQuery &query) const
 {
-    const QString query = m_search->text().trimmed().toLower();
-    return query.isEmpty() || entry.title.toLower().contains(query) || entry.vertical.toLower().contains(query);
+    if (m_filter && entry.vertical != *m_filter)
+        return false;
+    const QString search = query.search.toLower();
+    return search.isEmpty() || entry.title.toLower().contains(search) || entry.vertical.toLower().contains(search);
 }
 
 PlaybookLibraryPage::Entries PlaybookLibraryPage::filteredEntries() const
 {
     Entries shown;
-    for (const PlaybookLibraryEntry &entry : m_library->value().value_or(Entries {}))
-        if ((!m_filter || entry.vertical == *m_filter) && matchesSearch(entry))
+    for (const PlaybookLibraryEntry &entry : items())
+        if (shownFor(entry, query()))
             shown.append(entry);
     return shown;
 }
 
-QList<KeyedColumn::Entry> PlaybookLibraryPage::content() const
+QList<KeyedColumn::Entry> PlaybookLibraryPage::rowEntries() const
 {
     auto *self = const_cast<PlaybookLibraryPage *>(this);
     const Entries shown = filteredEntries();
+    // No entries at all is the frame's empty card.
+    if (items().isEmpty())
+        return {};
     if (shown.isEmpty())
         return { { QStringLiteral("noMatch"), {}, [](QWidget *) { return playbookpieces::noMatch(); }, {} } };
     QStringList print { QString::number(m_columns), m_importing.value_or(QString()) };
@@ -242,7 +279,7 @@ QWidget *PlaybookLibraryPage::addAffordance(const PlaybookLibraryEntry &entry)
 
 QCoro::Task<void> PlaybookLibraryPage::importEntry(QString tag)
 {
-    const Entries entries = m_library->value().value_or(Entries {});
+    const Entries entries = items();
     const auto found = std::find_if(
         // clang-tidy 16 takes a closure beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -250,11 +287,11 @@ QCoro::Task<void> PlaybookLibraryPage::importEntry(QString tag)
     if (found == entries.end() || found->imported || m_importing)
         co_return;
     m_importing = tag;
-    m_frame->refresh();
+    frame()->refresh();
     QPointer<PlaybookLibraryPage> self(this);
     bool added = true;
     try {
-        NoteRepository repository;
+        NoteRepository repository(m_context.http);
         co_await repository.importPlaybook(tag);
     } catch (...) {
         added = false;
@@ -263,17 +300,17 @@ QCoro::Task<void> PlaybookLibraryPage::importEntry(QString tag)
         co_return;
     m_importing.reset();
     if (!added) {
-        m_frame->refresh();
+        frame()->refresh();
         m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't add this playbook. Please try again."));
         co_return;
     }
-    Entries updated = m_library->value().value_or(Entries {});
-    for (PlaybookLibraryEntry &entry : updated)
-        if (entry.tag == tag) {
-            entry = entry.copyWith(true);
+    const Entries &now = items();
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now.at(i).tag == tag) {
+            resource()->replaceItem(int(i), now.at(i).copyWith(true));
             break;
         }
-    m_library->setValue(updated);
+    frame()->refresh();
     m_context.toast(ToastVariant::Success, QStringLiteral("Added to your playbooks."));
 }
 
@@ -283,34 +320,32 @@ QCoro::Task<void> PlaybookLibraryPage::openReadView(QString tag)
     if (!location || !m_context.navigator)
         co_return;
     QVariant extra;
-    for (const PlaybookLibraryEntry &entry : m_library->value().value_or(Entries {}))
+    for (const PlaybookLibraryEntry &entry : items())
         if (entry.tag == tag)
             extra = QVariant::fromValue(entry);
     QPointer<PlaybookLibraryPage> self(this);
     const QVariant result = co_await m_context.navigator->pushForResult(*location, extra);
     if (self && result.toBool())
-        m_library->reload();
+        self->refreshRows();
 }
 
 void PlaybookLibraryPage::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ListPage<PlaybookLibraryEntry>::showEvent(event);
     followLayout();
 }
 
 void PlaybookLibraryPage::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ListPage<PlaybookLibraryEntry>::resizeEvent(event);
     followLayout();
 }
 
 void PlaybookLibraryPage::followLayout()
 {
-    // A pull reads the library again while the cards stay.
-    playbookpieces::attachPull(m_frame, m_pull, [this] { m_library->reload(); });
     const int columns = ResponsiveUtils::isWindowExpanded(this) ? 2 : 1;
     if (columns != m_columns) {
         m_columns = columns;
-        m_frame->refresh();
+        frame()->refresh();
     }
 }

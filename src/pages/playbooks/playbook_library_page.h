@@ -2,23 +2,17 @@
 
 #include "models/playbook_library_entry.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/keyed_column.h"
-#include "utils/resource.h"
-#include "widgets/page/page_context.h"
+#include "widgets/page/list_page.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <optional>
 
 class ElegantListControls;
-class PageFrame;
 class PageSearchField;
-#include "theme/ui/pull_to_refresh.h"
 
 // "/profile/playbooks/library": the ready-made playbooks as a grid of cards,
 // searched by title and line of work and filtered by line of work; a card
 // adds its playbook in one click ("Add") or opens it to be read in full.
-class PlaybookLibraryPage : public QWidget
+class PlaybookLibraryPage : public ListPage<PlaybookLibraryEntry>
 {
     Q_OBJECT
 
@@ -27,10 +21,9 @@ public:
 
     explicit PlaybookLibraryPage(const PageContext &context, QWidget *parent = nullptr);
 
-    Resource<Entries> *library() const { return m_library; }
-    PageFrame *frame() const { return m_frame; }
-    PageSearchField *searchField() const { return m_search; }
+    // The search field and the filter menu, shown once the library has entries.
     ElegantListControls *controls() const { return m_controls; }
+    PageSearchField *librarySearch() const { return m_search; }
     // The lines of work in order of first appearance, "" (Other) last.
     QStringList verticalOrder() const;
     QString verticalFilterLabel() const;
@@ -46,27 +39,31 @@ public:
     QCoro::Task<void> openReadView(QString tag);
 
 protected:
+    QList<KeyedColumn::Entry> rowEntries() const override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QCoro::Task<Entries> fetch();
-    bool matchesSearch(const PlaybookLibraryEntry &entry) const;
-    QList<KeyedColumn::Entry> content() const;
+    struct Controls
+    {
+        PageSearchField *search = nullptr;
+        ElegantListControls *controls = nullptr;
+    };
+    PlaybookLibraryPage(const PageContext &context, Controls controls, QWidget *parent);
+    static Spec spec(const Controls &controls);
+    static Rows rows(PlaybookLibraryPage *page, DioClient &http);
+    static Controls makeControls();
+    bool shownFor(const PlaybookLibraryEntry &entry, const ListQuery &query) const;
     QWidget *grid(const Entries &entries);
     QWidget *card(const PlaybookLibraryEntry &entry);
     QWidget *addAffordance(const PlaybookLibraryEntry &entry);
     void relabelFilter();
     void settled();
-    // The pull on the frame's scroll area and the grid's columns.
+    // The grid's columns follow the window's layout.
     void followLayout();
 
-    const PageContext &m_context;
-    Resource<Entries> *m_library = nullptr;
-    PageFrame *m_frame = nullptr;
     PageSearchField *m_search = nullptr;
     ElegantListControls *m_controls = nullptr;
-    QPointer<PullToRefresh> m_pull;
     std::optional<QString> m_filter;
     std::optional<QString> m_importing;
     int m_columns = 1;

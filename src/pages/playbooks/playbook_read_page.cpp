@@ -21,13 +21,23 @@ namespace {
 namespace playbook_read {
 
 // The repository answers nothing for a playbook it could not read.
-QCoro::Task<LibraryPlaybookDetail> fetchDetail(QString tag)
+QCoro::Task<LibraryPlaybookDetail> fetchDetail(DioClient *client, QString tag)
 {
-    NoteRepository repository;
+    NoteRepository repository(*client);
     const std::optional<LibraryPlaybookDetail> detail = co_await repository.getLibraryPlaybook(tag);
     if (!detail)
         throw std::runtime_error("Couldn't load this playbook. Try again.");
     co_return *detail;
+}
+
+// The page's own margins around what the frame shows.
+QWidget *padded(QWidget *inner)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->addWidget(inner);
+    return holder;
 }
 
 } // namespace playbook_read
@@ -44,17 +54,17 @@ PlaybookReadPage::PlaybookReadPage(
     , m_imported(m_entry && m_entry->imported)
 {
     setObjectName(QStringLiteral("playbookReadPage"));
-    Resource<LibraryPlaybookDetail>::TypedOptions options;
-    options.base.subject = QStringLiteral("this playbook");
-    m_detail = new Resource<LibraryPlaybookDetail>([tag = m_tag] { return fetchDetail(tag); }, options, this);
-
-    PageFrameSpec spec;
-    spec.padding = { 16, 16, 16, 24 };
-    spec.title = title();
+    DetailPage<LibraryPlaybookDetail>::Spec spec;
+    spec.subject = QStringLiteral("this playbook");
+    spec.fetch = [client = &m_context.http, tag = m_tag] { return fetchDetail(client, tag); };
+    spec.title = [entryTitle = m_entry ? m_entry->title : QString()](
+                     const LibraryPlaybookDetail *detail) { return titleFor(detail, entryTitle); };
     spec.onBack = [this] { back(); };
     // A playbook that is not there reads the same as one that did not load.
-    spec.failure.title = QStringLiteral("Couldn't load this playbook. Try again.");
-    spec.failure.message = QString();
+    const PageFailureWords failure { QStringLiteral("Couldn't load this playbook. Try again."), QString(), {}, {} };
+    spec.failure = failure;
+    spec.notFound = failure;
+    spec.pullToRefresh = true;
     spec.skeleton = [] {
         auto *holder = new QWidget;
         auto *column = new QVBoxLayout(holder);
@@ -62,21 +72,25 @@ PlaybookReadPage::PlaybookReadPage(
         column->setSpacing(12);
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 90, 22, 0 } }));
         column->addWidget(playbookpieces::skeletonCard());
-        return holder;
+        return padded(holder);
     };
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, m_detail);
-    connect(m_detail, &ResourceBase::changed, this, [this] { m_frame->setTitle(title()); });
-    m_detail->load();
+    spec.sections = [this](const LibraryPlaybookDetail &detail) { return sections(detail); };
+    m_view = new DetailPage<LibraryPlaybookDetail>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+}
+
+QString PlaybookReadPage::titleFor(const LibraryPlaybookDetail *detail, const QString &entryTitle)
+{
+    if (detail && !detail->title.trimmed().isEmpty())
+        return detail->title.trimmed();
+    if (!entryTitle.trimmed().isEmpty())
+        return entryTitle.trimmed();
+    return QStringLiteral("Playbook");
 }
 
 QString PlaybookReadPage::title() const
 {
-    if (m_detail && m_detail->value() && !m_detail->value()->title.trimmed().isEmpty())
-        return m_detail->value()->title.trimmed();
-    if (m_entry && !m_entry->title.trimmed().isEmpty())
-        return m_entry->title.trimmed();
-    return QStringLiteral("Playbook");
+    return titleFor(m_view->record(), m_entry ? m_entry->title : QString());
 }
 
 QString PlaybookReadPage::verticalLabel() const
@@ -84,15 +98,12 @@ QString PlaybookReadPage::verticalLabel() const
     return playbookpieces::verticalLabel(m_entry ? m_entry->vertical : QString());
 }
 
-QList<KeyedColumn::Entry> PlaybookReadPage::content() const
+QList<KeyedColumn::Entry> PlaybookReadPage::sections(const LibraryPlaybookDetail &detail) const
 {
     auto *self = const_cast<PlaybookReadPage *>(this);
-    const std::optional<LibraryPlaybookDetail> &detail = m_detail->value();
-    if (!detail)
-        return {};
     const QByteArray print
-        = (detail->content + u'\n' + (m_imported ? u'1' : u'0') + (m_importing ? u'1' : u'0')).toUtf8();
-    return { { QStringLiteral("content"), print, [self, shown = *detail](QWidget *) { return self->body(shown); },
+        = (detail.content + u'\n' + (m_imported ? u'1' : u'0') + (m_importing ? u'1' : u'0')).toUtf8();
+    return { { QStringLiteral("content"), print, [self, shown = detail](QWidget *) { return self->body(shown); },
         {} } };
 }
 
@@ -111,7 +122,7 @@ QWidget *PlaybookReadPage::body(const LibraryPlaybookDetail &detail)
     top->addWidget(addAffordance(), 0, Qt::AlignVCenter);
     column->addLayout(top);
     column->addWidget(new PlaybookChaptersView(detail.content));
-    return holder;
+    return padded(holder);
 }
 
 QWidget *PlaybookReadPage::addAffordance()
@@ -135,11 +146,11 @@ QCoro::Task<void> PlaybookReadPage::importPlaybook()
     if (m_imported || m_importing)
         co_return;
     m_importing = true;
-    m_frame->refresh();
+    frame()->refresh();
     QPointer<PlaybookReadPage> self(this);
     bool added = true;
     try {
-        NoteRepository repository;
+        NoteRepository repository(m_context.http);
         co_await repository.importPlaybook(m_tag);
     } catch (...) {
         added = false;
@@ -148,7 +159,7 @@ QCoro::Task<void> PlaybookReadPage::importPlaybook()
         co_return;
     m_importing = false;
     m_imported = added;
-    m_frame->refresh();
+    frame()->refresh();
     if (added)
         m_context.toast(ToastVariant::Success, QStringLiteral("Added to your playbooks."));
     else
@@ -164,21 +175,4 @@ void PlaybookReadPage::back()
         m_context.navigator->popWith(m_imported);
     else
         m_context.navigator->go(QStringLiteral("/profile/playbooks/library"));
-}
-
-void PlaybookReadPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    followLayout();
-}
-
-void PlaybookReadPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    followLayout();
-}
-
-void PlaybookReadPage::followLayout()
-{
-    playbookpieces::attachPull(m_frame, m_pull, [this] { m_detail->reload(); });
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "models/playbook_library_entry.h"
-#include "theme/ui/keyed_column.h"
-#include "utils/resource.h"
+#include "widgets/page/detail_page.h"
 #include "widgets/page/page_context.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class PageFrame;
-#include "theme/ui/pull_to_refresh.h"
 
 // "/profile/playbooks/library/:tag": one library playbook in full, in its
 // chapters, with its line of work and "Add to my playbooks". Its back
@@ -24,8 +21,9 @@ public:
     PlaybookReadPage(
         const PageContext &context, QString tag, std::optional<PlaybookLibraryEntry> entry, QWidget *parent = nullptr);
 
-    Resource<LibraryPlaybookDetail> *detail() const { return m_detail; }
-    PageFrame *frame() const { return m_frame; }
+    DetailPage<LibraryPlaybookDetail> *view() const { return m_view; }
+    Resource<LibraryPlaybookDetail> *detail() const { return m_view->resource(); }
+    PageFrame *frame() const { return m_view->frame(); }
     QString title() const;
     QString verticalLabel() const;
     bool isImported() const { return m_imported; }
@@ -35,22 +33,19 @@ public:
     // Back to the library with the imported flag as the page's result.
     void back();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The page's title: the playbook's own, else the library card's, else
+    // "Playbook".
+    static QString titleFor(const LibraryPlaybookDetail *detail, const QString &entryTitle);
 
 private:
-    QList<KeyedColumn::Entry> content() const;
+    QList<KeyedColumn::Entry> sections(const LibraryPlaybookDetail &detail) const;
     QWidget *body(const LibraryPlaybookDetail &detail);
     QWidget *addAffordance();
-    void followLayout();
 
     const PageContext &m_context;
     QString m_tag;
     std::optional<PlaybookLibraryEntry> m_entry;
-    Resource<LibraryPlaybookDetail> *m_detail = nullptr;
-    PageFrame *m_frame = nullptr;
-    QPointer<PullToRefresh> m_pull;
+    DetailPage<LibraryPlaybookDetail> *m_view = nullptr;
     bool m_imported = false;
     bool m_importing = false;
 };

@@ -12,6 +12,7 @@
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
 #include "widgets/page/form_page.h"
+#include "widgets/page/settings_rows.h"
 
 #include <QVBoxLayout>
 

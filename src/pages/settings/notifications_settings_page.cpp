@@ -13,6 +13,7 @@
 #include "utils/detached_task.h"
 #include "widgets/page/form_page.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/settings_rows.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -79,16 +80,6 @@ QString relevanceCaption(int score)
 QColor secondaryText()
 {
     return AppTheme::txtSecondary();
-}
-
-QWidget *switchRow(const QString &label, ElegantSwitch *toggle, int weight = 400)
-{
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->addWidget(kit::text(TextRole::BodyMedium, label, {}, weight), 1);
-    line->addWidget(toggle, 0, Qt::AlignVCenter);
-    return row;
 }
 
 // A section heading, inset like the cards beside it (their shadow room).
@@ -164,17 +155,17 @@ struct NotificationsSettingsPage::Loaded
     struct CategoryControls
     {
         NotificationCategoryCatalogEntry entry;
-        QList<QPointer<ElegantSwitch>> channels;
+        QList<QPointer<SettingsToggleRow>> channels;
         QPointer<QSlider> slider;
         QPointer<ElegantLabel> caption;
     };
     QList<CategoryControls> categories;
     QPointer<ElegantLabel> saving;
-    QPointer<ElegantSwitch> quietSwitch;
+    QPointer<SettingsToggleRow> quietSwitch;
     QPointer<QWidget> quietWindow;
     QList<QPointer<ElegantLabel>> quietTimes;
     QList<QPointer<SelectChip>> quietChips;
-    QPointer<ElegantSwitch> digestSwitch;
+    QPointer<SettingsToggleRow> digestSwitch;
     QPointer<QWidget> digestHours;
     QList<QPointer<ElegantLabel>> digestTimes;
     // Set while the page moves its own controls, so they report no edit.
@@ -358,13 +349,17 @@ NotificationsSettingsPage::NotificationsSettingsPage(
             const QString key = entry.key;
             for (const ChannelRow &row : kChannelRows) {
                 bool CategoryPrefs::*member = row.member;
-                auto *toggle = new ElegantSwitch(false, [editCategory, key, member](bool on) {
+                // Each edit is saved through the queue and stays shown when
+                // its save fails (the failure is told once, by the queue).
+                SettingsToggle channel;
+                channel.key = QStringLiteral("%1:%2").arg(key, QLatin1String(row.word));
+                channel.label = QString::fromUtf8(row.label);
+                channel.changed = [editCategory, key, member](bool on) {
                     editCategory(key, [member, on](CategoryPrefs &prefs) { prefs.*member = on; });
-                });
-                toggle->setObjectName(QStringLiteral("notificationSwitch:%1:%2").arg(key, QLatin1String(row.word)));
-                toggle->setAccessibleName(QString::fromUtf8(row.label));
+                };
+                auto *toggle = new SettingsToggleRow(m_context, std::move(channel));
                 controls.channels.append(toggle);
-                card->contentLayout()->addWidget(switchRow(QString::fromUtf8(row.label), toggle));
+                card->contentLayout()->addWidget(toggle);
             }
             if (entry.breachesQuietHours) {
                 ElegantLabel *breach = kit::text(TextRole::BodySmall, kBreachCaption, &secondaryText);
@@ -395,14 +390,14 @@ NotificationsSettingsPage::NotificationsSettingsPage(
         layout->addWidget(sectionHeading(kit::text(TextRole::HeadlineSmall, QStringLiteral("Quiet hours"), {}, 600)));
         ElegantCard *quiet = settingsCard();
         quiet->setObjectName(QStringLiteral("quietHoursCard"));
-        state->quietSwitch = new ElegantSwitch(
-            false, [editQuiet](bool on) { editQuiet([on](QuietHours &hours) { hours.enabled = on; }); });
-        state->quietSwitch->setObjectName(QStringLiteral("quietHoursSwitch"));
-        quiet->contentLayout()->addWidget(switchRow(QStringLiteral("Quiet hours"), state->quietSwitch, 600));
-        ElegantLabel *hold = kit::text(TextRole::BodySmall,
-            QStringLiteral("I'll hold non-urgent notifications during this window."), &secondaryText);
-        hold->setWordWrap(true);
-        quiet->contentLayout()->addWidget(hold);
+        SettingsToggle quietToggle;
+        quietToggle.key = QStringLiteral("quietHours");
+        quietToggle.label = QStringLiteral("Quiet hours");
+        quietToggle.line = QStringLiteral("I'll hold non-urgent notifications during this window.");
+        quietToggle.labelWeight = 600;
+        quietToggle.changed = [editQuiet](bool on) { editQuiet([on](QuietHours &hours) { hours.enabled = on; }); };
+        state->quietSwitch = new SettingsToggleRow(m_context, std::move(quietToggle));
+        quiet->contentLayout()->addWidget(state->quietSwitch);
         state->quietWindow = new QWidget;
         auto *window = new QVBoxLayout(state->quietWindow);
         window->setContentsMargins(0, 6, 0, 6);
@@ -461,15 +456,16 @@ NotificationsSettingsPage::NotificationsSettingsPage(
         layout->addWidget(sectionHeading(kit::text(TextRole::HeadlineSmall, QStringLiteral("Daily digest"), {}, 600)));
         ElegantCard *digest = settingsCard();
         digest->setObjectName(QStringLiteral("digestCard"));
-        state->digestSwitch = new ElegantSwitch(
-            false, [editDigest](bool on) { editDigest([on](DigestPrefs &prefs) { prefs.emailEnabled = on; }); });
-        state->digestSwitch->setObjectName(QStringLiteral("digestSwitch"));
-        digest->contentLayout()->addWidget(switchRow(QStringLiteral("Email digest"), state->digestSwitch, 600));
-        ElegantLabel *summary = kit::text(TextRole::BodySmall,
-            QStringLiteral("A summary of what I've been watching, delivered at the times that work for you."),
-            &secondaryText);
-        summary->setWordWrap(true);
-        digest->contentLayout()->addWidget(summary);
+        SettingsToggle digestToggle;
+        digestToggle.key = QStringLiteral("digest");
+        digestToggle.label = QStringLiteral("Email digest");
+        digestToggle.line
+            = QStringLiteral("A summary of what I've been watching, delivered at the times that work for you.");
+        digestToggle.labelWeight = 600;
+        digestToggle.changed
+            = [editDigest](bool on) { editDigest([on](DigestPrefs &prefs) { prefs.emailEnabled = on; }); };
+        state->digestSwitch = new SettingsToggleRow(m_context, std::move(digestToggle));
+        digest->contentLayout()->addWidget(state->digestSwitch);
         state->digestHours = new QWidget;
         auto *hours = new QHBoxLayout(state->digestHours);
         hours->setContentsMargins(0, 6, 0, 0);

@@ -9,6 +9,7 @@
 #include "theme/ui/rebuilt_slot.h"
 #include "widgets/page/form_page.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/settings_rows.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -105,22 +106,6 @@ QString ThemeSettingsPage::modeName(ThemeMode mode)
         if (option.mode == mode)
             return QString::fromUtf8(option.title);
     return QStringLiteral("System");
-}
-
-FormPage *settingsRowsPage(
-    const PageContext &context, const QString &title, std::function<QWidget *()> build, int maxWidth, QWidget *owner)
-{
-    FormPage::Spec spec;
-    spec.title = title;
-    spec.initial = QJsonObject {};
-    spec.showSubmit = false;
-    spec.maxWidth = maxWidth;
-    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
-    auto *form = new FormPage(context, std::move(spec), owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    return form;
 }
 
 SettingsPage::SettingsPage(const PageContext &context, QWidget *parent)

@@ -10,11 +10,6 @@
 class FormPage;
 class ThemeProvider;
 
-// A settings page of rows and cards over nothing loaded: the form frame
-// without fields or a submit, filling owner.
-FormPage *settingsRowsPage(
-    const PageContext &context, const QString &title, std::function<QWidget *()> build, int maxWidth, QWidget *owner);
-
 // "/settings": the compact layout's settings menu, two rows leading on to
 // the privacy page and the diagnostics.
 class SettingsPage : public QWidget

@@ -1,0 +1,101 @@
+#include "widgets/page/settings_rows.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/kit_text.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "widgets/page/form_page.h"
+#include "widgets/page/page_context.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+FormPage *settingsRowsPage(
+    const PageContext &context, const QString &title, std::function<QWidget *()> build, int maxWidth, QWidget *owner)
+{
+    FormPage::Spec spec;
+    spec.title = title;
+    spec.initial = QJsonObject {};
+    spec.showSubmit = false;
+    spec.maxWidth = maxWidth;
+    spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
+    auto *form = new FormPage(context, std::move(spec), owner);
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
+SettingsToggleRow::SettingsToggleRow(const PageContext &context, SettingsToggle toggle, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_toggle(std::move(toggle))
+{
+    setObjectName(QStringLiteral("settingsToggle:") + m_toggle.key);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    ElegantLabel *label = kit::text(TextRole::BodyMedium, m_toggle.label, {}, m_toggle.labelWeight);
+    label->setObjectName(QStringLiteral("settingsToggleLabel"));
+    texts->addWidget(label);
+    if (!m_toggle.line.isEmpty()) {
+        ElegantLabel *line = kit::text(TextRole::BodySmall, m_toggle.line, [] { return AppTheme::txtSecondary(); });
+        line->setObjectName(QStringLiteral("settingsToggleLine"));
+        line->setWordWrap(true);
+        texts->addWidget(line);
+    }
+    row->addLayout(texts, 1);
+    QPointer<SettingsToggleRow> self(this);
+    m_switch = new ElegantSwitch(m_toggle.on, [self](bool on) {
+        if (!self)
+            return;
+        if (self->m_toggle.changed)
+            self->m_toggle.changed(on);
+        if (self->m_toggle.save)
+            detachTask(self->flipped(on), self, "saving a settings switch");
+    });
+    m_switch->setObjectName(QStringLiteral("settingsSwitch:") + m_toggle.key);
+    m_switch->setAccessibleName(m_toggle.label);
+    row->addWidget(m_switch, 0, m_toggle.line.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+SettingsToggleRow::~SettingsToggleRow() = default;
+
+bool SettingsToggleRow::isOn() const
+{
+    return m_switch->isOn();
+}
+
+void SettingsToggleRow::setOn(bool on)
+{
+    m_switch->setOn(on);
+}
+
+QCoro::Task<void> SettingsToggleRow::flipped(bool on)
+{
+    m_saving = true;
+    m_switch->setEnabled(false);
+    QPointer<SettingsToggleRow> self(this);
+    const auto save = m_toggle.save;
+    std::optional<QString> failure;
+    try {
+        failure = co_await save(on);
+    } catch (...) {
+        failure = friendlyErrorMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_switch->setEnabled(true);
+    if (!failure)
+        co_return;
+    // Back to what is stored, and why.
+    m_switch->setOn(!on);
+    m_context.toast(ToastVariant::Error, *failure);
+}

@@ -1,0 +1,133 @@
+// The settings builder's switch rows: a flip is shown at once and saved
+// through the row's callback, the switch held still while the save runs;
+// a refused or failed save puts the switch back and says why, and a row
+// that only reports its flips leaves the saving to its page.
+#include "async_wait.h"
+#include "held_reads.h"
+#include "page_context_support.h"
+#include "page_window.h"
+#include "recording_ui_seams.h"
+#include "services/http/http_types.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/page/settings_rows.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::HeldReads;
+
+class SettingsRowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(480, 200);
+        window.show();
+    }
+
+    SettingsToggleRow *open(SettingsToggle toggle)
+    {
+        return testsupport::showInWindow(window, new SettingsToggleRow(context, std::move(toggle)));
+    }
+
+    static void click(QWidget *target) { QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()); }
+
+    RecordingNoticeSink notices;
+    PageContext context = testPageContext(nullptr, &notices);
+    QWidget window;
+};
+
+} // namespace
+
+// Each save's answer, by the value it was started from: what the switch
+// shows once it is in, whether the row said anything, and that the switch
+// was held still only while the save ran.
+TEST_F(SettingsRowsTest, AFlipIsSavedOnceAndASaveThatFailsPutsTheSwitchBackWithItsWords)
+{
+    struct Case
+    {
+        const char *name;
+        bool from;
+        // Nothing: saved; else the refusal's words, or a failure thrown.
+        std::optional<QString> refusal;
+        bool throws;
+        bool shownAfter;
+        QString told;
+    };
+    const QString refused = QStringLiteral("I couldn't save that change.");
+    const QList<Case> cases {
+        { "saved on", false, std::nullopt, false, true, {} },
+        { "saved off", true, std::nullopt, false, false, {} },
+        { "refused", false, refused, false, false, refused },
+        { "refused off", true, refused, false, true, refused },
+        { "failed", false, std::nullopt, true, false,
+            QStringLiteral("Something went wrong on my end. Give it another try in a moment.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.toasts.clear();
+        HeldReads<std::optional<QString>> saves;
+        QList<bool> asked;
+        SettingsToggle toggle;
+        toggle.key = QStringLiteral("alerts");
+        toggle.label = QStringLiteral("Alerts");
+        toggle.line = QStringLiteral("When something needs you.");
+        toggle.on = c.from;
+        toggle.save = [&saves, &asked](bool on) {
+            asked.append(on);
+            return saves.next();
+        };
+        SettingsToggleRow *row = open(toggle);
+        ElegantSwitch *control = row->findChild<ElegantSwitch *>(QStringLiteral("settingsSwitch:alerts"));
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->accessibleName(), QStringLiteral("Alerts"));
+
+        click(control);
+        EXPECT_EQ(asked, QList<bool> { !c.from }) << "the new value goes out";
+        EXPECT_EQ(control->isOn(), !c.from) << "shown at once";
+        EXPECT_TRUE(row->isSaving());
+        EXPECT_FALSE(control->isEnabled()) << "held still while it saves";
+        click(control);
+        EXPECT_EQ(asked.size(), 1) << "a click while it saves sends nothing";
+
+        if (c.throws)
+            saves.fail(1, std::make_exception_ptr(std::runtime_error("down")));
+        else
+            saves.answer(1, c.refusal);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return saves.returned() == 1 && !row->isSaving(); }));
+        EXPECT_TRUE(control->isEnabled());
+        EXPECT_EQ(control->isOn(), c.shownAfter);
+        EXPECT_EQ(notices.titles(), c.told.isEmpty() ? QStringList {} : QStringList { c.told });
+        delete row;
+    }
+}
+
+// A row that reports its flips hears each one at once, awaits nothing and
+// keeps what the user chose; a value the page sets is shown without a flip.
+TEST_F(SettingsRowsTest, ARowThatReportsItsFlipsLeavesTheSavingToItsPage)
+{
+    QList<bool> heard;
+    SettingsToggle toggle;
+    toggle.key = QStringLiteral("digest");
+    toggle.label = QStringLiteral("Email digest");
+    toggle.changed = [&heard](bool on) { heard.append(on); };
+    SettingsToggleRow *row = open(toggle);
+    EXPECT_FALSE(row->findChild<ElegantLabel *>(QStringLiteral("settingsToggleLine"))) << "no line was given";
+    ElegantSwitch *control = row->toggle();
+    click(control);
+    click(control);
+    EXPECT_EQ(heard, (QList<bool> { true, false }));
+    EXPECT_TRUE(control->isEnabled());
+    row->setOn(true);
+    EXPECT_TRUE(row->isOn());
+    EXPECT_EQ(heard.size(), 2) << "a value set by the page is no flip";
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_EQ(heard, (QList<bool> { true, false, false }));
+    EXPECT_TRUE(notices.titles().isEmpty());
+}
