@@ -11,18 +11,48 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace farm_shed {
 namespace {
 
+// The shed's own card: a warm near-white card edged in black at 40 % in
+// the light theme. In the dark one a fixed light card would put the theme's
+// light text on a light ground, so there it is the theme's card edged in the
+// theme's text colour at the same strength. A border of the card's own (an
+// alert's, an advice's tone) stands in both.
+BoxDecoration cardDecoration(BoxDecoration box, const std::optional<QColor> &border)
+{
+    const bool dark = AppTheme::isDark();
+    box.color = dark ? AppTheme::bgCard() : QColor::fromRgba(0xFFFAF8F4);
+    box.borderColor = border.value_or(AppTheme::withOpacity(dark ? AppTheme::txtPrimary() : QColor(Qt::black), 0.4));
+    box.borderWidth = 1;
+    return box;
+}
+
+// The shed's cards, tiles and advice wear that look over the kit's layout.
+template<typename Base> class ShedSurface : public Base
+{
+public:
+    template<typename... Args>
+    explicit ShedSurface(std::optional<QColor> border, Args &&...args)
+        : Base(std::forward<Args>(args)...)
+        , m_border(std::move(border))
+    {
+        Base::setElevation(ElegantElevation::Flat);
+        Base::setRadius(6);
+        Base::setPadding(QMargins(12, 12, 12, 12));
+    }
+
+    BoxDecoration decoration() const override { return cardDecoration(Base::decoration(), m_border); }
+
+private:
+    std::optional<QColor> m_border;
+};
+
 ElegantCard *shedCard(std::optional<QColor> border = std::nullopt)
 {
-    auto *card = new ElegantCard;
-    card->setElevation(ElegantElevation::Flat);
-    card->setRadius(6);
-    card->setPadding(QMargins(12, 12, 12, 12));
-    card->setAccent(border);
-    return card;
+    return new ShedSurface<ElegantCard>(std::move(border));
 }
 
 // The kit's tones for the advisory chips; the page's own words map every
@@ -40,7 +70,7 @@ ElegantTone kitTone(const QString &tone)
 
 ElegantStatTile *statTile(const QString &name, const QString &value, const QString &label, const QString &tone)
 {
-    auto *tile = new ElegantStatTile(value, label, kitTone(tone));
+    auto *tile = new ShedSurface<ElegantStatTile>(std::nullopt, value, label, kitTone(tone));
     tile->setObjectName(name);
     tile->setProperty("tone", tone);
     tile->setValueColor(farmshed::toneColor(tone));
@@ -172,7 +202,9 @@ QWidget *FarmShedDetailPage::rightColumn()
     column->addWidget(farm_shed::heading(QStringLiteral("What I would do next")));
     column->addSpacing(8);
     for (const farmshed::AdvisoryAction &action : m_config.actions) {
-        auto *card = new ElegantAdvisoryCard(action.when, action.text, farm_shed::kitTone(action.tone));
+        auto *card = new farm_shed::ShedSurface<ElegantAdvisoryCard>(
+            AppTheme::withOpacity(farmshed::toneColor(action.tone), 0.3), action.when, action.text,
+            farm_shed::kitTone(action.tone));
         card->setObjectName(QStringLiteral("shedAdvisory"));
         column->addWidget(card);
         column->addSpacing(8);
