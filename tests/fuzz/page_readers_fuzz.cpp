@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to what the pages read from a reply or a record
 // before they draw it, where no record type stands between: the live floor's
 // metrics reply (with the camera title, the tones and the screen entry drawn
-// from it) and a team member's permissions as the member editor reads them.
+// from it), a team member's permissions as the member editor reads them, and
+// the broadcast pages' replies (the activity list, the requests, one
+// broadcast), whose only refusal is the page's own LoadFailed.
 // The first byte picks the reader from kReaders by remainder; the rest is
 // decoded as JSON (an object, or a list whose objects are each read). A
 // reader may answer only with its result or JsonShapeError; any other
@@ -9,9 +11,11 @@
 #include "pages/demo_floors/live_floor_rules.h"
 #include "pages/team/team_permissions.h"
 #include "record_fuzz.h"
+#include "services/messaging/broadcast_reads.h"
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QtGlobal>
 #include <cstdint>
 
 namespace {
@@ -77,14 +81,65 @@ void readPermissions(const QJsonObject &json)
     }
 }
 
+void checkPage(const broadcasts::Page &page)
+{
+    if (page.totalPages < 1 || page.totalPages > 1000000)
+        fault("a broadcast page count outside 1 to a million");
+}
+
+// A broadcast list is read from an accepted reply and refused, in the page's
+// own words, from any other.
+void readBroadcastLists(const QJsonObject &json)
+{
+    const bool accepted = broadcasts::accepted(json);
+    using Read = broadcasts::Page (*)(const QJsonValue &);
+    for (const Read read : { Read(&broadcasts::readActivity), Read(&broadcasts::readRequests) }) {
+        try {
+            checkPage(read(json));
+            if (!accepted)
+                fault("a broadcast list read from a reply that was not accepted");
+        } catch (const broadcasts::LoadFailed &) {
+            if (accepted)
+                fault("an accepted broadcast list refused");
+        }
+    }
+}
+
+// One broadcast: the object under "data", none for no data, refused for a
+// reply not accepted or data that is no object.
+void readBroadcast(const QJsonObject &json)
+{
+    const QJsonValue data = json.value(QStringLiteral("data"));
+    const bool readable = broadcasts::accepted(json) && (data.isObject() || data.isNull() || data.isUndefined());
+    try {
+        const std::optional<QJsonObject> saga = broadcasts::readSaga(json);
+        if (!readable)
+            fault("a broadcast read from a reply that holds none");
+        if (saga.has_value() != data.isObject())
+            fault("a broadcast that is not the reply's data");
+    } catch (const broadcasts::LoadFailed &) {
+        if (readable)
+            fault("a readable broadcast refused");
+    }
+}
+
 using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "live floor metrics", &readLiveMetrics },
     { "team permissions", &readPermissions },
+    { "broadcast lists", &readBroadcastLists },
+    { "one broadcast", &readBroadcast },
 };
 
 } // namespace
+
+// The broadcast reads write debug lines of every reply; here they go nowhere.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
