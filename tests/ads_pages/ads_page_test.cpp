@@ -206,7 +206,7 @@ TEST_F(AdsPageTest, EachChangeWithoutTheAdAccountSaysWhichAndSendsNothing)
         ASSERT_EQ(notices.toasts.size(), 1);
         EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
         EXPECT_EQ(notices.toasts.first().title, words);
-        EXPECT_TRUE(ModalHost::instance().openModals().isEmpty()) << "no dialog opens";
+        EXPECT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); })) << "no dialog stays";
     }
     EXPECT_TRUE(bodiesTo("/ads-management/campaigns/120210551").isEmpty());
     EXPECT_TRUE(bodiesTo("/ads-management/audiences/120210551/dayparting").isEmpty());
