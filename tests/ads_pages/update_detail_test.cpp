@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testsupport;
 
@@ -178,12 +179,14 @@ TEST_F(UpdateDetailTest, AnUpdateNotFoundOrNotLoadedIsUnavailableInItsOwnWordsWi
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        bool found = false;
-        service->route(fake::Host::Api, "GET", "/content/post/:id", [&c, &found](const fake::Request &request) {
-            if (found)
-                return fake::Response::json(QJsonObject { { "id", request.params.value("id") }, { "title", "Back" } });
-            return fake::Response::json(c.body, c.status);
-        });
+        auto found = std::make_shared<bool>(false);
+        service->route(fake::Host::Api, "GET", "/content/post/:id",
+            [body = c.body, status = c.status, found](const fake::Request &request) {
+                if (*found)
+                    return fake::Response::json(
+                        QJsonObject { { "id", request.params.value("id") }, { "title", "Back" } });
+                return fake::Response::json(body, status);
+            });
         UpdateDetailPage *detail = build("/updates/cu-1");
         ASSERT_TRUE(detail);
         ASSERT_TRUE(waitUntil([detail] { return detail->findChild<FriendlyErrorView *>() != nullptr; }));
@@ -193,7 +196,7 @@ TEST_F(UpdateDetailTest, AnUpdateNotFoundOrNotLoadedIsUnavailableInItsOwnWordsWi
         EXPECT_EQ(service->requests().last().query.queryItemValue("platform"), "") << "no platform asked";
         EXPECT_FALSE(detail->record());
 
-        found = true;
+        *found = true;
         ASSERT_TRUE(failure->button());
         QTest::mouseClick(failure->button(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([detail] { return detail->record() != nullptr; }));
