@@ -47,9 +47,7 @@ public:
 
     // The painted box inside the widget (the widget minus shadow room).
     QRectF boxRect() const;
-    // What the box is painted with, asked on every paint; a page with a
-    // card look of its own overrides it.
-    virtual BoxDecoration decoration() const;
+    BoxDecoration decoration() const;
     // The feedback overlay now drawn inside the box (transparent = none).
     QColor feedbackColor() const;
 
