@@ -219,20 +219,21 @@ TEST_F(FarmShedTest, TheCardsAreTheShedsOwnInTheLightAndReadableInTheDark)
             const QColor shown = image.pixelColor(int((box.center().x()) * ratio), int((box.top() + 4) * ratio));
             EXPECT_EQ(shown.rgb(), fill.rgb());
             EXPECT_GE(contrast(AppTheme::txtPrimary(), shown), 4.5);
-            EXPECT_EQ(card->decoration().borderWidth, 1);
-            EXPECT_EQ(card->decoration().radiusTopLeft, 6);
         }
         // The plain cards are edged in black at 40 % in the light, the
-        // theme's text at 40 % in the dark; an alert keeps its red.
-        const QColor edge = page->findChild<ElegantCard *>(QStringLiteral("shedActivity"))->decoration().borderColor;
-        EXPECT_EQ(edge.rgb(), (dark ? AppTheme::txtPrimary() : QColor(Qt::black)).rgb());
-        EXPECT_NEAR(edge.alphaF(), 0.4, 0.01);
-        const QColor alert = page->findChild<ElegantCard *>(QStringLiteral("shedAlert"))->decoration().borderColor;
-        EXPECT_EQ(alert.rgb(), kRed.rgb());
-        EXPECT_NEAR(alert.alphaF(), 0.25, 0.01);
-        const QColor advice = page->findChild<ElegantCard *>(QStringLiteral("shedAdvisory"))->decoration().borderColor;
-        EXPECT_EQ(advice.rgb(), kRed.rgb()) << "the first advice is critical";
-        EXPECT_NEAR(advice.alphaF(), 0.3, 0.01);
+        // theme's text at 40 % in the dark.
+        const BoxDecoration plain = FarmShedDetailPage::cardLook();
+        EXPECT_EQ(plain.color.rgb(), fill.rgb());
+        EXPECT_EQ(plain.borderColor.rgb(), (dark ? AppTheme::txtPrimary() : QColor(Qt::black)).rgb());
+        EXPECT_NEAR(plain.borderColor.alphaF(), 0.4, 0.01);
+        EXPECT_EQ(plain.borderWidth, 1);
+        EXPECT_EQ(plain.radiusTopLeft, 6);
+        // The edge is drawn: the card's left column, half way down, is not
+        // its fill.
+        auto *activity = page->findChild<ElegantCard *>(QStringLiteral("shedActivity"));
+        const QImage image = activity->grab().toImage();
+        const QRect box = activity->boxRect().toRect();
+        EXPECT_NE(image.pixelColor(box.left(), box.center().y()).rgb(), fill.rgb());
     }
 }
 

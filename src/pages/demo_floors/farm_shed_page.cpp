@@ -3,6 +3,7 @@
 #include "pages/demo_floors/demo_page_frame.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/box_painter.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
@@ -10,27 +11,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace farm_shed {
 namespace {
 
-// The shed's own card: a warm near-white card edged in black at 40 % in
-// the light theme. In the dark one a fixed light card would put the theme's
-// light text on a light ground, so there it is the theme's card edged in the
-// theme's text colour at the same strength. A border of the card's own (an
-// alert's, an advice's tone) stands in both.
-BoxDecoration cardDecoration(BoxDecoration box, const std::optional<QColor> &border)
-{
-    const bool dark = AppTheme::isDark();
-    box.color = dark ? AppTheme::bgCard() : QColor::fromRgba(0xFFFAF8F4);
-    box.borderColor = border.value_or(AppTheme::withOpacity(dark ? AppTheme::txtPrimary() : QColor(Qt::black), 0.4));
-    box.borderWidth = 1;
-    return box;
-}
-
-// The shed's cards, tiles and advice wear that look over the kit's layout.
+// The shed's cards, tiles and advice wear the page's own look over the
+// kit's layout: painted here, since the kit's card paints the kit's.
 template<typename Base> class ShedSurface : public Base
 {
 public:
@@ -44,7 +33,12 @@ public:
         Base::setPadding(QMargins(12, 12, 12, 12));
     }
 
-    BoxDecoration decoration() const override { return cardDecoration(Base::decoration(), m_border); }
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        BoxPainter::paintSliced(p, Base::boxRect().toRect(), FarmShedDetailPage::cardLook(m_border));
+    }
 
 private:
     std::optional<QColor> m_border;
@@ -113,6 +107,17 @@ FarmShedDetailPage::FarmShedDetailPage(
 {
     setObjectName(QStringLiteral("farmShedPage"));
     m_frame = frameDemoPage(this, m_context, m_config.title, [this] { return buildBody(); });
+}
+
+BoxDecoration FarmShedDetailPage::cardLook(const std::optional<QColor> &border)
+{
+    const bool dark = AppTheme::isDark();
+    BoxDecoration box;
+    box.color = dark ? AppTheme::bgCard() : QColor::fromRgba(0xFFFAF8F4);
+    box.borderColor = border.value_or(AppTheme::withOpacity(dark ? AppTheme::txtPrimary() : QColor(Qt::black), 0.4));
+    box.borderWidth = 1;
+    box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = 6;
+    return box;
 }
 
 QString FarmShedDetailPage::cameraUrl() const
