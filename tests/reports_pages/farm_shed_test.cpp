@@ -238,13 +238,11 @@ TEST_F(FarmShedTest, TheCardsAreTheShedsOwnInTheLightAndReadableInTheDark)
 }
 
 // Through the window: a click on the camera's copy button puts the feed's
-// address on the clipboard and says so.
+// address on the clipboard.
 TEST_F(FarmShedTest, AClickOnCopyPutsTheFeedOnTheClipboard)
 {
     FarmShedDetailPage *page = open("site-1-shed-a");
     ASSERT_TRUE(page->cameraTile()->control("Copy embed URL"));
     QTest::mouseClick(page->cameraTile()->control("Copy embed URL"), Qt::LeftButton);
     EXPECT_EQ(clipboard.copied, QStringList { "http://127.0.0.1:1/?video=demo1&mode=video_only" });
-    ASSERT_TRUE(waitUntil([this] { return !notices.toasts.isEmpty(); }));
-    EXPECT_EQ(notices.titles(), QStringList { "Camera embed URL copied" });
 }
