@@ -26,7 +26,7 @@ public:
     template<typename... Args>
     explicit ShedSurface(std::optional<QColor> border, Args &&...args)
         : Base(std::forward<Args>(args)...)
-        , m_border(std::move(border))
+        , m_border(border)
     {
         Base::setElevation(ElegantElevation::Flat);
         Base::setRadius(6);
@@ -46,7 +46,7 @@ private:
 
 ElegantCard *shedCard(std::optional<QColor> border = std::nullopt)
 {
-    return new ShedSurface<ElegantCard>(std::move(border));
+    return new ShedSurface<ElegantCard>(border);
 }
 
 // The kit's tones for the advisory chips; the page's own words map every
