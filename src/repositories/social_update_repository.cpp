@@ -6,6 +6,6 @@ QCoro::Task<std::optional<SocialUpdate>> SocialUpdateRepository::getPostByPlatfo
 {
     ContentService content(m_client);
     QCoro::Task<std::optional<SocialUpdate>> reading
-        = content.fetchPostByPlatformId(std::move(platform), std::move(postId));
+        = content.readPostByPlatformId(std::move(platform), std::move(postId));
     co_return co_await std::move(reading);
 }

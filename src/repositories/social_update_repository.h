@@ -8,8 +8,9 @@
 
 class DioClient;
 
-// The page that opens a social update by its platform id reads it here.
-// Never throws; none on failure.
+// The page that opens a social update by its platform id reads it here:
+// none when the service has no such post, the failure thrown when the read
+// fails (so the page can tell "not found" from "could not load").
 class SocialUpdateRepository
 {
 public:

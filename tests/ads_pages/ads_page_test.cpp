@@ -180,6 +180,83 @@ TEST_F(AdsPageTest, ARefusedChangeSaysWhyAndAMissingAccountSendsNothing)
     EXPECT_EQ(bodiesTo("/ads-management/campaigns/120210551").size(), 1);
 }
 
+// A row without its ad account says so for every change it cannot make,
+// in that change's own words, and sends nothing; a delete asks first.
+TEST_F(AdsPageTest, EachChangeWithoutTheAdAccountSaysWhichAndSendsNothing)
+{
+    open();
+    AdCampaignMetrics spring = *row("120210551");
+    spring.adAccountId.reset();
+    const QString tail = QStringLiteral(" — the ad account context didn't come through.");
+    const std::pair<adsrules::AdsAction, QString> cases[] = {
+        { adsrules::AdsAction::pause, QStringLiteral("I can't pause this") + tail },
+        { adsrules::AdsAction::resume, QStringLiteral("I can't resume this") + tail },
+        { adsrules::AdsAction::adjustBudget, QStringLiteral("I can't update the budget") + tail },
+        { adsrules::AdsAction::changeSchedule, QStringLiteral("I can't change the schedule") + tail },
+        { adsrules::AdsAction::setDayparting, QStringLiteral("I can't set the dayparting") + tail },
+        { adsrules::AdsAction::remove, QStringLiteral("I can't delete this") + tail },
+    };
+    for (const auto &[action, words] : cases) {
+        SCOPED_TRACE(words.toStdString());
+        notices.toasts.clear();
+        auto running = page->runAction(action, spring);
+        if (action == adsrules::AdsAction::remove)
+            clickTopModal("dialogConfirm");
+        await(std::move(running));
+        ASSERT_EQ(notices.toasts.size(), 1);
+        EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
+        EXPECT_EQ(notices.toasts.first().title, words);
+        EXPECT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); })) << "no dialog stays";
+    }
+    EXPECT_TRUE(bodiesTo("/ads-management/campaigns/120210551").isEmpty());
+    EXPECT_TRUE(bodiesTo("/ads-management/audiences/120210551/dayparting").isEmpty());
+}
+
+// The run window dialog names the campaign and its platform, or only the
+// platform when the campaign has no name.
+TEST_F(AdsPageTest, TheScheduleDialogSaysWhichCampaignItChanges)
+{
+    open();
+    AdCampaignMetrics spring = *row("120210551");
+    const QString tail = QStringLiteral(" Either date is optional — set whichever you want me to update.");
+    const QString named
+        = QStringLiteral("I'll change the run window on \"") + spring.name + QStringLiteral("\" (Meta).");
+    const std::pair<QString, QString> cases[] = {
+        { spring.name, named + tail },
+        { QString(), QStringLiteral("I'll change the run window on Meta.") + tail },
+    };
+    for (const auto &[name, words] : cases) {
+        SCOPED_TRACE(words.toStdString());
+        spring.name = name;
+        await(page->runAction(adsrules::AdsAction::changeSchedule, spring));
+        ModalOverlay *top = ModalHost::instance().topModal();
+        ASSERT_TRUE(top);
+        EXPECT_TRUE(showsLabel(top, words));
+        QTest::keyClick(top, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    }
+}
+
+// The time range pills read short and say the whole range on hover; a
+// click on the longest asks for 90 days.
+TEST_F(AdsPageTest, TheRangePillsSayTheirWholeRangeAndAClickChoosesOne)
+{
+    open();
+    const std::pair<const char *, QString> pills[] = {
+        { "range_7d", QStringLiteral("Last 7 days") },
+        { "range_30d", QStringLiteral("Last 30 days") },
+        { "range_90d", QStringLiteral("Last 90 days") },
+    };
+    for (const auto &[name, tip] : pills) {
+        auto *pill = page->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_TRUE(pill) << name;
+        EXPECT_EQ(pill->toolTip(), tip) << name;
+    }
+    QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("range_90d")), Qt::LeftButton);
+    EXPECT_EQ(model->range(), AdsTimeRange::last90Days);
+    ASSERT_TRUE(waitUntil([&] { return !model->isFetchingAnything(); }));
+}
+
 TEST_F(AdsPageTest, DeleteAsksFirstAndOnlyTheDeleteButtonSendsTheDelete)
 {
     open();

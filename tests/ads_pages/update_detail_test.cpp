@@ -14,7 +14,10 @@
 #include "updates_test_fixture.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testsupport;
 
@@ -156,17 +159,49 @@ TEST_F(UpdateDetailTest, AnIdIsFetchedAsOneSegmentAndUnusableIdsAskNothing)
     EXPECT_EQ(postReads(), 1);
 }
 
-TEST_F(UpdateDetailTest, AnUpdateNotFoundIsUnavailableWithRetry)
+// A post the service does not have and a read that fails read apart: the
+// one is not in the library, the other could not be loaded; Retry (clicked)
+// asks again and shows the post once it comes.
+TEST_F(UpdateDetailTest, AnUpdateNotFoundOrNotLoadedIsUnavailableInItsOwnWordsWithRetry)
 {
-    service->route(fake::Host::Api, "GET", "/content/post/:id", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject { { "message", "gone" } }, 404);
-    });
-    UpdateDetailPage *detail = build("/updates/cu-1");
-    ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<FriendlyErrorView *>() != nullptr; }));
-    EXPECT_EQ(shownTitle(detail), "Post unavailable");
-    EXPECT_EQ(service->requests().last().query.queryItemValue("platform"), "") << "no platform asked";
-    EXPECT_FALSE(detail->record());
+    struct Case
+    {
+        const char *what;
+        int status;
+        QJsonValue body;
+        QString words;
+    };
+    const Case cases[] = {
+        { "not there", 404, QJsonObject { { "message", "gone" } }, QStringLiteral("Post not found in your library.") },
+        { "a reply that is no post", 200, QJsonArray {}, QStringLiteral("Post not found in your library.") },
+        { "the service failed", 500, QJsonObject { { "message", "boom" } }, QStringLiteral("Couldn't load the post.") },
+        { "refused", 409, QJsonObject { { "message", "busy" } }, QStringLiteral("Couldn't load the post.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto found = std::make_shared<bool>(false);
+        service->route(fake::Host::Api, "GET", "/content/post/:id",
+            [body = c.body, status = c.status, found](const fake::Request &request) {
+                if (*found)
+                    return fake::Response::json(
+                        QJsonObject { { "id", request.params.value("id") }, { "title", "Back" } });
+                return fake::Response::json(body, status);
+            });
+        UpdateDetailPage *detail = build("/updates/cu-1");
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(waitUntil([detail] { return detail->findChild<FriendlyErrorView *>() != nullptr; }));
+        auto *failure = detail->findChild<FriendlyErrorView *>();
+        EXPECT_EQ(shownTitle(detail), "Post unavailable");
+        EXPECT_TRUE(showsLabel(failure, c.words)) << failure->error().message.toStdString();
+        EXPECT_EQ(service->requests().last().query.queryItemValue("platform"), "") << "no platform asked";
+        EXPECT_FALSE(detail->record());
+
+        *found = true;
+        ASSERT_TRUE(failure->button());
+        QTest::mouseClick(failure->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([detail] { return detail->record() != nullptr; }));
+        EXPECT_EQ(detail->record()->title, "Back");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "services/connections/connector_setup_service.h"
 #include "services/http/http_types.h"
 #include "services/logging/console_log_service.h"
+#include "shown_labels.h"
 #include "stderr_capture.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryFile>
+#include <QTest>
 
 using testsupport::waitUntil;
 
@@ -386,6 +388,30 @@ TEST_F(ConnectorsPagesTest, ApiKeyWizardsSaveTheTrimmedKeyAsAUserConnection)
     auto *openai = open(new ApiKeyConnectorSetupPage(context, *ApiKeyConnectorSpec::forKey("openai")));
     EXPECT_TRUE(openai->findChild<QWidget *>("numberedStep:5"));
     EXPECT_FALSE(azure->findChild<QWidget *>("numberedStep:5"));
+}
+
+// Each key wizard opens on where to find the key, in that vendor's words,
+// and a click on Continue leads on to pasting it.
+TEST_F(ConnectorsPagesTest, EachKeyWizardSaysWhereToFindTheKey)
+{
+    const QString back = QStringLiteral(" Keep this screen open — you'll come back to paste the key.");
+    const std::pair<const char *, QString> cases[] = {
+        { "alohaa", QStringLiteral("Walk through these in your Alohaa dashboard.") + back },
+        { "bolna", QStringLiteral("Walk through these in your Bolna dashboard.") + back },
+        { "heygen", QStringLiteral("Walk through these in your HeyGen account.") + back },
+        { "openai", QStringLiteral("Walk through these on the OpenAI platform.") + back },
+    };
+    for (const auto &[key, words] : cases) {
+        SCOPED_TRACE(key);
+        const std::optional<ApiKeyConnectorSpec> spec = ApiKeyConnectorSpec::forKey(QLatin1String(key));
+        ASSERT_TRUE(spec);
+        auto *page = open(new ApiKeyConnectorSetupPage(context, *spec));
+        EXPECT_TRUE(testsupport::showsLabel(page, words));
+        QTest::mouseClick(continueButton(page), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([page] { return page->flow()->currentIndex() == 1; }));
+        EXPECT_TRUE(testsupport::showsLabel(page, spec->keyStepTitle));
+        EXPECT_FALSE(testsupport::showsLabel(page, words));
+    }
 }
 
 // A key typed into a connector's wizard reaches none of the three places a

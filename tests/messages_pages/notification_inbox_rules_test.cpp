@@ -83,6 +83,10 @@ TEST(NotificationInboxRules, ApprovalsAcceptBothSuccessShapesAndAWholePageCount)
         { R"({"success": true, "data": {}})", 0, 1 },
         { R"({"success": true, "data": {"items": [], "pagination": {"totalPages": "2"}}})", 0, -1 },
         { R"({"success": true, "data": {"items": [], "pagination": {"totalPages": 2.5}}})", 0, -1 },
+        // Past what a page count holds: refused, never turned into one.
+        { R"({"success": true, "data": {"items": [], "pagination": {"totalPages": 1e10}}})", 0, -1 },
+        { R"({"success": true, "data": {"items": [], "pagination": {"totalPages": 2147483648}}})", 0, -1 },
+        { R"({"success": true, "data": {"items": [], "pagination": {"totalPages": 2147483647}}})", 0, 2147483647 },
         { R"({"status": "error", "message": "down"})", 0, -1 },
         { R"([{"id": "a"}])", 0, -1 },
     };

@@ -178,6 +178,17 @@ TEST_F(FollowUpPlansTest, APlanIsPausedAndArchivingAsksFirst)
     ASSERT_TRUE(waitUntil([done] { return *done; }));
     EXPECT_EQ(notices.toasts.last().title, "I couldn't archive that");
     EXPECT_EQ(sent("GET", "/sequences").size(), reads);
+
+    // Confirmed and taken, the archive names the plan.
+    service->clearFaults();
+    const QString name = plan(page, "plan-reviews").name;
+    done = run(page->act(plan(page, "plan-reviews"), FollowUpPlansPage::PlanAction::Archive), page);
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([done] { return *done; }));
+    EXPECT_EQ(
+        sent("PATCH", "/sequences/plan-reviews").last().json().toObject(), (QJsonObject { { "status", "ARCHIVED" } }));
+    EXPECT_EQ(notices.toasts.last().title, "Archived");
+    EXPECT_EQ(notices.toasts.last().message, QStringLiteral("I archived \"") + name + QStringLiteral("\"."));
 }
 
 TEST_F(FollowUpPlansTest, APlansPageShowsItsStepsByDayAndEachPersonsPlace)

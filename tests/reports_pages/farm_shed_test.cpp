@@ -7,11 +7,15 @@
 #include "page_context_support.h"
 #include "pages/demo_floors/farm_shed_page.h"
 #include "recording_ui_seams.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 
+#include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -167,4 +171,78 @@ TEST_F(FarmShedTest, AnIdThatIsNoShedOpensTheUnknownShed)
         ASSERT_NE(shed, nullptr);
         EXPECT_EQ(shed->config().title == "Unknown shed", QByteArray(location) != "/farm/shed/site-1-shed-b");
     }
+}
+
+namespace {
+
+double luminance(const QColor &colour)
+{
+    const auto channel
+        = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+struct ThemeRestore
+{
+    ~ThemeRestore() { AppTheme::setDark(false); }
+};
+
+} // namespace
+
+// The shed's cards are its own warm light cards in the light theme and the
+// theme's card in the dark one, so the theme's text reads on them in both;
+// the same page follows a theme change on its next paint.
+TEST_F(FarmShedTest, TheCardsAreTheShedsOwnInTheLightAndReadableInTheDark)
+{
+    ThemeRestore restore;
+    AppTheme::setDark(false);
+    FarmShedDetailPage *page = open("site-2-shed-d");
+    const char *const cards[] = { "shedActivity", "shedBullets", "shedAlert", "peopleTile", "shedAdvisory" };
+    for (const bool dark : { false, true }) {
+        AppTheme::setDark(dark);
+        const QColor fill = dark ? AppTheme::bgCard() : QColor::fromRgba(0xFFFAF8F4);
+        for (const char *name : cards) {
+            SCOPED_TRACE(std::string(name) + (dark ? " dark" : " light"));
+            auto *card = page->findChild<ElegantCard *>(QLatin1String(name));
+            ASSERT_TRUE(card);
+            const QImage image = card->grab().toImage();
+            const QRect box = card->boxRect().toRect();
+            const qreal ratio = image.devicePixelRatio();
+            // Inside the 12 px padding, below the 1 px edge: only the fill.
+            const QColor shown = image.pixelColor(int((box.center().x()) * ratio), int((box.top() + 4) * ratio));
+            EXPECT_EQ(shown.rgb(), fill.rgb());
+            EXPECT_GE(contrast(AppTheme::txtPrimary(), shown), 4.5);
+        }
+        // The plain cards are edged in black at 40 % in the light, the
+        // theme's text at 40 % in the dark.
+        const BoxDecoration plain = FarmShedDetailPage::cardLook();
+        EXPECT_EQ(plain.color.rgb(), fill.rgb());
+        EXPECT_EQ(plain.borderColor.rgb(), (dark ? AppTheme::txtPrimary() : QColor(Qt::black)).rgb());
+        EXPECT_NEAR(plain.borderColor.alphaF(), 0.4, 0.01);
+        EXPECT_EQ(plain.borderWidth, 1);
+        EXPECT_EQ(plain.radiusTopLeft, 6);
+        // The edge is drawn: the card's left column, half way down, is not
+        // its fill.
+        auto *activity = page->findChild<ElegantCard *>(QStringLiteral("shedActivity"));
+        const QImage image = activity->grab().toImage();
+        const QRect box = activity->boxRect().toRect();
+        EXPECT_NE(image.pixelColor(box.left(), box.center().y()).rgb(), fill.rgb());
+    }
+}
+
+// Through the window: a click on the camera's copy button puts the feed's
+// address on the clipboard.
+TEST_F(FarmShedTest, AClickOnCopyPutsTheFeedOnTheClipboard)
+{
+    FarmShedDetailPage *page = open("site-1-shed-a");
+    ASSERT_TRUE(page->cameraTile()->control("Copy embed URL"));
+    QTest::mouseClick(page->cameraTile()->control("Copy embed URL"), Qt::LeftButton);
+    EXPECT_EQ(clipboard.copied, QStringList { "http://127.0.0.1:1/?video=demo1&mode=video_only" });
 }

@@ -101,6 +101,26 @@ TEST(LiveFloorRules, TheReplyIsReadWhole)
     EXPECT_FALSE(parseMetrics(reply(R"({"zone_occupancy":{"Entry Zone":"3"}})"), kFloorNow));
 }
 
+// A number too large for a count is no count: the reply is discarded, as
+// for a value of the wrong type, wherever it stands.
+TEST(LiveFloorRules, ACountTooLargeForACountDiscardsTheReply)
+{
+    const char *const replies[] = {
+        R"({"zone_occupancy":{"Entry Zone":4.4e25}})",
+        R"({"zone_occupancy":{"Entry Zone":-9.3e18}})",
+        R"({"metrics":{"total_humans":1e300}})",
+        R"({"metrics":{"avg_human_activity_score":9223372036854775808}})",
+        R"({"metrics":{"alert_count":-1e19}})",
+    };
+    for (const char *text : replies)
+        EXPECT_FALSE(parseMetrics(reply(text), kFloorNow)) << text;
+    const std::optional<LiveMetrics> edge = parseMetrics(
+        reply(R"({"metrics":{"total_humans":9.2e18},"zone_occupancy":{"Entry Zone":-9.2e18}})"), kFloorNow);
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->people, qint64(9.2e18));
+    EXPECT_EQ(edge->zones.value("Entry Zone"), qint64(-9.2e18));
+}
+
 TEST(LiveFloorRules, AgesZonesAndTheFallback)
 {
     EXPECT_EQ(relativeTime(kFloorNow.addSecs(5), kFloorNow), "5s ago") << "the sign is dropped";

@@ -9,12 +9,16 @@
 #include "pages/trackers/tracker_list_page.h"
 #include "routes/tracking_routes.h"
 #include "services/personalize_client.h"
+#include "shown_labels.h"
 #include "social_fixture.h"
+#include "theme/ui/button.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
 
 using testsupport::waitUntil;
 
@@ -295,6 +299,30 @@ TEST_F(TrackersTest, AnAddedTrackerIsSentOnceAndTheListReloads)
     navigator.pop();
     ASSERT_TRUE(waitUntil([&added] { return added; }));
     EXPECT_EQ(apiSent("GET", "/tracking/news/feeds").size(), reads + 1);
+}
+
+// The form says what it adds above its fields, and an address typed as
+// blanks is refused, on a click of the button, in the wide form's words.
+TEST_F(TrackersTest, TheFormSaysWhatItAddsAndRefusesABlankAddress)
+{
+    navigator.stack = { "/profile/track/news" };
+    auto *form = open(new TrackerFormPage(context, QStringLiteral("news")));
+    EXPECT_TRUE(testsupport::showsLabel(form, QStringLiteral("Track news content")));
+    EXPECT_TRUE(
+        testsupport::showsLabel(form, QStringLiteral("Add a news source to track for relevant content and updates.")));
+
+    QLineEdit *name = form->field("name")->lineEdit();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Gazette"));
+    QLineEdit *url = form->field("url")->lineEdit();
+    QTest::mouseClick(url, Qt::LeftButton);
+    QTest::keyClicks(url, QStringLiteral("   "));
+    auto *add = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([form] { return form->field("url")->errorText().has_value(); }));
+    EXPECT_EQ(form->field("url")->errorText(), "URL is required");
+    EXPECT_TRUE(apiSent("POST", "/tracking/news/feeds").isEmpty());
 }
 
 TEST_F(TrackersTest, AFailedAddKeepsTheFormAndAnUnknownTypeSendsNothing)

@@ -604,15 +604,24 @@ TEST_F(SocialAccountsContentTest, OnePostIsOpenedByItsPlatformId)
     serve("GET", "/content/post/:id", QJsonArray {});
     EXPECT_FALSE(await(repository.getPostByPlatformId("facebook", "p")));
     EXPECT_TRUE(capture.lines().filter("[ContentService]").isEmpty());
+    // The service's read gives none for any failure, with its line; the
+    // repository's tells a post that is not there (none) from a read that
+    // failed (thrown).
     for (const int status : { 404, 409, 500 }) {
         capture.clear();
         serve("GET", "/content/post/:id", QJsonObject {}, status);
-        EXPECT_FALSE(await(repository.getPostByPlatformId("facebook", "p"))) << status;
-        EXPECT_TRUE(capture.anyStartsWith("[ContentService] fetchPostByPlatformId(facebook, p): ")) << status;
+        EXPECT_FALSE(await(ContentService(DioClient::instance()).fetchPostByPlatformId("facebook", "p"))) << status;
+        EXPECT_TRUE(capture.anyStartsWith("[ContentService] ")) << status;
+        if (status == 404)
+            EXPECT_FALSE(await(repository.getPostByPlatformId("facebook", "p")));
+        else
+            EXPECT_THROW((void)await(repository.getPostByPlatformId("facebook", "p")), HttpError) << status;
     }
     const qsizetype before = apiRequests().size();
-    for (const char *id : { "", ".", ".." })
-        EXPECT_FALSE(await(repository.getPostByPlatformId("facebook", id))) << id;
+    for (const char *id : { "", ".", ".." }) {
+        EXPECT_FALSE(await(ContentService(DioClient::instance()).fetchPostByPlatformId("facebook", id))) << id;
+        EXPECT_ANY_THROW((void)await(repository.getPostByPlatformId("facebook", id))) << id;
+    }
     EXPECT_EQ(apiRequests().size(), before) << "no request for an unusable id";
 }
 

@@ -3,6 +3,7 @@
 #include "pages/demo_floors/demo_page_frame.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/box_painter.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
@@ -10,19 +11,42 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace farm_shed {
 namespace {
 
+// The shed's cards, tiles and advice wear the page's own look over the
+// kit's layout: painted here, since the kit's card paints the kit's.
+template<typename Base> class ShedSurface : public Base
+{
+public:
+    template<typename... Args>
+    explicit ShedSurface(std::optional<QColor> border, Args &&...args)
+        : Base(std::forward<Args>(args)...)
+        , m_border(border)
+    {
+        Base::setElevation(ElegantElevation::Flat);
+        Base::setRadius(6);
+        Base::setPadding(QMargins(12, 12, 12, 12));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        BoxPainter::paintSliced(p, Base::boxRect().toRect(), FarmShedDetailPage::cardLook(m_border));
+    }
+
+private:
+    std::optional<QColor> m_border;
+};
+
 ElegantCard *shedCard(std::optional<QColor> border = std::nullopt)
 {
-    auto *card = new ElegantCard;
-    card->setElevation(ElegantElevation::Flat);
-    card->setRadius(6);
-    card->setPadding(QMargins(12, 12, 12, 12));
-    card->setAccent(border);
-    return card;
+    return new ShedSurface<ElegantCard>(border);
 }
 
 // The kit's tones for the advisory chips; the page's own words map every
@@ -40,7 +64,7 @@ ElegantTone kitTone(const QString &tone)
 
 ElegantStatTile *statTile(const QString &name, const QString &value, const QString &label, const QString &tone)
 {
-    auto *tile = new ElegantStatTile(value, label, kitTone(tone));
+    auto *tile = new ShedSurface<ElegantStatTile>(std::nullopt, value, label, kitTone(tone));
     tile->setObjectName(name);
     tile->setProperty("tone", tone);
     tile->setValueColor(farmshed::toneColor(tone));
@@ -83,6 +107,17 @@ FarmShedDetailPage::FarmShedDetailPage(
 {
     setObjectName(QStringLiteral("farmShedPage"));
     m_frame = frameDemoPage(this, m_context, m_config.title, [this] { return buildBody(); });
+}
+
+BoxDecoration FarmShedDetailPage::cardLook(const std::optional<QColor> &border)
+{
+    const bool dark = AppTheme::isDark();
+    BoxDecoration box;
+    box.color = dark ? AppTheme::bgCard() : QColor::fromRgba(0xFFFAF8F4);
+    box.borderColor = border.value_or(AppTheme::withOpacity(dark ? AppTheme::txtPrimary() : QColor(Qt::black), 0.4));
+    box.borderWidth = 1;
+    box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = 6;
+    return box;
 }
 
 QString FarmShedDetailPage::cameraUrl() const
@@ -172,7 +207,9 @@ QWidget *FarmShedDetailPage::rightColumn()
     column->addWidget(farm_shed::heading(QStringLiteral("What I would do next")));
     column->addSpacing(8);
     for (const farmshed::AdvisoryAction &action : m_config.actions) {
-        auto *card = new ElegantAdvisoryCard(action.when, action.text, farm_shed::kitTone(action.tone));
+        auto *card = new farm_shed::ShedSurface<ElegantAdvisoryCard>(
+            AppTheme::withOpacity(farmshed::toneColor(action.tone), 0.3), action.when, action.text,
+            farm_shed::kitTone(action.tone));
         card->setObjectName(QStringLiteral("shedAdvisory"));
         column->addWidget(card);
         column->addSpacing(8);

@@ -2,11 +2,14 @@
 
 #include "pages/demo_floors/farm_shed_rules.h"
 #include "pages/demo_floors/live_floor_rules.h"
+#include "theme/app_theme.h"
 #include "theme/ui/camera/live_camera_tile.h"
 #include "widgets/page/page_context.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class PageFrame;
 class QGridLayout;
@@ -27,6 +30,12 @@ public:
 
     const farmshed::ShedConfig &config() const { return m_config; }
     QString cameraUrl() const;
+    // The look of the shed's own cards: a warm near-white card edged in
+    // black at 40 % in the light theme. In the dark one a fixed light card
+    // would put the theme's light text on a light ground, so there it is the
+    // theme's card edged in the theme's text colour at the same strength. A
+    // border of the card's own (an alert's, an advice's tone) stands in both.
+    static BoxDecoration cardLook(const std::optional<QColor> &border = std::nullopt);
     bool isWide() const { return m_wide; }
     LiveCameraTile *cameraTile() const { return m_tile; }
 

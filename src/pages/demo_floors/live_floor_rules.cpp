@@ -112,14 +112,26 @@ QString snapshotId(Venue venue)
 
 namespace {
 
-// A number truncated toward zero; 0 when absent or null; none otherwise.
+// A number truncated toward zero; none for anything else, a number too
+// large to be a count of anything included (it would not fit the count).
+std::optional<qint64> wholeCount(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double whole = std::trunc(value.toDouble());
+    // 2^63 is the first whole double past the count's range, on both sides.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(whole) || whole >= limit || whole < -limit)
+        return std::nullopt;
+    return qint64(whole);
+}
+
+// 0 when absent or null.
 std::optional<qint64> countOf(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return 0;
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        return std::nullopt;
-    return qint64(std::trunc(value.toDouble()));
+    return wholeCount(value);
 }
 
 std::optional<QJsonObject> objectOf(const QJsonValue &value)
@@ -149,9 +161,10 @@ std::optional<LiveMetrics> parseMetrics(const QJsonObject &reply, const QDateTim
     live.activity = *activity;
     live.alerts = *alerts;
     for (auto it = zones->begin(); it != zones->end(); ++it) {
-        if (!it.value().isDouble())
+        const std::optional<qint64> count = wholeCount(it.value());
+        if (!count)
             return std::nullopt;
-        live.zones.insert(it.key(), qint64(std::trunc(it.value().toDouble())));
+        live.zones.insert(it.key(), *count);
     }
     const QJsonValue stamp = reply.value(QStringLiteral("last_updated"));
     QString text;

@@ -81,6 +81,9 @@ FormPage::Spec TrackerFormPage::specFor(const PageContext &context, const QStrin
 {
     Spec spec;
     spec.title = titleFor(type);
+    spec.heading = QStringLiteral("Track ") + type + QStringLiteral(" content");
+    spec.headingSubtitle
+        = QStringLiteral("Add a ") + type + QStringLiteral(" source to track for relevant content and updates.");
     spec.submitLabel = QStringLiteral("Add Tracker");
     spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
     const QString label = addressLabel(type);

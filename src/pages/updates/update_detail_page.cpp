@@ -17,6 +17,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/path_segment.h"
+#include "utils/user_facing_error.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QAction>
@@ -26,9 +27,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace {
+
+// Why the post by its id is not shown, in the words the page shows.
+class PostNotShown : public UserFacingError
+{
+public:
+    explicit PostNotShown(QString message)
+        : UserFacingError(QStringLiteral("PostNotShown"), std::move(message))
+    { }
+};
 
 // The source's glyph in the icon font (a globe).
 constexpr char32_t kSourceGlyph = 0xE0E8;
@@ -201,10 +210,18 @@ DetailPage<SocialUpdate>::Spec UpdateDetailPage::spec(
         shared->failed = false;
         SocialUpdateRepository repository(*http);
         const QString platformText = word.toUpper();
-        const std::optional<SocialUpdate> found = co_await repository.getPostByPlatformId(platformText, id);
-        if (!found) {
+        std::optional<SocialUpdate> found;
+        bool readFailed = false;
+        try {
+            QCoro::Task<std::optional<SocialUpdate>> reading = repository.getPostByPlatformId(platformText, id);
+            found = co_await std::move(reading);
+        } catch (const std::exception &) {
+            readFailed = true;
+        }
+        if (readFailed || !found) {
             shared->failed = true;
-            throw std::runtime_error("Post not found in your library.");
+            throw PostNotShown(readFailed ? QStringLiteral("Couldn't load the post.")
+                                          : QStringLiteral("Post not found in your library."));
         }
         // The post alone names only its content type; the link says which
         // platform it was found on.

@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 #include <QUrlQuery>
+#include <cmath>
+#include <limits>
 
 namespace notificationinbox {
 
@@ -153,7 +155,10 @@ ApprovalsPage readApprovals(const QJsonValue &body)
     const QJsonValue total = data.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("totalPages"));
     if (!total.isUndefined()) {
         const double count = total.toDouble(-1);
-        if (!total.isDouble() || count != static_cast<double>(static_cast<int>(count)) || count < 0)
+        // Within the count's range before it is turned into one: a page
+        // count past it is no page count.
+        const bool whole = count >= 0 && count <= double(std::numeric_limits<int>::max()) && count == std::trunc(count);
+        if (!total.isDouble() || !whole)
             throw JsonShapeError(QStringLiteral("\"totalPages\" is not a whole number"));
         page.totalPages = static_cast<int>(count);
     }

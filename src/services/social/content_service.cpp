@@ -183,20 +183,35 @@ QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(
 QCoro::Task<std::optional<SocialUpdate>> ContentService::fetchPostByPlatformId(QString platform, QString postId)
 {
     try {
-        if (!ConversationService::isUsableId(postId))
-            throw std::invalid_argument("unusable post id");
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("platform"), platform.toUpper());
-        QCoro::Task<HttpResponse> fetching = m_client.get(
-            DioClient::url(QStringLiteral("/content/post/") + ConversationService::segment(postId)), query);
-        const HttpResponse response = co_await std::move(fetching);
-        const QJsonValue body = response.json();
-        if (!body.isObject())
-            co_return std::nullopt;
-        co_return SocialUpdate::fromJson(body.toObject());
+        QCoro::Task<std::optional<SocialUpdate>> reading = readPostByPlatformId(platform, postId);
+        co_return co_await std::move(reading);
     } catch (const std::exception &error) {
         contentLine(
             QStringLiteral("fetchPostByPlatformId(%1, %2): ").arg(platform, postId) + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SocialUpdate>> ContentService::readPostByPlatformId(QString platform, QString postId)
+{
+    if (!ConversationService::isUsableId(postId))
+        throw std::invalid_argument("unusable post id");
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform.toUpper());
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> fetching = m_client.get(
+            DioClient::url(QStringLiteral("/content/post/") + ConversationService::segment(postId)), query);
+        response = co_await std::move(fetching);
+    } catch (const HttpError &error) {
+        if (error.statusCode() == 404) {
+            contentLine(QStringLiteral("readPostByPlatformId(%1, %2): not found").arg(platform, postId));
+            co_return std::nullopt;
+        }
+        throw;
+    }
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        co_return std::nullopt;
+    co_return SocialUpdate::fromJson(body.toObject());
 }

@@ -14,8 +14,8 @@ class DioClient;
 // content kind, and one post by its platform id, over the client it is built
 // on. No state beyond the client; pages are kept for five minutes in the
 // shared reply cache (answered at once from the store, refreshed in the
-// background). Nothing is thrown: a failure writes one "[ContentService] ..."
-// debug line and gives none.
+// background). Nothing is thrown (but by readPostByPlatformId): a failure
+// writes one "[ContentService] ..." debug line and gives none.
 class ContentService
 {
 public:
@@ -32,6 +32,10 @@ public:
     QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(
         QString contentType, std::optional<QString> date, bool forceRefresh, int page);
     QCoro::Task<std::optional<SocialUpdate>> fetchPostByPlatformId(QString platform, QString postId);
+    // The same read for a caller that tells a failed read from a post that
+    // is not there: none for a 404 or a reply that is no object, and the
+    // failure thrown otherwise (an unusable id included, sent nowhere).
+    QCoro::Task<std::optional<SocialUpdate>> readPostByPlatformId(QString platform, QString postId);
 
     // "content_<type>_<page>_20", plus "_<date>" whenever a date is given
     // (also an empty one).
