@@ -14,8 +14,10 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
+#include "utils/exception_text.h"
 #include "utils/path_segment.h"
 
+#include <QDebug>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -82,11 +84,16 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         ContactService contacts(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[0];
-        if (filter == QLatin1String("PUBLIC"))
-            co_return co_await contacts.getPublicContacts(params, search);
-        if (filter == QLatin1String("PRIVATE"))
-            co_return co_await contacts.getMyContacts(params, search);
-        co_return co_await contacts.getCombinedContacts(params, search);
+        try {
+            if (filter == QLatin1String("PUBLIC"))
+                co_return co_await contacts.getPublicContacts(params, search);
+            if (filter == QLatin1String("PRIVATE"))
+                co_return co_await contacts.getMyContacts(params, search);
+            co_return co_await contacts.getCombinedContacts(params, search);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("Error loading contacts: ") + exceptionText(std::current_exception());
+            throw;
+        }
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -132,11 +139,17 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         ContactListService service(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[1];
-        if (filter == QLatin1String("PUBLIC"))
-            co_return co_await service.getPublicContactLists(params, search);
-        if (filter == QLatin1String("PRIVATE"))
-            co_return co_await service.getMyContactLists(params, search);
-        co_return co_await service.getCombinedContactLists(params, search);
+        try {
+            if (filter == QLatin1String("PUBLIC"))
+                co_return co_await service.getPublicContactLists(params, search);
+            if (filter == QLatin1String("PRIVATE"))
+                co_return co_await service.getMyContactLists(params, search);
+            co_return co_await service.getCombinedContactLists(params, search);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("Error loading contact lists: ")
+                    + exceptionText(std::current_exception());
+            throw;
+        }
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
