@@ -25,6 +25,18 @@
 
 namespace {
 
+// A tab's read, with its own line in the debug log when it fails.
+template<typename T>
+QCoro::Task<PaginatedResponse<T>> loggedRead(QCoro::Task<PaginatedResponse<T>> read, QString failureLine)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (...) {
+        qDebug().noquote() << failureLine + exceptionText(std::current_exception());
+        throw;
+    }
+}
+
 std::optional<QString> searchOf(const ListQuery &query)
 {
     return query.search.isEmpty() ? std::nullopt : std::optional<QString>(query.search);
@@ -84,16 +96,13 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         ContactService contacts(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[0];
-        try {
-            if (filter == QLatin1String("PUBLIC"))
-                co_return co_await contacts.getPublicContacts(params, search);
-            if (filter == QLatin1String("PRIVATE"))
-                co_return co_await contacts.getMyContacts(params, search);
-            co_return co_await contacts.getCombinedContacts(params, search);
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("Error loading contacts: ") + exceptionText(std::current_exception());
-            throw;
-        }
+        QCoro::Task<PaginatedResponse<Contact>> read = filter == QLatin1String("PUBLIC")
+            ? contacts.getPublicContacts(params, search)
+            : filter == QLatin1String("PRIVATE") ? contacts.getMyContacts(params, search)
+                                                 : contacts.getCombinedContacts(params, search);
+        QCoro::Task<PaginatedResponse<Contact>> logged
+            = loggedRead(std::move(read), QStringLiteral("Error loading contacts: "));
+        co_return co_await std::move(logged);
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -139,17 +148,13 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
         ContactListService service(m_context.http);
         const std::optional<QString> search = searchOf(query);
         const QString filter = m_filters[1];
-        try {
-            if (filter == QLatin1String("PUBLIC"))
-                co_return co_await service.getPublicContactLists(params, search);
-            if (filter == QLatin1String("PRIVATE"))
-                co_return co_await service.getMyContactLists(params, search);
-            co_return co_await service.getCombinedContactLists(params, search);
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral("Error loading contact lists: ")
-                    + exceptionText(std::current_exception());
-            throw;
-        }
+        QCoro::Task<PaginatedResponse<ContactList>> read = filter == QLatin1String("PUBLIC")
+            ? service.getPublicContactLists(params, search)
+            : filter == QLatin1String("PRIVATE") ? service.getMyContactLists(params, search)
+                                                 : service.getCombinedContactLists(params, search);
+        QCoro::Task<PaginatedResponse<ContactList>> logged
+            = loggedRead(std::move(read), QStringLiteral("Error loading contact lists: "));
+        co_return co_await std::move(logged);
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
