@@ -25,12 +25,27 @@
 
 namespace {
 
-// A tab's read, with its own line in the debug log when it fails.
-template<typename T>
-QCoro::Task<PaginatedResponse<T>> loggedRead(QCoro::Task<PaginatedResponse<T>> read, QString failureLine)
+// One tab's read by its visibility filter, with its own line in the debug
+// log when it fails; the service lives in the read's frame.
+template<typename Service, typename T> struct TabReads
 {
+    using Read = QCoro::Task<PaginatedResponse<T>> (Service::*)(PaginationParams, std::optional<QString>);
+    Read mine;
+    Read publicOnes;
+    Read combined;
+};
+
+template<typename Service, typename T>
+QCoro::Task<PaginatedResponse<T>> readTab(DioClient *http, TabReads<Service, T> reads, QString filter,
+    PaginationParams params, std::optional<QString> search, QString failureLine)
+{
+    Service service(*http);
+    const auto read = filter == QLatin1String("PUBLIC") ? reads.publicOnes
+        : filter == QLatin1String("PRIVATE")            ? reads.mine
+                                                        : reads.combined;
     try {
-        co_return co_await std::move(read);
+        QCoro::Task<PaginatedResponse<T>> reading = (service.*read)(params, std::move(search));
+        co_return co_await std::move(reading);
     } catch (...) {
         qDebug().noquote() << failureLine + exceptionText(std::current_exception());
         throw;
@@ -92,17 +107,11 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<Contact>::Rows contactRows;
     contactRows.pageSize = kPageSize;
-    contactRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
-        ContactService contacts(m_context.http);
-        const std::optional<QString> search = searchOf(query);
-        const QString filter = m_filters[0];
-        QCoro::Task<PaginatedResponse<Contact>> read = filter == QLatin1String("PUBLIC")
-            ? contacts.getPublicContacts(params, search)
-            : filter == QLatin1String("PRIVATE") ? contacts.getMyContacts(params, search)
-                                                 : contacts.getCombinedContacts(params, search);
-        QCoro::Task<PaginatedResponse<Contact>> logged
-            = loggedRead(std::move(read), QStringLiteral("Error loading contacts: "));
-        co_return co_await std::move(logged);
+    contactRows.fetch = [this](PaginationParams params, ListQuery query) {
+        const TabReads<ContactService, Contact> reads { &ContactService::getMyContacts,
+            &ContactService::getPublicContacts, &ContactService::getCombinedContacts };
+        return readTab(
+            &m_context.http, reads, m_filters[0], params, searchOf(query), QStringLiteral("Error loading contacts: "));
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -144,17 +153,11 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<ContactList>::Rows listRows;
     listRows.pageSize = kPageSize;
-    listRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
-        ContactListService service(m_context.http);
-        const std::optional<QString> search = searchOf(query);
-        const QString filter = m_filters[1];
-        QCoro::Task<PaginatedResponse<ContactList>> read = filter == QLatin1String("PUBLIC")
-            ? service.getPublicContactLists(params, search)
-            : filter == QLatin1String("PRIVATE") ? service.getMyContactLists(params, search)
-                                                 : service.getCombinedContactLists(params, search);
-        QCoro::Task<PaginatedResponse<ContactList>> logged
-            = loggedRead(std::move(read), QStringLiteral("Error loading contact lists: "));
-        co_return co_await std::move(logged);
+    listRows.fetch = [this](PaginationParams params, ListQuery query) {
+        const TabReads<ContactListService, ContactList> reads { &ContactListService::getMyContactLists,
+            &ContactListService::getPublicContactLists, &ContactListService::getCombinedContactLists };
+        return readTab(&m_context.http, reads, m_filters[1], params, searchOf(query),
+            QStringLiteral("Error loading contact lists: "));
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
