@@ -33,6 +33,14 @@ protected:
         BroadcastPagesTest::SetUp();
         fake::installMessageTemplateRoutes(*service);
     }
+
+    // Types into the form's fields and gives its button under the cards.
+    static PrimaryButton *typedInto(FormPage *form, const QList<QPair<QString, QString>> &typed)
+    {
+        for (const auto &[key, text] : typed)
+            form->field(key)->setText(text);
+        return form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+    }
 };
 
 } // namespace
@@ -193,9 +201,7 @@ TEST_F(ChannelTemplateFormTest, EachFormSavesFromItsOwnButtonUnderItsCardsOnce)
     };
     for (const auto &c : cases) {
         FormPage *form = c.open();
-        for (const auto &[key, text] : c.typed)
-            form->field(key)->setText(text);
-        auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+        PrimaryButton *button = typedInto(form, c.typed);
         ASSERT_TRUE(button) << c.name;
         // Once the form's column is laid out in the window.
         QLayout *column = button->parentWidget()->layout();
@@ -250,9 +256,7 @@ TEST_F(ChannelTemplateFormTest, TheButtonSpinsWhileTheSaveIsHeldAndEndsOnTheAnsw
     };
     for (const auto &c : cases) {
         FormPage *form = c.open();
-        for (const auto &[key, text] : c.typed)
-            form->field(key)->setText(text);
-        auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+        PrimaryButton *button = typedInto(form, c.typed);
         ASSERT_TRUE(button) << c.name;
         ASSERT_TRUE(waitUntil([button] { return button->isVisible(); })) << c.name;
         const QString label = button->text();
