@@ -283,7 +283,9 @@ TEST_F(WhatsAppTemplateFormTest, TheRemoveCrossOfAButtonCardTakesOutThatButton)
         form->buttonField(i, "label")->setText(QStringLiteral("Button %1").arg(i + 1));
     const auto crosses
         = [form] { return form->findChildren<IconActionButton *>(QStringLiteral("templateButtonRemove")); };
-    ASSERT_TRUE(waitUntil([&] { return crosses().size() == 3 && crosses().at(1)->isVisible(); }));
+    // Once the cards are laid out in the form's column.
+    ASSERT_TRUE(waitUntil(
+        [&] { return crosses().size() == 3 && crosses().at(1)->isVisible() && crosses().at(1)->height() > 0; }));
     IconActionButton *cross = crosses().at(1);
     EXPECT_EQ(cross->glyphPx(), 14);
     EXPECT_EQ(cross->color(), AppTheme::txtTertiary());

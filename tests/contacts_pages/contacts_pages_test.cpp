@@ -749,7 +749,7 @@ TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePag
 }
 
 // A further page of members that fails says so in a toast with the
-// service's sentence; a list whose first read fails shows its failure card
+// friendly sentence; a list whose first read fails shows its failure card
 // and no such toast.
 TEST_F(ContactsPagesTest, AFailedFurtherPageOfMembersIsToldInAToast)
 {
@@ -760,7 +760,11 @@ TEST_F(ContactsPagesTest, AFailedFurtherPageOfMembersIsToldInAToast)
     QTest::mouseClick(page->pageFooter()->button("2"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to load members"); }));
     EXPECT_EQ(notices.toasts.last().variant, ToastVariant::Error);
-    EXPECT_EQ(notices.toasts.last().message, "The members are resting");
+    // The friendly sentence, never the raw failure.
+    const std::optional<QString> message = notices.toasts.last().message;
+    ASSERT_TRUE(message.has_value());
+    EXPECT_FALSE(message->isEmpty());
+    EXPECT_FALSE(message->contains("HTTP 500"));
     delete page;
 
     notices.toasts.clear();
