@@ -23,6 +23,22 @@ struct Toast
     QList<ToastAction> actions;
 };
 
+// A short message at the bottom of the window with at most one action
+// ("Undo", "Retry") and its own time.
+struct SnackBarOptions
+{
+    // The one action beside the message; none: the message alone.
+    QString actionLabel;
+    std::function<void()> onAction;
+    ToastVariant variant = ToastVariant::Info;
+    std::chrono::milliseconds duration { 4000 };
+};
+
+// The snack bar as the toast column draws it: the message as the title, the
+// action (if any) run at most once however often it is pressed while the
+// bar leaves.
+Toast snackBarToast(const QString &message, SnackBarOptions options);
+
 // The server said the account belongs to the other edition.
 struct BrandMismatchNotice
 {
@@ -41,6 +57,11 @@ public:
 
     virtual void showToast(const Toast &toast) = 0;
     virtual void showBrandMismatchDialog(const BrandMismatchNotice &notice) = 0;
+    // Drawn on the toast column unless the sink has a bar of its own.
+    virtual void showSnackBar(const QString &message, const SnackBarOptions &options)
+    {
+        showToast(snackBarToast(message, options));
+    }
 
     static NoticeSink *current();
     static void install(NoticeSink *sink);

@@ -2,6 +2,8 @@
 #include "services/notice_sink.h"
 #include "utils/process_wide.h"
 
+#include <memory>
+
 namespace {
 Navigator *g_navigator = nullptr;
 NoticeSink *g_noticeSink = nullptr;
@@ -19,6 +21,25 @@ Navigator *Navigator::current()
 void Navigator::install(Navigator *navigator)
 {
     g_navigator = navigator;
+}
+
+Toast snackBarToast(const QString &message, SnackBarOptions options)
+{
+    Toast toast;
+    toast.title = message;
+    toast.variant = options.variant;
+    toast.duration = options.duration;
+    if (!options.actionLabel.isEmpty()) {
+        auto ran = std::make_shared<bool>(false);
+        toast.actions.append({ options.actionLabel, [ran, run = std::move(options.onAction)] {
+                                  if (*ran)
+                                      return;
+                                  *ran = true;
+                                  if (run)
+                                      run();
+                              } });
+    }
+    return toast;
 }
 
 NoticeSink *NoticeSink::current()

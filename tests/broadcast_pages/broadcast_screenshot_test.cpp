@@ -8,6 +8,8 @@
 #include "pages/templates/voice_template_form.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
 
 #include <QJsonDocument>
 
@@ -63,4 +65,31 @@ TEST_F(BroadcastPagesTest, TemplateFormScreenshots)
     shootPageLightDarkWideNarrow(
         "templates_voice_form", [this, voice] { return new VoiceTemplateForm(context, voice); },
         [](QWidget *page) { return static_cast<VoiceTemplateForm *>(page)->questionCount() == 2; });
+}
+
+// The e-mail form while its save is held by the stand-in: the button greyed
+// with its spinner in place of the label.
+TEST_F(BroadcastPagesTest, TemplateFormSavingScreenshots)
+{
+    fake::installMessageTemplateRoutes(*service);
+    shootPageLightDarkWideNarrow(
+        "templates_email_form_saving",
+        [this] {
+            service->releaseHeld();
+            service->fault(fake::Host::Api, "POST", "/messaging/templates", fake::Fault { .hold = true });
+            auto *page = new ChannelTemplateForm(context, templatelist::Kind::Email, std::nullopt);
+            page->form()->field("templateName")->setText("welcome");
+            page->form()->field("subject")->setText("Hello");
+            page->form()->field("body")->setText("Hi {{1}}, welcome aboard.");
+            return page;
+        },
+        [](QWidget *page) {
+            auto *button = page->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+            if (!button || !button->isVisible())
+                return false;
+            if (!button->isBusy() && button->isEnabled())
+                button->press();
+            return button->isBusy();
+        });
+    service->releaseHeld();
 }

@@ -10,6 +10,7 @@
 #include "routes/message_template_routes.h"
 #include "shown_labels.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/form_card.h"
 #include "theme/ui/elegant_list_controls.h"
@@ -31,6 +32,14 @@ protected:
     {
         BroadcastPagesTest::SetUp();
         fake::installMessageTemplateRoutes(*service);
+    }
+
+    // Types into the form's fields and gives its button under the cards.
+    static PrimaryButton *typedInto(FormPage *form, const QList<QPair<QString, QString>> &typed)
+    {
+        for (const auto &[key, text] : typed)
+            form->field(key)->setText(text);
+        return form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
     }
 };
 
@@ -192,9 +201,7 @@ TEST_F(ChannelTemplateFormTest, EachFormSavesFromItsOwnButtonUnderItsCardsOnce)
     };
     for (const auto &c : cases) {
         FormPage *form = c.open();
-        for (const auto &[key, text] : c.typed)
-            form->field(key)->setText(text);
-        auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+        PrimaryButton *button = typedInto(form, c.typed);
         ASSERT_TRUE(button) << c.name;
         // Once the form's column is laid out in the window.
         QLayout *column = button->parentWidget()->layout();
@@ -219,6 +226,69 @@ TEST_F(ChannelTemplateFormTest, EachFormSavesFromItsOwnButtonUnderItsCardsOnce)
         ASSERT_TRUE(waitUntil([&] { return notices.titles().contains(c.toast); })) << c.name;
         QCoreApplication::processEvents();
         EXPECT_EQ(saves().size(), before + 1) << c.name;
+        notices.toasts.clear();
+        delete form->parentWidget();
+    }
+}
+
+// While a save is on its way the button under the cards shows a spinner in
+// place of its label, greyed, and takes no click; it is itself again when
+// the answer comes, a refusal as much as a success.
+TEST_F(ChannelTemplateFormTest, TheButtonSpinsWhileTheSaveIsHeldAndEndsOnTheAnswer)
+{
+    const struct
+    {
+        const char *name;
+        std::function<FormPage *()> open;
+        QList<QPair<QString, QString>> typed;
+        std::optional<int> status;
+        QString toast;
+    } cases[] = {
+        { "email saved",
+            [this] { return show(new ChannelTemplateForm(context, templatelist::Kind::Email, std::nullopt))->form(); },
+            { { "templateName", "welcome" }, { "subject", "Hello" }, { "body", "Hi there" } }, std::nullopt,
+            "Template saved and ready to use." },
+        { "voice refused", [this] { return show(new VoiceTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "booking_call" }, { "persona", "A friendly host" } }, 500, {} },
+        { "whatsapp saved", [this] { return show(new WhatsAppTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "rally_invite" }, { "body", "Hello there" } }, std::nullopt,
+            "Template submitted to WhatsApp for review." },
+    };
+    for (const auto &c : cases) {
+        FormPage *form = c.open();
+        PrimaryButton *button = typedInto(form, c.typed);
+        ASSERT_TRUE(button) << c.name;
+        ASSERT_TRUE(waitUntil([button] { return button->isVisible(); })) << c.name;
+        const QString label = button->text();
+        EXPECT_FALSE(button->isBusy()) << c.name;
+
+        service->fault(fake::Host::Api, "POST", "/messaging/templates",
+            fake::Fault { .status = c.status, .body = c.status ? R"({})" : "", .hold = true });
+        const qsizetype before = saves().size();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return saves().size() == before + 1; })) << c.name;
+        EXPECT_TRUE(button->isBusy()) << c.name;
+        EXPECT_FALSE(button->isEnabled()) << c.name;
+        ASSERT_TRUE(button->spinner()) << c.name;
+        EXPECT_TRUE(button->spinner()->isVisible()) << c.name;
+        EXPECT_TRUE(button->spinner()->isAnimating()) << c.name;
+        EXPECT_EQ(button->spinner()->width(), 18) << c.name;
+        EXPECT_LE((button->spinner()->geometry().center() - button->rect().center()).manhattanLength(), 2)
+            << c.name << ": in the middle of the button";
+        // Another click while it spins sends nothing more.
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saves().size(), before + 1) << c.name;
+
+        EXPECT_EQ(service->releaseHeld(), 1) << c.name;
+        ASSERT_TRUE(waitUntil([button] { return !button->isBusy(); })) << c.name;
+        EXPECT_FALSE(button->spinner()->isVisible()) << c.name;
+        EXPECT_TRUE(button->isEnabled()) << c.name;
+        EXPECT_EQ(button->text(), label) << c.name;
+        if (!c.toast.isEmpty())
+            EXPECT_TRUE(notices.titles().contains(c.toast)) << c.name;
+        else
+            EXPECT_TRUE(form->banner().has_value() || !notices.toasts.isEmpty()) << c.name;
         notices.toasts.clear();
         delete form->parentWidget();
     }

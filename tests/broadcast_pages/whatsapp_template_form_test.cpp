@@ -6,6 +6,8 @@
 #include "page_interactions.h"
 #include "pages/templates/whatsapp_template_form.h"
 #include "routes/message_template_routes.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
@@ -267,4 +269,32 @@ TEST_F(WhatsAppTemplateFormTest, TheNameHeaderBlanksAndButtonsFollowWhatIsTyped)
           {"type":"BUTTONS","buttons":[{"type":"QUICK_REPLY","text":"Yes"},
             {"type":"URL","text":"Track","url":"https://harbour.example/track"}]}]})"))
         << QJsonDocument(sentBody).toJson(QJsonDocument::Compact).constData();
+}
+
+// Each button card's remove cross, clicked, takes out that card and no
+// other; the cross is a small glyph in the tertiary colour on a target of
+// at least 24 × 24 px.
+TEST_F(WhatsAppTemplateFormTest, TheRemoveCrossOfAButtonCardTakesOutThatButton)
+{
+    WhatsAppTemplateForm *form = open();
+    for (const char *kind : { "QUICK_REPLY", "URL", "PHONE_NUMBER" })
+        form->addButton(QString::fromLatin1(kind));
+    for (int i = 0; i < 3; ++i)
+        form->buttonField(i, "label")->setText(QStringLiteral("Button %1").arg(i + 1));
+    const auto crosses
+        = [form] { return form->findChildren<IconActionButton *>(QStringLiteral("templateButtonRemove")); };
+    // Once the cards are laid out in the form's column.
+    ASSERT_TRUE(waitUntil(
+        [&] { return crosses().size() == 3 && crosses().at(1)->isVisible() && crosses().at(1)->height() > 0; }));
+    IconActionButton *cross = crosses().at(1);
+    EXPECT_EQ(cross->glyphPx(), 14);
+    EXPECT_EQ(cross->color(), AppTheme::txtTertiary());
+    EXPECT_GE(cross->width(), 24);
+    EXPECT_GE(cross->height(), 24);
+    EXPECT_EQ(cross->toolTip(), "Remove");
+
+    QTest::mouseClick(cross, Qt::LeftButton, {}, cross->rect().center());
+    ASSERT_TRUE(waitUntil([form] { return form->buttonCount() == 2; }));
+    EXPECT_EQ(form->buttonField(0, "label")->text(), "Button 1");
+    EXPECT_EQ(form->buttonField(1, "label")->text(), "Button 3");
 }

@@ -7,6 +7,7 @@
 #include "fake_service_fixture.h"
 #include "local_zone.h"
 #include "manual_kit_timers.h"
+#include "message_capture.h"
 #include "page_test_helpers.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
@@ -402,6 +403,37 @@ TEST_F(ContactsPagesTest, AFailedListIsNoEmptyListAndTheCreateSheetOpensOnce)
     EXPECT_TRUE(navigator.pushed.isEmpty());
 }
 
+// A tab that fails to read writes its own line to the debug log; the other
+// tab reads on as usual.
+TEST_F(ContactsPagesTest, ATabThatFailsToReadWritesItsOwnDebugLine)
+{
+    const struct
+    {
+        const char *path;
+        const char *line;
+        const char *other;
+    } cases[] = {
+        { "/contacts/combined", "Error loading contacts: ", "Error loading contact lists: " },
+        { "/contact-lists/combined", "Error loading contact lists: ", "Error loading contacts: " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        testsupport::MessageCapture log;
+        service->fault(fake::Host::Api, "GET", QString::fromLatin1(c.path), fake::Fault { .status = 500 });
+        auto *page = open(new ContactsPage(context));
+        ASSERT_TRUE(waitUntil([&] { return log.anyStartsWith(QString::fromLatin1(c.line)); }));
+        const auto settled = [](const ListPageBase *tab, bool loaded) {
+            return loaded || tab->findChild<FriendlyErrorView *>() != nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            return settled(page->people(), !page->people()->items().isEmpty())
+                && settled(page->lists(), !page->lists()->items().isEmpty());
+        }));
+        EXPECT_FALSE(log.anyStartsWith(QString::fromLatin1(c.other)));
+        delete page;
+    }
+}
+
 TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
 {
     auto *page = open(new ContactDetailPage(context, "c-1"));
@@ -714,6 +746,32 @@ TEST_F(ContactsPagesTest, MembersComeAPageAtATimeAndAnEmptiedLastPageShowsThePag
     EXPECT_EQ(page->pageFooter(), nullptr) << "one page left";
     ASSERT_TRUE(page->list());
     EXPECT_EQ(page->list()->memberCount, 25);
+}
+
+// A further page of members that fails says so in a toast with the
+// friendly sentence; a list whose first read fails shows its failure card
+// and no such toast.
+TEST_F(ContactsPagesTest, AFailedFurtherPageOfMembersIsToldInAToast)
+{
+    auto *page = open(new ContactListDetailPage(context, listOfTwoPages()));
+    ASSERT_TRUE(waitUntil([page] { return page->pageFooter() != nullptr; }));
+    service->fault(fake::Host::Api, "GET", "/contact-lists/l-1/members",
+        fake::Fault { 500, R"({"status":"error","message":"The members are resting"})" });
+    QTest::mouseClick(page->pageFooter()->button("2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to load members"); }));
+    EXPECT_EQ(notices.toasts.last().variant, ToastVariant::Error);
+    // The friendly sentence, never the raw failure.
+    const std::optional<QString> message = notices.toasts.last().message;
+    ASSERT_TRUE(message.has_value());
+    EXPECT_FALSE(message->isEmpty());
+    EXPECT_FALSE(message->contains("HTTP 500"));
+    delete page;
+
+    notices.toasts.clear();
+    service->fault(fake::Host::Api, "GET", "/contact-lists/l-1/members", fake::Fault { 500, {} });
+    page = open(new ContactListDetailPage(context, QStringLiteral("l-1")));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_FALSE(notices.titles().contains("Failed to load members"));
 }
 
 // Selecting members: "Select all" picks the page shown, the picks stay

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_notice_sink.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
@@ -228,6 +229,31 @@ TEST_F(KitPanels, SnackBarActionRunsOnceAndClosesTheBar)
     showSnackBar(&window, QStringLiteral("Couldn't load more. Pull to retry."), { .variant = ToastVariant::Error });
     ASSERT_EQ(ToastQueue::instance().count(), 1);
     EXPECT_EQ(find<QWidget>(QStringLiteral("toastAction0")), nullptr) << "no action, no button";
+}
+
+// What a page asks its context for reaches the window's sink: the bar on the
+// column with its message, its own time and its one action, clicked once.
+TEST_F(KitPanels, TheWindowsSinkDrawsASnackBarWithItsTimeAndAction)
+{
+    KitNoticeSink sink;
+    int retries = 0;
+    NoticeSink &notices = sink;
+    notices.showSnackBar(QStringLiteral("Couldn't load more. Pull to retry."),
+        { .actionLabel = QStringLiteral("Retry"),
+            .onAction = [&] { ++retries; },
+            .variant = ToastVariant::Error,
+            .duration = std::chrono::milliseconds(6000) });
+    ASSERT_EQ(ToastQueue::instance().count(), 1);
+    const Toast &bar = ToastQueue::instance().toasts().first()->toast();
+    EXPECT_EQ(bar.title, QStringLiteral("Couldn't load more. Pull to retry."));
+    EXPECT_EQ(bar.variant, ToastVariant::Error);
+    EXPECT_EQ(bar.duration, std::chrono::milliseconds(6000));
+    auto *action = find<TextActionButton>(QStringLiteral("toastAction0"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Retry"));
+    ASSERT_TRUE(testsupport::waitUntil([action] { return action->isVisible(); }));
+    QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+    EXPECT_EQ(retries, 1);
 }
 
 TEST_F(KitPanels, StatTileShowsADeltaOnlyWhenGivenAndAPagesOwnColour)

@@ -339,6 +339,9 @@ TEST_F(NotificationsPageTest, AFailedNextPageKeepsTheListAndWaitsForAPull)
     service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .status = 500 });
     ASSERT_TRUE(scrollToEnd());
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Couldn't load more. Pull to retry."); }));
+    ASSERT_EQ(notices.snackBars.size(), 1) << "a snack bar, not a toast";
+    EXPECT_EQ(notices.snackBars.first().message, "Couldn't load more. Pull to retry.");
+    EXPECT_EQ(notices.snackBars.first().options.duration, std::chrono::seconds(4));
     // One more round trip: a retry the redraw started would be out by now.
     testsupport::await(
         notificationinbox::fetchApprovals(&DioClient::instance(), reviewlist::PendingActionsFilter::Engagement, 1));

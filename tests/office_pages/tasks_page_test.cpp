@@ -203,8 +203,10 @@ TEST_F(TasksPageTest, ARefusedChangeLeavesTheTaskAsTheServerLastSaidAndABlockedB
     TaskListView *list = listed();
     TaskListModel *model = list->taskModel();
     service->fault(fake::Host::Api, "PUT", QStringLiteral("/tasks/:id/status"), fake::Fault { 500, {}, 0, false, 1 });
+    testsupport::MessageCapture log;
     tickBox(list, "task-3");
     ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Failed to update status"); }));
+    EXPECT_TRUE(log.anyStartsWith("Failed to update task status: ")) << "the failure is written to the debug log";
     EXPECT_EQ(groupOf(model, "task:task-3"), "PENDING");
     const auto shown
         = std::find_if(page->tasks().begin(), page->tasks().end(), [](const Task &t) { return t.id == "task-3"; });

@@ -116,6 +116,12 @@ public:
 
     void showToast(const Toast &toast) override { toasts.append(toast); }
     void showBrandMismatchDialog(const BrandMismatchNotice &notice) override { brandMismatches.append(notice); }
+    // Kept as asked, and as the toast the window's column draws for it.
+    void showSnackBar(const QString &message, const SnackBarOptions &options) override
+    {
+        snackBars.append({ message, options });
+        NoticeSink::showSnackBar(message, options);
+    }
 
     QStringList titles() const
     {
@@ -127,6 +133,12 @@ public:
 
     QList<Toast> toasts;
     QList<BrandMismatchNotice> brandMismatches;
+    struct SnackBar
+    {
+        QString message;
+        SnackBarOptions options;
+    };
+    QList<SnackBar> snackBars;
 };
 
 class RecordingClipboard : public Clipboard

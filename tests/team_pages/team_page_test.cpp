@@ -45,6 +45,7 @@ TEST_F(TeamPageTest, AFailedLoadIsAnErrorWithRetryNotAnEmptyTeam)
         fake::Fault { 500, R"({"status":"error","message":"The roster is resting"})" });
     TeamPage *page = open();
     ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Failed to load team members");
     EXPECT_FALSE(shows(page, QStringLiteral("No team members")));
     page->reload();
     EXPECT_TRUE(waitUntil([page] { return page->items().size() == 4; }));

@@ -44,7 +44,8 @@ ContactListDetailPage *ancestorPage(QWidget *widget)
 } // namespace
 
 ContactListDetailPage::ContactListDetailPage(const PageContext &context, QString id, QWidget *parent)
-    : ContactListDetailPage(context, std::make_shared<Shared>(Shared { std::move(id), &context.http, {}, {} }), parent)
+    : ContactListDetailPage(
+        context, std::make_shared<Shared>(Shared { std::move(id), &context.http, &context, {}, {} }), parent)
 { }
 
 ContactListDetailPage::ContactListDetailPage(
@@ -181,9 +182,19 @@ ListPage<ContactListMember>::Rows ContactListDetailPage::rows(const std::shared_
         // temporaries of such an expression wrongly across the suspension.
         const std::optional<QString> search
             = query.search.isEmpty() ? std::nullopt : std::optional<QString>(query.search);
-        PaginatedResponse<ContactListMember> members = co_await service.getContactListMembers(id, params, search);
-        members.items = distinctMembers(members.items);
-        co_return members;
+        // Another page or a search of the members shown: a failure says so in
+        // a toast while the page is there, beside the list's own failure.
+        const bool membersOnly = params.page != 1 || search.has_value();
+        try {
+            PaginatedResponse<ContactListMember> members = co_await service.getContactListMembers(id, params, search);
+            members.items = distinctMembers(members.items);
+            co_return members;
+        } catch (...) {
+            if (membersOnly && state->header && state->context)
+                state->context->toast(ToastVariant::Error, QStringLiteral("Failed to load members"),
+                    friendlyErrorMessage(std::current_exception()));
+            throw;
+        }
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

@@ -52,6 +52,8 @@ public:
         QString id;
         // The page's client, which the list's reads go through.
         DioClient *http = nullptr;
+        // Where a failed members read is told.
+        const PageContext *context = nullptr;
         QPointer<QVBoxLayout> header;
         std::optional<ContactList> list;
         // The member count changed: the next members page reads the header too.

@@ -14,14 +14,43 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
+#include "utils/exception_text.h"
 #include "utils/path_segment.h"
 
+#include <QDebug>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
 namespace {
+
+// One tab's read by its visibility filter, with its own line in the debug
+// log when it fails; the service lives in the read's frame.
+template<typename Service, typename T> struct TabReads
+{
+    using Read = QCoro::Task<PaginatedResponse<T>> (Service::*)(PaginationParams, std::optional<QString>);
+    Read mine;
+    Read publicOnes;
+    Read combined;
+};
+
+template<typename Service, typename T>
+QCoro::Task<PaginatedResponse<T>> readTab(DioClient *http, TabReads<Service, T> reads, QString filter,
+    PaginationParams params, std::optional<QString> search, QString failureLine)
+{
+    Service service(*http);
+    const auto read = filter == QLatin1String("PUBLIC") ? reads.publicOnes
+        : filter == QLatin1String("PRIVATE")            ? reads.mine
+                                                        : reads.combined;
+    try {
+        QCoro::Task<PaginatedResponse<T>> reading = (service.*read)(params, std::move(search));
+        co_return co_await std::move(reading);
+    } catch (...) {
+        qDebug().noquote() << failureLine + exceptionText(std::current_exception());
+        throw;
+    }
+}
 
 std::optional<QString> searchOf(const ListQuery &query)
 {
@@ -78,15 +107,11 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<Contact>::Rows contactRows;
     contactRows.pageSize = kPageSize;
-    contactRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Contact>> {
-        ContactService contacts(m_context.http);
-        const std::optional<QString> search = searchOf(query);
-        const QString filter = m_filters[0];
-        if (filter == QLatin1String("PUBLIC"))
-            co_return co_await contacts.getPublicContacts(params, search);
-        if (filter == QLatin1String("PRIVATE"))
-            co_return co_await contacts.getMyContacts(params, search);
-        co_return co_await contacts.getCombinedContacts(params, search);
+    contactRows.fetch = [this](PaginationParams params, ListQuery query) {
+        const TabReads<ContactService, Contact> reads { &ContactService::getMyContacts,
+            &ContactService::getPublicContacts, &ContactService::getCombinedContacts };
+        return readTab(
+            &m_context.http, reads, m_filters[0], params, searchOf(query), QStringLiteral("Error loading contacts: "));
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -128,15 +153,11 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     };
     ListPage<ContactList>::Rows listRows;
     listRows.pageSize = kPageSize;
-    listRows.fetch = [this](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<ContactList>> {
-        ContactListService service(m_context.http);
-        const std::optional<QString> search = searchOf(query);
-        const QString filter = m_filters[1];
-        if (filter == QLatin1String("PUBLIC"))
-            co_return co_await service.getPublicContactLists(params, search);
-        if (filter == QLatin1String("PRIVATE"))
-            co_return co_await service.getMyContactLists(params, search);
-        co_return co_await service.getCombinedContactLists(params, search);
+    listRows.fetch = [this](PaginationParams params, ListQuery query) {
+        const TabReads<ContactListService, ContactList> reads { &ContactListService::getMyContactLists,
+            &ContactListService::getPublicContactLists, &ContactListService::getCombinedContactLists };
+        return readTab(&m_context.http, reads, m_filters[1], params, searchOf(query),
+            QStringLiteral("Error loading contact lists: "));
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

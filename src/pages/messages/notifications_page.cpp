@@ -465,7 +465,7 @@ void NotificationsPage::pendingActionsFailed(bool nextPage)
         --m_page;
         m_loadingMore = false;
         m_moreFailed = true;
-        m_context.toast(ToastVariant::Error, QStringLiteral("Couldn't load more. Pull to retry."));
+        m_context.snackBar(QStringLiteral("Couldn't load more. Pull to retry."), { .variant = ToastVariant::Error });
         redrawApprovals();
         return;
     }

@@ -12,8 +12,10 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/error_translation.h"
+#include "utils/exception_text.h"
 #include "utils/task_visuals.h"
 
+#include <QDebug>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,6 +155,8 @@ QCoro::Task<std::optional<Task>> sendTaskStatus(
         QCoro::Task<std::optional<Task>> sending = service.changeTaskStatus(taskId, status);
         updated = co_await std::move(sending);
     } catch (...) {
+        qDebug().noquote() << QStringLiteral("Failed to update task status: ")
+                + exceptionText(std::current_exception());
         reason = friendlyErrorMessage(std::current_exception());
     }
     if (!guard)

@@ -97,6 +97,7 @@ ListPageBase::Spec TeamPage::spec()
 {
     Spec spec;
     spec.title = QStringLiteral("Team");
+    spec.failure.title = QStringLiteral("Failed to load team members");
     spec.pullToRefresh = true;
     spec.skeletonRows = 5;
     auto *intro = new QWidget;

@@ -338,14 +338,16 @@ void WhatsAppTemplateForm::addButton(const QString &kind)
     head->addWidget(kit::text(
                         TextRole::LabelLarge, buttonLabel(kind), [] { return AppTheme::txtSecondary(); }, 600),
         1);
-    auto *remove = new TextActionButton(QStringLiteral("Remove"), [this, card] {
+    auto *remove = new IconActionButton(0xE1B2, QStringLiteral("Remove"), [this, card] {
         for (int i = 0; i < m_buttons.size(); ++i)
             if (m_buttons.at(i).card == card) {
                 removeButton(i);
                 return;
             }
     });
-    head->addWidget(remove);
+    remove->setObjectName(QStringLiteral("templateButtonRemove"));
+    remove->setColor([] { return AppTheme::txtTertiary(); });
+    head->addWidget(remove, 0, Qt::AlignVCenter);
     column->addLayout(head);
     entry.label = textField(QStringLiteral("Button label"), 20,
         kind == QLatin1String("QUICK_REPLY") ? QStringLiteral("e.g. Yes") : QStringLiteral("e.g. Track order"));

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QLinearGradient kitGradient(const QRectF &r)
@@ -282,6 +284,36 @@ void PrimaryButton::setDisabledColor(const QColor &color)
     update();
 }
 
+void PrimaryButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_spinner) {
+        m_spinner = new CircularLoader(this, 18, 2, Qt::white);
+        m_spinner->setObjectName(QStringLiteral("primaryButtonSpinner"));
+        placeSpinner();
+    }
+    if (m_spinner)
+        m_spinner->setVisible(busy);
+    if (busy)
+        m_hovered = m_pressed = false;
+    refreshCursor();
+    stateChanged();
+}
+
+void PrimaryButton::placeSpinner()
+{
+    if (m_spinner)
+        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+}
+
+void PrimaryButton::resizeEvent(QResizeEvent *event)
+{
+    KitButtonBase::resizeEvent(event);
+    placeSpinner();
+}
+
 int PrimaryButton::targetOverlayAlpha() const
 {
     if (isInert())
@@ -355,6 +387,8 @@ void PrimaryButton::paintEvent(QPaintEvent *)
         p.fillPath(path, kitGradient(r));
     if (!isInert() && m_overlayAlpha > 0.5)
         p.fillPath(path, QColor(0, 0, 0, qRound(m_overlayAlpha)));
+    if (m_busy)
+        return;
 
     const QFont font = primaryFont(this);
     const QFontMetricsF m(font);
@@ -371,6 +405,66 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     const QString shown = m.elidedText(m_text, Qt::ElideRight, r.width() - x);
     p.drawText(QRectF(x, 0, r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+// --- IconActionButton ---
+
+IconActionButton::IconActionButton(
+    char32_t glyph, const QString &name, std::function<void()> onPressed, QWidget *parent)
+    : KitButtonBase(parent)
+    , m_glyph(glyph)
+{
+    setObjectName(QStringLiteral("iconActionButton"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(name);
+    setAccessibleName(name);
+    setOnPressed(std::move(onPressed));
+}
+
+void IconActionButton::setGlyphPx(qreal px)
+{
+    m_glyphPx = px;
+    updateGeometry();
+    update();
+}
+
+void IconActionButton::setColor(std::function<QColor()> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+QColor IconActionButton::color() const
+{
+    return m_color ? m_color() : AppTheme::txtSecondary();
+}
+
+QSize IconActionButton::sizeHint() const
+{
+    const qreal z = ZoomScope::zoomFor(this);
+    const int side = int(std::ceil(std::max<qreal>(24, m_glyphPx + 10) * z));
+    return QSize(side, side);
+}
+
+qreal IconActionButton::focusRingRadius() const
+{
+    return std::min(width(), height()) / 2.0;
+}
+
+void IconActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (!isInert() && (m_pressed || m_hovered)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05));
+        p.drawEllipse(r.center(), r.width() / 2, r.height() / 2);
+    }
+    QColor c = color();
+    if (isInert())
+        c.setAlphaF(c.alphaF() * 0.38);
+    Icon::paintGlyph(p, m_glyph, c, r, m_glyphPx * ZoomScope::zoomFor(this));
 }
 
 // --- TextActionButton ---

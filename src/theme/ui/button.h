@@ -102,6 +102,12 @@ public:
     void setWidth(std::optional<qreal> width);
     void setHeight(qreal height);
     void setDisabledColor(const QColor &color);
+    // While busy (a save runs) a small white spinner stands in place of the
+    // label and icon, the button keeps its size and cannot be pressed.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // The busy spinner; none before the button was first busy.
+    CircularLoader *spinner() const { return m_spinner; }
 
     // The overlay alpha the current state asks for (0, 20 or 46).
     int targetOverlayAlpha() const;
@@ -112,12 +118,16 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool isActionable() const override { return bool(m_onPressed) && !m_busy; }
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void stateChanged() override;
     bool tracksWhileInert() const override { return true; }
     qreal focusRingRadius() const override;
 
 private:
+    void placeSpinner();
+
     QString m_text;
     QString m_icon;
     QMargins m_padding { 24, 12, 24, 12 };
@@ -127,6 +137,8 @@ private:
     QColor m_disabledColor = QColor::fromRgba(0xFFCCCCCC);
     qreal m_overlayAlpha = 0;
     QVariantAnimation *m_overlay;
+    bool m_busy = false;
+    CircularLoader *m_spinner = nullptr;
 };
 
 // The low-emphasis companion of a primary button ("Cancel", "Back").
@@ -169,6 +181,37 @@ private:
     qreal m_radius = 4;
     qreal m_fontPx = 14;
     int m_fontWeight = 600;
+};
+
+// A small glyph-only action (a row's remove cross): the Lucide glyph at its
+// own size in its colour, a round hover and press tint, and a square of at
+// least 24 × 24 px to aim at. Its name is its tooltip and what a screen
+// reader says.
+class IconActionButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    IconActionButton(
+        char32_t glyph, const QString &name, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+
+    void setGlyphPx(qreal px);
+    qreal glyphPx() const { return m_glyphPx; }
+    // Read on every paint (the secondary text colour unless set).
+    void setColor(std::function<QColor()> color);
+    QColor color() const;
+    char32_t glyph() const { return m_glyph; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    qreal focusRingRadius() const override;
+
+private:
+    char32_t m_glyph;
+    qreal m_glyphPx = 14;
+    std::function<QColor()> m_color;
 };
 
 enum class CleanButtonVariant { Primary, Secondary, Outline, Ghost };

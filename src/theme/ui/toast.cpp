@@ -125,18 +125,7 @@ void showInfo(QWidget *context, const QString &title, std::optional<QString> mes
 
 void showSnackBar(QWidget *context, const QString &message, SnackBarOptions options)
 {
-    ToastOptions toast { .variant = options.variant, .duration = options.duration };
-    if (!options.actionLabel.isEmpty()) {
-        auto ran = std::make_shared<bool>(false);
-        toast.actions.append({ options.actionLabel, [ran, run = std::move(options.onAction)] {
-                                  if (*ran)
-                                      return;
-                                  *ran = true;
-                                  if (run)
-                                      run();
-                              } });
-    }
-    showToast(context, message, std::move(toast));
+    ToastQueue::instance().show(context, snackBarToast(message, std::move(options)));
 }
 
 // --- ToastQueue ---

@@ -35,15 +35,6 @@ void showError(QWidget *context, const QString &title, std::optional<QString> me
 void showWarning(QWidget *context, const QString &title, std::optional<QString> message = std::nullopt);
 void showInfo(QWidget *context, const QString &title, std::optional<QString> message = std::nullopt);
 
-struct SnackBarOptions
-{
-    // The one action beside the message ("Undo", "Retry"); none: the message alone.
-    QString actionLabel;
-    std::function<void()> onAction;
-    ToastVariant variant = ToastVariant::Info;
-    std::chrono::milliseconds duration { 4000 };
-};
-
 // A short message with an optional action, on the same column and queue as
 // the toasts. The action runs at most once, however often it is pressed
 // while the bar leaves, and the bar closes after it.

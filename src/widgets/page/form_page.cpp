@@ -352,11 +352,14 @@ void FormPage::redraw()
         return;
     if (m_spec.submitPlacement == Spec::SubmitPlacement::BelowFields) {
         // The button stays in its place; while a submit runs it is greyed
-        // with the busy words.
+        // with the busy words, or with a spinner in place of its label when
+        // the form has none.
         m_frame->setActions({});
         if (m_submitButton) {
             const bool busy = m_submitState.isBusy();
-            m_submitButton->setText(busy && !m_spec.busyLabel.isEmpty() ? m_spec.busyLabel : m_spec.submitLabel);
+            const bool words = !m_spec.busyLabel.isEmpty();
+            m_submitButton->setText(busy && words ? m_spec.busyLabel : m_spec.submitLabel);
+            m_submitButton->setBusy(busy && !words);
             m_submitButton->setEnabled(!busy);
         }
         return;

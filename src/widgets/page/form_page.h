@@ -143,7 +143,8 @@ public:
         std::function<QCoro::Task<FormOutcome>(Values values)> submit;
         QString submitLabel = QStringLiteral("Save");
         // What stands in the submit's place while one runs, greyed ("Updating…");
-        // none: the submit only goes away.
+        // none: the top bar's submit only goes away, the button under the
+        // fields shows a spinner in place of its label.
         QString busyLabel;
         QString leaveQuestion = QStringLiteral("Do you want to save your changes before leaving?");
         QString leaveTitle = QStringLiteral("Unsaved Changes");

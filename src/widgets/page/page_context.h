@@ -64,4 +64,11 @@ struct PageContext
         if (notices)
             notices->showToast(Toast { title, std::move(message), variant, std::chrono::milliseconds(4000), {} });
     }
+    // A snack bar at the bottom of the window, with its one action and its
+    // own time; dropped while no sink is set.
+    void snackBar(const QString &message, const SnackBarOptions &options = {}) const
+    {
+        if (notices)
+            notices->showSnackBar(message, options);
+    }
 };
