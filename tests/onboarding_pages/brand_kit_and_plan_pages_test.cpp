@@ -14,6 +14,7 @@
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/upload_routes.h"
+#include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
 #include "services/onboarding/onboarding_errors.h"
 #include "shown_labels.h"
@@ -547,7 +548,7 @@ class BrandKitPageTest : public PlanPagesTest
 protected:
     std::unique_ptr<OnboardingBrandKitPage> open(const QString &path = "/onboarding/brand-kit")
     {
-        auto page = std::make_unique<OnboardingBrandKitPage>(path);
+        auto page = std::make_unique<OnboardingBrandKitPage>(path, DioClient::instance());
         page->resize(1000, 900);
         page->show();
         EXPECT_TRUE(testsupport::waitUntil([&] { return !page->isLoading(); }));

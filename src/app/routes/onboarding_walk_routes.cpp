@@ -20,6 +20,8 @@
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
+#include "widgets/page/page_context.h"
 
 // The discovery steps: research, interview, goals, subjects, connect.
 #include "pages/onboarding_v2/connector_setup_on_web.h"
@@ -43,6 +45,13 @@
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
 namespace {
+
+// The client the walk's pages read over: the pages' own, the process's where
+// the window built no context.
+DioClient *pagesClient(const ClientServices &services)
+{
+    return services.pages ? &services.pages->http : &DioClient::instance();
+}
 
 void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
 {
@@ -76,7 +85,7 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
         return new OnboardingWalkerPage(std::move(params));
     });
     addFadePage(tree, QStringLiteral("/onboarding/welcome"),
-        [](const RouteState &) -> QWidget * { return new OnboardingWelcomePage; });
+        [http = pagesClient(services)](const RouteState &) -> QWidget * { return new OnboardingWelcomePage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/persona-pick"), [vertical](const RouteState &) -> QWidget * {
         OnboardingPersonaPickPage::Params params;
         params.vertical = vertical;
@@ -152,8 +161,9 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
     // Brand kit, connection plan and review plan.
     for (const QString &path : { QStringLiteral("/onboarding/brand-kit"), QStringLiteral("/_dev/brand-kit") })
-        addFadePage(tree, path,
-            [](const RouteState &state) -> QWidget * { return new OnboardingBrandKitPage(state.location.path); });
+        addFadePage(tree, path, [http = pagesClient(services)](const RouteState &state) -> QWidget * {
+            return new OnboardingBrandKitPage(state.location.path, *http);
+        });
     for (const QString &path :
         { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
         addFadePage(tree, path, [launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
