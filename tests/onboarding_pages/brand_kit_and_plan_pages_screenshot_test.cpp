@@ -77,7 +77,7 @@ protected:
         plans->set("/onboarding/connection-plan", fake::PlanStepFailure::Slow);
         plans->set("/onboarding/review-plan", fake::PlanStepFailure::Slow);
         {
-            OnboardingConnectionPlanPage access("/onboarding/connection-plan");
+            OnboardingConnectionPlanPage access("/onboarding/connection-plan", DioClient::instance());
             shoot(&access, "onboarding_connection_plan_loading_" + suffix, width);
             EXPECT_TRUE(access.isLoading()) << "the hold ended before the picture";
             OnboardingReviewPlanPage review("/onboarding/review-plan");

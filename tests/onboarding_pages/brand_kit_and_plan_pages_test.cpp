@@ -336,7 +336,8 @@ class ConnectionPlanPageTest : public PlanPagesTest
 protected:
     std::unique_ptr<OnboardingConnectionPlanPage> open(const QString &path = "/onboarding/connection-plan")
     {
-        auto page = std::make_unique<OnboardingConnectionPlanPage>(path, OnboardingClientOverride::choose(),
+        auto page = std::make_unique<OnboardingConnectionPlanPage>(path, DioClient::instance(),
+            OnboardingClientOverride::choose(),
             [this](QString provider, std::optional<QString> product) { return connectScript(provider, product); });
         page->resize(1000, 1200);
         page->show();

@@ -148,29 +148,32 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
         [](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(); });
 
     // Subjects and connections.
+    DioClient *http = pagesClient(services);
     addFadePage(tree, QStringLiteral("/onboarding/subjects"),
-        [launch = connectorWizardLauncher(services)](
-            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(launch); });
+        [http, launch = connectorWizardLauncher(services)](
+            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(*http, launch); });
     addFadePage(tree, QStringLiteral("/onboarding/connect"),
-        [](const RouteState &) -> QWidget * { return new OnboardingConnectPage; });
+        [http](const RouteState &) -> QWidget * { return new OnboardingConnectPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/conditional-connect"),
-        [](const RouteState &) -> QWidget * { return new OnboardingConditionalConnectPage; });
+        [http](const RouteState &) -> QWidget * { return new OnboardingConditionalConnectPage(*http); });
 }
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
     // Brand kit, connection plan and review plan.
+    DioClient *http = pagesClient(services);
     for (const QString &path : { QStringLiteral("/onboarding/brand-kit"), QStringLiteral("/_dev/brand-kit") })
-        addFadePage(tree, path, [http = pagesClient(services)](const RouteState &state) -> QWidget * {
+        addFadePage(tree, path, [http](const RouteState &state) -> QWidget * {
             return new OnboardingBrandKitPage(state.location.path, *http);
         });
     for (const QString &path :
         { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
-        addFadePage(tree, path, [launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
-            auto *page = new OnboardingConnectionPlanPage(state.location.path);
-            page->setConnectorSetup(launch);
-            return page;
-        });
+        addFadePage(
+            tree, path, [http, launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
+                auto *page = new OnboardingConnectionPlanPage(state.location.path, *http);
+                page->setConnectorSetup(launch);
+                return page;
+            });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
         addFadePage(tree, path,
             [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });

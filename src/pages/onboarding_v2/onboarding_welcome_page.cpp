@@ -123,9 +123,10 @@ OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, Q
     if (!m_sources.profile)
         m_sources.profile = [client = &http] { return profileOver(client); };
     if (!m_sources.connections)
-        m_sources.connections = [] { return OAuthConnectionService::fetchConnections(); };
+        m_sources.connections = [oauth = OAuthConnectionService(http)] { return oauth.fetchConnections(); };
     if (!m_sources.connect)
-        m_sources.connect = [](QString provider) { return OAuthConnectionService::connect(std::move(provider)); };
+        m_sources.connect
+            = [oauth = OAuthConnectionService(http)](QString provider) { return oauth.connect(std::move(provider)); };
 
     m_intro = new QPlainTextEdit(this);
     m_intro->setObjectName(QStringLiteral("welcome-introduction"));

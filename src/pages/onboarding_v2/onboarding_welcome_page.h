@@ -35,8 +35,8 @@ public:
     };
 
     // What the page reads and where it connects; the defaults are the
-    // profile read (over the page's client), the connection list and the
-    // web sign-in.
+    // profile read, the connection list and the web sign-in, over the page's
+    // client.
     struct Sources
     {
         std::function<QCoro::Task<QJsonObject>()> profile;
