@@ -620,7 +620,7 @@ TEST_F(ImageEditorPageTest, TheLibraryPickerAnswersThePickedImageOrNone)
         auto *host = new QWidget;
         requests.reset(new ImageEditorRequests(
             host, DioClient::instance(), [&replies](const QByteArray &) { ++replies; },
-            [](QWidget *page) { return ImageLibraryPickerDialog::pick(page, DioClient::instance()); }));
+            [](QWidget *page) { return ImageLibraryPickerDialog::pick(page, &DioClient::instance()); }));
         requests->setParent(nullptr);
         requests->handle({ { "type", "requestLibraryImage" }, { "requestId", "l4" } });
         delete host;

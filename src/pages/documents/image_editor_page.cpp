@@ -127,7 +127,7 @@ ImageEditorPage::ImageEditorPage(DioClient &http, ImageEditorPageArgs args, QWid
 
     m_requests = new ImageEditorRequests(
         this, m_http, [this](const QByteArray &message) { sendToEditor(message); },
-        [this](QWidget *page) { return ImageLibraryPickerDialog::pick(page, m_http); });
+        [this](QWidget *page) { return ImageLibraryPickerDialog::pick(page, &m_http); });
 
     loadEditorHtml();
     detachTask(load(), this, "open the image for editing");

@@ -170,9 +170,9 @@ ImageLibraryPickerDialog::ImageLibraryPickerDialog(std::shared_ptr<DocumentServi
 
 ImageLibraryPickerDialog::~ImageLibraryPickerDialog() = default;
 
-QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *context, DioClient &http)
+QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *context, DioClient *http)
 {
-    auto *dialog = new ImageLibraryPickerDialog(std::make_shared<DocumentService>(http));
+    auto *dialog = new ImageLibraryPickerDialog(std::make_shared<DocumentService>(*http));
     ModalOptions options;
     options.maxWidth = kMaxSide;
     options.barrierColor = QColor(0, 0, 0, 64);

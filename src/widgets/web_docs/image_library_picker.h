@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class DocumentService;
 class QGridLayout;
 class QStackedLayout;
@@ -29,7 +30,7 @@ public:
     // Opens the dialog over the context's window, over a dark barrier, and
     // answers the picked document.
     // The library is read over `http`.
-    static QCoro::Task<std::optional<Document>> pick(QWidget *context, DioClient &http);
+    static QCoro::Task<std::optional<Document>> pick(QWidget *context, DioClient *http);
 
     bool isLoading() const { return m_loading; }
     bool hasFailed() const { return m_failed; }
