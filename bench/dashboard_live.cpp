@@ -11,6 +11,7 @@
 #include "pages/dashboard/orchestrator_page_source.h"
 #include "providers/dashboard/widget_provider_family.h"
 #include "routes/dashboard_stream_routes.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/service_locator.h"
 #include "services/storage/memory_secure_store.h"
@@ -91,7 +92,7 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
         context.hasOwnWorkspace = true;
         return std::optional<SessionContext>(context);
     };
-    auto source = std::make_unique<OrchestratorPageSource>(deps);
+    auto source = std::make_unique<OrchestratorPageSource>(DioClient::instance(), deps);
     auto page = std::make_unique<DashboardPage>(*source);
     page->setViewMode(DashboardViewMode::grid);
     page->resize(1260, 4800);

@@ -225,7 +225,7 @@ ClientStartup::ClientStartup()
     PreferenceStore::instance().holdWrites();
     QTimer::singleShot(kShowFallback, &m_context, [] { PreferenceStore::instance().releaseWrites(); });
     WebAuthFlow::install(m_webAuth.get());
-    OAuthConnectionService::installAsReconnectHandler();
+    OAuthConnectionService::installAsReconnectHandler(DioClient::instance());
     // A constructor cannot await: the steps start once the loop is up.
     QTimer::singleShot(0, &m_context,
         [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production(m_services, &m_context)))); });

@@ -26,7 +26,9 @@
 #include "app/routes/social_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "widgets/page/page_context.h"
 
 namespace {
 RouteDef redirectTo(QString pattern, QString target, NavigatorId navigator = NavigatorId::Shell,
@@ -51,7 +53,7 @@ RouteTree buildRouteTable(const ClientServices &services)
 
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
-    addHomeRoutes(tree, services.auth);
+    addHomeRoutes(tree, services.auth, services.pages ? services.pages->http : DioClient::instance());
     addOnboardingRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));

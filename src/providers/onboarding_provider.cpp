@@ -114,6 +114,13 @@ std::chrono::milliseconds pollDelay(int pollCount)
     return 5s;
 }
 
+// The profile over the process's client; the service lives as long as the read.
+QCoro::Task<QJsonObject> processProfile()
+{
+    UserService users;
+    QJsonObject profile = co_await users.fetchUserProfile();
+    co_return profile;
+}
 } // namespace
 
 OnboardingProvider::OnboardingProvider(OnboardingRepository repository, std::shared_ptr<OneShotScheduler> scheduler,
@@ -121,7 +128,7 @@ OnboardingProvider::OnboardingProvider(OnboardingRepository repository, std::sha
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_scheduler(std::move(scheduler))
-    , m_profile(profile ? std::move(profile) : ProfileSource(&UserService::fetchUserProfile))
+    , m_profile(profile ? std::move(profile) : ProfileSource(&processProfile))
 { }
 
 OnboardingProvider::~OnboardingProvider()

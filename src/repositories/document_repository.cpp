@@ -20,6 +20,14 @@ Document documentPageItem(const QJsonValue &item)
 }
 } // namespace
 
+DocumentRepository::DocumentRepository()
+    : m_client(DioClient::instance())
+{ }
+
+DocumentRepository::DocumentRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString id)
 {
     try {
@@ -28,7 +36,7 @@ QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString
             throw std::invalid_argument("the document route was given an unusable id");
         RequestOptions options;
         options.suppressErrorToast = true;
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
+        QCoro::Task<HttpResponse> fetching = m_client.get(
             DioClient::url(QStringLiteral("/documents/") + ConversationService::segment(id)), QUrlQuery(), options);
         const HttpResponse response = co_await std::move(fetching);
         const QJsonValue body = response.json();
@@ -57,7 +65,7 @@ QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocumen
         query.addQueryItem(QStringLiteral("formats"), formats.join(QLatin1Char(',')));
     try {
         QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(DioClient::url(QStringLiteral("/documents/available")), query);
+            = m_client.get(DioClient::url(QStringLiteral("/documents/available")), query);
         const HttpResponse response = co_await std::move(fetching);
         const QJsonObject body = response.jsonObject();
         if (body.value(QStringLiteral("status")) != QLatin1String("success"))

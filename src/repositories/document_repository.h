@@ -9,12 +9,17 @@
 #include <QStringList>
 #include <optional>
 
+class DioClient;
+
 // The document routes of the api host. Every failure is logged as
 // "[DocumentRepository] ..." and thrown on, so a page can tell "could not
 // load" from an empty library.
 class DocumentRepository
 {
 public:
+    // On the process's client, for callers outside the pages.
+    DocumentRepository();
+    explicit DocumentRepository(DioClient &client);
     virtual ~DocumentRepository() = default;
 
     // GET /documents/<id>: the record of a reply whose "status" is "success"
@@ -28,4 +33,7 @@ public:
     // reply whose status is not "success" is the empty page of the request.
     virtual QCoro::Task<PaginatedResponse<Document>> getAvailableDocuments(
         QStringList formats = {}, std::optional<PaginationParams> pagination = std::nullopt);
+
+private:
+    DioClient &m_client;
 };

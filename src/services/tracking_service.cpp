@@ -57,6 +57,14 @@ QString inputStreamUrl(const QString &id, const QString &tail = {})
 
 } // namespace
 
+TrackingService::TrackingService()
+    : m_client(DioClient::instance())
+{ }
+
+TrackingService::TrackingService(DioClient &client)
+    : m_client(client)
+{ }
+
 QString TrackingService::endpointFor(const QString &type)
 {
     if (type == QLatin1String("news"))
@@ -116,8 +124,7 @@ QCoro::Task<PaginatedResponse<QJsonObject>> TrackingService::getTrackedItems(Pag
     try {
         trackingDebug(
             QStringLiteral("Getting %1 items: page=%2, limit=%3").arg(type).arg(params.page).arg(params.limit));
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(endpoint), params.toQueryParams());
+        const HttpResponse response = co_await m_client.get(DioClient::url(endpoint), params.toQueryParams());
         const QJsonValue body = response.body.trimmed().isEmpty() ? QJsonValue() : response.json();
         trackingDebug(QStringLiteral("Response type: ") + kindOf(body));
         trackingDebug(QStringLiteral("🔍 RAW RESPONSE: ") + compact(body));
@@ -140,13 +147,13 @@ QCoro::Task<void> TrackingService::deleteTrackedItem(QString id, QString type)
     trackingDebug(QStringLiteral("Deleting %1 item: %2").arg(type, id));
     const QJsonObject idBody { { QStringLiteral("id"), id } };
     if (type == QLatin1String("news")) {
-        co_await DioClient::instance().del(DioClient::url(endpoint), RequestBody::json(idBody));
+        co_await m_client.del(DioClient::url(endpoint), RequestBody::json(idBody));
     } else {
         const QString url = DioClient::url(endpoint + QLatin1Char('/') + trackingSegment(id));
         if (type == QLatin1String("youtube"))
-            co_await DioClient::instance().del(url, RequestBody::json(idBody));
+            co_await m_client.del(url, RequestBody::json(idBody));
         else
-            co_await DioClient::instance().del(url);
+            co_await m_client.del(url);
     }
     trackingDebug(QStringLiteral("Successfully deleted %1 item: %2").arg(type, id));
 }

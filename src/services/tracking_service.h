@@ -7,25 +7,35 @@
 #include <QJsonObject>
 #include <QString>
 
+class DioClient;
+
 // The sources the user asked the assistant to track, one list per tracker
 // type ("news", "twitter", "youtube", "facebook", "instagram", "reddit").
 // Items are the service's raw objects; the list pages read their fields.
+// No state but the client: a page makes its own on its context's client.
 class TrackingService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    TrackingService();
+    explicit TrackingService(DioClient &client);
+
     // Throws std::invalid_argument "Unknown tracker type: <type>" before any
     // request for a type outside the list.
     static QString endpointFor(const QString &type);
 
     // Reads the paginated reply and the two older shapes (an object holding
     // the list, a bare list); no body gives the empty page.
-    static QCoro::Task<PaginatedResponse<QJsonObject>> getTrackedItems(PaginationParams params, QString type);
-    static QCoro::Task<void> deleteTrackedItem(QString id, QString type);
+    QCoro::Task<PaginatedResponse<QJsonObject>> getTrackedItems(PaginationParams params, QString type);
+    QCoro::Task<void> deleteTrackedItem(QString id, QString type);
 
     // The page a reply body stands for; throws JsonShapeError on a paginated
     // reply that breaks its shape.
     static PaginatedResponse<QJsonObject> pageFromBody(
         const QJsonValue &body, const PaginationParams &params, const QString &type);
+
+private:
+    DioClient &m_client;
 };
 
 // The tracking-health sheet's two actions on an input stream. Nothing is

@@ -7,10 +7,9 @@
 #include <stdexcept>
 
 namespace {
-QCoro::Task<QJsonValue> fetchProfile()
+QCoro::Task<QJsonValue> fetchProfile(DioClient *client)
 {
-    const HttpResponse response
-        = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
+    const HttpResponse response = co_await client->get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
     const QJsonValue body = response.json();
     if (!body.isObject())
         throw std::runtime_error("the profile reply is not a JSON object");
@@ -18,9 +17,18 @@ QCoro::Task<QJsonValue> fetchProfile()
 }
 } // namespace
 
+UserService::UserService()
+    : m_client(DioClient::instance())
+{ }
+
+UserService::UserService(DioClient &client)
+    : m_client(client)
+{ }
+
 QCoro::Task<QJsonObject> UserService::fetchUserProfile()
 {
+    DataCache::Fetch fetch = [client = &m_client] { return fetchProfile(client); };
     QJsonObject profile
-        = co_await DataCache::getOrFetchObject(QStringLiteral("profile"), fetchProfile, kProfileTtlSeconds);
+        = co_await DataCache::getOrFetchObject(QStringLiteral("profile"), std::move(fetch), kProfileTtlSeconds);
     co_return profile;
 }

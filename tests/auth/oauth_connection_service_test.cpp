@@ -6,6 +6,7 @@
 #include "routes/connections_routes.h"
 #include "scripted_sign_in_window.h"
 #include "services/connections/oauth_connection_service.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_http.h"
 #include "session_fixture.h"
 
@@ -74,6 +75,8 @@ struct OAuthConnectionTest : SessionTest
 
     QList<Request> sent(const QString &path) const { return service->requests(Host::Auth, path); }
 
+    const OAuthConnectionService oauth { DioClient::instance() };
+
     ScriptedConnectWindow window;
 };
 
@@ -109,7 +112,7 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
         service->route(
             Host::Auth, "GET", "/oauth/connections", [c](const Request &) { return Response::json(c.body, c.status); });
         QStringList providers;
-        for (const OAuthConnection &connection : await(OAuthConnectionService::fetchConnections()))
+        for (const OAuthConnection &connection : await(oauth.fetchConnections()))
             providers.append(connection.provider);
         EXPECT_EQ(providers, c.providers) << c.name;
         EXPECT_EQ(consoleHas("[OAuthConnectionService] fetchConnections error: "), c.logged) << c.name;
@@ -120,11 +123,11 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
         return Response::json(
             QJsonObject { { "connections", QJsonArray { QJsonObject { { "product", "meta_whatsapp" } } } } });
     });
-    EXPECT_TRUE(await(OAuthConnectionService::fetchProductConnections()).isEmpty());
+    EXPECT_TRUE(await(oauth.fetchProductConnections()).isEmpty());
     service->route(Host::Auth, "GET", "/oauth/product-connections", [](const Request &) {
         return Response::json(QJsonArray { QJsonObject { { "product", "meta_whatsapp" }, { "connected", true } } });
     });
-    const QList<ProductConnection> products = await(OAuthConnectionService::fetchProductConnections());
+    const QList<ProductConnection> products = await(oauth.fetchProductConnections());
     ASSERT_EQ(products.size(), 1);
     EXPECT_EQ(products[0].status, "connected");
 }
@@ -149,7 +152,7 @@ TEST_F(OAuthConnectionTest, StatusReadsGoThroughAnInstalledSimulatedClient)
     auto simulatedTransport = std::make_shared<Simulated>();
     Simulated &simulated = *simulatedTransport;
     OnboardingClientOverride::set(simulatedTransport);
-    const QList<OAuthConnection> connections = await(OAuthConnectionService::fetchConnections());
+    const QList<OAuthConnection> connections = await(oauth.fetchConnections());
     OnboardingClientOverride::clear();
 
     ASSERT_EQ(connections.size(), 1);
@@ -180,7 +183,7 @@ TEST_F(OAuthConnectionTest, ConnectSendsTheRequestAndOpensTheServersPageOnTheAut
         window.opened.clear();
         initiate(c.redirect);
         window.callback("status=error&message=Nope");
-        const ConnectResult result = await(OAuthConnectionService::connect("linkedin", c.product));
+        const ConnectResult result = await(oauth.connect("linkedin", c.product));
         EXPECT_EQ(result.value("status"), "error");
 
         const QList<Request> requests = sent("/oauth/initiate-connection");
@@ -234,7 +237,7 @@ TEST_F(OAuthConnectionTest, OnlyAPathOnTheAuthHostIsOpened)
 
     // Over the wire: a redirect to another origin opens no window.
     initiate("//evil.example/phish");
-    EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
+    EXPECT_ANY_THROW(await(oauth.connect("linkedin")));
     EXPECT_TRUE(window.opened.isEmpty());
 }
 
@@ -251,7 +254,7 @@ TEST_F(OAuthConnectionTest, RepliesWithoutATokenOrPageFailBeforeAnyWindow)
         service->route(Host::Auth, "POST", "/oauth/initiate-connection",
             [reply](const Request &) { return Response::json(reply); });
         try {
-            await(OAuthConnectionService::connect("linkedin"));
+            await(oauth.connect("linkedin"));
             ADD_FAILURE() << "no failure";
         } catch (const std::runtime_error &e) {
             EXPECT_STREQ(e.what(), "Failed to get connection token");
@@ -260,8 +263,8 @@ TEST_F(OAuthConnectionTest, RepliesWithoutATokenOrPageFailBeforeAnyWindow)
     EXPECT_TRUE(window.opened.isEmpty());
 
     // Provider and product words outside the known ones send nothing.
-    EXPECT_THROW(await(OAuthConnectionService::connect("linkedin/../../auth")), std::invalid_argument);
-    EXPECT_THROW(await(OAuthConnectionService::connect("facebook", QString("meta_all"))), std::invalid_argument);
+    EXPECT_THROW(await(oauth.connect("linkedin/../../auth")), std::invalid_argument);
+    EXPECT_THROW(await(oauth.connect("facebook", QString("meta_all"))), std::invalid_argument);
     EXPECT_EQ(sent("/oauth/initiate-connection").size(), replies.size());
 }
 
@@ -288,7 +291,7 @@ TEST_F(OAuthConnectionTest, TheCallbackBecomesTheResultWithItsDefaults)
     };
     for (const Case &c : cases) {
         window.callback(c.query);
-        EXPECT_EQ(await(OAuthConnectionService::connect("linkedin")), c.expected) << c.name;
+        EXPECT_EQ(await(oauth.connect("linkedin")), c.expected) << c.name;
     }
     // Echoed callbacks need no confirmation from the service.
     EXPECT_EQ(service->count(Host::Auth, "/oauth/connections"), 0);
@@ -298,19 +301,26 @@ TEST_F(OAuthConnectionTest, ACallbackThatDoesNotAnswerThisRequestIsRefused)
 {
     // Another request's token.
     window.callback("status=success&provider=linkedin&connectionToken=ct-other");
-    EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
+    EXPECT_ANY_THROW(await(oauth.connect("linkedin")));
     window.callback("status=success&provider=linkedin&state=ct-secret-");
-    EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
+    EXPECT_ANY_THROW(await(oauth.connect("linkedin")));
 
     // No echo: believed only when the service lists the connection.
     window.callback("status=success&provider=linkedin");
-    EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
+    EXPECT_ANY_THROW(await(oauth.connect("linkedin")));
     listConnections(
         QJsonObject { { "data", QJsonArray { QJsonObject { { "provider", "twitter" }, { "connected", true } } } } });
-    EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
+    EXPECT_ANY_THROW(await(oauth.connect("linkedin")));
     listConnections(
         QJsonObject { { "data", QJsonArray { QJsonObject { { "provider", "linkedin" }, { "connected", true } } } } });
-    EXPECT_EQ(await(OAuthConnectionService::connect("linkedin")).value("status"), "success");
+    EXPECT_EQ(await(oauth.connect("linkedin")).value("status"), "success");
+    // The confirming read goes over the client after the service that
+    // started the connect has gone.
+    QCoro::Task<ConnectResult> connecting = [] {
+        const OAuthConnectionService gone(DioClient::instance());
+        return gone.connect("linkedin");
+    }();
+    EXPECT_EQ(await(std::move(connecting)).value("status"), "success");
 
     // A product connect is confirmed by its product.
     service->route(Host::Auth, "GET", "/oauth/product-connections", [](const Request &) {
@@ -318,18 +328,18 @@ TEST_F(OAuthConnectionTest, ACallbackThatDoesNotAnswerThisRequestIsRefused)
             { "data", QJsonArray { QJsonObject { { "product", "meta_whatsapp" }, { "connected", true } } } } });
     });
     window.callback("status=success&provider=facebook");
-    EXPECT_EQ(await(OAuthConnectionService::connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
+    EXPECT_EQ(await(oauth.connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
 
     // A failure needs no confirmation: nothing is believed connected.
     window.callback("status=error&provider=linkedin");
-    EXPECT_EQ(await(OAuthConnectionService::connect("linkedin")).value("status"), "error");
+    EXPECT_EQ(await(oauth.connect("linkedin")).value("status"), "error");
 }
 
 TEST_F(OAuthConnectionTest, WindowOutcomesOtherThanACallbackFail)
 {
     window.outcome(WebAuthResult::Outcome::ClosedByUser);
     try {
-        await(OAuthConnectionService::connect("linkedin"));
+        await(oauth.connect("linkedin"));
         ADD_FAILURE() << "no failure";
     } catch (const OAuthConnectCanceled &e) {
         EXPECT_TRUE(QString(e.what()).contains("CANCELED"));
@@ -337,7 +347,7 @@ TEST_F(OAuthConnectionTest, WindowOutcomesOtherThanACallbackFail)
     for (const auto outcome : { WebAuthResult::Outcome::TimedOut, WebAuthResult::Outcome::Failed }) {
         window.outcome(outcome);
         try {
-            await(OAuthConnectionService::connect("linkedin"));
+            await(oauth.connect("linkedin"));
             ADD_FAILURE() << "no failure";
         } catch (const OAuthConnectCanceled &) {
             ADD_FAILURE() << "reported as closed by the user";
@@ -356,14 +366,13 @@ TEST_F(OAuthConnectionTest, PagesAreListedAndAttached)
     service->route(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", [](const Request &) {
         return Response::json(QJsonObject { { "attached", 2.0 }, { "attachedWithoutToken", 1 }, { "total", 3 } });
     });
-    const OAuthAvailableAssetsResult assets = await(OAuthConnectionService::fetchAvailableAssets("linkedinCommunity"));
+    const OAuthAvailableAssetsResult assets = await(oauth.fetchAvailableAssets("linkedinCommunity"));
     ASSERT_EQ(assets.assets.size(), 2);
     EXPECT_EQ(assets.assets[0].id, "11");
     EXPECT_EQ(assets.assets[1].name, "Untitled page");
     EXPECT_TRUE(assets.assets[1].attached);
 
-    const OAuthAttachAssetsResult attached
-        = await(OAuthConnectionService::attachAssets("linkedinCommunity", { "p2", "11" }));
+    const OAuthAttachAssetsResult attached = await(oauth.attachAssets("linkedinCommunity", { "p2", "11" }));
     EXPECT_EQ(attached.attached, 2);
     EXPECT_EQ(attached.attachedWithoutToken, 1);
     const QList<Request> posts = sent("/oauth/connections/linkedinCommunity/attach-assets");
@@ -372,8 +381,8 @@ TEST_F(OAuthConnectionTest, PagesAreListedAndAttached)
 
     // Failures reach the caller.
     service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 404 });
-    EXPECT_THROW(await(OAuthConnectionService::fetchAvailableAssets("linkedin")), HttpError);
-    EXPECT_ANY_THROW(await(OAuthConnectionService::fetchAvailableAssets("linkedin/../../auth/me")));
+    EXPECT_THROW(await(oauth.fetchAvailableAssets("linkedin")), HttpError);
+    EXPECT_ANY_THROW(await(oauth.fetchAvailableAssets("linkedin/../../auth/me")));
 }
 
 TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
@@ -381,13 +390,13 @@ TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
     service->route(Host::Auth, "POST", "/oauth/*", [](const Request &) {
         return Response::json(QJsonObject { { "status", "error" }, { "message", "ignored" } });
     });
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectProvider("reddit")));
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectProduct("meta_facebook")));
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectConnection("conn-1")));
+    EXPECT_TRUE(await(oauth.disconnectProvider("reddit")));
+    EXPECT_TRUE(await(oauth.disconnectProduct("meta_facebook")));
+    EXPECT_TRUE(await(oauth.disconnectConnection("conn-1")));
 
     // Server words reach the path as one encoded segment.
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectConnection("a/b?c")));
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectProduct("x/../y")));
+    EXPECT_TRUE(await(oauth.disconnectConnection("a/b?c")));
+    EXPECT_TRUE(await(oauth.disconnectProduct("x/../y")));
     QStringList paths;
     for (const Request &r : service->requests())
         paths.append(r.path);
@@ -395,15 +404,15 @@ TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
     EXPECT_TRUE(paths.contains("/oauth/disconnect-product/x%2F..%2Fy")) << paths.join(", ").toStdString();
 
     service->fault(Host::Auth, "POST", "/oauth/:kind/:word", { .status = 500, .times = -1 });
-    EXPECT_FALSE(await(OAuthConnectionService::disconnectProvider("reddit")));
+    EXPECT_FALSE(await(oauth.disconnectProvider("reddit")));
     EXPECT_TRUE(consoleHas("[OAuthConnectionService] disconnectProvider error: "));
-    EXPECT_FALSE(await(OAuthConnectionService::disconnectProduct("meta_facebook")));
+    EXPECT_FALSE(await(oauth.disconnectProduct("meta_facebook")));
     EXPECT_TRUE(consoleHas("[OAuthConnectionService] disconnectProduct error: "));
-    EXPECT_FALSE(await(OAuthConnectionService::disconnectConnection("conn-1")));
+    EXPECT_FALSE(await(oauth.disconnectConnection("conn-1")));
     EXPECT_TRUE(consoleHas("[OAuthConnectionService] disconnectConnection error: "));
 
     const int before = int(service->requests().size());
-    EXPECT_FALSE(await(OAuthConnectionService::disconnectProvider("myspace")));
+    EXPECT_FALSE(await(oauth.disconnectProvider("myspace")));
     EXPECT_EQ(service->requests().size(), before);
 }
 
@@ -431,7 +440,7 @@ TEST(OAuthProviderKey, DisplayNamesMapToProviderKeys)
 
 TEST_F(OAuthConnectionTest, TheReconnectNoticeRunsTheConnectFlow)
 {
-    OAuthConnectionService::installAsReconnectHandler();
+    OAuthConnectionService::installAsReconnectHandler(DioClient::instance());
     service->route(Host::Api, "GET", "/tasks", [](const Request &) {
         return Response::json(QJsonObject { { "code", "OAUTH_EXPIRED" }, { "provider", "linkedin" } }, 400);
     });
@@ -496,6 +505,8 @@ struct ConnectorDemoTest : SessionTest
         storeTokens();
         fake::installConnectionsRoutes(*service);
     }
+
+    const OAuthConnectionService oauth { DioClient::instance() };
 };
 } // namespace
 
@@ -503,30 +514,30 @@ TEST_F(ConnectorDemoTest, TheDemoConnectsPicksPagesAndDisconnects)
 {
     {
         ConsentClicker decline("decline");
-        const ConnectResult declined = await(OAuthConnectionService::connect("linkedin"));
+        const ConnectResult declined = await(oauth.connect("linkedin"));
         EXPECT_EQ(declined.value("status"), "error");
         EXPECT_EQ(declined.value("error"), "access_denied");
     }
     ConsentClicker allow("approve");
-    const ConnectResult result = await(OAuthConnectionService::connect("linkedin"));
+    const ConnectResult result = await(oauth.connect("linkedin"));
     EXPECT_EQ(result.value("status"), "success");
     EXPECT_EQ(result.value("pendingSelection"), "true");
-    QList<OAuthConnection> connections = await(OAuthConnectionService::fetchConnections());
+    QList<OAuthConnection> connections = await(oauth.fetchConnections());
     ASSERT_EQ(connections.size(), 1);
     EXPECT_TRUE(connections[0].pendingSelection);
 
-    const OAuthAvailableAssetsResult pages = await(OAuthConnectionService::fetchAvailableAssets("linkedin"));
+    const OAuthAvailableAssetsResult pages = await(oauth.fetchAvailableAssets("linkedin"));
     ASSERT_EQ(pages.assets.size(), 3);
-    EXPECT_EQ(await(OAuthConnectionService::attachAssets("linkedin", { pages.assets[0].id })).attached, 1);
-    EXPECT_TRUE(await(OAuthConnectionService::fetchAvailableAssets("linkedin")).assets[0].attached);
-    EXPECT_FALSE(await(OAuthConnectionService::fetchConnections())[0].pendingSelection);
+    EXPECT_EQ(await(oauth.attachAssets("linkedin", { pages.assets[0].id })).attached, 1);
+    EXPECT_TRUE(await(oauth.fetchAvailableAssets("linkedin")).assets[0].attached);
+    EXPECT_FALSE(await(oauth.fetchConnections())[0].pendingSelection);
 
     // A product connect needs no page choice.
-    EXPECT_EQ(await(OAuthConnectionService::connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
-    EXPECT_TRUE(await(OAuthConnectionService::fetchProductConnections())[0].connected);
+    EXPECT_EQ(await(oauth.connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
+    EXPECT_TRUE(await(oauth.fetchProductConnections())[0].connected);
 
-    EXPECT_TRUE(await(OAuthConnectionService::disconnectProvider("linkedin")));
-    connections = await(OAuthConnectionService::fetchConnections());
+    EXPECT_TRUE(await(oauth.disconnectProvider("linkedin")));
+    connections = await(oauth.fetchConnections());
     ASSERT_EQ(connections.size(), 1);
     EXPECT_EQ(connections[0].provider, "facebook");
 }

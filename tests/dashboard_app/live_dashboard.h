@@ -60,7 +60,7 @@ protected:
         deps.config = config.get();
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
         deps.session = session;
-        source = std::make_unique<OrchestratorPageSource>(deps);
+        source = std::make_unique<OrchestratorPageSource>(client(), deps);
         page = std::make_unique<DashboardPage>(*source);
         page->resize(1280, 860);
         source->attach(page.get());

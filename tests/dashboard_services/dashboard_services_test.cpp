@@ -62,6 +62,8 @@ protected:
 
     fake::Request last() const { return service->requests().last(); }
     int requestCount() const { return int(service->requests().size()); }
+
+    TrackingService tracking { client() };
 };
 
 } // namespace
@@ -197,7 +199,7 @@ TEST_F(DashboardServicesTest, TrackedItemReplyShapes)
         SCOPED_TRACE(c.name);
         serve("GET", TrackingService::endpointFor(c.type), c.body);
         const PaginatedResponse<QJsonObject> page
-            = testsupport::await(TrackingService::getTrackedItems(PaginationParams { 2, 2 }, c.type));
+            = testsupport::await(tracking.getTrackedItems(PaginationParams { 2, 2 }, c.type));
         QStringList ids;
         for (const QJsonObject &item : page.items)
             ids.append(item.value("id").toString());
@@ -214,20 +216,20 @@ TEST_F(DashboardServicesTest, TrackedItemReplyShapes)
 TEST_F(DashboardServicesTest, TrackedItemFailuresReachTheCaller)
 {
     serve("GET", "/tracking/reddit", R"({"data":{"items":[1,2]}})");
-    EXPECT_THROW(testsupport::await(TrackingService::getTrackedItems({}, "reddit")), std::exception)
+    EXPECT_THROW(testsupport::await(tracking.getTrackedItems({}, "reddit")), std::exception)
         << "items that are not objects";
     for (const int status : { 404, 500 }) {
         service->fault(fake::Host::Api, "GET", "/tracking/youtube", statusFault(status));
-        EXPECT_THROW(testsupport::await(TrackingService::getTrackedItems({}, "youtube")), HttpError);
+        EXPECT_THROW(testsupport::await(tracking.getTrackedItems({}, "youtube")), HttpError);
     }
     const int before = requestCount();
     try {
-        testsupport::await(TrackingService::getTrackedItems({}, "linkedin"));
+        testsupport::await(tracking.getTrackedItems({}, "linkedin"));
         ADD_FAILURE() << "an unknown type must fail";
     } catch (const std::invalid_argument &error) {
         EXPECT_STREQ(error.what(), "Unknown tracker type: linkedin");
     }
-    EXPECT_THROW(testsupport::await(TrackingService::deleteTrackedItem("x", "linkedin")), std::invalid_argument);
+    EXPECT_THROW(testsupport::await(tracking.deleteTrackedItem("x", "linkedin")), std::invalid_argument);
     EXPECT_EQ(requestCount(), before);
 }
 
@@ -245,7 +247,7 @@ TEST_F(DashboardServicesTest, DeletingPutsTheIdWhereEachTypeExpectsIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type.toStdString());
-        testsupport::await(TrackingService::deleteTrackedItem(QStringLiteral("feed/1"), c.type));
+        testsupport::await(tracking.deleteTrackedItem(QStringLiteral("feed/1"), c.type));
         EXPECT_EQ(last().method, "DELETE");
         EXPECT_EQ(last().path, c.path);
         if (c.body.isUndefined())
@@ -254,7 +256,7 @@ TEST_F(DashboardServicesTest, DeletingPutsTheIdWhereEachTypeExpectsIt)
             EXPECT_EQ(last().json(), c.body);
     }
     service->fault(fake::Host::Api, "DELETE", "/tracking/reddit/r-1", statusFault(409));
-    EXPECT_THROW(testsupport::await(TrackingService::deleteTrackedItem("r-1", "reddit")), HttpError);
+    EXPECT_THROW(testsupport::await(tracking.deleteTrackedItem("r-1", "reddit")), HttpError);
 }
 
 TEST_F(DashboardServicesTest, QueueApprovesWithoutABodyAndBulkApprovesByIds)

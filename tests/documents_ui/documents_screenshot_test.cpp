@@ -13,6 +13,7 @@
 #include "services/auth/auth_service.h"
 #include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
+#include "services/http/dio_client.h"
 #include "signal_wait.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
@@ -94,7 +95,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             payload.projectId = QStringLiteral("proj-menu");
             StudioWorkspacePage::Deps deps;
             deps.chatSender = [](PanelChatTurn) -> QCoro::Task<bool> { co_return true; };
-            StudioWorkspacePage studio(QStringLiteral("demo-ms"), payload, std::move(deps));
+            StudioWorkspacePage studio(DioClient::instance(), QStringLiteral("demo-ms"), payload, std::move(deps));
             studio.resize(shot.width, 700);
             ASSERT_TRUE(testsupport::waitUntil([&] { return studio.state() == StudioWorkspacePage::State::Ready; }));
             ASSERT_TRUE(studio.aboutRail());

@@ -120,7 +120,8 @@ protected:
         if (withSender)
             deps.chatSender = recorder.sender();
         deps.downloadFolder = dir.filePath("downloads");
-        page = new StudioWorkspacePage(QStringLiteral("doc-q3-plan"), payload, std::move(deps), &window);
+        page = new StudioWorkspacePage(
+            DioClient::instance(), QStringLiteral("doc-q3-plan"), payload, std::move(deps), &window);
         column->addWidget(page);
         settle();
         return buffer;
@@ -363,7 +364,7 @@ TEST_F(StudioRailsTest, AboutThisWorkShowsTheProjectOrSaysThereIsNothingYet)
         SCOPED_TRACE(c.name);
         if (c.fault)
             service->fault(fake::Host::Api, "GET", "/projects/proj-menu/context", *c.fault);
-        AboutThisWorkRail rail(QStringLiteral("proj-menu"), &window);
+        AboutThisWorkRail rail(DioClient::instance(), QStringLiteral("proj-menu"), &window);
         EXPECT_TRUE(rail.isLoading());
         EXPECT_EQ(rail.width(), AboutThisWorkRail::kWidth);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !rail.isLoading(); }));

@@ -105,7 +105,8 @@ TEST_F(StudioWorkspaceTest, GuardBeforeReplacingADirtyPanelDocument)
                 asked = message;
                 co_return c.answer;
             });
-        auto page = std::make_unique<StudioWorkspacePage>(QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
+        auto page = std::make_unique<StudioWorkspacePage>(
+            DioClient::instance(), QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
         if (c.studioOpens) {
             ASSERT_TRUE(testsupport::waitUntil([&] { return settled(*page); }));
             EXPECT_EQ(page->state(), StudioWorkspacePage::State::Ready);
@@ -140,7 +141,7 @@ TEST_F(StudioWorkspaceTest, ReusesThePanelDocumentAndLeavesItOpen)
     ManuscriptOpenPayload payload;
     payload.openDocument = panel.openDocument();
     {
-        StudioWorkspacePage page(QStringLiteral("demo-ms"), payload);
+        StudioWorkspacePage page(DioClient::instance(), QStringLiteral("demo-ms"), payload);
         ASSERT_EQ(page.state(), StudioWorkspacePage::State::Ready) << "shown at once, not opened again";
         EXPECT_FALSE(page.isColdStarted());
         EXPECT_TRUE(page.isManuscript());
@@ -164,7 +165,8 @@ TEST_F(StudioWorkspaceTest, ColdStartClosesItsDocumentOnLeavingUnlessReplaced)
     for (const bool replaced : { false, true }) {
         SCOPED_TRACE(replaced ? "replaced meanwhile" : "still open");
         InstalledArtifactPanel panel;
-        auto page = std::make_unique<StudioWorkspacePage>(QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
+        auto page = std::make_unique<StudioWorkspacePage>(
+            DioClient::instance(), QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
         ASSERT_TRUE(testsupport::waitUntil([&] { return settled(*page); }));
         ASSERT_EQ(page->state(), StudioWorkspacePage::State::Ready);
         if (replaced) {
@@ -183,7 +185,7 @@ TEST_F(StudioWorkspaceTest, ColdStartClosesItsDocumentOnLeavingUnlessReplaced)
 TEST_F(StudioWorkspaceTest, AMissingRecordShowsTheProcessingSentence)
 {
     InstalledArtifactPanel panel;
-    StudioWorkspacePage page(QString(), ManuscriptOpenPayload {});
+    StudioWorkspacePage page(DioClient::instance(), QString(), ManuscriptOpenPayload {});
     ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
     EXPECT_EQ(page.state(), StudioWorkspacePage::State::Error);
     EXPECT_EQ(page.errorMessage(), "This document is still processing. Try again in a moment.");

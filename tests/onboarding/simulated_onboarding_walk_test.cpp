@@ -127,7 +127,8 @@ TEST_F(SimulatedWalk, WritesThatAlwaysReachTheAccountAreRefusedDuringARun)
         DemoRunRefusal);
     BrandKitRepository kits(DioClient::instance());
     EXPECT_THROW(await(kits.create(QStringLiteral("Campaign"))), DemoRunRefusal);
-    EXPECT_THROW(await(OAuthConnectionService::connect(QStringLiteral("facebook"))), DemoRunRefusal);
+    const OAuthConnectionService oauth(DioClient::instance());
+    EXPECT_THROW(await(oauth.connect(QStringLiteral("facebook"))), DemoRunRefusal);
     // The connection lists follow the run instead.
     OnboardingClientOverride::clear();
     EXPECT_NO_THROW(OnboardingClientOverride::refuseDuringRun());

@@ -14,6 +14,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "routes/upload_routes.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
@@ -53,7 +54,11 @@ protected:
 
     template<typename Page, typename Ready> std::unique_ptr<Page> opened(const QString &path, Ready ready, int width)
     {
-        auto page = std::make_unique<Page>(path);
+        std::unique_ptr<Page> page;
+        if constexpr (std::is_constructible_v<Page, QString, DioClient &>)
+            page = std::make_unique<Page>(path, DioClient::instance());
+        else
+            page = std::make_unique<Page>(path);
         page->resize(width, 1100);
         page->show();
         EXPECT_TRUE(testsupport::waitUntil([&] { return ready(*page); }));
@@ -72,7 +77,7 @@ protected:
         plans->set("/onboarding/connection-plan", fake::PlanStepFailure::Slow);
         plans->set("/onboarding/review-plan", fake::PlanStepFailure::Slow);
         {
-            OnboardingConnectionPlanPage access("/onboarding/connection-plan");
+            OnboardingConnectionPlanPage access("/onboarding/connection-plan", DioClient::instance());
             shoot(&access, "onboarding_connection_plan_loading_" + suffix, width);
             EXPECT_TRUE(access.isLoading()) << "the hold ended before the picture";
             OnboardingReviewPlanPage review("/onboarding/review-plan");

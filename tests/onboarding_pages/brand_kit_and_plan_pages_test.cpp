@@ -14,6 +14,7 @@
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/upload_routes.h"
+#include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
 #include "services/onboarding/onboarding_errors.h"
 #include "shown_labels.h"
@@ -335,7 +336,8 @@ class ConnectionPlanPageTest : public PlanPagesTest
 protected:
     std::unique_ptr<OnboardingConnectionPlanPage> open(const QString &path = "/onboarding/connection-plan")
     {
-        auto page = std::make_unique<OnboardingConnectionPlanPage>(path, OnboardingClientOverride::choose(),
+        auto page = std::make_unique<OnboardingConnectionPlanPage>(path, DioClient::instance(),
+            OnboardingClientOverride::choose(),
             [this](QString provider, std::optional<QString> product) { return connectScript(provider, product); });
         page->resize(1000, 1200);
         page->show();
@@ -547,7 +549,7 @@ class BrandKitPageTest : public PlanPagesTest
 protected:
     std::unique_ptr<OnboardingBrandKitPage> open(const QString &path = "/onboarding/brand-kit")
     {
-        auto page = std::make_unique<OnboardingBrandKitPage>(path);
+        auto page = std::make_unique<OnboardingBrandKitPage>(path, DioClient::instance());
         page->resize(1000, 900);
         page->show();
         EXPECT_TRUE(testsupport::waitUntil([&] { return !page->isLoading(); }));

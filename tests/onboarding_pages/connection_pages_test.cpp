@@ -20,6 +20,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "screenshots.h"
 #include "services/connections/oauth_connection_service.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/vertical_onboarding_service.h"
@@ -219,17 +220,20 @@ protected:
     }
     std::unique_ptr<OnboardingConnectPage> connectPage()
     {
-        return shown(std::make_unique<OnboardingConnectPage>(std::make_shared<OnboardingWalkerApi>()));
+        return shown(
+            std::make_unique<OnboardingConnectPage>(DioClient::instance(), std::make_shared<OnboardingWalkerApi>()));
     }
     std::unique_ptr<OnboardingConditionalConnectPage> conditionalPage()
     {
-        return shown(std::make_unique<OnboardingConditionalConnectPage>(std::make_shared<OnboardingWalkerApi>()));
+        return shown(std::make_unique<OnboardingConditionalConnectPage>(
+            DioClient::instance(), std::make_shared<OnboardingWalkerApi>()));
     }
     std::unique_ptr<OnboardingSubjectsPage> subjectsPage(ConnectorSetupLauncher launcher = {})
     {
         if (!launcher)
             launcher = [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; };
-        return shown(std::make_unique<OnboardingSubjectsPage>(launcher, std::make_shared<OnboardingWalkerApi>()));
+        return shown(std::make_unique<OnboardingSubjectsPage>(
+            DioClient::instance(), launcher, std::make_shared<OnboardingWalkerApi>()));
     }
 
     std::shared_ptr<fake::OnboardingSwitches> walker;
@@ -601,7 +605,8 @@ TEST_F(ConnectionPagesTest, AnEmptyGapListCommitsOnlyOnItsOwnStepAndNeverLoops)
     service->clearRequests();
     navigator.locations.clear();
     standOn("goals", "pick", QJsonObject {});
-    auto stale = std::make_unique<OnboardingConditionalConnectPage>(std::make_shared<OnboardingWalkerApi>());
+    auto stale = std::make_unique<OnboardingConditionalConnectPage>(
+        DioClient::instance(), std::make_shared<OnboardingWalkerApi>());
     stale->setParent(&window);
     stale->show();
     ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
@@ -1004,7 +1009,8 @@ TEST_F(ConnectionPagesTest, SubjectsFailuresKeepTheChoicesAndSaySo)
     // Another module's substep: back to the walker after the frame.
     standOn("goals", "pick", fake::subjectsStepConfig());
     auto stale = std::make_unique<OnboardingSubjectsPage>(
-        [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; }, std::make_shared<OnboardingWalkerApi>());
+        DioClient::instance(), [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; },
+        std::make_shared<OnboardingWalkerApi>());
     ASSERT_TRUE(waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
     navigator.locations.clear();
 

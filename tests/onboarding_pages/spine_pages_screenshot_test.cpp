@@ -9,6 +9,7 @@
 #include "pages/onboarding_v2/onboarding_welcome_page.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -121,7 +122,7 @@ TEST(SpinePagesScreenshot, WalkerWelcomePersonaPickerInvitesAndCompletion)
                     list.append(OAuthConnection { QStringLiteral("twitter"), true, false });
                 return ready(list);
             };
-            OnboardingWelcomePage page(std::move(sources));
+            OnboardingWelcomePage page(DioClient::instance(), std::move(sources));
             page.resize(shot.width, 860);
             ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }));
             save(page, QStringLiteral("spine_welcome_") + (returning ? "returning_" : "new_") + suffix);

@@ -5,6 +5,7 @@
 #include "onboarding_pages/scripted_onboarding_http.h"
 #include "pages/onboarding_v2/onboarding_welcome_page.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "theme/ui/button.h"
@@ -46,7 +47,7 @@ protected:
         sources.profile = [profile] { return welcomeProfile(profile); };
         sources.connections = [] { return welcomeWithoutConnections(); };
         sources.api = std::make_shared<OnboardingWalkerApi>(http);
-        auto page = std::make_unique<OnboardingWelcomePage>(std::move(sources));
+        auto page = std::make_unique<OnboardingWelcomePage>(DioClient::instance(), std::move(sources));
         page->resize(1000, 800);
         page->show();
         page->activateWindow();

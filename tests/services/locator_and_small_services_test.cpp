@@ -200,15 +200,24 @@ TEST_F(ServicesOverLoopback, SecondProfileReadReturnsTheStoredProfileAndRefreshe
         return fake::Response::json(
             QJsonObject { { "name", QStringLiteral("Ana %1").arg(calls) }, { "email", "a@b.c" } });
     });
-    EXPECT_EQ(await(UserService::fetchUserProfile()).value("name"), "Ana 1");
-    EXPECT_EQ(await(UserService::fetchUserProfile()).value("name"), "Ana 1");
+    {
+        UserService users(DioClient::instance());
+        EXPECT_EQ(await(users.fetchUserProfile()).value("name"), "Ana 1");
+    }
+    {
+        // The refresh behind the stored answer runs after the service that
+        // asked for it has gone.
+        UserService users(DioClient::instance());
+        EXPECT_EQ(await(users.fetchUserProfile()).value("name"), "Ana 1");
+    }
     ASSERT_TRUE(waitUntil([&] { return calls == 2; }));
     ASSERT_TRUE(waitUntil([] { return PreferenceStore::instance().getString("profile_data")->contains("Ana 2"); }));
 
     service->route(fake::Host::Api, "GET", "/user/profile",
         [](const fake::Request &) { return fake::Response::json(QJsonArray { 1 }); });
     DataCache::clearAll();
-    EXPECT_ANY_THROW(await(UserService::fetchUserProfile()));
+    UserService users(DioClient::instance());
+    EXPECT_ANY_THROW(await(users.fetchUserProfile()));
 }
 
 TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)

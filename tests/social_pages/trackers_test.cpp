@@ -200,9 +200,14 @@ TEST_F(TrackersTest, ARemovalIsAskedFirstAndReloadsAndAFailureKeepsTheRow)
     cancel->press();
     EXPECT_TRUE(apiSent("DELETE", "/tracking/reddit/42").isEmpty());
 
-    detachTask(page->remove(page->items().first()), page, "test");
+    // The row's remove control and the confirm, with the mouse.
+    const QList<TextActionButton *> removes = page->findChildren<TextActionButton *>("trackerRemove");
+    ASSERT_EQ(removes.size(), 2);
+    QTest::mouseClick(removes.first(), Qt::LeftButton);
+    auto *confirm = inModal("dialogConfirm");
+    ASSERT_TRUE(confirm);
     EXPECT_TRUE(shows(ModalHost::instance().topModal(), QStringLiteral("Remove \"this item\" from tracking?")));
-    inModal("dialogConfirm")->press();
+    QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed \"this item\" from tracking"); }));
     EXPECT_EQ(apiSent("DELETE", "/tracking/reddit/42").size(), 1) << "removed by its _id, a number as text";
     ASSERT_TRUE(waitUntil([this, reads] { return apiSent("GET", "/tracking/reddit").size() == reads + 1; }));

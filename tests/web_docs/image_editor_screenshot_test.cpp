@@ -7,6 +7,7 @@
 #include "routes/brand_kit_routes.h"
 #include "routes/image_editor_routes.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
@@ -81,7 +82,7 @@ constexpr const char *kToolbarRows = R"(
 TEST_F(ImageEditorScreenshot, ToolbarRowsNeitherStartNorEndWithASeparator)
 {
     KitMotion::setAnimationsEnabled(false);
-    ImageEditorPage page(harbourTerrace());
+    ImageEditorPage page(DioClient::instance(), harbourTerrace());
     open(page, { 1200, 700 });
     if (HasFatalFailure())
         return;
@@ -140,7 +141,7 @@ TEST_F(ImageEditorScreenshot, LightDarkCompactWide)
              Shot { true, { 1200, 760 }, "image_editor_dark_wide" } }) {
         SCOPED_TRACE(shot.name);
         controller.apply(shot.dark);
-        ImageEditorPage page(harbourTerrace());
+        ImageEditorPage page(DioClient::instance(), harbourTerrace());
         // The editor says it is ready, and the page has handed it the image.
         open(page, shot.size);
         if (HasFatalFailure())

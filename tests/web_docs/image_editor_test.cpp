@@ -10,6 +10,7 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/image_editor_support.h"
 #include "services/documents/image_versions_io.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/installed_artifact_panel.h"
@@ -189,7 +190,7 @@ protected:
     }
     void open(const ImageEditorPageArgs &with)
     {
-        page = std::make_unique<ImageEditorPage>(with);
+        page = std::make_unique<ImageEditorPage>(DioClient::instance(), with);
         place(page.get());
         ASSERT_FALSE(views.isEmpty());
     }
@@ -618,8 +619,8 @@ TEST_F(ImageEditorPageTest, TheLibraryPickerAnswersThePickedImageOrNone)
     {
         auto *host = new QWidget;
         requests.reset(new ImageEditorRequests(
-            host, [&replies](const QByteArray &) { ++replies; },
-            [](QWidget *page) { return ImageLibraryPickerDialog::pick(page); }));
+            host, DioClient::instance(), [&replies](const QByteArray &) { ++replies; },
+            [](QWidget *page) { return ImageLibraryPickerDialog::pick(page, &DioClient::instance()); }));
         requests->setParent(nullptr);
         requests->handle({ { "type", "requestLibraryImage" }, { "requestId", "l4" } });
         delete host;

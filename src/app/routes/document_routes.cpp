@@ -5,7 +5,9 @@
 #include "pages/documents/documents_page.h"
 #include "pages/documents/image_editor_page.h"
 #include "pages/studio/studio_workspace_page.h"
+#include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
+#include "widgets/page/page_context.h"
 
 #include <QUrl>
 
@@ -29,12 +31,15 @@ void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef studio;
     studio.pattern = QString::fromLatin1(ManuscriptEditorSession::kRoutePattern);
     studio.transition = PageTransition::Platform;
-    studio.page = [](const RouteState &state) -> QWidget * {
+    // The document pages read over the pages' client; the process's one where
+    // the window built no context.
+    DioClient *http = pages ? &pages->http : &DioClient::instance();
+    studio.page = [http](const RouteState &state) -> QWidget * {
         // The id arrives as one percent-encoded path segment.
         const QString fileId = QUrl::fromPercentEncoding(state.param(QStringLiteral("fileId")).toUtf8());
         StudioWorkspacePage::Deps deps;
         deps.composer = studioComposer();
-        return new StudioWorkspacePage(fileId, ManuscriptOpenPayload::fromVariant(state.extra), std::move(deps));
+        return new StudioWorkspacePage(*http, fileId, ManuscriptOpenPayload::fromVariant(state.extra), std::move(deps));
     };
     tree.add(std::move(studio));
 
@@ -53,11 +58,11 @@ void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef imageEditor;
     imageEditor.pattern = QStringLiteral("/documents/image/:fileId/editor");
     imageEditor.transition = PageTransition::Platform;
-    imageEditor.page = [](const RouteState &state) -> QWidget * {
+    imageEditor.page = [http](const RouteState &state) -> QWidget * {
         // Only the panel's own arguments open it; a bare address does not.
         if (state.extra.metaType() != QMetaType::fromType<ImageEditorPageArgs>())
             return ImageEditorPage::missingImagePage();
-        return new ImageEditorPage(state.extra.value<ImageEditorPageArgs>());
+        return new ImageEditorPage(*http, state.extra.value<ImageEditorPageArgs>());
     };
     tree.add(std::move(imageEditor));
 

@@ -43,16 +43,16 @@ std::optional<QString> queryOrNone(const RouteState &state, const QString &key)
     return state.location.queryValue(key);
 }
 
-RouteDef dashboardRoute(const QString &pattern, AuthService &auth)
+RouteDef dashboardRoute(const QString &pattern, AuthService &auth, DioClient &http)
 {
     RouteDef route;
     route.pattern = pattern;
     route.transition = PageTransition::Fade;
-    route.page = [&auth](const RouteState &) -> QWidget * {
+    route.page = [&auth, &http](const RouteState &) -> QWidget * {
         OrchestratorPageSource::Deps deps;
         deps.auth = &auth;
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
-        auto *source = new OrchestratorPageSource(std::move(deps));
+        auto *source = new OrchestratorPageSource(http, std::move(deps));
         auto *page = new DashboardPage(*source);
         // The source goes after the page and every tile that reads it.
         QObject::connect(page, &QObject::destroyed, [source] { delete source; });
@@ -73,11 +73,11 @@ void setCompactHomeContent(CompactHomeFactory content)
     compactHomeContent() = std::move(content);
 }
 
-void addHomeRoutes(RouteTree &tree, AuthService &auth)
+void addHomeRoutes(RouteTree &tree, AuthService &auth, DioClient &http)
 {
     AuthService *service = &auth;
-    tree.add(dashboardRoute(QStringLiteral("/dashboard"), auth));
-    tree.add(dashboardRoute(QStringLiteral("/scope"), auth));
+    tree.add(dashboardRoute(QStringLiteral("/dashboard"), auth, http));
+    tree.add(dashboardRoute(QStringLiteral("/scope"), auth, http));
 
     RouteDef home;
     home.pattern = QStringLiteral("/unified-home");

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AuthService;
+class DioClient;
 class FloatingComposerSession;
 class TeamContextViewModel;
 
@@ -27,5 +28,5 @@ void setHomeRouteHolders(HomeRouteHolders holders);
 // What the compact home shows inside its context; the placeholder when unset.
 void setCompactHomeContent(CompactHomeFactory content);
 
-// "/dashboard", "/scope" and "/unified-home".
-void addHomeRoutes(RouteTree &tree, AuthService &auth);
+// "/dashboard", "/scope" and "/unified-home"; the dashboard reads over `http`.
+void addHomeRoutes(RouteTree &tree, AuthService &auth, DioClient &http);

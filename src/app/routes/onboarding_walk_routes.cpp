@@ -20,6 +20,8 @@
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
+#include "widgets/page/page_context.h"
 
 // The discovery steps: research, interview, goals, subjects, connect.
 #include "pages/onboarding_v2/connector_setup_on_web.h"
@@ -43,6 +45,13 @@
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
 namespace {
+
+// The client the walk's pages read over: the pages' own, the process's where
+// the window built no context.
+DioClient *pagesClient(const ClientServices &services)
+{
+    return services.pages ? &services.pages->http : &DioClient::instance();
+}
 
 void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
 {
@@ -76,7 +85,7 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
         return new OnboardingWalkerPage(std::move(params));
     });
     addFadePage(tree, QStringLiteral("/onboarding/welcome"),
-        [](const RouteState &) -> QWidget * { return new OnboardingWelcomePage; });
+        [http = pagesClient(services)](const RouteState &) -> QWidget * { return new OnboardingWelcomePage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/persona-pick"), [vertical](const RouteState &) -> QWidget * {
         OnboardingPersonaPickPage::Params params;
         params.vertical = vertical;
@@ -139,28 +148,32 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
         [](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(); });
 
     // Subjects and connections.
+    DioClient *http = pagesClient(services);
     addFadePage(tree, QStringLiteral("/onboarding/subjects"),
-        [launch = connectorWizardLauncher(services)](
-            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(launch); });
+        [http, launch = connectorWizardLauncher(services)](
+            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(*http, launch); });
     addFadePage(tree, QStringLiteral("/onboarding/connect"),
-        [](const RouteState &) -> QWidget * { return new OnboardingConnectPage; });
+        [http](const RouteState &) -> QWidget * { return new OnboardingConnectPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/conditional-connect"),
-        [](const RouteState &) -> QWidget * { return new OnboardingConditionalConnectPage; });
+        [http](const RouteState &) -> QWidget * { return new OnboardingConditionalConnectPage(*http); });
 }
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
     // Brand kit, connection plan and review plan.
+    DioClient *http = pagesClient(services);
     for (const QString &path : { QStringLiteral("/onboarding/brand-kit"), QStringLiteral("/_dev/brand-kit") })
-        addFadePage(tree, path,
-            [](const RouteState &state) -> QWidget * { return new OnboardingBrandKitPage(state.location.path); });
+        addFadePage(tree, path, [http](const RouteState &state) -> QWidget * {
+            return new OnboardingBrandKitPage(state.location.path, *http);
+        });
     for (const QString &path :
         { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
-        addFadePage(tree, path, [launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
-            auto *page = new OnboardingConnectionPlanPage(state.location.path);
-            page->setConnectorSetup(launch);
-            return page;
-        });
+        addFadePage(
+            tree, path, [http, launch = connectorWizardLauncher(services)](const RouteState &state) -> QWidget * {
+                auto *page = new OnboardingConnectionPlanPage(state.location.path, *http);
+                page->setConnectorSetup(launch);
+                return page;
+            });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
         addFadePage(tree, path,
             [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });

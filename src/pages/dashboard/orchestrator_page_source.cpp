@@ -39,8 +39,9 @@ QString pageSourceFailureText(const std::exception &error)
 }
 } // namespace
 
-OrchestratorPageSource::OrchestratorPageSource(Deps deps, QObject *parent)
+OrchestratorPageSource::OrchestratorPageSource(DioClient &http, Deps deps, QObject *parent)
     : DashboardPageSource(parent)
+    , m_http(http)
     , m_deps(std::move(deps))
     , m_orchestrator(m_deps.orchestrator)
 {
@@ -116,7 +117,7 @@ std::unique_ptr<AudioPlaybackSink> OrchestratorPageSource::createDigestPlayer()
 
 QCoro::Task<QUrl> OrchestratorPageSource::digestAudioUrl(QString itemId)
 {
-    DashboardService service(DioClient::instance());
+    DashboardService service(m_http);
     QCoro::Task<QUrl> asking = service.digestAudioUrl(std::move(itemId));
     co_return co_await asking;
 }
@@ -393,7 +394,7 @@ void OrchestratorPageSource::storeViewMode(const QString &word)
 QCoro::Task<PeriodActivityReport> OrchestratorPageSource::activityReport(
     QString window, QString module, QString subjectId)
 {
-    MemoryApi api;
+    MemoryApi api(m_http);
     QCoro::Task<PeriodActivityReport> asking
         = api.getActivityReport(std::move(window), std::move(module), std::move(subjectId));
     co_return co_await asking;
@@ -401,7 +402,7 @@ QCoro::Task<PeriodActivityReport> OrchestratorPageSource::activityReport(
 
 QCoro::Task<std::optional<QString>> OrchestratorPageSource::latestReportIdForSubject(QString subjectId)
 {
-    ReportsService reports;
+    ReportsService reports(m_http);
     QCoro::Task<std::optional<QString>> asking = reports.getLatestReportIdForSubject(std::move(subjectId));
     co_return co_await asking;
 }
@@ -434,7 +435,7 @@ QCoro::Task<void> OrchestratorPageSource::refreshOne(QString widgetId, QString m
             // The server recomputes the shape first; when it cannot, the
             // module is still streamed again.
             try {
-                DashboardService service(DioClient::instance());
+                DashboardService service(m_http);
                 QCoro::Task<void> asking = service.resyncWidget(*shapeId);
                 co_await asking;
             } catch (const std::exception &error) {

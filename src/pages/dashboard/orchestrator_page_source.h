@@ -14,6 +14,7 @@
 #include <functional>
 
 class AuthService;
+class DioClient;
 class QWidget;
 
 // The dashboard page's source in the running client: the cards come from
@@ -48,7 +49,8 @@ public:
         std::shared_ptr<WidgetInstanceSettingsApi> settingsApi;
     };
 
-    explicit OrchestratorPageSource(Deps deps = Deps(), QObject *parent = nullptr);
+    // The digest, resync and report reads go over `http`.
+    explicit OrchestratorPageSource(DioClient &http, Deps deps = Deps(), QObject *parent = nullptr);
     ~OrchestratorPageSource() override;
 
     // The page the sheets open over and whose visibility holds the watch.
@@ -108,6 +110,7 @@ private:
     DashboardConfigViewModel *config() const;
     void failed(const QString &fallback);
 
+    DioClient &m_http;
     Deps m_deps;
     QPointer<StreamingWidgetOrchestrator> m_orchestrator;
     QPointer<QWidget> m_page;

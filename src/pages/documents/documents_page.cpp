@@ -463,7 +463,7 @@ QCoro::Task<void> DocumentsPage::openDocument(Document document)
     QPointer<DocumentsPage> self = this;
     panel->beginLoading(document.fileName);
     try {
-        DocumentService service;
+        DocumentService service(m_context.http);
         auto fetch = service.getDocumentById(document.id);
         const std::optional<Document> fresh = co_await std::move(fetch);
         if (!self || !controller)

@@ -91,8 +91,9 @@ QUrl ImageEditorPage::editorBaseUrl()
     return QUrl(QStringLiteral("https://image-editor.app.velmorin.invalid/"));
 }
 
-ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, QWidget *parent)
+ImageEditorPage::ImageEditorPage(DioClient &http, ImageEditorPageArgs args, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_args(std::move(args))
     , m_currentId(m_args.fileId)
 {
@@ -125,8 +126,8 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, QWidget *parent)
     column->addWidget(body, 1);
 
     m_requests = new ImageEditorRequests(
-        this, [this](const QByteArray &message) { sendToEditor(message); },
-        [](QWidget *page) { return ImageLibraryPickerDialog::pick(page); });
+        this, m_http, [this](const QByteArray &message) { sendToEditor(message); },
+        [this](QWidget *page) { return ImageLibraryPickerDialog::pick(page, &m_http); });
 
     loadEditorHtml();
     detachTask(load(), this, "open the image for editing");
@@ -180,7 +181,7 @@ QCoro::Task<std::optional<QJsonObject>> ImageEditorPage::fetchRecipeIfAny()
 {
     const QString fileId = m_args.fileId;
     try {
-        auto documents = std::make_shared<DocumentService>();
+        auto documents = std::make_shared<DocumentService>(m_http);
         QCoro::Task<std::optional<Document>> reading = documents->getDocumentById(fileId);
         const std::optional<Document> document = co_await std::move(reading);
         const QJsonValue recipeId

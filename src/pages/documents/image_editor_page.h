@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class ImageEditorRequests;
 class PageTopBar;
 class PrimaryButton;
@@ -43,7 +44,8 @@ public:
     // Where the editor document is read from (the app's resources).
     static constexpr const char *kEditorAsset = ":/assets/editor/image_editor.html";
 
-    explicit ImageEditorPage(ImageEditorPageArgs args, QWidget *parent = nullptr);
+    // The image, its recipe and the editor's requests go over `http`.
+    ImageEditorPage(DioClient &http, ImageEditorPageArgs args, QWidget *parent = nullptr);
     ~ImageEditorPage() override;
 
     // "Couldn't open this image. Go back and try again." with the bar.
@@ -106,6 +108,7 @@ private:
     void fail(const QString &text);
     void refresh();
 
+    DioClient &m_http;
     ImageEditorPageArgs m_args;
     std::unique_ptr<EmbeddedWebView> m_view;
     ImageEditorRequests *m_requests = nullptr;

@@ -1,6 +1,5 @@
 #include "pages/onboarding/onboarding_page.h"
 
-#include "services/user_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
@@ -69,10 +68,7 @@ QWidget *centered(QWidget *child, QWidget *parent, int maxWidth)
 
 OnboardingPage::ProviderFactory OnboardingPage::defaultProvider()
 {
-    return [] {
-        return std::make_unique<OnboardingProvider>(
-            OnboardingRepository(), OneShotScheduler::qtTimers(), [] { return UserService::fetchUserProfile(); });
-    };
+    return [] { return std::make_unique<OnboardingProvider>(); };
 }
 
 OnboardingPage::OnboardingPage(ProviderFactory makeProvider, QWidget *parent)

@@ -280,11 +280,12 @@ void reportFailure(QWidget *page, const std::exception_ptr &error)
         showSnack(page, failureText(error));
 }
 
-QCoro::Task<ConnectionsRead> readConnections()
+QCoro::Task<ConnectionsRead> readConnections(DioClient *http)
 {
     // Both requests are under way before either answer is awaited.
-    auto connectionsTask = OAuthConnectionService::fetchConnections();
-    auto productsTask = OAuthConnectionService::fetchProductConnections();
+    const OAuthConnectionService oauth(*http);
+    auto connectionsTask = oauth.fetchConnections();
+    auto productsTask = oauth.fetchProductConnections();
     const QList<OAuthConnection> connections = co_await std::move(connectionsTask);
     QList<ProductConnection> products = co_await std::move(productsTask);
     co_return ConnectionsRead { mapConnections(connections), std::move(products) };

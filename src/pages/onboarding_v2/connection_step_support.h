@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class OnboardingChromeShell;
 class OnboardingProgressStrip;
@@ -85,7 +86,8 @@ struct ConnectionsRead
     QMap<QString, bool> connections;
     QList<ProductConnection> products;
 };
-QCoro::Task<ConnectionsRead> readConnections();
+// Both over `http`.
+QCoro::Task<ConnectionsRead> readConnections(DioClient *http);
 
 // A `square` px tile: the chrome's colour with its white SVG, the neutral
 // bordered tile with the chrome's icon, or an empty neutral tile.

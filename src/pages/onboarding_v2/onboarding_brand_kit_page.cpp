@@ -107,10 +107,11 @@ QString OnboardingBrandKitPage::guessImageMime(const QString &extension)
     return QStringLiteral("image/png");
 }
 
-OnboardingBrandKitPage::OnboardingBrandKitPage(QString routePath, std::shared_ptr<OnboardingHttp> http, QWidget *parent)
+OnboardingBrandKitPage::OnboardingBrandKitPage(
+    QString routePath, DioClient &client, std::shared_ptr<OnboardingHttp> http, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
-    , m_repo(std::make_unique<BrandKitRepository>(DioClient::instance()))
+    , m_repo(std::make_unique<BrandKitRepository>(client))
     , m_ackApi(std::make_unique<OnboardingBrandKitAckApi>(http))
     , m_walkerApi(std::make_unique<OnboardingWalkerApi>(http))
     , m_leaveTimer(KitTimer::create())

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BrandKitRepository;
+class DioClient;
 class ElegantLabel;
 class KitTimer;
 class OnboardingBrandKitAckApi;
@@ -36,11 +37,11 @@ public:
     // unknown is sent as "image/png".
     static QString guessImageMime(const QString &extension);
 
-    // The kit's reads and writes always reach the real service (the
-    // repository refuses them during a demonstration run); the
+    // The kit's reads and writes always reach the real service over `client`
+    // (the repository refuses them during a demonstration run); the
     // acknowledgement and the back step use `http`.
-    OnboardingBrandKitPage(QString routePath, std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose(),
-        QWidget *parent = nullptr);
+    OnboardingBrandKitPage(QString routePath, DioClient &client,
+        std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose(), QWidget *parent = nullptr);
     ~OnboardingBrandKitPage() override;
 
     bool isLoading() const { return m_loading; }

@@ -196,13 +196,14 @@ QWidget *assistedTile(const ConditionalConnectionGap &gap, const AssistedInputs 
 
 } // namespace
 
-OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(QWidget *parent)
-    : OnboardingConditionalConnectPage(std::make_shared<OnboardingWalkerApi>(), parent)
+OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(DioClient &http, QWidget *parent)
+    : OnboardingConditionalConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
 { }
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
-    std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+    DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
 {
@@ -244,7 +245,8 @@ QCoro::Task<void> OnboardingConditionalConnectPage::bootstrap()
                 gaps << ConditionalConnectionGap::fromJson(value.toObject());
         }
         const quint64 serial = ++m_readSerial;
-        const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+        const OAuthConnectionService oauth(m_http);
+        const QList<OAuthConnection> connections = co_await oauth.fetchConnections();
         if (!self)
             co_return;
         m_gaps = std::move(gaps);
@@ -301,7 +303,8 @@ QCoro::Task<void> OnboardingConditionalConnectPage::refreshConnections()
     QPointer<OnboardingConditionalConnectPage> self(this);
     const quint64 serial = ++m_readSerial;
     try {
-        const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+        const OAuthConnectionService oauth(m_http);
+        const QList<OAuthConnection> connections = co_await oauth.fetchConnections();
         if (!self || serial != m_readSerial)
             co_return;
         m_connections = connectionstep::mapConnections(connections);
@@ -361,7 +364,8 @@ QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provid
     m_connecting = provider;
     render();
     try {
-        const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(provider);
+        const OAuthConnectionService oauth(m_http);
+        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(provider);
         if (!self)
             co_return;
         co_await refreshConnections();

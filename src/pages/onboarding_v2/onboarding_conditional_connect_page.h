@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
 
@@ -31,8 +32,10 @@ class OnboardingConditionalConnectPage : public QWidget
 public:
     static constexpr char kModule[] = "conditional-connect";
 
-    explicit OnboardingConditionalConnectPage(QWidget *parent = nullptr);
-    OnboardingConditionalConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
+    // The connections are read and made over `http`.
+    explicit OnboardingConditionalConnectPage(DioClient &http, QWidget *parent = nullptr);
+    OnboardingConditionalConnectPage(
+        DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingConditionalConnectPage() override;
 
     bool isLoading() const { return m_loading; }
@@ -64,6 +67,7 @@ private:
     void render();
     QWidget *buildList();
 
+    DioClient &m_http;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;
     QList<ConditionalConnectionGap> m_gaps;

@@ -279,12 +279,13 @@ QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
 
 } // namespace
 
-OnboardingConnectPage::OnboardingConnectPage(QWidget *parent)
-    : OnboardingConnectPage(std::make_shared<OnboardingWalkerApi>(), parent)
+OnboardingConnectPage::OnboardingConnectPage(DioClient &http, QWidget *parent)
+    : OnboardingConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
 { }
 
-OnboardingConnectPage::OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+OnboardingConnectPage::OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
     , m_tweens(new KeyedTweens(this))
@@ -329,7 +330,7 @@ QCoro::Task<void> OnboardingConnectPage::bootstrap()
             co_return;
         const quint64 serial = ++m_readSerial;
         auto entriesTask = m_api->listPersonaConnections(professionType);
-        auto readTask = connectionstep::readConnections();
+        auto readTask = connectionstep::readConnections(&m_http);
         QList<PersonaConnectionEntry> entries = co_await std::move(entriesTask);
         connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self)
@@ -376,7 +377,7 @@ QCoro::Task<void> OnboardingConnectPage::refreshConnections()
     QPointer<OnboardingConnectPage> self(this);
     const quint64 serial = ++m_readSerial;
     try {
-        auto readTask = connectionstep::readConnections();
+        auto readTask = connectionstep::readConnections(&m_http);
         connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self || serial != m_readSerial)
             co_return;
@@ -407,7 +408,8 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
             signIn = target->provider;
             product = target->product;
         }
-        const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(signIn, product);
+        const OAuthConnectionService oauth(m_http);
+        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(signIn, product);
         if (!self)
             co_return;
         co_await refreshConnections();

@@ -15,6 +15,7 @@
 
 class KeyedTweens;
 class KitTimer;
+class DioClient;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
 
@@ -37,8 +38,9 @@ public:
     static constexpr int kMarkerFadeMs = 280;
     static constexpr int kChipChangeMs = 150;
 
-    explicit OnboardingConnectPage(QWidget *parent = nullptr);
-    OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
+    // The connections are read and made over `http`.
+    explicit OnboardingConnectPage(DioClient &http, QWidget *parent = nullptr);
+    OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingConnectPage() override;
 
     bool isLoading() const { return m_loading; }
@@ -78,6 +80,7 @@ private:
     void render();
     QWidget *buildList();
 
+    DioClient &m_http;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;
     KeyedTweens *m_tweens;

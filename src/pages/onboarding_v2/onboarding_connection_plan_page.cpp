@@ -217,6 +217,19 @@ QCoro::Task<OnboardingConnectionPlanPage::PlanRead> readConnectionPlan(
     co_return read;
 }
 
+// Every goal's name by its id.
+QCoro::Task<QHash<QString, QString>> goalNamesOver(DioClient *http)
+{
+    // The service lives in this frame: its reads use its client.
+    GoalService service(*http);
+    QCoro::Task<QList<Goal>> reading = service.listGoals();
+    const QList<Goal> goals = co_await std::move(reading);
+    QHash<QString, QString> names;
+    for (const Goal &goal : goals)
+        names.insert(goal.id, goal.name);
+    co_return names;
+}
+
 } // namespace
 
 bool OnboardingConnectionPlanPage::isBillingProvider(const QString &provider)
@@ -280,8 +293,8 @@ std::optional<QString> OnboardingConnectionPlanPage::assistedCategory(const Conn
     return std::nullopt;
 }
 
-OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
-    QString routePath, std::shared_ptr<OnboardingHttp> http, Connector connector, GoalNames goalNames, QWidget *parent)
+OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(QString routePath, DioClient &client,
+    std::shared_ptr<OnboardingHttp> http, Connector connector, GoalNames goalNames, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
     , m_api(std::make_unique<OnboardingConnectionPlanApi>(http))
@@ -292,20 +305,11 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
 {
     setObjectName(QStringLiteral("onboardingConnectionPlanPage"));
     if (!m_connector)
-        m_connector = [](QString provider, std::optional<QString> product) {
-            return OAuthConnectionService::connect(std::move(provider), std::move(product));
+        m_connector = [oauth = OAuthConnectionService(client)](QString provider, std::optional<QString> product) {
+            return oauth.connect(std::move(provider), std::move(product));
         };
     if (!m_goalNames)
-        m_goalNames = []() -> QCoro::Task<QHash<QString, QString>> {
-            // The service lives in this frame: its reads use its client.
-            GoalService service;
-            QCoro::Task<QList<Goal>> reading = service.listGoals();
-            const QList<Goal> goals = co_await std::move(reading);
-            QHash<QString, QString> names;
-            for (const Goal &goal : goals)
-                names.insert(goal.id, goal.name);
-            co_return names;
-        };
+        m_goalNames = [http = &client] { return goalNamesOver(http); };
     const bool inside = walkerstep::isInsideWalk(m_routePath);
     PlanPageFrameParams frame;
     frame.showBack = inside;

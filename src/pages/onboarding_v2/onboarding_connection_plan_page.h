@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class GoalService;
 class KitTimer;
 class OnboardingConnectionPlanApi;
@@ -60,7 +61,9 @@ public:
     // in its key; none without either.
     static std::optional<QString> assistedCategory(const ConnectionPlanRow &row);
 
-    OnboardingConnectionPlanPage(QString routePath,
+    // The default connector and goal names go over `client`; the plan and
+    // the walk's steps over `http`.
+    OnboardingConnectionPlanPage(QString routePath, DioClient &client,
         std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose(), Connector connector = {},
         GoalNames goalNames = {}, QWidget *parent = nullptr);
     ~OnboardingConnectionPlanPage() override;

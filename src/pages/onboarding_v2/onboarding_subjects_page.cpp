@@ -342,13 +342,14 @@ QCoro::Task<std::optional<QString>> askForTool(QWidget *context, QString label)
 
 } // namespace
 
-OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectorSetupLauncher launchSetup, QWidget *parent)
-    : OnboardingSubjectsPage(std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
+OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup, QWidget *parent)
+    : OnboardingSubjectsPage(http, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
 { }
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(
-    ConnectorSetupLauncher launchSetup, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+    DioClient &http, ConnectorSetupLauncher launchSetup, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_launchSetup(std::move(launchSetup))
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
@@ -413,7 +414,7 @@ QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
         QList<subjectsstep::ProposalEntry> proposals
             = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
         const quint64 serial = ++m_readSerial;
-        auto readTask = connectionstep::readConnections();
+        auto readTask = connectionstep::readConnections(&m_http);
         connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self)
             co_return;
@@ -455,7 +456,7 @@ QCoro::Task<void> OnboardingSubjectsPage::refreshConnections()
     QPointer<OnboardingSubjectsPage> self(this);
     const quint64 serial = ++m_readSerial;
     try {
-        auto readTask = connectionstep::readConnections();
+        auto readTask = connectionstep::readConnections(&m_http);
         connectionstep::ConnectionsRead read = co_await std::move(readTask);
         if (!self || serial != m_readSerial)
             co_return;
@@ -551,8 +552,8 @@ QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id
     m_connectingSlug = slug;
     render();
     try {
-        const OAuthConnectionService::ConnectResult result
-            = co_await OAuthConnectionService::connect(call->provider, call->product);
+        const OAuthConnectionService oauth(m_http);
+        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(call->provider, call->product);
         if (!self)
             co_return;
         co_await refreshConnections();

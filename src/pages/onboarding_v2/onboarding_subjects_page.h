@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class KeyedTweens;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
@@ -42,9 +43,10 @@ public:
     static constexpr int kCardChangeMs = 150;
     static constexpr int kDetailFadeMs = 200;
 
-    explicit OnboardingSubjectsPage(ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
-    OnboardingSubjectsPage(
-        ConnectorSetupLauncher launchSetup, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
+    // The connections are read and made over `http`.
+    OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
+    OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup,
+        std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingSubjectsPage() override;
 
     bool isLoading() const { return m_loading; }
@@ -90,6 +92,7 @@ private:
     QWidget *buildList();
     QWidget *proposalCard(const subjectsstep::ProposalEntry &entry, bool striped, QWidget *parent);
 
+    DioClient &m_http;
     ConnectorSetupLauncher m_launchSetup;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;

@@ -92,6 +92,14 @@ private:
     }
 };
 
+// The profile over the page's client; the service lives as long as the read.
+QCoro::Task<QJsonObject> profileOver(DioClient *http)
+{
+    UserService users(*http);
+    QJsonObject profile = co_await users.fetchUserProfile();
+    co_return profile;
+}
+
 } // namespace
 
 const QString OnboardingWelcomePage::kConnectFailure = QStringLiteral("Couldn't connect. Try again.");
@@ -106,18 +114,19 @@ const QList<OnboardingWelcomePage::Platform> &OnboardingWelcomePage::platforms()
     return list;
 }
 
-OnboardingWelcomePage::OnboardingWelcomePage(Sources sources, QWidget *parent)
+OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, QWidget *parent)
     : QWidget(parent)
     , m_sources(std::move(sources))
     , m_api(m_sources.api ? m_sources.api : std::make_shared<OnboardingWalkerApi>())
 {
     setObjectName(QStringLiteral("onboardingWelcomePage"));
     if (!m_sources.profile)
-        m_sources.profile = [] { return UserService::fetchUserProfile(); };
+        m_sources.profile = [client = &http] { return profileOver(client); };
     if (!m_sources.connections)
-        m_sources.connections = [] { return OAuthConnectionService::fetchConnections(); };
+        m_sources.connections = [oauth = OAuthConnectionService(http)] { return oauth.fetchConnections(); };
     if (!m_sources.connect)
-        m_sources.connect = [](QString provider) { return OAuthConnectionService::connect(std::move(provider)); };
+        m_sources.connect
+            = [oauth = OAuthConnectionService(http)](QString provider) { return oauth.connect(std::move(provider)); };
 
     m_intro = new QPlainTextEdit(this);
     m_intro->setObjectName(QStringLiteral("welcome-introduction"));

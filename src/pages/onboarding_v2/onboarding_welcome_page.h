@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class OnboardingStepScaffold;
 class OnboardingWalkerApi;
 class QPlainTextEdit;
@@ -34,7 +35,8 @@ public:
     };
 
     // What the page reads and where it connects; the defaults are the
-    // profile read, the connection list and the web sign-in.
+    // profile read, the connection list and the web sign-in, over the page's
+    // client.
     struct Sources
     {
         std::function<QCoro::Task<QJsonObject>()> profile;
@@ -47,7 +49,7 @@ public:
     static const QString kConnectFailure;
     static const QString kSaveFailure;
 
-    explicit OnboardingWelcomePage(Sources sources = {}, QWidget *parent = nullptr);
+    explicit OnboardingWelcomePage(DioClient &http, Sources sources = {}, QWidget *parent = nullptr);
     ~OnboardingWelcomePage() override;
 
     bool isLoading() const { return m_loading; }

@@ -292,7 +292,8 @@ QCoro::Task<PersonalizeHub> ProfilePage::fetchHub(DioClient *http, std::shared_p
     PersonalizeHub hub;
     hub.fetch = state->edits.readStarted();
     try {
-        hub.profile = co_await UserService::fetchUserProfile();
+        UserService users(*http);
+        hub.profile = co_await users.fetchUserProfile();
     } catch (...) {
         qWarning().noquote() << "Profile page error:" << exceptionText(std::current_exception());
         // A failed reload keeps what was shown.

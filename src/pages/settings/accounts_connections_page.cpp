@@ -56,8 +56,9 @@ QCoro::Task<AccountsSnapshot> loadSnapshot(DioClient *client)
 {
     // The three reads run together; each logs its own failure and gives
     // the empty list, so the page always gets an answer.
-    QCoro::Task<QList<OAuthConnection>> connections = OAuthConnectionService::fetchConnections();
-    QCoro::Task<QList<ProductConnection>> products = OAuthConnectionService::fetchProductConnections();
+    const OAuthConnectionService oauth(*client);
+    QCoro::Task<QList<OAuthConnection>> connections = oauth.fetchConnections();
+    QCoro::Task<QList<ProductConnection>> products = oauth.fetchProductConnections();
     ConnectionSettingsService health(*client);
     QCoro::Task<QList<ConnectionHealthIssue>> issues = health.fetchHealthIssues();
     AccountsSnapshot snapshot;
@@ -97,13 +98,16 @@ AccountsConnectionsPage::AccountsConnectionsPage(
 {
     setObjectName(QStringLiteral("accountsConnectionsPage"));
     if (!m_sources.connect)
-        m_sources.connect = [](QString provider, std::optional<QString> product) {
-            return OAuthConnectionService::connect(std::move(provider), std::move(product));
-        };
+        m_sources.connect
+            = [oauth = OAuthConnectionService(m_context.http)](QString provider, std::optional<QString> product) {
+                  return oauth.connect(std::move(provider), std::move(product));
+              };
     if (!m_sources.disconnectProvider)
-        m_sources.disconnectProvider = [](QString key) { return OAuthConnectionService::disconnectProvider(key); };
+        m_sources.disconnectProvider
+            = [oauth = OAuthConnectionService(m_context.http)](QString key) { return oauth.disconnectProvider(key); };
     if (!m_sources.disconnectProduct)
-        m_sources.disconnectProduct = [](QString key) { return OAuthConnectionService::disconnectProduct(key); };
+        m_sources.disconnectProduct
+            = [oauth = OAuthConnectionService(m_context.http)](QString key) { return oauth.disconnectProduct(key); };
 
     const std::optional<QString> stored = m_preferences.getString(QString::fromLatin1(kViewModeKey));
     if (stored == QLatin1String("provider") || stored == QLatin1String("function"))

@@ -337,7 +337,8 @@ QCoro::Task<void> AccountsConnectionsPage::disconnectAccount(ProductConnectionAc
         closeModal(panel);
     bool done = false;
     try {
-        done = co_await OAuthConnectionService::disconnectConnection(account.id);
+        const OAuthConnectionService oauth(m_context.http);
+        done = co_await oauth.disconnectConnection(account.id);
     } catch (...) {
         done = false;
     }

@@ -70,9 +70,10 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
 {
     setObjectName(QStringLiteral("connectionSettingsPage"));
     if (!m_sources.connect)
-        m_sources.connect = [](QString provider, std::optional<QString> product) {
-            return OAuthConnectionService::connect(std::move(provider), std::move(product));
-        };
+        m_sources.connect
+            = [oauth = OAuthConnectionService(m_context.http)](QString provider, std::optional<QString> product) {
+                  return oauth.connect(std::move(provider), std::move(product));
+              };
     Resource<std::optional<ConnectionStreamSettings>>::TypedOptions options;
     options.base.subject = QStringLiteral("this");
     options.isEmpty = [](const std::optional<ConnectionStreamSettings> &value) { return !value.has_value(); };

@@ -213,7 +213,7 @@ QCoro::Task<void> StudioManuscriptKebabMenu::handle(Action action)
 
 // --- About this work ---------------------------------------------------------
 
-AboutThisWorkRail::AboutThisWorkRail(QString projectId, QWidget *parent)
+AboutThisWorkRail::AboutThisWorkRail(DioClient &http, QString projectId, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("aboutThisWorkRail"));
@@ -235,14 +235,14 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, QWidget *parent)
     scroll->setWidget(content);
     outer->addWidget(scroll);
     buildBody();
-    detachTask(load(this, std::move(projectId)), this, "read the project's context");
+    detachTask(load(this, &http, std::move(projectId)), this, "read the project's context");
 }
 
-QCoro::Task<void> AboutThisWorkRail::load(QPointer<AboutThisWorkRail> self, QString projectId)
+QCoro::Task<void> AboutThisWorkRail::load(QPointer<AboutThisWorkRail> self, DioClient *http, QString projectId)
 {
     std::optional<ProjectContext> context;
     try {
-        ProjectsService service;
+        ProjectsService service(*http);
         QCoro::Task<std::optional<ProjectContext>> reading = service.getContext(projectId);
         context = co_await std::move(reading);
     } catch (const std::exception &error) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class DioClient;
 class CircularLoader;
 class ElegantLabel;
 class ElegantPopupHandle;
@@ -90,7 +91,8 @@ public:
     static constexpr int kWidth = 260;
     static QString nothingYetText() { return QStringLiteral("Nothing here yet."); }
 
-    explicit AboutThisWorkRail(QString projectId, QWidget *parent = nullptr);
+    // The project's context is read over `http`.
+    AboutThisWorkRail(DioClient &http, QString projectId, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     // What the body shows: the trimmed summary (empty when none), the file
@@ -106,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static QCoro::Task<void> load(QPointer<AboutThisWorkRail> self, QString projectId);
+    static QCoro::Task<void> load(QPointer<AboutThisWorkRail> self, DioClient *http, QString projectId);
     void buildBody();
 
     bool m_loading = true;

@@ -76,8 +76,10 @@ void StudioWorkspacePage::setAskUnsavedForTesting(AskUnsaved ask)
     studioAskUnsaved() = std::move(ask);
 }
 
-StudioWorkspacePage::StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, Deps deps, QWidget *parent)
+StudioWorkspacePage::StudioWorkspacePage(
+    DioClient &http, QString fileId, ManuscriptOpenPayload payload, Deps deps, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_fileId(std::move(fileId))
     , m_payload(std::move(payload))
     , m_deps(std::move(deps))
@@ -193,7 +195,7 @@ QCoro::Task<void> StudioWorkspacePage::coldStart()
     QPointer<ArtifactPanelController> controller = m_controller;
     controller->beginLoading(QStringLiteral("Document"));
     try {
-        DocumentService service;
+        DocumentService service(m_http);
         auto fetch = service.getDocumentById(m_fileId);
         const std::optional<Document> record = co_await std::move(fetch);
         if (!self || !controller)
@@ -233,7 +235,7 @@ QCoro::Task<void> StudioWorkspacePage::checkManuscriptStamp(QString backendId)
     QPointer<StudioWorkspacePage> self = this;
     if (backendId.isEmpty())
         co_return;
-    DocumentService service;
+    DocumentService service(m_http);
     auto fetch = service.getDocumentById(backendId);
     const std::optional<Document> record = co_await std::move(fetch);
     if (!self)
@@ -357,7 +359,7 @@ void StudioWorkspacePage::render()
         params.actions = buildActions();
         // The rail reads its project once: it moves into each new frame.
         if (m_payload.projectId && !m_rail)
-            m_rail = new AboutThisWorkRail(*m_payload.projectId);
+            m_rail = new AboutThisWorkRail(m_http, *m_payload.projectId);
         if (m_rail)
             m_rail->setParent(nullptr);
         params.sideRail = m_rail;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class DioClient;
 class FloatingComposerSession;
 class MarkdownBuffer;
 class QStackedWidget;
@@ -47,7 +48,9 @@ public:
         QString downloadFolder;
     };
 
-    StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, Deps deps = {}, QWidget *parent = nullptr);
+    // The document's record and the project's context are read over `http`.
+    StudioWorkspacePage(
+        DioClient &http, QString fileId, ManuscriptOpenPayload payload, Deps deps = {}, QWidget *parent = nullptr);
     ~StudioWorkspacePage() override;
 
     State state() const { return m_state; }
@@ -95,6 +98,7 @@ private:
     QCoro::Task<void> runChatAction(bool publish);
     QCoro::Task<bool> confirmReplacingDirtyDocument(QPointer<ArtifactPanelController> controller);
 
+    DioClient &m_http;
     QString m_fileId;
     ManuscriptOpenPayload m_payload;
     QPointer<ArtifactPanelController> m_controller;

@@ -52,6 +52,14 @@ QWidget *emptyTrackers(const QString &type)
     return box;
 }
 
+// One page of the type's trackers; the service lives as long as the read.
+QCoro::Task<PaginatedResponse<QJsonObject>> trackedItems(DioClient *http, PaginationParams params, QString type)
+{
+    TrackingService tracking(*http);
+    PaginatedResponse<QJsonObject> page = co_await tracking.getTrackedItems(params, std::move(type));
+    co_return page;
+}
+
 } // namespace
 
 TrackerListPage::TrackerListPage(const PageContext &context, QString type, QWidget *parent)
@@ -110,7 +118,8 @@ ListPage<QJsonObject>::Rows TrackerListPage::rowsFor(TrackerListPage *page, cons
 {
     Rows rows;
     rows.pageSize = 20;
-    rows.fetch = [type](PaginationParams params, ListQuery) { return TrackingService::getTrackedItems(params, type); };
+    rows.fetch = [page, type](
+                     PaginationParams params, ListQuery) { return trackedItems(&page->m_context.http, params, type); };
     rows.id = [](const QJsonObject &item) {
         const QString id = itemId(item);
         return id.isEmpty() ? itemName(item) : id;
@@ -158,7 +167,8 @@ QCoro::Task<void> TrackerListPage::remove(QJsonObject item)
     std::exception_ptr failure;
     try {
         const QString idText = itemId(item);
-        co_await TrackingService::deleteTrackedItem(idText, m_type);
+        TrackingService tracking(m_context.http);
+        co_await tracking.deleteTrackedItem(idText, m_type);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -58,14 +58,14 @@ void requireProvider(const QString &provider)
         throw std::invalid_argument("not a known provider key");
 }
 
-QCoro::Task<HttpResponse> statusRead(QString url)
+QCoro::Task<HttpResponse> statusRead(DioClient *client, QString url)
 {
     // During a demonstration run the run's transport answers these reads.
     if (const std::shared_ptr<OnboardingHttp> simulated = OnboardingClientOverride::current()) {
         HttpResponse simulatedReply = co_await simulated->request(QByteArrayLiteral("GET"), url);
         co_return simulatedReply;
     }
-    HttpResponse reply = co_await DioClient::instance().get(url);
+    HttpResponse reply = co_await client->get(url);
     co_return reply;
 }
 
@@ -85,11 +85,12 @@ QJsonObject itemObject(const QJsonValue &value)
 
 // The entries stand under the first of `keys` the reply carries, or make up
 // the whole reply; a failure is logged and reads as no entries.
-template<typename Entry> QCoro::Task<QList<Entry>> fetchEntries(const char *operation, QString path, QStringList keys)
+template<typename Entry>
+QCoro::Task<QList<Entry>> fetchEntries(DioClient *client, const char *operation, QString path, QStringList keys)
 {
     try {
         const QString url = authUrl(path);
-        const HttpResponse response = co_await statusRead(url);
+        const HttpResponse response = co_await statusRead(client, url);
         const QJsonValue body = response.json();
         QJsonArray items;
         if (body.isObject()) {
@@ -113,11 +114,11 @@ template<typename Entry> QCoro::Task<QList<Entry>> fetchEntries(const char *oper
     }
 }
 
-QCoro::Task<bool> disconnect(const char *operation, QString path)
+QCoro::Task<bool> disconnect(DioClient *client, const char *operation, QString path)
 {
     try {
         const QString url = authUrl(path);
-        co_await DioClient::instance().post(url);
+        co_await client->post(url);
         co_return true;
     } catch (...) {
         logFailure(operation, std::current_exception());
@@ -128,16 +129,32 @@ QCoro::Task<bool> disconnect(const char *operation, QString path)
 // A callback that does not echo the connection token could have been opened
 // by any page on this machine; it is believed only when the service itself
 // lists the connection.
-QCoro::Task<bool> serviceConfirms(QString provider, std::optional<QString> product)
+QCoro::Task<QList<OAuthConnection>> connectionsOver(DioClient *client)
 {
-    const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+    const QString path = QStringLiteral("/oauth/connections");
+    const QStringList keys { QStringLiteral("data"), QStringLiteral("connections") };
+    QList<OAuthConnection> connections = co_await fetchEntries<OAuthConnection>(client, kFetchConnections, path, keys);
+    co_return connections;
+}
+
+QCoro::Task<QList<ProductConnection>> productsOver(DioClient *client)
+{
+    const QString path = QStringLiteral("/oauth/product-connections");
+    const QStringList keys { QStringLiteral("data") };
+    QList<ProductConnection> products = co_await fetchEntries<ProductConnection>(client, kFetchProducts, path, keys);
+    co_return products;
+}
+
+QCoro::Task<bool> serviceConfirms(DioClient *client, QString provider, std::optional<QString> product)
+{
+    const QList<OAuthConnection> connections = co_await connectionsOver(client);
     for (const OAuthConnection &connection : connections) {
         if (connection.provider == provider && (connection.connected || connection.pendingSelection))
             co_return true;
     }
     if (!product)
         co_return false;
-    const QList<ProductConnection> products = co_await OAuthConnectionService::fetchProductConnections();
+    const QList<ProductConnection> products = co_await productsOver(client);
     for (const ProductConnection &entry : products) {
         if (entry.product == *product && entry.connected)
             co_return true;
@@ -145,36 +162,13 @@ QCoro::Task<bool> serviceConfirms(QString provider, std::optional<QString> produ
     co_return false;
 }
 
-QCoro::Task<bool> reconnect(QString provider)
-{
-    const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(provider);
-    co_return result.value(QStringLiteral("status")) == QStringLiteral("success");
-}
-} // namespace
-
-QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
-{
-    const QString path = QStringLiteral("/oauth/connections");
-    const QStringList keys { QStringLiteral("data"), QStringLiteral("connections") };
-    QList<OAuthConnection> connections = co_await fetchEntries<OAuthConnection>(kFetchConnections, path, keys);
-    co_return connections;
-}
-
-QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnections()
-{
-    const QString path = QStringLiteral("/oauth/product-connections");
-    const QStringList keys { QStringLiteral("data") };
-    QList<ProductConnection> products = co_await fetchEntries<ProductConnection>(kFetchProducts, path, keys);
-    co_return products;
-}
-
-QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(
-    QString provider, std::optional<QString> product)
+QCoro::Task<OAuthConnectionService::ConnectResult> connectOver(
+    DioClient *client, QString provider, std::optional<QString> product)
 {
     // A demonstration run must not write to the real account.
     OnboardingClientOverride::refuseDuringRun();
     requireProvider(provider);
-    if (product && !isProductWord(*product))
+    if (product && !OAuthConnectionService::isProductWord(*product))
         throw std::invalid_argument("not a known product word");
 
     OrderedJson body = OrderedJson::object();
@@ -188,7 +182,7 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
 
     const QString initiateUrl = authUrl(QStringLiteral("/oauth/initiate-connection"));
     RequestBody request = RequestBody::raw(bytes, QByteArrayLiteral("application/json"));
-    const HttpResponse response = co_await DioClient::instance().post(initiateUrl, std::move(request));
+    const HttpResponse response = co_await client->post(initiateUrl, std::move(request));
     const QJsonValue reply = response.json();
     if (!reply.isObject())
         throw std::runtime_error("Failed to get connection token");
@@ -199,7 +193,7 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
     const QString connectionToken = tokenValue.toString();
 
     const std::optional<QUrl> page
-        = signInPage(EnvConfig::authBaseUrl(), redirectValue.toString(), BrandConfig::brand());
+        = OAuthConnectionService::signInPage(EnvConfig::authBaseUrl(), redirectValue.toString(), BrandConfig::brand());
     if (!page)
         throw std::runtime_error("the connection page is not on the authentication host");
 
@@ -223,7 +217,7 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
     if (!callback.isValid() || callback.scheme().compare(scheme, Qt::CaseInsensitive) != 0)
         throw std::runtime_error("the callback address does not parse");
 
-    ConnectResult result;
+    OAuthConnectionService::ConnectResult result;
     const QUrlQuery query(callback);
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
         result.insert(key, value);
@@ -242,56 +236,56 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
         result.insert(QStringLiteral("provider"), provider);
 
     if (!echoed && result.value(QStringLiteral("status")) == QStringLiteral("success")) {
-        const bool confirmed = co_await serviceConfirms(provider, product);
+        const bool confirmed = co_await serviceConfirms(client, provider, product);
         if (!confirmed)
             throw std::runtime_error("the service does not confirm the connection");
     }
     co_return result;
 }
 
-QCoro::Task<OAuthAvailableAssetsResult> OAuthConnectionService::fetchAvailableAssets(QString provider)
+QCoro::Task<OAuthAvailableAssetsResult> availableAssetsOver(DioClient *client, QString provider)
 {
     requireProvider(provider);
     const QString url
         = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/available-assets"));
-    const HttpResponse response = co_await DioClient::instance().get(url);
+    const HttpResponse response = co_await client->get(url);
     co_return OAuthAvailableAssetsResult::fromJson(response.jsonObject());
 }
 
-QCoro::Task<OAuthAttachAssetsResult> OAuthConnectionService::attachAssets(QString provider, QStringList assetIds)
+QCoro::Task<OAuthAttachAssetsResult> attachAssetsOver(DioClient *client, QString provider, QStringList assetIds)
 {
     requireProvider(provider);
     const QJsonObject body { { QStringLiteral("assetIds"), QJsonArray::fromStringList(assetIds) } };
     const QString url
         = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/attach-assets"));
     RequestBody request = RequestBody::json(body);
-    const HttpResponse response = co_await DioClient::instance().post(url, std::move(request));
+    const HttpResponse response = co_await client->post(url, std::move(request));
     co_return OAuthAttachAssetsResult::fromJson(response.jsonObject());
 }
 
-QCoro::Task<bool> OAuthConnectionService::disconnectProvider(QString provider)
+QCoro::Task<bool> disconnectProviderOver(DioClient *client, QString provider)
 {
-    if (!isProviderKey(provider)) {
+    if (!OAuthConnectionService::isProviderKey(provider)) {
         console(QStringLiteral("[OAuthConnectionService] disconnectProvider error: not a known provider key"));
         co_return false;
     }
     const QString path = QStringLiteral("/oauth/disconnect/") + segment(provider);
-    const bool done = co_await disconnect(kDisconnectProvider, path);
+    const bool done = co_await disconnect(client, kDisconnectProvider, path);
     co_return done;
 }
 
-QCoro::Task<bool> OAuthConnectionService::disconnectProduct(QString product)
+QCoro::Task<bool> disconnectProductOver(DioClient *client, QString product)
 {
     if (!pathsegment::usable(product)) {
         logFailure(kDisconnectProduct, std::make_exception_ptr(std::invalid_argument("not a usable product word")));
         co_return false;
     }
     const QString path = QStringLiteral("/oauth/disconnect-product/") + segment(product);
-    const bool done = co_await disconnect(kDisconnectProduct, path);
+    const bool done = co_await disconnect(client, kDisconnectProduct, path);
     co_return done;
 }
 
-QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectionId)
+QCoro::Task<bool> disconnectConnectionOver(DioClient *client, QString connectionId)
 {
     // An id that is no single segment ("", "." or "..") would name another
     // route: nothing is sent and nothing is disconnected.
@@ -299,8 +293,65 @@ QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectio
         = pathsegment::location(QStringLiteral("/oauth/disconnect-connection"), connectionId);
     if (!path)
         co_return false;
-    const bool done = co_await disconnect(kDisconnectConnection, *path);
+    const bool done = co_await disconnect(client, kDisconnectConnection, *path);
     co_return done;
+}
+
+QCoro::Task<bool> reconnect(DioClient *client, QString provider)
+{
+    const OAuthConnectionService::ConnectResult result
+        = co_await connectOver(client, std::move(provider), std::nullopt);
+    co_return result.value(QStringLiteral("status")) == QStringLiteral("success");
+}
+} // namespace
+
+OAuthConnectionService::OAuthConnectionService()
+    : m_client(&DioClient::instance())
+{ }
+
+OAuthConnectionService::OAuthConnectionService(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections() const
+{
+    return connectionsOver(m_client);
+}
+
+QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnections() const
+{
+    return productsOver(m_client);
+}
+
+QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(
+    QString provider, std::optional<QString> product) const
+{
+    return connectOver(m_client, std::move(provider), std::move(product));
+}
+
+QCoro::Task<OAuthAvailableAssetsResult> OAuthConnectionService::fetchAvailableAssets(QString provider) const
+{
+    return availableAssetsOver(m_client, std::move(provider));
+}
+
+QCoro::Task<OAuthAttachAssetsResult> OAuthConnectionService::attachAssets(QString provider, QStringList assetIds) const
+{
+    return attachAssetsOver(m_client, std::move(provider), std::move(assetIds));
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectProvider(QString provider) const
+{
+    return disconnectProviderOver(m_client, std::move(provider));
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectProduct(QString product) const
+{
+    return disconnectProductOver(m_client, std::move(product));
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectionId) const
+{
+    return disconnectConnectionOver(m_client, std::move(connectionId));
 }
 
 QString OAuthConnectionService::providerKey(const QString &name)
@@ -388,7 +439,7 @@ std::optional<QUrl> OAuthConnectionService::signInPage(
     return page;
 }
 
-void OAuthConnectionService::installAsReconnectHandler()
+void OAuthConnectionService::installAsReconnectHandler(DioClient &client)
 {
-    DioClient::instance().setReconnectHandler(&reconnect);
+    client.setReconnectHandler([target = &client](QString provider) { return reconnect(target, std::move(provider)); });
 }

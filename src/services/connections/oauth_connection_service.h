@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+class DioClient;
+
 // The user closed the connector's sign-in window. Its text carries
 // "CANCELED" as well, for callers that only look at the text.
 class OAuthConnectCanceled : public std::runtime_error
@@ -24,27 +26,34 @@ public:
 
 // The connector routes of the authentication host: provider and product
 // connections, the connect flow through the web sign-in window, the pages
-// a connection can bring in, and the disconnects. Stateless.
+// a connection can bring in, and the disconnects. No state but the client,
+// which each request holds on its own: the service may go before the
+// requests it started end, so a page makes one on its context's client
+// wherever it asks.
 class OAuthConnectionService
 {
 public:
     using ConnectResult = QMap<QString, QString>;
 
-    static QCoro::Task<QList<OAuthConnection>> fetchConnections();
-    static QCoro::Task<QList<ProductConnection>> fetchProductConnections();
+    // On the process's client, for callers outside the pages.
+    OAuthConnectionService();
+    explicit OAuthConnectionService(DioClient &client);
+
+    QCoro::Task<QList<OAuthConnection>> fetchConnections() const;
+    QCoro::Task<QList<ProductConnection>> fetchProductConnections() const;
 
     // POSTs the connection request, opens the returned page in the sign-in
     // window and answers the callback's query with its defaults. Failures
     // (request, missing token, a page off the authentication host, closed or
     // timed-out window, a callback that does not answer this request) throw.
-    static QCoro::Task<ConnectResult> connect(QString provider, std::optional<QString> product = std::nullopt);
+    QCoro::Task<ConnectResult> connect(QString provider, std::optional<QString> product = std::nullopt) const;
 
-    static QCoro::Task<OAuthAvailableAssetsResult> fetchAvailableAssets(QString provider);
-    static QCoro::Task<OAuthAttachAssetsResult> attachAssets(QString provider, QStringList assetIds);
+    QCoro::Task<OAuthAvailableAssetsResult> fetchAvailableAssets(QString provider) const;
+    QCoro::Task<OAuthAttachAssetsResult> attachAssets(QString provider, QStringList assetIds) const;
 
-    static QCoro::Task<bool> disconnectProvider(QString provider);
-    static QCoro::Task<bool> disconnectProduct(QString product);
-    static QCoro::Task<bool> disconnectConnection(QString connectionId);
+    QCoro::Task<bool> disconnectProvider(QString provider) const;
+    QCoro::Task<bool> disconnectProduct(QString product) const;
+    QCoro::Task<bool> disconnectConnection(QString connectionId) const;
 
     // The provider key for a display name ("Twitter / X" → "twitter").
     static QString providerKey(const QString &name);
@@ -57,7 +66,10 @@ public:
     // that could leave the host gives none.
     static std::optional<QUrl> signInPage(const QString &authBaseUrl, const QString &redirectUrl, const QString &brand);
 
-    // Makes the connect flow the "Reconnect" action of the HTTP client's
+    // Makes the connect flow over `client` the "Reconnect" action of its
     // connector-expired notice.
-    static void installAsReconnectHandler();
+    static void installAsReconnectHandler(DioClient &client);
+
+private:
+    DioClient *m_client;
 };

@@ -9,6 +9,10 @@ DocumentService::DocumentService(std::shared_ptr<DocumentRepository> repository)
     : m_repository(std::move(repository))
 { }
 
+DocumentService::DocumentService(DioClient &client)
+    : m_repository(std::make_shared<DocumentRepository>(client))
+{ }
+
 QCoro::Task<std::optional<Document>> DocumentService::getDocumentById(QString id)
 {
     // The repository outlives this read even if the service is dropped.

@@ -13,11 +13,12 @@
 
 // What screens use of the stored documents: the repository's reads with
 // every failure turned into a log line and an empty result. Screens make
-// their own, over a fresh repository.
+// their own, over a fresh repository on their context's client.
 class DocumentService
 {
 public:
     explicit DocumentService(std::shared_ptr<DocumentRepository> repository = std::make_shared<DocumentRepository>());
+    explicit DocumentService(DioClient &client);
 
     // None for any failure, which is logged; never throws.
     QCoro::Task<std::optional<Document>> getDocumentById(QString id);

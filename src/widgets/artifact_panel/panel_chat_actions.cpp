@@ -378,7 +378,8 @@ PanelChatSender PanelChatActions::composerSender(QPointer<FloatingComposerSessio
 
 QCoro::Task<QHash<QString, bool>> PanelChatActions::connectedAccounts()
 {
-    QCoro::Task<QList<OAuthConnection>> fetching = OAuthConnectionService::fetchConnections();
+    const OAuthConnectionService oauth;
+    QCoro::Task<QList<OAuthConnection>> fetching = oauth.fetchConnections();
     const QList<OAuthConnection> connections = co_await std::move(fetching);
     QHash<QString, bool> connected;
     for (const OAuthConnection &connection : connections)

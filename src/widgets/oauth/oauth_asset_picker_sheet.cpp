@@ -358,7 +358,8 @@ QCoro::Task<void> OAuthAssetPickerBody::runLoad()
     std::optional<OAuthAvailableAssetsResult> loaded;
     std::optional<QString> failure;
     try {
-        OAuthAvailableAssetsResult result = co_await OAuthConnectionService::fetchAvailableAssets(provider);
+        const OAuthConnectionService oauth;
+        OAuthAvailableAssetsResult result = co_await oauth.fetchAvailableAssets(provider);
         loaded = std::move(result);
     } catch (const HttpError &error) {
         failure = error.statusCode() == 404 ? QStringLiteral("I couldn't find that account. Reconnect ")
@@ -413,7 +414,8 @@ QCoro::Task<void> OAuthAssetPickerBody::runAttach(QStringList ids)
     const QString provider = m_provider;
     std::optional<OAuthAttachAssetsResult> attached;
     try {
-        OAuthAttachAssetsResult result = co_await OAuthConnectionService::attachAssets(provider, ids);
+        const OAuthConnectionService oauth;
+        OAuthAttachAssetsResult result = co_await oauth.attachAssets(provider, ids);
         attached = result;
     } catch (...) { }
     if (!self || !isOpen())

@@ -50,8 +50,8 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
     QPointer<QWidget> mounted(context);
     std::exception_ptr failure;
     try {
-        const OAuthConnectionService::ConnectResult result
-            = co_await OAuthConnectionService::connect(target.provider, target.product);
+        const OAuthConnectionService oauth;
+        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(target.provider, target.product);
         if (result.value(QStringLiteral("status")) != QStringLiteral("success"))
             co_return InPlaceConnectResult::failed;
         if (result.value(QStringLiteral("pendingSelection")) == QStringLiteral("true") && onPendingSelection)

@@ -123,13 +123,14 @@ QByteArray writeEditorMessage(const QString &type, const EditorFields &fields)
     return out;
 }
 
-ImageEditorRequests::ImageEditorRequests(QWidget *page, Reply reply, LibraryPicker picker)
+ImageEditorRequests::ImageEditorRequests(QWidget *page, DioClient &http, Reply reply, LibraryPicker picker)
     : QObject(page)
     , m_page(page)
+    , m_http(http)
     , m_reply(std::move(reply))
     , m_picker(std::move(picker))
-    , m_documents(std::make_shared<DocumentService>())
-    , m_brandKits(std::make_shared<BrandKitRepository>(DioClient::instance()))
+    , m_documents(std::make_shared<DocumentService>(http))
+    , m_brandKits(std::make_shared<BrandKitRepository>(http))
 { }
 
 ImageEditorRequests::~ImageEditorRequests() = default;
@@ -395,8 +396,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::artifactImage(QJsonObject message
 
 QCoro::Task<EditorFields> ImageEditorRequests::fontCatalog()
 {
-    QCoro::Task<HttpResponse> fetching
-        = DioClient::instance().get(DioClient::url(QStringLiteral("/fonts/catalog")), {}, quiet());
+    QCoro::Task<HttpResponse> fetching = m_http.get(DioClient::url(QStringLiteral("/fonts/catalog")), {}, quiet());
     const HttpResponse response = co_await std::move(fetching);
     const QJsonObject body = response.jsonObject();
     QJsonValue families = QJsonArray();
@@ -434,8 +434,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::font(QJsonObject message)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("family"), family);
     query.addQueryItem(QStringLiteral("weight"), weight);
-    QCoro::Task<HttpResponse> fetching
-        = DioClient::instance().get(DioClient::url(QStringLiteral("/fonts/font")), query, quiet());
+    QCoro::Task<HttpResponse> fetching = m_http.get(DioClient::url(QStringLiteral("/fonts/font")), query, quiet());
     const HttpResponse response = co_await std::move(fetching);
     const QJsonObject data = response.jsonObject().value(QStringLiteral("data")).toObject();
     const QJsonValue base64 = data.value(QStringLiteral("base64"));
@@ -462,7 +461,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::canvasAssist(QJsonObject message)
             body.insert(QLatin1String(optional), value);
     RequestOptions options = quiet();
     options.receiveTimeout = 300s;
-    QCoro::Task<HttpResponse> posting = DioClient::instance().post(
+    QCoro::Task<HttpResponse> posting = m_http.post(
         DioClient::url(QStringLiteral("/media/canvas-assist")), RequestBody::json(body).sentOnce(), options);
     const HttpResponse response = co_await std::move(posting);
     const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));

@@ -18,6 +18,7 @@
 #include <utility>
 
 class BrandKitRepository;
+class DioClient;
 class DocumentService;
 class QWidget;
 
@@ -43,7 +44,8 @@ public:
     // Opens the library picker over the page; the picked image, or none.
     using LibraryPicker = std::function<QCoro::Task<std::optional<Document>>(QWidget *page)>;
 
-    ImageEditorRequests(QWidget *page, Reply reply, LibraryPicker picker);
+    // Every request goes over `http`.
+    ImageEditorRequests(QWidget *page, DioClient &http, Reply reply, LibraryPicker picker);
     ~ImageEditorRequests() override;
 
     // Whether a message type is one of the requests.
@@ -68,6 +70,7 @@ private:
     QCoro::Task<std::optional<QJsonObject>> fetchBrandFont(QString id, std::optional<BrandKit> kit);
 
     QPointer<QWidget> m_page;
+    DioClient &m_http;
     Reply m_reply;
     LibraryPicker m_picker;
     std::shared_ptr<DocumentService> m_documents;

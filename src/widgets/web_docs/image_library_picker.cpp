@@ -138,7 +138,7 @@ QLabel *centredText(const QString &text, QWidget *parent)
 
 ImageLibraryPickerDialog::ImageLibraryPickerDialog(std::shared_ptr<DocumentService> documents, QWidget *parent)
     : QWidget(parent)
-    , m_service(documents ? std::move(documents) : std::make_shared<DocumentService>())
+    , m_service(std::move(documents))
 {
     setObjectName(QStringLiteral("imageLibraryPicker"));
     setMaximumSize(kMaxSide, kMaxSide);
@@ -170,9 +170,9 @@ ImageLibraryPickerDialog::ImageLibraryPickerDialog(std::shared_ptr<DocumentServi
 
 ImageLibraryPickerDialog::~ImageLibraryPickerDialog() = default;
 
-QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *context)
+QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *context, DioClient *http)
 {
-    auto *dialog = new ImageLibraryPickerDialog();
+    auto *dialog = new ImageLibraryPickerDialog(std::make_shared<DocumentService>(*http));
     ModalOptions options;
     options.maxWidth = kMaxSide;
     options.barrierColor = QColor(0, 0, 0, 64);

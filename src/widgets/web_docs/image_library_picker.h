@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class DocumentService;
 class QGridLayout;
 class QStackedLayout;
@@ -23,12 +24,13 @@ public:
     static constexpr int kMaxSide = 560;
     static constexpr int kColumns = 4;
 
-    explicit ImageLibraryPickerDialog(std::shared_ptr<DocumentService> documents = {}, QWidget *parent = nullptr);
+    explicit ImageLibraryPickerDialog(std::shared_ptr<DocumentService> documents, QWidget *parent = nullptr);
     ~ImageLibraryPickerDialog() override;
 
     // Opens the dialog over the context's window, over a dark barrier, and
     // answers the picked document.
-    static QCoro::Task<std::optional<Document>> pick(QWidget *context);
+    // The library is read over `http`.
+    static QCoro::Task<std::optional<Document>> pick(QWidget *context, DioClient *http);
 
     bool isLoading() const { return m_loading; }
     bool hasFailed() const { return m_failed; }

@@ -56,7 +56,7 @@ OauthCardOperations OauthCardOperations::real()
     operations.connect = [](QWidget *context, OAuthConnectTarget target, std::function<void()> onPending) {
         return runInPlaceConnect(context, std::move(target), std::move(onPending));
     };
-    operations.fetchConnections = [] { return OAuthConnectionService::fetchConnections(); };
+    operations.fetchConnections = [] { return OAuthConnectionService().fetchConnections(); };
     operations.presentPicker
         = [](QWidget *context, QString provider) { return presentOAuthAssetPicker(context, std::move(provider)); };
     return operations;
