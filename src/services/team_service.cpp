@@ -2,6 +2,7 @@
 
 #include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
+#include "services/team_members_reader.h"
 #include "utils/exception_text.h"
 #include "utils/json_bytes.h"
 #include "utils/path_segment.h"
@@ -43,13 +44,6 @@ bool succeeded(const HttpResponse &response)
 QJsonValue dataOf(const HttpResponse &response)
 {
     return response.jsonObject().value(QStringLiteral("data"));
-}
-
-TeamMember parseMember(const QJsonValue &value)
-{
-    if (!value.isObject())
-        throw JsonShapeError(QStringLiteral("a team member entry is not an object"));
-    return TeamMember::fromJson(value.toObject());
 }
 
 std::optional<QString> optionalText(const QJsonObject &entry, const QString &key)
@@ -94,14 +88,7 @@ QCoro::Task<PaginatedResponse<TeamMember>> TeamService::getTeamMembers(Paginatio
         const HttpResponse response = co_await m_client.get(url, params.toQueryParams());
         if (!succeeded(response))
             co_return emptyTeamResponse(params);
-        const QJsonValue data = dataOf(response);
-        if (data.isObject() && data.toObject().contains(QStringLiteral("items")))
-            co_return PaginatedResponse<TeamMember>::fromJson(data.toObject(), parseMember);
-        PaginatedResponse<TeamMember> page;
-        for (const QJsonValue &entry : data.toArray())
-            page.items.append(parseMember(entry));
-        page.pagination = PaginationMeta { params.page, params.limit, page.items.size(), 1, false, false };
-        co_return page;
+        co_return teammembers::readPage(dataOf(response), params);
     } catch (...) {
         debugLine(
             QStringLiteral("[TeamService] Failed to fetch team members: ") + exceptionText(std::current_exception()));

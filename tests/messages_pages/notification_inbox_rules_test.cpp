@@ -62,6 +62,10 @@ TEST(NotificationInboxRules, FeedSkipsAMalformedElementAndRefusesANonList)
     ])"));
     ASSERT_EQ(feed.items.size(), 2);
     EXPECT_EQ(feed.skipped, 2);
+    // Each element left out keeps its line for the log, by its place in the list.
+    ASSERT_EQ(feed.skippedNotes.size(), 2);
+    EXPECT_TRUE(feed.skippedNotes.at(0).startsWith("[NOTIFICATIONS_PAGE] Skipped notification 1: "));
+    EXPECT_EQ(feed.skippedNotes.at(1), "[NOTIFICATIONS_PAGE] Skipped notification 2: not an object");
     EXPECT_EQ(feed.items.at(0).id, "a");
     EXPECT_EQ(notificationType(feed.items.at(0)), "NEW_INSTAGRAM_POST") << "\"type\" stands in";
     EXPECT_EQ(notificationType(feed.items.at(1)), std::nullopt);

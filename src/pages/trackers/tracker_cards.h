@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/trackers/tracker_card_records.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "widgets/social/social_cards.h"
@@ -14,48 +15,6 @@
 #include <optional>
 
 class ElegantLabel;
-
-// The platforms a tracked profile can come from, in this order.
-enum class SocialPlatform { facebook, instagram, twitter, youtube, reddit };
-
-namespace trackercards {
-// The platform of a tracker type word; none for "news" and unknown words.
-std::optional<SocialPlatform> platformOf(const QString &type);
-QString platformName(SocialPlatform platform);
-// "SocialPlatform.facebook", ...
-QString platformText(SocialPlatform platform);
-// A JSON value as plain text: a text as it is, a whole number without a
-// fraction, true or false; none for null, a list or an object.
-std::optional<QString> plainText(const QJsonValue &value);
-
-// One tracked profile as the cards show it, whatever the platform calls its fields.
-struct Profile
-{
-    QString title;
-    std::optional<QString> subtitle;
-    QString description;
-    QString imageUrl;
-    std::optional<QString> extraLine;
-};
-Profile profileOf(const QJsonObject &item, SocialPlatform platform);
-// The header's counts: "Followers", then "Fans" (Facebook) or "Posts"
-// (Instagram), each only when the item has it.
-QList<ProfileStat> headerStats(const QJsonObject &item, SocialPlatform platform);
-// A count of the header: compacted when a whole number above 0, else as it came.
-QString statValue(const QJsonValue &value);
-// Past 120 characters or across lines: the description folds.
-bool foldsDescription(const QString &text);
-
-// What a news card shows of its item.
-struct NewsItem
-{
-    QString name;
-    QString address;
-    std::optional<QString> kind;
-    std::optional<QString> language;
-};
-NewsItem newsOf(const QJsonObject &item);
-} // namespace trackercards
 
 // A description of six lines with "more" and "less" when it is long.
 class FoldingText : public QWidget

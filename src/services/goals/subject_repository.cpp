@@ -1,6 +1,7 @@
 #include "services/goals/subject_repository.h"
 
 #include "services/goals/planning_requests.h"
+#include "services/goals/subject_list_reader.h"
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
 
@@ -17,36 +18,6 @@ SubjectRepository::SubjectRepository(DioClient &client)
     : m_client(client)
 { }
 
-std::optional<QList<Subject>> SubjectRepository::parseListResponse(const QJsonValue &body)
-{
-    if (!body.isObject())
-        return std::nullopt;
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    QJsonArray array;
-    if (data.isArray()) {
-        array = data.toArray();
-    } else if (data.isObject()) {
-        const QJsonObject inner = data.toObject();
-        const QString key
-            = json::isAbsent(inner, QStringLiteral("items")) ? QStringLiteral("subjects") : QStringLiteral("items");
-        array = json::optArray(inner, key).value_or(QJsonArray());
-    } else {
-        return std::nullopt;
-    }
-    QList<Subject> subjects;
-    for (const QJsonValue &item : std::as_const(array)) {
-        if (!item.isObject())
-            continue;
-        // One subject that cannot be read is left out, not the whole list.
-        try {
-            subjects.append(Subject::fromJson(item.toObject()));
-        } catch (const JsonShapeError &fault) {
-            debugLine(QStringLiteral("[SubjectRepository] skipped a subject: ") + fault.message());
-        }
-    }
-    return subjects;
-}
-
 QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
 {
     try {
@@ -54,7 +25,7 @@ QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/subjects")), query);
         const HttpResponse response = co_await std::move(sending);
-        if (std::optional<QList<Subject>> subjects = parseListResponse(response.json()))
+        if (std::optional<QList<Subject>> subjects = subjectlist::read(response.json()))
             co_return *std::move(subjects);
     } catch (const HttpError &error) {
         // A missing route is the older server: the fallback below answers.
@@ -68,7 +39,7 @@ QCoro::Task<QList<Subject>> SubjectRepository::listSubjects()
     try {
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/user/operates-subjects")));
         const HttpResponse response = co_await std::move(sending);
-        if (std::optional<QList<Subject>> subjects = parseListResponse(response.json()))
+        if (std::optional<QList<Subject>> subjects = subjectlist::read(response.json()))
             co_return *std::move(subjects);
     } catch (const std::exception &error) {
         debugLine(QStringLiteral("[SubjectRepository] operates fallback failed: ") + failureText(error));

@@ -23,11 +23,6 @@ public:
     // DELETE /subjects/{id}, else the older route; true for a 2xx status.
     QCoro::Task<bool> stopWatching(QString id);
 
-    // The list of a reply; none when the body holds none (throws
-    // JsonShapeError for an "items" or "subjects" of another kind). A
-    // subject that cannot be read is left out with a log line.
-    static std::optional<QList<Subject>> parseListResponse(const QJsonValue &body);
-
 private:
     DioClient &m_client;
 };

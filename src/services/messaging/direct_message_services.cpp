@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/messaging/direct_message_reads.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
@@ -10,16 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The page sits in "data" when the reply is enveloped, else it is the reply.
-SocialMessagesResponse readPage(const QJsonValue &body)
-{
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    const QJsonValue page = data.isObject() ? data : body;
-    if (!page.isObject())
-        return {};
-    return SocialMessagesResponse::fromJson(page.toObject());
-}
 
 // The inbox's payload: "data" unless it is absent or null, then the body. A
 // body that is not an object cannot be looked into and throws; a payload
@@ -89,7 +80,7 @@ QCoro::Task<SocialMessagesResponse> fetchMessages(
     try {
         QCoro::Task<HttpResponse> fetching = DioClient::instance().get(url, query);
         const HttpResponse response = co_await std::move(fetching);
-        co_return readPage(response.json());
+        co_return directmessages::readPage(response.json());
     } catch (const std::exception &error) {
         logFailure(service, "getMessages", error);
         throw;

@@ -2,16 +2,20 @@
 
 #include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
-#include "utils/json_reader.h"
 
-#include <QJsonArray>
 #include <QUrlQuery>
-#include <cmath>
-#include <limits>
 
 namespace notificationinbox {
 
 using reviewlist::PendingActionsFilter;
+
+namespace {
+void logSkipped(const QStringList &notes)
+{
+    for (const QString &note : notes)
+        FileLogger::log(note);
+}
+} // namespace
 
 const QList<TypeGroup> &typeGroups()
 {
@@ -60,27 +64,6 @@ std::optional<QString> notificationType(const NotificationModel &notification)
     return std::nullopt;
 }
 
-Feed readFeed(const QJsonValue &body)
-{
-    if (!body.isArray())
-        throw JsonShapeError(QStringLiteral("the notification feed is not a list"));
-    Feed feed;
-    const QJsonArray list = body.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QJsonValue item = list.at(i);
-        try {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("not an object"));
-            feed.items.append(NotificationModel::fromJson(item.toObject()));
-        } catch (const JsonShapeError &fault) {
-            ++feed.skipped;
-            FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] Skipped notification ") + QString::number(i)
-                + QStringLiteral(": ") + fault.message());
-        }
-    }
-    return feed;
-}
-
 QCoro::Task<Feed> fetchFeed(DioClient *http, QStringList types)
 {
     QUrlQuery query;
@@ -89,7 +72,9 @@ QCoro::Task<Feed> fetchFeed(DioClient *http, QStringList types)
     RequestOptions options;
     options.headers.append({ QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") });
     const HttpResponse reply = co_await http->get(DioClient::url(QStringLiteral("/push-notification")), query, options);
-    co_return readFeed(reply.json());
+    Feed feed = readFeed(reply.json());
+    logSkipped(feed.skippedNotes);
+    co_return feed;
 }
 
 QStringList actionTypesOf(PendingActionsFilter filter)
@@ -135,36 +120,6 @@ const QList<PendingActionsFilter> &filters()
     return all;
 }
 
-ApprovalsPage readApprovals(const QJsonValue &body)
-{
-    const QJsonObject reply = body.toObject();
-    const bool ok = reply.value(QStringLiteral("status")).toString() == QLatin1String("success")
-        || reply.value(QStringLiteral("success")).toBool(false);
-    if (!body.isObject() || !ok)
-        throw JsonShapeError(QStringLiteral("the approvals reply is not a success"));
-    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    ApprovalsPage page;
-    const QJsonArray items = data.value(QStringLiteral("items")).toArray();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i).isObject())
-            page.items.append(items.at(i).toObject());
-        else
-            FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] Skipped pending action ") + QString::number(i)
-                + ": not an object");
-    }
-    const QJsonValue total = data.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("totalPages"));
-    if (!total.isUndefined()) {
-        const double count = total.toDouble(-1);
-        // Within the count's range before it is turned into one: a page
-        // count past it is no page count.
-        const bool whole = count >= 0 && count <= double(std::numeric_limits<int>::max()) && count == std::trunc(count);
-        if (!total.isDouble() || !whole)
-            throw JsonShapeError(QStringLiteral("\"totalPages\" is not a whole number"));
-        page.totalPages = static_cast<int>(count);
-    }
-    return page;
-}
-
 QCoro::Task<ApprovalsPage> fetchApprovals(DioClient *http, PendingActionsFilter filter, int page)
 {
     QUrlQuery query;
@@ -175,7 +130,9 @@ QCoro::Task<ApprovalsPage> fetchApprovals(DioClient *http, PendingActionsFilter 
     if (!types.isEmpty())
         query.addQueryItem(QStringLiteral("actionType"), types.join(u','));
     const HttpResponse reply = co_await http->get(DioClient::url(QStringLiteral("/pending-actions")), query);
-    co_return readApprovals(reply.json());
+    ApprovalsPage approvals = readApprovals(reply.json());
+    logSkipped(approvals.skippedNotes);
+    co_return approvals;
 }
 
 } // namespace notificationinbox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/notification_model.h"
+#include "services/messaging/notification_inbox_reads.h"
 #include "services/pending_actions/review_list_rows.h"
 
 #include <QCoroTask>
@@ -31,13 +32,6 @@ QStringList typesOf(const QStringList &groupKeys);
 // The notification's type word: its data's "notificationType", else "type".
 std::optional<QString> notificationType(const NotificationModel &notification);
 
-struct Feed
-{
-    QList<NotificationModel> items;
-    int skipped = 0;
-};
-// Reads the feed reply; throws JsonShapeError when it is not a list.
-Feed readFeed(const QJsonValue &body);
 QCoro::Task<Feed> fetchFeed(DioClient *http, QStringList types);
 
 // The action types a filter asks for (none for all).
@@ -45,14 +39,6 @@ QStringList actionTypesOf(reviewlist::PendingActionsFilter filter);
 QString filterLabel(reviewlist::PendingActionsFilter filter);
 const QList<reviewlist::PendingActionsFilter> &filters();
 
-struct ApprovalsPage
-{
-    QList<QJsonObject> items;
-    int totalPages = 1;
-};
-// Reads one approvals reply; throws JsonShapeError for a reply that is not
-// of the success shape or a page count that is not a whole number.
-ApprovalsPage readApprovals(const QJsonValue &body);
 QCoro::Task<ApprovalsPage> fetchApprovals(DioClient *http, reviewlist::PendingActionsFilter filter, int page);
 
 inline constexpr int kApprovalsPageSize = 50;
