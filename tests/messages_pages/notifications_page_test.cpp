@@ -12,6 +12,7 @@
 #include "routes/review_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "services/logging/file_logger.h"
 #include "services/messaging/notification_inbox_service.h"
 #include "services/pending_actions/review_list_controller.h"
 #include "state/entity_refresh_bus.h"
@@ -23,7 +24,10 @@
 #include "widgets/pending_action/pending_action_review_list.h"
 
 #include <QAbstractScrollArea>
+#include <QFile>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -192,6 +196,10 @@ TEST_F(NotificationsPageTest, AFailedLoadIsAnErrorWithRetryNeverAnEmptyInbox)
 
 TEST_F(NotificationsPageTest, OneBadNotificationLeavesTheOthersAndGroupsNarrowTheFeed)
 {
+    QTemporaryDir documents;
+    ASSERT_TRUE(documents.isValid());
+    FileLogger::setDocumentsFolderForTesting(documents.path());
+    const auto restoreLog = qScopeGuard([] { FileLogger::setDocumentsFolderForTesting({}); });
     service->route(fake::Host::Api, "GET", "/push-notification", [](const fake::Request &) {
         return fake::Response::json(QJsonArray {
             QJsonObject { { "id", "ok-1" }, { "title", "Reel live" }, { "timestamp", "2026-03-05T10:00:00Z" },
@@ -204,6 +212,10 @@ TEST_F(NotificationsPageTest, OneBadNotificationLeavesTheOthersAndGroupsNarrowTh
     NotificationsPage *page = open(QStringLiteral("activity"));
     ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
     ASSERT_EQ(page->notifications().size(), 2);
+    QFile log(FileLogger::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("[NOTIFICATIONS_PAGE] Skipped notification 1: "))
+        << "the element left out is logged by its place";
     EXPECT_TRUE(page->findChild<CleanNotificationListItem *>(QStringLiteral("notification:ok-1")));
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityEmpty")));
     EXPECT_FALSE(gets(QStringLiteral("/push-notification")).first().query.hasQueryItem(QStringLiteral("types")));
