@@ -204,6 +204,12 @@ protected:
         return titles;
     }
     template<typename T> T *named(QWidget *page, const QString &name) const { return page->findChild<T *>(name); }
+    // The dialog open on top, none while it closes.
+    static ModalOverlay *modal()
+    {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        return top && top->isOpen() ? top : nullptr;
+    }
     static bool actionable(KitButtonBase *button) { return button && !button->isInert(); }
     static void press(KitButtonBase *button)
     {
@@ -915,10 +921,6 @@ TEST_F(ConnectionPagesTest, TheSetupDialogAddsOneRequestPerSubjectAndTheCommitCa
 {
     standOn("subjects", "pick", fake::subjectsStepConfig());
     auto page = subjectsPage();
-    const auto modal = [] {
-        ModalOverlay *top = ModalHost::instance().topModal();
-        return top && top->isOpen() ? top : nullptr;
-    };
     page->toggleExpanded("subj-bookings");
     // An unknown slug offers the team, not a sign-in.
     auto *setup = named<PrimaryButton>(page.get(), "setupButton-opentable");
@@ -953,10 +955,6 @@ TEST_F(ConnectionPagesTest, TheSetupDialogAnswersTheMouseAndTheKeys)
 {
     standOn("subjects", "pick", fake::subjectsStepConfig());
     auto page = subjectsPage();
-    const auto modal = [] {
-        ModalOverlay *top = ModalHost::instance().topModal();
-        return top && top->isOpen() ? top : nullptr;
-    };
     const auto click = [](QWidget *widget) {
         ASSERT_TRUE(widget);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
