@@ -28,6 +28,7 @@
 #include "pages/fallback/placeholder_page.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
 namespace {
@@ -117,7 +118,7 @@ RouteTree buildRouteTable(const ClientServices &services)
         addBroadcastRoutes(tree, *services.pages);
     addLeaderRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
-    addTeamRoutes(tree, services.auth);
+    addTeamRoutes(tree, services.auth, services.pages ? services.pages->modals : ModalHost::instance());
     addDevRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/team-member-home"), QStringLiteral("/unified-home")));
     tree.add(redirectTo(QStringLiteral("/supporter-home"), QStringLiteral("/unified-home")));

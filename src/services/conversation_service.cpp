@@ -157,10 +157,8 @@ QList<Conversation> readRows(const QJsonArray &rows)
     return items;
 }
 
-} // namespace
-
-QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
-    PaginationParams params, std::optional<QString> source, std::optional<QString> search)
+QCoro::Task<PaginatedResponse<Conversation>> fetchConversations(
+    DioClient *client, PaginationParams params, std::optional<QString> source, std::optional<QString> search)
 {
     log(QStringLiteral("Getting conversations: page=%1, limit=%2, search=%3")
             .arg(params.page)
@@ -173,8 +171,7 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
         query.addQueryItem(QStringLiteral("search"), search->trimmed());
     PaginatedResponse<Conversation> result;
     try {
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations")), query);
+        const HttpResponse response = co_await client->get(DioClient::url(QStringLiteral("/conversations")), query);
         const QJsonValue body = response.json();
         log(QStringLiteral("Response type: ") + kindOf(body));
         if (body.isArray()) {
@@ -208,6 +205,22 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
         throw;
     }
     co_return result;
+}
+
+} // namespace
+
+ConversationService::ConversationService()
+    : m_client(&DioClient::instance())
+{ }
+
+ConversationService::ConversationService(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
+    PaginationParams params, std::optional<QString> source, std::optional<QString> search) const
+{
+    return fetchConversations(m_client, params, std::move(source), std::move(search));
 }
 
 QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conversationId, QString messageId)

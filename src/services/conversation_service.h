@@ -12,6 +12,8 @@
 #include <exception>
 #include <optional>
 
+class DioClient;
+
 // The service answered 404 for a conversation id: the id is stale.
 class ConversationNotFoundException : public std::exception
 {
@@ -38,20 +40,26 @@ struct TruncateResult
     QDateTime boundaryCreatedAt; // creation time of the first message the server removed
 };
 
-// Stored conversations on the main API host, over the shared client. Holds no
-// state. Ids are percent-encoded into the paths, so an id can never name
-// another route.
+// Stored conversations on the main API host. Ids are percent-encoded into the
+// paths, so an id can never name another route. The list is read over the
+// client the service is made on, which each read holds on its own: the
+// service may go before the read it started ends, so a page makes one on its
+// context's client wherever it asks. The other requests use the shared client.
 class ConversationService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    ConversationService();
+    explicit ConversationService(DioClient &client);
+
     static QCoro::Task<std::optional<Conversation>> getConversationById(QString id,
         std::optional<int> page = std::nullopt, std::optional<int> limit = std::nullopt, bool includeArtifacts = false,
         bool suppressErrorToast = false);
     // One page of the list. A reply that is neither a success envelope with
     // a page in "data" nor a bare list throws, so a server error never reads
     // as an empty list; a row that does not parse is skipped and logged.
-    static QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
-        std::optional<QString> source = std::nullopt, std::optional<QString> search = std::nullopt);
+    QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
+        std::optional<QString> source = std::nullopt, std::optional<QString> search = std::nullopt) const;
     static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
     // False without a request for an id that is not usable.
     static QCoro::Task<bool> deleteConversation(QString id);
@@ -60,4 +68,7 @@ public:
     static QString segment(const QString &value);
     // An id that can name one path segment: not empty, not "." or "..".
     static bool isUsableId(const QString &id);
+
+private:
+    DioClient *m_client;
 };

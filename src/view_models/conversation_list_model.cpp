@@ -23,7 +23,7 @@ ConversationListSource ConversationListSource::service()
 {
     return {
         [](PaginationParams params, std::optional<QString> source, std::optional<QString> search) {
-            return ConversationService::getConversations(params, std::move(source), std::move(search));
+            return ConversationService().getConversations(params, std::move(source), std::move(search));
         },
         [](QString id) { return ConversationService::deleteConversation(std::move(id)); },
     };

@@ -94,11 +94,11 @@ TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
         SCOPED_TRACE(c.name);
         serveBody(c.body);
         if (c.fails) {
-            EXPECT_ANY_THROW(testsupport::await(ConversationService::getConversations({ 2, 25 })));
+            EXPECT_ANY_THROW(testsupport::await(ConversationService().getConversations({ 2, 25 })));
             continue;
         }
         const PaginatedResponse<Conversation> page
-            = testsupport::await(ConversationService::getConversations({ 2, 25 }));
+            = testsupport::await(ConversationService().getConversations({ 2, 25 }));
         EXPECT_EQ(ids(page.items), c.ids);
         EXPECT_EQ(page.pagination.hasNext, c.hasNext);
         EXPECT_EQ(page.pagination.total, c.total);
@@ -125,7 +125,7 @@ TEST_F(ConversationListTest, QueryKeepsSourceOrderAndEncodesSearch)
     };
     for (const Case &c : cases) {
         service->clearRequests();
-        testsupport::await(ConversationService::getConversations({ 2, 25 }, c.source, c.search));
+        testsupport::await(ConversationService().getConversations({ 2, 25 }, c.source, c.search));
         const QList<Request> seen = service->requests(Host::Api, "/conversations");
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen.first().query.toString(QUrl::FullyEncoded), c.expectedQuery);

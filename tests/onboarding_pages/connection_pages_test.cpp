@@ -204,6 +204,12 @@ protected:
         return titles;
     }
     template<typename T> T *named(QWidget *page, const QString &name) const { return page->findChild<T *>(name); }
+    // The dialog open on top, none while it closes.
+    static ModalOverlay *modal()
+    {
+        ModalOverlay *top = ModalHost::instance().topModal();
+        return top && top->isOpen() ? top : nullptr;
+    }
     static bool actionable(KitButtonBase *button) { return button && !button->isInert(); }
     static void press(KitButtonBase *button)
     {
@@ -233,7 +239,7 @@ protected:
         if (!launcher)
             launcher = [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; };
         return shown(std::make_unique<OnboardingSubjectsPage>(
-            DioClient::instance(), launcher, std::make_shared<OnboardingWalkerApi>()));
+            DioClient::instance(), ModalHost::instance(), launcher, std::make_shared<OnboardingWalkerApi>()));
     }
 
     std::shared_ptr<fake::OnboardingSwitches> walker;
@@ -915,10 +921,6 @@ TEST_F(ConnectionPagesTest, TheSetupDialogAddsOneRequestPerSubjectAndTheCommitCa
 {
     standOn("subjects", "pick", fake::subjectsStepConfig());
     auto page = subjectsPage();
-    const auto modal = [] {
-        ModalOverlay *top = ModalHost::instance().topModal();
-        return top && top->isOpen() ? top : nullptr;
-    };
     page->toggleExpanded("subj-bookings");
     // An unknown slug offers the team, not a sign-in.
     auto *setup = named<PrimaryButton>(page.get(), "setupButton-opentable");
@@ -945,6 +947,39 @@ TEST_F(ConnectionPagesTest, TheSetupDialogAddsOneRequestPerSubjectAndTheCommitCa
     EXPECT_EQ(page->answer().value("fdeNeeds"),
         (QJsonArray { QJsonObject { { "subjectLabel", "Table bookings" }, { "category", "operations" } } }));
     EXPECT_FALSE(page->answer().contains("connectedProviders"));
+}
+
+// The same dialog as a user meets it: a click opens it over the window,
+// Escape in its field drops it, a typed name and a click on "Confirm" keep it.
+TEST_F(ConnectionPagesTest, TheSetupDialogAnswersTheMouseAndTheKeys)
+{
+    standOn("subjects", "pick", fake::subjectsStepConfig());
+    auto page = subjectsPage();
+    const auto click = [](QWidget *widget) {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
+    page->toggleExpanded("subj-bookings");
+    click(named<PrimaryButton>(page.get(), "setupButton-opentable"));
+    ASSERT_TRUE(waitUntil([&] { return modal() != nullptr; }));
+    EXPECT_EQ(modal()->window(), &window);
+    auto *field = modal()->findChild<QLineEdit *>("toolNameField");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "Resy");
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return modal() == nullptr; }));
+    EXPECT_TRUE(page->fdeNeeds().isEmpty());
+
+    click(named<PrimaryButton>(page.get(), "setupButton-opentable"));
+    ASSERT_TRUE(waitUntil([&] { return modal() != nullptr; }));
+    field = modal()->findChild<QLineEdit *>("toolNameField");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "  OpenTable ");
+    click(modal()->findChild<KitButtonBase *>("fdeConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return page->fdeNeeds().size() == 1; }));
+    EXPECT_EQ(modal(), nullptr);
+    EXPECT_EQ(page->fdeNeeds().first().toolName, std::optional<QString>("OpenTable"));
+    EXPECT_TRUE(named<QWidget>(page.get(), "teamWillSetUp"));
 }
 
 TEST_F(ConnectionPagesTest, WizardSlugsRecordOnlyWhatTheirSetupProves)
@@ -1009,7 +1044,7 @@ TEST_F(ConnectionPagesTest, SubjectsFailuresKeepTheChoicesAndSaySo)
     // Another module's substep: back to the walker after the frame.
     standOn("goals", "pick", fake::subjectsStepConfig());
     auto stale = std::make_unique<OnboardingSubjectsPage>(
-        DioClient::instance(), [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; },
+        DioClient::instance(), ModalHost::instance(), [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; },
         std::make_shared<OnboardingWalkerApi>());
     ASSERT_TRUE(waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
     navigator.locations.clear();

@@ -126,7 +126,8 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
         [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
     DashboardConfigViewModel dashboardConfig;
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
-    auto *page = new TeamSwitchingPage("Rossi & Sons", ampersand, &teamContext, &dashboardConfig, &window);
+    auto *page = new TeamSwitchingPage(
+        ModalHost::instance(), "Rossi & Sons", ampersand, &teamContext, &dashboardConfig, &window);
     page->resize(window.size());
     page->show();
     EXPECT_EQ(page->loaderText(), "Switching to Rossi & Sons...");
@@ -160,7 +161,7 @@ TEST_F(TeamUiTest, SwitchingRouteResetsTheAppWideDashboardConfiguration)
     DashboardConfigViewModel::install(&dashboardConfig);
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
     RouteTree tree;
-    addTeamRoutes(tree, auth());
+    addTeamRoutes(tree, auth(), ModalHost::instance());
     const auto switching = std::find_if(tree.routes().cbegin(), tree.routes().cend(),
         [](const RouteDef &route) { return route.pattern == "/switching"; });
     ASSERT_NE(switching, tree.routes().cend());
@@ -180,7 +181,7 @@ TEST_F(TeamUiTest, StayOnTheTeamOfTheOpening)
     await(teamContext.setCurrentTeam("L1", teams[0]));
     service->route(fake::Host::Api, "GET", "/auth/me",
         [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
-    TeamSwitchingPage page("Marco Rossi", teams[1], &teamContext, nullptr);
+    TeamSwitchingPage page(ModalHost::instance(), "Marco Rossi", teams[1], &teamContext, nullptr);
     page.resize(900, 700);
     page.show();
     ASSERT_TRUE(waitUntil([&] { return page.showsError(); }));

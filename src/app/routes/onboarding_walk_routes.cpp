@@ -21,6 +21,7 @@
 #include "providers/vertical_onboarding_provider.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/page/page_context.h"
 
 // The discovery steps: research, interview, goals, subjects, connect.
@@ -51,6 +52,13 @@ namespace {
 DioClient *pagesClient(const ClientServices &services)
 {
     return services.pages ? &services.pages->http : &DioClient::instance();
+}
+
+// Where the walk's dialogs open: the pages' host, the process's where the
+// window built no context.
+ModalHost *pagesModals(const ClientServices &services)
+{
+    return services.pages ? &services.pages->modals : &ModalHost::instance();
 }
 
 void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
@@ -150,8 +158,8 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
     // Subjects and connections.
     DioClient *http = pagesClient(services);
     addFadePage(tree, QStringLiteral("/onboarding/subjects"),
-        [http, launch = connectorWizardLauncher(services)](
-            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(*http, launch); });
+        [http, modals = pagesModals(services), launch = connectorWizardLauncher(services)](
+            const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(*http, *modals, launch); });
     addFadePage(tree, QStringLiteral("/onboarding/connect"),
         [http](const RouteState &) -> QWidget * { return new OnboardingConnectPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/conditional-connect"),

@@ -6,7 +6,7 @@
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
-void addTeamRoutes(RouteTree &tree, AuthService &auth)
+void addTeamRoutes(RouteTree &tree, AuthService &auth, ModalHost &modals)
 {
     AuthService *service = &auth;
     RouteDef selector;
@@ -19,15 +19,15 @@ void addTeamRoutes(RouteTree &tree, AuthService &auth)
 
     RouteDef switching;
     switching.pattern = QStringLiteral("/switching");
-    switching.page = [](const RouteState &state) -> QWidget * {
+    switching.page = [host = &modals](const RouteState &state) -> QWidget * {
         // Only a membership counts as the target team; anything else (or
         // nothing) is the own workspace. No leader id is read from the
         // location.
         std::optional<SessionTeamMembership> team;
         if (state.extra.metaType() == QMetaType::fromType<SessionTeamMembership>())
             team = state.extra.value<SessionTeamMembership>();
-        return new TeamSwitchingPage(state.query(QStringLiteral("target"), QStringLiteral("account")), std::move(team),
-            TeamContextViewModel::installed(), DashboardConfigViewModel::installed());
+        return new TeamSwitchingPage(*host, state.query(QStringLiteral("target"), QStringLiteral("account")),
+            std::move(team), TeamContextViewModel::installed(), DashboardConfigViewModel::installed());
     };
     tree.add(std::move(switching));
 }

@@ -68,7 +68,9 @@ ListPage<Conversation>::Rows ContentPage::rows(ContentPage *page)
     Rows rows;
     rows.pageSize = kPageSize;
     // Only the page and its size: the list asks for no source or search.
-    rows.fetch = [](PaginationParams params, ListQuery) { return ConversationService::getConversations(params); };
+    rows.fetch = [page](PaginationParams params, ListQuery) {
+        return ConversationService(page->m_context.http).getConversations(params);
+    };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Conversation &conversation) { return conversation.id; };

@@ -111,13 +111,13 @@ QColor secondary()
     return AppTheme::txtSecondary();
 }
 
-QCoro::Task<QList<Conversation>> fetchFirstConversations()
+QCoro::Task<QList<Conversation>> fetchFirstConversations(DioClient *client)
 {
     try {
         PaginationParams params;
         params.page = 1;
         params.limit = 3;
-        const PaginatedResponse<Conversation> page = co_await ConversationService::getConversations(params);
+        const PaginatedResponse<Conversation> page = co_await ConversationService(*client).getConversations(params);
         co_return page.items;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[CCC] Error loading conversations: ") + QString::fromUtf8(error.what());
@@ -204,7 +204,7 @@ void CommandCenterPage::addSections()
 {
     SectionsPage::Section<QList<Conversation>> conversations;
     conversations.key = QStringLiteral("conversations");
-    conversations.fetch = [] { return fetchFirstConversations(); };
+    conversations.fetch = [client = &m_context.http] { return fetchFirstConversations(client); };
     conversations.precondition = [this] { return canSee("ai_chat"); };
     conversations.heading = [] { return CommandCenterDigest::sectionTitle(QStringLiteral("CONVERSATIONS")); };
     conversations.skeleton = [this] { return conversationsCard(nullptr); };

@@ -298,7 +298,7 @@ QWidget *connectorRow(
 
 // The modal that asks which tool the team should set up: the trimmed-off
 // connectionstep::label on "Confirm" (possibly empty), nothing on "Not now".
-QCoro::Task<std::optional<QString>> askForTool(QWidget *context, QString label)
+QCoro::Task<std::optional<QString>> askForTool(ModalHost *modals, QWidget *context, QString label)
 {
     auto *card = new ElegantCard;
     card->setRadius(16);
@@ -328,7 +328,7 @@ QCoro::Task<std::optional<QString>> askForTool(QWidget *context, QString label)
     confirm->setObjectName(QStringLiteral("fdeConfirm"));
     row->addWidget(confirm);
     column->addLayout(row);
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, card, {});
+    QPointer<ModalOverlay> overlay = modals->open(context, card, {});
     if (!overlay) {
         delete card;
         co_return std::nullopt;
@@ -342,14 +342,16 @@ QCoro::Task<std::optional<QString>> askForTool(QWidget *context, QString label)
 
 } // namespace
 
-OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup, QWidget *parent)
-    : OnboardingSubjectsPage(http, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
+OnboardingSubjectsPage::OnboardingSubjectsPage(
+    DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup, QWidget *parent)
+    : OnboardingSubjectsPage(http, modals, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
 { }
 
-OnboardingSubjectsPage::OnboardingSubjectsPage(
-    DioClient &http, ConnectorSetupLauncher launchSetup, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,
+    std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
     , m_http(http)
+    , m_modals(modals)
     , m_launchSetup(std::move(launchSetup))
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
@@ -608,7 +610,7 @@ void OnboardingSubjectsPage::requestSetup(const QString &label, const QString &c
 QCoro::Task<void> OnboardingSubjectsPage::handleFde(QString label, QString category)
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    const std::optional<QString> tool = co_await askForTool(this, label);
+    const std::optional<QString> tool = co_await askForTool(&m_modals, this, label);
     if (!self || !tool)
         co_return;
     for (const subjectsstep::FdeNeed &need : std::as_const(m_fdeNeeds)) {

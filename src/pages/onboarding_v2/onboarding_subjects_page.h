@@ -20,6 +20,7 @@
 
 class DioClient;
 class KeyedTweens;
+class ModalHost;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
 
@@ -43,9 +44,11 @@ public:
     static constexpr int kCardChangeMs = 150;
     static constexpr int kDetailFadeMs = 200;
 
-    // The connections are read and made over `http`.
-    OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
-    OnboardingSubjectsPage(DioClient &http, ConnectorSetupLauncher launchSetup,
+    // The connections are read and made over `http`; the tool question
+    // opens on `modals`.
+    OnboardingSubjectsPage(
+        DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
+    OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,
         std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingSubjectsPage() override;
 
@@ -93,6 +96,7 @@ private:
     QWidget *proposalCard(const subjectsstep::ProposalEntry &entry, bool striped, QWidget *parent);
 
     DioClient &m_http;
+    ModalHost &m_modals;
     ConnectorSetupLauncher m_launchSetup;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;

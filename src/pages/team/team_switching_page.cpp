@@ -28,9 +28,10 @@ ElegantLabel *centred(const QString &text, TextRole role, QWidget *parent)
 }
 } // namespace
 
-TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMembership> team,
+TeamSwitchingPage::TeamSwitchingPage(ModalHost &modals, QString target, std::optional<SessionTeamMembership> team,
     TeamContextViewModel *teamContext, DashboardConfigViewModel *dashboardConfig, QWidget *parent)
     : QWidget(parent)
+    , m_modals(modals)
     , m_target(std::move(target))
     , m_teamContext(teamContext)
 {
@@ -138,7 +139,7 @@ void TeamSwitchingPage::stay()
 int TeamSwitchingPage::windowWidth() const
 {
     // The page is built before the router places it: read the main window.
-    if (QWidget *main = ModalHost::instance().window())
+    if (QWidget *main = m_modals.window())
         return main->width();
     return window() ? window()->width() : 0;
 }

@@ -8,6 +8,7 @@
 
 class DashboardConfigViewModel;
 class ElegantLabel;
+class ModalHost;
 class TeamContextViewModel;
 class TextActionButton;
 class TeamSwitchRun;
@@ -21,9 +22,10 @@ class TeamSwitchingPage : public QWidget
     Q_OBJECT
 
 public:
-    // dashboardConfig is the app-wide configuration that a switch resets.
-    TeamSwitchingPage(QString target, std::optional<SessionTeamMembership> team, TeamContextViewModel *teamContext,
-        DashboardConfigViewModel *dashboardConfig, QWidget *parent = nullptr);
+    // dashboardConfig is the app-wide configuration that a switch resets;
+    // `modals` knows the main window, whose width picks the home.
+    TeamSwitchingPage(ModalHost &modals, QString target, std::optional<SessionTeamMembership> team,
+        TeamContextViewModel *teamContext, DashboardConfigViewModel *dashboardConfig, QWidget *parent = nullptr);
     ~TeamSwitchingPage() override;
 
     TeamSwitchRun *run() const { return m_run; }
@@ -39,6 +41,7 @@ private:
     void stay();
     int windowWidth() const;
 
+    ModalHost &m_modals;
     QString m_target;
     QPointer<TeamContextViewModel> m_teamContext;
     TeamSwitchRun *m_run = nullptr;
