@@ -1,0 +1,323 @@
+// Memory across a session, the way a user's session goes: the client's own
+// start-up (its window, view and shell) against the stand-in service in a
+// process of its own, signed in through the login form, then walked through
+// the pages of the office, contacts, messages, social and ads, reports,
+// rules, personalization and settings families one after another, in
+// rounds. After each page and each round the event loop settles, the
+// deferred deletes run and freed memory goes back to the system
+// (malloc_trim), then the process's anonymous memory and the bytes malloc
+// holds in use are read.
+//
+// The first round builds what a session keeps (caches, fonts and glyphs,
+// the services the pages reach); from then on a round should keep nothing.
+// Goal: the anonymous memory at the end of the last round at most 1 MB over
+// its figure at the end of the first. The pages whose visits kept most over
+// the later rounds are printed, so a page that keeps something per visit
+// stands out.
+//
+// Work checks: the stand-in starts, the sign-in reaches the shell, every
+// page of every round opens at its own location and asks the stand-in for
+// something in the first round.
+//
+//     bench_page_rounds [rounds]      (default 5; a smoke run walks 2 rounds)
+#include "app/app_router.h"
+#include "app/app_view.h"
+#include "app/client_main.h"
+#include "app/main_window.h"
+#include "bench_support.h"
+#include "child_processes.h"
+#include "config/brand_config.h"
+#include "config/env_config.h"
+#include "platform/core/freed_memory.h"
+#include "services/storage/memory_secure_store.h"
+#include "shell/desktop_shell.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "widget_bench.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// One page of each kind a user opens in a working session, lists and hubs
+// of the families, in menu order.
+const char *const kPages[] = {
+    "/tasks",
+    "/calendar",
+    "/team",
+    "/goals",
+    "/projects",
+    "/notes",
+    "/contacts",
+    "/my-supporters",
+    "/messaging",
+    "/notifications",
+    "/configurations/whatsapp-templates",
+    "/your-activity",
+    "/analytics",
+    "/ads",
+    "/updates",
+    "/reviews",
+    "/audit",
+    "/reports/by-subject",
+    "/digests",
+    "/decisions",
+    "/strategies",
+    "/subjects",
+    "/profile",
+    "/settings/accounts",
+};
+
+struct Sample
+{
+    qint64 anonymousKb = 0; // smaps_rollup's Anonymous
+    qint64 inUseKb = 0; // malloc's bytes in use, its own mappings included
+    qint64 mappedKb = 0; // of which in blocks mapped on their own
+    qint64 arenaKb = 0; // what malloc's arenas hold from the system
+    int threads = 0;
+};
+
+int threadCount()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return 0;
+}
+
+std::optional<qint64> rollupKb(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray wanted = QByteArray(field) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(wanted))
+            return line.mid(wanted.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return std::nullopt;
+}
+
+// Runs the event loop for the given time.
+void settleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What stays once everything let go has gone: posted deletes run, freed
+// pages handed back.
+Sample sample()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return { rollupKb("Anonymous").value_or(-1), qint64((info.uordblks + info.hblkhd) / 1024),
+        qint64(info.hblkhd / 1024), qint64(info.arena / 1024), threadCount() };
+}
+
+template<typename T> T *visibleChild(const QWidget *root, const QString &name = {})
+{
+    if (!root)
+        return nullptr;
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        settleFor(10);
+    }
+    return true;
+}
+
+void type(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void pressEnter(QWidget *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &release);
+}
+
+// The requests the stand-in has logged since the last call.
+int requestsSince(QProcess &service)
+{
+    service.waitForReadyRead(0);
+    return int(service.readAllStandardOutput().count("request "));
+}
+
+double mb(qint64 kb)
+{
+    return double(kb) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool smoke = benchsupport::smoke();
+    // As the client's own start-up does, before any thread.
+    FreedMemory::keepThresholdsFixed();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
+    QApplication::setApplicationName(BrandConfig::appName());
+    const QStringList args = app.arguments();
+    const int rounds = smoke ? 2 : std::max(2, args.size() > 1 ? args.at(1).toInt() : 5);
+    // Long enough for a page's reads to be answered and drawn.
+    const int settleMs = smoke ? 150 : 600;
+    benchsupport::Verdicts verdicts;
+
+    const QString serviceExecutable
+        = QDir(app.applicationDirPath()).filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
+    if (!benchprocess::allBuilt({ serviceExecutable }, "bench_page_rounds"))
+        return 2;
+    QProcess service;
+    service.start(serviceExecutable, { QStringLiteral("--ephemeral"), QStringLiteral("--log-requests") });
+    QByteArray said;
+    while (!said.contains('\n') && service.waitForReadyRead(20'000))
+        said += service.readAllStandardOutput();
+    const auto host = [&said](const char *name) {
+        return QRegularExpression(QLatin1String(name) + QStringLiteral("=(\\S+)"))
+            .match(QString::fromUtf8(said))
+            .captured(1);
+    };
+    if (!verdicts.check("the stand-in started", !host("api").isEmpty()))
+        return verdicts.exitCode();
+    EnvConfig::overrideHostsForTesting({ host("api"), host("auth"), host("ai"), host("sm") });
+    SecureStore::setInstance(std::make_unique<MemorySecureStore>());
+
+    std::optional<ClientStartup> startup;
+    startup.emplace();
+    const bool login = waitFor(
+        [&] { return visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginEmailField")); }, 60'000);
+    if (!verdicts.check("the login form came up", login))
+        return verdicts.exitCode();
+    auto *email = visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginEmailField"));
+    auto *password = visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginPasswordField"));
+    email->lineEdit()->setFocus();
+    type(email->lineEdit(), QStringLiteral("owner@example.com"));
+    password->lineEdit()->setFocus();
+    type(password->lineEdit(), QStringLiteral("demo-password"));
+    pressEnter(password->lineEdit());
+    const bool signedIn
+        = waitFor([&] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }, 60'000);
+    if (!verdicts.check("the sign-in reached the shell", signedIn))
+        return verdicts.exitCode();
+    // The page the shell lands on, with its stream.
+    settleFor(smoke ? 500 : 3'000);
+    requestsSince(service);
+
+    AppRouter *router = startup->view()->router();
+    const Sample signedInSample = sample();
+    std::vector<Sample> ends;
+    // Per page, what its visits after the first round kept in use.
+    std::map<QString, qint64> keptKb;
+    bool everyPageOpened = true;
+    QStringList silent;
+    int asked = 0;
+    QString notOpened;
+    // In use after each page of each round, the round's start first: what a
+    // page's visit kept is how much more its point of the walk holds than a
+    // round before, beyond what the point before it grew.
+    std::vector<std::vector<qint64>> inUse;
+    for (int round = 0; round < rounds; ++round) {
+        inUse.push_back({ sample().inUseKb });
+        for (const char *page : kPages) {
+            const QString location = QString::fromLatin1(page);
+            router->go(location);
+            if (round == 0)
+                waitFor([&] { return (asked += requestsSince(service)) > 0; }, 3'000);
+            settleFor(settleMs);
+            if (router->currentLocation() != location && everyPageOpened) {
+                everyPageOpened = false;
+                notOpened = location + QStringLiteral(" showed ") + router->currentLocation();
+            }
+            if (round == 0 && asked == 0)
+                silent << location;
+            asked = 0;
+            requestsSince(service);
+            inUse.back().push_back(sample().inUseKb);
+        }
+        // A page of static text, so the last page goes too.
+        router->go(QStringLiteral("/profile/help"));
+        settleFor(settleMs);
+        ends.push_back(sample());
+        const Sample &end = ends.back();
+        std::printf("round %d: anonymous %6.1f MB, malloc in use %6.1f MB (%.1f MB in blocks of their own), arenas "
+                    "%6.1f MB, %d threads\n",
+            round + 1, mb(end.anonymousKb), mb(end.inUseKb), mb(end.mappedKb), mb(end.arenaKb), end.threads);
+        std::fflush(stdout);
+        if (round > 0) {
+            const std::vector<qint64> &now = inUse[size_t(round)];
+            const std::vector<qint64> &then = inUse[size_t(round) - 1];
+            for (size_t i = 1; i < now.size(); ++i)
+                keptKb[QString::fromLatin1(kPages[i - 1])] += (now[i] - then[i]) - (now[i - 1] - then[i - 1]);
+        }
+    }
+    verdicts.check("every page opened at its own location in every round", everyPageOpened);
+    if (!everyPageOpened)
+        std::printf("    %s\n", qPrintable(notOpened));
+    std::printf("pages that asked the stand-in for nothing on their first visit: %s\n",
+        silent.isEmpty() ? "none" : qPrintable(silent.join(QStringLiteral(", "))));
+    verdicts.check("every page asked the stand-in for something", silent.isEmpty());
+
+    std::vector<std::pair<qint64, QString>> byPage;
+    for (const auto &[location, kb] : keptKb)
+        byPage.emplace_back(kb, location);
+    std::sort(byPage.begin(), byPage.end(), std::greater<>());
+    std::printf("signed in: anonymous %.1f MB, malloc in use %.1f MB\n", mb(signedInSample.anonymousKb),
+        mb(signedInSample.inUseKb));
+    std::printf("kept in use by the visits of rounds 2 to %d (most first):", rounds);
+    for (size_t i = 0; i < std::min<size_t>(6, byPage.size()); ++i)
+        std::printf(" %s %+.0f kB;", qPrintable(byPage[i].second), double(byPage[i].first));
+    std::printf("\n");
+    const qint64 grownKb = ends.back().anonymousKb - ends.front().anonymousKb;
+    const qint64 grownInUseKb = ends.back().inUseKb - ends.front().inUseKb;
+    std::printf(
+        "rounds 2 to %d kept %+.2f MB anonymous, %+.2f MB malloc in use; round 1 took %+.1f MB over signed in\n",
+        rounds, mb(grownKb), mb(grownInUseKb), mb(ends.front().anonymousKb - signedInSample.anonymousKb));
+    verdicts.goal("rounds after the first keep under 1 MB in all", grownKb < 1024);
+
+    startup.reset();
+    service.kill();
+    service.waitForFinished(5'000);
+    return verdicts.exitCode();
+}
