@@ -264,7 +264,7 @@ int main(int argc, char *argv[])
             const QString location = QString::fromLatin1(page);
             router->go(location);
             if (round == 0)
-                waitFor([&] { return (asked += requestsSince(service)) > 0; }, 3'000);
+                waitFor([&] { return (asked += requestsSince(service)) > 0; }, 30'000);
             settleFor(settleMs);
             if (router->currentLocation() != location && everyPageOpened) {
                 everyPageOpened = false;
