@@ -268,6 +268,17 @@ protected:
         return page;
     }
 
+    // What the list's empty card says (nothing without one).
+    static QString emptyWords(MessagingPage *page)
+    {
+        auto *state = testsupport::shownChild<ElegantEmptyState>(page, QStringLiteral("pageFrameEmpty"));
+        QStringList texts;
+        if (state)
+            for (const ElegantLabel *label : state->findChildren<ElegantLabel *>())
+                texts.append(label->text());
+        return texts.join(u'|');
+    }
+
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
@@ -317,14 +328,7 @@ TEST_F(MessagingPageTest, UnsupportedPlatformsAreComingSoonInTheOrderPicked)
     MessagingPage *page = open();
     ASSERT_TRUE(waitUntil(
         [page] { return page->inbox()->conversations().size() == 9 && !page->inbox()->isLoadingConversations(); }));
-    const auto says = [page] {
-        auto *state = testsupport::shownChild<ElegantEmptyState>(page, QStringLiteral("pageFrameEmpty"));
-        QStringList texts;
-        if (state)
-            for (const ElegantLabel *label : state->findChildren<ElegantLabel *>())
-                texts.append(label->text());
-        return texts.join(u'|');
-    };
+    const auto says = [page] { return emptyWords(page); };
     struct Step
     {
         const char *toggle;

@@ -63,7 +63,7 @@ QDateTime parsedTime(const std::optional<QString> &text)
 }
 
 // What the empty card says: the unsupported platforms picked, in the order
-// they were picked, as coming soon; nothing while threads still come in.
+// they were picked, as coming soon; else that there are none.
 QString emptyWords(const DirectMessageInbox &inbox)
 {
     if (inbox.isUnsupportedSelected()) {
@@ -72,8 +72,6 @@ QString emptyWords(const DirectMessageInbox &inbox)
             labels.append(DirectMessageInbox::platformLabel(word));
         return labels.join(QStringLiteral(" and ")) + QStringLiteral(" messaging coming soon");
     }
-    if (inbox.isLoadingConversations())
-        return {};
     return QStringLiteral("No conversations yet");
 }
 
@@ -190,10 +188,7 @@ ListPageBase::Spec MessagingPage::spec(DirectMessageInbox *inbox, QWidget *heade
     // The inbox's own words (its account failure), with Retry.
     spec.failure.actionLabel = QStringLiteral("Retry");
     spec.empty = [inbox](const ListQuery &) -> QWidget * {
-        const QString words = emptyWords(*inbox);
-        if (words.isEmpty())
-            return new QWidget;
-        auto *empty = new ElegantEmptyState(kMessagesGlyph, words);
+        auto *empty = new ElegantEmptyState(kMessagesGlyph, emptyWords(*inbox));
         empty->setObjectName(QStringLiteral("messagingState"));
         return empty;
     };
