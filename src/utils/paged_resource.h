@@ -114,6 +114,17 @@ protected:
         detachTask(run(m_loader, PaginationParams { page, limit }, self, sequence), this, "loading a page of a list");
     }
     int rowCount() const override { return int(m_items.size()); }
+    // Puts rows in place of the loaded ones (what a held list's owner
+    // shows); true when they differ.
+    bool replaceItems(QList<T> items)
+    {
+        if constexpr (resource_detail::HasEquality<T>::value)
+            if (m_items == items)
+                return false;
+        m_items = std::move(items);
+        emit rowsReset();
+        return true;
+    }
     void dropValue() override
     {
         const bool had = !m_items.isEmpty();
@@ -165,6 +176,58 @@ private:
     qint64 m_pageSize;
     qint64 m_reportedLimit = 0;
     QList<T> m_items;
+};
+
+// A list that a model outside the page loads and holds (an inbox merging
+// several sources as each answers): its owner shows here what the model has
+// (the placeholder, the rows, or the failure in the model's words), and
+// every load the page asks for (the first, Retry, a pull) goes to `start`,
+// told whether it is the first. A list page draws it as its own rows.
+template<typename T> class HeldList : public PagedResource<T>
+{
+public:
+    using Start = std::function<void(bool first)>;
+
+    explicit HeldList(Start start, QObject *parent = nullptr)
+        : PagedResource<T>({}, {}, parent)
+        , m_start(std::move(start))
+    { }
+
+    // The model loads with nothing to show yet.
+    void showLoading()
+    {
+        if (this->state() == ResourceState::Loading)
+            return;
+        m_quiet = true;
+        this->load();
+        m_quiet = false;
+    }
+    void showRows(QList<T> rows)
+    {
+        const bool changed = this->replaceItems(std::move(rows));
+        this->settle(this->items().isEmpty(), changed);
+    }
+    // The failure in the model's own words (the card's only words), with Retry.
+    void showFailure(const QString &words)
+    {
+        this->dropValue();
+        this->settleFailed({ ResourceErrorKind::Other, std::nullopt, words, QString(), FriendlyErrorCta::Retry });
+    }
+
+protected:
+    void startPage(quint64 /*sequence*/, qint64 page) override
+    {
+        if (m_quiet || page > 1)
+            return;
+        const bool first = !m_started;
+        m_started = true;
+        m_start(first);
+    }
+
+private:
+    Start m_start;
+    bool m_quiet = false;
+    bool m_started = false;
 };
 
 namespace listreply {

@@ -137,6 +137,13 @@ void ResourceBase::settle(bool empty, bool valueChanged)
     setState(empty ? ResourceState::Empty : ResourceState::Ready, std::nullopt, false, valueChanged);
 }
 
+void ResourceBase::settleFailed(ResourceError error)
+{
+    ++m_sequence;
+    stopPolling();
+    setState(ResourceState::Error, std::move(error), false, false);
+}
+
 void ResourceBase::fail(quint64 sequence, const std::exception_ptr &error)
 {
     if (!isCurrent(sequence))

@@ -96,6 +96,9 @@ protected:
     void fail(quint64 sequence, const std::exception_ptr &error);
     // Shows a value set by hand: drops the loads on their way, keeps polling off.
     void settle(bool empty, bool valueChanged);
+    // Shows a failure already put into words (a model's own) as fail()
+    // does: drops the loads on their way, keeps polling off.
+    void settleFailed(ResourceError error);
 
 private:
     void begin(bool keepShown);

@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "messages_fixture.h"
+#include "page_test_helpers.h"
 #include "page_window.h"
 #include "pages/messages/messaging_page.h"
 #include "recording_ui_seams.h"
@@ -18,11 +19,14 @@
 #include "services/social/sm_account_service.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
-#include "theme/ui/centered_layouts.h"
+#include "theme/ui/app_scaffold.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
@@ -264,6 +268,17 @@ protected:
         return page;
     }
 
+    // What the list's empty card says (nothing without one).
+    static QString emptyWords(MessagingPage *page)
+    {
+        auto *state = testsupport::shownChild<ElegantEmptyState>(page, QStringLiteral("pageFrameEmpty"));
+        QStringList texts;
+        if (state)
+            for (const ElegantLabel *label : state->findChildren<ElegantLabel *>())
+                texts.append(label->text());
+        return texts.join(u'|');
+    }
+
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
@@ -282,7 +297,7 @@ TEST_F(MessagingPageTest, ShowsEveryAccountsThreadsAndOpensOne)
     // Instagram, Messenger and WhatsApp each bring their three threads.
     ASSERT_TRUE(waitUntil(
         [page] { return page->inbox()->conversations().size() == 9 && !page->inbox()->isLoadingConversations(); }));
-    auto *tile = page->findChild<TapArea *>(QStringLiteral("thread:t-mira"));
+    auto *tile = testsupport::shownChild<QWidget>(page, QStringLiteral("thread:t-mira"));
     ASSERT_TRUE(tile);
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_EQ(navigator.pushed.size(), 1);
@@ -296,10 +311,41 @@ TEST_F(MessagingPageTest, AFailedAccountLoadOffersRetry)
     MessagingPage *page = open();
     ASSERT_TRUE(waitUntil([page] { return page->inbox()->error().has_value(); }));
     EXPECT_EQ(*page->inbox()->error(), "Failed to load accounts");
-    auto *retry = page->findChild<QWidget *>(QStringLiteral("messagingRetry"));
-    ASSERT_TRUE(retry);
-    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return testsupport::shownChild<FriendlyErrorView>(page, "friendlyErrorView"); }));
+    auto *failure = testsupport::shownChild<FriendlyErrorView>(page, "friendlyErrorView");
+    EXPECT_EQ(failure->error().title, "Failed to load accounts");
+    ASSERT_TRUE(failure->button());
+    EXPECT_EQ(failure->button()->text(), "Retry");
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->inbox()->error() && !page->inbox()->conversations().isEmpty(); }));
+}
+
+// Picking only platforms the inbox cannot read yet says they are coming
+// soon, by their labels in the order picked; each further pick says it
+// again, and a pick that can be read shows its threads.
+TEST_F(MessagingPageTest, UnsupportedPlatformsAreComingSoonInTheOrderPicked)
+{
+    MessagingPage *page = open();
+    ASSERT_TRUE(waitUntil(
+        [page] { return page->inbox()->conversations().size() == 9 && !page->inbox()->isLoadingConversations(); }));
+    const auto says = [page] { return emptyWords(page); };
+    struct Step
+    {
+        const char *toggle;
+        const char *says;
+    };
+    for (const Step &step : { Step { "TELEGRAM", "Telegram messaging coming soon" },
+             Step { "TWITTER", "Telegram and Twitter messaging coming soon" },
+             Step { "TELEGRAM", "Twitter messaging coming soon" } }) {
+        SCOPED_TRACE(step.toggle);
+        page->inbox()->togglePlatform(QString::fromLatin1(step.toggle));
+        ASSERT_TRUE(waitUntil([&] { return says() == QLatin1String(step.says); })) << says().toStdString();
+    }
+    page->inbox()->togglePlatform(QStringLiteral("TWITTER"));
+    page->inbox()->togglePlatform(QStringLiteral("WHATSAPP"));
+    ASSERT_TRUE(waitUntil([page] { return !page->inbox()->isLoadingConversations(); }));
+    EXPECT_TRUE(says().isEmpty());
+    EXPECT_EQ(page->items().size(), 3) << "WhatsApp's threads";
 }
 
 // The assistant is told the threads the filters show, on the inbox's own
@@ -341,7 +387,7 @@ TEST_F(MessagingPageTest, TellsTheAssistantTheShownThreadsAndReloadsOnF5)
     for (const QJsonValue &entry : module.envelope.value("conversations").toArray())
         EXPECT_EQ(entry.toObject().value("platform").toString().toUpper(), "INSTAGRAM");
 
-    auto *room = testsupport::shownChild<ComposerRoom>(page, QStringLiteral("composerRoom"));
+    auto *room = testsupport::shownChild<QWidget>(page, QStringLiteral("listComposerRoom"));
     ASSERT_TRUE(room);
     EXPECT_EQ(room->height(), 160) << "the room kept before the composer is measured";
     EXPECT_EQ(page->frame()->shownKeys().last(), "end:composerRoom");
@@ -355,7 +401,7 @@ TEST_F(MessagingPageTest, TellsTheAssistantTheShownThreadsAndReloadsOnF5)
     const qsizetype first = accountReads();
     ASSERT_GT(first, 0);
     // Where the pull sits: the frame's scroll area.
-    auto *list = page->frame()->findChild<QScrollArea *>();
+    auto *list = page->frame()->scaffold()->findChild<QScrollArea *>();
     ASSERT_TRUE(list);
     // The reloads keep the platform picked: Instagram's threads come again.
     const auto reloaded = [page] {

@@ -1,12 +1,15 @@
 #include "async_wait.h"
 #include "manual_kit_timers.h"
 #include "page_context_support.h"
+#include "page_test_helpers.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "services/http/http_types.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -217,6 +220,66 @@ TEST_F(ListPageTest, FirstPageShowsSkeletonRowsAndAFailureStaysAnError)
         delete page;
         page = nullptr;
     }
+}
+
+// A list that a model outside the page holds: the page asks the model for
+// the first load and again on Retry and on F5, and shows what the model
+// shows: the placeholders, the rows, the failure in the model's own words,
+// and an empty card built again when what it says changes.
+TEST_F(ListPageTest, AHeldListShowsWhatItsModelHoldsAndAsksItToLoad)
+{
+    QList<bool> starts;
+    auto *held = new HeldList<Row>([&starts](bool first) { starts.append(first); });
+    QString emptyWords = QStringLiteral("Nothing yet");
+    ListPageBase::Spec spec;
+    spec.title = QStringLiteral("Held");
+    spec.pullToRefresh = true;
+    spec.skeletonRows = 2;
+    spec.failure.actionLabel = QStringLiteral("Retry");
+    spec.empty = [&emptyWords](const ListQuery &) -> QWidget * { return new QLabel(emptyWords); };
+    spec.emptyPrint = [&emptyWords] { return emptyWords.toUtf8(); };
+    ListPage<Row>::Rows shown;
+    shown.id = [](const Row &row) { return row.id; };
+    shown.row = [](const Row &row, ListRowState) { return new QLabel(row.name); };
+    page = new ListPage<Row>(context, spec, shown, held, &window);
+    page->resize(window.size());
+    page->show();
+    EXPECT_EQ(starts, QList<bool> { true });
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:loading" });
+    EXPECT_EQ(shimmerRows(), 2);
+
+    held->showRows(rows({ "a", "b" }));
+    EXPECT_EQ(rowKeys(), QStringList({ "row:a", "row:b" }));
+    EXPECT_EQ(page->items().size(), 2);
+
+    held->showFailure(QStringLiteral("Failed to load things"));
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" });
+    auto *failure = page->findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(failure && failure->button());
+    EXPECT_EQ(failure->error().title, "Failed to load things");
+    EXPECT_EQ(failure->button()->text(), "Retry");
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
+    EXPECT_EQ(starts, QList<bool>({ true, false })) << "Retry asks the model again";
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:loading" });
+
+    held->showRows({});
+    auto emptyText = [this] {
+        auto *label = testsupport::shownChild<QLabel>(page, QStringLiteral("pageFrameEmpty"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(emptyText(), "Nothing yet");
+    emptyWords = QStringLiteral("Coming soon");
+    held->showRows({});
+    page->frame()->refresh();
+    EXPECT_EQ(emptyText(), "Coming soon") << "an empty card whose words changed is built again";
+
+    held->showRows(rows({ "c" }));
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    EXPECT_EQ(starts, QList<bool>({ true, false, false })) << "F5 asks the model again";
+    EXPECT_EQ(rowKeys(), QStringList { "row:c" }) << "the rows stay until the model shows otherwise";
+    held->showLoading();
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:loading" });
+    EXPECT_EQ(starts.size(), 3) << "showing the model's loading asks it for nothing";
 }
 
 // F5, Ctrl+R and a wheel pull past the top ask for page 1 again while the

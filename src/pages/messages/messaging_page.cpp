@@ -4,9 +4,6 @@
 #include "services/messaging/direct_message_thread.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
-#include "theme/ui/button.h"
-#include "theme/ui/centered_layouts.h"
-#include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -14,16 +11,12 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
-#include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
-#include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
-#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -33,7 +26,6 @@
 
 namespace {
 
-constexpr char32_t kErrorGlyph = 0xE03A;
 constexpr char32_t kMessagesGlyph = 0xE116;
 
 QString component(const QString &value)
@@ -70,23 +62,110 @@ QDateTime parsedTime(const std::optional<QString> &text)
     return parsed;
 }
 
-// The pull's own wait: the skeleton shows the reload's progress instead.
-QCoro::Task<void> nothingToWait()
+// What the empty card says: the unsupported platforms picked, in the order
+// they were picked, as coming soon; else that there are none.
+QString emptyWords(const DirectMessageInbox &inbox)
 {
-    co_return;
+    if (inbox.isUnsupportedSelected()) {
+        QStringList labels;
+        for (const QString &word : inbox.selectedPlatforms())
+            labels.append(DirectMessageInbox::platformLabel(word));
+        return labels.join(QStringLiteral(" and ")) + QStringLiteral(" messaging coming soon");
+    }
+    return QStringLiteral("No conversations yet");
+}
+
+QWidget *threadTile(const SocialConversation &thread, const DirectMessageInbox &inbox, const QDateTime &now)
+{
+    const bool unread = thread.unreadCount > 0;
+    auto *tile = new QWidget;
+    tile->setObjectName(QStringLiteral("thread:") + thread.id);
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(12);
+    const QString name = thread.displayName();
+    row->addWidget(
+        new LetterAvatar(name, 22, LetterAvatar::accentLook(QColor::fromRgba(dmthread::kAccentRgb))), 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(6);
+    auto *title = kit::text(TextRole::BodyLarge, name, {}, unread ? 700 : 500);
+    title->setObjectName(QStringLiteral("threadName"));
+    title->setMaxLines(1);
+    first->addWidget(title, 1);
+    if (inbox.selectedPlatforms().size() != 1)
+        if (QLabel *icon = platformIcon(thread.platform, 13)) {
+            icon->setObjectName(QStringLiteral("threadPlatformIcon"));
+            first->addWidget(icon);
+        }
+    const QDateTime time = parsedTime(thread.updatedTime);
+    if (time.isValid())
+        first->addWidget(kit::text(
+            TextRole::LabelSmall, MessagingPage::relativeTime(time, now), [] { return AppTheme::txtSecondary(); }));
+    column->addLayout(first);
+    if (const std::optional<QString> account = inbox.resolveAccountLabel(thread)) {
+        auto *on = kit::text(TextRole::LabelSmall, QStringLiteral("on ") + *account, [] {
+            QColor c = AppTheme::txtSecondary();
+            c.setAlphaF(0.7);
+            return c;
+        });
+        on->setMaxLines(1);
+        column->addWidget(on);
+    }
+    auto *last = new QHBoxLayout;
+    const QString snippet
+        = thread.snippet && !thread.snippet->isEmpty() ? *thread.snippet : QStringLiteral("No messages yet");
+    auto *text = kit::text(TextRole::BodyMedium, snippet,
+        unread ? std::function<QColor()>([] { return AppTheme::txtPrimary(); })
+               : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
+        unread ? 600 : 400);
+    text->setObjectName(QStringLiteral("threadSnippet"));
+    text->setMaxLines(1);
+    last->addWidget(text, 1);
+    if (unread) {
+        auto *pill = new ElegantToneChip(QString::number(thread.unreadCount), ElegantTone::Warning, false);
+        pill->setObjectName(QStringLiteral("threadUnread"));
+        last->addWidget(pill);
+    }
+    column->addLayout(last);
+    row->addLayout(column, 1);
+    return tile;
 }
 
 } // namespace
 
 MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inbox, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
+    : MessagingPage(context, inbox, new QWidget, parent)
+{ }
+
+MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inbox, QWidget *header, QWidget *parent)
+    : ListPage<SocialConversation>(context, spec(inbox, header), rows(context, inbox), held(inbox), parent)
     , m_inbox(inbox)
 {
     setObjectName(QStringLiteral("messagingPage"));
     m_inbox->setParent(this);
+    m_held = static_cast<HeldList<SocialConversation> *>(resource());
+    m_controls = header->findChild<ElegantListControls *>(QStringLiteral("messagingFilters"));
+    connect(m_inbox, &DirectMessageInbox::changed, this, &MessagingPage::follow);
+    follow();
+    m_screen = std::make_unique<ScreenContextRegistrar>(
+        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/messaging"));
+}
 
-    auto *header = new QWidget;
+MessagingPage::~MessagingPage() = default;
+
+HeldList<SocialConversation> *MessagingPage::held(DirectMessageInbox *inbox)
+{
+    return new HeldList<SocialConversation>([inbox](bool first) {
+        // The first load keeps what the inbox holds; Retry and a pull start
+        // again from the accounts.
+        detachTask(inbox->loadAccounts(!first), inbox, "loading the direct messages");
+    });
+}
+
+ListPageBase::Spec MessagingPage::spec(DirectMessageInbox *inbox, QWidget *header)
+{
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -97,109 +176,69 @@ MessagingPage::MessagingPage(const PageContext &context, DirectMessageInbox *inb
         TextRole::BodyMedium, QStringLiteral("Direct messages across your connected accounts"),
         [] { return AppTheme::txtSecondary(); }, 300);
     column->addWidget(subtitle);
-    m_controls = new ElegantListControls({});
-    m_controls->setObjectName(QStringLiteral("messagingFilters"));
-    column->addWidget(m_controls);
+    auto *controls = new ElegantListControls({});
+    controls->setObjectName(QStringLiteral("messagingFilters"));
+    column->addWidget(controls);
 
-    PageFrameSpec spec;
+    Spec spec;
     spec.title = QStringLiteral("Messaging");
-    spec.header = header;
-    spec.content = [this] {
-        QList<KeyedColumn::Entry> entries;
-        const auto add = [&entries](const QString &key, QByteArray print, std::function<QWidget *()> build) {
-            entries.append({ key, std::move(print), [build](QWidget *) { return build(); }, {} });
-        };
-        if (m_inbox->isLoadingAccounts() || (m_inbox->isLoadingConversations() && m_inbox->conversations().isEmpty())) {
-            add(QStringLiteral("state:loading"), {}, [] {
-                auto *skeleton = new QWidget;
-                skeleton->setObjectName(QStringLiteral("messagingSkeleton"));
-                auto *rows = new QVBoxLayout(skeleton);
-                rows->setContentsMargins(0, 0, 0, 0);
-                for (int i = 0; i < 6; ++i)
-                    rows->addWidget(new ShimmerListItem(2));
-                return skeleton;
-            });
-            return entries;
-        }
-        if (m_inbox->error()) {
-            const QString error = *m_inbox->error();
-            add(QStringLiteral("state:error"), error.toUtf8(), [this, error] {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("messagingError"));
-                auto *rows = new QVBoxLayout(box);
-                rows->addWidget(new ElegantEmptyState(kErrorGlyph, error), 0, Qt::AlignHCenter);
-                QPointer<MessagingPage> self(this);
-                auto *retry = new TextActionButton(QStringLiteral("Retry"), [self] {
-                    if (self)
-                        self->refresh();
-                });
-                retry->setObjectName(QStringLiteral("messagingRetry"));
-                rows->addWidget(retry, 0, Qt::AlignHCenter);
-                return box;
-            });
-            return entries;
-        }
-        if (m_inbox->isUnsupportedSelected()) {
-            QStringList labels;
-            for (const QString &word : m_inbox->selectedPlatforms())
-                labels.append(DirectMessageInbox::platformLabel(word));
-            const QString text = labels.join(QStringLiteral(" and ")) + QStringLiteral(" messaging coming soon");
-            add(QStringLiteral("state:soon"), text.toUtf8(), [this, text] { return state(kMessagesGlyph, text); });
-            return entries;
-        }
-        const QList<SocialConversation> shown = m_inbox->filteredConversations();
-        if (shown.isEmpty()) {
-            add(QStringLiteral("state:empty"), {},
-                [this] { return state(kMessagesGlyph, QStringLiteral("No conversations yet")); });
-            return entries;
-        }
-        const int platforms = static_cast<int>(m_inbox->selectedPlatforms().size());
-        for (const SocialConversation &thread : shown) {
-            QByteArray print = (thread.snippet.value_or(QString()) + u'|' + thread.updatedTime.value_or(QString())
-                + u'|' + QString::number(thread.unreadCount) + u'|' + QString::number(platforms != 1) + u'|'
-                + m_inbox->resolveAccountLabel(thread).value_or(QString()))
-                                   .toUtf8();
-            add(QStringLiteral("thread:") + DirectMessageInbox::threadKey(thread) + u'/' + thread.id, print,
-                [this, thread] { return tile(thread); });
-        }
-        // The floating composer never covers the last thread.
-        add(QStringLiteral("end:composerRoom"), {}, [] { return new ComposerRoom; });
-        return entries;
+    spec.intro = header;
+    spec.skeletonRows = 6;
+    spec.skeletonRow = [] { return new ShimmerListItem(2); };
+    // The inbox's own words (its account failure), with Retry.
+    spec.failure.actionLabel = QStringLiteral("Retry");
+    spec.empty = [inbox](const ListQuery &) -> QWidget * {
+        auto *empty = new ElegantEmptyState(kMessagesGlyph, emptyWords(*inbox));
+        empty->setObjectName(QStringLiteral("messagingState"));
+        return empty;
     };
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
-
-    connect(m_inbox, &DirectMessageInbox::changed, this, &MessagingPage::redraw);
-    redraw();
-    m_screen = std::make_unique<ScreenContextRegistrar>(
-        this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/messaging"));
-    detachTask(m_inbox->loadAccounts(), m_inbox, "loading the direct messages");
+    spec.emptyPrint = [inbox] { return emptyWords(*inbox).toUtf8(); };
+    spec.pullToRefresh = true;
+    spec.composerRoom = true;
+    return spec;
 }
 
-MessagingPage::~MessagingPage() = default;
+ListPage<SocialConversation>::Rows MessagingPage::rows(const PageContext &context, DirectMessageInbox *inbox)
+{
+    Rows rows;
+    rows.id = [](const SocialConversation &thread) { return DirectMessageInbox::threadKey(thread) + u'/' + thread.id; };
+    rows.fingerprint = [inbox](const SocialConversation &thread) {
+        const bool icons = inbox->selectedPlatforms().size() != 1;
+        return (thread.snippet.value_or(QString()) + u'|' + thread.updatedTime.value_or(QString()) + u'|'
+            + QString::number(thread.unreadCount) + u'|' + QString::number(icons) + u'|'
+            + inbox->resolveAccountLabel(thread).value_or(QString()))
+            .toUtf8();
+    };
+    rows.row = [inbox, &context](const SocialConversation &thread, ListRowState) {
+        return threadTile(thread, *inbox, context.now());
+    };
+    // The thread id is the service's: one that cannot be a segment opens nothing.
+    rows.detailLocation = [](const SocialConversation &thread) -> std::optional<QString> {
+        if (!pathsegment::usable(thread.id))
+            return std::nullopt;
+        return threadLocation(thread);
+    };
+    return rows;
+}
 
 void MessagingPage::refresh()
 {
-    detachTask(m_inbox->loadAccounts(true), m_inbox, "reloading the direct messages");
+    m_held->reload();
 }
 
-void MessagingPage::showEvent(QShowEvent *event)
+void MessagingPage::follow()
 {
-    QWidget::showEvent(event);
-    // The frame may have changed its layout (and its scroll area) first.
-    PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
-        refresh();
-        return nothingToWait();
-    });
-}
-
-void MessagingPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (isVisible())
-        PullToRefresh::attachToScrollOf(m_frame, m_pull, [this] {
-            refresh();
-            return nothingToWait();
-        });
+    if (m_inbox->isLoadingAccounts())
+        m_held->showLoading();
+    else if (m_inbox->error())
+        m_held->showFailure(*m_inbox->error());
+    else if (m_inbox->isLoadingConversations() && m_inbox->conversations().isEmpty())
+        m_held->showLoading();
+    else
+        m_held->showRows(
+            m_inbox->isUnsupportedSelected() ? QList<SocialConversation> {} : m_inbox->filteredConversations());
+    showFilters();
+    frame()->refresh();
 }
 
 QJsonObject MessagingPage::serialize(const SocialConversation &thread)
@@ -237,7 +276,7 @@ std::optional<ScreenSnapshot> MessagingPage::buildScreenSnapshot() const
     return ContextualListView::buildFrom(config, shown, &MessagingPage::serialize, m_context.now().toUTC());
 }
 
-void MessagingPage::redraw()
+void MessagingPage::showFilters()
 {
     QPointer<DirectMessageInbox> inbox(m_inbox);
     ListControlsDropdown<QString> platforms;
@@ -271,85 +310,6 @@ void MessagingPage::redraw()
             inbox->toggleAccount(key);
     };
     m_controls->setFilters({ platforms.pill(), accounts.pill() });
-    m_frame->refresh();
-}
-
-QWidget *MessagingPage::state(char32_t glyph, const QString &text) const
-{
-    auto *empty = new ElegantEmptyState(glyph, text);
-    empty->setObjectName(QStringLiteral("messagingState"));
-    return empty;
-}
-
-QWidget *MessagingPage::tile(const SocialConversation &thread)
-{
-    const bool unread = thread.unreadCount > 0;
-    auto *tap = new TapArea;
-    tap->setObjectName(QStringLiteral("thread:") + thread.id);
-    tap->setCursor(Qt::PointingHandCursor);
-    auto *row = new QHBoxLayout(tap);
-    row->setContentsMargins(4, 8, 4, 8);
-    row->setSpacing(12);
-    const QString name = thread.displayName();
-    row->addWidget(
-        new LetterAvatar(name, 22, LetterAvatar::accentLook(QColor::fromRgba(dmthread::kAccentRgb))), 0, Qt::AlignTop);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(6);
-    auto *title = kit::text(TextRole::BodyLarge, name, {}, unread ? 700 : 500);
-    title->setObjectName(QStringLiteral("threadName"));
-    title->setMaxLines(1);
-    first->addWidget(title, 1);
-    if (m_inbox->selectedPlatforms().size() != 1)
-        if (QLabel *icon = platformIcon(thread.platform, 13)) {
-            icon->setObjectName(QStringLiteral("threadPlatformIcon"));
-            first->addWidget(icon);
-        }
-    const QDateTime time = parsedTime(thread.updatedTime);
-    if (time.isValid())
-        first->addWidget(kit::text(
-            TextRole::LabelSmall, relativeTime(time, m_context.now()), [] { return AppTheme::txtSecondary(); }));
-    column->addLayout(first);
-    if (const std::optional<QString> account = m_inbox->resolveAccountLabel(thread)) {
-        auto *on = kit::text(TextRole::LabelSmall, QStringLiteral("on ") + *account, [] {
-            QColor c = AppTheme::txtSecondary();
-            c.setAlphaF(0.7);
-            return c;
-        });
-        on->setMaxLines(1);
-        column->addWidget(on);
-    }
-    auto *last = new QHBoxLayout;
-    const QString snippet
-        = thread.snippet && !thread.snippet->isEmpty() ? *thread.snippet : QStringLiteral("No messages yet");
-    auto *text = kit::text(TextRole::BodyMedium, snippet,
-        unread ? std::function<QColor()>([] { return AppTheme::txtPrimary(); })
-               : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
-        unread ? 600 : 400);
-    text->setObjectName(QStringLiteral("threadSnippet"));
-    text->setMaxLines(1);
-    last->addWidget(text, 1);
-    if (unread) {
-        auto *pill = new ElegantToneChip(QString::number(thread.unreadCount), ElegantTone::Warning, false);
-        pill->setObjectName(QStringLiteral("threadUnread"));
-        last->addWidget(pill);
-    }
-    column->addLayout(last);
-    row->addLayout(column, 1);
-    QPointer<MessagingPage> self(this);
-    tap->setOnTap([self, thread] {
-        if (self)
-            self->openThread(thread);
-    });
-    return tap;
-}
-
-void MessagingPage::openThread(const SocialConversation &thread)
-{
-    // The thread id is the service's: one that cannot be a segment opens nothing.
-    if (m_context.navigator && pathsegment::usable(thread.id))
-        m_context.navigator->push(threadLocation(thread));
 }
 
 QString MessagingPage::threadLocation(const SocialConversation &thread)

@@ -2,28 +2,24 @@
 
 #include "models/screen_snapshot.h"
 #include "models/social_dm_message.h"
-#include "theme/ui/keyed_column.h"
-#include "widgets/page/page_context.h"
+#include "widgets/page/list_page.h"
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
 class DirectMessageInbox;
 class ElegantListControls;
-class PageFrame;
-class PullToRefresh;
 class ScreenContextRegistrar;
 
 // The direct-message inbox: one list of the threads of every connected
 // Messenger, Instagram and WhatsApp account, newest first, with a platform
-// and an account filter; a thread opens on its own page. A wheel pull past
-// the top, F5 or Ctrl+R loads the accounts and threads again; the assistant
-// is told the threads the filters show ("messaging.list").
-class MessagingPage : public QWidget
+// and an account filter; a thread opens on its own page. The inbox loads
+// and holds the threads, the list draws them. A wheel pull past the top, F5
+// or Ctrl+R loads the accounts and threads again; the assistant is told the
+// threads the filters show ("messaging.list").
+class MessagingPage : public ListPage<SocialConversation>
 {
     Q_OBJECT
 
@@ -33,7 +29,6 @@ public:
     ~MessagingPage() override;
 
     DirectMessageInbox *inbox() const { return m_inbox; }
-    PageFrame *frame() const { return m_frame; }
     // "Just now", "5m ago", "3h ago", "2d ago", else "05 Mar".
     static QString relativeTime(const QDateTime &time, const QDateTime &now);
     // The thread's own page, every value one encoded component.
@@ -47,22 +42,18 @@ public:
     // Starts again from the accounts, as Retry does.
     void refresh();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
+    MessagingPage(const PageContext &context, DirectMessageInbox *inbox, QWidget *header, QWidget *parent);
+    static Spec spec(DirectMessageInbox *inbox, QWidget *header);
+    static Rows rows(const PageContext &context, DirectMessageInbox *inbox);
+    static HeldList<SocialConversation> *held(DirectMessageInbox *inbox);
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;
-    void redraw();
-    void openThread(const SocialConversation &thread);
-    QWidget *tile(const SocialConversation &thread);
-    QWidget *state(char32_t glyph, const QString &text) const;
+    // The list and the filter pills as the inbox has them now.
+    void follow();
+    void showFilters();
 
-    const PageContext &m_context;
     DirectMessageInbox *m_inbox;
-    PageFrame *m_frame = nullptr;
+    HeldList<SocialConversation> *m_held = nullptr;
     ElegantListControls *m_controls = nullptr;
-    // Lives on the frame's scroll area, which a change of layout replaces.
-    QPointer<PullToRefresh> m_pull;
     std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

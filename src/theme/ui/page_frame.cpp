@@ -238,7 +238,8 @@ std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
     }
     case ResourceState::Empty: {
         auto build = look.empty;
-        return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:empty"), {},
+        return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:empty"),
+            look.emptyPrint ? look.emptyPrint() : QByteArray(),
             [build](QWidget *) {
                 return namedState(build ? build() : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet")),
                     "pageFrameEmpty");
@@ -253,7 +254,7 @@ std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
 
 QList<KeyedColumn::Entry> PageFrame::entries() const
 {
-    const ResourceStateLook look { m_spec.skeleton, m_spec.empty, m_spec.failure, m_spec.notFound };
+    const ResourceStateLook look { m_spec.skeleton, m_spec.empty, m_spec.failure, m_spec.notFound, m_spec.emptyPrint };
     if (std::optional<QList<KeyedColumn::Entry>> rows = resourceStateRows(m_resource, look))
         return *rows;
     return m_spec.content ? m_spec.content() : QList<KeyedColumn::Entry> {};

@@ -57,6 +57,9 @@ struct PageFrameSpec
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
     std::function<QWidget *()> empty;
+    // What that card is drawn from, when it can differ from one empty answer
+    // to the next (a changed print builds it again).
+    std::function<QByteArray()> emptyPrint;
     // The failure card in the page's own words (the page names what it
     // could not load).
     PageFailureWords failure;

@@ -21,6 +21,9 @@ struct ResourceStateLook
     PageFailureWords failure;
     // A record the service says is not there (404).
     std::optional<PageFailureWords> notFound;
+    // What the empty card is drawn from, when it can differ from one empty
+    // answer to the next: a changed print builds it again.
+    std::function<QByteArray()> emptyPrint;
 };
 
 // The rows standing for the resource's state, keyed "<prefix>state:…": its

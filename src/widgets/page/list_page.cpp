@@ -265,6 +265,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.empty = [this]() -> QWidget * {
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
     };
+    frame.emptyPrint = m_spec.emptyPrint;
     frame.content = [this] { return contentEntries(); };
     frame.failure = m_spec.failure;
     frame.notFound = m_spec.notFound;

@@ -125,6 +125,9 @@ public:
         QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
         std::function<QWidget *(const ListQuery &)> empty;
+        // What that card is drawn from beyond the query, when the page's own
+        // state can change it (a changed print builds it again).
+        std::function<QByteArray()> emptyPrint;
         // The failure card in the page's own words (else the translated
         // ones), and for a list the service says is not there (404).
         PageFailureWords failure;
@@ -311,6 +314,17 @@ public:
                         ListQuery query) { return readReply(fetchReply, read, list, params, std::move(query)); };
         m_resource = new PagedResource<T>(
             [this, fetch](PaginationParams params) { return fetch(params, query()); }, { {}, m_rows.pageSize }, this);
+        attach(m_resource);
+    }
+
+    // Over rows a model outside the page loads and holds (a HeldList): they
+    // come from `source`, which the page takes over; `rows.fetch` is unused.
+    ListPage(const PageContext &context, Spec spec, Rows rows, PagedResource<T> *source, QWidget *parent = nullptr)
+        : ListPageBase(context, std::move(spec), parent)
+        , m_rows(std::move(rows))
+        , m_resource(source)
+    {
+        source->setParent(this);
         attach(m_resource);
     }
 
