@@ -10,6 +10,7 @@
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 
