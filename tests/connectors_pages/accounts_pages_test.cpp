@@ -11,6 +11,8 @@
 #include "shown_labels.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/oauth/oauth_asset_picker_sheet.h"
@@ -150,6 +152,40 @@ TEST_F(AccountsPageTest, EachHealthIssueShowsItsToneAndItsFix)
     QTest::mouseClick(reconnect, Qt::LeftButton, {}, reconnect->rect().center());
     ASSERT_TRUE(waitUntil([this] { return !connects.isEmpty(); }));
     EXPECT_EQ(connects, QStringList({ "facebook/meta_instagram" }));
+}
+
+// Until the first read answers the page shows its heading and a ring, and
+// no catalogue; reads that fail count as nothing connected, so the page
+// never shows a failure: every section then offers Connect.
+TEST_F(AccountsPageTest, TheFirstReadShowsTheHeadingAndARingAndFailedReadsShowNothingConnected)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails ? "every read fails" : "the reads answer");
+        if (fails)
+            for (const auto &[host, path] : { std::pair { fake::Host::Auth, "/oauth/connections" },
+                     std::pair { fake::Host::Auth, "/oauth/product-connections" },
+                     std::pair { fake::Host::Api, "/bios/connections/health-issues" } })
+                service->fault(host, "GET", QString::fromLatin1(path), { .status = 500 });
+        auto *page = open(new AccountsConnectionsPage(context, PreferenceStore::instance()));
+        EXPECT_EQ(page->snapshot()->state(), ResourceState::Loading);
+        // Before the loop turns: what the frame holds now, about to show.
+        auto *loading = page->findChild<QWidget *>("pageFrameSkeleton");
+        ASSERT_TRUE(loading);
+        EXPECT_TRUE(showsLabel(loading, "Connected Accounts"));
+        EXPECT_TRUE(loading->findChild<CircularLoader *>());
+        EXPECT_FALSE(page->findChild<QWidget *>("viewModeControl"));
+
+        ASSERT_TRUE(waitUntil(
+            [page] { return page->snapshot()->state() == ResourceState::Ready && shown(page, "viewModeControl"); }));
+        EXPECT_FALSE(shown(page, "pageFrameSkeleton"));
+        EXPECT_EQ(page->findChild<FriendlyErrorView *>(), nullptr);
+        EXPECT_EQ(page->sectionKeys(), connectorcatalog::functionOrder());
+        if (fails) {
+            EXPECT_FALSE(shown(page, "healthIssuesCard"));
+            EXPECT_TRUE(shown(shown(page, "actions:meta_facebook"), "connect"));
+        }
+        delete page;
+    }
 }
 
 TEST_F(AccountsPageTest, ATrackedWizardsSuccessOpensTheFirstWatchSettings)

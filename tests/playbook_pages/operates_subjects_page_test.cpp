@@ -3,12 +3,17 @@
 #include "pages/playbooks/operates_dialogs.h"
 #include "pages/playbooks/operates_subjects_page.h"
 #include "playbook_pages_fixture.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace testsupport;
 
@@ -105,9 +110,11 @@ TEST_F(OperatesSubjectsTest, ListsTheGroupsAndEnablesReloadOnceLoaded)
     auto *page = openLoaded();
     EXPECT_TRUE(page->reloadAction()->isEnabled());
     EXPECT_EQ(page->frame()->shownKeys(),
-        QStringList({ "label:OTHER", "row:subject-sales", "add:OTHER", "label:ORGANIZATION", "row:subject-1",
-            "row:subject-marina", "add:ORGANIZATION", "label:FARM", "row:subject-hill", "row:subject-orchard",
-            "add:FARM", "label:REGION", "row:subject-ward", "add:REGION" }));
+        QStringList(
+            { "subjects:label:OTHER", "subjects:row:subject-sales", "subjects:add:OTHER", "subjects:label:ORGANIZATION",
+                "subjects:row:subject-1", "subjects:row:subject-marina", "subjects:add:ORGANIZATION",
+                "subjects:label:FARM", "subjects:row:subject-hill", "subjects:row:subject-orchard", "subjects:add:FARM",
+                "subjects:label:REGION", "subjects:row:subject-ward", "subjects:add:REGION" }));
     EXPECT_TRUE(shows("BRANCHES"));
     EXPECT_TRUE(shows("CONSTITUENCIES"));
 }
@@ -234,4 +241,60 @@ TEST_F(OperatesSubjectsTest, OnlyTheNewestOfOverlappingListReadsApplies)
     ASSERT_TRUE(waitUntil([done] { return *done == 2; }));
     ASSERT_EQ(scope.available().size(), 1);
     EXPECT_EQ(scope.available().at(0).id, "new");
+}
+
+// As a user does it: the pencil opens the name in place, typed keys and
+// Return rename it, and the bin asks first, Escape keeping the subject.
+TEST_F(OperatesSubjectsTest, AUserRenamesByTypingAndEscapeOnTheQuestionKeepsTheSubject)
+{
+    openLoaded();
+    auto *row = shown<QWidget>("subjectRow:subject-1");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChild<QWidget *>("subjectRename"), Qt::LeftButton);
+    ElegantTextField *field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = shown<ElegantTextField>("renameField")) != nullptr; }));
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), "Harbour Street");
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Renamed"); }));
+    const QList<fake::Request> patches = sent("PATCH", "/user/operates-subjects/subject-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.at(0).json().toObject(), QJsonObject({ { "name", "Harbour Street" } }));
+    ASSERT_TRUE(waitUntil([this] { return shows("Harbour Street"); })) << "the holder's new list shows";
+
+    row = shown<QWidget>("subjectRow:subject-1");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChild<QWidget *>("subjectRemove"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    EXPECT_TRUE(shows("Stop tracking \"Harbour Street\"?"));
+    QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    EXPECT_TRUE(sent("DELETE", "/user/operates-subjects/subject-1").isEmpty());
+    EXPECT_TRUE(shows("Harbour Street"));
+}
+
+// Nothing to show, whether the service has nothing or its read failed
+// (the holder then answers an empty list): the empty words, never an error,
+// and its Add asks for a branch.
+TEST_F(OperatesSubjectsTest, NothingOrAFailedReadShowsTheEmptyStateWhoseAddAsksForABranch)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails ? "a failed read" : "nothing there");
+        if (fails)
+            service->fault(fake::Host::Api, "GET", "/user/operates-subjects", { .status = 500 });
+        else
+            service->route(fake::Host::Api, "GET", "/user/operates-subjects", [](const fake::Request &) {
+                return fake::Response::json(QJsonObject { { "data", QJsonArray {} } });
+            });
+        auto *page = openLoaded();
+        ASSERT_TRUE(waitUntil([this] { return shows("Tell me what you run and I'll watch each one for you."); }));
+        EXPECT_EQ(page->findChild<FriendlyErrorView *>(), nullptr);
+        auto *add = shown<KitButtonBase>("operatesAdd");
+        ASSERT_NE(add, nullptr);
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([this] { return shows("Add a branch"); }));
+        QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+        delete page;
+    }
 }

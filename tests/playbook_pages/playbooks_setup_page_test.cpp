@@ -10,7 +10,9 @@
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 using namespace testsupport;
 
@@ -273,4 +275,49 @@ TEST_F(PlaybooksSetupPageTest, AGoalsChangeReloadsWithoutPlaceholdersAndASubject
     ASSERT_NE(newPlaybook, nullptr);
     newPlaybook->press();
     EXPECT_EQ(composer.draft(), PlaybooksSetupPage::composerSeed());
+}
+
+// As a user does it: a click on a closed section's header opens it, keys
+// typed in the search narrow the sections, and F5 reads the list afresh
+// with the placeholders shown until it answers, after a failure as well.
+TEST_F(PlaybooksSetupPageTest, AClickOpensASectionTypingSearchesAndF5ReadsAfreshWithPlaceholders)
+{
+    auto *page = openLoaded();
+    EXPECT_EQ(shown<QWidget>("playbookEntry:pb-voice"), nullptr);
+    QWidget *restaurant = shown<QWidget>("playbookSection:restaurant");
+    ASSERT_NE(restaurant, nullptr);
+    QTest::mouseClick(restaurant->findChild<QWidget *>("sectionHeader"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return shown<QWidget>("playbookEntry:pb-voice") != nullptr; }));
+
+    QTest::keyClicks(page->searchField()->lineEdit(), "review");
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "section:growth" }));
+    page->searchField()->lineEdit()->clear();
+
+    const struct
+    {
+        const char *name;
+        bool fails;
+    } cases[] = { { "after the list", false }, { "after a failure", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = sent("GET", "/notes").size();
+        if (c.fails) {
+            service->fault(fake::Host::Api, "GET", "/notes", { .status = 500 });
+            EntityRefreshBus::instance().notifyGoalsChanged();
+            ASSERT_TRUE(waitUntil([this] { return shows("Failed to load. Pull to retry."); }))
+                << "a failed quiet reload shows the failure";
+            EXPECT_FALSE(page->filterHeader()->isVisibleTo(page));
+            EXPECT_EQ(sent("GET", "/notes").size(), before + 1);
+            service->clearFaults();
+        }
+        const qsizetype asked = sent("GET", "/notes").size();
+        auto *area = page->frame()->findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+        EXPECT_EQ(page->notes()->state(), ResourceState::Loading) << "the placeholders stand in meanwhile";
+        ASSERT_TRUE(waitUntil([page] { return page->notes()->state() == ResourceState::Ready; }));
+        EXPECT_EQ(sent("GET", "/notes").size(), asked + 1);
+        EXPECT_TRUE(page->filterHeader()->isVisibleTo(page));
+    }
 }

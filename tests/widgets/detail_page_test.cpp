@@ -243,4 +243,43 @@ TEST_F(DetailPageTest, TheNewestReadWinsWhenTheOlderAnswersLast)
     }
 }
 
+// The page's header stands above every state (the placeholder, a failure,
+// a record with nothing in it and a record), and a record with nothing in
+// it shows the page's own empty card in place of its sections.
+TEST_F(DetailPageTest, TheHeaderStaysAboveEveryStateAndAnEmptyRecordShowsThePagesCard)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        int status;
+        QString shown;
+    } cases[] = {
+        { "record", QStringLiteral("First words"), 200, QStringLiteral("First words") },
+        { "nothing in it", QString(), 200, QStringLiteral("No rules yet") },
+        { "failure", QString(), 500, QStringLiteral("Failed to load rule") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailPage<QString>::Spec spec;
+        spec.header = kit::text(TextRole::LabelLarge, QStringLiteral("Filter bar"));
+        spec.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("No rules yet")); };
+        spec.failure.title = QStringLiteral("Failed to load rule");
+        DetailPage<QString> *page = open(spec);
+        EXPECT_TRUE(shownTexts().contains(QStringLiteral("Filter bar"))) << "over the placeholder";
+        reads.text = c.text;
+        reads.status = c.status;
+        reads.answer();
+        ASSERT_TRUE(testsupport::waitUntil([this, &c] {
+            return shownTexts().contains(c.shown)
+                || (window.findChild<FriendlyErrorView *>() && c.status != 200
+                    && window.findChild<FriendlyErrorView *>()->error().title == c.shown);
+        }));
+        EXPECT_TRUE(shownTexts().contains(QStringLiteral("Filter bar")));
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("No rules yet")), c.text.isEmpty() && c.status == 200);
+        delete page;
+        reads.status = 200;
+    }
+}
+
 #include "detail_page_test.moc"

@@ -297,3 +297,39 @@ TEST_F(SectionsPageTest, FixedRowsKeepTheirPlaceBetweenTheSectionsInEveryState)
     EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }))
         << "the pull ends once every section has answered";
 }
+
+// A section over an answer held elsewhere: its placeholder stays until its
+// own first read answers, even when the holder says it changed meanwhile;
+// from then on every notice of the holder shows what it holds at once and
+// reads nothing, and a notice while the read failed leaves the failure.
+TEST_F(SectionsPageTest, AHeldAnswerShowsTheHoldersListOnEveryNoticeWithoutAReadOfItsOwn)
+{
+    testsupport::ReadAnswered notice;
+    QStringList holds { QStringLiteral("Harbour") };
+    SectionsPage *page = open();
+    SectionsPage::Section<QStringList> held = section(QStringLiteral("held"), goals);
+    held.held = [&holds] { return holds; };
+    held.follow = [&notice, page](std::function<void()> show) {
+        QObject::connect(&notice, &testsupport::ReadAnswered::answered, page, std::move(show));
+    };
+    page->addSection(held);
+
+    holds = { QStringLiteral("Orchard") };
+    emit notice.answered();
+    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:state:loading" }))
+        << "the first read decides when the placeholder goes";
+
+    goals.answer(1, { QStringLiteral("Harbour") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Harbour")); }));
+    holds = { QStringLiteral("Hill farm"), QStringLiteral("Orchard") };
+    emit notice.answered();
+    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:Hill farm", "held:Orchard" }));
+    EXPECT_EQ(goals.asked(), 1) << "a notice reads nothing";
+
+    page->reload();
+    ASSERT_EQ(goals.asked(), 2);
+    goals.fail(2, serverFailure());
+    ASSERT_TRUE(testsupport::waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    emit notice.answered();
+    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:state:error" }));
+}

@@ -11,12 +11,11 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
-#include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -53,7 +52,9 @@ const CategoryWords *wordsOf(const QString &category)
 class SubjectRow : public ElegantCard
 {
 public:
-    SubjectRow(Subject subject, std::function<void(QString)> rename, std::function<void()> remove)
+    // The callbacks are handed the subject the row shows then, which a
+    // reloaded list may have renamed since the row was built.
+    SubjectRow(Subject subject, std::function<void(Subject, QString)> rename, std::function<void(Subject)> remove)
         : m_subject(std::move(subject))
         , m_rename(std::move(rename))
         , m_remove(std::move(remove))
@@ -88,7 +89,7 @@ private:
     {
         m_editing = false;
         redraw();
-        m_rename(text);
+        m_rename(m_subject, text);
     }
 
     void redraw()
@@ -122,13 +123,13 @@ private:
         m_line->addWidget(name, 1, Qt::AlignVCenter);
         m_line->addWidget(playbookpieces::glyphButton(playbookglyph::kEdit, QStringLiteral("Rename"),
             QStringLiteral("subjectRename"), [this] { startRename(); }));
-        m_line->addWidget(playbookpieces::glyphButton(
-            playbookglyph::kTrash, QStringLiteral("Remove"), QStringLiteral("subjectRemove"), [this] { m_remove(); }));
+        m_line->addWidget(playbookpieces::glyphButton(playbookglyph::kTrash, QStringLiteral("Remove"),
+            QStringLiteral("subjectRemove"), [this] { m_remove(m_subject); }));
     }
 
     Subject m_subject;
-    std::function<void(QString)> m_rename;
-    std::function<void()> m_remove;
+    std::function<void(Subject, QString)> m_rename;
+    std::function<void(Subject)> m_remove;
     QHBoxLayout *m_line = nullptr;
     bool m_editing = false;
     QString m_text;
@@ -188,13 +189,14 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
     m_reload->setObjectName(QStringLiteral("operatesReload"));
     m_reload->setToolTip(QStringLiteral("Reload"));
     m_reload->setEnabled(false);
+    // The list stays as it is until the holder says it changed.
     connect(m_reload, &QAction::triggered, this, [this] {
         if (m_scope)
             detachTask(m_scope->loadAvailable(), this, "reloading what the user runs");
     });
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("What you run");
-    spec.actions = { m_reload };
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("What you run"); };
+    spec.actions = [this] { return QList<QAction *> { m_reload }; };
     spec.padding = { 16, 16, 16, 24 };
     spec.introCard = new PageIntroCard(QStringLiteral("profile.operates-subjects"), QStringLiteral("What you run"),
         QStringLiteral("The things you actually run — your business, your campaign, your branches, your farms. I "
@@ -202,13 +204,63 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
         std::nullopt,
         QStringLiteral("a clothing shop in T. Nagar + an online store, OR a poultry farm in Rajahmundry + a "
                        "contract-farming network."));
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    connect(&scope, &ScopeContextViewModel::changed, this, [this] { m_frame->refresh(); });
-    detachTask(bootstrap(), this, "reading what the user runs");
+    m_page = new SectionsPage(context, std::move(spec), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+
+    // The list is the scope holder's: the page reads it through the holder
+    // and shows it again whenever the holder says it changed.
+    SectionsPage::Section<QList<Subject>> subjects;
+    subjects.key = QStringLiteral("subjects");
+    subjects.fetch = [this] { return bootstrap(); };
+    subjects.held = [this] { return m_scope ? m_scope->available() : QList<Subject> {}; };
+    subjects.follow = [this, &scope](std::function<void()> show) {
+        connect(&scope, &ScopeContextViewModel::changed, this, std::move(show));
+    };
+    subjects.skeleton = [] {
+        QList<SkeletonBar> bars;
+        for (int i = 0; i < 3; ++i)
+            bars.append({ SkeletonBar::Width::Column, 0, 64, i < 2 ? 12 : 0 });
+        return new SkeletonColumn(bars);
+    };
+    subjects.empty = [this] {
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("operatesEmpty"));
+        holder->setMaximumWidth(480);
+        auto *column = new QVBoxLayout(holder);
+        column->setSpacing(16);
+        auto *text
+            = kit::text(TextRole::BodyMedium, QStringLiteral("Tell me what you run and I'll watch each one for you."),
+                [] { return AppTheme::txtSecondary(); });
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        QPointer<OperatesSubjectsPage> self(this);
+        auto *add = new PrimaryButton(QStringLiteral("Add"), [self] {
+            if (self)
+                detachTask(self->openAddFlow(std::nullopt), self, "adding what the user runs");
+        });
+        add->setObjectName(QStringLiteral("operatesAdd"));
+        column->addWidget(add, 0, Qt::AlignCenter);
+        return holder;
+    };
+    subjects.rows = [this](const QList<Subject> &held) { return rows(held); };
+    m_subjects = m_page->addSection(std::move(subjects));
+    connect(m_subjects, &ResourceBase::changed, this, [this] { m_reload->setEnabled(!isLoading()); });
 }
 
-QCoro::Task<void> OperatesSubjectsPage::bootstrap()
+bool OperatesSubjectsPage::isLoading() const
+{
+    return m_subjects->state() == ResourceState::Loading;
+}
+
+PageFrame *OperatesSubjectsPage::frame() const
+{
+    return m_page->frame();
+}
+
+QCoro::Task<QList<Subject>> OperatesSubjectsPage::bootstrap()
 {
     QPointer<OperatesSubjectsPage> self(this);
     try {
@@ -217,49 +269,14 @@ QCoro::Task<void> OperatesSubjectsPage::bootstrap()
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[OperatesSubjectsPage] load failed: ") + QString::fromUtf8(error.what());
     }
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_reload->setEnabled(true);
-    m_frame->refresh();
+    if (!self || !self->m_scope)
+        co_return QList<Subject> {};
+    co_return self->m_scope->available();
 }
 
-QList<KeyedColumn::Entry> OperatesSubjectsPage::content() const
+QList<KeyedColumn::Entry> OperatesSubjectsPage::rows(const QList<Subject> &subjects)
 {
-    auto *self = const_cast<OperatesSubjectsPage *>(this);
-    if (m_loading) {
-        return { { QStringLiteral("skeleton"), {},
-            [](QWidget *) -> QWidget * {
-                QList<SkeletonBar> bars;
-                for (int i = 0; i < 3; ++i)
-                    bars.append({ SkeletonBar::Width::Column, 0, 64, i < 2 ? 12 : 0 });
-                return new SkeletonColumn(bars);
-            },
-            {} } };
-    }
-    const QList<Subject> subjects = m_scope ? m_scope->available() : QList<Subject> {};
-    if (subjects.isEmpty()) {
-        return { { QStringLiteral("empty"), {},
-            [self](QWidget *) -> QWidget * {
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("operatesEmpty"));
-                holder->setMaximumWidth(480);
-                auto *column = new QVBoxLayout(holder);
-                column->setSpacing(16);
-                auto *text = kit::text(TextRole::BodyMedium,
-                    QStringLiteral("Tell me what you run and I'll watch each one for you."),
-                    [] { return AppTheme::txtSecondary(); });
-                text->setAlignment(Qt::AlignCenter);
-                text->setWordWrap(true);
-                column->addWidget(text);
-                auto *add = new PrimaryButton(QStringLiteral("Add"),
-                    [self] { detachTask(self->openAddFlow(std::nullopt), self, "adding what the user runs"); });
-                add->setObjectName(QStringLiteral("operatesAdd"));
-                column->addWidget(add, 0, Qt::AlignCenter);
-                return holder;
-            },
-            {} } };
-    }
+    QPointer<OperatesSubjectsPage> self(this);
     QList<KeyedColumn::Entry> entries;
     for (const auto &[category, members] : groupByCategory(alphabetical(subjects))) {
         entries.append({ QStringLiteral("label:") + category, categoryGroupLabel(category).toUtf8(),
@@ -269,20 +286,25 @@ QList<KeyedColumn::Entry> OperatesSubjectsPage::content() const
                 [self, subject](QWidget *) -> QWidget * {
                     return new SubjectRow(
                         subject,
-                        [self, subject](QString text) {
-                            detachTask(
-                                self->renameSubject(subject, std::move(text)), self, "renaming what the user runs");
+                        [self](Subject shown, QString text) {
+                            if (self)
+                                detachTask(self->renameSubject(std::move(shown), std::move(text)), self,
+                                    "renaming what the user runs");
                         },
-                        [self, subject] {
-                            detachTask(self->removeSubject(subject), self, "removing what the user runs");
+                        [self](Subject shown) {
+                            if (self)
+                                detachTask(self->removeSubject(std::move(shown)), self, "removing what the user runs");
                         });
                 },
                 [subject](QWidget *shown) { return static_cast<SubjectRow *>(shown)->take(subject); } });
         }
         entries.append({ QStringLiteral("add:") + category, category.toUtf8(),
             [self, category = category](QWidget *) -> QWidget * {
-                auto *add = new TextActionButton(QStringLiteral("+ Add another ") + categorySingular(category),
-                    [self, category] { detachTask(self->openAddFlow(category), self, "adding what the user runs"); });
+                auto *add = new TextActionButton(
+                    QStringLiteral("+ Add another ") + categorySingular(category), [self, category] {
+                        if (self)
+                            detachTask(self->openAddFlow(category), self, "adding what the user runs");
+                    });
                 add->setObjectName(QStringLiteral("addAnother:") + category);
                 add->setTextStyleColor([] { return AppTheme::accent(); });
                 auto *holder = new QWidget;

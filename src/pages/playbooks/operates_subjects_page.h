@@ -2,6 +2,7 @@
 
 #include "models/subject.h"
 #include "theme/ui/keyed_column.h"
+#include "utils/resource.h"
 #include "widgets/page/page_context.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 
 class PageFrame;
 class ScopeContextViewModel;
+class SectionsPage;
 
 // "/profile/operates-subjects", "What you run": the things the user runs,
 // grouped by category, each renamed in place or removed (asked first), new
@@ -36,9 +38,9 @@ public:
     // Groups by the category as stored, in the order each first occurs.
     static Groups groupByCategory(const QList<Subject> &sorted);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     QAction *reloadAction() const { return m_reload; }
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
 
     // Opens the dialog for the category ("ORGANIZATION" for none) and, when
     // it adds one, says so and reads the list again.
@@ -47,12 +49,12 @@ public:
     QCoro::Task<void> removeSubject(Subject subject);
 
 private:
-    QCoro::Task<void> bootstrap();
-    QList<KeyedColumn::Entry> content() const;
+    QCoro::Task<QList<Subject>> bootstrap();
+    QList<KeyedColumn::Entry> rows(const QList<Subject> &subjects);
 
     const PageContext &m_context;
     QPointer<ScopeContextViewModel> m_scope;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_page = nullptr;
+    Resource<QList<Subject>> *m_subjects = nullptr;
     QAction *m_reload = nullptr;
-    bool m_loading = true;
 };

@@ -243,7 +243,7 @@ QCoro::Task<void> PlaybooksSetupPage::saveEdit(QString noteId)
     m_savingId = noteId;
     redraw();
     QPointer<PlaybooksSetupPage> self(this);
-    NoteRepository repository;
+    NoteRepository repository(m_context.http);
     const std::optional<Note> saved
         = co_await repository.updateNote(noteId, held->note.title, text, held->note.tags, held->note.isPrivate);
     if (!self)
@@ -276,7 +276,7 @@ QCoro::Task<void> PlaybooksSetupPage::deleteEntry(QString noteId)
     const QString confirmLabel = QStringLiteral("Remove");
     if (!co_await confirmDestructive(this, titleText, body, confirmLabel))
         co_return;
-    NoteRepository repository;
+    NoteRepository repository(m_context.http);
     const bool removed = co_await repository.deleteNote(noteId);
     if (!self)
         co_return;

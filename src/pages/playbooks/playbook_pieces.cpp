@@ -5,22 +5,13 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/skeletons.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-QCoro::Task<void> nothingToWait()
-{
-    co_return;
-}
-} // namespace
 
 namespace playbookpieces {
 
@@ -119,19 +110,6 @@ QWidget *addedChip()
     auto *chip = new ElegantToneChip(QStringLiteral("Added"), ElegantTone::Success);
     chip->setObjectName(QStringLiteral("playbookAdded"));
     return chip;
-}
-
-void attachPull(QWidget *frame, QPointer<PullToRefresh> &held, std::function<void()> reload)
-{
-    if (held)
-        return;
-    auto *area = frame->findChild<QScrollArea *>();
-    if (!area)
-        return;
-    held = new PullToRefresh(area, [reload = std::move(reload)] {
-        reload();
-        return nothingToWait();
-    });
 }
 
 } // namespace playbookpieces

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
-
-class PullToRefresh;
 
 // Glyphs of the icon font the playbook, subject and competitor pages draw.
 namespace playbookglyph {
@@ -52,8 +49,5 @@ QWidget *glyphButton(char32_t glyph, const QString &tooltip, const QString &obje
 
 // The success chip of a playbook that is the user's.
 QWidget *addedChip();
-// Puts a pull-to-refresh on the frame's scroll area once it has one; the
-// pull runs `reload` (a change of layout keeps the one made).
-void attachPull(QWidget *frame, QPointer<PullToRefresh> &held, std::function<void()> reload);
 
 } // namespace playbookpieces

@@ -16,7 +16,7 @@
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
-#include "widgets/page/page_host.h"
+#include "widgets/page/detail_page.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -72,9 +72,9 @@ QString PlaybooksSetupPage::bucketFor(const PlaybookNoteEntry &entry)
     return line && categoryKeys().contains(*line) ? *line : QString::fromLatin1(kGeneral);
 }
 
-QCoro::Task<PlaybooksSetupPage::Entries> PlaybooksSetupPage::fetch()
+QCoro::Task<PlaybooksSetupPage::Entries> PlaybooksSetupPage::fetch(DioClient *client)
 {
-    NoteRepository repository;
+    NoteRepository repository(*client);
     Entries entries = co_await repository.listPlaybookNotes();
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -90,9 +90,6 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
     , m_context(context)
 {
     setObjectName(QStringLiteral("playbooksSetupPage"));
-    Resource<Entries>::TypedOptions options;
-    options.base.subject = QStringLiteral("your playbooks");
-    m_notes = new Resource<Entries>([] { return fetch(); }, options, this);
 
     m_search = new PageSearchField(QStringLiteral("Search playbooks"));
     m_search->setObjectName(QStringLiteral("playbookSearch"));
@@ -111,9 +108,11 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
     m_controls->hide();
     relabelFilter();
 
-    PageFrameSpec spec;
+    DetailPage<Entries>::Spec spec;
+    spec.subject = QStringLiteral("your playbooks");
+    spec.fetch = [client = &m_context.http] { return fetch(client); };
     spec.padding = { 16, 16, 16, 24 };
-    spec.title = QStringLiteral("What I know about you");
+    spec.title = [](const Entries *) { return QStringLiteral("What I know about you"); };
     spec.failure.title = QStringLiteral("Failed to load. Pull to retry.");
     spec.header = m_controls;
     spec.introCard = new PageIntroCard(QStringLiteral("profile.playbooks"), QStringLiteral("Playbooks"),
@@ -131,20 +130,24 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
             QStringLiteral("Add a playbook"), [this] { summonAddRule(); },
             QStringLiteral("Browse the playbook library"), [this] { openLibrary(); });
     };
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, m_notes);
-
-    connect(m_notes, &ResourceBase::changed, this, &PlaybooksSetupPage::settled);
-    m_seenGoals = context.refreshBus.goals();
+    spec.sections = [this](const Entries &) { return content(); };
     // The bus counts no playbooks: a goals change is the one that can bring
     // new ones, and it reloads without the placeholders.
-    connect(&context.refreshBus, &EntityRefreshBus::changed, this, [this] {
-        if (m_seenGoals == m_context.refreshBus.goals())
-            return;
-        m_seenGoals = m_context.refreshBus.goals();
-        m_notes->reload();
-    });
-    m_notes->load();
+    spec.refreshCounter = [](const EntityRefreshBus &bus) { return bus.goals(); };
+    // A pull reads the list afresh, placeholders and all.
+    spec.pullToRefresh = true;
+    spec.pullShowsPlaceholder = true;
+    m_view = new DetailPage<Entries>(m_context, std::move(spec), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_notes = m_view->resource();
+    connect(m_notes, &ResourceBase::changed, this, &PlaybooksSetupPage::settled);
+}
+
+PageFrame *PlaybooksSetupPage::frame() const
+{
+    return m_view->frame();
 }
 
 void PlaybooksSetupPage::settled()
@@ -159,7 +162,7 @@ void PlaybooksSetupPage::settled()
                 break;
             }
         }
-        m_frame->refresh();
+        redraw();
     }
     m_controls->setVisible(m_notes->state() == ResourceState::Ready);
 }
@@ -246,7 +249,7 @@ void PlaybooksSetupPage::relabelFilter()
 
 void PlaybooksSetupPage::redraw()
 {
-    m_frame->refresh();
+    m_view->frame()->refresh();
 }
 
 QList<KeyedColumn::Entry> PlaybooksSetupPage::content() const
@@ -326,22 +329,4 @@ void PlaybooksSetupPage::summonAddRule()
 {
     if (m_context.composer)
         m_context.composer->focus(composerSeed());
-}
-
-void PlaybooksSetupPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    attachPull();
-}
-
-void PlaybooksSetupPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    attachPull();
-}
-
-void PlaybooksSetupPage::attachPull()
-{
-    // A pull reads the list afresh, placeholders and all.
-    playbookpieces::attachPull(m_frame, m_pull, [this] { m_notes->load(); });
 }

@@ -11,10 +11,11 @@
 #include <QWidget>
 #include <optional>
 
+class DioClient;
 class ElegantListControls;
 class PageFrame;
 class PageSearchField;
-#include "theme/ui/pull_to_refresh.h"
+template<typename T> class DetailPage;
 
 // "/profile/playbooks": the standing preferences I follow, one collapsible
 // section per line of work, each entry edited in place or removed (asked
@@ -42,7 +43,8 @@ public:
     static QString composerSeed() { return QStringLiteral("I have a playbook: "); }
 
     Resource<Entries> *notes() const { return m_notes; }
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
+    DetailPage<Entries> *view() const { return m_view; }
     PageSearchField *searchField() const { return m_search; }
     ElegantListControls *filterHeader() const { return m_controls; }
     // The shown entries of a category, for the search and the filter.
@@ -68,11 +70,10 @@ public:
     void summonAddRule();
 
 private:
-    static QCoro::Task<Entries> fetch();
+    static QCoro::Task<Entries> fetch(DioClient *client);
     std::optional<PlaybookNoteEntry> entry(const QString &noteId) const;
     void replaceEntries(Entries entries);
     void settled();
-    void attachPull();
     QList<KeyedColumn::Entry> content() const;
     QWidget *section(const QString &key, const Entries &entries);
     QWidget *entryRow(const PlaybookNoteEntry &entry);
@@ -82,22 +83,15 @@ private:
     void relabelFilter();
     void redraw();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     const PageContext &m_context;
+    DetailPage<Entries> *m_view = nullptr;
     Resource<Entries> *m_notes = nullptr;
-    PageFrame *m_frame = nullptr;
     PageSearchField *m_search = nullptr;
     ElegantListControls *m_controls = nullptr;
-    QPointer<PullToRefresh> m_pull;
     QSet<QString> m_expanded;
     bool m_openedFirst = false;
     std::optional<QString> m_filter;
     std::optional<QString> m_editingId;
     QString m_editText;
     std::optional<QString> m_savingId;
-    int m_seenGoals = 0;
 };

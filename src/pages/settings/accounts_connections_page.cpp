@@ -10,6 +10,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
@@ -17,12 +18,12 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/tracking_surfaces.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
 #include "widgets/oauth/x_account_switch.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
+#include "widgets/page/detail_page.h"
 #include "widgets/page/page_host.h"
 
 #include <QCoroSignal>
@@ -114,15 +115,19 @@ AccountsConnectionsPage::AccountsConnectionsPage(
         m_viewMode = *stored;
 
     DioClient *client = &m_context.http;
-    m_snapshot = new Resource<AccountsSnapshot>(
-        [client] { return loadSnapshot(client); }, { { QStringLiteral("your connections") } }, this);
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Accounts & Connections");
+    DetailPage<AccountsSnapshot>::Spec spec;
+    spec.subject = QStringLiteral("your connections");
+    spec.fetch = [client] { return loadSnapshot(client); };
+    spec.title = [](const AccountsSnapshot *) { return QStringLiteral("Accounts & Connections"); };
     spec.onBack = pagehost::backPops(m_context);
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, m_snapshot);
+    spec.skeleton = [this] { return buildLoading(); };
+    spec.sections = [this](const AccountsSnapshot &) { return content(); };
     m_wide = ResponsiveUtils::isExpanded(this);
-    m_snapshot->load();
+    m_view = new DetailPage<AccountsSnapshot>(m_context, std::move(spec), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_snapshot = m_view->resource();
 }
 
 AccountsConnectionsPage::~AccountsConnectionsPage() = default;
@@ -167,7 +172,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent *event)
 void AccountsConnectionsPage::redraw()
 {
     m_wide = ResponsiveUtils::isExpanded(this);
-    m_frame->refresh();
+    m_view->frame()->refresh();
 }
 
 void AccountsConnectionsPage::setViewMode(const QString &mode)
@@ -266,6 +271,17 @@ QWidget *AccountsConnectionsPage::buildHeading() const
         [] { return AppTheme::txtSecondary(); });
     line->setWordWrap(true);
     column->addWidget(line);
+    return box;
+}
+
+QWidget *AccountsConnectionsPage::buildLoading() const
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(buildHeading());
+    column->addWidget(new CircularLoader(nullptr, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
     return box;
 }
 

@@ -15,6 +15,7 @@
 
 class PageFrame;
 class PreferenceStore;
+template<typename T> class DetailPage;
 
 // What the accounts page knows of the user's connections: one flag per
 // provider (a later connection of a provider decides), the products and the
@@ -65,6 +66,7 @@ public:
     void setViewMode(const QString &mode);
     void setConnectedOnly(bool on);
     const Resource<AccountsSnapshot> *snapshot() const { return m_snapshot; }
+    DetailPage<AccountsSnapshot> *view() const { return m_view; }
     std::optional<QString> connectingKey() const { return m_connecting; }
     // The section keys shown, in order.
     QStringList sectionKeys() const;
@@ -90,6 +92,8 @@ protected:
 private:
     QList<KeyedColumn::Entry> content() const;
     QWidget *buildHeading() const;
+    // While the first read runs: the heading and a ring under it.
+    QWidget *buildLoading() const;
     QWidget *buildViewBar();
     QWidget *buildSection(const QString &key, const QList<ConnectorEntry> &entries, bool wide);
     QWidget *buildEntry(const ConnectorEntry &entry, bool wide);
@@ -104,8 +108,8 @@ private:
     const PageContext &m_context;
     PreferenceStore &m_preferences;
     Sources m_sources;
+    DetailPage<AccountsSnapshot> *m_view = nullptr;
     Resource<AccountsSnapshot> *m_snapshot = nullptr;
-    PageFrame *m_frame = nullptr;
     QString m_viewMode = QStringLiteral("function");
     bool m_connectedOnly = false;
     std::optional<QString> m_connecting;

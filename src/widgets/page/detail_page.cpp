@@ -26,7 +26,10 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.failure = m_spec.failure;
     spec.notFound = m_spec.notFound;
     spec.skeleton = m_spec.skeleton;
+    spec.empty = m_spec.empty;
     spec.introCard = m_spec.introCard;
+    spec.header = m_spec.header;
+    spec.padding = m_spec.padding;
     m_frame = new PageFrame(spec, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -41,7 +41,10 @@ protected:
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
         std::function<QWidget *()> skeleton;
+        std::function<QWidget *()> empty;
         QWidget *introCard = nullptr;
+        QWidget *header = nullptr;
+        QMargins padding;
         bool pullToRefresh = false;
         bool pullShowsPlaceholder = false;
     };
@@ -87,8 +90,16 @@ public:
         std::optional<PageFailureWords> notFound;
         // While the record loads, in place of the placeholder bars.
         std::function<QWidget *()> skeleton;
+        // The card for a record with nothing in it (one whose isEmpty() is
+        // true); the frame's plain card when unset.
+        std::function<QWidget *()> empty;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
+        // Above the states (a search and filter bar); the page shows or
+        // hides it as its record calls for.
+        QWidget *header = nullptr;
+        // Around the header and the sections, inside the scrolled column.
+        QMargins padding;
         // F5, Ctrl+R or a wheel pull past the top reads the record again
         // while the one shown stays until the answer comes.
         bool pullToRefresh = false;
@@ -120,7 +131,10 @@ public:
         frame.pullToRefresh = m_detail.pullToRefresh;
         frame.pullShowsPlaceholder = m_detail.pullShowsPlaceholder;
         frame.skeleton = m_detail.skeleton;
+        frame.empty = m_detail.empty;
         frame.introCard = m_detail.introCard;
+        frame.header = m_detail.header;
+        frame.padding = m_detail.padding;
         attach(m_resource, std::move(frame));
     }
 
