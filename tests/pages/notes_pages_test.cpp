@@ -4,6 +4,7 @@
 // editor, for a note it could not load.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "page_test_helpers.h"
 #include "manual_kit_timers.h"
 #include "message_capture.h"
 #include "pages/notes/note_detail_page.h"
@@ -233,6 +234,7 @@ TEST_F(NotesPagesTest, SelectionAndBulkDeleteAskFirstAndSendThePickedOrder)
     // Cancelled: nothing is sent.
     detachTask(page->runBulk(), page, "bulk delete");
     clickModal("dialogCancel");
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_EQ(service->count(fake::Host::Api, "/notes/bulk"), 0);
 
     detachTask(page->runBulk(), page, "bulk delete");

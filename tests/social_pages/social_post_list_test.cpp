@@ -7,6 +7,7 @@
 // (the media viewer's still without a player).
 #include "services/documents/artifact_panel_controller.h"
 #include "social_fixture.h"
+#include "page_test_helpers.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
@@ -182,6 +183,8 @@ TEST_F(SocialPostListTest, AHideReadsTheCommentsAgainWhileAReplyAndADeleteChange
     // Delete: asked first; Cancel sends nothing, Delete removes it in place.
     click(tile(posts, "igc-2")->findChild<QWidget *>(QStringLiteral("commentDelete")));
     inModal("dialogCancel")->press();
+    testsupport::afterTheAnswerLanded(*service);
+    EXPECT_TRUE(smSent(QStringLiteral("/instagram/delete-comment")).isEmpty());
     click(tile(posts, "igc-2")->findChild<QWidget *>(QStringLiteral("commentDelete")));
     inModal("dialogConfirm")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Comment deleted"); }));

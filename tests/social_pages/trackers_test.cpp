@@ -11,6 +11,7 @@
 #include "services/personalize_client.h"
 #include "shown_labels.h"
 #include "social_fixture.h"
+#include "page_test_helpers.h"
 #include "theme/ui/button.h"
 #include "utils/detached_task.h"
 
@@ -198,6 +199,7 @@ TEST_F(TrackersTest, ARemovalIsAskedFirstAndReloadsAndAFailureKeepsTheRow)
     auto *cancel = inModal("dialogCancel");
     ASSERT_TRUE(cancel);
     cancel->press();
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(apiSent("DELETE", "/tracking/reddit/42").isEmpty());
 
     // The row's remove control and the confirm, with the mouse.
