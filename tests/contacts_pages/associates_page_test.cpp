@@ -5,8 +5,8 @@
 // supporters, leaves a malformed supporter out, and removes after asking.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "page_test_helpers.h"
 #include "manual_kit_timers.h"
+#include "page_test_helpers.h"
 #include "pages/associates/associates_page.h"
 #include "pages/supporter/supporter_rules.h"
 #include "recording_ui_seams.h"

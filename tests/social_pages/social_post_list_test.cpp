@@ -5,9 +5,9 @@
 // without the account's id is read-only. Also the post card's pictures, and
 // its video: in the side panel on a wide window, else in the video dialog
 // (the media viewer's still without a player).
+#include "page_test_helpers.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "social_fixture.h"
-#include "page_test_helpers.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
