@@ -4,6 +4,7 @@
 // one kit's save leaving another kit's input alone, uploads that finish
 // after their card closed, and what a member who may not manage sees.
 #include "brand_pages_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/brand/brand_kit_editor.h"
 #include "pages/brand/brand_kit_page.h"
 #include "routes/upload_routes.h"
@@ -284,7 +285,7 @@ TEST_F(BrandKitPageTest, RemovingAKitAsksFirst)
     page->toggleOpen("kit-catering");
     detachTask(page->remove(page->kits().at(1)), page, "removing");
     clickModal("dialogCancel");
-    QCoreApplication::processEvents();
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/brand-kits/kit-catering").isEmpty());
 
     detachTask(page->remove(page->kits().at(1)), page, "removing");

@@ -18,6 +18,8 @@
 
 #include <QJsonDocument>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
 
@@ -132,6 +134,11 @@ TEST_F(ChannelTemplateFormTest, EachFormsCardsCarryTheirHeadingsAndHelp)
         std::function<QWidget *()> open;
         QStringList lines;
         QList<QPair<QString, QString>> helpers;
+        // Hints of fields without a label, shown while they are empty.
+        QList<QPair<QString, QString>> hints = {};
+        // The language choice shares the name's card (WhatsApp gives it one
+        // of its own, with the category).
+        bool languageBesideName = true;
     };
     const QString blanks = "Use {{1}}, {{2}} etc. for personalised blanks.";
     const QList<Case> cases {
@@ -149,6 +156,12 @@ TEST_F(ChannelTemplateFormTest, EachFormsCardsCarryTheirHeadingsAndHelp)
                 "Details to include on every call (optional)",
                 "Standard details the AI can mention, like your business name or hours." },
             { { "persona", "This shapes how the AI introduces itself and speaks on the call." } } },
+        { "whatsapp", [this] { return show(new WhatsAppTemplateForm(context, std::nullopt)); },
+            { "Template name", "Language and category", "Message body", "Header (optional)",
+                "A short title shown above the body", "Footer (optional)", "A short note shown below the body",
+                "Buttons (optional)", "No buttons added yet. Up to 3 buttons total." },
+            { { "templateName", "Lowercase letters, numbers and underscores only. That's WhatsApp's rule." } },
+            { { "body", "Hello {{1}}, your order {{2}} is confirmed." } }, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
@@ -157,13 +170,23 @@ TEST_F(ChannelTemplateFormTest, EachFormsCardsCarryTheirHeadingsAndHelp)
             EXPECT_TRUE(testsupport::showsLabel(page, line)) << line.toStdString();
         auto *form = page->findChild<FormPage *>();
         ASSERT_TRUE(form);
-        for (const auto &[key, helper] : c.helpers)
+        for (const auto &[key, helper] : c.helpers) {
+            ASSERT_TRUE(form->field(key)) << key.toStdString();
             EXPECT_EQ(form->field(key)->helperText(), helper) << key.toStdString();
+        }
+        for (const auto &[key, hint] : c.hints) {
+            ElegantTextField *field = form->field(key);
+            ASSERT_TRUE(field) << key.toStdString();
+            EXPECT_EQ(
+                field->lineEdit() ? field->lineEdit()->placeholderText() : field->textEdit()->placeholderText(), hint)
+                << key.toStdString();
+        }
         auto *details = page->findChild<QWidget *>("formSection:templateName");
         ASSERT_TRUE(details);
         EXPECT_TRUE(details->isAncestorOf(form->field("templateName")));
         auto *language = page->findChild<ElegantDropdownButton *>("formChoice:language");
-        ASSERT_TRUE(language && details->isAncestorOf(language));
+        ASSERT_TRUE(language);
+        EXPECT_EQ(details->isAncestorOf(language), c.languageBesideName);
         EXPECT_EQ(language->label(), "English");
         delete page;
     }

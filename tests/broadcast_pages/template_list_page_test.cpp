@@ -4,6 +4,7 @@
 // that is never an empty list.
 #include "async_wait.h"
 #include "broadcast_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/templates/template_list_page.h"
 #include "routes/message_template_routes.h"
 #include "shown_labels.h"
@@ -194,7 +195,7 @@ TEST_F(TemplateListPageTest, SearchAndFilterRunOnWhatWasLoadedAndARemovalIsAsked
     const MessageTemplate draft = page->shown().first();
     detachTask(page->remove(draft), page, "removing in a test");
     answer("dialogCancel");
-    QCoreApplication::processEvents();
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_EQ(count("DELETE", "/messaging/templates/tpl-event-sms"), 0);
 
     detachTask(page->remove(draft), page, "removing in a test");

@@ -6,6 +6,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
+#include "page_test_helpers.h"
 #include "pages/associates/associates_page.h"
 #include "pages/supporter/supporter_rules.h"
 #include "recording_ui_seams.h"
@@ -255,6 +256,7 @@ TEST_F(AssociatesPageTest, ASupporterIsRemovedOnlyAfterAskingAndAFailureSaysSo)
     detachTask(tab->removeSupporter(first), tab, "test");
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(service->requests(fake::Host::Api, statusPath).isEmpty());
 
     detachTask(tab->removeSupporter(first), tab, "test");

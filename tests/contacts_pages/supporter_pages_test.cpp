@@ -6,6 +6,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
+#include "page_test_helpers.h"
 #include "pages/leader/leader_card.h"
 #include "pages/supporter/supporter_pages.h"
 #include "pages/supporter/supporter_rules.h"
@@ -329,6 +330,7 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     detachTask(other->confirmWithdraw(), other, "test");
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/l-9/relationship").isEmpty());
     detachTask(other->confirmWithdraw(), other, "test");
     inModal("dialogConfirm")->press();
@@ -370,6 +372,7 @@ TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld
     shown<TextActionButton>(card, "refreshCard")->press();
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/generate-card").isEmpty());
 
     service->route(fake::Host::Api, "POST", "/supporters/generate-card", [](const fake::Request &) {

@@ -11,6 +11,7 @@
 #include "routes/social_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "shown_labels.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/card_grid.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -228,6 +229,18 @@ TEST_F(YourActivityPageTest, ThePlatformPillNarrowsTheGridWhichFollowsTheWidth)
         << "a pick asks nothing";
     page->toggleFilter(QStringLiteral("FACEBOOK"));
     page->toggleFilter(QStringLiteral("INSTAGRAM"));
+    ASSERT_TRUE(waitUntil([page] { return shown(page).size() == 3; }));
+
+    // A platform the owner has no account on says so, not that none is
+    // connected.
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center());
+    ASSERT_TRUE(waitUntil([page] { return testsupport::showsLabel(page, "No accounts on these platforms"); }));
+    EXPECT_TRUE(shown(page).isEmpty());
+    EXPECT_FALSE(testsupport::showsLabel(page, "No connected accounts"));
+    page->filterControls()->lastMenu().dismiss();
+    page->toggleFilter(QStringLiteral("YOUTUBE"));
     ASSERT_TRUE(waitUntil([page] { return shown(page).size() == 3; }));
 
     struct Case

@@ -8,6 +8,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "kit/recording_url_opener.h"
+#include "page_test_helpers.h"
 #include "pages/office/task_detail_page.h"
 #include "pages/office/task_detail_support.h"
 #include "pages/office/task_voice_player.h"
@@ -270,6 +271,7 @@ TEST_F(TaskDetailPageTest, CancelAndDeleteAskFirstAndADeletedTaskLeavesWithNothi
     };
     detachTask(page->cancelTask(), page, "test");
     answer("dialogCancel", "Cancel this task?");
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("PUT", "/tasks/task-3/status").isEmpty()) << "Keep it sends nothing";
     detachTask(page->cancelTask(), page, "test");
     answer("dialogConfirm", "Cancel this task?");
@@ -280,6 +282,7 @@ TEST_F(TaskDetailPageTest, CancelAndDeleteAskFirstAndADeletedTaskLeavesWithNothi
 
     detachTask(page->deleteTask(), page, "test");
     answer("dialogCancel", "Delete this task?");
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/tasks/task-3").isEmpty());
 
     service->route(fake::Host::Api, "DELETE", QStringLiteral("/tasks/:id"), [](const fake::Request &) {
@@ -724,6 +727,7 @@ TEST_F(TaskDetailPageTest, AFileShowsAsATileWhoseBadgeUnderThePointerRemovesItOn
     EXPECT_EQ(body->text(), QStringLiteral("\"%1\" will be removed from this task.").arg(file.fileName));
     answer("dialogCancel");
     waitForNoSheet();
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", removal).isEmpty()) << "cancelling keeps the file";
 
     pressBadge();

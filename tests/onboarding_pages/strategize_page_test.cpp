@@ -10,6 +10,7 @@
 #include "services/chat/chat_service.h"
 #include "services/onboarding/onboarding_strategize_api.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/onboarding/cross_fade_slot.h"
@@ -21,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,21 @@ TEST_F(StrategizeTest, TheFirstOpenGoalOpensWithItsConversationAndNoSecondOpenin
     EXPECT_EQ(page->progressText(), "0 of 3 planned");
     ASSERT_TRUE(waitUntil([this] { return page->canvas() != nullptr; }));
     EXPECT_EQ(page->canvas()->conversationId(), "conv-covers");
+
+    // A click on the toggle folds the header into one line that names the
+    // goal in view after the count.
+    auto *toggle = page->findChild<QWidget *>(QStringLiteral("strategizeHeaderToggle"));
+    ASSERT_TRUE(toggle);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    const QString line = QStringLiteral("0 of 3 planned  \u00B7  ") + page->goals().first().goalName;
+    ASSERT_FALSE(page->goals().first().goalName.isEmpty());
+    EXPECT_TRUE(waitUntil([this, &line] {
+        for (ElegantLabel *label : page->findChildren<ElegantLabel *>(QStringLiteral("strategizeHeaderLine")))
+            if (label->isVisibleTo(page.get()) && label->text() == line)
+                return true;
+        return false;
+    }));
+    page->toggleHeader();
     ASSERT_TRUE(waitUntil([this] { return page->canvas()->chatService()->messages().size() == 3; }));
     // The conversation already holds its opening request.
     EXPECT_TRUE(sentCommands().isEmpty());

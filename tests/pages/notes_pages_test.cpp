@@ -6,12 +6,14 @@
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
 #include "message_capture.h"
+#include "page_test_helpers.h"
 #include "pages/notes/note_detail_page.h"
 #include "pages/notes/notes_page.h"
 #include "recording_ui_seams.h"
 #include "routes/notes_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
+#include "shown_labels.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -233,6 +235,7 @@ TEST_F(NotesPagesTest, SelectionAndBulkDeleteAskFirstAndSendThePickedOrder)
     // Cancelled: nothing is sent.
     detachTask(page->runBulk(), page, "bulk delete");
     clickModal("dialogCancel");
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_EQ(service->count(fake::Host::Api, "/notes/bulk"), 0);
 
     detachTask(page->runBulk(), page, "bulk delete");
@@ -282,6 +285,45 @@ TEST_F(NotesPagesTest, ANoteShowsEditsAndSavesWithItsStoredTitleAndTags)
     for (ElegantLabel *label : page->findChildren<ElegantLabel *>("noteContent"))
         shown |= label->isVisibleTo(page) && label->text() == "Spring menu until the end of May.";
     EXPECT_TRUE(shown);
+}
+
+// "Delete Note" asks first: Cancel and Escape send nothing, checked once an
+// answer's request could have arrived; a refused delete says so and stays;
+// a yes deletes the note once and leads back to the list.
+TEST_F(NotesPagesTest, ANoteIsDeletedOnlyWhenItsQuestionIsAnsweredYes)
+{
+    auto *page = open(new NoteDetailPage(context, "note-spring"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("noteContent") != nullptr; }));
+    const QString path = QStringLiteral("/notes/note-spring");
+    const auto ask = [page] {
+        page->findChild<QAction *>("deleteNoteAction")->trigger();
+        ASSERT_TRUE(waitUntil([] {
+            ModalOverlay *top = ModalHost::instance().topModal();
+            return top && testsupport::showsLabel(top, QStringLiteral("Delete Note"));
+        }));
+    };
+    for (const testsupport::Refusal how : { testsupport::Refusal::cancel, testsupport::Refusal::escape }) {
+        SCOPED_TRACE(testsupport::refusalName(how));
+        ask();
+        testsupport::refuseTopQuestion(how);
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+        testsupport::afterTheAnswerLanded(*service);
+        EXPECT_EQ(testsupport::requestLines(testsupport::changesSent(*service, path)), "");
+    }
+
+    service->fault(fake::Host::Api, "DELETE", "/notes/:id", fake::Fault { .status = 500 });
+    ask();
+    testsupport::clickTopModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to delete note"); }));
+    EXPECT_TRUE(navigator.locations.isEmpty()) << "a refused delete stays on the note";
+
+    service->clearFaults();
+    ask();
+    testsupport::clickTopModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Note deleted"); }));
+    EXPECT_EQ(testsupport::requestLines(testsupport::changesSent(*service, path)),
+        "DELETE /notes/note-spring, DELETE /notes/note-spring");
+    EXPECT_EQ(navigator.locations, QStringList { "/notes" });
 }
 
 TEST_F(NotesPagesTest, ANoteThatDidNotLoadOffersRetryAndNoEditor)

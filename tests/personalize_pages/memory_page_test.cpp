@@ -2,6 +2,7 @@
 // left out), a search sent to the service, a rule changed or forgotten in
 // its sheet (asked first, a failure kept in the sheet), and sheets that
 // change nothing never reading again.
+#include "page_test_helpers.h"
 #include "pages/plans/memory_page.h"
 #include "personalize_pages_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -126,6 +127,7 @@ TEST_F(MemoryPageTest, ForgettingARuleAsksFirstAndCancelSendsNothing)
     inSheet<KitButtonBase>("ruleForget")->press();
     clickModal("dialogCancel");
     ASSERT_TRUE(waitUntil([] { return inSheet<KitButtonBase>("ruleForget") != nullptr; }));
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/notes/mem-rule-allergens").isEmpty());
 
     inSheet<KitButtonBase>("ruleForget")->press();

@@ -392,7 +392,12 @@ TEST_F(DecisionPagesTest, TheEditorSavesTrimmedTextsKeepsAnUnpickedStatusAndNeve
     EXPECT_EQ(page->findChild<proposal_fields::ChoiceChips *>("formChoice:status")->chosen(), -1)
         << "archived is no chip";
     QTest::mouseClick(priority->chip(2), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::await(page->form()->submit()));
+    // Saved from the form's own button.
+    auto *save = page->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), "Update Decision");
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !sent("PUT", "/decisions/rule-press").isEmpty(); }));
     const QJsonObject put = sent("PUT", "/decisions/rule-press").last().json().toObject();
     EXPECT_EQ(put.value("condition"), "A journalist names us");
     EXPECT_EQ(put.value("status"), "ARCHIVED");

@@ -1,5 +1,5 @@
 // The diagnostics copy sheet and the log-upload dialog as the user meets
-// them: the rows shown, what a tap copies (never a whole token) and tells,
+// them: the rows shown, what a tap copies (the whole token, never shown or logged) and tells,
 // and the upload's outcomes over loopback HTTP with the dialog on screen.
 #include "async_wait.h"
 #include "message_capture.h"

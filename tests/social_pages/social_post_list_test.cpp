@@ -5,6 +5,7 @@
 // without the account's id is read-only. Also the post card's pictures, and
 // its video: in the side panel on a wide window, else in the video dialog
 // (the media viewer's still without a player).
+#include "page_test_helpers.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "social_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -182,6 +183,8 @@ TEST_F(SocialPostListTest, AHideReadsTheCommentsAgainWhileAReplyAndADeleteChange
     // Delete: asked first; Cancel sends nothing, Delete removes it in place.
     click(tile(posts, "igc-2")->findChild<QWidget *>(QStringLiteral("commentDelete")));
     inModal("dialogCancel")->press();
+    testsupport::afterTheAnswerLanded(*service);
+    EXPECT_TRUE(smSent(QStringLiteral("/instagram/delete-comment")).isEmpty());
     click(tile(posts, "igc-2")->findChild<QWidget *>(QStringLiteral("commentDelete")));
     inModal("dialogConfirm")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Comment deleted"); }));

@@ -3,6 +3,7 @@
 // loopback: a list of one type whose removal is asked first and reloads,
 // the add form sent once that hands true back so the list reloads, and a
 // tracked page read-only with its public posts.
+#include "page_test_helpers.h"
 #include "pages/trackers/tracked_page_detail_page.h"
 #include "pages/trackers/tracker_cards.h"
 #include "pages/trackers/tracker_form_page.h"
@@ -198,6 +199,7 @@ TEST_F(TrackersTest, ARemovalIsAskedFirstAndReloadsAndAFailureKeepsTheRow)
     auto *cancel = inModal("dialogCancel");
     ASSERT_TRUE(cancel);
     cancel->press();
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(apiSent("DELETE", "/tracking/reddit/42").isEmpty());
 
     // The row's remove control and the confirm, with the mouse.
@@ -324,6 +326,7 @@ TEST_F(TrackersTest, TheFormSaysWhatItAddsAndRefusesABlankAddress)
     QTest::keyClicks(url, QStringLiteral("   "));
     auto *add = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
     ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), "Add Tracker");
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([form] { return form->field("url")->errorText().has_value(); }));
     EXPECT_EQ(form->field("url")->errorText(), "URL is required");

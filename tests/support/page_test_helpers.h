@@ -116,7 +116,9 @@ inline void afterTheAnswerLanded(const fake::FakeService &service)
     passDeadline(0ms);
     const int answered = service.repliesSent(fake::Host::Api, QStringLiteral("/barrier-read"));
     try {
-        await(DioClient::instance().get(DioClient::url(QStringLiteral("/barrier-read"))));
+        // Quiet, so the stand-in's 404 puts no notice beside the page's own.
+        await(DioClient::instance().get(
+            DioClient::url(QStringLiteral("/barrier-read")), {}, RequestOptions { .suppressErrorToast = true }));
     } catch (const std::exception &) {
         // The stand-in knows no such route: its 404 is the answer waited for.
     }
