@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -41,7 +42,11 @@ protected:
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
         std::function<QWidget *()> skeleton;
+        std::function<QWidget *()> empty;
         QWidget *introCard = nullptr;
+        QWidget *header = nullptr;
+        QMargins padding;
+        QList<QAction *> standingActions;
         bool pullToRefresh = false;
         bool pullShowsPlaceholder = false;
     };
@@ -89,6 +94,24 @@ public:
         std::function<QWidget *()> skeleton;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
+        // Above every state, scrolling with the record (an introduction
+        // card that is part of the page).
+        QWidget *header = nullptr;
+        // Around the header and the sections, inside the scrolled column.
+        QMargins padding;
+        // Whether an answer holds nothing to show (by default isEmpty()
+        // where T has one), and the card shown for it in place of the
+        // sections (a plain one when unset).
+        std::function<bool(const T &)> isEmpty;
+        std::function<QWidget *()> empty;
+        // Zero: read once. Otherwise the record is read again this long
+        // after each answer while keepPolling says it is still under way
+        // (a job the service is running); a failure or another answer ends it.
+        std::chrono::milliseconds pollInterval { 0 };
+        std::function<bool(const T &)> keepPolling;
+        // In the top bar in every state (loading, failure, empty), after the
+        // record's own actions: a Refresh, say.
+        QList<QAction *> standingActions;
         // F5, Ctrl+R or a wheel pull past the top reads the record again
         // while the one shown stays until the answer comes.
         bool pullToRefresh = false;
@@ -104,6 +127,9 @@ public:
         typename Resource<T>::TypedOptions options;
         options.base.subject = m_detail.subject;
         options.base.precondition = m_detail.precondition;
+        options.base.pollInterval = m_detail.pollInterval;
+        options.isEmpty = m_detail.isEmpty;
+        options.keepPolling = m_detail.keepPolling;
         m_resource = new Resource<T>(m_detail.fetch, options, this);
         Frame frame;
         frame.title = [this] { return m_detail.title(record()); };
@@ -121,6 +147,10 @@ public:
         frame.pullShowsPlaceholder = m_detail.pullShowsPlaceholder;
         frame.skeleton = m_detail.skeleton;
         frame.introCard = m_detail.introCard;
+        frame.header = m_detail.header;
+        frame.padding = m_detail.padding;
+        frame.empty = m_detail.empty;
+        frame.standingActions = m_detail.standingActions;
         attach(m_resource, std::move(frame));
     }
 
