@@ -129,7 +129,7 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
 
     DioClient *client = m_setup.client;
     const QString id = m_id;
-    AuditView::Spec spec;
+    DetailPage<std::optional<AuditReport>>::Spec spec;
     spec.subject = QStringLiteral("this audit");
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
@@ -174,7 +174,7 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     spec.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
     spec.sections = [this](const std::optional<AuditReport> &) { return content(); };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/audit"));
-    m_view = new AuditView(m_context, std::move(spec));
+    m_view = new DetailPage<std::optional<AuditReport>>(m_context, std::move(spec));
     pagehost::fill(this, m_view);
     // After the view's own redraw: each finished read sets the tabs up
     // again on the first one.
