@@ -143,6 +143,8 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     };
     spec.title = [](const std::optional<AuditReport> *) { return QStringLiteral("Audit Report"); };
     // The PDF only while the audit is finished; Refresh in every state.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [this](const std::optional<AuditReport> &report) {
         return report && report->status == QLatin1String("COMPLETED") ? QList<QAction *> { m_pdf }
                                                                       : QList<QAction *> {};
@@ -172,6 +174,8 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const std::optional<AuditReport> &) { return content(); };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/audit"));
     m_view = new DetailPage<std::optional<AuditReport>>(m_context, std::move(spec));

@@ -480,6 +480,8 @@ DigestDetailPage::DigestDetailPage(
         empty->setObjectName(QStringLiteral("digestEmpty"));
         return empty;
     };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const std::optional<Digest> &) -> QList<KeyedColumn::Entry> {
         const Digest *shown = digest();
         if (!shown)

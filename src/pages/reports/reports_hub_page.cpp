@@ -105,6 +105,8 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     spec.skeleton = [] { return reports_hub::loadingBlocks(); };
     spec.failure = PageFailureWords { QStringLiteral("I couldn't load your reports."), QString(),
         QStringLiteral("Try again"), {} };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const ReportsHubData &) { return content(); };
     spec.onBack = pagehost::backPops(m_context);
     m_view = new DetailPage<ReportsHubData>(m_context, std::move(spec));
