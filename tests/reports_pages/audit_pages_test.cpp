@@ -324,6 +324,48 @@ TEST_F(AuditPagesTest, AFailedPollIsTheErrorWithRetryAndAMissingAuditIsNotFound)
     EXPECT_EQ(failed->serialize()->value("status"), "FAILED");
 }
 
+// The assistant is told which audit is on screen once one is held, in the
+// audit's own words; a missing audit tells it nothing.
+TEST_F(AuditPagesTest, TheAssistantIsToldWhichAuditIsOnScreen)
+{
+    const struct
+    {
+        const char *id;
+        std::optional<QString> status;
+    } cases[] = { { "audit-1", QStringLiteral("COMPLETED") }, { "audit-3", QStringLiteral("PENDING") },
+        { "audit-99", std::nullopt } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto *page = open(new AuditDetailPage(context, c.id, setup()));
+        ASSERT_TRUE(waitUntil([page] {
+            const ResourceState state = page->resource()->state();
+            return state == ResourceState::Ready || state == ResourceState::Empty;
+        }));
+        ASSERT_TRUE(waitUntil([this] { return holder.hasBuilder(); }));
+        const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute(QStringLiteral("/audit/") + c.id);
+        if (!c.status) {
+            EXPECT_FALSE(snapshot) << "nothing while no audit is held";
+        } else {
+            ASSERT_TRUE(snapshot);
+            EXPECT_EQ(snapshot->source, "audit.detail");
+            EXPECT_EQ(snapshot->targetEntityId, QString::fromLatin1(c.id));
+            ASSERT_EQ(snapshot->modules.size(), 1);
+            const ScreenSnapshotModule &module = snapshot->modules[0];
+            EXPECT_EQ(module.moduleId, "audit.detail");
+            EXPECT_EQ(module.title, "This audit");
+            EXPECT_EQ(module.itemCount, 1);
+            EXPECT_EQ(module.summary, std::nullopt);
+            EXPECT_EQ(module.envelope.value("id").toString(), QString::fromLatin1(c.id));
+            EXPECT_EQ(module.envelope.value("status").toString(), *c.status);
+            EXPECT_EQ(module.envelope.value("dateRange").toString(), "3/1/2026 - 3/28/2026");
+            EXPECT_EQ(module.envelope.value("platforms").toArray().size(), 2);
+            EXPECT_TRUE(module.envelope.contains("userCount"));
+            EXPECT_TRUE(module.envelope.contains("includeCompetitors"));
+        }
+        delete page;
+    }
+}
+
 TEST_F(AuditPagesTest, AnAuditStartedAgainWhileTheFirstIsOnItsWaySendsOneRequest)
 {
     AuditPage *page = openForLeader();

@@ -16,6 +16,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
@@ -26,6 +27,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -69,6 +71,19 @@ protected:
     static void tap(QWidget *widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(10, widget->height() / 2));
+    }
+
+    // The view's introduction is shown inside the scrolled column, so it
+    // scrolls away with the rows.
+    static bool introScrollsWithRows(QWidget *page)
+    {
+        auto *intro = page->findChild<PageIntroCard *>();
+        if (!intro || !intro->isVisibleTo(page))
+            return false;
+        for (QWidget *up = intro->parentWidget(); up && up != page; up = up->parentWidget())
+            if (qobject_cast<QScrollArea *>(up))
+                return true;
+        return false;
     }
 
     static bool shows(QWidget *page, const QString &text)
@@ -160,9 +175,11 @@ TEST_F(ReportsPagesTest, AFailedLoadOffersRetryAndNeverAnEmptyCard)
     EXPECT_FALSE(shownChild<QWidget>(error, "friendlyErrorMessage")) << "the one line alone";
     ASSERT_TRUE(error->button());
     EXPECT_EQ(error->button()->text(), "Try again");
+    EXPECT_TRUE(introScrollsWithRows(page)) << "above the failure too";
     QTest::mouseClick(error->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
     EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "goal:goal-covers", "goal:goal-reviews" }));
+    EXPECT_TRUE(introScrollsWithRows(page));
     EXPECT_TRUE(shows(page, "on Harbour Bistro"));
 }
 

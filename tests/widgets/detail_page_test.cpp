@@ -1,9 +1,11 @@
 // The shared detail page: a failure in the page's own words (a record the
 // service says is gone leads back instead of retrying), F5 reading the
-// record again while the one shown stays, and the newest of two reads
-// winning when the older answers last.
+// record again while the one shown stays, the newest of two reads winning
+// when the older answers last, a record still under way read again on the
+// timer, and the header, empty card and standing actions of every state.
 #include "async_wait.h"
 #include "held_reads.h"
+#include "manual_kit_timers.h"
 #include "page_context_support.h"
 #include "page_window.h"
 #include "services/http/http_types.h"
@@ -19,6 +21,7 @@
 #include <QCoroSignal>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +62,12 @@ public:
 
 signals:
     void answered();
+};
+
+struct Answer
+{
+    QString text;
+    int status = 200;
 };
 
 class DetailPageTest : public ::testing::Test
@@ -279,6 +288,116 @@ TEST_F(DetailPageTest, TheHeaderStaysAboveEveryStateAndAnEmptyRecordShowsThePage
         EXPECT_EQ(shownTexts().contains(QStringLiteral("No rules yet")), c.text.isEmpty() && c.status == 200);
         delete page;
         reads.status = 200;
+    }
+}
+
+// A record that says it is still under way is read again one interval
+// after each answer, and only then; the first answer that is done, or a
+// failure, ends the reads.
+TEST_F(DetailPageTest, ARecordStillUnderWayIsReadAgainUntilItIsDone)
+{
+    using namespace std::chrono_literals;
+    constexpr std::chrono::milliseconds interval = 10s;
+    const struct
+    {
+        const char *name;
+        QList<Answer> answers;
+        QString shownAtEnd;
+    } cases[] = {
+        { "done at once", { { "done" } }, "done" },
+        { "running, then done", { { "running" }, { "running" }, { "done" } }, "done" },
+        { "running, then a failure", { { "running" }, { "", 500 } }, "Failed to load rule" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualKitTimers timers;
+        DetailPage<QString>::Spec spec;
+        spec.failure = { QStringLiteral("Failed to load rule"), {}, {}, {} };
+        spec.pollInterval = interval;
+        spec.keepPolling = [](const QString &text) { return text == QStringLiteral("running"); };
+        DetailPage<QString> *page = open(spec);
+        for (const Answer &answer : c.answers) {
+            const int asked = reads.asked;
+            reads.text = answer.text;
+            reads.status = answer.status;
+            reads.answer();
+            if (answer.text != QStringLiteral("running"))
+                break;
+            timers.advance(interval - 1ms);
+            EXPECT_EQ(reads.asked, asked) << "not before the interval is over";
+            timers.advance(1ms);
+            ASSERT_EQ(reads.asked, asked + 1) << "read again once it is";
+        }
+        const int asked = reads.asked;
+        timers.advance(interval * 3);
+        EXPECT_EQ(reads.asked, asked) << "no read after the last answer";
+        EXPECT_FALSE(page->resource()->isPolling());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shownTexts().contains(c.shownAtEnd); }));
+        delete page;
+        reads.status = 200;
+    }
+}
+
+// The header stays above every state and the standing actions in the top
+// bar; the record's own actions come with the record, and an answer the
+// page calls empty shows its card in place of the sections. A click on the
+// standing Refresh in the failure reads again.
+TEST_F(DetailPageTest, TheHeaderAndStandingActionsStayInEveryStateAndAnEmptyAnswerShowsItsCard)
+{
+    window.resize(480, 700);
+    const struct
+    {
+        const char *name;
+        std::optional<Answer> answer;
+        bool emptyCard;
+        bool recordActions;
+    } cases[] = {
+        { "loading", std::nullopt, false, false },
+        { "failure", Answer { "", 500 }, false, false },
+        { "empty", Answer { "", 200 }, true, true },
+        { "record", Answer { "Words", 200 }, false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction refresh(QStringLiteral("Refresh"));
+        QAction edit(QStringLiteral("Edit"));
+        DetailPage<QString> *page = nullptr;
+        QObject::connect(&refresh, &QAction::triggered, [&page] { page->reload(); });
+        auto *header = kit::text(TextRole::BodyMedium, QStringLiteral("Intro words"));
+        DetailPage<QString>::Spec spec;
+        spec.header = header;
+        spec.standingActions = { &refresh };
+        spec.actions = [&edit](const QString &) { return QList<QAction *> { &edit }; };
+        spec.isEmpty = [](const QString &text) { return text.isEmpty(); };
+        spec.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("Nothing here yet")); };
+        page = open(spec);
+        if (c.answer) {
+            reads.text = c.answer->text;
+            reads.status = c.answer->status;
+            reads.answer();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto barButton = [page](QAction *action) -> QToolButton * {
+            for (QToolButton *button : page->findChildren<QToolButton *>())
+                if (button->defaultAction() == action && button->isVisibleTo(page))
+                    return button;
+            return nullptr;
+        };
+        EXPECT_TRUE(testsupport::waitUntil([&] { return barButton(&refresh) != nullptr; }));
+        EXPECT_EQ(barButton(&edit) != nullptr, c.recordActions);
+        EXPECT_TRUE(header->isVisibleTo(page)) << "the header stays above the state";
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("Nothing here yet")), c.emptyCard);
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("Words")), c.answer && c.answer->text == "Words");
+        if (c.answer && c.answer->status == 500) {
+            QToolButton *button = barButton(&refresh);
+            ASSERT_TRUE(button);
+            const int asked = reads.asked;
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(reads.asked, asked + 1) << "Refresh reads again from the failure";
+        }
+        delete page;
+        reads.status = 200;
+        reads.answer();
     }
 }
 

@@ -118,31 +118,6 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("auditDetailPage"));
-    DioClient *client = m_setup.client;
-    const QString id = m_id;
-    Resource<std::optional<AuditReport>>::TypedOptions options;
-    options.base.subject = QStringLiteral("this audit");
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
-    options.base.pollInterval = kPollInterval;
-    // None is a missing audit; a failed read is the error with Retry.
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
-    m_resource = new Resource<std::optional<AuditReport>>(
-        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [client, id]() -> QCoro::Task<std::optional<AuditReport>> {
-            AuditService audits(*client);
-            QCoro::Task<std::optional<AuditReport>> reading = audits.readReportDetail(id);
-            co_return co_await std::move(reading);
-        },
-        options, this);
-
     m_pdf = new QAction(QStringLiteral("Download PDF"), this);
     m_pdf->setObjectName(QStringLiteral("downloadAuditPdf"));
     m_pdf->setToolTip(QStringLiteral("Download PDF"));
@@ -150,13 +125,37 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     m_refresh = new QAction(QStringLiteral("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("refreshAudit"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
-    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->reload(); });
+    connect(m_refresh, &QAction::triggered, this, [this] { m_view->reload(); });
 
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Audit Report");
-    spec.actions = { m_refresh };
+    DioClient *client = m_setup.client;
+    const QString id = m_id;
+    DetailPage<std::optional<AuditReport>>::Spec spec;
+    spec.subject = QStringLiteral("this audit");
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.precondition = [client, id] { return client && pathsegment::usable(id); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.fetch = [client, id]() -> QCoro::Task<std::optional<AuditReport>> {
+        AuditService audits(*client);
+        QCoro::Task<std::optional<AuditReport>> reading = audits.readReportDetail(id);
+        co_return co_await std::move(reading);
+    };
+    spec.title = [](const std::optional<AuditReport> *) { return QStringLiteral("Audit Report"); };
+    // The PDF only while the audit is finished; Refresh in every state.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [this](const std::optional<AuditReport> &report) {
+        return report && report->status == QLatin1String("COMPLETED") ? QList<QAction *> { m_pdf }
+                                                                      : QList<QAction *> {};
+    };
+    spec.standingActions = { m_refresh };
     spec.maxWidth = 880;
     spec.skeleton = [] { return audit_detail::skeleton(); };
+    // None is a missing audit; a failed read is the error with Retry.
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.isEmpty = [](const std::optional<AuditReport> &report) { return !report.has_value(); };
     spec.empty = [this]() -> QWidget * {
         auto *box = audit_detail::centred(QStringLiteral("auditNotFound"),
             audit_detail::glyph(QStringLiteral("⚠"), AppTheme::error()), QStringLiteral("Report not found"),
@@ -171,10 +170,19 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
         static_cast<QVBoxLayout *>(box->layout())->addWidget(back, 0, Qt::AlignHCenter);
         return box;
     };
-    spec.content = [this] { return content(); };
+    spec.pollInterval = kPollInterval;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.keepPolling = [](const std::optional<AuditReport> &report) { return report && report->isProcessing(); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [this](const std::optional<AuditReport> &) { return content(); };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/audit"));
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, this, &AuditDetailPage::changed);
+    m_view = new DetailPage<std::optional<AuditReport>>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+    // After the view's own redraw: each finished read sets the tabs up
+    // again on the first one.
+    connect(m_view->resource(), &ResourceBase::changed, this, &AuditDetailPage::changed);
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("audit.detail");
@@ -182,26 +190,39 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
         m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
             pathsegment::location(QStringLiteral("/audit"), m_id).value_or(QStringLiteral("/audit")));
     }
-    m_resource->load();
 }
 
 AuditDetailPage::~AuditDetailPage() = default;
 
+Resource<std::optional<AuditReport>> *AuditDetailPage::resource() const
+{
+    return m_view->resource();
+}
+
+PageFrame *AuditDetailPage::frame() const
+{
+    return m_view->frame();
+}
+
 const AuditReport *AuditDetailPage::report() const
 {
-    const auto &value = m_resource->value();
-    return value && *value ? &**value : nullptr;
+    const std::optional<AuditReport> *held = m_view->record();
+    return held && *held ? &**held : nullptr;
+}
+
+bool AuditDetailPage::offersPdf() const
+{
+    const AuditReport *held = report();
+    return held && held->status == QLatin1String("COMPLETED");
 }
 
 void AuditDetailPage::changed()
 {
-    // Each finished read sets the tabs up again on the first one.
-    if (!m_resource->isRefreshing() && m_resource->state() != ResourceState::Loading)
-        m_tab = 0;
-    const AuditReport *held = report();
-    m_offersPdf = held && held->status == QLatin1String("COMPLETED");
-    m_frame->setActions(m_offersPdf ? QList<QAction *> { m_pdf, m_refresh } : QList<QAction *> { m_refresh });
-    m_frame->refresh();
+    const Resource<std::optional<AuditReport>> *read = m_view->resource();
+    if (read->isRefreshing() || read->state() == ResourceState::Loading || m_tab == 0)
+        return;
+    m_tab = 0;
+    m_view->frame()->refresh();
 }
 
 void AuditDetailPage::selectTab(int tab)
@@ -209,7 +230,7 @@ void AuditDetailPage::selectTab(int tab)
     if (tab == m_tab)
         return;
     m_tab = tab;
-    m_frame->refresh();
+    m_view->frame()->refresh();
 }
 
 std::optional<QJsonObject> AuditDetailPage::serialize() const

@@ -444,19 +444,6 @@ DigestDetailPage::DigestDetailPage(
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("digestDetailPage"));
-    Resource<std::optional<Digest>>::TypedOptions options;
-    options.base.subject = QStringLiteral("this digest");
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const std::optional<Digest> &digest) { return !digest.has_value(); };
-    m_resource = new Resource<std::optional<Digest>>(
-        [id = m_id, client = &m_context.http]() -> QCoro::Task<std::optional<Digest>> {
-            DigestRepository repository(*client);
-            if (id)
-                co_return co_await repository.getDigest(*id);
-            co_return co_await repository.getLatestDigest();
-        },
-        options, this);
     m_history = new QAction(QStringLiteral("View History"), this);
     m_history->setObjectName(QStringLiteral("viewDigestHistory"));
     m_history->setToolTip(QStringLiteral("View History"));
@@ -465,8 +452,25 @@ DigestDetailPage::DigestDetailPage(
             m_context.navigator->push(QStringLiteral("/digests"));
     });
 
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Digest");
+    DetailPage<std::optional<Digest>>::Spec spec;
+    spec.subject = QStringLiteral("this digest");
+    spec.fetch = [id = m_id, client = &m_context.http]() -> QCoro::Task<std::optional<Digest>> {
+        DigestRepository repository(*client);
+        if (id)
+            co_return co_await repository.getDigest(*id);
+        co_return co_await repository.getLatestDigest();
+    };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.isEmpty = [](const std::optional<Digest> &digest) { return !digest.has_value(); };
+    spec.title = [](const std::optional<Digest> *digest) {
+        return digest && *digest ? digestrules::briefTitle((*digest)->digestType) : QStringLiteral("Digest");
+    };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [this](const std::optional<Digest> &digest) {
+        return digest ? QList<QAction *> { m_history } : QList<QAction *> {};
+    };
     spec.maxWidth = 800;
     spec.padding = QMargins(16, 8, 16, 16);
     spec.skeleton = [] { return detailSkeleton(); };
@@ -476,7 +480,9 @@ DigestDetailPage::DigestDetailPage(
         empty->setObjectName(QStringLiteral("digestEmpty"));
         return empty;
     };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [this](const std::optional<Digest> &) -> QList<KeyedColumn::Entry> {
         const Digest *shown = digest();
         if (!shown)
             return {};
@@ -528,8 +534,8 @@ DigestDetailPage::DigestDetailPage(
         };
     };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/dashboard"));
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, this, &DigestDetailPage::changed);
+    m_view = new DetailPage<std::optional<Digest>>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("digests.detail");
@@ -538,7 +544,6 @@ DigestDetailPage::DigestDetailPage(
             m_id ? pathsegment::location(QStringLiteral("/digest"), *m_id).value_or(QStringLiteral("/digest/latest"))
                  : QStringLiteral("/digest/latest"));
     }
-    m_resource->load();
 }
 
 DigestDetailPage::~DigestDetailPage()
@@ -552,8 +557,23 @@ const Digest *DigestDetailPage::digest() const
 {
     if (m_withAudio)
         return &*m_withAudio;
-    const auto &value = m_resource->value();
-    return value && *value ? &**value : nullptr;
+    const std::optional<Digest> *held = m_view->record();
+    return held && *held ? &**held : nullptr;
+}
+
+Resource<std::optional<Digest>> *DigestDetailPage::resource() const
+{
+    return m_view->resource();
+}
+
+PageFrame *DigestDetailPage::frame() const
+{
+    return m_view->frame();
+}
+
+bool DigestDetailPage::offersHistory() const
+{
+    return digest() != nullptr;
 }
 
 std::optional<QJsonObject> DigestDetailPage::serialize() const
@@ -561,15 +581,6 @@ std::optional<QJsonObject> DigestDetailPage::serialize() const
     if (const Digest *held = digest())
         return digestrules::serialize(*held);
     return std::nullopt;
-}
-
-void DigestDetailPage::changed()
-{
-    const Digest *held = digest();
-    m_offersHistory = held != nullptr;
-    m_frame->setTitle(held ? digestrules::briefTitle(held->digestType) : QStringLiteral("Digest"));
-    m_frame->setActions(m_offersHistory ? QList<QAction *> { m_history } : QList<QAction *> {});
-    m_frame->refresh();
 }
 
 void DigestDetailPage::showCard()
@@ -637,7 +648,7 @@ QCoro::Task<void> DigestDetailPage::togglePlayPause()
         m_generating = false;
         // The link lives only in this copy of the digest.
         m_withAudio = digestrules::withAudio(before, url.toString());
-        changed();
+        m_view->frame()->refresh();
     }
     if (!m_player) {
         const QString link = *digest()->audioUrl;

@@ -4,6 +4,7 @@
 #include "pages/reports/reports_hub_page.h"
 #include "utils/resource.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
+#include "widgets/page/detail_page.h"
 
 #include <QAction>
 #include <QPointer>
@@ -97,20 +98,21 @@ public:
         const PageContext &context, std::optional<QString> id, ReportPagesSetup setup, QWidget *parent = nullptr);
     ~DigestDetailPage() override;
 
-    Resource<std::optional<Digest>> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
+    DetailPage<std::optional<Digest>> *view() const { return m_view; }
+    Resource<std::optional<Digest>> *resource() const;
+    PageFrame *frame() const;
     const Digest *digest() const;
     bool isGenerating() const { return m_generating; }
     MediaPlayback *player() const { return m_player; }
     DigestAudioCard *audioCard() const { return m_card; }
-    bool offersHistory() const { return m_offersHistory; }
+    // "View History" is in the top bar while a digest is shown.
+    bool offersHistory() const;
     std::optional<QJsonObject> serialize() const;
 
     QCoro::Task<void> togglePlayPause();
     void seekTo(double share);
 
 private:
-    void changed();
     void playerChanged();
     void showCard();
     void audioFailed(const QString &error);
@@ -118,10 +120,8 @@ private:
     const PageContext &m_context;
     std::optional<QString> m_id;
     ReportPagesSetup m_setup;
-    Resource<std::optional<Digest>> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
     QAction *m_history = nullptr;
-    bool m_offersHistory = false;
+    DetailPage<std::optional<Digest>> *m_view = nullptr;
     // Replaces the loaded digest once the service made its audio.
     std::optional<Digest> m_withAudio;
     QPointer<MediaPlayback> m_player;

@@ -12,7 +12,6 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -80,50 +79,58 @@ ReportsPage::ReportsPage(const PageContext &context, ReportsKind kind, ReportPag
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("reportsPage"));
-    Resource<ReportsHubData>::TypedOptions options;
-    options.base.subject = QStringLiteral("your reports");
+    const std::optional<QString> capability = reportrules::capabilityOf(kind);
+    DetailPage<ReportsHubData>::Spec spec;
+    spec.subject = QStringLiteral("your reports");
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.fetch = [capability, client = &m_context.http]() -> QCoro::Task<ReportsHubData> {
+        ReportsService service(*client);
+        ReportsHubData data;
+        if (capability)
+            data.special = (co_await service.listSpecial(capability)).rows;
+        else
+            data.periodic = co_await service.list();
+        co_return data;
+    };
     // An answer with no rows is drawn as the view's own empty card.
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const ReportsHubData &) { return false; };
-    const std::optional<QString> capability = reportrules::capabilityOf(kind);
-    m_resource = new Resource<ReportsHubData>(
-        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [capability, client = &m_context.http]() -> QCoro::Task<ReportsHubData> {
-            ReportsService service(*client);
-            ReportsHubData data;
-            if (capability)
-                data.special = (co_await service.listSpecial(capability)).rows;
-            else
-                data.periodic = co_await service.list();
-            co_return data;
-        },
-        options, this);
-
-    PageFrameSpec spec;
-    spec.title = reportrules::titleOf(kind);
+    spec.isEmpty = [](const ReportsHubData &) { return false; };
+    spec.title = [kind](const ReportsHubData *) { return reportrules::titleOf(kind); };
     spec.maxWidth = 880;
+    // The introduction scrolls with the rows, above every state.
     spec.header = new PageIntroCard(reportrules::introIdOf(kind), QStringLiteral("REPORTS"),
         reportrules::introDescription(kind), QStringLiteral("What are"), reportrules::introExample(kind));
     spec.skeleton = [] { return reports_hub::loadingBlocks(); };
     spec.failure = PageFailureWords { QStringLiteral("I couldn't load your reports."), QString(),
         QStringLiteral("Try again"), {} };
-    spec.content = [this] { return content(); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [this](const ReportsHubData &) { return content(); };
     spec.onBack = pagehost::backPops(m_context);
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
+    m_view = new DetailPage<ReportsHubData>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
     if (m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(
             this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, reportrules::routeOf(kind));
-    m_resource->load();
 }
 
 ReportsPage::~ReportsPage() = default;
 
+Resource<ReportsHubData> *ReportsPage::resource() const
+{
+    return m_view->resource();
+}
+
+PageFrame *ReportsPage::frame() const
+{
+    return m_view->frame();
+}
+
 std::optional<ScreenSnapshot> ReportsPage::buildScreenSnapshot() const
 {
-    const ReportsHubData data = m_resource->value().value_or(ReportsHubData {});
+    const ReportsHubData data = resource()->value().value_or(ReportsHubData {});
     return reportrules::hubSnapshot(m_kind, data.periodic, data.special, m_context.now());
 }
 
@@ -169,7 +176,7 @@ QCoro::Task<void> ReportsPage::compileSelfDossier(QString period)
     if (m_compiling || !m_setup.client)
         co_return;
     m_compiling = true;
-    m_frame->refresh();
+    m_view->frame()->refresh();
     QPointer<ReportsPage> self(this);
     MentionsDossierService service(*m_setup.client);
     std::optional<QString> failure;
@@ -187,16 +194,16 @@ QCoro::Task<void> ReportsPage::compileSelfDossier(QString period)
         m_context.toast(ToastVariant::Error, QStringLiteral("I couldn't start your dossier"),
             reportrules::dossierFailureText(*failure));
         m_compiling = false;
-        m_frame->refresh();
+        m_view->frame()->refresh();
         co_return;
     }
     m_context.toast(ToastVariant::Success, QStringLiteral("On it"),
         result.message.isEmpty() ? QStringLiteral("I'm on it.") : result.message);
     // The button stays busy until the list has the new dossier's row.
-    m_resource->load();
-    onceSettled(m_resource, this, [this] {
+    m_view->resource()->load();
+    onceSettled(m_view->resource(), this, [this] {
         m_compiling = false;
-        m_frame->refresh();
+        m_view->frame()->refresh();
     });
 }
 
@@ -265,9 +272,9 @@ QWidget *ReportsPage::emptyCard()
 QList<KeyedColumn::Entry> ReportsPage::content()
 {
     ReportsPage *self = this;
-    if (!m_resource->value())
+    if (!m_view || !m_view->record())
         return {};
-    const ReportsHubData &data = *m_resource->value();
+    const ReportsHubData &data = *m_view->record();
     const QByteArray busy = m_compiling ? "busy" : "idle";
     auto open = [self](const QString &id) { self->openReport(id); };
     QList<KeyedColumn::Entry> entries;

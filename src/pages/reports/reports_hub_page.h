@@ -6,6 +6,7 @@
 #include "theme/ui/keyed_column.h"
 #include "utils/resource.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/page/detail_page.h"
 #include "widgets/page/page_context.h"
 
 #include <QPointer>
@@ -61,8 +62,9 @@ public:
     ~ReportsPage() override;
 
     reportrules::ReportsKind kind() const { return m_kind; }
-    Resource<ReportsHubData> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
+    DetailPage<ReportsHubData> *view() const { return m_view; }
+    Resource<ReportsHubData> *resource() const;
+    PageFrame *frame() const;
     bool isCompiling() const { return m_compiling; }
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;
 
@@ -82,8 +84,7 @@ private:
     const PageContext &m_context;
     reportrules::ReportsKind m_kind;
     ReportPagesSetup m_setup;
-    Resource<ReportsHubData> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
+    DetailPage<ReportsHubData> *m_view = nullptr;
     bool m_compiling = false;
     // Last: it goes first, before the state its builder reads.
     std::unique_ptr<ScreenContextRegistrar> m_screen;

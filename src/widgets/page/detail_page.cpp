@@ -26,10 +26,11 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.failure = m_spec.failure;
     spec.notFound = m_spec.notFound;
     spec.skeleton = m_spec.skeleton;
-    spec.empty = m_spec.empty;
     spec.introCard = m_spec.introCard;
     spec.header = m_spec.header;
     spec.padding = m_spec.padding;
+    spec.empty = m_spec.empty;
+    spec.actions = m_spec.standingActions;
     m_frame = new PageFrame(spec, resource);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +74,9 @@ QCoro::Task<void> DetailPageBase::pulled()
 void DetailPageBase::republish()
 {
     m_frame->setTitle(m_spec.title());
-    m_frame->setActions(m_spec.actions ? m_spec.actions() : QList<QAction *> {});
+    QList<QAction *> actions = m_spec.actions ? m_spec.actions() : QList<QAction *> {};
+    actions.append(m_spec.standingActions);
+    m_frame->setActions(actions);
     m_frame->refresh();
     // The frame's scroll area may have come with the record.
     if (m_pull)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -45,6 +46,7 @@ protected:
         QWidget *introCard = nullptr;
         QWidget *header = nullptr;
         QMargins padding;
+        QList<QAction *> standingActions;
         bool pullToRefresh = false;
         bool pullShowsPlaceholder = false;
     };
@@ -90,16 +92,26 @@ public:
         std::optional<PageFailureWords> notFound;
         // While the record loads, in place of the placeholder bars.
         std::function<QWidget *()> skeleton;
-        // The card for a record with nothing in it (one whose isEmpty() is
-        // true); the frame's plain card when unset.
-        std::function<QWidget *()> empty;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
-        // Above the states (a search and filter bar); the page shows or
-        // hides it as its record calls for.
+        // Above every state, scrolling with the record (an introduction
+        // card that is part of the page).
         QWidget *header = nullptr;
         // Around the header and the sections, inside the scrolled column.
         QMargins padding;
+        // Whether an answer holds nothing to show (by default isEmpty()
+        // where T has one), and the card shown for it in place of the
+        // sections (a plain one when unset).
+        std::function<bool(const T &)> isEmpty;
+        std::function<QWidget *()> empty;
+        // Zero: read once. Otherwise the record is read again this long
+        // after each answer while keepPolling says it is still under way
+        // (a job the service is running); a failure or another answer ends it.
+        std::chrono::milliseconds pollInterval { 0 };
+        std::function<bool(const T &)> keepPolling;
+        // In the top bar in every state (loading, failure, empty), after the
+        // record's own actions: a Refresh, say.
+        QList<QAction *> standingActions;
         // F5, Ctrl+R or a wheel pull past the top reads the record again
         // while the one shown stays until the answer comes.
         bool pullToRefresh = false;
@@ -115,6 +127,9 @@ public:
         typename Resource<T>::TypedOptions options;
         options.base.subject = m_detail.subject;
         options.base.precondition = m_detail.precondition;
+        options.base.pollInterval = m_detail.pollInterval;
+        options.isEmpty = m_detail.isEmpty;
+        options.keepPolling = m_detail.keepPolling;
         m_resource = new Resource<T>(m_detail.fetch, options, this);
         Frame frame;
         frame.title = [this] { return m_detail.title(record()); };
@@ -131,10 +146,11 @@ public:
         frame.pullToRefresh = m_detail.pullToRefresh;
         frame.pullShowsPlaceholder = m_detail.pullShowsPlaceholder;
         frame.skeleton = m_detail.skeleton;
-        frame.empty = m_detail.empty;
         frame.introCard = m_detail.introCard;
         frame.header = m_detail.header;
         frame.padding = m_detail.padding;
+        frame.empty = m_detail.empty;
+        frame.standingActions = m_detail.standingActions;
         attach(m_resource, std::move(frame));
     }
 
