@@ -73,7 +73,7 @@ protected:
 
     TasksPage *open(PreferenceStore *preferences = nullptr)
     {
-        page = new TasksPage(context, preferences, nullptr, &window);
+        page = new TasksPage(context, preferences, &window);
         page->resize(window.size());
         page->show();
         return page;
