@@ -19,6 +19,7 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.onBack = m_spec.onBack;
     frame.maxWidth = m_spec.maxWidth;
     frame.padding = m_spec.padding;
+    frame.rowSpacing = m_spec.rowSpacing;
     frame.introCard = m_spec.introCard;
     frame.header = m_spec.headerCard;
     frame.scrollable = !m_spec.rowsScrollThemselves;

@@ -38,6 +38,8 @@ public:
         std::optional<double> maxWidth;
         // Around the rows, inside the scrolled column.
         QMargins padding;
+        // Between the rows.
+        int rowSpacing = 12;
         // Above the sections, in every state (a greeting, a search field).
         std::function<QList<KeyedColumn::Entry>()> header;
         // Below the sections (a footer of links, say).
