@@ -10,8 +10,12 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/modal_host.h"
 
+#include <QAction>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -251,4 +255,68 @@ TEST_F(PushDiagnosticsLoopbackTest, TheServerChecksReachTheStandInAndItsAnswersR
     EXPECT_TRUE(refused.value(1).startsWith(QStringLiteral("❌ Error: "))) << refused.value(1).toStdString();
     EXPECT_TRUE(refused.value(1).contains(QStringLiteral("no push token"))) << "the service's own sentence";
     EXPECT_EQ(service->requests(fake::Host::Api, "/push-notification/send-test").size(), 1);
+}
+
+// Driven as a user through the compact bar and the cards: a click on an
+// action writes its lines, the bar's Refresh runs the diagnostics again, its
+// dashboard button goes to the dashboard, Back pops the page or, with
+// nothing under it, goes to the dashboard; the cards stand 16 apart.
+TEST_F(PushDiagnosticsTest, TheBarAndTheButtonsAnswerRealClicks)
+{
+    window.resize(600, 900);
+    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    tools.failedNotifications = [] { return QList<QJsonObject> {}; };
+    tools.clearFailedNotifications = [] {};
+    PushDiagnosticsPage *page = open(std::move(tools));
+    const auto barButton = [page](const char *name) -> QToolButton * {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(name)
+                && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !page->busy() && barButton("pushDiagnosticsRefresh"); }));
+
+    const auto cardNamed = [page](const QString &title) -> QGroupBox * {
+        for (QGroupBox *box : page->findChildren<QGroupBox *>())
+            if (box->title() == title)
+                return box;
+        return nullptr;
+    };
+    QGroupBox *actions = cardNamed(QStringLiteral("FCM Actions"));
+    QGroupBox *tester = cardNamed(QStringLiteral("Notification Payload Tester"));
+    ASSERT_TRUE(actions && tester);
+    EXPECT_EQ(tester->mapTo(page, QPoint()).y() - actions->mapTo(page, QPoint()).y() - actions->height(), 16);
+
+    QPushButton *registering = nullptr;
+    for (QPushButton *button : actions->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Register Device"))
+            registering = button;
+    ASSERT_TRUE(registering);
+    QTest::mouseClick(registering, Qt::LeftButton);
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Device registration request sent"));
+
+    QTest::mouseClick(barButton("pushDiagnosticsRefresh"), Qt::LeftButton);
+    EXPECT_EQ(page->logLines().count(QStringLiteral("📊 Running initial FCM diagnostics...")), 2);
+    EXPECT_FALSE(page->busy());
+
+    QTest::mouseClick(barButton("pushDiagnosticsDashboard"), Qt::LeftButton);
+    EXPECT_EQ(navigator.current, QStringLiteral("/dashboard"));
+
+    const struct
+    {
+        QStringList under;
+        QString after;
+    } backs[] = {
+        { { QStringLiteral("/reports") }, QStringLiteral("/reports") },
+        { {}, QStringLiteral("/dashboard") },
+    };
+    for (const auto &back : backs) {
+        navigator.stack = back.under;
+        navigator.current = QStringLiteral("/debug/fcm");
+        auto *leading = page->findChild<QWidget *>(QStringLiteral("compactBack"));
+        ASSERT_TRUE(leading);
+        QTest::mouseClick(leading, Qt::LeftButton, {}, leading->rect().center());
+        EXPECT_EQ(navigator.current, back.after) << back.under.join(u',').toStdString();
+    }
 }

@@ -15,6 +15,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class SectionsPage;
 
 // What the push diagnostics page reads and runs; the route builds it from
 // the notification service and the installed push facility, a test from
@@ -54,7 +55,8 @@ FailedCard failedCard(const QJsonObject &record, const QDateTime &now);
 
 // A developer's page for checking push set-up: what the client knows of its
 // registration, the service's test push and credential check, local sample
-// notifications of every type, the failed deliveries, and a log of each step.
+// notifications of every type, the failed deliveries, and a log of each step,
+// as rows of a hub that reads nothing itself.
 class PushDiagnosticsPage : public QWidget
 {
     Q_OBJECT
@@ -63,6 +65,7 @@ public:
 
     QStringList logLines() const { return m_log; }
     bool busy() const { return m_busy; }
+    SectionsPage *sections() const { return m_view; }
 
 private:
     void runInitialDiagnostics();
@@ -83,11 +86,12 @@ private:
 
     const PageContext &m_context;
     PushDiagnosticsTools m_tools;
+    SectionsPage *m_view = nullptr;
     QStringList m_log;
     bool m_busy = false;
     QList<QJsonObject> m_failed;
     QList<QPushButton *> m_busyButtons;
-    QPlainTextEdit *m_logView = nullptr;
-    QVBoxLayout *m_failedList = nullptr;
-    QWidget *m_failedBox = nullptr;
+    QPointer<QPlainTextEdit> m_logView;
+    QPointer<QVBoxLayout> m_failedList;
+    QPointer<QWidget> m_failedBox;
 };
