@@ -218,8 +218,8 @@ TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, Q
         return placeholders;
     };
     tasks.empty = [] {
-        return new ElegantEmptyState(
-            U'✓', QStringLiteral("No tasks yet"), QStringLiteral("Tasks will appear here when created"));
+        return new ElegantEmptyState(QStringLiteral("assets/icons/check.svg"), QStringLiteral("No tasks yet"),
+            QStringLiteral("Tasks will appear here when created"));
     };
     // One row, kept across answers: the list and the board draw the tasks.
     tasks.rows = [this](const TasksLoad &) -> QList<KeyedColumn::Entry> {
@@ -337,8 +337,8 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     auto *noMatch = new QWidget;
     auto *noMatchColumn = new QVBoxLayout(noMatch);
     noMatchColumn->addStretch(1);
-    noMatchColumn->addWidget(
-        new ElegantEmptyState(U'⏷', QStringLiteral("No matching tasks"), QStringLiteral("Try adjusting your filters")));
+    noMatchColumn->addWidget(new ElegantEmptyState(QStringLiteral("assets/icons/filter.svg"),
+        QStringLiteral("No matching tasks"), QStringLiteral("Try adjusting your filters")));
     auto *clearFilters = new PrimaryButton(QStringLiteral("Clear Filters"), [this] { setFilters({}); });
     clearFilters->setObjectName(QStringLiteral("tasksClearFilters"));
     noMatchColumn->addWidget(clearFilters, 0, Qt::AlignHCenter);
