@@ -1,6 +1,7 @@
 #include "app/routes/reports_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
 #include "pages/reports/push_diagnostics_page.h"
 #include "platform/core/push_messaging.h"
 #include "recording_ui_seams.h"
@@ -8,11 +9,17 @@
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_tween.h"
 #include "theme/ui/modal_host.h"
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -319,4 +326,40 @@ TEST_F(PushDiagnosticsTest, TheBarAndTheButtonsAnswerRealClicks)
         QTest::mouseClick(leading, Qt::LeftButton, {}, leading->rect().center());
         EXPECT_EQ(navigator.current, back.after) << back.under.join(u',').toStdString();
     }
+}
+
+// The log waits a moment after an action's last line, then glides to its end
+// eased over 300 ms; a user's scroll back stays until then.
+TEST_F(PushDiagnosticsTest, TheLogGlidesToItsEndAMomentAfterAnActionsLastLine)
+{
+    ManualKitTimers timers;
+    KitMotion::setAnimationsEnabled(true);
+    QPointer<PushDiagnosticsPage> page = open(pushDiagnosticsTools());
+    // The page's timers go before the hand-fired ones they run on.
+    const auto closing = qScopeGuard([&page] {
+        delete page;
+        KitMotion::setAnimationsEnabled(false);
+    });
+    auto *log = page->findChild<QPlainTextEdit *>(QStringLiteral("diagnosticLog"));
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(waitUntil([log] { return log->isVisible(); }));
+    for (int i = 0; i < 20; ++i)
+        press(page, QStringLiteral("Register Device"));
+    timers.advance(std::chrono::milliseconds(PushDiagnosticsPage::kScrollDelayMs + PushDiagnosticsPage::kScrollMs));
+    for (int frame = 0; frame < 40; ++frame)
+        timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    QScrollBar *bar = log->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the log is longer than its panel";
+    bar->setValue(0);
+
+    press(page, QStringLiteral("Register Device"));
+    timers.advance(std::chrono::milliseconds(PushDiagnosticsPage::kScrollDelayMs - 1));
+    EXPECT_EQ(bar->value(), 0) << "not before the moment has passed";
+    timers.advance(std::chrono::milliseconds(1));
+    timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), bar->maximum()) << "a glide, not a jump";
+    for (int frame = 0; frame * KitTween::kFrameMs <= PushDiagnosticsPage::kScrollMs + KitTween::kFrameMs; ++frame)
+        timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }

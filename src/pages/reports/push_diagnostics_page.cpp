@@ -3,10 +3,13 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_tween.h"
 #include "theme/ui/retired_widgets.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/kit_timer.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -92,6 +95,8 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     , m_tools(std::move(tools))
 {
     setObjectName(QStringLiteral("pushDiagnosticsPage"));
+    m_scrollDelay = KitTimer::create();
+    m_scrollTween = new KitTween(this);
     auto *refresh = new QAction(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("pushDiagnosticsRefresh"));
     refresh->setToolTip(QStringLiteral("Refresh"));
@@ -199,6 +204,8 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     loadFailedNotifications();
 }
 
+PushDiagnosticsPage::~PushDiagnosticsPage() = default;
+
 void PushDiagnosticsPage::log(const QString &line)
 {
     m_log.append(line);
@@ -215,10 +222,19 @@ void PushDiagnosticsPage::setBusy(bool busy)
 
 void PushDiagnosticsPage::scrollToBottom()
 {
-    if (!m_logView)
-        return;
-    QScrollBar *bar = m_logView->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    // A moment later, once the new lines are laid out, the log glides to
+    // its end; a log not on screen stays where it is.
+    m_scrollDelay->start(std::chrono::milliseconds(kScrollDelayMs), [this] {
+        if (!m_logView || !m_logView->isVisible())
+            return;
+        QPointer<QScrollBar> bar = m_logView->verticalScrollBar();
+        m_scrollTween->start(
+            { double(bar->value()), double(bar->maximum()), KitMotion::duration(kScrollMs), KitMotion::easeOut() },
+            [bar](double value) {
+                if (bar)
+                    bar->setValue(qRound(value));
+            });
+    });
 }
 
 void PushDiagnosticsPage::showFailed()

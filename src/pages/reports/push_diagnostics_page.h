@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class KitTimer;
+class KitTween;
 class SectionsPage;
 
 // What the push diagnostics page reads and runs; the route builds it from
@@ -61,7 +64,13 @@ class PushDiagnosticsPage : public QWidget
 {
     Q_OBJECT
 public:
+    // After an action's last line the log waits this long, then glides to
+    // its end over kScrollMs.
+    static constexpr int kScrollDelayMs = 100;
+    static constexpr int kScrollMs = 300;
+
     PushDiagnosticsPage(const PageContext &context, PushDiagnosticsTools tools, QWidget *parent = nullptr);
+    ~PushDiagnosticsPage() override;
 
     QStringList logLines() const { return m_log; }
     bool busy() const { return m_busy; }
@@ -94,4 +103,6 @@ private:
     QPointer<QPlainTextEdit> m_logView;
     QPointer<QVBoxLayout> m_failedList;
     QPointer<QWidget> m_failedBox;
+    std::unique_ptr<KitTimer> m_scrollDelay;
+    KitTween *m_scrollTween = nullptr;
 };
