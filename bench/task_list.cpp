@@ -165,7 +165,7 @@ int runSide(const QString &side)
     } else {
         const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
             DioClient::instance(), nullptr, nullptr, {} };
-        auto *page = new TasksPage(context, nullptr, nullptr, &window);
+        auto *page = new TasksPage(context, nullptr, &window);
         page->resize(window.size());
         page->show();
         const bool board = side == QLatin1String("board");

@@ -108,6 +108,28 @@ TEST_F(KitStates, EmptyStateSpacing)
     EXPECT_EQ(bare.findChild<ElegantLabel *>("emptyStateMessage"), nullptr);
 }
 
+// A picture in the glyph's place is drawn there (a picture that cannot be
+// read leaves the place blank).
+TEST_F(KitStates, AnEmptyStatesPictureIsDrawnInTheGlyphsPlace)
+{
+    ElegantEmptyState pictured(QStringLiteral("assets/icons/check.svg"), QStringLiteral("No tasks yet"));
+    ElegantEmptyState blank(QStringLiteral("assets/icons/no-such-picture.svg"), QStringLiteral("No tasks yet"));
+    const ElegantEmptyState glyph(U'✓', QStringLiteral("No tasks yet"));
+    EXPECT_EQ(pictured.picture(), QStringLiteral("assets/icons/check.svg"));
+    EXPECT_TRUE(glyph.picture().isEmpty());
+    const auto drawn = [](ElegantEmptyState &state) {
+        state.resize(500, 400);
+        state.show();
+        QCoreApplication::processEvents();
+        auto *icon = state.findChild<QWidget *>(QStringLiteral("emptyStateIcon"));
+        return icon ? icon->grab().toImage() : QImage();
+    };
+    const QImage shown = drawn(pictured);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(36, 36));
+    EXPECT_NE(shown, drawn(blank)) << "the picture is painted";
+}
+
 TEST_F(KitStates, ShimmerListItemBars)
 {
     struct Case

@@ -73,7 +73,7 @@ protected:
 
     TasksPage *open(PreferenceStore *preferences = nullptr)
     {
-        page = new TasksPage(context, preferences, nullptr, &window);
+        page = new TasksPage(context, preferences, &window);
         page->resize(window.size());
         page->show();
         return page;
@@ -112,6 +112,23 @@ protected:
         const QRect card = list->rectOf("task:" + id);
         // The box sits at the card's top-left, inside its padding.
         list->tapAt(card.topLeft() + QPoint(4 + 12 + 4 + 10, 4 + 12 + 10));
+    }
+
+    // Whether the filter button's icon carries the dot on its top-right corner.
+    static bool carriesDot(const QAction *filter)
+    {
+        const QImage image = filter->icon().pixmap(QSize(22, 22)).toImage();
+        // The middle of the 8-pixel dot on the icon's top-right corner.
+        return !image.isNull() && image.pixelColor(18, 4) == QColor::fromRgba(0xFF3D4A94);
+    }
+
+    // The empty card shown on the page, with its picture.
+    const ElegantEmptyState *shownEmptyState() const
+    {
+        for (const ElegantEmptyState *empty : page->findChildren<ElegantEmptyState *>())
+            if (empty->isVisibleTo(&window))
+                return empty;
+        return nullptr;
     }
 
     QList<fake::Request> statusPuts(const QString &id) const
@@ -588,11 +605,7 @@ TEST_F(TasksPageTest, TheFilterButtonCarriesADotWhileAFilterOrAnotherSortIsOn)
     QAction *filter = page->findChild<QAction *>(QStringLiteral("tasksFilter"));
     ASSERT_TRUE(filter);
     EXPECT_EQ(filter->toolTip(), "Filter & Sort");
-    const auto dotted = [filter] {
-        const QImage image = filter->icon().pixmap(QSize(22, 22)).toImage();
-        // The middle of the 8-pixel dot on the icon's top-right corner.
-        return !image.isNull() && image.pixelColor(18, 4) == QColor::fromRgba(0xFF3D4A94);
-    };
+    const auto dotted = [filter] { return carriesDot(filter); };
     taskrules::TaskFilters blocked;
     blocked.statuses = { "BLOCKED" };
     struct Case
@@ -778,4 +791,60 @@ TEST(TaskBoardColumns, TagAndAssigneeColumnsGoBySizeThenTextWithTheLeftoversLast
         EXPECT_NE(column.title, "Untagged");
     for (const BoardColumn &column : taskboard::columns(tagged, KanbanDimension::byAssignee))
         EXPECT_NE(column.title, "Unassigned");
+}
+
+// A filter that leaves nothing shows "No matching tasks" under the filter
+// picture; a click on "Clear Filters" there, or on the summary bar's close,
+// clears the filters and keeps the sort (its dot stays on).
+TEST_F(TasksPageTest, ClearingTheFiltersKeepsTheSortAndNothingMatchingHasTheFilterPicture)
+{
+    open();
+    listed();
+    QAction *filter = page->findChild<QAction *>(QStringLiteral("tasksFilter"));
+    ASSERT_TRUE(filter);
+    page->setSort(taskrules::TaskSortOption::priority, false);
+    taskrules::TaskFilters nothing;
+    nothing.tags = { QStringLiteral("no such tag") };
+    taskrules::TaskFilters some;
+    some.tags = { QStringLiteral("print") };
+    const struct
+    {
+        const char *name;
+        taskrules::TaskFilters filters;
+        const char *clear;
+    } cases[] = {
+        { "Clear Filters", nothing, "tasksClearFilters" },
+        { "the summary's close", some, "tasksClearSummary" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page->setFilters(c.filters);
+        const bool none = page->processedTasks().isEmpty();
+        if (none) {
+            ASSERT_TRUE(waitUntil([this] { return shownEmptyState() != nullptr; }));
+            EXPECT_EQ(shownEmptyState()->picture(), QStringLiteral("assets/icons/filter.svg"));
+            EXPECT_FALSE(page->list()) << "no list behind the card";
+        }
+        auto *summary = page->findChild<QWidget *>(QStringLiteral("tasksFilterSummary"));
+        ASSERT_TRUE(summary);
+        EXPECT_TRUE(summary->isVisibleTo(&window));
+        auto *clear = page->findChild<QWidget *>(QString::fromLatin1(c.clear));
+        ASSERT_TRUE(clear && clear->isVisibleTo(&window));
+        QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+        ASSERT_TRUE(waitUntil([this] { return page->list() && page->list()->taskModel()->rowCount() > 0; }));
+        EXPECT_FALSE(summary->isVisibleTo(&window));
+        EXPECT_EQ(page->processedTasks().size(), page->tasks().size()) << "every task again";
+        EXPECT_TRUE(carriesDot(filter)) << "the sort by priority stays";
+    }
+}
+
+// No task at all is "No tasks yet" under the check picture.
+TEST_F(TasksPageTest, NoTaskAtAllShowsNoTasksYetUnderTheCheckPicture)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/tasks"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", QJsonArray() } });
+    });
+    open();
+    ASSERT_TRUE(waitUntil([this] { return page->resource()->state() == ResourceState::Empty && shownEmptyState(); }));
+    EXPECT_EQ(shownEmptyState()->picture(), QStringLiteral("assets/icons/check.svg"));
 }

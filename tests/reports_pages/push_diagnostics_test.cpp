@@ -1,6 +1,7 @@
 #include "app/routes/reports_routes.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
 #include "pages/reports/push_diagnostics_page.h"
 #include "platform/core/push_messaging.h"
 #include "recording_ui_seams.h"
@@ -8,10 +9,20 @@
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_tween.h"
 #include "theme/ui/modal_host.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -251,4 +262,104 @@ TEST_F(PushDiagnosticsLoopbackTest, TheServerChecksReachTheStandInAndItsAnswersR
     EXPECT_TRUE(refused.value(1).startsWith(QStringLiteral("❌ Error: "))) << refused.value(1).toStdString();
     EXPECT_TRUE(refused.value(1).contains(QStringLiteral("no push token"))) << "the service's own sentence";
     EXPECT_EQ(service->requests(fake::Host::Api, "/push-notification/send-test").size(), 1);
+}
+
+// Driven as a user through the compact bar and the cards: a click on an
+// action writes its lines, the bar's Refresh runs the diagnostics again, its
+// dashboard button goes to the dashboard, Back pops the page or, with
+// nothing under it, goes to the dashboard; the cards stand 16 apart.
+TEST_F(PushDiagnosticsTest, TheBarAndTheButtonsAnswerRealClicks)
+{
+    window.resize(600, 900);
+    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    tools.failedNotifications = [] { return QList<QJsonObject> {}; };
+    tools.clearFailedNotifications = [] {};
+    PushDiagnosticsPage *page = open(std::move(tools));
+    const auto barButton = [page](const char *name) -> QToolButton * {
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(name)
+                && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !page->busy() && barButton("pushDiagnosticsRefresh"); }));
+
+    const auto cardNamed = [page](const QString &title) -> QGroupBox * {
+        for (QGroupBox *box : page->findChildren<QGroupBox *>())
+            if (box->title() == title)
+                return box;
+        return nullptr;
+    };
+    QGroupBox *actions = cardNamed(QStringLiteral("FCM Actions"));
+    QGroupBox *tester = cardNamed(QStringLiteral("Notification Payload Tester"));
+    ASSERT_TRUE(actions && tester);
+    EXPECT_EQ(tester->mapTo(page, QPoint()).y() - actions->mapTo(page, QPoint()).y() - actions->height(), 16);
+
+    QPushButton *registering = nullptr;
+    for (QPushButton *button : actions->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Register Device"))
+            registering = button;
+    ASSERT_TRUE(registering);
+    QTest::mouseClick(registering, Qt::LeftButton);
+    EXPECT_EQ(page->logLines().last(), QStringLiteral("✅ Device registration request sent"));
+
+    QTest::mouseClick(barButton("pushDiagnosticsRefresh"), Qt::LeftButton);
+    EXPECT_EQ(page->logLines().count(QStringLiteral("📊 Running initial FCM diagnostics...")), 2);
+    EXPECT_FALSE(page->busy());
+
+    QTest::mouseClick(barButton("pushDiagnosticsDashboard"), Qt::LeftButton);
+    EXPECT_EQ(navigator.current, QStringLiteral("/dashboard"));
+
+    const struct
+    {
+        QStringList under;
+        QString after;
+    } backs[] = {
+        { { QStringLiteral("/reports") }, QStringLiteral("/reports") },
+        { {}, QStringLiteral("/dashboard") },
+    };
+    for (const auto &back : backs) {
+        navigator.stack = back.under;
+        navigator.current = QStringLiteral("/debug/fcm");
+        auto *leading = page->findChild<QWidget *>(QStringLiteral("compactBack"));
+        ASSERT_TRUE(leading);
+        QTest::mouseClick(leading, Qt::LeftButton, {}, leading->rect().center());
+        EXPECT_EQ(navigator.current, back.after) << back.under.join(u',').toStdString();
+    }
+}
+
+// The log waits a moment after an action's last line, then glides to its end
+// eased over 300 ms; a user's scroll back stays until then.
+TEST_F(PushDiagnosticsTest, TheLogGlidesToItsEndAMomentAfterAnActionsLastLine)
+{
+    ManualKitTimers timers;
+    KitMotion::setAnimationsEnabled(true);
+    QPointer<PushDiagnosticsPage> page = open(pushDiagnosticsTools());
+    // The page's timers go before the hand-fired ones they run on.
+    const auto closing = qScopeGuard([&page] {
+        delete page;
+        KitMotion::setAnimationsEnabled(false);
+    });
+    auto *log = page->findChild<QPlainTextEdit *>(QStringLiteral("diagnosticLog"));
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(waitUntil([log] { return log->isVisible(); }));
+    for (int i = 0; i < 20; ++i)
+        press(page, QStringLiteral("Register Device"));
+    timers.advance(std::chrono::milliseconds(PushDiagnosticsPage::kScrollDelayMs + PushDiagnosticsPage::kScrollMs));
+    for (int frame = 0; frame < 40; ++frame)
+        timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    QScrollBar *bar = log->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the log is longer than its panel";
+    bar->setValue(0);
+
+    press(page, QStringLiteral("Register Device"));
+    timers.advance(std::chrono::milliseconds(PushDiagnosticsPage::kScrollDelayMs - 1));
+    EXPECT_EQ(bar->value(), 0) << "not before the moment has passed";
+    timers.advance(std::chrono::milliseconds(1));
+    timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), bar->maximum()) << "a glide, not a jump";
+    for (int frame = 0; frame * KitTween::kFrameMs <= PushDiagnosticsPage::kScrollMs + KitTween::kFrameMs; ++frame)
+        timers.advance(std::chrono::milliseconds(KitTween::kFrameMs));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }

@@ -17,8 +17,11 @@
 #include "theme/ui/pull_to_refresh.h"
 #include "widgets/page/sections_page.h"
 
+#include <QListWidget>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -332,4 +335,82 @@ TEST_F(SectionsPageTest, AHeldAnswerShowsTheHoldersListOnEveryNoticeWithoutARead
     ASSERT_TRUE(testsupport::waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
     emit notice.answered();
     EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:state:error" }));
+}
+
+// Rows that scroll by themselves (a list of the page's own): the frame does
+// not scroll them, they take the height under the header card, and a pull on
+// the view (a wheel past its top, F5) forgets the page's own state, shows
+// the placeholder again where the spec asks, and ends with the answer.
+TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnTheirView)
+{
+    for (const bool placeholders : { true, false }) {
+        SCOPED_TRACE(placeholders ? "placeholders again" : "rows kept");
+        HeldReads<QStringList> reads;
+        int forgotten = 0;
+        QPointer<QListWidget> view;
+        SectionsPage::Spec spec;
+        spec.rowsScrollThemselves = true;
+        spec.headerCard = kit::text(TextRole::LabelLarge, QStringLiteral("About the list"));
+        spec.reloadShowsPlaceholders = placeholders;
+        spec.onReload = [&forgotten] { ++forgotten; };
+        SectionsPage *page = open(spec);
+        SectionsPage::Section<QStringList> list;
+        list.key = QStringLiteral("list");
+        list.fetch = [&reads] { return reads.next(); };
+        list.rows = [page, &view](const QStringList &texts) -> QList<KeyedColumn::Entry> {
+            return { { QStringLiteral("view"), texts.join(u'|').toUtf8(),
+                [page, &view, texts](QWidget *) {
+                    view = new QListWidget;
+                    view->addItems(texts);
+                    page->pullOn(view);
+                    return view.data();
+                },
+                {} } };
+        };
+        page->addSection(list);
+        reads.answer(1, { QStringLiteral("First") });
+        ASSERT_TRUE(testsupport::waitUntil([&view] { return view && view->isVisible(); }));
+        EXPECT_FALSE(page->findChild<QScrollArea *>()) << "the frame leaves the scrolling to the view";
+        EXPECT_TRUE(shows(QStringLiteral("About the list")));
+        EXPECT_GT(view->height(), window.height() / 2) << "the view takes the height the header leaves";
+
+        const struct
+        {
+            const char *name;
+            std::function<void(QListWidget *)> pull;
+        } pulls[] = {
+            { "wheel",
+                [](QListWidget *on) {
+                    QWidget *target = on->viewport();
+                    const QPointF at(target->width() / 2.0, 20);
+                    for (int turn = 0; turn < 2; ++turn) {
+                        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QCoreApplication::sendEvent(target, &wheel);
+                    }
+                } },
+            { "F5",
+                [](QListWidget *on) {
+                    on->setFocus();
+                    QTest::keyClick(on, Qt::Key_F5);
+                } },
+        };
+        int read = 1;
+        for (const auto &pull : pulls) {
+            SCOPED_TRACE(pull.name);
+            const int before = forgotten;
+            pull.pull(view);
+            ++read;
+            ASSERT_EQ(reads.asked(), read);
+            EXPECT_EQ(forgotten, before + 1) << "the page forgets its own state first";
+            EXPECT_EQ(page->shownKeys(),
+                QStringList { placeholders ? QStringLiteral("list:state:loading") : QStringLiteral("list:view") });
+            const QString answer = QStringLiteral("Read ") + QString::number(read);
+            reads.answer(read, { answer });
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&view, &answer] { return view && !view->findItems(answer, Qt::MatchExactly).isEmpty(); }));
+        }
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

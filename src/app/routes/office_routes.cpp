@@ -38,7 +38,7 @@ QList<OfficeRoute> officeRoutes()
     return {
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
-                return new TasksPage(context, &PreferenceStore::instance(), context.screenContext);
+                return new TasksPage(context, &PreferenceStore::instance());
             } },
         // The id arrives as one encoded segment; one that cannot be a
         // task's id ("", "." or "..") opens nothing.

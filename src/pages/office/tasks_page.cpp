@@ -19,11 +19,10 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/kit_tween.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
-#include "widgets/composer/screen_context.h"
+#include "widgets/page/sections_page.h"
 
 #include <QAction>
 #include <QCoroSignal>
@@ -156,8 +155,7 @@ QColor groupTone(const taskrules::TaskIndexGroup &group)
 
 } // namespace
 
-TasksPage::TasksPage(
-    const PageContext &context, PreferenceStore *preferences, ActiveScreenContext *screenContext, QWidget *parent)
+TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_preferences(preferences)
@@ -168,9 +166,6 @@ TasksPage::TasksPage(
         if (const std::optional<QString> stored = m_preferences->getString(QString::fromLatin1(kViewModeKey)))
             m_gridChoice = *stored == QLatin1String("grid");
     }
-    Resource<TasksLoad>::TypedOptions options;
-    options.base.subject = QStringLiteral("your tasks");
-    m_resource = new Resource<TasksLoad>([http = &m_context.http] { return loadTasks(http); }, options, this);
 
     m_viewAction = new QAction(this);
     m_viewAction->setObjectName(QStringLiteral("tasksViewToggle"));
@@ -179,21 +174,37 @@ TasksPage::TasksPage(
     m_filterAction->setObjectName(QStringLiteral("tasksFilter"));
     connect(
         m_filterAction, &QAction::triggered, this, [this] { detachTask(showFilterSheet(), this, "filter the tasks"); });
+    rebuildActions();
 
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Tasks");
-    spec.scrollable = false;
-    spec.fillHeight = true;
-    // The list centres itself; the board's columns take the page's width.
-    spec.fullBleed = true;
-    spec.header = new PageIntroCard(QStringLiteral("tasks"), QStringLiteral("Tasks"),
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("Tasks"); };
+    // The same two actions throughout; their texts and icons follow the page.
+    spec.actions = [this] { return QList<QAction *> { m_viewAction, m_filterAction }; };
+    // The list centres itself, the board's columns take the page's width,
+    // and both scroll on their own.
+    spec.rowsScrollThemselves = true;
+    spec.headerCard = new PageIntroCard(QStringLiteral("tasks"), QStringLiteral("Tasks"),
         QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
         QStringLiteral("What are"),
         QStringLiteral("\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
                        "budget announcement.\""));
-    spec.failure.title = QStringLiteral("Failed to load tasks");
+    // Every reload starts over: the expanded rows and cached steps go, and
+    // the placeholders stand in until the tasks answer.
+    spec.reloadShowsPlaceholders = true;
+    spec.onReload = [this] { m_state->reset(); };
+    spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
+    spec.screenRoute = QStringLiteral("/tasks");
+    m_view = new SectionsPage(m_context, std::move(spec), this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view);
+
+    SectionsPage::Section<TasksLoad> tasks;
+    tasks.key = QStringLiteral("tasks");
+    tasks.fetch = [http = &m_context.http] { return loadTasks(http); };
+    tasks.failure.title = QStringLiteral("Failed to load tasks");
     // Placeholder cards in the list's own place while the tasks load.
-    spec.skeleton = [] {
+    tasks.skeleton = [] {
         auto *placeholders = new TaskListView(false);
         placeholders->setSideMargins(16);
         QList<TaskRow> rows;
@@ -206,32 +217,32 @@ TasksPage::TasksPage(
         placeholders->taskModel()->setRows(rows);
         return placeholders;
     };
-    spec.empty = [] {
-        return new ElegantEmptyState(
-            U'✓', QStringLiteral("No tasks yet"), QStringLiteral("Tasks will appear here when created"));
+    tasks.empty = [] {
+        return new ElegantEmptyState(QStringLiteral("assets/icons/check.svg"), QStringLiteral("No tasks yet"),
+            QStringLiteral("Tasks will appear here when created"));
     };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        return { { QStringLiteral("tasks"), QByteArray("tasks"), [this](QWidget *parent) { return buildBody(parent); },
+    // One row, kept across answers: the list and the board draw the tasks.
+    tasks.rows = [this](const TasksLoad &) -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("body"), QByteArray("tasks"), [this](QWidget *parent) { return buildBody(parent); },
             [](QWidget *) { return true; } } };
     };
-    m_frame = new PageFrame(std::move(spec), m_resource, this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_frame);
-    rebuildActions();
-
+    m_resource = m_view->addSection(std::move(tasks));
     connect(m_resource, &ResourceBase::changed, this, [this] {
         if (m_resource->state() == ResourceState::Ready || m_resource->state() == ResourceState::Empty)
             loaded();
     });
+    // An answer that came at once (from the cache) is in before the line above.
+    if (m_resource->state() == ResourceState::Ready || m_resource->state() == ResourceState::Empty)
+        loaded();
     connect(m_state.get(), &TaskStateProvider::changed, this, &TasksPage::redraw);
-    if (screenContext)
-        m_registrar = std::make_unique<ScreenContextRegistrar>(
-            this, screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/tasks"));
-    m_resource->load();
 }
 
 TasksPage::~TasksPage() = default;
+
+PageFrame *TasksPage::frame() const
+{
+    return m_view->frame();
+}
 
 TaskListView *TasksPage::list() const
 {
@@ -318,18 +329,16 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     });
     auto *board = new TaskGridView(m_preferences, [this] { return m_context.now(); });
     connect(board, &TaskGridView::taskTapped, this, &TasksPage::handleTap);
-    // Both views take a pull. The board's columns scroll on their own: a
-    // wheel turn a column at its top does not use, and the keys, rise to
-    // the board.
-    new PullToRefresh(
-        list, [this] { return pullRefresh(); }, list);
-    new PullToRefresh(
-        board, [this] { return pullRefresh(); }, board);
+    // Both views take the page's pull. The board's columns scroll on their
+    // own: a wheel turn a column at its top does not use, and the keys, rise
+    // to the board.
+    m_view->pullOn(list);
+    m_view->pullOn(board);
     auto *noMatch = new QWidget;
     auto *noMatchColumn = new QVBoxLayout(noMatch);
     noMatchColumn->addStretch(1);
-    noMatchColumn->addWidget(
-        new ElegantEmptyState(U'⏷', QStringLiteral("No matching tasks"), QStringLiteral("Try adjusting your filters")));
+    noMatchColumn->addWidget(new ElegantEmptyState(QStringLiteral("assets/icons/filter.svg"),
+        QStringLiteral("No matching tasks"), QStringLiteral("Try adjusting your filters")));
     auto *clearFilters = new PrimaryButton(QStringLiteral("Clear Filters"), [this] { setFilters({}); });
     clearFilters->setObjectName(QStringLiteral("tasksClearFilters"));
     noMatchColumn->addWidget(clearFilters, 0, Qt::AlignHCenter);
@@ -446,12 +455,6 @@ void TasksPage::rebuildActions()
     }
     m_filterAction->setIcon(marked ? m_filterMarkedIcon : m_filterIcon);
     m_filterAction->setToolTip(QStringLiteral("Filter & Sort"));
-    // Published once: a compact scaffold builds its bar again for every
-    // new list, and the actions' own texts follow the changes.
-    if (m_frame && !m_actionsPublished) {
-        m_actionsPublished = true;
-        m_frame->setActions({ m_viewAction, m_filterAction });
-    }
 }
 
 void TasksPage::setFilters(taskrules::TaskFilters filters)
@@ -625,15 +628,12 @@ QCoro::Task<void> TasksPage::openTaskDetail(QString id)
 
 void TasksPage::refresh()
 {
-    m_state->reset();
-    m_resource->load();
+    m_view->reload();
 }
 
 QCoro::Task<void> TasksPage::pullRefresh()
 {
-    QPointer<ResourceBase> resource = m_resource;
-    refresh();
-    co_await untilSettled(resource);
+    return m_view->pullRefresh();
 }
 
 std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const

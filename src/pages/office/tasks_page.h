@@ -15,12 +15,11 @@
 #include <memory>
 #include <optional>
 
-class ActiveScreenContext;
 class PageFrame;
 class PreferenceStore;
 class QAction;
 class QStackedWidget;
-class ScreenContextRegistrar;
+class SectionsPage;
 class TaskGridView;
 class TaskListView;
 class TaskStateProvider;
@@ -38,7 +37,9 @@ struct TasksLoad
 // from a card (the box, the status, due date or assignee pickers) goes to
 // the server first; the answer replaces the task in place, so the list moves
 // that one row and the board that one card, and a refused change leaves the
-// task as the server last said. A failed load is the error with Retry.
+// task as the server last said. A failed load is the error with Retry. The
+// page is one section of a hub whose rows, the list or the board, scroll by
+// themselves.
 class TasksPage : public QWidget
 {
     Q_OBJECT
@@ -47,14 +48,14 @@ public:
     static constexpr const char *kViewModeKey = "tasks_view_mode";
     static constexpr int kBoardFrom = 900;
 
-    // preferences: where the view choice is kept (none: not kept);
-    // screenContext: where the page tells the assistant what it shows.
-    TasksPage(const PageContext &context, PreferenceStore *preferences = nullptr,
-        ActiveScreenContext *screenContext = nullptr, QWidget *parent = nullptr);
+    // preferences: where the view choice is kept (none: not kept). The page
+    // tells the assistant what it shows through the context's screen context.
+    TasksPage(const PageContext &context, PreferenceStore *preferences = nullptr, QWidget *parent = nullptr);
     ~TasksPage() override;
 
     Resource<TasksLoad> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
+    SectionsPage *sections() const { return m_view; }
     // The list and the board while the page shows its tasks (else nullptr).
     TaskListView *list() const;
     TaskGridView *board() const;
@@ -98,7 +99,7 @@ private:
     const PageContext &m_context;
     PreferenceStore *m_preferences;
     Resource<TasksLoad> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_view = nullptr;
     std::unique_ptr<TaskStateProvider> m_state;
     QList<Task> m_tasks;
     QList<User> m_members;
@@ -113,7 +114,6 @@ private:
     QAction *m_filterAction = nullptr;
     QIcon m_filterIcon;
     QIcon m_filterMarkedIcon;
-    bool m_actionsPublished = false;
     bool m_drawPending = false;
     QPointer<QWidget> m_body;
     QPointer<QStackedWidget> m_views;
@@ -123,5 +123,4 @@ private:
     QPointer<QWidget> m_summary;
     QPointer<ElegantLabel> m_summaryText;
     QPointer<QWidget> m_fade;
-    std::unique_ptr<ScreenContextRegistrar> m_registrar;
 };

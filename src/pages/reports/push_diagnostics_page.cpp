@@ -1,11 +1,18 @@
 #include "pages/reports/push_diagnostics_page.h"
 
 #include "services/navigator.h"
+#include "theme/app_theme.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_tween.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/kit_timer.h"
+#include "widgets/page/sections_page.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -68,11 +74,18 @@ FailedCard failedCard(const QJsonObject &record, const QDateTime &now)
 } // namespace pushdiag
 
 namespace {
-QGroupBox *card(const QString &title, QWidget *parent)
+QGroupBox *card(const QString &title)
 {
-    auto *box = new QGroupBox(title, parent);
+    auto *box = new QGroupBox(title);
     new QVBoxLayout(box);
     return box;
+}
+
+// A card of the page as one of the hub's rows: built once, then kept while
+// the page writes into it.
+KeyedColumn::Entry cardRow(const QString &key, std::function<QWidget *()> build)
+{
+    return { key, QByteArray("card"), [build = std::move(build)](QWidget *) { return build(); }, {} };
 }
 } // namespace
 
@@ -82,51 +95,41 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     , m_tools(std::move(tools))
 {
     setObjectName(QStringLiteral("pushDiagnosticsPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    m_scrollDelay = KitTimer::create();
+    m_scrollTween = new KitTween(this);
+    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("pushDiagnosticsRefresh"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    connect(refresh, &QAction::triggered, this, [this] { runInitialDiagnostics(); });
+    auto *dashboard
+        = new QAction(themedIcon(QStringLiteral("assets/icons/home.svg"), [] { return AppTheme::txtPrimary(); }),
+            QStringLiteral("Dashboard"), this);
+    dashboard->setObjectName(QStringLiteral("pushDiagnosticsDashboard"));
+    dashboard->setToolTip(QStringLiteral("Dashboard"));
+    connect(dashboard, &QAction::triggered, this, [this] {
+        if (m_context.navigator)
+            m_context.navigator->go(QStringLiteral("/dashboard"));
+    });
 
-    auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(this);
-    back->setText(QStringLiteral("←"));
-    back->setAccessibleName(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] {
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("FCM Debug"); };
+    spec.actions = [refresh, dashboard] { return QList<QAction *> { refresh, dashboard }; };
+    // Back pops the page, or goes to the dashboard when there is nothing
+    // under it.
+    spec.onBack = [this] {
         if (Navigator *navigator = m_context.navigator) {
             if (navigator->canPop())
                 navigator->pop();
             else
                 navigator->go(QStringLiteral("/dashboard"));
         }
-    });
-    auto *title = new QLabel(QStringLiteral("FCM Debug"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
-    auto *refresh = new QToolButton(this);
-    refresh->setText(QStringLiteral("⟳"));
-    refresh->setAccessibleName(QStringLiteral("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] { runInitialDiagnostics(); });
-    auto *dashboard = new QToolButton(this);
-    dashboard->setText(QStringLiteral("⌂"));
-    dashboard->setAccessibleName(QStringLiteral("Dashboard"));
-    connect(dashboard, &QToolButton::clicked, this, [this] {
-        if (m_context.navigator)
-            m_context.navigator->go(QStringLiteral("/dashboard"));
-    });
-    bar->addWidget(back);
-    bar->addWidget(title, 1);
-    bar->addWidget(refresh);
-    bar->addWidget(dashboard);
-    outer->addLayout(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    };
+    spec.padding = QMargins(16, 16, 16, 16);
+    spec.rowSpacing = 16;
+    m_view = new SectionsPage(m_context, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_view);
 
     auto addButton = [this](QWidget *owner, QLayout *row, const QString &label, auto run) {
         auto *button = new QPushButton(label, owner);
@@ -135,60 +138,79 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
         m_busyButtons.append(button);
         return button;
     };
+    // The page's cards, drawn plain (a developer's page, not the themed kit).
+    m_view->addRows(QStringLiteral("diagnostics"), [this, addButton]() -> QList<KeyedColumn::Entry> {
+        return {
+            cardRow(QStringLiteral("actions"),
+                [this, addButton] {
+                    QGroupBox *actions = card(QStringLiteral("FCM Actions"));
+                    auto *actionRow = new FlowLayout(nullptr, 8, 8);
+                    qobject_cast<QVBoxLayout *>(actions->layout())->addLayout(actionRow);
+                    addButton(actions, actionRow, QStringLiteral("Register Device"), [this] { registerDevice(); });
+                    addButton(actions, actionRow, QStringLiteral("Verify Server Credentials"),
+                        [this] { detachTask(verifyServerCredentials(), this, "push credentials check"); });
+                    addButton(
+                        actions, actionRow, QStringLiteral("Request Permissions"), [this] { requestPermissions(); });
+                    addButton(actions, actionRow, QStringLiteral("Send Test Notification"),
+                        [this] { detachTask(sendTestNotification(), this, "test push"); });
+                    return actions;
+                }),
+            cardRow(QStringLiteral("tester"),
+                [this, addButton] {
+                    QGroupBox *tester = card(QStringLiteral("Notification Payload Tester"));
+                    tester->layout()->addWidget(
+                        new QLabel(QStringLiteral("Test different notification types locally:"), tester));
+                    auto *typeRow = new FlowLayout(nullptr, 8, 8);
+                    qobject_cast<QVBoxLayout *>(tester->layout())->addLayout(typeRow);
+                    for (const NotificationType type : allNotificationTypes())
+                        addButton(tester, typeRow, toWire(type), [this, type] { testNotificationType(type); });
+                    return tester;
+                }),
+            cardRow(QStringLiteral("failed"),
+                [this, addButton] {
+                    QGroupBox *failed = card(QString());
+                    auto *failedHeader = new QHBoxLayout;
+                    failedHeader->addWidget(new QLabel(QStringLiteral("Failed Notifications"), failed), 1);
+                    auto *clearRow = new QHBoxLayout;
+                    addButton(
+                        failed, clearRow, QStringLiteral("Clear History"), [this] { clearFailedNotifications(); });
+                    failedHeader->addLayout(clearRow);
+                    qobject_cast<QVBoxLayout *>(failed->layout())->addLayout(failedHeader);
+                    m_failedBox = failed;
+                    m_failedList = new QVBoxLayout;
+                    qobject_cast<QVBoxLayout *>(failed->layout())->addLayout(m_failedList);
+                    showFailed();
+                    return failed;
+                }),
+            cardRow(QStringLiteral("logs"),
+                [this] {
+                    QGroupBox *logs = card(QStringLiteral("Diagnostic Logs"));
+                    m_logView = new QPlainTextEdit(logs);
+                    m_logView->setObjectName(QStringLiteral("diagnosticLog"));
+                    m_logView->setReadOnly(true);
+                    m_logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+                    // The log is a terminal-like panel in both themes.
+                    m_logView->setStyleSheet(QStringLiteral(
+                        "QPlainTextEdit { background: black; color: white; border-radius: 8px; padding: 8px; }"));
+                    m_logView->setPlainText(m_log.join(u'\n'));
+                    logs->layout()->addWidget(m_logView);
+                    logs->setFixedHeight(300);
+                    return logs;
+                }),
+        };
+    });
 
-    QGroupBox *actions = card(QStringLiteral("FCM Actions"), body);
-    auto *actionRow = new FlowLayout(nullptr, 8, 8);
-    qobject_cast<QVBoxLayout *>(actions->layout())->addLayout(actionRow);
-    addButton(actions, actionRow, QStringLiteral("Register Device"), [this] { registerDevice(); });
-    addButton(actions, actionRow, QStringLiteral("Verify Server Credentials"),
-        [this] { detachTask(verifyServerCredentials(), this, "push credentials check"); });
-    addButton(actions, actionRow, QStringLiteral("Request Permissions"), [this] { requestPermissions(); });
-    addButton(actions, actionRow, QStringLiteral("Send Test Notification"),
-        [this] { detachTask(sendTestNotification(), this, "test push"); });
-    column->addWidget(actions);
-
-    QGroupBox *tester = card(QStringLiteral("Notification Payload Tester"), body);
-    tester->layout()->addWidget(new QLabel(QStringLiteral("Test different notification types locally:"), tester));
-    auto *typeRow = new FlowLayout(nullptr, 8, 8);
-    qobject_cast<QVBoxLayout *>(tester->layout())->addLayout(typeRow);
-    for (const NotificationType type : allNotificationTypes())
-        addButton(tester, typeRow, toWire(type), [this, type] { testNotificationType(type); });
-    column->addWidget(tester);
-
-    QGroupBox *failed = card(QString(), body);
-    auto *failedHeader = new QHBoxLayout;
-    failedHeader->addWidget(new QLabel(QStringLiteral("Failed Notifications"), failed), 1);
-    auto *clearRow = new QHBoxLayout;
-    addButton(failed, clearRow, QStringLiteral("Clear History"), [this] { clearFailedNotifications(); });
-    failedHeader->addLayout(clearRow);
-    qobject_cast<QVBoxLayout *>(failed->layout())->addLayout(failedHeader);
-    m_failedBox = failed;
-    m_failedList = new QVBoxLayout;
-    qobject_cast<QVBoxLayout *>(failed->layout())->addLayout(m_failedList);
-    column->addWidget(failed);
-
-    QGroupBox *logs = card(QStringLiteral("Diagnostic Logs"), body);
-    m_logView = new QPlainTextEdit(logs);
-    m_logView->setObjectName(QStringLiteral("diagnosticLog"));
-    m_logView->setReadOnly(true);
-    m_logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The log is a terminal-like panel in both themes.
-    m_logView->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: black; color: white; border-radius: 8px; padding: 8px; }"));
-    logs->layout()->addWidget(m_logView);
-    logs->setFixedHeight(300);
-    column->addWidget(logs);
-    column->addStretch(1);
-
-    showFailed();
     runInitialDiagnostics();
     loadFailedNotifications();
 }
 
+PushDiagnosticsPage::~PushDiagnosticsPage() = default;
+
 void PushDiagnosticsPage::log(const QString &line)
 {
     m_log.append(line);
-    m_logView->appendPlainText(line);
+    if (m_logView)
+        m_logView->appendPlainText(line);
 }
 
 void PushDiagnosticsPage::setBusy(bool busy)
@@ -200,12 +222,25 @@ void PushDiagnosticsPage::setBusy(bool busy)
 
 void PushDiagnosticsPage::scrollToBottom()
 {
-    QScrollBar *bar = m_logView->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    // A moment later, once the new lines are laid out, the log glides to
+    // its end; a log not on screen stays where it is.
+    m_scrollDelay->start(std::chrono::milliseconds(kScrollDelayMs), [this] {
+        if (!m_logView || !m_logView->isVisible())
+            return;
+        QPointer<QScrollBar> bar = m_logView->verticalScrollBar();
+        m_scrollTween->start(
+            { double(bar->value()), double(bar->maximum()), KitMotion::duration(kScrollMs), KitMotion::easeOut() },
+            [bar](double value) {
+                if (bar)
+                    bar->setValue(qRound(value));
+            });
+    });
 }
 
 void PushDiagnosticsPage::showFailed()
 {
+    if (!m_failedList)
+        return;
     RetiredWidgets::clearLayout(m_failedList);
     if (m_failed.isEmpty()) {
         m_failedList->addWidget(new QLabel(QStringLiteral("No failed notifications recorded"), m_failedBox));

@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class KitTimer;
+class KitTween;
+class SectionsPage;
 
 // What the push diagnostics page reads and runs; the route builds it from
 // the notification service and the installed push facility, a test from
@@ -54,15 +58,23 @@ FailedCard failedCard(const QJsonObject &record, const QDateTime &now);
 
 // A developer's page for checking push set-up: what the client knows of its
 // registration, the service's test push and credential check, local sample
-// notifications of every type, the failed deliveries, and a log of each step.
+// notifications of every type, the failed deliveries, and a log of each step,
+// as rows of a hub that reads nothing itself.
 class PushDiagnosticsPage : public QWidget
 {
     Q_OBJECT
 public:
+    // After an action's last line the log waits this long, then glides to
+    // its end over kScrollMs.
+    static constexpr int kScrollDelayMs = 100;
+    static constexpr int kScrollMs = 300;
+
     PushDiagnosticsPage(const PageContext &context, PushDiagnosticsTools tools, QWidget *parent = nullptr);
+    ~PushDiagnosticsPage() override;
 
     QStringList logLines() const { return m_log; }
     bool busy() const { return m_busy; }
+    SectionsPage *sections() const { return m_view; }
 
 private:
     void runInitialDiagnostics();
@@ -83,11 +95,14 @@ private:
 
     const PageContext &m_context;
     PushDiagnosticsTools m_tools;
+    SectionsPage *m_view = nullptr;
     QStringList m_log;
     bool m_busy = false;
     QList<QJsonObject> m_failed;
     QList<QPushButton *> m_busyButtons;
-    QPlainTextEdit *m_logView = nullptr;
-    QVBoxLayout *m_failedList = nullptr;
-    QWidget *m_failedBox = nullptr;
+    QPointer<QPlainTextEdit> m_logView;
+    QPointer<QVBoxLayout> m_failedList;
+    QPointer<QWidget> m_failedBox;
+    std::unique_ptr<KitTimer> m_scrollDelay;
+    KitTween *m_scrollTween = nullptr;
 };

@@ -19,7 +19,12 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.onBack = m_spec.onBack;
     frame.maxWidth = m_spec.maxWidth;
     frame.padding = m_spec.padding;
+    frame.rowSpacing = m_spec.rowSpacing;
     frame.introCard = m_spec.introCard;
+    frame.header = m_spec.headerCard;
+    frame.scrollable = !m_spec.rowsScrollThemselves;
+    frame.fillHeight = m_spec.rowsScrollThemselves;
+    frame.fullBleed = m_spec.rowsScrollThemselves;
     frame.content = [this] { return content(); };
     m_frame = new PageFrame(frame, nullptr);
     auto *layout = new QVBoxLayout(this);
@@ -27,8 +32,9 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     layout->addWidget(m_frame);
     if (m_spec.refreshCounter)
         reloadWhenCounterMoves(this, m_context.refreshBus, m_spec.refreshCounter, [this] { reload(); });
-    if (m_spec.pullToRefresh)
-        m_pull = new FramePull(this, m_frame, [this] { return pulled(); });
+    // Rows that scroll by themselves take the pull on their own views.
+    if (m_spec.pullToRefresh && !m_spec.rowsScrollThemselves)
+        m_pull = new FramePull(this, m_frame, [this] { return pullRefresh(); });
     if (m_spec.screenSnapshot && m_context.screenContext)
         m_screen = std::make_unique<ScreenContextRegistrar>(
             this, m_context.screenContext, m_spec.screenSnapshot, m_spec.screenRoute);
@@ -117,12 +123,24 @@ PullToRefresh *SectionsPage::pull() const
     return m_pull ? m_pull->pull() : nullptr;
 }
 
+PullToRefresh *SectionsPage::pullOn(QWidget *view)
+{
+    return new PullToRefresh(
+        view, [this] { return pullRefresh(); }, view);
+}
+
 void SectionsPage::reload()
 {
+    if (m_spec.onReload)
+        m_spec.onReload();
     for (const Entry &section : m_sections) {
         ResourceBase *resource = section.resource;
         if (!resource)
             continue;
+        if (m_spec.reloadShowsPlaceholders) {
+            resource->load();
+            continue;
+        }
         // A section not shown yet (a failure, say) is read again as Retry does.
         if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
             resource->reload();
@@ -158,7 +176,7 @@ QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
 
 } // namespace
 
-QCoro::Task<void> SectionsPage::pulled()
+QCoro::Task<void> SectionsPage::pullRefresh()
 {
     QList<QPointer<ResourceBase>> resources;
     for (const Entry &section : m_sections)

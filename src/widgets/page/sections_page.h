@@ -38,14 +38,30 @@ public:
         std::optional<double> maxWidth;
         // Around the rows, inside the scrolled column.
         QMargins padding;
+        // Between the rows.
+        int rowSpacing = 12;
         // Above the sections, in every state (a greeting, a search field).
         std::function<QList<KeyedColumn::Entry>()> header;
         // Below the sections (a footer of links, say).
         std::function<QList<KeyedColumn::Entry>()> footer;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
+        // Above the sections in every state, outside the rows (an
+        // introduction the page keeps).
+        QWidget *headerCard = nullptr;
+        // The rows scroll by themselves (a list or a board of the page's
+        // own, which centre themselves): the frame neither scrolls nor
+        // centres them, the rows take the height the header leaves, and the
+        // pull goes on those views through pullOn.
+        bool rowsScrollThemselves = false;
         // F5, Ctrl+R or a wheel pull past the top reads every section again.
         bool pullToRefresh = false;
+        // A pull or the refresh bus shows each section's placeholder again
+        // until its answer, in place of keeping what it shows.
+        bool reloadShowsPlaceholders = false;
+        // Run before the sections read again on a pull or from the bus
+        // (what the page keeps beside the answers goes with them).
+        std::function<void()> onReload;
         // Reads every section again when the counter moves.
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         // What the assistant is told the page shows, under the route.
@@ -133,7 +149,14 @@ public:
     PageFrame *frame() const { return m_frame; }
     // The pull on the page's scroll area (none unless the spec asks for one).
     PullToRefresh *pull() const;
-    // Every section again, each keeping what it shows until its answer.
+    // Puts the page's pull on a view of the rows that scrolls by itself (a
+    // list, a board): a wheel past its top, F5 or Ctrl+R there reads every
+    // section again. The pull goes with the view.
+    PullToRefresh *pullOn(QWidget *view);
+    // What a pull runs: every section again, done once each has answered.
+    QCoro::Task<void> pullRefresh();
+    // Every section again, each keeping what it shows until its answer
+    // (or showing its placeholder again, as the spec says).
     void reload();
     // The title, the actions and the rows again (the page's own state changed).
     void refresh();
@@ -158,7 +181,6 @@ private:
     void add(Entry entry);
     static KeyedColumn::Entry ownFailure(const Entry &section, const QString &prefix);
     QList<KeyedColumn::Entry> content() const;
-    QCoro::Task<void> pulled();
 
     const PageContext &m_context;
     Spec m_spec;
