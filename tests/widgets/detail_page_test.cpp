@@ -244,3 +244,32 @@ TEST_F(DetailPageTest, TheNewestReadWinsWhenTheOlderAnswersLast)
 }
 
 #include "detail_page_test.moc"
+
+// The page's padding goes around its sections; none keeps them flush with
+// the frame's column.
+TEST_F(DetailPageTest, TheSectionsSitInsideThePagesPadding)
+{
+    const struct
+    {
+        QMargins padding;
+    } cases[] = { { {} }, { { 16, 16, 16, 24 } }, { { 40, 8, 40, 8 } } };
+    std::optional<int> flush;
+    for (const auto &c : cases) {
+        reads.text = QStringLiteral("Body");
+        DetailPage<QString>::Spec spec;
+        spec.padding = c.padding;
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        ElegantLabel *body = nullptr;
+        for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+            if (label->isVisibleTo(page) && label->text() == QLatin1String("Body"))
+                body = label;
+        ASSERT_TRUE(body);
+        QWidget *column = body->parentWidget();
+        const int left = body->mapTo(column, QPoint()).x();
+        if (!flush)
+            flush = left;
+        EXPECT_EQ(left, *flush + c.padding.left()) << c.padding.left();
+        delete page;
+    }
+}

@@ -23,6 +23,7 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.onBack = m_spec.onBack;
     spec.content = m_spec.sections;
     spec.maxWidth = m_spec.maxWidth;
+    spec.padding = m_spec.padding;
     spec.failure = m_spec.failure;
     spec.notFound = m_spec.notFound;
     spec.skeleton = m_spec.skeleton;

@@ -38,6 +38,7 @@ protected:
         std::function<void()> onBack;
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         std::optional<double> maxWidth;
+        QMargins padding;
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
         std::function<QWidget *()> skeleton;
@@ -81,6 +82,8 @@ public:
         std::function<int(const EntityRefreshBus &)> refreshCounter;
         // The column's width on wide windows, centred; none: the frame's own.
         std::optional<double> maxWidth;
+        // Around the header and the sections, inside the scrolled column.
+        QMargins padding;
         // The failure card in the page's own words, and for a record the
         // service says is not there (404): "Back to …" in place of Retry.
         PageFailureWords failure;
@@ -115,6 +118,7 @@ public:
         frame.onBack = m_detail.onBack;
         frame.refreshCounter = m_detail.refreshCounter;
         frame.maxWidth = m_detail.maxWidth;
+        frame.padding = m_detail.padding;
         frame.failure = m_detail.failure;
         frame.notFound = m_detail.notFound;
         frame.pullToRefresh = m_detail.pullToRefresh;
