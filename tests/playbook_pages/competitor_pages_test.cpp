@@ -8,6 +8,7 @@
 #include "playbook_pages_fixture.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
@@ -54,7 +55,7 @@ protected:
 
     CompetitorDetailPage *openDetail(const QString &id)
     {
-        auto *page = open(new CompetitorDetailPage(context, DioClient::instance(), id));
+        auto *page = open(new CompetitorDetailPage(context, id));
         EXPECT_TRUE(waitUntil([page] { return !page->isLoading(); }));
         return page;
     }
@@ -525,16 +526,56 @@ TEST_F(CompetitorPagesTest, AnUnknownCompetitorOffersToTryAgain)
 {
     CompetitorDetailPage *page = openDetail("cu-nobody");
     EXPECT_EQ(page->error(), "Could not load competitor");
+    EXPECT_EQ(labelText(page, "friendlyErrorMessage"), "Could not load competitor");
     EXPECT_EQ(page->title(), "Competitor");
     ASSERT_TRUE(waitUntil([this] { return screen.hasBuilder(); }));
     EXPECT_FALSE(screen.snapshotForRoute("/profile/competitors/cu-nobody"));
-    auto *retry = shown<KitButtonBase>("competitorRetry");
-    ASSERT_NE(retry, nullptr);
+    auto *failure = shown<FriendlyErrorView>(QString());
+    ASSERT_NE(failure, nullptr);
+    ASSERT_NE(failure->button(), nullptr);
+    EXPECT_EQ(failure->button()->text(), "Try again");
     service->clearRequests();
-    QTest::mouseClick(retry, Qt::LeftButton);
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_EQ(sent("GET", "/competitors/person/cu-nobody").size(), 1);
     EXPECT_EQ(page->error(), "Could not load competitor");
+}
+
+// A retry that fails keeps the competitor loaded before: the title still
+// names it and the assistant is still told of it; the filter stays chosen.
+TEST_F(CompetitorPagesTest, AFailedRetryKeepsTheCompetitorItHad)
+{
+    CompetitorDetailPage *page = openDetail("cu-tasca");
+    ASSERT_TRUE(page->detail());
+    page->setFilter("INSTAGRAM");
+    const struct
+    {
+        fake::Fault failure;
+    } cases[] = { { { .status = 500 } }, { { .status = 200, .body = R"({"status":"error"})" } },
+        { { .status = 200, .body = R"({"status":"success","data":[]})" } } };
+    for (const auto &c : cases) {
+        service->fault(fake::Host::Api, "GET", "/competitors/person/cu-tasca", c.failure);
+        page->view()->resource()->retry();
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        EXPECT_EQ(page->error(), "Could not load competitor") << c.failure.status.value_or(0) << c.failure.body.toStdString();
+        EXPECT_EQ(page->title(), "Tasca do Cais");
+        EXPECT_EQ(shown<QWidget>("competitorHeader"), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return screen.hasBuilder(); }));
+        const std::optional<ScreenSnapshot> told = screen.snapshotForRoute("/profile/competitors/cu-tasca");
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->targetEntityId, "cu-tasca");
+    }
+    // Asked again with the service answering: the same filter is applied.
+    auto *failure = shown<FriendlyErrorView>(QString());
+    ASSERT_NE(failure, nullptr);
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->error(); }));
+    EXPECT_EQ(page->filter(), "INSTAGRAM");
+    QStringList titles;
+    for (auto *label : page->findChildren<ElegantLabel *>("activityTitle"))
+        if (label->isVisibleTo(page))
+            titles.append(label->text());
+    EXPECT_EQ(titles, QStringList({ "New weekend brunch menu with bottomless coffee" }));
 }
 
 } // namespace

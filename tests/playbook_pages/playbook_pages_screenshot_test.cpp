@@ -119,7 +119,7 @@ TEST_F(PlaybookPageScreenshots, Competitors)
     shoot(
         "competitor_detail",
         [](const PageContext &context) {
-            return new CompetitorDetailPage(context, DioClient::instance(), QStringLiteral("cu-tasca"));
+            return new CompetitorDetailPage(context, QStringLiteral("cu-tasca"));
         },
         [](QWidget *page) { return !static_cast<CompetitorDetailPage *>(page)->isLoading(); });
 }
