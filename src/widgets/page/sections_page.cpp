@@ -124,7 +124,8 @@ void SectionsPage::reload()
         if (!resource)
             continue;
         // A section not shown yet (a failure, say) is read again as Retry does.
-        if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
+        const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
+        if (shown && !section.reloadShowsPlaceholder)
             resource->reload();
         else
             resource->retry();

@@ -81,6 +81,9 @@ public:
         // A failure shows nothing instead of the card (a section that is
         // only a bonus to the page).
         bool quietOnFailure = false;
+        // A pull, F5 or the refresh bus shows the section's placeholder
+        // again until its answer comes, in place of keeping its rows shown.
+        bool reloadShowsPlaceholder = false;
     };
 
     SectionsPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
@@ -102,6 +105,7 @@ public:
         entry.failure = section.failure;
         entry.failureView = section.failureView;
         entry.quietOnFailure = section.quietOnFailure;
+        entry.reloadShowsPlaceholder = section.reloadShowsPlaceholder;
         if (section.rows)
             entry.rows = [resource, rows = section.rows] {
                 return resource->value() ? rows(*resource->value()) : QList<KeyedColumn::Entry> {};
@@ -138,6 +142,7 @@ private:
         PageFailureWords failure;
         std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
+        bool reloadShowsPlaceholder = false;
     };
 
     void add(Entry entry);
