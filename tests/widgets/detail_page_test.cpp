@@ -273,3 +273,32 @@ TEST_F(DetailPageTest, TheSectionsSitInsideThePagesPadding)
         delete page;
     }
 }
+
+// A record with nothing in it shows the page's own card for that, or the
+// frame's plain one when the page gives none; a record with something in it
+// shows its sections.
+TEST_F(DetailPageTest, AnEmptyRecordShowsThePagesOwnCard)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool ownCard;
+        QString shown;
+    } cases[] = {
+        { "own card", QString(), true, QStringLiteral("No rules yet") },
+        { "plain card", QString(), false, QStringLiteral("Nothing here yet") },
+        { "a record", QStringLiteral("Body"), true, QStringLiteral("Body") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reads.text = c.text;
+        DetailPage<QString>::Spec spec;
+        if (c.ownCard)
+            spec.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("No rules yet")); };
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        EXPECT_TRUE(shownTexts().contains(c.shown)) << shownTexts().join(u'|').toStdString();
+        delete page;
+    }
+}

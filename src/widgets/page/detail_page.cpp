@@ -27,6 +27,7 @@ void DetailPageBase::attach(ResourceBase *resource, Frame frame)
     spec.failure = m_spec.failure;
     spec.notFound = m_spec.notFound;
     spec.skeleton = m_spec.skeleton;
+    spec.empty = m_spec.empty;
     spec.introCard = m_spec.introCard;
     m_frame = new PageFrame(spec, resource);
     auto *layout = new QVBoxLayout(this);

@@ -42,6 +42,7 @@ protected:
         PageFailureWords failure;
         std::optional<PageFailureWords> notFound;
         std::function<QWidget *()> skeleton;
+        std::function<QWidget *()> empty;
         QWidget *introCard = nullptr;
         bool pullToRefresh = false;
         bool pullShowsPlaceholder = false;
@@ -90,6 +91,9 @@ public:
         std::optional<PageFailureWords> notFound;
         // While the record loads, in place of the placeholder bars.
         std::function<QWidget *()> skeleton;
+        // A record with nothing in it (isEmpty() where T has one), in place
+        // of the frame's "Nothing here yet".
+        std::function<QWidget *()> empty;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
         // F5, Ctrl+R or a wheel pull past the top reads the record again
@@ -124,6 +128,7 @@ public:
         frame.pullToRefresh = m_detail.pullToRefresh;
         frame.pullShowsPlaceholder = m_detail.pullShowsPlaceholder;
         frame.skeleton = m_detail.skeleton;
+        frame.empty = m_detail.empty;
         frame.introCard = m_detail.introCard;
         attach(m_resource, std::move(frame));
     }
