@@ -106,7 +106,7 @@ TEST_F(PlaybookPageScreenshots, WhatYouRun)
 TEST_F(PlaybookPageScreenshots, Competitors)
 {
     shoot(
-        "competitors", [](const PageContext &context) { return new CompetitorsPage(context, DioClient::instance()); },
+        "competitors", [](const PageContext &context) { return new CompetitorsPage(context); },
         [](QWidget *page) { return !static_cast<CompetitorsPage *>(page)->isLoading(); });
     shoot(
         "competitor_add",

@@ -48,7 +48,7 @@ void addPlaybookRoutes(RouteTree &tree, const PageContext &context)
             return new CompetitorDetailPage(*pages, *id, state.location.path);
         });
     RouteDef list = gatedRoute(competitors, competitors, PageTransition::Fade,
-        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages, pages->http); });
+        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages); });
     list.children.push_back(std::move(detail));
     tree.add(std::move(list));
 }
