@@ -9,8 +9,8 @@
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
-#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/select_chip.h"
@@ -618,7 +618,8 @@ TEST_F(CompetitorPagesTest, AFailedRetryKeepsTheCompetitorItHad)
         service->fault(fake::Host::Api, "GET", "/competitors/person/cu-tasca", c.failure);
         page->view()->resource()->retry();
         ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
-        EXPECT_EQ(page->error(), "Could not load competitor") << c.failure.status.value_or(0) << c.failure.body.toStdString();
+        EXPECT_EQ(page->error(), "Could not load competitor")
+            << c.failure.status.value_or(0) << c.failure.body.toStdString();
         EXPECT_EQ(page->title(), "Tasca do Cais");
         EXPECT_EQ(shown<QWidget>("competitorHeader"), nullptr);
         ASSERT_TRUE(waitUntil([this] { return screen.hasBuilder(); }));

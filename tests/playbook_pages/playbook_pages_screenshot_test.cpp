@@ -118,8 +118,6 @@ TEST_F(PlaybookPageScreenshots, Competitors)
         [](QWidget *) { return true; });
     shoot(
         "competitor_detail",
-        [](const PageContext &context) {
-            return new CompetitorDetailPage(context, QStringLiteral("cu-tasca"));
-        },
+        [](const PageContext &context) { return new CompetitorDetailPage(context, QStringLiteral("cu-tasca")); },
         [](QWidget *page) { return !static_cast<CompetitorDetailPage *>(page)->isLoading(); });
 }

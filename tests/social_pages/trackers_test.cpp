@@ -463,8 +463,8 @@ TEST_F(TrackersTest, F5ReadsThePostsAgainBehindThePlaceholder)
     service->route(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), [reads](const fake::Request &) {
         if (++*reads == 1)
             return fake::Response::json(QJsonObject { { "message", "Down" } }, 500);
-        const QJsonArray posts { QJsonObject { { "id", QStringLiteral("post-%1").arg(*reads) },
-            { "message", "Fresh bread" } } };
+        const QJsonArray posts { QJsonObject {
+            { "id", QStringLiteral("post-%1").arg(*reads) }, { "message", "Fresh bread" } } };
         return fake::Response::json(
             QJsonObject { { "status", "success" }, { "data", QJsonObject { { "posts", posts } } } });
     });
@@ -490,8 +490,7 @@ TEST_F(TrackersTest, F5ReadsThePostsAgainBehindThePlaceholder)
 
     for (const char *shownBefore : { "the failure", "the posts" }) {
         SCOPED_TRACE(shownBefore);
-        service->fault(
-            fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), fake::Fault { .hold = true });
+        service->fault(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), fake::Fault { .hold = true });
         auto *area = page->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
         area->setFocus();

@@ -69,9 +69,7 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     };
     posts.rows = [this](const QList<SocialPostItem> &items) -> QList<KeyedColumn::Entry> {
         return { { QStringLiteral("list"), {},
-            [this, items](QWidget *) {
-                return postList([&items](SocialPostList *list) { list->setPosts(items); });
-            },
+            [this, items](QWidget *) { return postList([&items](SocialPostList *list) { list->setPosts(items); }); },
             {} } };
     };
     posts.reloadShowsPlaceholder = true;
