@@ -505,5 +505,7 @@ TEST_F(TrackersTest, F5ReadsThePostsAgainBehindThePlaceholder)
         EXPECT_FALSE(page->error());
         ASSERT_TRUE(page->postList());
         EXPECT_EQ(page->postList()->posts().size(), 1);
+        ASSERT_TRUE(page->view()->pull());
+        ASSERT_TRUE(waitUntil([page] { return !page->view()->pull()->isRefreshing(); }));
     }
 }
