@@ -271,6 +271,8 @@ TEST_F(CompetitorPagesTest, TheSearchKeepsItsTextAcrossReads)
 // No competitors: the empty state with its own Add button and no toolbar.
 TEST_F(CompetitorPagesTest, NoCompetitorsShowTheEmptyStateWithoutTheToolbar)
 {
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     service->route(fake::Host::Api, "GET", "/competitors", [](const fake::Request &) {
         return fake::Response::json(
             QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
@@ -282,13 +284,17 @@ TEST_F(CompetitorPagesTest, NoCompetitorsShowTheEmptyStateWithoutTheToolbar)
     EXPECT_EQ(page->search(), nullptr);
     auto *add = shown<PrimaryButton>("emptyAddCompetitor");
     ASSERT_NE(add, nullptr);
-    int asked = 0;
-    page->setShowAddDialog([&asked]() -> QCoro::Task<std::optional<bool>> {
-        ++asked;
+    auto asked = std::make_shared<int>(0);
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    page->setShowAddDialog([asked]() -> QCoro::Task<std::optional<bool>> {
+        ++*asked;
         co_return std::nullopt;
     });
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&asked] { return asked == 1; }));
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    EXPECT_TRUE(waitUntil([asked] { return *asked == 1; }));
 }
 
 TEST_F(CompetitorPagesTest, CardsCountTheirChannelsAndSitInTwoColumnsFrom720)

@@ -13,6 +13,7 @@
 #include "social_fixture.h"
 #include "state/active_screen_context.h"
 #include "theme/ui/button.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
 #include "widgets/page/sections_page.h"
 

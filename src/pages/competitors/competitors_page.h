@@ -3,6 +3,7 @@
 #include "models/work/competitor.h"
 #include "services/work/competitor_service.h"
 #include "theme/ui/keyed_column.h"
+#include "theme/ui/page_search_field.h"
 #include "widgets/page/detail_page.h"
 #include "widgets/page/page_context.h"
 
@@ -12,8 +13,6 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-
-class PageSearchField;
 
 // "/profile/competitors": the people, brands or candidates the assistant
 // watches, a card each with its tracked channels, searched by name, handle,
