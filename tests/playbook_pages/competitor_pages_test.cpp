@@ -8,7 +8,9 @@
 #include "playbook_pages_fixture.h"
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/select_chip.h"
@@ -44,7 +46,7 @@ class CompetitorPagesTest : public PlaybookPagesTest
 protected:
     CompetitorsPage *openList(int width = 1280)
     {
-        auto *page = new CompetitorsPage(context, DioClient::instance());
+        auto *page = new CompetitorsPage(context);
         page->setParent(&window);
         page->resize(width, 900);
         page->show();
@@ -54,7 +56,7 @@ protected:
 
     CompetitorDetailPage *openDetail(const QString &id)
     {
-        auto *page = open(new CompetitorDetailPage(context, DioClient::instance(), id));
+        auto *page = open(new CompetitorDetailPage(context, id));
         EXPECT_TRUE(waitUntil([page] { return !page->isLoading(); }));
         return page;
     }
@@ -225,11 +227,74 @@ TEST_F(CompetitorPagesTest, TheSearchKeepsWhoMatchesAnyOfTheirWords)
 
     CompetitorsPage *page = openList();
     EXPECT_EQ(names(page->persons()), QStringList({ "Tasca do Cais", "Mercado Novo Food Hall", "Forno Azul" }));
-    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "grid" }));
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "toolbar", "grid" }));
     page->search()->setText("nobody at all");
-    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "noMatch" }));
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "toolbar", "noMatch" }));
     EXPECT_TRUE(shows("Nothing matches your search."));
     EXPECT_NE(shown<QWidget>("competitorControls"), nullptr);
+}
+
+// Typed into the toolbar key by key, the search narrows the cards as it
+// goes and keeps its field (and focus); a read after an added channel shows
+// the spinner without the toolbar, then the toolbar again with the same text
+// applied to the new list.
+TEST_F(CompetitorPagesTest, TheSearchKeepsItsTextAcrossReads)
+{
+    CompetitorsPage *page = openList();
+    PageSearchField *search = page->search();
+    ASSERT_NE(search, nullptr);
+    auto *field = search->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "forno");
+    EXPECT_EQ(page->search(), search) << "the toolbar is not built again while typing";
+    EXPECT_EQ(names(page->displayedPersons()), QStringList({ "Forno Azul" }));
+    EXPECT_NE(shown<QWidget>("competitorCard:cu-forno"), nullptr);
+    EXPECT_EQ(shown<QWidget>("competitorCard:cu-tasca"), nullptr);
+
+    service->fault(fake::Host::Api, "GET", "/competitors", fake::Fault { .hold = true });
+    page->setShowAddDialog([]() -> QCoro::Task<std::optional<bool>> { co_return true; });
+    detachTask(page->add(), page, "adding in a test");
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_NE(shown<CircularLoader>(QString()), nullptr);
+    EXPECT_EQ(shown<QWidget>("competitorControls"), nullptr);
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    ASSERT_NE(page->search(), nullptr);
+    EXPECT_EQ(page->search()->text(), "forno");
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "toolbar", "grid" }));
+    EXPECT_NE(shown<QWidget>("competitorCard:cu-forno"), nullptr);
+    EXPECT_EQ(shown<QWidget>("competitorCard:cu-tasca"), nullptr);
+}
+
+// No competitors: the empty state with its own Add button and no toolbar.
+TEST_F(CompetitorPagesTest, NoCompetitorsShowTheEmptyStateWithoutTheToolbar)
+{
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    service->route(fake::Host::Api, "GET", "/competitors", [](const fake::Request &) {
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
+    });
+    CompetitorsPage *page = openList();
+    EXPECT_FALSE(page->hasFailed());
+    EXPECT_TRUE(shows("No competitors added yet"));
+    EXPECT_EQ(shown<QWidget>("competitorControls"), nullptr);
+    EXPECT_EQ(page->search(), nullptr);
+    auto *add = shown<PrimaryButton>("emptyAddCompetitor");
+    ASSERT_NE(add, nullptr);
+    auto asked = std::make_shared<int>(0);
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    page->setShowAddDialog([asked]() -> QCoro::Task<std::optional<bool>> {
+        ++*asked;
+        co_return std::nullopt;
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    EXPECT_TRUE(waitUntil([asked] { return *asked == 1; }));
 }
 
 TEST_F(CompetitorPagesTest, CardsCountTheirChannelsAndSitInTwoColumnsFrom720)
@@ -300,14 +365,17 @@ TEST_F(CompetitorPagesTest, AFailedReadSaysSoWithRetryAndAFailedReloadKeepsTheCa
         CompetitorsPage *page = openList();
         EXPECT_TRUE(page->hasFailed());
         EXPECT_TRUE(page->persons().isEmpty());
-        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "failed" });
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" });
         EXPECT_EQ(shown<QWidget>("competitorsEmpty"), nullptr);
-        auto *retry = shown<TextActionButton>("retryCompetitors");
-        ASSERT_NE(retry, nullptr);
-        retry->press();
+        EXPECT_TRUE(shows("I couldn't load your competitors."));
+        auto *failed = shown<FriendlyErrorView>(QString());
+        ASSERT_NE(failed, nullptr);
+        ASSERT_NE(failed->button(), nullptr);
+        EXPECT_EQ(failed->button()->text(), "Retry");
+        QTest::mouseClick(failed->button(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->hasFailed(); }));
         EXPECT_EQ(names(page->persons()), QStringList({ "Tasca do Cais", "Mercado Novo Food Hall", "Forno Azul" }));
-        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "grid" });
+        EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "toolbar", "grid" }));
 
         // A reload that fails keeps what the user already sees.
         service->fault(fake::Host::Api, "GET", "/competitors", failure);
@@ -318,7 +386,7 @@ TEST_F(CompetitorPagesTest, AFailedReadSaysSoWithRetryAndAFailedReloadKeepsTheCa
         ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
         EXPECT_FALSE(page->hasFailed());
         EXPECT_EQ(page->persons().size(), 3);
-        EXPECT_EQ(page->frame()->shownKeys(), QStringList { "grid" });
+        EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "toolbar", "grid" }));
         delete page;
     }
 }
@@ -361,7 +429,7 @@ TEST_F(CompetitorPagesTest, AnOlderReadAnsweringLastNeverReplacesTheNewerList)
     });
     // The first read is held; the second, started by an added channel, answers at once.
     service->fault(fake::Host::Api, "GET", "/competitors", fake::Fault { .hold = true });
-    auto *page = new CompetitorsPage(context, DioClient::instance());
+    auto *page = new CompetitorsPage(context);
     page->setParent(&window);
     page->resize(1280, 900);
     page->show();
@@ -525,16 +593,57 @@ TEST_F(CompetitorPagesTest, AnUnknownCompetitorOffersToTryAgain)
 {
     CompetitorDetailPage *page = openDetail("cu-nobody");
     EXPECT_EQ(page->error(), "Could not load competitor");
+    EXPECT_EQ(labelText(page, "friendlyErrorMessage"), "Could not load competitor");
     EXPECT_EQ(page->title(), "Competitor");
     ASSERT_TRUE(waitUntil([this] { return screen.hasBuilder(); }));
     EXPECT_FALSE(screen.snapshotForRoute("/profile/competitors/cu-nobody"));
-    auto *retry = shown<KitButtonBase>("competitorRetry");
-    ASSERT_NE(retry, nullptr);
+    auto *failure = shown<FriendlyErrorView>(QString());
+    ASSERT_NE(failure, nullptr);
+    ASSERT_NE(failure->button(), nullptr);
+    EXPECT_EQ(failure->button()->text(), "Try again");
     service->clearRequests();
-    QTest::mouseClick(retry, Qt::LeftButton);
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_EQ(sent("GET", "/competitors/person/cu-nobody").size(), 1);
     EXPECT_EQ(page->error(), "Could not load competitor");
+}
+
+// A retry that fails keeps the competitor loaded before: the title still
+// names it and the assistant is still told of it; the filter stays chosen.
+TEST_F(CompetitorPagesTest, AFailedRetryKeepsTheCompetitorItHad)
+{
+    CompetitorDetailPage *page = openDetail("cu-tasca");
+    ASSERT_TRUE(page->detail());
+    page->setFilter("INSTAGRAM");
+    const struct
+    {
+        fake::Fault failure;
+    } cases[] = { { { .status = 500 } }, { { .status = 200, .body = R"({"status":"error"})" } },
+        { { .status = 200, .body = R"({"status":"success","data":[]})" } } };
+    for (const auto &c : cases) {
+        service->fault(fake::Host::Api, "GET", "/competitors/person/cu-tasca", c.failure);
+        page->view()->resource()->retry();
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        EXPECT_EQ(page->error(), "Could not load competitor")
+            << c.failure.status.value_or(0) << c.failure.body.toStdString();
+        EXPECT_EQ(page->title(), "Tasca do Cais");
+        EXPECT_EQ(shown<QWidget>("competitorHeader"), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return screen.hasBuilder(); }));
+        const std::optional<ScreenSnapshot> told = screen.snapshotForRoute("/profile/competitors/cu-tasca");
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->targetEntityId, "cu-tasca");
+    }
+    // Asked again with the service answering: the same filter is applied.
+    auto *failure = shown<FriendlyErrorView>(QString());
+    ASSERT_NE(failure, nullptr);
+    QTest::mouseClick(failure->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->error(); }));
+    EXPECT_EQ(page->filter(), "INSTAGRAM");
+    QStringList titles;
+    for (auto *label : page->findChildren<ElegantLabel *>("activityTitle"))
+        if (label->isVisibleTo(page))
+            titles.append(label->text());
+    EXPECT_EQ(titles, QStringList({ "New weekend brunch menu with bottomless coffee" }));
 }
 
 } // namespace

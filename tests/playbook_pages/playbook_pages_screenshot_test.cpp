@@ -106,7 +106,7 @@ TEST_F(PlaybookPageScreenshots, WhatYouRun)
 TEST_F(PlaybookPageScreenshots, Competitors)
 {
     shoot(
-        "competitors", [](const PageContext &context) { return new CompetitorsPage(context, DioClient::instance()); },
+        "competitors", [](const PageContext &context) { return new CompetitorsPage(context); },
         [](QWidget *page) { return !static_cast<CompetitorsPage *>(page)->isLoading(); });
     shoot(
         "competitor_add",
@@ -118,8 +118,6 @@ TEST_F(PlaybookPageScreenshots, Competitors)
         [](QWidget *) { return true; });
     shoot(
         "competitor_detail",
-        [](const PageContext &context) {
-            return new CompetitorDetailPage(context, DioClient::instance(), QStringLiteral("cu-tasca"));
-        },
+        [](const PageContext &context) { return new CompetitorDetailPage(context, QStringLiteral("cu-tasca")); },
         [](QWidget *page) { return !static_cast<CompetitorDetailPage *>(page)->isLoading(); });
 }

@@ -12,13 +12,17 @@
 #include "services/personalize_client.h"
 #include "shown_labels.h"
 #include "social_fixture.h"
+#include "state/active_screen_context.h"
 #include "theme/ui/button.h"
+#include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
+#include "widgets/page/sections_page.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using testsupport::waitUntil;
@@ -420,4 +424,92 @@ TEST_F(TrackersTest, ATrackedPageShowsItsNewestReadWhenAnOlderOneEndsLater)
     EXPECT_FALSE(page->isLoading());
     EXPECT_FALSE(page->error());
     EXPECT_EQ(page->postList()->posts().size(), 3);
+}
+
+// Without the address or handle its platform reads by, the page fails
+// without a request; a platform with neither shows no posts and asks
+// nothing. The header card shows in every case.
+TEST_F(TrackersTest, ATrackedPageWithoutItsAddressAsksNothing)
+{
+    const struct
+    {
+        const char *platform;
+        const char *item;
+        std::optional<QString> error;
+    } cases[] = {
+        { "facebook", R"({"id":"fb-1","name":"Freshfields","username":"freshfields"})", "Could not load posts" },
+        { "instagram", R"({"id":"ig-1","name":"Freshfields","url":"https://instagram.example/f"})",
+            "Could not load posts" },
+        { "youtube", R"({"id":"yt-1","name":"Freshfields","url":"https://youtube.example/f"})", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.platform);
+        service->clearRequests();
+        auto *page = open(new TrackedPageDetailPage(context, QLatin1String(c.platform), itemJson(c.item)));
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        EXPECT_EQ(page->error(), c.error);
+        EXPECT_TRUE(service->requests().isEmpty());
+        EXPECT_TRUE(shows(page, QStringLiteral("Freshfields")));
+        ASSERT_TRUE(page->postList());
+        if (c.error)
+            EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("postsText"))->text(), *c.error);
+        else
+            EXPECT_TRUE(page->postList()->posts().isEmpty());
+    }
+}
+
+// F5 while the failure shows clears it and shows the placeholder until the
+// posts come; F5 over the posts shows the placeholder again as well. The
+// assistant is told of the page from the start, before any posts.
+TEST_F(TrackersTest, F5ReadsThePostsAgainBehindThePlaceholder)
+{
+    auto reads = std::make_shared<int>(0);
+    service->route(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), [reads](const fake::Request &) {
+        if (++*reads == 1)
+            return fake::Response::json(QJsonObject { { "message", "Down" } }, 500);
+        const QJsonArray posts { QJsonObject {
+            { "id", QStringLiteral("post-%1").arg(*reads) }, { "message", "Fresh bread" } } };
+        return fake::Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "posts", posts } } } });
+    });
+    ActiveScreenContext screen;
+    PageContext told = context;
+    told.screenContext = &screen;
+    navigator.current = QStringLiteral("/profile/track/facebook");
+    service->fault(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), fake::Fault { .hold = true });
+    auto *page = open(new TrackedPageDetailPage(told, QStringLiteral("facebook"),
+        itemJson(R"({"id":"fb-fresh","name":"Freshfields Market","url":"https://facebook.example/fresh"})")));
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    ASSERT_TRUE(waitUntil([&screen] { return screen.hasBuilder(); }));
+    const std::optional<ScreenSnapshot> snapshot = screen.snapshotForRoute(QStringLiteral("/profile/track/facebook"));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->targetEntityId, "fb-fresh");
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules.first().moduleId, "tracked_pages.detail");
+    EXPECT_EQ(snapshot->modules.first().title, "This tracked page");
+    EXPECT_EQ(snapshot->modules.first().envelope.value("platform"), "facebook");
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([page] { return page->error().has_value(); }));
+    EXPECT_EQ(page->view()->shownKeys().count(QStringLiteral("posts:state:error")), 1);
+
+    for (const char *shownBefore : { "the failure", "the posts" }) {
+        SCOPED_TRACE(shownBefore);
+        service->fault(fake::Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), fake::Fault { .hold = true });
+        auto *area = page->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F5);
+        ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+        EXPECT_FALSE(page->error());
+        EXPECT_TRUE(page->isLoading());
+        EXPECT_EQ(page->view()->shownKeys().count(QStringLiteral("posts:state:loading")), 1);
+        EXPECT_EQ(page->view()->shownKeys().count(QStringLiteral("header:card")), 1);
+        EXPECT_EQ(service->releaseHeld(), 1);
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        EXPECT_FALSE(page->error());
+        ASSERT_TRUE(page->postList());
+        EXPECT_EQ(page->postList()->posts().size(), 1);
+        ASSERT_TRUE(page->view()->pull());
+        ASSERT_TRUE(waitUntil([page] { return !page->view()->pull()->isRefreshing(); }));
+    }
 }

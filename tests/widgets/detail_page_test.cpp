@@ -402,3 +402,61 @@ TEST_F(DetailPageTest, TheHeaderAndStandingActionsStayInEveryStateAndAnEmptyAnsw
 }
 
 #include "detail_page_test.moc"
+
+// The page's padding goes around its sections; none keeps them flush with
+// the frame's column.
+TEST_F(DetailPageTest, TheSectionsSitInsideThePagesPadding)
+{
+    const struct
+    {
+        QMargins padding;
+    } cases[] = { { {} }, { { 16, 16, 16, 24 } }, { { 40, 8, 40, 8 } } };
+    std::optional<int> flush;
+    for (const auto &c : cases) {
+        reads.text = QStringLiteral("Body");
+        DetailPage<QString>::Spec spec;
+        spec.padding = c.padding;
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        ElegantLabel *body = nullptr;
+        for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+            if (label->isVisibleTo(page) && label->text() == QLatin1String("Body"))
+                body = label;
+        ASSERT_TRUE(body);
+        QWidget *column = body->parentWidget();
+        const int left = body->mapTo(column, QPoint()).x();
+        if (!flush)
+            flush = left;
+        EXPECT_EQ(left, *flush + c.padding.left()) << c.padding.left();
+        delete page;
+    }
+}
+
+// A record with nothing in it shows the page's own card for that, or the
+// frame's plain one when the page gives none; a record with something in it
+// shows its sections.
+TEST_F(DetailPageTest, AnEmptyRecordShowsThePagesOwnCard)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool ownCard;
+        QString shown;
+    } cases[] = {
+        { "own card", QString(), true, QStringLiteral("No rules yet") },
+        { "plain card", QString(), false, QStringLiteral("Nothing here yet") },
+        { "a record", QStringLiteral("Body"), true, QStringLiteral("Body") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reads.text = c.text;
+        DetailPage<QString>::Spec spec;
+        if (c.ownCard)
+            spec.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("No rules yet")); };
+        DetailPage<QString> *page = open(spec);
+        reads.answer();
+        EXPECT_TRUE(shownTexts().contains(c.shown)) << shownTexts().join(u'|').toStdString();
+        delete page;
+    }
+}

@@ -351,11 +351,11 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnThei
         SectionsPage::Spec spec;
         spec.rowsScrollThemselves = true;
         spec.headerCard = kit::text(TextRole::LabelLarge, QStringLiteral("About the list"));
-        spec.reloadShowsPlaceholders = placeholders;
         spec.onReload = [&forgotten] { ++forgotten; };
         SectionsPage *page = open(spec);
         SectionsPage::Section<QStringList> list;
         list.key = QStringLiteral("list");
+        list.reloadShowsPlaceholder = placeholders;
         list.fetch = [&reads] { return reads.next(); };
         list.rows = [page, &view](const QStringList &texts) -> QList<KeyedColumn::Entry> {
             return { { QStringLiteral("view"), texts.join(u'|').toUtf8(),
@@ -413,4 +413,46 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnThei
         page->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A section that asks for it shows its placeholder again on F5 until its
+// answer comes, while a section that does not keeps its rows; the pull ends
+// once both have answered.
+TEST_F(SectionsPageTest, ASectionMayShowItsPlaceholderAgainWhileItReadsAgain)
+{
+    SectionsPage::Spec spec;
+    spec.pullToRefresh = true;
+    SectionsPage *page = open(spec);
+    SectionsPage::Section<QStringList> posts = section(QStringLiteral("posts"), goals);
+    posts.reloadShowsPlaceholder = true;
+    posts.skeleton = [] {
+        auto *placeholder = kit::text(TextRole::BodyMedium, QStringLiteral("Loading posts"));
+        placeholder->setObjectName(QStringLiteral("postsPlaceholder"));
+        return placeholder;
+    };
+    page->addSection(posts);
+    page->addSection(section(QStringLiteral("audit"), audit));
+    goals.answer(1, { QStringLiteral("Old post") });
+    audit.answer(1, { QStringLiteral("Old score") });
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return shows(QStringLiteral("Old post")) && shows(QStringLiteral("Old score")); }));
+
+    ASSERT_TRUE(page->pull());
+    auto *area = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_F5);
+    ASSERT_EQ(goals.asked(), 2);
+    ASSERT_EQ(audit.asked(), 2);
+    EXPECT_FALSE(shows(QStringLiteral("Old post")));
+    EXPECT_TRUE(shows(QStringLiteral("Loading posts")));
+    EXPECT_TRUE(shows(QStringLiteral("Old score"))) << "the other section keeps its rows";
+    EXPECT_EQ(page->shownKeys().count(QStringLiteral("posts:state:loading")), 1);
+
+    goals.answer(2, { QStringLiteral("New post") });
+    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("New post")); }));
+    EXPECT_FALSE(shows(QStringLiteral("Loading posts")));
+    EXPECT_TRUE(page->pull()->isRefreshing()) << "the pull waits for the other section";
+    audit.answer(2, { QStringLiteral("New score") });
+    EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
 }

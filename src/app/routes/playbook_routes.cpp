@@ -45,10 +45,10 @@ void addPlaybookRoutes(RouteTree &tree, const PageContext &context)
             const std::optional<QString> id = recordIdParam(state, QStringLiteral("competitorUserId"));
             if (!id)
                 return nullptr;
-            return new CompetitorDetailPage(*pages, pages->http, *id, state.location.path);
+            return new CompetitorDetailPage(*pages, *id, state.location.path);
         });
     RouteDef list = gatedRoute(competitors, competitors, PageTransition::Fade,
-        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages, pages->http); });
+        [pages](const RouteState &) -> QWidget * { return new CompetitorsPage(*pages); });
     list.children.push_back(std::move(detail));
     tree.add(std::move(list));
 }

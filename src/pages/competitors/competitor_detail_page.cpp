@@ -3,6 +3,7 @@
 #include "pages/competitors/competitor_pieces.h"
 #include "pages/playbooks/playbook_pieces.h"
 #include "services/external_url_opener.h"
+#include "services/work/competitor_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
@@ -16,6 +17,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "utils/user_facing_error.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
 
@@ -151,6 +153,34 @@ QWidget *centred(QWidget *inside, int margin)
     return holder;
 }
 
+// The failure's own words: the service answers none for a competitor it
+// does not know and a failed read alike.
+class CompetitorNotLoaded : public UserFacingError
+{
+public:
+    explicit CompetitorNotLoaded(QString message = QStringLiteral("Could not load competitor"))
+        : UserFacingError(QStringLiteral("CompetitorNotLoaded"), std::move(message))
+    { }
+};
+
+QCoro::Task<CompetitorDetail> fetchDetail(DioClient *http, QString competitorUserId)
+{
+    CompetitorService service(*http);
+    std::optional<CompetitorDetail> detail;
+    std::optional<QString> thrown;
+    try {
+        QCoro::Task<std::optional<CompetitorDetail>> reading = service.getCompetitorDetail(std::move(competitorUserId));
+        detail = co_await std::move(reading);
+    } catch (const std::exception &error) {
+        thrown = QString::fromUtf8(error.what());
+    }
+    if (thrown)
+        throw CompetitorNotLoaded(*thrown);
+    if (!detail)
+        throw CompetitorNotLoaded();
+    co_return *std::move(detail);
+}
+
 } // namespace competitor_detail
 } // namespace
 
@@ -207,18 +237,28 @@ bool CompetitorDetailPage::openAddress(const QUrl &url)
 }
 
 CompetitorDetailPage::CompetitorDetailPage(
-    const PageContext &context, DioClient &client, QString competitorUserId, QString routePath, QWidget *parent)
+    // clang-tidy 16 takes this constructor's parameters for a coroutine's.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    const PageContext &context, QString competitorUserId, QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_service(client)
     , m_competitorUserId(std::move(competitorUserId))
 {
     setObjectName(QStringLiteral("competitorDetailPage"));
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Competitor");
+    DetailPage<CompetitorDetail>::Spec spec;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.fetch = [http = &m_context.http, id = m_competitorUserId] { return fetchDetail(http, id); };
+    spec.title = [this](const CompetitorDetail *detail) { return titleFor(detail); };
+    spec.sections = [this](const CompetitorDetail &detail) { return content(detail); };
     spec.padding = { 16, 16, 16, 24 };
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
+    spec.skeleton = [] { return centred(new CircularLoader(nullptr, 28), 48); };
+    m_view = new DetailPage<CompetitorDetail>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+    connect(m_view->resource(), &ResourceBase::changed, this, [this] {
+        if (m_view->record())
+            m_detail = *m_view->record();
+    });
     if (context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("competitors.detail");
@@ -232,88 +272,45 @@ CompetitorDetailPage::CompetitorDetailPage(
                                       .value_or(QStringLiteral("/profile/competitors"))
                                 : std::move(routePath));
     }
-    detachTask(load(), this, "reading a competitor");
 }
 
 CompetitorDetailPage::~CompetitorDetailPage() = default;
 
+bool CompetitorDetailPage::isLoading() const
+{
+    const Resource<CompetitorDetail> *read = m_view->resource();
+    return read->state() == ResourceState::Loading || read->isRefreshing();
+}
+
+std::optional<QString> CompetitorDetailPage::error() const
+{
+    const Resource<CompetitorDetail> *read = m_view->resource();
+    if (read->state() != ResourceState::Error || !read->error())
+        return std::nullopt;
+    return read->error()->message;
+}
+
 QString CompetitorDetailPage::title() const
 {
+    return titleFor(m_view->record());
+}
+
+QString CompetitorDetailPage::titleFor(const CompetitorDetail *shown) const
+{
+    if (shown)
+        return shown->person.name;
     return m_detail ? m_detail->person.name : QStringLiteral("Competitor");
 }
 
 void CompetitorDetailPage::setFilter(const QString &filter)
 {
     m_filter = filter;
-    redraw();
+    m_view->frame()->refresh();
 }
 
-void CompetitorDetailPage::redraw()
+QList<KeyedColumn::Entry> CompetitorDetailPage::content(const CompetitorDetail &detail) const
 {
-    m_frame->setTitle(title());
-    m_frame->refresh();
-}
-
-QCoro::Task<void> CompetitorDetailPage::load()
-{
-    m_loading = true;
-    m_error.reset();
-    redraw();
-    QPointer<CompetitorDetailPage> self(this);
-    std::optional<CompetitorDetail> detail;
-    std::optional<QString> failure;
-    try {
-        detail = co_await m_service.getCompetitorDetail(m_competitorUserId);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        m_error = failure;
-    else if (!detail)
-        m_error = QStringLiteral("Could not load competitor");
-    else
-        m_detail = std::move(detail);
-    m_loading = false;
-    redraw();
-}
-
-QList<KeyedColumn::Entry> CompetitorDetailPage::content() const
-{
-    auto *self = const_cast<CompetitorDetailPage *>(this);
-    if (m_loading)
-        return { { QStringLiteral("loading"), {},
-            [](QWidget *) { return centred(new CircularLoader(nullptr, 28), 48); }, {} } };
-    if (m_error || !m_detail) {
-        const QString text = m_error.value_or(QStringLiteral("Something went wrong"));
-        return { { QStringLiteral("error"), text.toUtf8(),
-            [self, text](QWidget *) -> QWidget * {
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("competitorError"));
-                auto *column = new QVBoxLayout(holder);
-                column->setContentsMargins(0, 48, 0, 48);
-                column->setSpacing(12);
-                column->addWidget(
-                    new GlyphView(playbookglyph::kWarning, 40, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
-                auto *shown = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::txtSecondary(); });
-                shown->setObjectName(QStringLiteral("competitorErrorText"));
-                shown->setAlignment(Qt::AlignCenter);
-                column->addWidget(shown);
-                auto *retry = new TextActionButton(QStringLiteral("Try again"),
-                    [self] { detachTask(self->load(), self, "reading a competitor again"); });
-                retry->setObjectName(QStringLiteral("competitorRetry"));
-                auto *line = new QHBoxLayout;
-                line->addStretch(1);
-                line->addWidget(new GlyphView(playbookglyph::kRefresh, 16, AppTheme::accent()));
-                line->addWidget(retry);
-                line->addStretch(1);
-                column->addLayout(line);
-                return holder;
-            },
-            {} } };
-    }
-    const CompetitorDetail &detail = *m_detail;
+    const auto *self = this;
     QStringList accountsPrint;
     for (const CompetitorAccount &account : detail.person.accounts)
         accountsPrint.append(account.id + u'\t' + account.platform + u'\t' + account.platformHandle + u'\t'
@@ -325,8 +322,8 @@ QList<KeyedColumn::Entry> CompetitorDetailPage::content() const
         activityPrint.append(item.title + u'\t' + item.platform + u'\t' + item.source + u'\t'
             + item.sourceUrl.value_or(QString()) + u'\t' + item.createdAt.toString(Qt::ISODate));
     return {
-        { QStringLiteral("header"), people, [self](QWidget *) { return self->header(); }, {} },
-        { QStringLiteral("accounts"), people, [self](QWidget *) { return self->accounts(); }, {} },
+        { QStringLiteral("header"), people, [self, detail](QWidget *) { return self->header(detail); }, {} },
+        { QStringLiteral("accounts"), people, [self, detail](QWidget *) { return self->accounts(detail); }, {} },
         { QStringLiteral("analytics"), {},
             [](QWidget *) -> QWidget * {
                 auto *box = new FaintBox(true);
@@ -350,13 +347,13 @@ QList<KeyedColumn::Entry> CompetitorDetailPage::content() const
             },
             {} },
         { QStringLiteral("activity"), activityPrint.join(u'\n').toUtf8(),
-            [self](QWidget *) { return self->activity(); }, {} },
+            [self, detail](QWidget *) { return self->activity(detail); }, {} },
     };
 }
 
-QWidget *CompetitorDetailPage::header() const
+QWidget *CompetitorDetailPage::header(const CompetitorDetail &detail) const
 {
-    const CompetitorPerson &person = m_detail->person;
+    const CompetitorPerson &person = detail.person;
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("competitorHeader"));
     auto *row = new QHBoxLayout(holder);
@@ -388,10 +385,10 @@ QWidget *CompetitorDetailPage::header() const
     return holder;
 }
 
-QWidget *CompetitorDetailPage::accounts() const
+QWidget *CompetitorDetailPage::accounts(const CompetitorDetail &detail) const
 {
     QList<QWidget *> rows;
-    for (const CompetitorAccount &account : m_detail->person.accounts) {
+    for (const CompetitorAccount &account : detail.person.accounts) {
         const QColor accent = competitorpieces::platformAccent(account.platform);
         auto *body = new QHBoxLayout;
         body->setSpacing(12);
@@ -423,10 +420,9 @@ QWidget *CompetitorDetailPage::accounts() const
     return holder;
 }
 
-QWidget *CompetitorDetailPage::activity() const
+QWidget *CompetitorDetailPage::activity(const CompetitorDetail &detail) const
 {
-    auto *self = const_cast<CompetitorDetailPage *>(this);
-    const CompetitorDetail &detail = *m_detail;
+    QPointer<CompetitorDetailPage> self(const_cast<CompetitorDetailPage *>(this));
     const qint64 days = competitorpieces::windowDays(detail.activityWindowHours);
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("activitySection"));
@@ -451,7 +447,10 @@ QWidget *CompetitorDetailPage::activity() const
         chips->setObjectName(QStringLiteral("activityFilters"));
         auto *flow = new FlowLayout(chips, 8, 8);
         for (const QString &value : values) {
-            auto *chip = new SelectChip(chipLabel(value), value == m_filter, [self, value] { self->setFilter(value); });
+            auto *chip = new SelectChip(chipLabel(value), value == m_filter, [self, value] {
+                if (self)
+                    self->setFilter(value);
+            });
             chip->setObjectName(QStringLiteral("filterChip:") + value);
             flow->addWidget(chip);
         }

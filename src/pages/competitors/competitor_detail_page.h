@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/work/competitor.h"
-#include "services/work/competitor_service.h"
 #include "theme/ui/keyed_column.h"
+#include "widgets/page/detail_page.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class PageFrame;
 class SingleEntityScreenContext;
 
 // "/profile/competitors/:competitorUserId": one competitor, its tracked
@@ -25,8 +24,8 @@ class CompetitorDetailPage : public QWidget
     Q_OBJECT
 
 public:
-    CompetitorDetailPage(const PageContext &context, DioClient &client, QString competitorUserId,
-        QString routePath = {}, QWidget *parent = nullptr);
+    CompetitorDetailPage(
+        const PageContext &context, QString competitorUserId, QString routePath = {}, QWidget *parent = nullptr);
     ~CompetitorDetailPage() override;
 
     // "ALL", then the activity's upper-cased platforms as they first occur.
@@ -36,33 +35,34 @@ public:
     static QString chipLabel(const QString &value);
     static QJsonObject serialize(const CompetitorDetail &detail);
 
+    // The detail loaded last: a failed retry keeps it, so the title still
+    // names the competitor.
     const std::optional<CompetitorDetail> &detail() const { return m_detail; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const;
+    // The failure's own words while the failure shows.
+    std::optional<QString> error() const;
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
-    PageFrame *frame() const { return m_frame; }
+    DetailPage<CompetitorDetail> *view() const { return m_view; }
+    PageFrame *frame() const { return m_view->frame(); }
     QString title() const;
 
-    QCoro::Task<void> load();
     // Opens the address in the system browser; false when it was not opened.
     static bool openAddress(const QUrl &url);
 
 private:
-    QList<KeyedColumn::Entry> content() const;
-    QWidget *header() const;
-    QWidget *accounts() const;
-    QWidget *activity() const;
-    void redraw();
+    // The shown detail's name, else the one loaded last.
+    QString titleFor(const CompetitorDetail *shown) const;
+    QList<KeyedColumn::Entry> content(const CompetitorDetail &detail) const;
+    QWidget *header(const CompetitorDetail &detail) const;
+    QWidget *accounts(const CompetitorDetail &detail) const;
+    QWidget *activity(const CompetitorDetail &detail) const;
 
     const PageContext &m_context;
-    CompetitorService m_service;
     QString m_competitorUserId;
     std::optional<CompetitorDetail> m_detail;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QString m_filter = QStringLiteral("ALL");
-    PageFrame *m_frame = nullptr;
+    DetailPage<CompetitorDetail> *m_view = nullptr;
     // Last: it goes first, before the detail its serializer reads.
     std::unique_ptr<SingleEntityScreenContext> m_screen;
 };

@@ -78,6 +78,26 @@ bool holds(const std::optional<QString> &text, const QString &query)
     return text && text->toLower().contains(query);
 }
 
+// The list as the service has it. A failed read while cards are shown keeps
+// them (the service wrote the line); with none shown it is the failure.
+QCoro::Task<QList<CompetitorPerson>> readPersons(DioClient *http, QPointer<CompetitorsPage> page)
+{
+    CompetitorService service(*http);
+    std::exception_ptr failure;
+    QList<CompetitorPerson> persons;
+    try {
+        QCoro::Task<QList<CompetitorPerson>> reading = service.listCompetitorPersons();
+        persons = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return persons;
+    if (page && !page->persons().isEmpty())
+        co_return page->persons();
+    std::rethrow_exception(failure);
+}
+
 } // namespace competitors_list
 } // namespace
 
@@ -101,152 +121,89 @@ QList<CompetitorPerson> CompetitorsPage::matching(const QList<CompetitorPerson> 
     return kept;
 }
 
-CompetitorsPage::CompetitorsPage(const PageContext &context, DioClient &client, QWidget *parent)
+CompetitorsPage::CompetitorsPage(const PageContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_client(client)
-    , m_service(client)
 {
     setObjectName(QStringLiteral("competitorsPage"));
-    Resource<QList<CompetitorPerson>>::TypedOptions options;
-    // The page draws its own empty state.
-    options.isEmpty = [](const QList<CompetitorPerson> &) { return false; };
-    m_read = new Resource<QList<CompetitorPerson>>([this] { return m_service.listCompetitorPersons(); }, options, this);
-    connect(m_read, &ResourceBase::changed, this, &CompetitorsPage::takeRead);
-    m_search = new PageSearchField(QStringLiteral("Search your competitors"));
-    m_search->setObjectName(QStringLiteral("competitorSearch"));
-    connect(m_search, &PageSearchField::textChanged, this, [this] { redraw(); });
-    ElegantListControlsOptions controls;
-    controls.search = m_search;
-    auto *add = new PrimaryButton(
-        QStringLiteral("Add competitor"), [this] { detachTask(this->add(), this, "adding a competitor"); });
-    add->setObjectName(QStringLiteral("addCompetitor"));
-    add->setIcon(QStringLiteral("plus"));
-    controls.primaryAction = add;
-    m_controls = new ElegantListControls(controls);
-    m_controls->setObjectName(QStringLiteral("competitorControls"));
-    m_controls->hide();
-
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Competitors");
+    DetailPage<QList<CompetitorPerson>>::Spec spec;
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.fetch = [http = &m_context.http, self = QPointer<CompetitorsPage>(this)] { return readPersons(http, self); };
+    spec.title = [](const QList<CompetitorPerson> *) { return QStringLiteral("Competitors"); };
+    spec.sections = [this](const QList<CompetitorPerson> &) { return content(); };
     spec.padding = { 16, 16, 16, 24 };
-    spec.header = m_controls;
+    spec.skeleton = [] {
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("competitorsLoading"));
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 48, 0, 48);
+        row->addStretch(1);
+        row->addWidget(new CircularLoader(nullptr, 28));
+        row->addStretch(1);
+        return holder;
+    };
+    spec.empty = [this] { return emptyState(); };
+    // A failed read must not show as "No competitors added yet".
+    spec.failure.message = QStringLiteral("I couldn't load your competitors.");
+    spec.failure.actionLabel = QStringLiteral("Retry");
     spec.introCard = new PageIntroCard(QStringLiteral("profile.competitors"), QStringLiteral("Competitors"),
         QStringLiteral("The people, brands, or candidates I should watch on your behalf."), QStringLiteral("Who are"),
         QStringLiteral("the two opponents in your race, OR the three clothing shops on your street."));
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    load();
+    m_view = new DetailPage<QList<CompetitorPerson>>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+    connect(m_view->resource(), &ResourceBase::changed, this, [this] {
+        const Resource<QList<CompetitorPerson>> *read = m_view->resource();
+        if (read->state() == ResourceState::Ready || read->state() == ResourceState::Empty)
+            m_persons = read->value().value_or(QList<CompetitorPerson> {});
+    });
 }
 
 QList<CompetitorPerson> CompetitorsPage::displayedPersons() const
 {
-    return matching(m_persons, m_search->text());
+    return matching(m_persons, m_query);
 }
 
-void CompetitorsPage::redraw()
+bool CompetitorsPage::isLoading() const
 {
-    m_controls->setVisible(!m_loading && !m_persons.isEmpty());
-    m_frame->refresh();
+    const Resource<QList<CompetitorPerson>> *read = m_view->resource();
+    return read->state() == ResourceState::Loading || read->isRefreshing();
+}
+
+bool CompetitorsPage::hasFailed() const
+{
+    return m_view->resource()->state() == ResourceState::Error;
 }
 
 void CompetitorsPage::load()
 {
-    m_loading = true;
-    redraw();
-    m_read->reload();
+    m_view->resource()->load();
 }
 
-void CompetitorsPage::takeRead()
+void CompetitorsPage::showPersons(QList<CompetitorPerson> persons)
 {
-    // Only the newest read settles the resource; an older answer arriving
-    // later never reaches here.
-    if (m_read->isRefreshing() || m_read->state() == ResourceState::Loading)
-        return;
-    if (m_read->state() == ResourceState::Ready && m_read->value()) {
-        m_persons = *m_read->value();
-        m_failed = false;
-    } else if (m_read->state() == ResourceState::Error) {
-        // A failed read must not show as "No competitors added yet". A
-        // failed reload keeps the cards already shown; with none shown the
-        // failure is said, with a way to ask again. (The service wrote the
-        // line.)
-        m_failed = m_persons.isEmpty();
-    } else {
-        return;
-    }
-    m_loading = false;
-    redraw();
+    m_view->resource()->setValue(std::move(persons));
 }
 
 QList<KeyedColumn::Entry> CompetitorsPage::content() const
 {
     auto *self = const_cast<CompetitorsPage *>(this);
-    if (m_loading) {
-        return { { QStringLiteral("loading"), {},
-            [](QWidget *) -> QWidget * {
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("competitorsLoading"));
-                auto *row = new QHBoxLayout(holder);
-                row->setContentsMargins(0, 48, 0, 48);
-                row->addStretch(1);
-                row->addWidget(new CircularLoader(nullptr, 28));
-                row->addStretch(1);
-                return holder;
-            },
-            {} } };
-    }
-    if (m_failed) {
-        return { { QStringLiteral("failed"), {},
-            [self](QWidget *) -> QWidget * {
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("competitorsFailed"));
-                auto *column = new QVBoxLayout(holder);
-                column->setContentsMargins(0, 48, 0, 48);
-                column->setSpacing(12);
-                auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("I couldn't load your competitors."),
-                    [] { return AppTheme::txtSecondary(); });
-                text->setAlignment(Qt::AlignCenter);
-                column->addWidget(text);
-                auto *retry = new TextActionButton(QStringLiteral("Retry"), [self] { self->load(); });
-                retry->setObjectName(QStringLiteral("retryCompetitors"));
-                column->addWidget(retry, 0, Qt::AlignHCenter);
-                return holder;
-            },
-            {} } };
-    }
-    if (m_persons.isEmpty()) {
-        return { { QStringLiteral("empty"), {},
-            [self](QWidget *) -> QWidget * {
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("competitorsEmpty"));
-                auto *column = new QVBoxLayout(holder);
-                column->setContentsMargins(0, 48, 0, 48);
-                column->setSpacing(12);
-                column->addWidget(
-                    new GlyphView(playbookglyph::kUsers, 32, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
-                auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("No competitors added yet"),
-                    [] { return AppTheme::txtSecondary(); });
-                text->setAlignment(Qt::AlignCenter);
-                column->addWidget(text);
-                auto *add = new PrimaryButton(
-                    QStringLiteral("Add competitor"), [self] { detachTask(self->add(), self, "adding a competitor"); });
-                add->setObjectName(QStringLiteral("emptyAddCompetitor"));
-                column->addWidget(add, 0, Qt::AlignHCenter);
-                return holder;
-            },
-            {} } };
-    }
-    const QList<CompetitorPerson> shown = displayedPersons();
+    const QList<CompetitorPerson> *persons = m_view->record();
+    const QList<CompetitorPerson> shown = matching(persons ? *persons : QList<CompetitorPerson> {}, m_query);
+    // The toolbar is built once while the cards show: the search keeps its
+    // text and focus as the cards below it follow what is typed.
+    QList<KeyedColumn::Entry> entries { { QStringLiteral("toolbar"), QByteArrayLiteral("toolbar"),
+        [self](QWidget *) { return self->toolbar(); }, {} } };
     if (shown.isEmpty()) {
-        return { { QStringLiteral("noMatch"), {},
+        entries.append({ QStringLiteral("noMatch"), {},
             [](QWidget *) -> QWidget * {
                 auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
                     [] { return AppTheme::txtSecondary(); });
                 text->setObjectName(QStringLiteral("competitorsNoMatch"));
                 return text;
             },
-            {} } };
+            {} });
+        return entries;
     }
     QStringList print { QString::number(m_columns) };
     for (const CompetitorPerson &person : shown) {
@@ -255,8 +212,50 @@ QList<KeyedColumn::Entry> CompetitorsPage::content() const
             print.append(account.id + u'\t' + account.platform + u'\t' + account.platformHandle + u'\t'
                 + account.label.value_or(QString()));
     }
-    return { { QStringLiteral("grid"), print.join(u'\n').toUtf8(),
-        [self, shown](QWidget *) { return self->grid(shown); }, {} } };
+    entries.append({ QStringLiteral("grid"), print.join(u'\n').toUtf8(),
+        [self, shown](QWidget *) { return self->grid(shown); }, {} });
+    return entries;
+}
+
+QWidget *CompetitorsPage::toolbar()
+{
+    auto *search = new PageSearchField(QStringLiteral("Search your competitors"));
+    search->setObjectName(QStringLiteral("competitorSearch"));
+    search->setText(m_query);
+    connect(search, &PageSearchField::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        m_view->frame()->refresh();
+    });
+    m_search = search;
+    ElegantListControlsOptions controls;
+    controls.search = search;
+    auto *add = new PrimaryButton(
+        QStringLiteral("Add competitor"), [this] { detachTask(this->add(), this, "adding a competitor"); });
+    add->setObjectName(QStringLiteral("addCompetitor"));
+    add->setIcon(QStringLiteral("plus"));
+    controls.primaryAction = add;
+    auto *toolbar = new ElegantListControls(controls);
+    toolbar->setObjectName(QStringLiteral("competitorControls"));
+    return toolbar;
+}
+
+QWidget *CompetitorsPage::emptyState()
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("competitorsEmpty"));
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 48, 0, 48);
+    column->setSpacing(12);
+    column->addWidget(new GlyphView(playbookglyph::kUsers, 32, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
+    auto *text = kit::text(
+        TextRole::BodyMedium, QStringLiteral("No competitors added yet"), [] { return AppTheme::txtSecondary(); });
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto *add = new PrimaryButton(
+        QStringLiteral("Add competitor"), [this] { detachTask(this->add(), this, "adding a competitor"); });
+    add->setObjectName(QStringLiteral("emptyAddCompetitor"));
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    return holder;
 }
 
 QWidget *CompetitorsPage::grid(const QList<CompetitorPerson> &shown)
@@ -338,7 +337,7 @@ QCoro::Task<void> CompetitorsPage::add()
     if (m_showAdd)
         added = co_await m_showAdd();
     else
-        added = co_await AddCompetitorDialog::show(this, m_context, m_client);
+        added = co_await AddCompetitorDialog::show(this, m_context, m_context.http);
     if (!self || added != true)
         co_return;
     load();
@@ -355,15 +354,17 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
     if (!co_await confirmDestructive(this, title, body, confirmLabel))
         co_return;
     const QList<CompetitorPerson> before = m_persons;
-    m_persons.removeIf(
+    QList<CompetitorPerson> kept = before;
+    kept.removeIf(
         // clang-tidy 16 takes a closure beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [&person](const CompetitorPerson &shown) { return shown.competitorUserId == person.competitorUserId; });
-    redraw();
+    showPersons(kept);
+    CompetitorService service(m_context.http);
     std::vector<QCoro::Task<bool>> requests;
     requests.reserve(size_t(count));
     for (const CompetitorAccount &account : person.accounts)
-        requests.push_back(m_service.removeCompetitor(account.id));
+        requests.push_back(service.removeCompetitor(account.id));
     QList<QString> removed;
     for (qsizetype i = 0; i < count; ++i)
         if (co_await requests[size_t(i)])
@@ -376,18 +377,18 @@ QCoro::Task<void> CompetitorsPage::remove(CompetitorPerson person)
     }
     // The list as it was, less the channels that are gone: a card never
     // offers a channel the service no longer has.
-    m_persons = before;
-    for (qsizetype i = m_persons.size() - 1; i >= 0; --i) {
-        CompetitorPerson &shown = m_persons[i];
+    QList<CompetitorPerson> restored = before;
+    for (qsizetype i = restored.size() - 1; i >= 0; --i) {
+        CompetitorPerson &shown = restored[i];
         if (shown.competitorUserId != person.competitorUserId)
             continue;
         // clang-tidy 16 takes a closure beside a coroutine for one.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         shown.accounts.removeIf([&removed](const CompetitorAccount &account) { return removed.contains(account.id); });
         if (shown.accounts.isEmpty())
-            m_persons.removeAt(i);
+            restored.removeAt(i);
     }
-    redraw();
+    showPersons(restored);
     m_context.toast(ToastVariant::Error, QStringLiteral("Failed to remove competitor"));
 }
 
@@ -397,6 +398,6 @@ void CompetitorsPage::resizeEvent(QResizeEvent *event)
     const int columns = width() - 32 >= kTwoColumnsFrom ? 2 : 1;
     if (columns != m_columns) {
         m_columns = columns;
-        m_frame->refresh();
+        m_view->frame()->refresh();
     }
 }

@@ -190,7 +190,6 @@ TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, Q
                        "budget announcement.\""));
     // Every reload starts over: the expanded rows and cached steps go, and
     // the placeholders stand in until the tasks answer.
-    spec.reloadShowsPlaceholders = true;
     spec.onReload = [this] { m_state->reset(); };
     spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
     spec.screenRoute = QStringLiteral("/tasks");
@@ -201,6 +200,8 @@ TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, Q
 
     SectionsPage::Section<TasksLoad> tasks;
     tasks.key = QStringLiteral("tasks");
+    // Every reload starts over behind the placeholder cards.
+    tasks.reloadShowsPlaceholder = true;
     tasks.fetch = [http = &m_context.http] { return loadTasks(http); };
     tasks.failure.title = QStringLiteral("Failed to load tasks");
     // Placeholder cards in the list's own place while the tasks load.

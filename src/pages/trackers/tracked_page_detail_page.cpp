@@ -3,12 +3,10 @@
 #include "pages/trackers/tracker_cards.h"
 #include "services/navigator.h"
 #include "services/social/sm_account_service.h"
-#include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
-#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QDebug>
 
@@ -24,6 +22,8 @@ QString firstText(const QJsonObject &page, std::initializer_list<const char *> k
     return {};
 }
 
+const QString kPostsFailed = QStringLiteral("Could not load posts");
+
 } // namespace
 
 TrackedPageDetailPage::TrackedPageDetailPage(
@@ -36,39 +36,44 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     , m_page(std::move(page))
 {
     setObjectName(QStringLiteral("trackedPageDetailPage"));
-    PageFrameSpec spec;
-    spec.title = titleFor(m_platform, m_page);
+    SectionsPage::Spec spec;
+    spec.title = [title = titleFor(m_platform, m_page)] { return title; };
     spec.onBack = pagehost::backPops(m_context);
     spec.maxWidth = 848;
     spec.padding = QMargins(24, 20, 24, 20);
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        const SocialPlatform platform
-            = m_platform == QLatin1String("facebook") ? SocialPlatform::facebook : SocialPlatform::instagram;
-        return {
-            { QStringLiteral("header"), {},
-                [this, platform](QWidget *) { return new SocialProfileCard(m_page, platform, {}, {}, true); }, {} },
-            { QStringLiteral("posts"), {},
-                [this](QWidget *) -> QWidget * {
-                    m_posts = new SocialPostList(m_context, m_platform, std::nullopt);
-                    showState();
-                    return m_posts;
-                },
-                {} },
-        };
+    spec.pullToRefresh = true;
+    SingleEntityScreenContext::Config screen;
+    screen.moduleId = QStringLiteral("tracked_pages.detail");
+    screen.title = QStringLiteral("This tracked page");
+    screen.serialize = [envelope = serialize(m_platform, m_page)]() -> std::optional<QJsonObject> { return envelope; };
+    spec.screenSnapshot
+        = [screen] { return SingleEntityScreenContext::build(screen, QDateTime::currentDateTimeUtc()); };
+    spec.screenRoute = m_context.navigator ? m_context.navigator->currentLocation() : QString();
+    m_view = new SectionsPage(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+
+    const SocialPlatform shown
+        = m_platform == QLatin1String("facebook") ? SocialPlatform::facebook : SocialPlatform::instagram;
+    m_view->addRows(QStringLiteral("header"), [this, shown]() -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("card"), {},
+            [this, shown](QWidget *) { return new SocialProfileCard(m_page, shown, {}, {}, true); }, {} } };
+    });
+    SectionsPage::Section<QList<SocialPostItem>> posts;
+    posts.key = QStringLiteral("posts");
+    posts.fetch = [this] { return readPosts(); };
+    // The post list says "No posts yet" itself.
+    posts.isEmpty = [](const QList<SocialPostItem> &) { return false; };
+    posts.skeleton = [this] { return postList([](SocialPostList *list) { list->setLoading(); }); };
+    posts.failureView = [this](std::function<void()> retry) {
+        return postList([retry](SocialPostList *list) { list->setError(kPostsFailed, retry); });
     };
-    m_frame = pagehost::fillWithFrame(this, spec, nullptr);
-    m_frame->refresh();
-    m_pull = new PullToRefresh(
-        m_frame, [this] { return refresh(); }, this);
-    if (m_context.screenContext) {
-        SingleEntityScreenContext::Config config;
-        config.moduleId = QStringLiteral("tracked_pages.detail");
-        config.title = QStringLiteral("This tracked page");
-        config.serialize = [this]() -> std::optional<QJsonObject> { return serialize(m_platform, m_page); };
-        m_screen = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
-            m_context.navigator ? m_context.navigator->currentLocation() : QString());
-    }
-    detachTask(loadPosts(), this, "loading a tracked page's posts");
+    posts.rows = [this](const QList<SocialPostItem> &items) -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("list"), {},
+            [this, items](QWidget *) { return postList([&items](SocialPostList *list) { list->setPosts(items); }); },
+            {} } };
+    };
+    posts.reloadShowsPlaceholder = true;
+    m_read = m_view->addSection(std::move(posts));
 }
 
 TrackedPageDetailPage::~TrackedPageDetailPage() = default;
@@ -101,18 +106,36 @@ QJsonObject TrackedPageDetailPage::serialize(const QString &platform, const QJso
     return envelope;
 }
 
-QCoro::Task<void> TrackedPageDetailPage::refresh()
+bool TrackedPageDetailPage::isLoading() const
 {
-    m_loading = true;
-    m_error.reset();
-    showState();
-    co_await loadPosts();
+    return m_read->state() == ResourceState::Loading || m_read->isRefreshing();
 }
 
-QCoro::Task<void> TrackedPageDetailPage::loadPosts()
+std::optional<QString> TrackedPageDetailPage::error() const
+{
+    if (m_read->state() != ResourceState::Error)
+        return std::nullopt;
+    return kPostsFailed;
+}
+
+SocialPostList *TrackedPageDetailPage::postList(const std::function<void(SocialPostList *)> &show) const
+{
+    auto *list = new SocialPostList(m_context, m_platform, std::nullopt);
+    show(list);
+    m_posts = list;
+    return list;
+}
+
+QCoro::Task<void> TrackedPageDetailPage::refresh()
+{
+    QPointer<ResourceBase> read = m_read;
+    m_view->reload();
+    co_await untilSettled(read);
+}
+
+QCoro::Task<QList<SocialPostItem>> TrackedPageDetailPage::readPosts()
 {
     QPointer<TrackedPageDetailPage> self(this);
-    const quint64 sequence = ++m_sequence;
     QList<SocialPostItem> loaded;
     std::exception_ptr failure;
     try {
@@ -134,27 +157,11 @@ QCoro::Task<void> TrackedPageDetailPage::loadPosts()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
-    ++m_endedReads;
-    if (sequence != m_sequence)
-        co_return;
-    m_loading = false;
+    if (self)
+        ++self->m_endedReads;
     if (failure) {
         qDebug().noquote() << QStringLiteral("[TrackedPageDetail] Posts load error: ") + exceptionText(failure);
-        m_error = QStringLiteral("Could not load posts");
-    } else if (m_posts) {
-        m_posts->setPosts(loaded);
+        std::rethrow_exception(failure);
     }
-    showState();
-}
-
-void TrackedPageDetailPage::showState()
-{
-    if (!m_posts)
-        return;
-    if (m_loading)
-        m_posts->setLoading();
-    else if (m_error)
-        m_posts->setError(*m_error, [this] { detachTask(refresh(), this, "loading a tracked page's posts"); });
+    co_return loaded;
 }

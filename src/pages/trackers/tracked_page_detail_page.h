@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/resource.h"
 #include "widgets/page/page_context.h"
 #include "widgets/social/social_post_list.h"
 
@@ -8,12 +9,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
-class PageFrame;
-class PullToRefresh;
-class SingleEntityScreenContext;
+class SectionsPage;
 
 // A tracked Facebook page or Instagram account as the tracker list had it:
 // its header with counts and description over its recent public posts,
@@ -31,29 +29,27 @@ public:
     // platform and the keys the page has of name, username, handle, url and followers.
     static QJsonObject serialize(const QString &platform, const QJsonObject &page);
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    SectionsPage *view() const { return m_view; }
+    bool isLoading() const;
+    std::optional<QString> error() const;
+    // The post list shown now (the placeholder's, the failure's or the posts').
     SocialPostList *postList() const { return m_posts; }
     // Reads of the posts that have ended, taken or dropped: an older read
     // that ends after a newer one changes nothing.
     int endedReads() const { return m_endedReads; }
 
+    // Reads the posts again, the placeholder shown until they come.
     QCoro::Task<void> refresh();
 
 private:
-    QCoro::Task<void> loadPosts();
-    void showState();
+    QCoro::Task<QList<SocialPostItem>> readPosts();
+    SocialPostList *postList(const std::function<void(SocialPostList *)> &show) const;
 
     const PageContext &m_context;
     QString m_platform;
     QJsonObject m_page;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    quint64 m_sequence = 0;
     int m_endedReads = 0;
-    PageFrame *m_frame = nullptr;
-    QPointer<SocialPostList> m_posts;
-    PullToRefresh *m_pull = nullptr;
-    // Last, so it goes first.
-    std::unique_ptr<SingleEntityScreenContext> m_screen;
+    SectionsPage *m_view = nullptr;
+    Resource<QList<SocialPostItem>> *m_read = nullptr;
+    mutable QPointer<SocialPostList> m_posts;
 };

@@ -137,12 +137,9 @@ void SectionsPage::reload()
         ResourceBase *resource = section.resource;
         if (!resource)
             continue;
-        if (m_spec.reloadShowsPlaceholders) {
-            resource->load();
-            continue;
-        }
         // A section not shown yet (a failure, say) is read again as Retry does.
-        if (resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty)
+        const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
+        if (shown && !section.reloadShowsPlaceholder)
             resource->reload();
         else
             resource->retry();

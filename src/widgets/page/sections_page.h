@@ -56,9 +56,6 @@ public:
         bool rowsScrollThemselves = false;
         // F5, Ctrl+R or a wheel pull past the top reads every section again.
         bool pullToRefresh = false;
-        // A pull or the refresh bus shows each section's placeholder again
-        // until its answer, in place of keeping what it shows.
-        bool reloadShowsPlaceholders = false;
         // Run before the sections read again on a pull or from the bus
         // (what the page keeps beside the answers goes with them).
         std::function<void()> onReload;
@@ -105,6 +102,9 @@ public:
         // without a read of the section's own.
         std::function<T()> held;
         std::function<void(std::function<void()> show)> follow;
+        // A pull, F5 or the refresh bus shows the section's placeholder
+        // again until its answer comes, in place of keeping its rows shown.
+        bool reloadShowsPlaceholder = false;
     };
 
     SectionsPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
@@ -126,6 +126,7 @@ public:
         entry.failure = section.failure;
         entry.failureView = section.failureView;
         entry.quietOnFailure = section.quietOnFailure;
+        entry.reloadShowsPlaceholder = section.reloadShowsPlaceholder;
         if (section.rows)
             entry.rows = [resource, rows = section.rows] {
                 return resource->value() ? rows(*resource->value()) : QList<KeyedColumn::Entry> {};
@@ -176,6 +177,7 @@ private:
         PageFailureWords failure;
         std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
+        bool reloadShowsPlaceholder = false;
     };
 
     void add(Entry entry);
