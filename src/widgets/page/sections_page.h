@@ -83,6 +83,41 @@ public:
         bool quietOnFailure = false;
     };
 
+    // What a model the page does not own (a view model the window keeps, a
+    // view model of the page's own) tells of its read; asked on every redraw.
+    struct ShownState
+    {
+        // Its first read runs and it holds nothing yet: the placeholder.
+        bool loading = false;
+        // Its last read failed, in its own words.
+        std::optional<QString> failure;
+        // It holds nothing to show: the empty card, or nothing.
+        bool empty = false;
+    };
+
+    // A section over such a model. The hub draws its states as it draws a
+    // section's own load (placeholder, failure card with a Retry that reads
+    // it again, empty card, rows), redraws whenever the model says it
+    // changed, and reads it again through `reload` on a pull, F5, Ctrl+R or
+    // the refresh bus, the pull ending when that read has answered.
+    struct Shown
+    {
+        QString key;
+        std::function<ShownState()> state;
+        // Reads the model again; the section's placeholder, failure and
+        // empty card come from `state` meanwhile.
+        std::function<QCoro::Task<void>()> reload;
+        std::function<QWidget *()> heading;
+        std::function<QList<KeyedColumn::Entry>()> rows;
+        std::function<QWidget *()> skeleton;
+        std::function<QWidget *()> empty;
+        PageFailureWords failure;
+        std::function<QWidget *(std::function<void()> retry)> failureView;
+        // A failure stands above the rows, which stay (what the model still
+        // holds is worth showing), in place of replacing them.
+        bool failureAboveRows = false;
+    };
+
     SectionsPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
     ~SectionsPage() override;
 
@@ -108,6 +143,14 @@ public:
             };
         add(std::move(entry));
         return resource;
+    }
+
+    // Adds a section over a model the page hands in, below the ones added
+    // before; it asks the model for nothing until a pull or Retry.
+    template<typename Model> void addShownSection(Model *model, void (Model::*changed)(), Shown section)
+    {
+        connect(model, changed, this, &SectionsPage::refresh);
+        addShown(std::move(section));
     }
 
     // Adds rows that need no load (links, a heading between sections)
@@ -138,9 +181,16 @@ private:
         PageFailureWords failure;
         std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
+        // A section over a model the page hands in (no resource then).
+        std::function<ShownState()> shownState;
+        std::function<QCoro::Task<void>()> shownReload;
+        bool failureAboveRows = false;
     };
 
     void add(Entry entry);
+    void addShown(Shown section);
+    QList<KeyedColumn::Entry> shownRows(const Entry &section, const QString &prefix) const;
+    void readShown(const Entry &section) const;
     static KeyedColumn::Entry ownFailure(const Entry &section, const QString &prefix);
     QList<KeyedColumn::Entry> content() const;
     QCoro::Task<void> pulled();
