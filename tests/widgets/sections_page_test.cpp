@@ -360,7 +360,7 @@ TEST_F(SectionsPageTest, AShownModelsStateIsDrawnAsASectionsOwnAndItsRetryReadsT
         section.reload = [&shown] { return shown.read(); };
         section.heading = [] { return kit::text(TextRole::LabelLarge, QStringLiteral("ADS")); };
         section.rows = [&shown] { return textRows(shown.texts); };
-        section.failure.title = QStringLiteral("No ads");
+        section.failure.message = QStringLiteral("Try another window.");
         section.failureAboveRows = test.failureAboveRows;
         if (test.withEmptyCard)
             section.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("Nothing running")); };
@@ -371,8 +371,8 @@ TEST_F(SectionsPageTest, AShownModelsStateIsDrawnAsASectionsOwnAndItsRetryReadsT
         if (test.state.failure) {
             auto *error = page->findChild<FriendlyErrorView *>();
             ASSERT_TRUE(error && error->button());
-            EXPECT_EQ(error->error().title, QStringLiteral("No ads"));
-            EXPECT_EQ(error->error().message, down);
+            EXPECT_EQ(error->error().title, down) << "the model's words";
+            EXPECT_EQ(error->error().message, QStringLiteral("Try another window.")) << "and the section's";
             QTest::mouseClick(error->button(), Qt::LeftButton);
             EXPECT_EQ(shown.reads.asked(), 1) << "Retry reads the model again";
             shown.reads.answer(1, true);

@@ -95,7 +95,8 @@ QList<KeyedColumn::Entry> SectionsPage::shownRows(const Entry &section, const QS
     std::optional<ResourceError> failed;
     if (now.failure) {
         failed.emplace();
-        failed->message = *now.failure;
+        // The model's words head the card unless the section has its own.
+        failed->title = *now.failure;
     }
     if (state == ResourceState::Error && section.failureView) {
         auto build = section.failureView;
