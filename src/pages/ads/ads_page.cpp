@@ -89,9 +89,8 @@ AdsPage::AdsPage(const PageContext &context, AdsViewModel &model, QWidget *paren
     // What the model still holds stays under the banner, the window's
     // pills with it, so another window can be tried.
     ads.failureAboveRows = true;
-    ads.failureView = [this](const std::function<void()> &) {
-        return adsparts::errorBanner(m_model.error().value_or(QString()));
-    };
+    ads.failureView
+        = [this](const std::function<void()> &) { return adsparts::errorBanner(m_model.error().value_or(QString())); };
     ads.rows = [this] { return content(); };
     m_hub->addShownSection(&m_model, &AdsViewModel::changed, std::move(ads));
     // After the first frame: a page opened again over loaded data asks for nothing.
