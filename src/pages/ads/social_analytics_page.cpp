@@ -458,7 +458,8 @@ QList<KeyedColumn::Entry> SocialAnalyticsPage::rangeRow()
             auto *chips = new QWidget;
             chips->setObjectName(QStringLiteral("socialRanges"));
             auto *chipRow = new QHBoxLayout(chips);
-            chipRow->setContentsMargins(0, 8, 0, 8);
+            // As far from the sections as a frame header stands from its rows.
+            chipRow->setContentsMargins(0, 8, 0, 12);
             chipRow->setSpacing(8);
             for (const SocialRange range : socialrange::all()) {
                 auto *pill = new adsparts::RangePill(
