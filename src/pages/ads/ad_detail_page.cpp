@@ -593,11 +593,7 @@ AdDetailPage::AdDetailPage(const PageContext &context, AdsViewModel &model, QStr
         QTimer::singleShot(0, this, [this] { detachTask(m_model.load(), this, "AdDetailPage::load"); });
 }
 
-AdDetailPage::~AdDetailPage()
-{
-    // The model outlives the page: the rows it would redraw read this page.
-    disconnect(&m_model, nullptr, m_hub, nullptr);
-}
+AdDetailPage::~AdDetailPage() = default;
 
 PageFrame *AdDetailPage::frame() const
 {

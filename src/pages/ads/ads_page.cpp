@@ -97,11 +97,7 @@ AdsPage::AdsPage(const PageContext &context, AdsViewModel &model, QWidget *paren
     QTimer::singleShot(0, this, [this] { detachTask(m_model.load(), this, "AdsPage::load"); });
 }
 
-AdsPage::~AdsPage()
-{
-    // The model outlives the page: the rows it would redraw read this page.
-    disconnect(&m_model, nullptr, m_hub, nullptr);
-}
+AdsPage::~AdsPage() = default;
 
 PageFrame *AdsPage::frame() const
 {

@@ -57,6 +57,6 @@ private:
     QList<AdsPlatform> m_selection;
     std::optional<ElegantTableSort> m_sort;
     QPointer<QWidget> m_menuAnchor;
-    // Last: it goes first, before the state its rows and snapshot read.
+    // A child: it redraws on the model's changes while the page lives.
     SectionsPage *m_hub = nullptr;
 };
