@@ -230,7 +230,7 @@ std::optional<QList<KeyedColumn::Entry>> stateRows(ResourceState state, const st
         if (words.message)
             error.message = *words.message;
         const QString actionLabel = words.actionLabel.value_or(QString());
-        std::function<void()> action = words.action ? words.action : std::move(retry);
+        std::function<void()> action = words.action ? words.action : retry;
         // The fingerprint is the failure's words: a second, different
         // failure replaces the card, the same one keeps it.
         return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:error"),
