@@ -49,13 +49,9 @@ void SectionsPage::addRows(QString key, std::function<QList<KeyedColumn::Entry>(
 void SectionsPage::addShown(Shown section)
 {
     Entry entry;
+    static_cast<SectionLook &>(entry) = std::move(static_cast<SectionLook &>(section));
     entry.key = std::move(section.key);
-    entry.heading = std::move(section.heading);
     entry.rows = std::move(section.rows);
-    entry.skeleton = std::move(section.skeleton);
-    entry.empty = std::move(section.empty);
-    entry.failure = std::move(section.failure);
-    entry.failureView = std::move(section.failureView);
     entry.shownState = std::move(section.state);
     entry.shownReload = std::move(section.reload);
     entry.failureAboveRows = section.failureAboveRows;

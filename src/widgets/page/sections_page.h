@@ -53,20 +53,11 @@ public:
         QString screenRoute;
     };
 
-    // One load of the hub and how it shows.
-    template<typename T> struct Section
+    // How a section stands in the hub beside its rows.
+    struct SectionLook
     {
-        // Unique in the page; the section's rows are keyed under it.
-        QString key;
-        std::function<QCoro::Task<T>()> fetch;
-        // False leaves the section out (a blank id, a role without it).
-        std::function<bool()> precondition;
-        // Whether an answer has nothing to show; by default isEmpty() where T has one.
-        std::function<bool(const T &)> isEmpty;
         // Above the section in every state it shows (none while it is left out).
         std::function<QWidget *()> heading;
-        // The rows of the answer shown.
-        std::function<QList<KeyedColumn::Entry>(const T &)> rows;
         // While it loads; the page's placeholder bars when unset.
         std::function<QWidget *()> skeleton;
         // An answer with nothing in it; unset: the section shows nothing
@@ -78,6 +69,20 @@ public:
         // The failure in a look of the section's own in place of the card,
         // given the Retry that reads only this section again.
         std::function<QWidget *(std::function<void()> retry)> failureView;
+    };
+
+    // One load of the hub and how it shows.
+    template<typename T> struct Section : SectionLook
+    {
+        // Unique in the page; the section's rows are keyed under it.
+        QString key;
+        std::function<QCoro::Task<T>()> fetch;
+        // False leaves the section out (a blank id, a role without it).
+        std::function<bool()> precondition;
+        // Whether an answer has nothing to show; by default isEmpty() where T has one.
+        std::function<bool(const T &)> isEmpty;
+        // The rows of the answer shown.
+        std::function<QList<KeyedColumn::Entry>(const T &)> rows;
         // A failure shows nothing instead of the card (a section that is
         // only a bonus to the page).
         bool quietOnFailure = false;
@@ -100,19 +105,14 @@ public:
     // it again, empty card, rows), redraws whenever the model says it
     // changed, and reads it again through `reload` on a pull, F5, Ctrl+R or
     // the refresh bus, the pull ending when that read has answered.
-    struct Shown
+    struct Shown : SectionLook
     {
         QString key;
         std::function<ShownState()> state;
         // Reads the model again; the section's placeholder, failure and
         // empty card come from `state` meanwhile.
         std::function<QCoro::Task<void>()> reload;
-        std::function<QWidget *()> heading;
         std::function<QList<KeyedColumn::Entry>()> rows;
-        std::function<QWidget *()> skeleton;
-        std::function<QWidget *()> empty;
-        PageFailureWords failure;
-        std::function<QWidget *(std::function<void()> retry)> failureView;
         // A failure stands above the rows, which stay (what the model still
         // holds is worth showing), in place of replacing them.
         bool failureAboveRows = false;
@@ -129,13 +129,9 @@ public:
         options.isEmpty = section.isEmpty;
         auto *resource = new Resource<T>(section.fetch, options, this);
         Entry entry;
+        static_cast<SectionLook &>(entry) = section;
         entry.key = section.key;
         entry.resource = resource;
-        entry.heading = section.heading;
-        entry.skeleton = section.skeleton;
-        entry.empty = section.empty;
-        entry.failure = section.failure;
-        entry.failureView = section.failureView;
         entry.quietOnFailure = section.quietOnFailure;
         if (section.rows)
             entry.rows = [resource, rows = section.rows] {
@@ -169,17 +165,12 @@ public:
     QStringList shownKeys() const;
 
 private:
-    struct Entry
+    struct Entry : SectionLook
     {
         QString key;
         // None for fixed rows.
         ResourceBase *resource = nullptr;
-        std::function<QWidget *()> heading;
         std::function<QList<KeyedColumn::Entry>()> rows;
-        std::function<QWidget *()> skeleton;
-        std::function<QWidget *()> empty;
-        PageFailureWords failure;
-        std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
         // A section over a model the page hands in (no resource then).
         std::function<ShownState()> shownState;
