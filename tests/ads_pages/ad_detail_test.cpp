@@ -185,11 +185,11 @@ TEST_F(AdDetailPageTest, OpenedByLinkItShowsASkeletonThenFindsTheCampaignOnceThe
 {
     open(QStringLiteral("meta"), QStringLiteral("120210551"));
     EXPECT_EQ(page->title(), QStringLiteral("Loading…"));
-    EXPECT_EQ(shownRows(QStringLiteral("adDetailSkeleton")), 1);
+    EXPECT_EQ(shownRows(QStringLiteral("pageFrameSkeleton")), 1);
     ASSERT_TRUE(waitUntil([&] { return model->hasLoaded() && !model->isLoading(); }));
     ASSERT_TRUE(page->shown());
     EXPECT_EQ(page->title(), QStringLiteral("Spring menu launch"));
-    EXPECT_EQ(shownRows(QStringLiteral("adDetailSkeleton")), 0);
+    EXPECT_EQ(shownRows(QStringLiteral("pageFrameSkeleton")), 0);
     auto *sentence = find<ElegantLabel>(QStringLiteral("adDescribe"));
     ASSERT_TRUE(sentence);
     EXPECT_TRUE(sentence->text().startsWith(QStringLiteral("Reached "))) << sentence->text().toStdString();
@@ -219,7 +219,11 @@ TEST_P(AdDetailMissingTest, ALinkToNoCampaignSaysItIsGone)
     ASSERT_TRUE(waitUntil([&] { return model->hasLoaded() && !model->isLoading(); }));
     EXPECT_FALSE(page->shown()) << GetParam().name;
     EXPECT_EQ(page->title(), QStringLiteral("Campaign"));
-    EXPECT_TRUE(find<QWidget>(QStringLiteral("adNotFound"))) << GetParam().name;
+    auto *gone = find<ElegantLabel>(QStringLiteral("pageFrameEmpty"));
+    ASSERT_TRUE(gone) << GetParam().name;
+    EXPECT_EQ(gone->text(),
+        QStringLiteral(
+            "I couldn't find that campaign. It may have been paused or removed since you last opened the list."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdDetailMissingTest,
@@ -236,7 +240,7 @@ TEST_F(AdDetailPageTest, AHandedRowShowsAtOnceAndItsAudiencesOpenToTheirAdsFetch
     row.adAccountId = QStringLiteral("act_meta");
     open(QStringLiteral("meta"), row.id, row);
     EXPECT_EQ(page->title(), QStringLiteral("Spring menu launch"));
-    EXPECT_EQ(shownRows(QStringLiteral("adDetailSkeleton")), 0);
+    EXPECT_EQ(shownRows(QStringLiteral("pageFrameSkeleton")), 0);
     auto *impressions = find<QWidget>(QStringLiteral("stat_Impressions"));
     ASSERT_TRUE(impressions);
 

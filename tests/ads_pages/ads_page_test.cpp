@@ -21,6 +21,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "view_models/ads_view_model.h"
 
 #include <QGraphicsOpacityEffect>
@@ -118,6 +119,37 @@ TEST_F(AdsPageTest, ListsTheCampaignsOfAllThreePlatformsAndFiltersAndSortsThem)
     const auto snapshot = page->buildScreenSnapshot();
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->modules.first().envelope["campaigns"].toArray().size(), store->campaigns.size());
+}
+
+// Before the first load has answered the overview is its still placeholder
+// alone; the answer puts the body in its place, and a reload of loaded
+// numbers (another window picked with a click) keeps the body shown.
+TEST_F(AdsPageTest, TheFirstLoadShowsThePlaceholderAndALaterOneKeepsTheBody)
+{
+    const auto shownCount = [this](const QString &name) {
+        qsizetype count = 0;
+        for (QWidget *widget : page->findChildren<QWidget *>(name))
+            count += widget->isVisibleTo(page) ? 1 : 0;
+        return count;
+    };
+    // Under way before the page opens, so the page finds it running.
+    detachTask(model->load(), &window, "AdsPageTest::firstLoad");
+    ASSERT_TRUE(model->isLoading());
+    page = new AdsPage(*context, *model, &window);
+    page->resize(window.size());
+    window.show();
+    EXPECT_EQ(shownCount(QStringLiteral("pageFrameSkeleton")), 1);
+    EXPECT_EQ(shownCount(QStringLiteral("range_30d")), 0) << "the placeholder stands in for the whole body";
+    ASSERT_TRUE(waitUntil([&] { return model->hasLoaded() && !model->isLoading(); }));
+    EXPECT_EQ(shownCount(QStringLiteral("pageFrameSkeleton")), 0);
+    auto *week = page->findChild<QWidget *>(QStringLiteral("range_7d"));
+    ASSERT_TRUE(week && week->isVisibleTo(page));
+    QTest::mouseClick(week, Qt::LeftButton);
+    ASSERT_TRUE(model->isRefreshing());
+    EXPECT_EQ(shownCount(QStringLiteral("pageFrameSkeleton")), 0) << "a reload keeps the numbers shown";
+    EXPECT_TRUE(page->table() && page->table()->isVisibleTo(page));
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
+    EXPECT_EQ(model->range(), AdsTimeRange::last7Days);
 }
 
 TEST_F(AdsPageTest, PauseSendsTheChangeAndTheRowReadsPausedWhenTheToastShows)

@@ -106,8 +106,9 @@ TEST_F(AdsPageScreenshots, SocialAnalytics)
 
 TEST_F(AdsPageScreenshots, CampaignsAnalytics)
 {
+    const PageContext context = testPageContext();
     shootPageLightDarkWideNarrow(
-        QStringLiteral("campaigns_analytics"), [] { return new CampaignsAnalyticsPage; },
+        QStringLiteral("campaigns_analytics"), [&] { return new CampaignsAnalyticsPage(context); },
         [](QWidget *) { return true; });
 }
 

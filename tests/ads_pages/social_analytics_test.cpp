@@ -7,12 +7,14 @@
 #include "routes/analytics_routes.h"
 #include "services/http/dio_client.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/pull_to_refresh.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -333,6 +335,36 @@ TEST_F(SocialAnalyticsPageTest, APullLoadsTheWindowAgain)
     page->pull()->trigger();
     ASSERT_TRUE(waitUntil([&] { return reads() == 2 && settled(); }));
     EXPECT_EQ(model->platforms().size(), 3);
+}
+
+// The failure has no Retry of its own: F5, Ctrl+R or the pull read the
+// window again, and the answer takes the failure's place.
+TEST_F(SocialAnalyticsPageTest, AfterAFailureTheKeysOrThePullReadTheWindowAgain)
+{
+    const QList<std::optional<Qt::Key>> ways { Qt::Key_F5, Qt::Key_R, std::nullopt };
+    for (const std::optional<Qt::Key> &way : ways) {
+        SCOPED_TRACE(!way ? "the pull" : *way == Qt::Key_F5 ? "F5" : "Ctrl+R");
+        const qsizetype before = reads();
+        service->fault(fake::Host::Api, "GET", "/analytics", fake::Fault { 500, {}, 0, false, 1 });
+        open();
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        ASSERT_EQ(shown<ElegantLabel>(QStringLiteral("socialErrorText")).size(), 1);
+        EXPECT_TRUE(page->findChildren<FriendlyErrorView *>().isEmpty()) << "no Retry of its own";
+        if (way) {
+            auto *area = page->findChild<QScrollArea *>();
+            ASSERT_TRUE(area);
+            area->setFocus();
+            QTest::keyClick(area, *way, *way == Qt::Key_R ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            ASSERT_TRUE(page->pull());
+            page->pull()->trigger();
+        }
+        ASSERT_TRUE(waitUntil([&] { return reads() == before + 2 && settled(); }));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("socialMetric")).size(), 4);
+        EXPECT_TRUE(shown<ElegantLabel>(QStringLiteral("socialErrorText")).isEmpty());
+        EXPECT_TRUE(shown<QWidget>(QStringLiteral("range_1M")).size() == 1) << "the window's chips stay";
+        delete page;
+    }
 }
 
 TEST_F(SocialAnalyticsPageTest, APageClosedDuringALoadLeavesNothingBehind)

@@ -28,6 +28,33 @@ namespace {
 
 using testsupport::HeldReads;
 
+// A model the page does not own: its state is set by the test, and each read
+// it is asked for waits in reads until the test answers it.
+class HeldModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    SectionsPage::ShownState state;
+    QStringList texts;
+    HeldReads<bool> reads;
+
+    QCoro::Task<void> read()
+    {
+        auto waiting = reads.next();
+        co_await std::move(waiting);
+    }
+    void set(SectionsPage::ShownState next, QStringList shown = {})
+    {
+        state = std::move(next);
+        texts = std::move(shown);
+        emit changed();
+    }
+
+signals:
+    void changed();
+};
+
 std::exception_ptr serverFailure()
 {
     return std::make_exception_ptr(
@@ -456,3 +483,112 @@ TEST_F(SectionsPageTest, ASectionMayShowItsPlaceholderAgainWhileItReadsAgain)
     audit.answer(2, { QStringLiteral("New score") });
     EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
 }
+
+// A section over a model the page hands in shows the model's state as a
+// section's own load does (placeholder, failure card in the page's words,
+// empty card or nothing, rows, the failure above the rows kept), redraws when
+// the model says it changed, and a real click on Retry asks the model to read
+// again.
+TEST_F(SectionsPageTest, AShownModelsStateIsDrawnAsASectionsOwnAndItsRetryReadsTheModel)
+{
+    struct Case
+    {
+        const char *name;
+        SectionsPage::ShownState state;
+        bool withEmptyCard;
+        bool failureAboveRows;
+        QStringList keys;
+    };
+    const QString down = QStringLiteral("Could not load your ads right now");
+    const QList<Case> cases {
+        { "first read", { true, std::nullopt, false }, false, false, { "ads:heading", "ads:state:loading" } },
+        { "failed", { false, down, false }, false, false, { "ads:heading", "ads:state:error" } },
+        { "failed, rows kept", { false, down, false }, false, true,
+            { "ads:heading", "ads:state:error", "ads:Spring" } },
+        { "nothing, no card", { false, std::nullopt, true }, false, false, {} },
+        { "nothing, a card", { false, std::nullopt, true }, true, false, { "ads:heading", "ads:state:empty" } },
+        { "rows", { false, std::nullopt, false }, false, false, { "ads:heading", "ads:Spring" } },
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        HeldModel shown;
+        SectionsPage *page = open();
+        SectionsPage::Shown section;
+        section.key = QStringLiteral("ads");
+        section.state = [&shown] { return shown.state; };
+        section.reload = [&shown] { return shown.read(); };
+        section.heading = [] { return kit::text(TextRole::LabelLarge, QStringLiteral("ADS")); };
+        section.rows = [&shown] { return textRows(shown.texts); };
+        section.failure.message = QStringLiteral("Try another window.");
+        section.failureAboveRows = test.failureAboveRows;
+        if (test.withEmptyCard)
+            section.empty = [] { return kit::text(TextRole::BodyMedium, QStringLiteral("Nothing running")); };
+        page->addShownSection(&shown, &HeldModel::changed, section);
+        shown.set(test.state, { QStringLiteral("Spring") });
+        EXPECT_EQ(page->shownKeys(), test.keys) << "redrawn when the model says it changed";
+        EXPECT_EQ(shown.reads.asked(), 0) << "the hub asks a model it was handed for nothing by itself";
+        if (test.state.failure) {
+            auto *error = page->findChild<FriendlyErrorView *>();
+            ASSERT_TRUE(error && error->button());
+            EXPECT_EQ(error->error().title, down) << "the model's words";
+            EXPECT_EQ(error->error().message, QStringLiteral("Try another window.")) << "and the section's";
+            QTest::mouseClick(error->button(), Qt::LeftButton);
+            EXPECT_EQ(shown.reads.asked(), 1) << "Retry reads the model again";
+            shown.reads.answer(1, true);
+            shown.set({}, { QStringLiteral("Summer") });
+            EXPECT_EQ(page->shownKeys(), (QStringList { "ads:heading", "ads:Summer" }));
+        }
+        delete page;
+    }
+}
+
+// F5 and the refresh bus read the handed model again beside the page's own
+// sections; what is shown stays, and the pull ends only once the model's read
+// has answered.
+TEST_F(SectionsPageTest, F5AndTheRefreshBusReadAShownModelAgain)
+{
+    for (const bool byBus : { false, true }) {
+        SCOPED_TRACE(byBus ? "the refresh bus" : "F5");
+        HeldModel shown;
+        HeldReads<QStringList> first;
+        SectionsPage::Spec spec;
+        spec.pullToRefresh = !byBus;
+        if (byBus)
+            spec.refreshCounter = [](const EntityRefreshBus &bus) { return bus.goals(); };
+        SectionsPage *page = open(spec);
+        SectionsPage::Shown held;
+        held.key = QStringLiteral("ads");
+        held.state = [&shown] { return shown.state; };
+        held.reload = [&shown] { return shown.read(); };
+        held.rows = [&shown] { return textRows(shown.texts); };
+        page->addShownSection(&shown, &HeldModel::changed, held);
+        page->addSection(section(QStringLiteral("goals"), first));
+        shown.set({}, { QStringLiteral("Spring") });
+        first.answer(1, { QStringLiteral("Old goal") });
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Old goal")); }));
+
+        if (byBus) {
+            EntityRefreshBus::instance().notifyGoalsChanged();
+        } else {
+            auto *area = page->findChild<QScrollArea *>();
+            ASSERT_TRUE(area);
+            area->setFocus();
+            QTest::keyClick(area, Qt::Key_F5);
+        }
+        ASSERT_EQ(shown.reads.asked(), 1);
+        ASSERT_EQ(first.asked(), 2);
+        EXPECT_TRUE(shows(QStringLiteral("Spring"))) << "the model's rows stay while it reads";
+        first.answer(2, { QStringLiteral("New goal") });
+        ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("New goal")); }));
+        if (!byBus)
+            EXPECT_TRUE(page->pull()->isRefreshing()) << "the pull waits for the model's read";
+        shown.reads.answer(1, true);
+        shown.set({}, { QStringLiteral("Summer") });
+        EXPECT_TRUE(shows(QStringLiteral("Summer")));
+        if (!byBus)
+            EXPECT_TRUE(testsupport::waitUntil([page] { return !page->pull()->isRefreshing(); }));
+        delete page;
+    }
+}
+
+#include "sections_page_test.moc"

@@ -7,7 +7,6 @@
 #include "pages/updates/update_detail_page.h"
 #include "pages/updates/updates_page.h"
 #include "services/auth/auth_service.h"
-#include "services/http/dio_client.h"
 #include "view_models/ads_view_model.h"
 #include "view_models/social_analytics_view_model.h"
 #include "widgets/page/page_context.h"
@@ -26,7 +25,7 @@ struct AdsHolder
     AdsViewModel &forSession(const PageContext &context)
     {
         if (!model)
-            model = std::make_unique<AdsViewModel>(DioClient::instance(), context.clock);
+            model = std::make_unique<AdsViewModel>(context.http, context.clock);
         // Another account's campaigns are never shown to the next one.
         const std::optional<QString> user = context.session.sessionUserId();
         if (user != owner) {
@@ -66,7 +65,7 @@ void addAdsRoutes(RouteTree &tree, const PageContext &context)
                 *pages, std::make_unique<SocialAnalyticsViewModel>(pages->http, pages->clock));
         }));
     tree.add(gatedRoute(QStringLiteral("/analytics/campaigns"), QStringLiteral("/analytics"), PageTransition::Platform,
-        [](const RouteState &) -> QWidget * { return new CampaignsAnalyticsPage; }));
+        [pages](const RouteState &) -> QWidget * { return new CampaignsAnalyticsPage(*pages); }));
 
     tree.add(gatedRoute(QStringLiteral("/updates"), QStringLiteral("/updates"), PageTransition::Fade,
         [pages](const RouteState &) -> QWidget * { return new UpdatesPage(*pages); }));

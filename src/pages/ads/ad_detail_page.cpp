@@ -14,6 +14,7 @@
 #include "utils/detached_task.h"
 #include "view_models/ads_view_model.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
@@ -175,6 +176,35 @@ QWidget *adRow(const Ad &ad, QWidget *over, bool divided)
         row->addWidget(metricCell(QStringLiteral("CTR"), ctrText(ad.metrics->ctr), adsrules::ctrTone(ad.metrics->ctr)));
     }
     outer->addLayout(row);
+    return box;
+}
+
+// The body's still placeholder while the campaigns load.
+QWidget *detailSkeleton()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    auto *header = new QHBoxLayout;
+    header->addWidget(adsparts::skelBox(20, 60, 10));
+    header->addWidget(adsparts::skelBox(12, 160));
+    header->addStretch(1);
+    column->addLayout(header);
+    column->addWidget(adsparts::skelBox(12, 100));
+    auto *tiles = new QWidget;
+    auto *flow = new FlowLayout(tiles, 8, 8);
+    for (int i = 0; i < 6; ++i) {
+        auto *tile = new ElegantCard;
+        tile->setFixedWidth(140);
+        tile->contentLayout()->addWidget(adsparts::skelBox(20, 70));
+        tile->contentLayout()->addWidget(adsparts::skelBox(10, 50));
+        flow->addWidget(tile);
+    }
+    column->addWidget(tiles);
+    column->addWidget(adsparts::skelBox(12, 120));
+    auto *card = new ElegantCard;
+    for (const int width : { 420, 320, 200 })
+        card->contentLayout()->addWidget(adsparts::skelBox(12, width));
+    column->addWidget(card);
     return box;
 }
 
@@ -528,18 +558,47 @@ AdDetailPage::AdDetailPage(const PageContext &context, AdsViewModel &model, QStr
     , m_handed(std::move(campaign))
 {
     setObjectName(QStringLiteral("adDetailPage"));
-    PageFrameSpec spec;
-    spec.title = title();
+    SectionsPage::Spec spec;
+    spec.title = [this] { return title(); };
     spec.maxWidth = 1100;
     spec.padding = QMargins(16, 8, 16, 24);
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
-    connect(&m_model, &AdsViewModel::changed, this, &AdDetailPage::redraw);
+    m_hub = new SectionsPage(m_context, std::move(spec));
+    pagehost::fill(this, m_hub);
+
+    // The window's one model: the campaign is looked up in what it holds.
+    SectionsPage::Shown body;
+    body.key = QStringLiteral("campaign");
+    body.state = [this] {
+        SectionsPage::ShownState state;
+        if (m_handed)
+            return state;
+        // Until its first load has answered; a failed one is told as such,
+        // not as a campaign that is gone.
+        state.failure = m_model.error();
+        state.loading = !m_model.hasLoaded() && !state.failure;
+        state.empty = !state.loading && !state.failure && !shown();
+        return state;
+    };
+    body.reload = [this] { return m_model.load(true); };
+    body.skeleton = [] { return detailSkeleton(); };
+    body.empty = [] {
+        auto *text = secondary(QStringLiteral("I couldn't find that campaign. It may have been paused "
+                                              "or removed since you last opened the list."));
+        text->setAlignment(Qt::AlignCenter);
+        return text;
+    };
+    body.rows = [this] { return content(); };
+    m_hub->addShownSection(&m_model, &AdsViewModel::changed, std::move(body));
     if (!m_handed)
         QTimer::singleShot(0, this, [this] { detachTask(m_model.load(), this, "AdDetailPage::load"); });
 }
 
 AdDetailPage::~AdDetailPage() = default;
+
+PageFrame *AdDetailPage::frame() const
+{
+    return m_hub->frame();
+}
 
 std::optional<AdCampaignMetrics> AdDetailPage::shown() const
 {
@@ -557,66 +616,18 @@ std::optional<AdCampaignMetrics> AdDetailPage::shown() const
 
 QString AdDetailPage::title() const
 {
-    if (!m_handed && !m_model.hasLoaded())
+    if (!m_handed && !m_model.hasLoaded() && !m_model.error())
         return QStringLiteral("Loading…");
     const auto campaign = shown();
     return campaign && !campaign->name.isEmpty() ? campaign->name : QStringLiteral("Campaign");
 }
 
-void AdDetailPage::redraw()
-{
-    m_frame->setTitle(title());
-    m_frame->refresh();
-}
-
 QList<KeyedColumn::Entry> AdDetailPage::content()
 {
     QList<KeyedColumn::Entry> list;
-    if (!m_handed && !m_model.hasLoaded()) {
-        list.append({ QStringLiteral("skeleton"), {},
-            [](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("adDetailSkeleton"));
-                auto *column = new QVBoxLayout(box);
-                auto *header = new QHBoxLayout;
-                header->addWidget(adsparts::skelBox(20, 60, 10));
-                header->addWidget(adsparts::skelBox(12, 160));
-                header->addStretch(1);
-                column->addLayout(header);
-                column->addWidget(adsparts::skelBox(12, 100));
-                auto *tiles = new QWidget;
-                auto *flow = new FlowLayout(tiles, 8, 8);
-                for (int i = 0; i < 6; ++i) {
-                    auto *tile = new ElegantCard;
-                    tile->setFixedWidth(140);
-                    tile->contentLayout()->addWidget(adsparts::skelBox(20, 70));
-                    tile->contentLayout()->addWidget(adsparts::skelBox(10, 50));
-                    flow->addWidget(tile);
-                }
-                column->addWidget(tiles);
-                column->addWidget(adsparts::skelBox(12, 120));
-                auto *card = new ElegantCard;
-                for (const int width : { 420, 320, 200 })
-                    card->contentLayout()->addWidget(adsparts::skelBox(12, width));
-                column->addWidget(card);
-                return box;
-            },
-            {} });
-        return list;
-    }
     const std::optional<AdCampaignMetrics> campaign = shown();
-    if (!campaign) {
-        list.append({ QStringLiteral("notFound"), {},
-            [](QWidget *) -> QWidget * {
-                auto *text = secondary(QStringLiteral("I couldn't find that campaign. It may have been paused "
-                                                      "or removed since you last opened the list."));
-                text->setObjectName(QStringLiteral("adNotFound"));
-                text->setAlignment(Qt::AlignCenter);
-                return text;
-            },
-            {} });
+    if (!campaign)
         return list;
-    }
     const AdCampaignMetrics &row = *campaign;
     const AdsPlatform platform = m_platform;
     const QString label = adsplatform::label(platform);

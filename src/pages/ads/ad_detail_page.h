@@ -11,6 +11,7 @@
 
 class AdsViewModel;
 class PageFrame;
+class SectionsPage;
 
 // The impressions of a platform's days as a filled line, with the values at
 // the left, every few dates below and the day under the pointer in a tooltip.
@@ -80,7 +81,8 @@ public:
         std::optional<AdCampaignMetrics> campaign, QWidget *parent = nullptr);
     ~AdDetailPage() override;
 
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
+    SectionsPage *hub() const { return m_hub; }
     AdsViewModel &model() const { return m_model; }
     AdsPlatform platform() const { return m_platform; }
     // The campaign shown, or none while loading or when it is not found.
@@ -89,7 +91,6 @@ public:
 
 private:
     QList<KeyedColumn::Entry> content();
-    void redraw();
 
     const PageContext &m_context;
     AdsViewModel &m_model;
@@ -97,5 +98,5 @@ private:
     AdsPlatform m_platform;
     QString m_campaignId;
     std::optional<AdCampaignMetrics> m_handed;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_hub = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "view_models/ads_view_model.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -57,27 +58,51 @@ AdsPage::AdsPage(const PageContext &context, AdsViewModel &model, QWidget *paren
     m_reload->setToolTip(QStringLiteral("Reload"));
     connect(m_reload, &QAction::triggered, this, [this] { detachTask(m_model.load(true), this, "AdsPage::reload"); });
 
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Ads");
-    spec.actions = { m_reload };
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("Ads"); };
+    spec.actions = [this] {
+        m_reload->setEnabled(!m_model.isLoading());
+        return QList<QAction *> { m_reload };
+    };
     spec.introCard = new PageIntroCard(QStringLiteral("ads"), QStringLiteral("Ad spend"),
         QStringLiteral("What you're spending on Meta, Google, LinkedIn ads — and what each rupee is buying you."),
         QStringLiteral("What is your"),
         QStringLiteral("your Meta Ads on the \"vote for change\" creative are getting ₹4 per click in Coimbatore "
                        "South."));
     spec.padding = QMargins(16, 8, 16, 24);
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
+    spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
+    spec.screenRoute = QStringLiteral("/ads");
+    m_hub = new SectionsPage(m_context, std::move(spec));
+    pagehost::fill(this, m_hub);
 
-    connect(&m_model, &AdsViewModel::changed, this, &AdsPage::redraw);
-    redraw();
-    m_screen = std::make_unique<ScreenContextRegistrar>(
-        this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/ads"));
+    // The window's one model: shown here, loaded and kept by the window.
+    SectionsPage::Shown ads;
+    ads.key = QStringLiteral("ads");
+    ads.state = [this] {
+        SectionsPage::ShownState state;
+        state.loading = m_model.isLoading() && !m_model.hasLoaded();
+        state.failure = m_model.error();
+        return state;
+    };
+    ads.reload = [this] { return m_model.load(true); };
+    ads.skeleton = [] { return adsparts::loadingSkeleton(); };
+    // What the model still holds stays under the banner, the window's
+    // pills with it, so another window can be tried.
+    ads.failureAboveRows = true;
+    ads.failureView
+        = [this](const std::function<void()> &) { return adsparts::errorBanner(m_model.error().value_or(QString())); };
+    ads.rows = [this] { return content(); };
+    m_hub->addShownSection(&m_model, &AdsViewModel::changed, std::move(ads));
     // After the first frame: a page opened again over loaded data asks for nothing.
     QTimer::singleShot(0, this, [this] { detachTask(m_model.load(), this, "AdsPage::load"); });
 }
 
 AdsPage::~AdsPage() = default;
+
+PageFrame *AdsPage::frame() const
+{
+    return m_hub->frame();
+}
 
 CampaignsTable *AdsPage::table() const
 {
@@ -99,19 +124,13 @@ void AdsPage::toggleFilter(AdsPlatform platform)
         m_selection.removeAll(platform);
     else
         m_selection.append(platform);
-    redraw();
+    m_hub->refresh();
 }
 
 void AdsPage::setSort(std::optional<ElegantTableSort> sort)
 {
     m_sort = sort;
-    redraw();
-}
-
-void AdsPage::redraw()
-{
-    m_reload->setEnabled(!m_model.isLoading());
-    m_frame->refresh();
+    m_hub->refresh();
 }
 
 std::optional<ScreenSnapshot> AdsPage::buildScreenSnapshot() const
@@ -122,14 +141,6 @@ std::optional<ScreenSnapshot> AdsPage::buildScreenSnapshot() const
 QList<KeyedColumn::Entry> AdsPage::content()
 {
     QList<KeyedColumn::Entry> entries;
-    if (m_model.isLoading() && !m_model.hasLoaded()) {
-        entries.append({ QStringLiteral("skeleton"), {}, [](QWidget *) { return adsparts::loadingSkeleton(); }, {} });
-        return entries;
-    }
-    if (const auto &error = m_model.error()) {
-        entries.append({ QStringLiteral("error"), fingerprintOf({ *error }),
-            [message = *error](QWidget *) { return adsparts::errorBanner(message); }, {} });
-    }
     const AdsTimeRange range = m_model.range();
     const bool busy = m_model.isRefreshing();
     entries.append({ QStringLiteral("range"), fingerprintOf({ adsrange::shortLabel(range), QString::number(busy) }),

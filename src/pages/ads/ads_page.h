@@ -14,7 +14,7 @@
 class AdsViewModel;
 class PageFrame;
 class QAction;
-class ScreenContextRegistrar;
+class SectionsPage;
 
 using CampaignsTable = ElegantTable<AdCampaignMetrics>;
 
@@ -31,7 +31,8 @@ public:
     AdsPage(const PageContext &context, AdsViewModel &model, QWidget *parent = nullptr);
     ~AdsPage() override;
 
-    PageFrame *frame() const { return m_frame; }
+    PageFrame *frame() const;
+    SectionsPage *hub() const { return m_hub; }
     QAction *reloadAction() const { return m_reload; }
     CampaignsTable *table() const;
     const QList<AdsPlatform> &selection() const { return m_selection; }
@@ -49,15 +50,13 @@ public:
 
 private:
     QList<KeyedColumn::Entry> content();
-    void redraw();
 
     const PageContext &m_context;
     AdsViewModel &m_model;
-    PageFrame *m_frame = nullptr;
     QAction *m_reload = nullptr;
     QList<AdsPlatform> m_selection;
     std::optional<ElegantTableSort> m_sort;
     QPointer<QWidget> m_menuAnchor;
-    // Last: it goes first, before the state its builder reads.
-    std::unique_ptr<ScreenContextRegistrar> m_screen;
+    // A child: it redraws on the model's changes while the page lives.
+    SectionsPage *m_hub = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "utils/format_utils.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 
 #include <QCryptographicHash>
 #include <QGridLayout>
@@ -380,45 +381,61 @@ SocialAnalyticsPage::SocialAnalyticsPage(
     , m_model(std::move(model))
 {
     setObjectName(QStringLiteral("socialAnalyticsPage"));
-    m_chips = new QWidget;
-    m_chips->setObjectName(QStringLiteral("socialRanges"));
-    auto *chipRow = new QHBoxLayout(m_chips);
-    chipRow->setContentsMargins(0, 8, 0, 8);
-    chipRow->setSpacing(8);
-    for (const SocialRange range : socialrange::all()) {
-        auto *pill
-            = new adsparts::RangePill(socialrange::label(range), false, [this, range] { m_model->setRange(range); });
-        pill->setObjectName(QStringLiteral("range_") + socialrange::label(range));
-        pill->setLook(adsparts::RangePill::Look::Filled);
-        // A header squeezed by a short window keeps its pills whole.
-        pill->setFixedHeight(28);
-        chipRow->addWidget(pill);
-    }
-    chipRow->addStretch(1);
-
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("SM Account Analytics");
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("SM Account Analytics"); };
     spec.introCard = new PageIntroCard(QStringLiteral("analytics"), QStringLiteral("SM analytics"),
         QStringLiteral("Followers, engagement, reach — how your accounts are doing over time."),
         QStringLiteral("What are your"),
         QStringLiteral("your Twitter following grew 12% this month; your top-performing tweet got 8K impressions."));
-    spec.header = m_chips;
+    spec.header = [this] { return rangeRow(); };
     spec.padding = QMargins(16, 0, 16, 24);
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
-    m_pull = new PullToRefresh(
-        m_frame, [model = m_model.get()] { return model->refresh(); }, this);
-    connect(m_model.get(), &SocialAnalyticsViewModel::changed, this, &SocialAnalyticsPage::redraw);
-    redraw();
-    m_screen = std::make_unique<ScreenContextRegistrar>(
-        this, m_context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/analytics"));
+    spec.pullToRefresh = true;
+    spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
+    spec.screenRoute = QStringLiteral("/analytics");
+    m_hub = new SectionsPage(m_context, std::move(spec));
+    pagehost::fill(this, m_hub);
+
+    SectionsPage::Shown social;
+    social.key = QStringLiteral("social");
+    social.state = [this] {
+        SectionsPage::ShownState state;
+        state.loading = m_model->isLoading();
+        state.failure = m_model->error();
+        const std::optional<SocialMediaSummary> summary = m_model->summary();
+        state.empty
+            = !summary || (summary->totalFollowers == 0 && summary->totalPosts == 0 && summary->totalImpressions == 0);
+        return state;
+    };
+    social.reload = [model = m_model.get()] { return model->refresh(); };
+    social.skeleton = [] { return skeleton(); };
+    // No Retry of its own: the pull reads the window again.
+    social.failureView = [this](const std::function<void()> &) {
+        return notice(QStringLiteral("socialError"), kAlertGlyph, QColor::fromRgba(0xFFE53E3E),
+            m_model->error().value_or(QString()));
+    };
+    social.empty = [] {
+        return notice(QStringLiteral("socialEmpty"), kUsersGlyph, AppTheme::txtTertiary(),
+            QStringLiteral("Connect social accounts to start tracking"));
+    };
+    social.rows = [this] { return content(); };
+    m_hub->addShownSection(m_model.get(), &SocialAnalyticsViewModel::changed, std::move(social));
     m_model->loadIfNeeded();
 }
 
 SocialAnalyticsPage::~SocialAnalyticsPage()
 {
-    // Nothing the model still tells about reaches a page going away.
-    disconnect(m_model.get(), nullptr, this, nullptr);
+    // deleted at once: its rows and snapshot read the model, which goes next.
+    delete m_hub;
+}
+
+PageFrame *SocialAnalyticsPage::frame() const
+{
+    return m_hub->frame();
+}
+
+PullToRefresh *SocialAnalyticsPage::pull() const
+{
+    return m_hub->pull();
 }
 
 std::optional<ScreenSnapshot> SocialAnalyticsPage::buildScreenSnapshot() const
@@ -426,40 +443,46 @@ std::optional<ScreenSnapshot> SocialAnalyticsPage::buildScreenSnapshot() const
     return socialrules::snapshot(m_model->range(), m_model->summary(), m_model->platforms(), m_context.now());
 }
 
-void SocialAnalyticsPage::redraw()
+QList<KeyedColumn::Entry> SocialAnalyticsPage::rangeRow()
 {
-    // The pills stay: the one tapped is still handling its click.
-    for (auto *pill : m_chips->findChildren<adsparts::RangePill *>())
-        pill->setSelected(pill->objectName() == QStringLiteral("range_") + socialrange::label(m_model->range()));
-    m_frame->refresh();
+    const SocialRange chosen = m_model->range();
+    // The pills stay, only their fill follows: the one tapped is still
+    // handling its click.
+    const auto choose = [chosen](QWidget *row) {
+        for (auto *pill : row->findChildren<adsparts::RangePill *>())
+            pill->setSelected(pill->objectName() == QStringLiteral("range_") + socialrange::label(chosen));
+        return true;
+    };
+    return { { QStringLiteral("ranges"), socialrange::label(chosen).toUtf8(),
+        [this, choose](QWidget *) -> QWidget * {
+            auto *chips = new QWidget;
+            chips->setObjectName(QStringLiteral("socialRanges"));
+            auto *chipRow = new QHBoxLayout(chips);
+            // As far from the sections as a frame header stands from its rows.
+            chipRow->setContentsMargins(0, 8, 0, 12);
+            chipRow->setSpacing(8);
+            for (const SocialRange range : socialrange::all()) {
+                auto *pill = new adsparts::RangePill(
+                    socialrange::label(range), false, [this, range] { m_model->setRange(range); });
+                pill->setObjectName(QStringLiteral("range_") + socialrange::label(range));
+                pill->setLook(adsparts::RangePill::Look::Filled);
+                // A header squeezed by a short window keeps its pills whole.
+                pill->setFixedHeight(28);
+                chipRow->addWidget(pill);
+            }
+            chipRow->addStretch(1);
+            choose(chips);
+            return chips;
+        },
+        choose } };
 }
 
 QList<KeyedColumn::Entry> SocialAnalyticsPage::content()
 {
     QList<KeyedColumn::Entry> list;
-    if (m_model->isLoading()) {
-        list.append({ QStringLiteral("skeleton"), {}, [](QWidget *) { return skeleton(); }, {} });
-        return list;
-    }
-    if (m_model->error()) {
-        const QString text = *m_model->error();
-        list.append({ QStringLiteral("error"), socialFingerprint({ text }),
-            [text](QWidget *) {
-                return notice(QStringLiteral("socialError"), kAlertGlyph, QColor::fromRgba(0xFFE53E3E), text);
-            },
-            {} });
-        return list;
-    }
     const std::optional<SocialMediaSummary> summary = m_model->summary();
-    if (!summary || (summary->totalFollowers == 0 && summary->totalPosts == 0 && summary->totalImpressions == 0)) {
-        list.append({ QStringLiteral("empty"), {},
-            [](QWidget *) {
-                return notice(QStringLiteral("socialEmpty"), kUsersGlyph, AppTheme::txtTertiary(),
-                    QStringLiteral("Connect social accounts to start tracking"));
-            },
-            {} });
+    if (!summary)
         return list;
-    }
     const SocialMediaSummary totals = *summary;
     const QList<PlatformMetricData> platforms = m_model->platforms();
     QStringList print { QString::number(totals.totalFollowers), QString::number(totals.avgEngagementRate),
@@ -481,19 +504,22 @@ QList<KeyedColumn::Entry> SocialAnalyticsPage::content()
 
 // --- campaigns ---
 
-CampaignsAnalyticsPage::CampaignsAnalyticsPage(QWidget *parent)
+CampaignsAnalyticsPage::CampaignsAnalyticsPage(const PageContext &context, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("campaignsAnalyticsPage"));
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Campaigns Analytics");
+    SectionsPage::Spec spec;
+    spec.title = [] { return QStringLiteral("Campaigns Analytics"); };
     spec.introCard = new PageIntroCard(QStringLiteral("analytics.campaigns"), QStringLiteral("Campaigns"),
         QStringLiteral("Performance for the email / WhatsApp / SMS / in-app campaigns I've run."),
         QStringLiteral("What are your"),
         QStringLiteral("the Diwali outreach SMS hit 88% delivery, 14% click-through."));
     spec.maxWidth = 520;
     spec.padding = QMargins(16, 24, 16, 24);
-    spec.content = [] {
+    auto *hub = new SectionsPage(context, std::move(spec));
+    pagehost::fill(this, hub);
+    // It loads nothing: one notice.
+    hub->addRows(QStringLiteral("notice"), [] {
         QList<KeyedColumn::Entry> list;
         list.append({ QStringLiteral("soon"), {},
             [](QWidget *) -> QWidget * {
@@ -519,8 +545,5 @@ CampaignsAnalyticsPage::CampaignsAnalyticsPage(QWidget *parent)
             },
             {} });
         return list;
-    };
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageFrame(std::move(spec), nullptr, this));
+    });
 }

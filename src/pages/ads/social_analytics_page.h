@@ -11,7 +11,7 @@
 
 class PageFrame;
 class PullToRefresh;
-class ScreenContextRegistrar;
+class SectionsPage;
 
 // Follower counts of up to eight accounts as lines over their own points,
 // each filled faintly below, with compact counts at the left and a few
@@ -47,20 +47,18 @@ public:
     ~SocialAnalyticsPage() override;
 
     SocialAnalyticsViewModel &model() const { return *m_model; }
-    PageFrame *frame() const { return m_frame; }
-    PullToRefresh *pull() const { return m_pull; }
+    PageFrame *frame() const;
+    SectionsPage *hub() const { return m_hub; }
+    PullToRefresh *pull() const;
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;
 
 private:
     QList<KeyedColumn::Entry> content();
-    void redraw();
+    QList<KeyedColumn::Entry> rangeRow();
 
     const PageContext &m_context;
     std::unique_ptr<SocialAnalyticsViewModel> m_model;
-    PageFrame *m_frame = nullptr;
-    QWidget *m_chips = nullptr;
-    PullToRefresh *m_pull = nullptr;
-    std::unique_ptr<ScreenContextRegistrar> m_screen;
+    SectionsPage *m_hub = nullptr;
 };
 
 // "/analytics/campaigns": a notice that broadcast reporting is on its way.
@@ -68,5 +66,5 @@ class CampaignsAnalyticsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CampaignsAnalyticsPage(QWidget *parent = nullptr);
+    explicit CampaignsAnalyticsPage(const PageContext &context, QWidget *parent = nullptr);
 };

@@ -200,7 +200,19 @@ void PageFrame::checkNearEnd()
 std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
     ResourceBase *resource, const ResourceStateLook &look, const QString &prefix)
 {
-    const ResourceState state = resource ? resource->state() : ResourceState::Ready;
+    if (!resource)
+        return std::nullopt;
+    QPointer<ResourceBase> held = resource;
+    std::function<void()> retry = [held] {
+        if (held)
+            held->retry();
+    };
+    return stateRows(resource->state(), resource->error(), look, std::move(retry), prefix);
+}
+
+std::optional<QList<KeyedColumn::Entry>> stateRows(ResourceState state, const std::optional<ResourceError> &failed,
+    const ResourceStateLook &look, std::function<void()> retry, const QString &prefix)
+{
     switch (state) {
     case ResourceState::Idle:
         return QList<KeyedColumn::Entry> {};
@@ -210,7 +222,6 @@ std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
             [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
     }
     case ResourceState::Error: {
-        const std::optional<ResourceError> &failed = resource->error();
         FriendlyError error = failed ? failed->friendly() : FriendlyError {};
         const bool gone = failed && failed->kind == ResourceErrorKind::NotFound && look.notFound;
         const PageFailureWords &words = gone ? *look.notFound : look.failure;
@@ -218,11 +229,6 @@ std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
             error.title = *words.title;
         if (words.message)
             error.message = *words.message;
-        QPointer<ResourceBase> held = resource;
-        std::function<void()> retry = [held] {
-            if (held)
-                held->retry();
-        };
         const QString actionLabel = words.actionLabel.value_or(QString());
         std::function<void()> action = words.action ? words.action : retry;
         // The fingerprint is the failure's words: a second, different

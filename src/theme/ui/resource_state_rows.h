@@ -10,6 +10,8 @@
 #include <optional>
 
 class ResourceBase;
+struct ResourceError;
+enum class ResourceState;
 
 // How a resource that has nothing ready to show stands in a column.
 struct ResourceStateLook
@@ -32,3 +34,8 @@ struct ResourceStateLook
 // its content shows. A null resource counts as ready.
 std::optional<QList<KeyedColumn::Entry>> resourceStateRows(
     ResourceBase *resource, const ResourceStateLook &look, const QString &prefix = {});
+
+// The same rows for a state a model of the page's own tells (a view model
+// the window keeps, say) in place of a resource's: retry reads it again.
+std::optional<QList<KeyedColumn::Entry>> stateRows(ResourceState state, const std::optional<ResourceError> &failed,
+    const ResourceStateLook &look, std::function<void()> retry, const QString &prefix = {});

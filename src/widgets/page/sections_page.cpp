@@ -3,6 +3,7 @@
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/resource_state_rows.h"
+#include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_reloads.h"
 
@@ -51,6 +52,70 @@ void SectionsPage::addRows(QString key, std::function<QList<KeyedColumn::Entry>(
     refresh();
 }
 
+void SectionsPage::addShown(Shown section)
+{
+    Entry entry;
+    static_cast<SectionLook &>(entry) = std::move(static_cast<SectionLook &>(section));
+    entry.key = std::move(section.key);
+    entry.rows = std::move(section.rows);
+    entry.shownState = std::move(section.state);
+    entry.shownReload = std::move(section.reload);
+    entry.failureAboveRows = section.failureAboveRows;
+    m_sections.push_back(std::move(entry));
+    refresh();
+}
+
+void SectionsPage::readShown(const Entry &section) const
+{
+    if (section.shownReload)
+        detachTask(section.shownReload(), this, "SectionsPage::readShown");
+}
+
+QList<KeyedColumn::Entry> SectionsPage::shownRows(const Entry &section, const QString &prefix) const
+{
+    const ShownState now = section.shownState ? section.shownState() : ShownState {};
+    const ResourceState state = now.loading ? ResourceState::Loading
+        : now.failure                       ? ResourceState::Error
+        : now.empty                         ? ResourceState::Empty
+                                            : ResourceState::Ready;
+    QList<KeyedColumn::Entry> rows;
+    if (state == ResourceState::Empty && !section.empty)
+        return rows;
+    if (section.heading) {
+        auto build = section.heading;
+        rows.append({ prefix + QStringLiteral("heading"), {}, [build](QWidget *) { return build(); }, {} });
+    }
+    // By key: the entries may move as sections are added.
+    QPointer<const SectionsPage> self(this);
+    std::function<void()> retry = [self, key = section.key] {
+        if (!self)
+            return;
+        for (const Entry &entry : self->m_sections)
+            if (entry.key == key)
+                self->readShown(entry);
+    };
+    std::optional<ResourceError> failed;
+    if (now.failure) {
+        failed.emplace();
+        // The model's words head the card unless the section has its own.
+        failed->title = *now.failure;
+    }
+    if (state == ResourceState::Error && section.failureView) {
+        auto build = section.failureView;
+        rows.append({ prefix + QStringLiteral("state:error"), now.failure->toUtf8(),
+            [build, retry](QWidget *) { return build(retry); }, {} });
+    } else if (const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt };
+               std::optional<QList<KeyedColumn::Entry>> shown = stateRows(state, failed, look, retry, prefix)) {
+        rows.append(*shown);
+    }
+    if (state == ResourceState::Ready || (state == ResourceState::Error && section.failureAboveRows))
+        for (KeyedColumn::Entry row : section.rows ? section.rows() : QList<KeyedColumn::Entry> {}) {
+            row.key = prefix + row.key;
+            rows.append(std::move(row));
+        }
+    return rows;
+}
+
 void SectionsPage::add(Entry entry)
 {
     ResourceBase *resource = entry.resource;
@@ -89,6 +154,10 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
                 rows.append(std::move(row));
             }
         };
+        if (section.shownState) {
+            rows.append(shownRows(section, prefix));
+            continue;
+        }
         if (!section.resource) {
             appendRows();
             continue;
@@ -134,16 +203,22 @@ void SectionsPage::reload()
     if (m_spec.onReload)
         m_spec.onReload();
     for (const Entry &section : m_sections) {
-        ResourceBase *resource = section.resource;
-        if (!resource)
-            continue;
-        // A section not shown yet (a failure, say) is read again as Retry does.
-        const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
-        if (shown && !section.reloadShowsPlaceholder)
-            resource->reload();
-        else
-            resource->retry();
+        if (section.shownState)
+            readShown(section);
+        if (section.resource)
+            readAgain(section);
     }
+}
+
+void SectionsPage::readAgain(const Entry &section)
+{
+    ResourceBase *resource = section.resource;
+    // A section not shown yet (a failure, say) is read again as Retry does.
+    const bool shown = resource->state() == ResourceState::Ready || resource->state() == ResourceState::Empty;
+    if (shown && !section.reloadShowsPlaceholder)
+        resource->reload();
+    else
+        resource->retry();
 }
 
 void SectionsPage::refresh()
@@ -165,8 +240,10 @@ QStringList SectionsPage::shownKeys() const
 namespace {
 
 // Until every read the pull started has answered.
-QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
+QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources, std::vector<QCoro::Task<void>> reads)
 {
+    for (QCoro::Task<void> &read : reads)
+        co_await std::move(read);
     for (const QPointer<ResourceBase> &resource : resources)
         co_await untilSettled(resource);
 }
@@ -175,10 +252,17 @@ QCoro::Task<void> untilAnswered(QList<QPointer<ResourceBase>> resources)
 
 QCoro::Task<void> SectionsPage::pullRefresh()
 {
+    if (m_spec.onReload)
+        m_spec.onReload();
     QList<QPointer<ResourceBase>> resources;
-    for (const Entry &section : m_sections)
-        if (section.resource)
+    std::vector<QCoro::Task<void>> reads;
+    for (const Entry &section : m_sections) {
+        if (section.resource) {
+            readAgain(section);
             resources.append(section.resource);
-    reload();
-    return untilAnswered(resources);
+        } else if (section.shownReload) {
+            reads.push_back(section.shownReload());
+        }
+    }
+    return untilAnswered(resources, std::move(reads));
 }

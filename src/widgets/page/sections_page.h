@@ -66,20 +66,11 @@ public:
         QString screenRoute;
     };
 
-    // One load of the hub and how it shows.
-    template<typename T> struct Section
+    // How a section stands in the hub beside its rows.
+    struct SectionLook
     {
-        // Unique in the page; the section's rows are keyed under it.
-        QString key;
-        std::function<QCoro::Task<T>()> fetch;
-        // False leaves the section out (a blank id, a role without it).
-        std::function<bool()> precondition;
-        // Whether an answer has nothing to show; by default isEmpty() where T has one.
-        std::function<bool(const T &)> isEmpty;
         // Above the section in every state it shows (none while it is left out).
         std::function<QWidget *()> heading;
-        // The rows of the answer shown.
-        std::function<QList<KeyedColumn::Entry>(const T &)> rows;
         // While it loads; the page's placeholder bars when unset.
         std::function<QWidget *()> skeleton;
         // An answer with nothing in it; unset: the section shows nothing
@@ -91,6 +82,20 @@ public:
         // The failure in a look of the section's own in place of the card,
         // given the Retry that reads only this section again.
         std::function<QWidget *(std::function<void()> retry)> failureView;
+    };
+
+    // One load of the hub and how it shows.
+    template<typename T> struct Section : SectionLook
+    {
+        // Unique in the page; the section's rows are keyed under it.
+        QString key;
+        std::function<QCoro::Task<T>()> fetch;
+        // False leaves the section out (a blank id, a role without it).
+        std::function<bool()> precondition;
+        // Whether an answer has nothing to show; by default isEmpty() where T has one.
+        std::function<bool(const T &)> isEmpty;
+        // The rows of the answer shown.
+        std::function<QList<KeyedColumn::Entry>(const T &)> rows;
         // A failure shows nothing instead of the card (a section that is
         // only a bonus to the page).
         bool quietOnFailure = false;
@@ -107,6 +112,36 @@ public:
         bool reloadShowsPlaceholder = false;
     };
 
+    // What a model the page does not own (a view model the window keeps, a
+    // view model of the page's own) tells of its read; asked on every redraw.
+    struct ShownState
+    {
+        // Its first read runs and it holds nothing yet: the placeholder.
+        bool loading = false;
+        // Its last read failed, in its own words.
+        std::optional<QString> failure;
+        // It holds nothing to show: the empty card, or nothing.
+        bool empty = false;
+    };
+
+    // A section over such a model. The hub draws its states as it draws a
+    // section's own load (placeholder, failure card with a Retry that reads
+    // it again, empty card, rows), redraws whenever the model says it
+    // changed, and reads it again through `reload` on a pull, F5, Ctrl+R or
+    // the refresh bus, the pull ending when that read has answered.
+    struct Shown : SectionLook
+    {
+        QString key;
+        std::function<ShownState()> state;
+        // Reads the model again; the section's placeholder, failure and
+        // empty card come from `state` meanwhile.
+        std::function<QCoro::Task<void>()> reload;
+        std::function<QList<KeyedColumn::Entry>()> rows;
+        // A failure stands above the rows, which stay (what the model still
+        // holds is worth showing), in place of replacing them.
+        bool failureAboveRows = false;
+    };
+
     SectionsPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
     ~SectionsPage() override;
 
@@ -118,13 +153,9 @@ public:
         options.isEmpty = section.isEmpty;
         auto *resource = new Resource<T>(section.fetch, options, this);
         Entry entry;
+        static_cast<SectionLook &>(entry) = section;
         entry.key = section.key;
         entry.resource = resource;
-        entry.heading = section.heading;
-        entry.skeleton = section.skeleton;
-        entry.empty = section.empty;
-        entry.failure = section.failure;
-        entry.failureView = section.failureView;
         entry.quietOnFailure = section.quietOnFailure;
         entry.reloadShowsPlaceholder = section.reloadShowsPlaceholder;
         if (section.rows)
@@ -140,6 +171,14 @@ public:
             });
         add(std::move(entry));
         return resource;
+    }
+
+    // Adds a section over a model the page hands in, below the ones added
+    // before; it asks the model for nothing until a pull or Retry.
+    template<typename Model> void addShownSection(Model *model, void (Model::*changed)(), Shown section)
+    {
+        connect(model, changed, this, &SectionsPage::refresh);
+        addShown(std::move(section));
     }
 
     // Adds rows that need no load (links, a heading between sections)
@@ -165,22 +204,27 @@ public:
     QStringList shownKeys() const;
 
 private:
-    struct Entry
+    struct Entry : SectionLook
     {
         QString key;
         // None for fixed rows.
         ResourceBase *resource = nullptr;
-        std::function<QWidget *()> heading;
         std::function<QList<KeyedColumn::Entry>()> rows;
-        std::function<QWidget *()> skeleton;
-        std::function<QWidget *()> empty;
-        PageFailureWords failure;
-        std::function<QWidget *(std::function<void()> retry)> failureView;
         bool quietOnFailure = false;
         bool reloadShowsPlaceholder = false;
+        // A section over a model the page hands in (no resource then).
+        std::function<ShownState()> shownState;
+        std::function<QCoro::Task<void>()> shownReload;
+        bool failureAboveRows = false;
     };
 
     void add(Entry entry);
+    void addShown(Shown section);
+    QList<KeyedColumn::Entry> shownRows(const Entry &section, const QString &prefix) const;
+    void readShown(const Entry &section) const;
+    // A section's own resource read again: its rows kept until the answer,
+    // or its placeholder when it is not shown yet or asks for it.
+    static void readAgain(const Entry &section);
     static KeyedColumn::Entry ownFailure(const Entry &section, const QString &prefix);
     QList<KeyedColumn::Entry> content() const;
 
