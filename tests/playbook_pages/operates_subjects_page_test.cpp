@@ -41,6 +41,8 @@ protected:
     {
         auto *page = open(new OperatesSubjectsPage(context, scope));
         EXPECT_FALSE(page->reloadAction()->isEnabled());
+        EXPECT_EQ(page->frame()->shownKeys(), QStringList({ "subjects:state:loading" }))
+            << "the placeholder until the first read through the holder answers";
         EXPECT_TRUE(waitUntil([page] { return !page->isLoading(); }));
         return page;
     }
@@ -117,6 +119,12 @@ TEST_F(OperatesSubjectsTest, ListsTheGroupsAndEnablesReloadOnceLoaded)
                 "subjects:label:REGION", "subjects:row:subject-ward", "subjects:add:REGION" }));
     EXPECT_TRUE(shows("BRANCHES"));
     EXPECT_TRUE(shows("CONSTITUENCIES"));
+
+    const qsizetype reads = sent("GET", "/user/operates-subjects").size();
+    page->reloadAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/user/operates-subjects").size() == reads + 1; }))
+        << "Reload reads the holder's list again";
+    EXPECT_TRUE(shows("BRANCHES")) << "the list stays while it reads";
 }
 
 TEST_F(OperatesSubjectsTest, AddingByNameSendsTheCategoryAndSaysSo)

@@ -328,42 +328,6 @@ TEST_F(SectionsPageTest, FixedRowsKeepTheirPlaceBetweenTheSectionsInEveryState)
         << "the pull ends once every section has answered";
 }
 
-// A section over an answer held elsewhere: its placeholder stays until its
-// own first read answers, even when the holder says it changed meanwhile;
-// from then on every notice of the holder shows what it holds at once and
-// reads nothing, and a notice while the read failed leaves the failure.
-TEST_F(SectionsPageTest, AHeldAnswerShowsTheHoldersListOnEveryNoticeWithoutAReadOfItsOwn)
-{
-    testsupport::ReadAnswered notice;
-    QStringList holds { QStringLiteral("Harbour") };
-    SectionsPage *page = open();
-    SectionsPage::Section<QStringList> held = section(QStringLiteral("held"), goals);
-    held.held = [&holds] { return holds; };
-    held.follow = [&notice, page](std::function<void()> show) {
-        QObject::connect(&notice, &testsupport::ReadAnswered::answered, page, std::move(show));
-    };
-    page->addSection(held);
-
-    holds = { QStringLiteral("Orchard") };
-    emit notice.answered();
-    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:state:loading" }))
-        << "the first read decides when the placeholder goes";
-
-    goals.answer(1, { QStringLiteral("Harbour") });
-    ASSERT_TRUE(testsupport::waitUntil([this] { return shows(QStringLiteral("Harbour")); }));
-    holds = { QStringLiteral("Hill farm"), QStringLiteral("Orchard") };
-    emit notice.answered();
-    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:Hill farm", "held:Orchard" }));
-    EXPECT_EQ(goals.asked(), 1) << "a notice reads nothing";
-
-    page->reload();
-    ASSERT_EQ(goals.asked(), 2);
-    goals.fail(2, serverFailure());
-    ASSERT_TRUE(testsupport::waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
-    emit notice.answered();
-    EXPECT_EQ(page->shownKeys(), (QStringList { "held:heading", "held:state:error" }));
-}
-
 // Rows that scroll by themselves (a list of the page's own): the frame does
 // not scroll them, they take the height under the header card, and a pull on
 // the view (a wheel past its top, F5) forgets the page's own state, shows
@@ -532,11 +496,21 @@ TEST_F(SectionsPageTest, AShownModelsStateIsDrawnAsASectionsOwnAndItsRetryReadsT
             ASSERT_TRUE(error && error->button());
             EXPECT_EQ(error->error().title, down) << "the model's words";
             EXPECT_EQ(error->error().message, QStringLiteral("Try another window.")) << "and the section's";
+            const QPointer<FriendlyErrorView> card(error);
+            emit shown.changed();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(page->shownKeys(), test.keys) << "a notice while it failed keeps the failure";
+            EXPECT_TRUE(card) << "the same failure keeps its card";
             QTest::mouseClick(error->button(), Qt::LeftButton);
             EXPECT_EQ(shown.reads.asked(), 1) << "Retry reads the model again";
             shown.reads.answer(1, true);
             shown.set({}, { QStringLiteral("Summer") });
             EXPECT_EQ(page->shownKeys(), (QStringList { "ads:heading", "ads:Summer" }));
+        } else if (test.keys.contains(QStringLiteral("ads:Spring"))) {
+            shown.set(test.state, { QStringLiteral("Summer") });
+            EXPECT_EQ(page->shownKeys(), (QStringList { "ads:heading", "ads:Summer" }))
+                << "a notice over the rows shows the model's new ones";
+            EXPECT_EQ(shown.reads.asked(), 0) << "and reads nothing";
         }
         delete page;
     }

@@ -190,10 +190,7 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
     m_reload->setToolTip(QStringLiteral("Reload"));
     m_reload->setEnabled(false);
     // The list stays as it is until the holder says it changed.
-    connect(m_reload, &QAction::triggered, this, [this] {
-        if (m_scope)
-            detachTask(m_scope->loadAvailable(), this, "reloading what the user runs");
-    });
+    connect(m_reload, &QAction::triggered, this, [this] { m_page->reload(); });
     SectionsPage::Spec spec;
     spec.title = [] { return QStringLiteral("What you run"); };
     spec.actions = [this] { return QList<QAction *> { m_reload }; };
@@ -210,14 +207,17 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
     layout->addWidget(m_page);
 
     // The list is the scope holder's: the page reads it through the holder
-    // and shows it again whenever the holder says it changed.
-    SectionsPage::Section<QList<Subject>> subjects;
+    // and shows it again whenever the holder says it changed. A failed read
+    // leaves the holder's list as it was, so there is no failure to show.
+    SectionsPage::Shown subjects;
     subjects.key = QStringLiteral("subjects");
-    subjects.fetch = [this] { return bootstrap(); };
-    subjects.held = [this] { return m_scope ? m_scope->available() : QList<Subject> {}; };
-    subjects.follow = [this, &scope](std::function<void()> show) {
-        connect(&scope, &ScopeContextViewModel::changed, this, std::move(show));
+    subjects.state = [this] {
+        SectionsPage::ShownState state;
+        state.loading = m_firstReadRunning;
+        state.empty = !m_scope || m_scope->available().isEmpty();
+        return state;
     };
+    subjects.reload = [this] { return readAgain(); };
     subjects.skeleton = [] {
         QList<SkeletonBar> bars;
         for (int i = 0; i < 3; ++i)
@@ -245,14 +245,14 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
         column->addWidget(add, 0, Qt::AlignCenter);
         return holder;
     };
-    subjects.rows = [this](const QList<Subject> &held) { return rows(held); };
-    m_subjects = m_page->addSection(std::move(subjects));
-    connect(m_subjects, &ResourceBase::changed, this, [this] { m_reload->setEnabled(!isLoading()); });
+    subjects.rows = [this] { return m_scope ? rows(m_scope->available()) : QList<KeyedColumn::Entry> {}; };
+    m_page->addShownSection(&scope, &ScopeContextViewModel::changed, std::move(subjects));
+    detachTask(readFirst(), this, "reading what the user runs");
 }
 
 bool OperatesSubjectsPage::isLoading() const
 {
-    return m_subjects->state() == ResourceState::Loading;
+    return m_firstReadRunning;
 }
 
 PageFrame *OperatesSubjectsPage::frame() const
@@ -260,18 +260,25 @@ PageFrame *OperatesSubjectsPage::frame() const
     return m_page->frame();
 }
 
-QCoro::Task<QList<Subject>> OperatesSubjectsPage::bootstrap()
+QCoro::Task<void> OperatesSubjectsPage::readFirst()
 {
     QPointer<OperatesSubjectsPage> self(this);
     try {
-        if (m_scope)
-            co_await m_scope->loadAvailable();
+        co_await readAgain();
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[OperatesSubjectsPage] load failed: ") + QString::fromUtf8(error.what());
     }
-    if (!self || !self->m_scope)
-        co_return QList<Subject> {};
-    co_return self->m_scope->available();
+    if (!self)
+        co_return;
+    m_firstReadRunning = false;
+    m_reload->setEnabled(true);
+    m_page->refresh();
+}
+
+QCoro::Task<void> OperatesSubjectsPage::readAgain()
+{
+    if (m_scope)
+        co_await m_scope->loadAvailable();
 }
 
 QList<KeyedColumn::Entry> OperatesSubjectsPage::rows(const QList<Subject> &subjects)

@@ -2,7 +2,6 @@
 
 #include "models/subject.h"
 #include "theme/ui/keyed_column.h"
-#include "utils/resource.h"
 #include "widgets/page/page_context.h"
 
 #include <QAction>
@@ -49,12 +48,15 @@ public:
     QCoro::Task<void> removeSubject(Subject subject);
 
 private:
-    QCoro::Task<QList<Subject>> bootstrap();
+    // The holder's read the page starts; until it answers the list shows
+    // its placeholder and Reload waits.
+    QCoro::Task<void> readFirst();
+    QCoro::Task<void> readAgain();
     QList<KeyedColumn::Entry> rows(const QList<Subject> &subjects);
 
     const PageContext &m_context;
     QPointer<ScopeContextViewModel> m_scope;
     SectionsPage *m_page = nullptr;
-    Resource<QList<Subject>> *m_subjects = nullptr;
+    bool m_firstReadRunning = true;
     QAction *m_reload = nullptr;
 };

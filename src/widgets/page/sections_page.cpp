@@ -7,6 +7,7 @@
 #include "widgets/composer/screen_context.h"
 #include "widgets/page/page_reloads.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *parent)

@@ -6,7 +6,6 @@
 #include "widgets/page/page_context.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -99,14 +98,6 @@ public:
         // A failure shows nothing instead of the card (a section that is
         // only a bonus to the page).
         bool quietOnFailure = false;
-        // The answer is held by another object (a view model the page
-        // shares) that reads it itself: `fetch` asks the holder to read,
-        // `held` gives what it holds now, and `follow` is handed the call
-        // that shows that, to connect to the holder's notice of a change.
-        // Every notice while an answer is shown shows the held one at once,
-        // without a read of the section's own.
-        std::function<T()> held;
-        std::function<void(std::function<void()> show)> follow;
         // A pull, F5 or the refresh bus shows the section's placeholder
         // again until its answer comes, in place of keeping its rows shown.
         bool reloadShowsPlaceholder = false;
@@ -162,13 +153,6 @@ public:
             entry.rows = [resource, rows = section.rows] {
                 return resource->value() ? rows(*resource->value()) : QList<KeyedColumn::Entry> {};
             };
-        if (section.held && section.follow)
-            section.follow([held = QPointer<Resource<T>>(resource), read = section.held] {
-                // Only over an answer shown: the first read decides when
-                // the placeholder goes, and Retry when a failure does.
-                if (held && (held->state() == ResourceState::Ready || held->state() == ResourceState::Empty))
-                    held->setValue(read());
-            });
         add(std::move(entry));
         return resource;
     }
