@@ -13,12 +13,12 @@
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/tabbed_pages.h"
 #include "widgets/pending_action/pending_action_review_list.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using reviewlist::PendingActionsFilter;
@@ -76,30 +76,6 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
             detachTask(markAllRead(), this, "marking every notification read");
     });
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(new PageIntroCard(QStringLiteral("notifications"), QStringLiteral("Notifications"),
-        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
-        QStringLiteral("What are"),
-        QStringLiteral("\u201cApproval requested for the Tuesday newsletter,\u201d or \u201cA reporter mentioned you "
-                       "on X.\u201d")));
-    m_tabs = new ElegantTabStrip({ QStringLiteral("Needs approval"), QStringLiteral("Activity") });
-    m_tabs->setObjectName(QStringLiteral("notificationTabs"));
-    column->addWidget(m_tabs);
-    m_stack = new QStackedWidget;
-    m_stack->addWidget(buildApprovalsTab());
-    m_stack->addWidget(buildActivityTab());
-    column->addWidget(m_stack, 1);
-
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Notifications");
-    spec.scrollable = false;
-    spec.header = body;
-    spec.headerFills = true;
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
-
     // A tab the route names is the user's choice: no automatic switch then.
     if (tab) {
         m_userChoseTab = true;
@@ -107,15 +83,24 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
         if (*tab == QLatin1String("activity"))
             m_currentTab = Activity;
     }
-    m_settingTab = true;
-    m_tabs->setCurrentIndex(m_currentTab);
-    m_stack->setCurrentIndex(m_currentTab);
-    m_settingTab = false;
-    connect(m_tabs, &ElegantTabStrip::currentChanged, this, [this](int index) {
-        if (!m_settingTab)
-            m_userChoseTab = true;
+    TabbedPages::Spec tabs;
+    tabs.titles = QStringList { QStringLiteral("Needs approval"), QStringLiteral("Activity") };
+    tabs.barName = QStringLiteral("notificationTabs");
+    tabs.style = TabbedPages::BarStyle::Strip;
+    tabs.start = m_currentTab;
+    m_tabs = new TabbedPages(std::move(tabs));
+    m_tabs->addPage(buildApprovalsTab());
+    m_tabs->addPage(buildActivityTab());
+    pagehost::fill(this, m_tabs);
+    connect(m_tabs, &TabbedPages::tabChosen, this, [this] { m_userChoseTab = true; });
+    connect(m_tabs, &TabbedPages::currentChanged, this, [this](int index) {
         m_currentTab = index;
-        m_stack->setCurrentIndex(index);
+        // Closed on one tab, the introduction stays closed on the other.
+        const bool closed = std::any_of(m_intros.cbegin(), m_intros.cend(),
+            [](const QPointer<PageIntroCard> &intro) { return intro && intro->isDismissed(); });
+        for (const QPointer<PageIntroCard> &intro : std::as_const(m_intros))
+            if (closed && intro)
+                intro->dismiss();
         updateActions();
     });
     redrawActivity();
@@ -133,19 +118,48 @@ PendingActionReviewList *NotificationsPage::approvalList() const
 
 void NotificationsPage::selectTab(int tab)
 {
-    if (tab == Approvals || tab == Activity)
-        m_tabs->setCurrentIndex(tab);
+    if (tab != Approvals && tab != Activity)
+        return;
+    m_userChoseTab = true;
+    m_tabs->setCurrentIndex(tab);
+}
+
+QWidget *NotificationsPage::framedTab(const QString &name, QWidget *body, PageFrame **frame)
+{
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *intro = new PageIntroCard(QStringLiteral("notifications"), QStringLiteral("Notifications"),
+        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
+        QStringLiteral("What are"),
+        QStringLiteral("\u201cApproval requested for the Tuesday newsletter,\u201d or \u201cA reporter mentioned you "
+                       "on X.\u201d"));
+    m_intros.append(intro);
+    column->addWidget(intro);
+    column->addWidget(m_tabs->bar());
+    auto *tab = new QWidget;
+    tab->setObjectName(name);
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Notifications");
+    spec.scrollable = false;
+    spec.header = body;
+    spec.headerFills = true;
+    *frame = pagehost::fillWithFrame(tab, std::move(spec), nullptr);
+    return tab;
+}
+
+PageFrame *NotificationsPage::frame() const
+{
+    return m_currentTab == Activity ? m_activityFrame : m_approvalsFrame;
 }
 
 // ---- Activity ----
 
 QWidget *NotificationsPage::buildActivityTab()
 {
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("activityTab"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *body = new QWidget;
+    QWidget *tab = framedTab(QStringLiteral("activityTab"), body, &m_activityFrame);
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
     m_controls = new ElegantListControls({});
     column->addWidget(m_controls);
     auto *scroll = new QScrollArea;
@@ -368,18 +382,16 @@ void NotificationsPage::updateActions()
     if (shown == m_markAllShown)
         return;
     m_markAllShown = shown;
-    m_frame->setActions(shown ? QList<QAction *> { m_markAll } : QList<QAction *> {});
+    m_activityFrame->setActions(shown ? QList<QAction *> { m_markAll } : QList<QAction *> {});
 }
 
 // ---- Needs approval ----
 
 QWidget *NotificationsPage::buildApprovalsTab()
 {
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("approvalsTab"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *body = new QWidget;
+    QWidget *tab = framedTab(QStringLiteral("approvalsTab"), body, &m_approvalsFrame);
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
     QList<ElegantSegmentedOption<PendingActionsFilter>> options;
     for (PendingActionsFilter filter : notificationinbox::filters())
         options.append({ filter, notificationinbox::filterLabel(filter) });
@@ -499,11 +511,8 @@ void NotificationsPage::maybeAutoSelectDefaultTab()
     m_autoChoiceDone = true;
     if (m_userChoseTab || !m_pending.isEmpty())
         return;
-    if (m_currentTab == Approvals) {
-        m_settingTab = true;
+    if (m_currentTab == Approvals)
         m_tabs->setCurrentIndex(Activity);
-        m_settingTab = false;
-    }
 }
 
 void NotificationsPage::redrawApprovals()

@@ -14,11 +14,11 @@
 #include <optional>
 
 class ElegantListControls;
-class ElegantTabStrip;
 class PageFrame;
+class PageIntroCard;
 class PendingActionReviewList;
 class QAction;
-class QStackedWidget;
+class TabbedPages;
 class QVBoxLayout;
 template<typename T> class ElegantSegmentedControl;
 
@@ -63,7 +63,8 @@ public:
     QString typeFilterLabel() const;
     QAction *markAllAction() const { return m_markAll; }
     bool isMarkAllShown() const { return m_markAllShown; }
-    PageFrame *frame() const { return m_frame; }
+    // The frame of the tab in view.
+    PageFrame *frame() const;
     PendingActionReviewList *approvalList() const;
     void tapNotification(const QString &id);
 
@@ -81,17 +82,20 @@ private:
     void updateActions();
     QWidget *buildActivityTab();
     QWidget *buildApprovalsTab();
+    // A tab's page: its frame around body, whose column starts with the
+    // introduction and the tab bar.
+    QWidget *framedTab(const QString &name, QWidget *body, PageFrame **frame);
 
     const PageContext &m_context;
     Actions m_actions;
-    PageFrame *m_frame = nullptr;
-    ElegantTabStrip *m_tabs = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    TabbedPages *m_tabs = nullptr;
+    PageFrame *m_approvalsFrame = nullptr;
+    PageFrame *m_activityFrame = nullptr;
+    QList<QPointer<PageIntroCard>> m_intros;
     QAction *m_markAll = nullptr;
     int m_currentTab = Approvals;
     bool m_userChoseTab = false;
     bool m_autoChoiceDone = false;
-    bool m_settingTab = false;
 
     // Activity.
     QList<NotificationModel> m_notifications;
