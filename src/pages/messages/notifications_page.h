@@ -2,6 +2,7 @@
 
 #include "models/notification_model.h"
 #include "services/pending_actions/review_list_rows.h"
+#include "widgets/page/list_page.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -52,13 +53,13 @@ public:
     void selectTab(int tab);
     reviewlist::PendingActionsFilter pendingFilter() const { return m_filter; }
     void setPendingFilter(reviewlist::PendingActionsFilter filter);
-    const QList<NotificationModel> &notifications() const { return m_notifications; }
+    const QList<NotificationModel> &notifications() const;
     QList<NotificationModel> filteredNotifications() const;
     const QList<QJsonObject> &pendingActions() const { return m_pending; }
-    bool isLoadingNotifications() const { return m_loadingFeed; }
+    bool isLoadingNotifications() const;
     bool isLoadingApprovals() const { return m_loadingApprovals; }
     std::optional<QString> approvalsError() const { return m_approvalsError; }
-    QStringList selectedTypeGroups() const { return m_groups; }
+    QStringList selectedTypeGroups() const;
     void toggleTypeGroup(const QString &key);
     QString typeFilterLabel() const;
     QAction *markAllAction() const { return m_markAll; }
@@ -66,10 +67,11 @@ public:
     // The frame of the tab in view.
     PageFrame *frame() const;
     PendingActionReviewList *approvalList() const;
+    ListPage<NotificationModel> *activity() const { return m_activity; }
     void tapNotification(const QString &id);
 
 private:
-    QCoro::Task<void> fetchNotifications();
+    QCoro::Task<PaginatedResponse<NotificationModel>> fetchNotifications(ListQuery query);
     QCoro::Task<void> fetchPendingActions(bool refresh);
     QCoro::Task<void> markRead(QString id);
     QCoro::Task<void> markAllRead();
@@ -77,20 +79,22 @@ private:
     void pendingActionsFailed(bool nextPage);
     void resolved(const QString &id);
     void maybeAutoSelectDefaultTab();
-    void redrawActivity();
+    void redrawTypeFilter();
+    QWidget *activityRow(const NotificationModel &notification);
     void redrawApprovals();
     void updateActions();
     QWidget *buildActivityTab();
     QWidget *buildApprovalsTab();
-    // A tab's page: its frame around body, whose column starts with the
-    // introduction and the tab bar.
-    QWidget *framedTab(const QString &name, QWidget *body, PageFrame **frame);
+    // The top of a tab's page on holder: the introduction, then the tab
+    // bar; what the tab adds goes below them.
+    QVBoxLayout *tabHead(QWidget *holder);
+    // Marks a loaded notification read or unread again.
+    void setRead(const QString &id, bool read);
 
     const PageContext &m_context;
     Actions m_actions;
     TabbedPages *m_tabs = nullptr;
     PageFrame *m_approvalsFrame = nullptr;
-    PageFrame *m_activityFrame = nullptr;
     QList<QPointer<PageIntroCard>> m_intros;
     QAction *m_markAll = nullptr;
     int m_currentTab = Approvals;
@@ -98,15 +102,10 @@ private:
     bool m_autoChoiceDone = false;
 
     // Activity.
-    QList<NotificationModel> m_notifications;
-    bool m_loadingFeed = true;
-    bool m_feedFailed = false;
+    ListPage<NotificationModel> *m_activity = nullptr;
     bool m_markingAll = false;
     bool m_markAllShown = false;
-    QStringList m_groups;
-    int m_feedGeneration = 0;
     ElegantListControls *m_controls = nullptr;
-    QVBoxLayout *m_feedRows = nullptr;
 
     // Needs approval.
     reviewlist::PendingActionsFilter m_filter = reviewlist::PendingActionsFilter::All;
