@@ -15,6 +15,7 @@
 #include "services/logging/file_logger.h"
 #include "services/messaging/notification_inbox_service.h"
 #include "services/pending_actions/review_list_controller.h"
+#include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/clean_list_rows.h"
@@ -183,6 +184,11 @@ TEST_F(NotificationsPageTest, OpensOnTheFeedOnceWhenNothingWaitsUnlessATabWasCho
 // closed on the other.
 TEST_F(NotificationsPageTest, TheTabBarTakesClicksAndKeysAndItsPickHolds)
 {
+    // The closed introduction is written to a store of this test's own.
+    QTemporaryDir prefs;
+    ASSERT_TRUE(prefs.isValid());
+    PreferenceStore::instance().setFileForTesting(prefs.filePath(QStringLiteral("prefs.ini")));
+    const auto restorePrefs = qScopeGuard([] { PreferenceStore::instance().setFileForTesting({}); });
     for (const QJsonObject &r : fake::ReviewStore::instance().records()) {
         QJsonObject done = r;
         done.insert(QStringLiteral("status"), QStringLiteral("APPROVED"));
@@ -205,6 +211,7 @@ TEST_F(NotificationsPageTest, TheTabBarTakesClicksAndKeysAndItsPickHolds)
     EXPECT_EQ(page->currentTab(), NotificationsPage::Activity);
     EXPECT_TRUE(page->activity()->isVisibleTo(page));
     bar = shown(static_cast<ElegantTabStrip *>(nullptr));
+    ASSERT_TRUE(bar) << "the feed shows its own bar";
     EXPECT_EQ(bar->currentIndex(), NotificationsPage::Activity);
     QTest::keyClick(bar, Qt::Key_Left);
     EXPECT_EQ(page->currentTab(), NotificationsPage::Approvals);
@@ -247,6 +254,14 @@ TEST_F(NotificationsPageTest, AFailedLoadIsAnErrorWithRetryNeverAnEmptyInbox)
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingNotifications() && !page->notifications().isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return !feedShows("friendlyErrorTitle"); }));
+    // A group ticked while the feed fails shows the failure, never the rows
+    // loaded before as if they were its answer.
+    ASSERT_TRUE(feedShows("notification:n-dm"));
+    service->fault(fake::Host::Api, "GET", "/push-notification", fake::Fault { .status = 500 });
+    page->toggleTypeGroup(QStringLiteral("messages"));
+    ASSERT_TRUE(waitUntil([&] { return feedShows("friendlyErrorTitle"); }));
+    EXPECT_FALSE(feedShows("notification:n-dm"));
+    EXPECT_EQ(page->typeFilterLabel(), "Messages");
     QTest::mouseClick(page->findChild<CleanButton *>(QStringLiteral("approvalsRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && !page->pendingActions().isEmpty(); }));
     EXPECT_FALSE(page->approvalsError());

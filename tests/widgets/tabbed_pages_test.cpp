@@ -14,10 +14,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -28,6 +30,16 @@ struct Row
 {
     QString id;
 };
+
+// A tab's one page of rows, counted in reads.
+QCoro::Task<PaginatedResponse<Row>> rowsOf(int *reads, int tab, int rows)
+{
+    ++*reads;
+    PaginatedResponse<Row> page;
+    for (int at = 0; at < rows; ++at)
+        page.items.append({ QStringLiteral("%1-%2").arg(tab).arg(at) });
+    co_return page;
+}
 
 class TabbedPagesTest : public ::testing::Test
 {
@@ -56,19 +68,16 @@ protected:
         for (int tab = 0; tab < 2; ++tab) {
             ListPageBase::Spec spec;
             spec.title = QStringLiteral("Tabs");
-            spec.intro = tabs->bar();
+            // A field before the bar, so the focus has another place to go.
+            auto *intro = new QWidget;
+            auto *column = new QVBoxLayout(intro);
+            column->addWidget(new QLineEdit);
+            column->addWidget(tabs->bar());
+            spec.intro = intro;
             spec.pullToRefresh = true;
             ListPage<Row>::Rows list;
-            list.fetch = [this, tab, rows](PaginationParams, ListQuery) -> QCoro::Task<PaginatedResponse<Row>> {
-                ++reads[tab];
-                PaginatedResponse<Row> page;
-                for (int at = 0; at < rows; ++at)
-                    page.items.append({ QStringLiteral("%1-%2").arg(tab).arg(at) });
-                co_return page;
-            };
+            list.fetch = [this, tab, rows](PaginationParams, ListQuery) { return rowsOf(&reads[tab], tab, rows); };
             list.pageSize = rows;
-            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             list.id = [](const Row &row) { return row.id; };
             list.row = [](const Row &row, ListRowState) {
                 auto *label = new QLabel(row.id);
