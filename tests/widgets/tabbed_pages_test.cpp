@@ -95,6 +95,7 @@ protected:
     }
     // The bar drawn on a tab's page.
     QWidget *barOn(int tab) const { return pages[tab]->findChild<QWidget *>(QStringLiteral("bar")); }
+    QLineEdit *fieldOn(int tab) const { return pages[tab]->findChild<QLineEdit *>(); }
     QWidget *rowOf(int tab, int at) const
     {
         return pages[tab]->findChild<QWidget *>(QStringLiteral("row %1-%2").arg(tab).arg(at));
@@ -125,15 +126,27 @@ protected:
 
 TEST_F(TabbedPagesTest, AClickOrTheArrowKeysSwitchTheTabAndEveryBarFollows)
 {
-    for (const TabbedPages::BarStyle style : { TabbedPages::BarStyle::Segmented, TabbedPages::BarStyle::Strip }) {
-        SCOPED_TRACE(style == TabbedPages::BarStyle::Strip ? "strip" : "segmented");
+    struct Case
+    {
+        TabbedPages::BarStyle style;
+        const char *name;
+        // Whether a click on the bar takes the focus to it.
+        bool clickFocuses;
+    };
+    for (const Case &c : { Case { TabbedPages::BarStyle::Segmented, "segmented", false },
+             Case { TabbedPages::BarStyle::Strip, "strip", true } }) {
+        SCOPED_TRACE(c.name);
         delete tabs;
-        open(style);
+        open(c.style);
         QSignalSpy chosen(tabs, &TabbedPages::tabChosen);
         ASSERT_TRUE(barOn(0)->isVisible());
         EXPECT_FALSE(pages[1]->isVisible());
 
+        // The focus goes on with the tab: to the field of the page shown,
+        // or to its bar when the click took it to the bar.
+        fieldOn(0)->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(barOn(0), Qt::LeftButton, {}, tabPoint(barOn(0), 1));
+        EXPECT_EQ(QApplication::focusWidget(), c.clickFocuses ? barOn(1) : fieldOn(1));
         EXPECT_EQ(tabs->currentIndex(), 1);
         EXPECT_TRUE(pages[1]->isVisible());
         EXPECT_FALSE(pages[0]->isVisible());

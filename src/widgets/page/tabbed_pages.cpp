@@ -31,9 +31,9 @@ QWidget *TabbedPages::bar()
         auto *segments = new ElegantSegmentedControlBase;
         segments->setLabels(m_spec.titles);
         segments->setSelectedIndex(m_current);
-        // The track takes the keys itself (see eventFilter), so it is a stop
-        // on the Tab chain.
-        segments->setFocusPolicy(Qt::StrongFocus);
+        // A stop on the Tab chain that takes the arrow keys (see
+        // eventFilter); a click leaves the focus where it was.
+        segments->setFocusPolicy(Qt::TabFocus);
         segments->installEventFilter(this);
         connect(segments, &ElegantSegmentedControlBase::segmentTapped, this, &TabbedPages::choose);
         made = segments;
@@ -65,26 +65,35 @@ void TabbedPages::setCurrentIndex(int tab)
     if (tab < 0 || tab >= m_spec.titles.size())
         return;
     const bool changed = tab != m_current;
+    QWidget *hidden = currentPage();
     m_current = tab;
     QWidget *focused = QApplication::focusWidget();
-    bool barFocused = false;
-    for (const QPointer<QWidget> &bar : std::as_const(m_bars))
-        barFocused = barFocused || (bar && bar == focused);
+    const bool barFocused = isBar(focused);
+    const bool focusHidden = focused && hidden && hidden->isAncestorOf(focused);
     followBars();
     if (!changed)
         return;
     if (QWidget *shown = page(tab)) {
         m_stack->setCurrentWidget(shown);
         // The user went on from the bar of the page now hidden: the keys go
-        // on to the bar of the page shown.
-        if (barFocused)
-            for (const QPointer<QWidget> &bar : std::as_const(m_bars))
-                if (bar && shown->isAncestorOf(bar)) {
-                    bar->setFocus(Qt::TabFocusReason);
+        // on to the bar of the page shown; from a field, to the first field
+        // of the page shown (its search, say), not to its bar.
+        if (barFocused || focusHidden)
+            for (QWidget *next = shown->nextInFocusChain(); next && next != shown; next = next->nextInFocusChain())
+                if (shown->isAncestorOf(next) && isBar(next) == barFocused && next->isEnabled()
+                    && next->isVisibleTo(shown) && (next->focusPolicy() & Qt::TabFocus)) {
+                    next->setFocus(Qt::TabFocusReason);
                     break;
                 }
     }
     emit currentChanged(tab);
+}
+
+bool TabbedPages::isBar(const QWidget *widget) const
+{
+    return widget && std::any_of(m_bars.cbegin(), m_bars.cend(), [widget](const QPointer<QWidget> &bar) {
+        return bar == widget;
+    });
 }
 
 void TabbedPages::followBars()

@@ -16,7 +16,8 @@ class QStackedLayout;
 // Each page draws the tab row where its layout puts it (its intro): bar()
 // makes one copy per call, and every copy follows the tab in view. A click
 // on a tab, or Left, Right, Home and End on a focused bar, shows that tab;
-// the bar of the page shown then takes the focus, so the keys go on working.
+// the bar of the page shown then takes the focus, so the keys go on working
+// (and a field's focus goes on to the first field of the page shown).
 class TabbedPages : public QWidget
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ protected:
 
 private:
     void choose(int tab);
+    bool isBar(const QWidget *widget) const;
     void followBars();
 
     Spec m_spec;
