@@ -1,7 +1,7 @@
 // The playbooks page against the stand-in: sections by line of work, the
 // search and category filter, the editor in place and the removal.
-#include "pages/playbooks/playbooks_setup_page.h"
 #include "page_test_helpers.h"
+#include "pages/playbooks/playbooks_setup_page.h"
 #include "playbook_pages_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
