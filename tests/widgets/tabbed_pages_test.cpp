@@ -56,7 +56,6 @@ protected:
     void TearDown() override
     {
         delete tabs;
-        ModalHost::instance().resetForTesting();
     }
 
     // Two list pages of `rows` rows each, every page with its bar on top.
