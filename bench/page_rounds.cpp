@@ -28,6 +28,7 @@
 #include "child_processes.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
+#include "login_form_driving.h"
 #include "platform/core/freed_memory.h"
 #include "services/storage/memory_secure_store.h"
 #include "shell/desktop_shell.h"
@@ -39,7 +40,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -139,16 +139,6 @@ Sample sample()
         qint64(info.hblkhd / 1024), qint64(info.arena / 1024), threadCount() };
 }
 
-template<typename T> T *visibleChild(const QWidget *root, const QString &name = {})
-{
-    if (!root)
-        return nullptr;
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -158,24 +148,6 @@ bool waitFor(const std::function<bool()> &done, int ms)
         settleFor(10);
     }
     return true;
-}
-
-void type(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-void pressEnter(QWidget *target)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &release);
 }
 
 // The requests the stand-in has logged since the last call.
@@ -227,16 +199,14 @@ int main(int argc, char *argv[])
     std::optional<ClientStartup> startup;
     startup.emplace();
     const bool login = waitFor(
-        [&] { return visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginEmailField")); }, 60'000);
+        [&] { return loginform::visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginEmailField")); },
+        60'000);
     if (!verdicts.check("the login form came up", login))
         return verdicts.exitCode();
-    auto *email = visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginEmailField"));
-    auto *password = visibleChild<ElegantTextField>(startup->window(), QStringLiteral("loginPasswordField"));
-    email->lineEdit()->setFocus();
-    type(email->lineEdit(), QStringLiteral("owner@example.com"));
-    password->lineEdit()->setFocus();
-    type(password->lineEdit(), QStringLiteral("demo-password"));
-    pressEnter(password->lineEdit());
+    QLineEdit *password = loginform::typeDemoOwner(startup->window());
+    if (!verdicts.check("the login form took the demo owner", password))
+        return verdicts.exitCode();
+    loginform::pressEnter(password);
     const bool signedIn
         = waitFor([&] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }, 60'000);
     if (!verdicts.check("the sign-in reached the shell", signedIn))

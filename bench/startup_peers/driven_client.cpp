@@ -15,6 +15,7 @@
 // The stand-in service's hosts come from VELMORIN_BENCH_HOSTS ("api auth sm
 // ai" base URLs). Tokens stay in memory where the OS keyring would keep them
 // (the bench has no keyring).
+#include "../login_form_driving.h"
 #include "app/app_router.h"
 #include "app/app_view.h"
 #include "app/client_application.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,34 +61,6 @@ bool inside(const QWidget *widget, const char *name)
         if (w->objectName() == QLatin1String(name))
             return true;
     return false;
-}
-
-template<typename T> T *visibleChild(const QWidget *root, const QString &name = {})
-{
-    if (!root)
-        return nullptr;
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-void type(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-void pressEnter(QWidget *target)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &release);
 }
 
 class Driver : public QObject
@@ -169,18 +141,13 @@ private:
 
     void signIn()
     {
-        auto *email = visibleChild<ElegantTextField>(m_startup->window(), QStringLiteral("loginEmailField"));
-        auto *password = visibleChild<ElegantTextField>(m_startup->window(), QStringLiteral("loginPasswordField"));
-        if (!email || !password) {
+        QLineEdit *password = loginform::typeDemoOwner(m_startup->window());
+        if (!password) {
             fail("the login form is not on screen");
             return;
         }
-        email->lineEdit()->setFocus();
-        type(email->lineEdit(), QStringLiteral("owner@example.com"));
-        password->lineEdit()->setFocus();
-        type(password->lineEdit(), QStringLiteral("demo-password"));
         say("[BENCH] submitted " + QByteArray::number(monotonicNs()));
-        pressEnter(password->lineEdit());
+        loginform::pressEnter(password);
     }
 
     void poll()
@@ -196,8 +163,8 @@ private:
         // The home's error state is not the shell's content: a missing data
         // layer, or a service that failed it, must not pass.
         if (m_stage == Stage::Shell) {
-            if (auto *error = visibleChild<QWidget>(m_startup->window(), QStringLiteral("homeError"))) {
-                const auto *text = visibleChild<QLabel>(error, QStringLiteral("homeErrorText"));
+            if (auto *error = loginform::visibleChild<QWidget>(m_startup->window(), QStringLiteral("homeError"))) {
+                const auto *text = loginform::visibleChild<QLabel>(error, QStringLiteral("homeErrorText"));
                 fail("the signed-in home shows its error state: " + (text ? text->text().toUtf8() : QByteArray()));
             }
         }
@@ -208,7 +175,7 @@ private:
     // The reader pages back to the first message, 20 pages of 50.
     void pageBack()
     {
-        ChatWidget *chat = visibleChild<ChatWidget>(m_startup->window());
+        ChatWidget *chat = loginform::visibleChild<ChatWidget>(m_startup->window());
         if (!chat)
             return;
         ChatService *service = chat->chatService();

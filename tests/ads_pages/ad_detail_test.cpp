@@ -256,17 +256,24 @@ TEST_F(AdDetailPageTest, AHandedRowShowsAtOnceAndItsAudiencesOpenToTheirAdsFetch
     EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("adSetDivider")).size(), 1);
 
     const QString first = row.id + QStringLiteral("-as1");
-    QWidget *firstRow = nullptr;
-    for (QWidget *candidate : card->findChildren<QWidget *>(QStringLiteral("adSetRow")))
-        if (candidate->property("adSetId").toString() == first)
-            firstRow = candidate;
-    ASSERT_TRUE(firstRow);
-    QTest::mouseClick(firstRow, Qt::LeftButton, {}, QPoint(24, 16));
+    // The first audience's row as it stands now (a toggle draws the rows again).
+    const auto firstRow = [&]() -> QWidget * {
+        for (QWidget *candidate : page->findChildren<QWidget *>(QStringLiteral("adSetRow")))
+            if (candidate->property("adSetId").toString() == first)
+                return candidate;
+        return nullptr;
+    };
+    ASSERT_TRUE(firstRow());
+    QTest::mouseClick(firstRow(), Qt::LeftButton, {}, QPoint(24, 16));
     EXPECT_TRUE(section->isOpen(first));
     ASSERT_TRUE(waitUntil([&] { return shownRows(QStringLiteral("adRow")) == 2; }));
-    section->toggle(first);
+    // Enter closes it and Space opens it again, as a click does.
+    QTest::keyClick(firstRow(), Qt::Key_Return);
+    EXPECT_FALSE(section->isOpen(first));
     EXPECT_EQ(shownRows(QStringLiteral("adRow")), 0);
-    section->toggle(first);
+    ASSERT_TRUE(firstRow());
+    QTest::keyClick(firstRow(), Qt::Key_Space);
+    EXPECT_TRUE(section->isOpen(first));
     EXPECT_EQ(shownRows(QStringLiteral("adRow")), 2);
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
     // Opened twice, asked once; the audiences were not asked again either.

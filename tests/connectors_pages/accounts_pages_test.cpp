@@ -3,6 +3,7 @@
 // wizard or the web sign-in and on to the first watch settings,
 // disconnect, and the watch settings' one save back to the accounts page.
 #include "connectors_fixture.h"
+#include "page_test_helpers.h"
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
 #include "path_ids.h"
@@ -309,6 +310,7 @@ TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
     press(actions->findChild<QWidget *>("disconnect"));
     clickModal("dialogCancel");
     ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    testsupport::afterTheAnswerLanded(*service);
     EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/disconnect/razorpay"), 0);
 
     press(page->findChild<QWidget *>("actions:razorpay")->findChild<QWidget *>("disconnect"));

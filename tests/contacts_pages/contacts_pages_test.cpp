@@ -28,6 +28,7 @@
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -354,7 +355,13 @@ TEST_F(ContactsPagesTest, TheTabsAreTablesAndTheFilterSheetNarrowsTheTabInView)
     EXPECT_EQ(columnTitles(page->people()), QStringList({ "Name", "Title / Organization", "Email", "Phone" }));
     EXPECT_EQ(columnTitles(page->lists()), QStringList({ "Name", "Description", "Members" }));
 
-    page->showTab(1);
+    // A click on "Lists" in the bar the People tab shows.
+    auto *bar = page->people()->findChild<ElegantSegmentedControlBase *>("contactsTabs");
+    ASSERT_TRUE(bar && bar->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->segmentRect(1).center().toPoint());
+    ASSERT_EQ(page->currentTab(), 1);
+    ASSERT_TRUE(page->lists()->isVisible());
+    EXPECT_FALSE(page->people()->isVisible());
     QToolButton *filter = topButton(page->lists(), "filterAction");
     ASSERT_TRUE(filter);
     QTest::mouseClick(filter, Qt::LeftButton);
@@ -370,8 +377,10 @@ TEST_F(ContactsPagesTest, TheTabsAreTablesAndTheFilterSheetNarrowsTheTabInView)
     EXPECT_EQ(page->filterOf(0), "") << "the People tab keeps its filter";
 
     // F5 reads both tabs again, each with its own filter: the People tab
-    // all contacts, as before.
-    page->showTab(0);
+    // all contacts, as before. Left on the Lists tab's bar goes back.
+    QTest::keyClick(page->lists()->findChild<ElegantSegmentedControlBase *>("contactsTabs"), Qt::Key_Left);
+    ASSERT_EQ(page->currentTab(), 0);
+    ASSERT_TRUE(page->people()->isVisible());
     const qsizetype people = gets("/contacts/combined").size();
     QTest::keyClick(page->people()->frame()->scaffold()->findChild<QScrollArea *>(), Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return gets("/contacts/combined").size() == people + 1; }));

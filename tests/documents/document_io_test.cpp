@@ -200,8 +200,8 @@ TEST_F(DocumentIoTest, ASaveWithNoKnownHashIsNeverSentBare)
     }
 }
 
-// A save with nothing to send or nowhere to send it is refused in words
-// that say which, and nothing goes out.
+// A save with nothing to send or nowhere to send it is refused, pointing
+// to Save as…, and nothing goes out.
 TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
 {
     struct Case
@@ -214,9 +214,9 @@ TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
     const QString url = QStringLiteral("/documents/doc-q3-plan/content");
     const QList<Case> cases {
         { "shown from its link", [&] { return std::make_shared<LinkedArtifact>(DocumentFormat::Pdf, url); }, url,
-            "Read-only artifact has no bytes to save." },
+            "No save destination. Use Save as… (exportAs) instead." },
         { "no save address", [] { return std::shared_ptr<Artifact>(MarkdownBuffer::fromBytes("# Plan\n")); },
-            std::nullopt, "Document has no save URL. Use Save as… instead." },
+            std::nullopt, "No save destination. Use Save as… (exportAs) instead." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +235,7 @@ TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
         } catch (const DocumentIoException &refused) {
             EXPECT_EQ(refused.message(), QString::fromUtf8(c.refusal));
         }
+        EXPECT_FALSE(panel.isSaving());
         EXPECT_TRUE(puts("doc-q3-plan").isEmpty());
     }
 }

@@ -15,9 +15,13 @@
 #include "services/logging/file_logger.h"
 #include "services/messaging/notification_inbox_service.h"
 #include "services/pending_actions/review_list_controller.h"
+#include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/clean_list_rows.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/modal_host.h"
@@ -174,6 +178,59 @@ TEST_F(NotificationsPageTest, OpensOnTheFeedOnceWhenNothingWaitsUnlessATabWasCho
     EXPECT_EQ(tapped->currentTab(), NotificationsPage::Approvals);
 }
 
+// The tab row as the user works it: a click or an arrow key on the bar in
+// view before the approvals arrive is the user's pick, which the automatic
+// move to the feed leaves alone; the introduction closed on one tab is
+// closed on the other.
+TEST_F(NotificationsPageTest, TheTabBarTakesClicksAndKeysAndItsPickHolds)
+{
+    // The closed introduction is written to a store of this test's own.
+    QTemporaryDir prefs;
+    ASSERT_TRUE(prefs.isValid());
+    PreferenceStore::instance().setFileForTesting(prefs.filePath(QStringLiteral("prefs.ini")));
+    const auto restorePrefs = qScopeGuard([] { PreferenceStore::instance().setFileForTesting({}); });
+    for (const QJsonObject &r : fake::ReviewStore::instance().records()) {
+        QJsonObject done = r;
+        done.insert(QStringLiteral("status"), QStringLiteral("APPROVED"));
+        fake::ReviewStore::instance().put(done);
+    }
+    service->fault(fake::Host::Api, "GET", "/pending-actions", fake::Fault { .hold = true });
+    NotificationsPage *page = open(std::nullopt);
+    const auto shown = [page]<typename W>(W *) -> W * {
+        for (W *widget : page->findChildren<W *>())
+            if (widget->isVisibleTo(page))
+                return widget;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    auto *bar = shown(static_cast<ElegantTabStrip *>(nullptr));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->labels(), QStringList({ "Needs approval", "Activity" }));
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(NotificationsPage::Activity).center());
+    EXPECT_EQ(page->currentTab(), NotificationsPage::Activity);
+    EXPECT_TRUE(page->activity()->isVisibleTo(page));
+    bar = shown(static_cast<ElegantTabStrip *>(nullptr));
+    ASSERT_TRUE(bar) << "the feed shows its own bar";
+    EXPECT_EQ(bar->currentIndex(), NotificationsPage::Activity);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(page->currentTab(), NotificationsPage::Approvals);
+
+    auto *intro = shown(static_cast<PageIntroCard *>(nullptr));
+    ASSERT_TRUE(intro);
+    QTest::mouseClick(intro->closeButton(), Qt::LeftButton, {}, intro->closeButton()->rect().center());
+    QTest::keyClick(shown(static_cast<ElegantTabStrip *>(nullptr)), Qt::Key_Right);
+    ASSERT_EQ(page->currentTab(), NotificationsPage::Activity);
+    EXPECT_FALSE(shown(static_cast<PageIntroCard *>(nullptr))) << "closed on both tabs";
+    QTest::keyClick(shown(static_cast<ElegantTabStrip *>(nullptr)), Qt::Key_Home);
+
+    // Nothing waits, yet the pick stays.
+    ASSERT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
+    EXPECT_TRUE(page->pendingActions().isEmpty());
+    EXPECT_EQ(page->currentTab(), NotificationsPage::Approvals);
+}
+
 TEST_F(NotificationsPageTest, AFailedLoadIsAnErrorWithRetryNeverAnEmptyInbox)
 {
     service->fault(fake::Host::Api, "GET", "/push-notification", fake::Fault { .status = 500 });
@@ -181,14 +238,30 @@ TEST_F(NotificationsPageTest, AFailedLoadIsAnErrorWithRetryNeverAnEmptyInbox)
     NotificationsPage *page = open(QStringLiteral("activity"));
     ASSERT_TRUE(waitUntil([page] { return loaded(page); }));
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityEmpty")));
-    auto *retry = page->findChild<CleanButton *>(QStringLiteral("activityRetry"));
+    const auto feedShows = [page](const char *name) {
+        const QList<QWidget *> all = page->activity()->findChildren<QWidget *>(QString::fromLatin1(name));
+        return std::any_of(all.cbegin(), all.cend(), [page](QWidget *w) { return w->isVisibleTo(page); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return feedShows("friendlyErrorTitle"); }));
+    EXPECT_EQ(page->activity()->findChild<ElegantLabel *>(QStringLiteral("friendlyErrorTitle"))->text(),
+        "I couldn't load your notifications.");
+    auto *retry = page->activity()->findChild<PrimaryButton *>(QStringLiteral("friendlyErrorButton"));
     ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), "Retry");
     EXPECT_EQ(page->approvalsError(), "I couldn't load your approvals.");
     ASSERT_TRUE(page->findChild<CleanButton *>(QStringLiteral("approvalsRetry")));
 
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingNotifications() && !page->notifications().isEmpty(); }));
-    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("activityError")));
+    ASSERT_TRUE(waitUntil([&] { return !feedShows("friendlyErrorTitle"); }));
+    // A group ticked while the feed fails shows the failure, never the rows
+    // loaded before as if they were its answer.
+    ASSERT_TRUE(feedShows("notification:n-dm"));
+    service->fault(fake::Host::Api, "GET", "/push-notification", fake::Fault { .status = 500 });
+    page->toggleTypeGroup(QStringLiteral("messages"));
+    ASSERT_TRUE(waitUntil([&] { return feedShows("friendlyErrorTitle"); }));
+    EXPECT_FALSE(feedShows("notification:n-dm"));
+    EXPECT_EQ(page->typeFilterLabel(), "Messages");
     QTest::mouseClick(page->findChild<CleanButton *>(QStringLiteral("approvalsRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoadingApprovals() && !page->pendingActions().isEmpty(); }));
     EXPECT_FALSE(page->approvalsError());

@@ -1,6 +1,7 @@
 // The competitor pages against the stand-in: the list with its search,
 // removal and add dialog, and one competitor's detail with its activity.
 #include "kit/recording_url_opener.h"
+#include "page_test_helpers.h"
 #include "pages/competitors/add_competitor_dialog.h"
 #include "pages/competitors/competitor_detail_page.h"
 #include "pages/competitors/competitor_pieces.h"
@@ -328,6 +329,7 @@ TEST_F(CompetitorPagesTest, RemovingAPersonAsksThenRemovesEveryChannel)
     ASSERT_TRUE(waitUntil([this] { return shows("Stop tracking Forno Azul across all 1 channel?"); }));
     clickModal("dialogCancel");
     EXPECT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+    afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/competitors/acct-forno-rd").isEmpty());
 
     detachTask(page->remove(page->persons().at(0)), page, "removing in a test");

@@ -1,5 +1,6 @@
 // "What you run" against the stand-in: the groups, adding by name or from
 // the constituency catalogue, renaming in place and removing.
+#include "page_test_helpers.h"
 #include "pages/playbooks/operates_dialogs.h"
 #include "pages/playbooks/operates_subjects_page.h"
 #include "playbook_pages_fixture.h"
@@ -173,6 +174,8 @@ TEST_F(OperatesSubjectsTest, RenamingSendsOnlyARealChangeAndRemovingAsksFirst)
     EXPECT_TRUE(shows("Stop tracking \"Harbour district\"?"));
     clickModal("dialogCancel");
     ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    afterTheAnswerLanded(*service);
+    EXPECT_TRUE(sent("DELETE", "/user/operates-subjects/subject-1").isEmpty()) << "Cancel removes nothing";
     detachTask(page->removeSubject(harbour), page, "removing in a test");
     clickModal("dialogConfirm");
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
@@ -277,6 +280,7 @@ TEST_F(OperatesSubjectsTest, AUserRenamesByTypingAndEscapeOnTheQuestionKeepsTheS
     EXPECT_TRUE(shows("Stop tracking \"Harbour Street\"?"));
     QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/user/operates-subjects/subject-1").isEmpty());
     EXPECT_TRUE(shows("Harbour Street"));
 }
@@ -305,4 +309,30 @@ TEST_F(OperatesSubjectsTest, NothingOrAFailedReadShowsTheEmptyStateWhoseAddAsksF
         ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
         delete page;
     }
+}
+
+// A search that answers after a newer one is never shown over it.
+TEST_F(OperatesSubjectsTest, AnOlderSearchAnsweringLastLeavesTheNewerResults)
+{
+    auto *page = openLoaded();
+    auto *picker = openDialog<ConstituencyPickerDialog>(page, QStringLiteral("REGION"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    ASSERT_EQ(picker->results().size(), 5);
+
+    service->fault(fake::Host::Api, "GET", "/catalog/constituencies", fake::Fault { .hold = true });
+    picker->setQuery("no such place");
+    ASSERT_TRUE(waitUntil([this] { return searches().size() == 2; }));
+    picker->setQuery("");
+    ASSERT_TRUE(waitUntil([picker] { return !picker->isSearching(); }));
+    ASSERT_EQ(picker->results().size(), 5);
+
+    const int answered = service->repliesSent(fake::Host::Api, QStringLiteral("/catalog/constituencies"));
+    ASSERT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([this, answered] {
+        return service->repliesSent(fake::Host::Api, QStringLiteral("/catalog/constituencies")) > answered;
+    }));
+    testsupport::afterTheAnswerLanded(*service);
+    EXPECT_EQ(picker->results().size(), 5) << "the older search's empty answer came last";
+    EXPECT_FALSE(picker->isSearching());
 }

@@ -1,5 +1,6 @@
 // The playbooks page against the stand-in: sections by line of work, the
 // search and category filter, the editor in place and the removal.
+#include "page_test_helpers.h"
 #include "pages/playbooks/playbooks_setup_page.h"
 #include "playbook_pages_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -211,6 +212,7 @@ TEST_F(PlaybooksSetupPageTest, RemovingAsksFirstAndTheLastOneLeavesTheEmptyState
     detachTask(page->deleteEntry("pb-one"), page, "removing in a test");
     clickModal("dialogCancel");
     ASSERT_TRUE(waitUntil([] { return !ModalHost::instance().topModal(); }));
+    afterTheAnswerLanded(*service);
     EXPECT_TRUE(sent("DELETE", "/notes/pb-one").isEmpty());
 
     service->route(fake::Host::Api, "DELETE", "/notes/pb-one", [](const fake::Request &) {

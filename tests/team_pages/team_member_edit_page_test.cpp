@@ -4,6 +4,7 @@
 // sends nothing; a failed save keeps the edits; a new role asks before its
 // defaults replace the grants; a removal asks and leaves for the roster.
 #include "async_wait.h"
+#include "page_test_helpers.h"
 #include "pages/team/team_member_edit_page.h"
 #include "pages/team/team_member_record.h"
 #include "recording_ui_seams.h"
@@ -223,7 +224,23 @@ TEST_F(TeamMemberEditPageTest, ANewRoleAsksBeforeItsDefaultsReplaceTheGrants)
 TEST_F(TeamMemberEditPageTest, RemovingAsksThenDeletesAndGoesToTheRoster)
 {
     TeamMemberEditPage *page = loaded(QStringLiteral("user-member"));
-    detachTask(page->removeMember(), page, "test remove");
+    // Cancel and Escape on the question send nothing and stay on the page.
+    auto *remove = page->findChild<QWidget *>(QStringLiteral("removeMemberButton"));
+    ASSERT_TRUE(remove);
+    for (const bool escape : { false, true }) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+        if (escape)
+            QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+        else
+            answer("dialogCancel");
+        ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+        testsupport::afterTheAnswerLanded(*service);
+        EXPECT_TRUE(sent("DELETE", "/teams/members/user-member").isEmpty());
+        EXPECT_FALSE(navigator.locations.contains(QStringLiteral("/team")));
+    }
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
     answer("dialogConfirm");
     ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains(QStringLiteral("/team")); }));
     EXPECT_EQ(sent("DELETE", "/teams/members/user-member").size(), 1);

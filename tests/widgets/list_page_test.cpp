@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -515,6 +516,52 @@ TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)
     ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
     EXPECT_EQ(pages.calls[1].params.page, 2);
     pages.answer(2, rows({ "last" }));
+}
+
+// An intro that stays: the rows scroll under it in an area of their own,
+// which loads the next page and takes F5, though the intro holds a sideways
+// scroll area of its own; the rows keep the spacing the list asks for.
+TEST_F(ListPageTest, AFixedIntroStaysWhileTheRowsScrollUnderIt)
+{
+    window.resize(500, 400);
+    ListPageBase::Spec spec;
+    auto *intro = new QWidget;
+    auto *introColumn = new QVBoxLayout(intro);
+    auto *sideways = new QScrollArea;
+    sideways->setFixedHeight(50);
+    sideways->setWidget(new QLabel(QStringLiteral("Tabs and pills")));
+    introColumn->addWidget(sideways);
+    spec.fixedIntro = intro;
+    spec.pullToRefresh = true;
+    spec.rowSpacing = 4;
+    open(std::move(spec));
+    QList<Row> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return page->findChild<QWidget *>(QStringLiteral("listRow:1")); }));
+    QWidget *first = page->findChild<QWidget *>(QStringLiteral("listRow:0"));
+    QWidget *second = page->findChild<QWidget *>(QStringLiteral("listRow:1"));
+    auto *rowsArea = page->frame()->findChild<QScrollArea *>(QStringLiteral("pageFrameScroll"));
+    ASSERT_TRUE(rowsArea && first && second);
+    EXPECT_TRUE(rowsArea->isAncestorOf(first));
+    EXPECT_FALSE(rowsArea->isAncestorOf(intro)) << "the intro is not scrolled";
+    EXPECT_EQ(second->mapTo(page, QPoint()).y() - first->mapTo(page, QPoint()).y() - first->height(), 4);
+
+    const QPoint introAt = intro->mapTo(page, QPoint());
+    QScrollBar *bar = rowsArea->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    EXPECT_EQ(pages.calls[1].params.page, 2);
+    EXPECT_EQ(intro->mapTo(page, QPoint()), introAt);
+    EXPECT_TRUE(intro->isVisible());
+    pages.answer(2, rows({ "last" }));
+
+    QTest::keyClick(rowsArea, Qt::Key_F5);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 3; }));
+    EXPECT_EQ(pages.calls[2].params.page, 1);
+    pages.answer(3, many);
 }
 
 // A table list: its header row stands above the rows with the column

@@ -8,7 +8,6 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
@@ -16,10 +15,11 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
+#include "widgets/page/page_host.h"
+#include "widgets/page/tabbed_pages.h"
 
 #include <QDebug>
 #include <QLineEdit>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
@@ -87,8 +87,8 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("contactsPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new TabbedPages({ { QStringLiteral("People"), QStringLiteral("Lists") }, QStringLiteral("contactsTabs") });
+    connect(m_tabs, &TabbedPages::currentChanged, this, [this](int tab) { m_tab = tab; });
 
     ListPageBase::Spec people;
     people.title = QStringLiteral("Contacts");
@@ -191,8 +191,9 @@ ContactsPage::ContactsPage(const PageContext &context, QWidget *parent)
     connect(m_people->searchField(), &PageSearchField::textChanged, this, mirror(m_lists));
     connect(m_lists->searchField(), &PageSearchField::textChanged, this, mirror(m_people));
 
-    m_stack->addWidget(m_people);
-    m_stack->addWidget(m_lists);
+    m_tabs->addPage(m_people);
+    m_tabs->addPage(m_lists);
+    pagehost::fill(this, m_tabs);
 }
 
 QAction *ContactsPage::filterAction(QWidget *owner)
@@ -267,13 +268,7 @@ QWidget *ContactsPage::tabBar(int forTab)
             QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),
             QStringLiteral("Who are your"),
             QStringLiteral("the 320 ward presidents in your constituency, organized by area.")));
-    auto *tabs = new ElegantSegmentedControlBase;
-    tabs->setObjectName(QStringLiteral("contactsTabs"));
-    tabs->setLabels({ QStringLiteral("People"), QStringLiteral("Lists") });
-    tabs->setSelectedIndex(forTab);
-    connect(tabs, &ElegantSegmentedControlBase::segmentTapped, this, &ContactsPage::showTab);
-    m_tabBars.append(tabs);
-    column->addWidget(tabs, 0, Qt::AlignLeft);
+    column->addWidget(m_tabs->bar(), 0, Qt::AlignLeft);
     return holder;
 }
 
@@ -288,15 +283,7 @@ QAction *ContactsPage::addAction(QWidget *owner)
 
 void ContactsPage::showTab(int tab)
 {
-    if (tab != 0 && tab != 1)
-        return;
-    for (const QPointer<ElegantSegmentedControlBase> &bar : m_tabBars)
-        if (bar)
-            bar->setSelectedIndex(tab);
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    m_stack->setCurrentIndex(tab);
+    m_tabs->setCurrentIndex(tab);
 }
 
 QCoro::Task<void> ContactsPage::showCreateOptions()

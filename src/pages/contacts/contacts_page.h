@@ -8,8 +8,7 @@
 #include <QWidget>
 #include <array>
 
-class ElegantSegmentedControlBase;
-class QStackedLayout;
+class TabbedPages;
 
 // "/contacts": the address book in two tabs, "People" and "Lists", each a
 // table searched on the server 300 ms after the last keystroke, 25 a page;
@@ -37,6 +36,8 @@ public:
     QString filterOf(int tab) const { return m_filters.at(tab == 1 ? 1 : 0); }
 
 private:
+    // The intro of a tab's page: the introduction card on the first, then
+    // the tab bar.
     QWidget *tabBar(int forTab);
     QAction *addAction(QWidget *owner);
     QAction *filterAction(QWidget *owner);
@@ -54,10 +55,9 @@ private:
         QString name, std::optional<QString> title, QList<SheetOption> options);
 
     const PageContext &m_context;
-    QStackedLayout *m_stack = nullptr;
+    TabbedPages *m_tabs = nullptr;
     ListPage<Contact> *m_people = nullptr;
     ListPage<ContactList> *m_lists = nullptr;
-    QList<QPointer<ElegantSegmentedControlBase>> m_tabBars;
     int m_tab = 0;
     // Per tab, read by its fetch.
     std::array<QString, 2> m_filters;

@@ -13,12 +13,12 @@
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/tabbed_pages.h"
 #include "widgets/pending_action/pending_action_review_list.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using reviewlist::PendingActionsFilter;
@@ -45,20 +45,6 @@ QWidget *skeletonRows(int count, int lines)
     return holder;
 }
 
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // Out of the tree at once, deleted later: the row being tapped may be
-        // the one that asked for the redraw.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 NotificationsPage::NotificationsPage(const PageContext &context, Actions actions, std::optional<QString> tab,
@@ -76,30 +62,6 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
             detachTask(markAllRead(), this, "marking every notification read");
     });
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(new PageIntroCard(QStringLiteral("notifications"), QStringLiteral("Notifications"),
-        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
-        QStringLiteral("What are"),
-        QStringLiteral("\u201cApproval requested for the Tuesday newsletter,\u201d or \u201cA reporter mentioned you "
-                       "on X.\u201d")));
-    m_tabs = new ElegantTabStrip({ QStringLiteral("Needs approval"), QStringLiteral("Activity") });
-    m_tabs->setObjectName(QStringLiteral("notificationTabs"));
-    column->addWidget(m_tabs);
-    m_stack = new QStackedWidget;
-    m_stack->addWidget(buildApprovalsTab());
-    m_stack->addWidget(buildActivityTab());
-    column->addWidget(m_stack, 1);
-
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("Notifications");
-    spec.scrollable = false;
-    spec.header = body;
-    spec.headerFills = true;
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
-
     // A tab the route names is the user's choice: no automatic switch then.
     if (tab) {
         m_userChoseTab = true;
@@ -107,20 +69,27 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
         if (*tab == QLatin1String("activity"))
             m_currentTab = Activity;
     }
-    m_settingTab = true;
-    m_tabs->setCurrentIndex(m_currentTab);
-    m_stack->setCurrentIndex(m_currentTab);
-    m_settingTab = false;
-    connect(m_tabs, &ElegantTabStrip::currentChanged, this, [this](int index) {
-        if (!m_settingTab)
-            m_userChoseTab = true;
+    TabbedPages::Spec tabs;
+    tabs.titles = QStringList { QStringLiteral("Needs approval"), QStringLiteral("Activity") };
+    tabs.barName = QStringLiteral("notificationTabs");
+    tabs.style = TabbedPages::BarStyle::Strip;
+    tabs.start = m_currentTab;
+    m_tabs = new TabbedPages(std::move(tabs));
+    m_tabs->addPage(buildApprovalsTab());
+    m_tabs->addPage(buildActivityTab());
+    pagehost::fill(this, m_tabs);
+    connect(m_tabs, &TabbedPages::tabChosen, this, [this] { m_userChoseTab = true; });
+    connect(m_tabs, &TabbedPages::currentChanged, this, [this](int index) {
         m_currentTab = index;
-        m_stack->setCurrentIndex(index);
+        // Closed on one tab, the introduction stays closed on the other.
+        const bool closed = std::any_of(m_intros.cbegin(), m_intros.cend(),
+            [](const QPointer<PageIntroCard> &intro) { return intro && intro->isDismissed(); });
+        for (const QPointer<PageIntroCard> &intro : std::as_const(m_intros))
+            if (closed && intro)
+                intro->dismiss();
         updateActions();
     });
-    redrawActivity();
     redrawApprovals();
-    detachTask(fetchNotifications(), this, "loading the notification feed");
     detachTask(fetchPendingActions(false), this, "loading the approvals");
 }
 
@@ -133,63 +102,148 @@ PendingActionReviewList *NotificationsPage::approvalList() const
 
 void NotificationsPage::selectTab(int tab)
 {
-    if (tab == Approvals || tab == Activity)
-        m_tabs->setCurrentIndex(tab);
+    if (tab != Approvals && tab != Activity)
+        return;
+    m_userChoseTab = true;
+    m_tabs->setCurrentIndex(tab);
+}
+
+QVBoxLayout *NotificationsPage::tabHead(QWidget *holder)
+{
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *intro = new PageIntroCard(QStringLiteral("notifications"), QStringLiteral("Notifications"),
+        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
+        QStringLiteral("What are"),
+        QStringLiteral("\u201cApproval requested for the Tuesday newsletter,\u201d or \u201cA reporter mentioned you "
+                       "on X.\u201d"));
+    m_intros.append(intro);
+    column->addWidget(intro);
+    column->addWidget(m_tabs->bar());
+    return column;
+}
+
+PageFrame *NotificationsPage::frame() const
+{
+    return m_currentTab == Activity ? m_activity->frame() : m_approvalsFrame;
 }
 
 // ---- Activity ----
 
 QWidget *NotificationsPage::buildActivityTab()
 {
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("activityTab"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *head = new QWidget;
+    QVBoxLayout *column = tabHead(head);
     m_controls = new ElegantListControls({});
     column->addWidget(m_controls);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("activityScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *rows = new QWidget;
-    m_feedRows = new QVBoxLayout(rows);
-    m_feedRows->setContentsMargins(0, 0, 0, 0);
-    m_feedRows->setSpacing(4);
-    scroll->setWidget(rows);
-    column->addWidget(scroll, 1);
-    return tab;
+
+    ListPageBase::Spec spec;
+    spec.title = QStringLiteral("Notifications");
+    // The introduction, the tabs and the type filter stay while the feed scrolls.
+    spec.fixedIntro = head;
+    for (const notificationinbox::TypeGroup &group : notificationinbox::typeGroups())
+        spec.filters.append({ group.key, group.label });
+    // The groups are ticked in the pill's menu, in the order kept for the request.
+    spec.multiPick = true;
+    spec.filterChips = false;
+    spec.rowSpacing = 4;
+    spec.skeletonRows = 6;
+    spec.skeletonRow = [] { return new ShimmerListItem(2); };
+    // A failed feed is never "all caught up".
+    spec.failure.title = QStringLiteral("I couldn't load your notifications.");
+    spec.failure.message = QStringLiteral("Check your connection and try again.");
+    spec.failure.actionLabel = QStringLiteral("Retry");
+    spec.empty = [this](const ListQuery &query) {
+        const bool narrowed = !query.filters.isEmpty() && !m_activity->items().isEmpty();
+        auto *empty = narrowed ? new ElegantEmptyState(kInboxGlyph, QStringLiteral("Nothing matches this filter"),
+                          QStringLiteral("Try a different type."))
+                               : new ElegantEmptyState(kInboxGlyph, QStringLiteral("No notifications"),
+                                   QStringLiteral("You're all caught up!"));
+        empty->setObjectName(QStringLiteral("activityEmpty"));
+        return empty;
+    };
+
+    ListPage<NotificationModel>::Rows rows;
+    // The feed comes whole in one reply.
+    rows.pageSize = 1000;
+    rows.fetch = [this](PaginationParams, ListQuery query) { return fetchNotifications(std::move(query)); };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.id = [](const NotificationModel &notification) { return notification.id; };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.fingerprint = [](const NotificationModel &notification) {
+        return QStringList { notification.title, notification.body, notification.timestamp.toString(Qt::ISODateWithMs),
+            notification.isRead ? QStringLiteral("read") : QStringLiteral("unread"),
+            notificationinbox::notificationType(notification).value_or(QString()) }
+            .join(u'\x1f')
+            .toUtf8();
+    };
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.row = [this](const NotificationModel &notification, ListRowState) { return activityRow(notification); };
+    // The server narrows by the groups' types; the loaded feed is narrowed
+    // again here by each notification's own type.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    rows.matches = [](const NotificationModel &notification, const ListQuery &query) {
+        if (query.filters.isEmpty())
+            return true;
+        const std::optional<QString> type = notificationinbox::notificationType(notification);
+        return type && notificationinbox::typesOf(query.filters).contains(type->toUpper());
+    };
+    m_activity = new ListPage<NotificationModel>(m_context, std::move(spec), std::move(rows));
+    m_activity->setObjectName(QStringLiteral("activityTab"));
+    connect(m_activity->resource(), &ResourceBase::changed, this, &NotificationsPage::updateActions);
+    redrawTypeFilter();
+    return m_activity;
+}
+
+const QList<NotificationModel> &NotificationsPage::notifications() const
+{
+    return m_activity->items();
+}
+
+bool NotificationsPage::isLoadingNotifications() const
+{
+    return m_activity->resource()->state() == ResourceState::Loading;
+}
+
+QStringList NotificationsPage::selectedTypeGroups() const
+{
+    return m_activity->query().filters;
 }
 
 QString NotificationsPage::typeFilterLabel() const
 {
-    if (m_groups.isEmpty())
+    const QStringList groups = selectedTypeGroups();
+    if (groups.isEmpty())
         return QStringLiteral("All types");
-    if (m_groups.size() >= 2)
-        return QString::number(m_groups.size()) + QStringLiteral(" types");
+    if (groups.size() >= 2)
+        return QString::number(groups.size()) + QStringLiteral(" types");
     for (const notificationinbox::TypeGroup &group : notificationinbox::typeGroups())
-        if (group.key == m_groups.first())
+        if (group.key == groups.first())
             return group.label;
-    return m_groups.first();
+    return groups.first();
 }
 
 void NotificationsPage::toggleTypeGroup(const QString &key)
 {
-    if (m_groups.contains(key))
-        m_groups.removeAll(key);
-    else
-        m_groups.append(key);
-    redrawActivity();
-    detachTask(fetchNotifications(), this, "loading the notification feed");
+    // Narrows the rows loaded at once, then asks the server for the groups.
+    m_activity->toggleFilter(key);
+    redrawTypeFilter();
+    m_activity->reload();
 }
 
 QList<NotificationModel> NotificationsPage::filteredNotifications() const
 {
-    if (m_groups.isEmpty())
-        return m_notifications;
-    const QStringList types = notificationinbox::typesOf(m_groups);
+    const QStringList groups = selectedTypeGroups();
+    if (groups.isEmpty())
+        return notifications();
+    const QStringList types = notificationinbox::typesOf(groups);
     QList<NotificationModel> shown;
-    for (const NotificationModel &notification : m_notifications) {
+    for (const NotificationModel &notification : notifications()) {
         const std::optional<QString> type = notificationinbox::notificationType(notification);
         if (type && types.contains(type->toUpper()))
             shown.append(notification);
@@ -197,40 +251,32 @@ QList<NotificationModel> NotificationsPage::filteredNotifications() const
     return shown;
 }
 
-QCoro::Task<void> NotificationsPage::fetchNotifications()
+QCoro::Task<PaginatedResponse<NotificationModel>> NotificationsPage::fetchNotifications(ListQuery query)
 {
-    QPointer<NotificationsPage> self(this);
-    // Only the newest of overlapping loads applies: ticking two groups in a
-    // row must not leave the one-group answer on screen.
-    const int generation = ++m_feedGeneration;
-    m_loadingFeed = true;
-    redrawActivity();
+    // The list applies only the newest of overlapping loads: ticking two
+    // groups in a row never leaves the one-group answer on screen.
     try {
-        const QStringList types = notificationinbox::typesOf(m_groups);
+        const QStringList types = notificationinbox::typesOf(query.filters);
         notificationinbox::Feed feed = co_await notificationinbox::fetchFeed(&m_context.http, types);
-        if (!self || generation != m_feedGeneration)
-            co_return;
-        m_notifications = std::move(feed.items);
-        m_feedFailed = false;
+        PaginatedResponse<NotificationModel> page;
+        page.items = std::move(feed.items);
+        co_return page;
     } catch (const std::exception &error) {
         FileLogger::log(QStringLiteral("[NOTIFICATIONS_PAGE] ❌ Failed to fetch notifications: ") + errorText(error));
-        if (!self || generation != m_feedGeneration)
-            co_return;
-        m_feedFailed = true;
+        throw;
     }
-    m_loadingFeed = false;
-    redrawActivity();
 }
 
-void NotificationsPage::redrawActivity()
+void NotificationsPage::redrawTypeFilter()
 {
     QList<ListControlsPill> pills;
     ListControlsDropdown<QString> pill;
     pill.label = typeFilterLabel();
     pill.multiSelect = true;
+    const QStringList groups = selectedTypeGroups();
     for (const notificationinbox::TypeGroup &group : notificationinbox::typeGroups()) {
         ElegantPopupItem<QString> option { group.key, group.label, group.glyph };
-        option.selected = m_groups.contains(group.key);
+        option.selected = groups.contains(group.key);
         pill.options.append(option);
     }
     QPointer<NotificationsPage> self(this);
@@ -240,67 +286,48 @@ void NotificationsPage::redrawActivity()
     };
     pills.append(pill.pill());
     m_controls->setFilters(pills);
+}
 
-    clearLayout(m_feedRows);
-    const QList<NotificationModel> shown = filteredNotifications();
-    if (m_loadingFeed) {
-        auto *skeleton = skeletonRows(6, 2);
-        skeleton->setObjectName(QStringLiteral("activitySkeleton"));
-        m_feedRows->addWidget(skeleton);
-    } else if (!shown.isEmpty()) {
-        for (const NotificationModel &notification : shown) {
-            CleanNotificationListItem::Params params;
-            params.title = notification.title;
-            params.body = notification.body;
-            params.timestamp = notification.timestamp;
-            params.isRead = notification.isRead;
-            params.type = notificationinbox::notificationType(notification);
-            const QString id = notification.id;
-            params.onTap = [self, id] {
-                if (self)
-                    self->tapNotification(id);
-            };
-            auto *row = new CleanNotificationListItem(std::move(params), nullptr, m_context.now());
-            row->setObjectName(QStringLiteral("notification:") + id);
-            m_feedRows->addWidget(row);
-        }
-    } else if (m_feedFailed) {
-        // A failed feed is never "all caught up".
-        auto *failed = new QWidget;
-        failed->setObjectName(QStringLiteral("activityError"));
-        auto *column = new QVBoxLayout(failed);
-        column->addWidget(new ElegantEmptyState(kAlertGlyph, QStringLiteral("I couldn't load your notifications."),
-                              QStringLiteral("Check your connection and try again.")),
-            0, Qt::AlignHCenter);
-        auto *retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::Ghost, [self] {
-            if (self)
-                detachTask(self->fetchNotifications(), self, "loading the notification feed");
-        });
-        retry->setObjectName(QStringLiteral("activityRetry"));
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-        m_feedRows->addWidget(failed);
-    } else {
-        const bool narrowed = !m_groups.isEmpty() && !m_notifications.isEmpty();
-        auto *empty = narrowed ? new ElegantEmptyState(kInboxGlyph, QStringLiteral("Nothing matches this filter"),
-                          QStringLiteral("Try a different type."))
-                               : new ElegantEmptyState(kInboxGlyph, QStringLiteral("No notifications"),
-                                   QStringLiteral("You're all caught up!"));
-        empty->setObjectName(QStringLiteral("activityEmpty"));
-        m_feedRows->addWidget(empty);
+QWidget *NotificationsPage::activityRow(const NotificationModel &notification)
+{
+    QPointer<NotificationsPage> self(this);
+    CleanNotificationListItem::Params params;
+    params.title = notification.title;
+    params.body = notification.body;
+    params.timestamp = notification.timestamp;
+    params.isRead = notification.isRead;
+    params.type = notificationinbox::notificationType(notification);
+    const QString id = notification.id;
+    params.onTap = [self, id] {
+        if (self)
+            self->tapNotification(id);
+    };
+    auto *row = new CleanNotificationListItem(std::move(params), nullptr, m_context.now());
+    row->setObjectName(QStringLiteral("notification:") + id);
+    return row;
+}
+
+void NotificationsPage::setRead(const QString &id, bool read)
+{
+    const QList<NotificationModel> &loaded = m_activity->items();
+    for (qsizetype at = 0; at < loaded.size(); ++at) {
+        if (loaded.at(at).id != id || loaded.at(at).isRead == read)
+            continue;
+        NotificationModel changed = loaded.at(at);
+        changed.isRead = read;
+        m_activity->resource()->replaceItem(int(at), std::move(changed));
+        return;
     }
-    m_feedRows->addStretch(1);
-    updateActions();
 }
 
 void NotificationsPage::tapNotification(const QString &id)
 {
-    for (NotificationModel &notification : m_notifications) {
+    for (const NotificationModel &notification : m_activity->items()) {
         if (notification.id != id)
             continue;
         const std::optional<QJsonObject> data = notification.data;
         if (!notification.isRead && !id.isEmpty()) {
-            notification.isRead = true;
-            redrawActivity();
+            setRead(id, true);
             QPointer<NotificationsPage> self(this);
             detachTask(markRead(id), this, "marking a notification read", [self, data] {
                 if (!self)
@@ -333,12 +360,9 @@ QCoro::Task<void> NotificationsPage::markRead(QString id)
             + QStringLiteral(", Error: ") + errorText(error));
         if (!self)
             co_return;
-        for (NotificationModel &notification : self->m_notifications)
-            if (notification.id == id)
-                notification.isRead = false;
+        self->setRead(id, false);
         FileLogger::log(
             QStringLiteral("[NOTIFICATIONS_PAGE] 🔄 Reverted UI state due to server error for notification: ") + id);
-        self->redrawActivity();
     }
 }
 
@@ -351,16 +375,19 @@ QCoro::Task<void> NotificationsPage::markAllRead()
         co_await m_actions.markAllRead();
     if (!self)
         co_return;
-    for (NotificationModel &notification : m_notifications)
-        notification.isRead = true;
     m_markingAll = false;
-    redrawActivity();
+    QStringList ids;
+    for (const NotificationModel &notification : m_activity->items())
+        ids.append(notification.id);
+    for (const QString &id : ids)
+        setRead(id, true);
+    updateActions();
 }
 
 void NotificationsPage::updateActions()
 {
     bool unread = false;
-    for (const NotificationModel &notification : m_notifications)
+    for (const NotificationModel &notification : m_activity->items())
         unread = unread || !notification.isRead;
     m_markAll->setEnabled(!m_markingAll);
     m_markAll->setText(m_markingAll ? QStringLiteral("Marking…") : QStringLiteral("Mark all as read"));
@@ -368,18 +395,15 @@ void NotificationsPage::updateActions()
     if (shown == m_markAllShown)
         return;
     m_markAllShown = shown;
-    m_frame->setActions(shown ? QList<QAction *> { m_markAll } : QList<QAction *> {});
+    m_activity->setActions(shown ? QList<QAction *> { m_markAll } : QList<QAction *> {});
 }
 
 // ---- Needs approval ----
 
 QWidget *NotificationsPage::buildApprovalsTab()
 {
-    auto *tab = new QWidget;
-    tab->setObjectName(QStringLiteral("approvalsTab"));
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *body = new QWidget;
+    QVBoxLayout *column = tabHead(body);
     QList<ElegantSegmentedOption<PendingActionsFilter>> options;
     for (PendingActionsFilter filter : notificationinbox::filters())
         options.append({ filter, notificationinbox::filterLabel(filter) });
@@ -400,6 +424,14 @@ QWidget *NotificationsPage::buildApprovalsTab()
     m_approvalsBody = new QVBoxLayout;
     m_approvalsBody->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_approvalsBody, 1);
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("approvalsTab"));
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Notifications");
+    spec.scrollable = false;
+    spec.header = body;
+    spec.headerFills = true;
+    m_approvalsFrame = pagehost::fillWithFrame(tab, std::move(spec), nullptr);
     return tab;
 }
 
@@ -499,11 +531,8 @@ void NotificationsPage::maybeAutoSelectDefaultTab()
     m_autoChoiceDone = true;
     if (m_userChoseTab || !m_pending.isEmpty())
         return;
-    if (m_currentTab == Approvals) {
-        m_settingTab = true;
+    if (m_currentTab == Approvals)
         m_tabs->setCurrentIndex(Activity);
-        m_settingTab = false;
-    }
 }
 
 void NotificationsPage::redrawApprovals()

@@ -2,6 +2,7 @@
 
 #include "models/notification_model.h"
 #include "services/pending_actions/review_list_rows.h"
+#include "widgets/page/list_page.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -14,11 +15,11 @@
 #include <optional>
 
 class ElegantListControls;
-class ElegantTabStrip;
 class PageFrame;
+class PageIntroCard;
 class PendingActionReviewList;
 class QAction;
-class QStackedWidget;
+class TabbedPages;
 class QVBoxLayout;
 template<typename T> class ElegantSegmentedControl;
 
@@ -52,23 +53,25 @@ public:
     void selectTab(int tab);
     reviewlist::PendingActionsFilter pendingFilter() const { return m_filter; }
     void setPendingFilter(reviewlist::PendingActionsFilter filter);
-    const QList<NotificationModel> &notifications() const { return m_notifications; }
+    const QList<NotificationModel> &notifications() const;
     QList<NotificationModel> filteredNotifications() const;
     const QList<QJsonObject> &pendingActions() const { return m_pending; }
-    bool isLoadingNotifications() const { return m_loadingFeed; }
+    bool isLoadingNotifications() const;
     bool isLoadingApprovals() const { return m_loadingApprovals; }
     std::optional<QString> approvalsError() const { return m_approvalsError; }
-    QStringList selectedTypeGroups() const { return m_groups; }
+    QStringList selectedTypeGroups() const;
     void toggleTypeGroup(const QString &key);
     QString typeFilterLabel() const;
     QAction *markAllAction() const { return m_markAll; }
     bool isMarkAllShown() const { return m_markAllShown; }
-    PageFrame *frame() const { return m_frame; }
+    // The frame of the tab in view.
+    PageFrame *frame() const;
     PendingActionReviewList *approvalList() const;
+    ListPage<NotificationModel> *activity() const { return m_activity; }
     void tapNotification(const QString &id);
 
 private:
-    QCoro::Task<void> fetchNotifications();
+    QCoro::Task<PaginatedResponse<NotificationModel>> fetchNotifications(ListQuery query);
     QCoro::Task<void> fetchPendingActions(bool refresh);
     QCoro::Task<void> markRead(QString id);
     QCoro::Task<void> markAllRead();
@@ -76,33 +79,33 @@ private:
     void pendingActionsFailed(bool nextPage);
     void resolved(const QString &id);
     void maybeAutoSelectDefaultTab();
-    void redrawActivity();
+    void redrawTypeFilter();
+    QWidget *activityRow(const NotificationModel &notification);
     void redrawApprovals();
     void updateActions();
     QWidget *buildActivityTab();
     QWidget *buildApprovalsTab();
+    // The top of a tab's page on holder: the introduction, then the tab
+    // bar; what the tab adds goes below them.
+    QVBoxLayout *tabHead(QWidget *holder);
+    // Marks a loaded notification read or unread again.
+    void setRead(const QString &id, bool read);
 
     const PageContext &m_context;
     Actions m_actions;
-    PageFrame *m_frame = nullptr;
-    ElegantTabStrip *m_tabs = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    TabbedPages *m_tabs = nullptr;
+    PageFrame *m_approvalsFrame = nullptr;
+    QList<QPointer<PageIntroCard>> m_intros;
     QAction *m_markAll = nullptr;
     int m_currentTab = Approvals;
     bool m_userChoseTab = false;
     bool m_autoChoiceDone = false;
-    bool m_settingTab = false;
 
     // Activity.
-    QList<NotificationModel> m_notifications;
-    bool m_loadingFeed = true;
-    bool m_feedFailed = false;
+    ListPage<NotificationModel> *m_activity = nullptr;
     bool m_markingAll = false;
     bool m_markAllShown = false;
-    QStringList m_groups;
-    int m_feedGeneration = 0;
     ElegantListControls *m_controls = nullptr;
-    QVBoxLayout *m_feedRows = nullptr;
 
     // Needs approval.
     reviewlist::PendingActionsFilter m_filter = reviewlist::PendingActionsFilter::All;

@@ -472,10 +472,11 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
 {
     if (!m_open)
         co_return;
-    if (!m_open->editable())
-        throw DocumentIoException(QStringLiteral("Read-only artifact has no bytes to save."));
+    // A document shown from its link has no bytes of its own, and one
+    // without a save address has nowhere to go: either way only Save as…
+    // can keep it.
     if (!m_open->canSaveToSource())
-        throw DocumentIoException(QStringLiteral("Document has no save URL. Use Save as… instead."));
+        throw DocumentIoException(QStringLiteral("No save destination. Use Save as… (exportAs) instead."));
     if (m_saving)
         throw DocumentIoException(QStringLiteral("This document is already being saved."));
     QPointer<ArtifactPanelController> self(this);

@@ -16,6 +16,18 @@
 
 namespace {
 
+QScrollArea *plainScroll(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageFrameScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
 QWidget *defaultSkeleton()
 {
     QList<SkeletonBar> bars;
@@ -94,15 +106,26 @@ QWidget *centredBody(const PageFrameSpec &spec, QWidget *body, QScrollArea **scr
         outer->addStretch(1);
     if (!spec.scrollable)
         return canvas;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pageFrameScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    *scrolled = scroll;
-    return scroll;
+    *scrolled = plainScroll(canvas);
+    return *scrolled;
+}
+
+// The fixed header over the body's own scroll area, the two in the
+// scaffold's column, which then does not scroll itself.
+QWidget *underFixedHeader(const PageFrameSpec &spec, QWidget *body, QScrollArea **scrolled)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *head = new QVBoxLayout;
+    // The body's own spacing under its header parts the two.
+    head->setContentsMargins(spec.padding.left(), spec.padding.top(), spec.padding.right(), 0);
+    head->addWidget(spec.fixedHeader);
+    column->addLayout(head);
+    *scrolled = plainScroll(body);
+    column->addWidget(*scrolled, 1);
+    return holder;
 }
 
 } // namespace
@@ -121,6 +144,11 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_spec.chrome) {
         layout->addWidget(m_spec.chrome(centredBody(m_spec, m_body, &m_chromeScroll)));
+    } else if (m_spec.fixedHeader && m_spec.scrollable) {
+        AppScaffoldOptions options = scaffoldOptions(m_spec, underFixedHeader(m_spec, m_body, &m_underHeader));
+        options.scrollable = false;
+        m_scaffold = new AppScaffold(options, this);
+        layout->addWidget(m_scaffold);
     } else {
         m_scaffold = new AppScaffold(scaffoldOptions(m_spec, m_body), this);
         layout->addWidget(m_scaffold);
@@ -173,7 +201,9 @@ void PageFrame::resizeEvent(QResizeEvent *event)
 
 void PageFrame::watchScrolling()
 {
-    auto *area = m_scaffold ? m_scaffold->findChild<QScrollArea *>() : m_chromeScroll;
+    QScrollArea *area = m_underHeader ? m_underHeader
+        : m_scaffold                  ? m_scaffold->findChild<QScrollArea *>()
+                                      : m_chromeScroll;
     QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
     if (!bar || bar == m_watched)
         return;

@@ -50,6 +50,10 @@ struct PageFrameSpec
     QWidget *header = nullptr;
     // A dismissible introduction above the page that does not scroll.
     QWidget *introCard = nullptr;
+    // Of a frame that scrolls: above the scrolled column, in the centred
+    // column, staying while the header and the rows scroll under it (a tab
+    // bar and a list's own controls).
+    QWidget *fixedHeader = nullptr;
     // The header takes the height left (a page whose body scrolls by itself,
     // with `scrollable` false).
     bool headerFills = false;
@@ -133,6 +137,8 @@ private:
     QPointer<ResourceBase> m_resource;
     AppScaffold *m_scaffold = nullptr;
     QScrollArea *m_chromeScroll = nullptr;
+    // The rows' own scroll area under a fixed header.
+    QScrollArea *m_underHeader = nullptr;
     // The rows' layout before the body that holds it.
     QVBoxLayout *m_rows = nullptr;
     QWidget *m_body = nullptr;

@@ -261,6 +261,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.actions = m_spec.actions;
     frame.header = header;
     frame.introCard = m_spec.introCard;
+    frame.fixedHeader = m_spec.fixedIntro;
     frame.onBack = [this] { back(); };
     frame.empty = [this]() -> QWidget * {
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
@@ -280,6 +281,8 @@ void ListPageBase::attach(PagedResourceBase *resource)
     // A table's rows touch, so their shading and rules read as one table.
     if (m_spec.table)
         frame.rowSpacing = 0;
+    else if (m_spec.rowSpacing)
+        frame.rowSpacing = *m_spec.rowSpacing;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
         // again, not on every redraw while the list stays at its end; where

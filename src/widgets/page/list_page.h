@@ -121,6 +121,9 @@ public:
         QWidget *intro = nullptr;
         // A dismissible introduction above the page that does not scroll.
         QWidget *introCard = nullptr;
+        // Above the search and the rows, staying while they scroll (a tab
+        // bar, the page's own controls).
+        QWidget *fixedIntro = nullptr;
         // On the search field's row, at its right (a page's own filter buttons).
         QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
@@ -154,6 +157,8 @@ public:
         std::optional<double> maxWidth;
         // Around the search, the chips and the rows.
         QMargins padding;
+        // Between the rows (the frame's own spacing when unset; none in a table).
+        std::optional<int> rowSpacing;
         // Keeps room under the last row for the floating composer.
         bool composerRoom = false;
         // One page at a time with page numbers under the rows, in place of
