@@ -53,10 +53,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        delete tabs;
-    }
+    void TearDown() override { delete tabs; }
 
     // Two list pages of `rows` rows each, every page with its bar on top.
     void open(TabbedPages::BarStyle style, int rows = 3)
