@@ -321,6 +321,33 @@ TEST(LabFixtures, EachPersonaSeedsTheRightLocationsAndOperatesCandidates)
     EXPECT_TRUE(genericFixtureFor("ASTRONAUT").value("identityHint").toObject().value("roleLabel").isNull());
 }
 
+// Each hand-written persona's reading rows, as the ingestion strip shows them.
+TEST(LabFixtures, EachPersonaReadsItsOwnRowsInTheirOwnWords)
+{
+    struct Case
+    {
+        QJsonObject fixture;
+        QStringList rows; // connector: count: label
+    };
+    const Case cases[] = {
+        { founderFixture(), { "twitter: 64: Read 64 recent posts", "linkedin: 12: Read 12 recent updates" } },
+        { politicianFixture(),
+            { "facebook: 37: Read 37 recent posts and comments", "news: 14: Read 14 recent articles" } },
+        { restaurantOwnerFixture(),
+            { "instagram: 58: Read 58 recent posts and tags", "news: 9: Read 9 recent articles" } },
+    };
+    for (const Case &c : cases) {
+        QStringList rows;
+        for (const QJsonValue &row : c.fixture.value("ingestionRows").toArray()) {
+            const QJsonObject o = row.toObject();
+            EXPECT_EQ(o.value("state"), "done");
+            rows.append(o.value("connector").toString() + QStringLiteral(": ")
+                + QString::number(o.value("count").toInt()) + QStringLiteral(": ") + o.value("label").toString());
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST(LabFixtures, BuildersMakeAFreshRecordDatedFromTheClock)
 {
     OnboardingLabClock::setNow([] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC); });
