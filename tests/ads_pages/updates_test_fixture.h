@@ -44,7 +44,6 @@ protected:
     void TearDown() override
     {
         delete page;
-        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();
     }

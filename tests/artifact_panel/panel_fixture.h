@@ -52,7 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         delete view;
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();

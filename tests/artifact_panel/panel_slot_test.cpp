@@ -60,7 +60,6 @@ protected:
 
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         chatPage = nullptr;
         shell.reset();
         ChatTest::TearDown();

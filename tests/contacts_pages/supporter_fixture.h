@@ -33,11 +33,6 @@ protected:
         ModalHost::instance().setWindow(&window);
         addContactsRoutes(tree, context);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     template<typename Page> Page *open(Page *page)
     {

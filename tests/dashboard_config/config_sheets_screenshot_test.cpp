@@ -34,7 +34,6 @@ protected:
     void TearDown() override
     {
         closeAll();
-        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
     static void closeAll()

@@ -70,8 +70,6 @@ protected:
     {
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
 

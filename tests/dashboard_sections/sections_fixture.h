@@ -57,7 +57,6 @@ protected:
 
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         window.reset();
         HttpTest::TearDown();
     }

@@ -92,8 +92,6 @@ protected:
         delete page;
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();
     }

@@ -37,12 +37,6 @@ protected:
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        KitTest::TearDown();
-    }
     // The visible one: closed overlays linger hidden until deleted.
     template<typename T> T *find(const QString &name) const
     {

@@ -115,7 +115,6 @@ protected:
         fake::installReportsRoutes(*service);
         fake::installDigestRoutes(*service);
         fake::installHomeRoutes(*service);
-        MenuCountsBus::instance().resetForTesting();
     }
 
     CommandCenterPage *openPage(const RouteAccess *access = nullptr, int windowWidth = 1280)

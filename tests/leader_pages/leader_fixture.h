@@ -56,11 +56,6 @@ protected:
         window.show();
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     template<typename Page> Page *open(Page *page)
     {

@@ -93,7 +93,6 @@ protected:
     void SetUp() override
     {
         LeaderPagesTest::SetUp();
-        DataCache::resetForTesting();
         fake::installRulesRoutes(*service);
         fake::installWorkRoutes(*service);
         service->route(fake::Host::Api, "GET", QStringLiteral("/user/profile"), [](const fake::Request &) {
@@ -101,11 +100,6 @@ protected:
                 QJsonObject { { "id", "user-owner" }, { "name", "Ada Owner" },
                     { "introduction", "Councillor for the harbour district." } } } });
         });
-    }
-    void TearDown() override
-    {
-        DataCache::resetForTesting();
-        LeaderPagesTest::TearDown();
     }
 
     LeaderProfilePage *openPage(int windowWidth = 1280)

@@ -58,11 +58,6 @@ protected:
         ToastQueue::instance().setHost(&window);
     }
 
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     ConversationMessagesPage *open(dmthread::ThreadParams params)
     {

@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         delete shown;
-        ModalHost::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
 

@@ -87,7 +87,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         fake::installTaskRoutes(*service);
         service->route(fake::Host::Api, "GET", QStringLiteral("/teams/members"), [](const fake::Request &) {
             return fake::Response::json(QJsonObject { { "status", "success" }, { "data", QJsonArray() } });
@@ -103,8 +102,6 @@ protected:
     void TearDown() override
     {
         delete page;
-        ModalHost::instance().resetForTesting();
-        DataCache::resetForTesting();
         FakeServiceTest::TearDown();
     }
 

@@ -44,18 +44,11 @@ protected:
     {
         FakeServiceTest::SetUp();
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         fake::installTaskRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
         window.resize(900, 900);
         window.show();
         ModalHost::instance().setWindow(&window);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        DataCache::resetForTesting();
-        FakeServiceTest::TearDown();
     }
 
     Task read(const QString &id) { return *await(TaskService(DioClient::instance()).getTaskById(id)); }

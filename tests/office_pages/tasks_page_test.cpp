@@ -54,7 +54,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         fake::installTaskRoutes(*service);
         service->route(fake::Host::Api, "GET", QStringLiteral("/teams/members"),
             [](const fake::Request &) { return fake::Response::json(members()); });
@@ -66,8 +65,6 @@ protected:
     void TearDown() override
     {
         delete page;
-        ModalHost::instance().resetForTesting();
-        DataCache::resetForTesting();
         FakeServiceTest::TearDown();
     }
 

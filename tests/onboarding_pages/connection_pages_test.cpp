@@ -148,14 +148,6 @@ protected:
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
-    // Toasts and modals may hold timers of the test's making and sit on its
-    // window: they go while both still live, before the test main's reset.
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        HttpTest::TearDown();
-    }
 
     // The walk standing on a substep of `module` with that config.
     void standOn(const QString &module, const QString &substep, const QJsonObject &config)
@@ -246,10 +238,11 @@ protected:
     std::shared_ptr<fake::OnboardingSwitches> switches;
     QMap<QString, bool> connected;
     QStringList products;
+    // The clock outlives the window: its toasts and modals hold its timers.
+    ManualKitTimers timers;
     QWidget window;
     ScriptedSignIn signIn;
     RecordingNavigator navigator;
-    ManualKitTimers timers;
 };
 
 // ---------------------------------------------------------------- connect

@@ -229,7 +229,6 @@ protected:
     void TearDown() override
     {
         router.reset();
-        ModalHost::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
 

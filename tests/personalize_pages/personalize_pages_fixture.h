@@ -29,7 +29,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         DataCache::clearAll();
-        DataCache::resetForTesting();
         fake::installRulesRoutes(*service);
         fake::installPersonalizeRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
@@ -39,7 +38,6 @@ protected:
     }
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         DataCache::clearAll();
         FakeServiceTest::TearDown();
     }

@@ -65,11 +65,6 @@ protected:
         window.show();
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     ReportPagesSetup setup() { return { .client = &DioClient::instance(), .team = &team }; }
 

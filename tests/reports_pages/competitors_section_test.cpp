@@ -30,11 +30,6 @@ protected:
         ModalHost::instance().setWindow(&window);
         window.show();
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     CompetitorsSection *open()
     {

@@ -49,11 +49,6 @@ protected:
         window.show();
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     ReportPagesSetup setup(std::function<bool(const QString &)> knows = {})
     {

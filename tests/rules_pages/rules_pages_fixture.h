@@ -43,11 +43,6 @@ protected:
         context.screenContext = &screen;
         context.access = &access;
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     template<typename Page> Page *open(Page *page) { return testsupport::showInWindow(window, page); }
 

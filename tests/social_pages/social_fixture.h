@@ -50,11 +50,6 @@ protected:
         addMessagesRoutes(tree, context);
         addSocialRoutes(tree, context);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
 
     template<typename Page> Page *open(Page *page)
     {

@@ -54,7 +54,6 @@ protected:
     void TearDown() override
     {
         AuthSession::install(nullptr);
-        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }

@@ -25,7 +25,6 @@ protected:
         // The pages go first, before the seams a fixture holds for them.
         const QList<QWidget *> pages = window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         qDeleteAll(pages);
-        ModalHost::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
 

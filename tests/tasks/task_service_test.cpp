@@ -43,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }

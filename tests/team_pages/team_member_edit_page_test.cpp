@@ -41,11 +41,6 @@ protected:
         navigator.current = QStringLiteral("/team/member/user-member/edit");
         navigator.stack.append(QStringLiteral("/team/member/user-member"));
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        TeamPagesTest::TearDown();
-    }
 
     TeamMemberEditPage *open(const QString &id) { return show(new TeamMemberEditPage(context, id)); }
 

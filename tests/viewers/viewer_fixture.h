@@ -48,13 +48,9 @@ protected:
         ExternalUrlOpener::install(&opener);
         window.show();
     }
-    // Toasts and modals may hold timers of the test's making and sit on its
-    // window: they go while both still live, before the test main's reset.
     void TearDown() override
     {
         ExternalUrlOpener::install(nullptr);
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
 

@@ -79,7 +79,6 @@ protected:
         window.resize(800, 600);
         window.show();
     }
-    void TearDown() override { ModalHost::instance().resetForTesting(); }
 
     DetailPage<QString> *open(DetailPage<QString>::Spec spec)
     {

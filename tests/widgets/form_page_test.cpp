@@ -61,7 +61,6 @@ protected:
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_End);
     }
-    void TearDown() override { ModalHost::instance().resetForTesting(); }
 
     // Leaves as the router does: asks the window's guards; the answer, and
     // whether a question came up on the way.
@@ -96,7 +95,6 @@ protected:
     void TearDown() override
     {
         delete form;
-        ModalHost::instance().resetForTesting();
     }
 
     void open()
@@ -200,7 +198,6 @@ protected:
     void TearDown() override
     {
         QApplication::clipboard()->clear();
-        ModalHost::instance().resetForTesting();
     }
 
     // Clicks into the field and types at its end, then pastes.

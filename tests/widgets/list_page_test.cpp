@@ -126,7 +126,6 @@ protected:
     void TearDown() override
     {
         delete page;
-        ModalHost::instance().resetForTesting();
         Navigator::install(nullptr);
     }
 

@@ -78,7 +78,6 @@ protected:
         window.resize(800, 600);
         window.show();
     }
-    void TearDown() override { ModalHost::instance().resetForTesting(); }
 
     // A section of text rows read from reads, under a heading of its name.
     SectionsPage::Section<QStringList> section(const QString &key, HeldReads<QStringList> &reads)
