@@ -58,7 +58,6 @@ protected:
         ToastQueue::instance().setHost(&window);
     }
 
-
     ConversationMessagesPage *open(dmthread::ThreadParams params)
     {
         auto *page = new ConversationMessagesPage(context, std::move(params), {}, &window);

@@ -92,10 +92,7 @@ protected:
         window.show();
         open();
     }
-    void TearDown() override
-    {
-        delete form;
-    }
+    void TearDown() override { delete form; }
 
     void open()
     {
@@ -195,10 +192,7 @@ protected:
         form = testsupport::showInWindow(window, new FormPage(context, spec));
         ASSERT_TRUE(testsupport::waitUntil([this] { return form->field(QStringLiteral("header")) != nullptr; }));
     }
-    void TearDown() override
-    {
-        QApplication::clipboard()->clear();
-    }
+    void TearDown() override { QApplication::clipboard()->clear(); }
 
     // Clicks into the field and types at its end, then pastes.
     QString typeThenPaste(const QString &key, const QString &typed, const QString &pasted)
