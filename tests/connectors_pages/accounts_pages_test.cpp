@@ -35,6 +35,12 @@ QStringList keysOf(const QJsonObject &object)
     return object.keys();
 }
 
+// A reply of an empty object.
+fake::Response emptyObject(const fake::Request &)
+{
+    return fake::Response::json(QJsonObject {});
+}
+
 } // namespace
 
 class AccountsPageTest : public ConnectorsPagesTest
@@ -526,8 +532,7 @@ TEST_F(WatchSettingsTest, ClicksAndKeysEditTheFormAndTheSaveShowsItsRingUntilThe
 // that worked reads the settings again, dropping unsaved edits.
 TEST_F(WatchSettingsTest, ReconnectShutsSyncWhileItRunsAndOnlyASuccessReadsAgain)
 {
-    service->route(fake::Host::Api, "GET", "/sign-in-window",
-        [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
+    service->route(fake::Host::Api, "GET", "/sign-in-window", &emptyObject);
     struct Case
     {
         const char *name;
@@ -617,6 +622,71 @@ TEST_F(WatchSettingsTest, ReconnectShutsSyncWhileItRunsAndOnlyASuccessReadsAgain
         }
         delete page;
     }
+}
+
+TEST(WatchSettingsAge, TheLastSyncIsToldInWholeUnits)
+{
+    const QDateTime now(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+    struct Case
+    {
+        qint64 secondsAgo;
+        const char *says;
+    };
+    for (const Case &c : { Case { 0, "just now" }, Case { 29, "just now" }, Case { 30, "30 seconds ago" },
+             Case { 59, "59 seconds ago" }, Case { 60, "1 minute ago" }, Case { 119, "1 minute ago" },
+             Case { 120, "2 minutes ago" }, Case { 3599, "59 minutes ago" }, Case { 3600, "1 hour ago" },
+             Case { 86399, "23 hours ago" }, Case { 86400, "1 day ago" }, Case { 3 * 86400, "3 days ago" } })
+        EXPECT_EQ(ConnectionSettingsPage::humanizeAgo(now.addSecs(-c.secondsAgo), now), c.says) << c.secondsAgo;
+}
+
+// A stream that handles messages: the fixed messages card and its rules,
+// no delivery or cadence card and, once set up, no save; a rule opens its
+// own page.
+TEST_F(WatchSettingsTest, AMessagingStreamShowsItsRulesAndNoSave)
+{
+    ConnectionSettingsPage *page = openWatch({ .title = "Telegram Bot", .connectionId = QString("conn-tg-1") });
+    ASSERT_TRUE(page->working());
+    EXPECT_TRUE(showsLabel(page, "How I handle messages here"));
+    EXPECT_TRUE(showsLabel(page, "No reply goes out without your approval."));
+    EXPECT_FALSE(shown(page, "mode:REALTIME"));
+    EXPECT_FALSE(shown(page, "manualCadencePicker"));
+    EXPECT_FALSE(saveButton(page));
+    QWidget *rules = shown(page, "boundRules");
+    ASSERT_TRUE(rules);
+    ElegantLabel *rule = nullptr;
+    for (ElegantLabel *label : rules->findChildren<ElegantLabel *>())
+        if (label->text() == "Reply to reviews within four hours")
+            rule = label;
+    ASSERT_TRUE(rule);
+    QTest::mouseClick(rule, Qt::LeftButton, {}, rule->rect().center());
+    ASSERT_FALSE(navigator.pushed.isEmpty());
+    EXPECT_EQ(navigator.pushed.last(), "/decisions/dec-reply-hours");
+}
+
+// First-time set-up of a polled source: a preset click sets the cadence,
+// and a dashboard card that cannot be attached still saves, says "Watching
+// …" and returns to the accounts page.
+TEST_F(WatchSettingsTest, AFirstSaveWhoseCardCannotBeAttachedStillSavesAndReturns)
+{
+    navigator.stack = { "/settings/accounts", "/settings/accounts/setup/razorpay" };
+    navigator.current = "/settings/accounts/watch?title=Razorpay&provider=razorpay&firstTime=1";
+    ConnectionSettingsPage *page
+        = openWatch({ .title = "Razorpay", .provider = QString("razorpay"), .isFirstTime = true });
+    ASSERT_TRUE(page->working());
+    QWidget *preset = shown(page, "cadence-preset-240");
+    ASSERT_TRUE(preset);
+    QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
+    EXPECT_EQ(page->working()->cadenceMinutes, 240);
+
+    service->fault(fake::Host::Api, "POST", "/bios/input-streams/:id/attach-widget", { 500, {} });
+    press(saveButton(page));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts"; }));
+    EXPECT_TRUE(notices.titles().contains("Watching Razorpay."));
+    EXPECT_FALSE(notices.titles().contains("I'll watch Razorpay on your dashboard."));
+    const QList<fake::Request> patches = posts(fake::Host::Api, "/bios/input-streams/is-rzp-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.first().json().toObject().value("cadenceMinutes").toInt(), 240);
+    EXPECT_TRUE(logText().contains("[ConnectionSettingsPage] attachWidget failed: ")) << logText().toStdString();
 }
 
 // The connection id Sync now starts goes into its path as one encoded
