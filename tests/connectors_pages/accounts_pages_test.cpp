@@ -35,6 +35,12 @@ QStringList keysOf(const QJsonObject &object)
     return object.keys();
 }
 
+// A reply of an empty object.
+fake::Response emptyObject(const fake::Request &)
+{
+    return fake::Response::json(QJsonObject {});
+}
+
 } // namespace
 
 class AccountsPageTest : public ConnectorsPagesTest
@@ -441,6 +447,246 @@ TEST_F(WatchSettingsTest, ChangesCountOnlyWhenTheyDifferAndABadWindowKeepsTheLas
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("I'm pulling the latest now"); }));
     EXPECT_EQ(service->count(fake::Host::Api, "/connections/conn-zoho-1/sync-now"), 1);
     EXPECT_EQ(shown<ElegantLabel>(page, "healthLine")->text(), "Synced just now");
+}
+
+// The form worked as a user does: a click on a delivery card, the batch
+// window typed into its field (digits only, a value out of range keeping
+// the last good one), a watched surface clicked off, and the save's ring
+// standing in place of its label until the service answers.
+TEST_F(WatchSettingsTest, ClicksAndKeysEditTheFormAndTheSaveShowsItsRingUntilTheAnswer)
+{
+    // The product names the surfaces offered; the stream is found by the connection.
+    ConnectionSettingsPage *page = openWatch(
+        { .title = "Zoho Books", .connectionId = QString("conn-zoho-1"), .product = QString("zoho_books") });
+    ASSERT_TRUE(page->working());
+    const auto click = [page](const QString &name) {
+        QWidget *target = shown(page, name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    };
+
+    click("mode:REALTIME");
+    EXPECT_EQ(page->working()->webhookMode, "REALTIME");
+    EXPECT_FALSE(shown(page, "windowMinutes")) << "no batch window while reporting right away";
+    EXPECT_TRUE(saveButton(page)->isEnabled());
+    click("mode:AGGREGATED");
+    EXPECT_FALSE(saveButton(page)->isEnabled()) << "back to what was loaded";
+
+    auto *field = shown<QLineEdit>(page, "windowMinutes");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "15");
+    field->setFocus();
+    // Each step selects all first or types on, then types its text or
+    // presses Backspace.
+    struct Case
+    {
+        const char *typed;
+        bool clearFirst;
+        const char *shows;
+        qint64 window;
+    };
+    for (const Case &c : { Case { "0x", true, "0", 15 }, Case { "1500", true, "1500", 150 },
+             Case { nullptr, false, "150", 150 }, Case { "45", true, "45", 45 } }) {
+        SCOPED_TRACE(c.shows);
+        if (c.clearFirst)
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (c.typed)
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), c.shows);
+        EXPECT_EQ(page->working()->aggregationWindowMinutes, c.window);
+    }
+
+    click("surface:bills");
+    EXPECT_EQ(page->working()->watchedSurfaces, QStringList({ "invoices" }));
+
+    fake::Fault held;
+    held.hold = true;
+    service->fault(fake::Host::Api, "PATCH", "/bios/input-streams/:id", held);
+    click("saveWatchSettings");
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    KitButtonBase *saving = saveButton(page);
+    ASSERT_TRUE(saving);
+    auto *ring = dynamic_cast<PrimaryButton *>(saving);
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isBusy());
+    EXPECT_TRUE(ring->spinner() && ring->spinner()->isVisible());
+    EXPECT_EQ(ring->text(), "Save changes");
+    EXPECT_FALSE(ring->isEnabled());
+
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Saved"); }));
+    const QList<fake::Request> patches = posts(fake::Host::Api, "/bios/input-streams/is-zoho-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.first().json().toObject(),
+        QJsonObject({ { "webhookMode", "AGGREGATED" }, { "aggregationWindowMinutes", 45 }, { "cadenceMinutes", 60 },
+            { "status", "ACTIVE" }, { "watchedSurfaces", QJsonArray { "invoices" } } }));
+    EXPECT_FALSE(page->isDirty()) << "the saved settings are the new baseline";
+    EXPECT_FALSE(saveButton(page)->isEnabled());
+    EXPECT_FALSE(static_cast<PrimaryButton *>(saveButton(page))->isBusy());
+}
+
+// A failed account offers Reconnect beside Sync now, each shut while the
+// other runs; what the sign-in answers decides the words, and only one
+// that worked reads the settings again, dropping unsaved edits.
+TEST_F(WatchSettingsTest, ReconnectShutsSyncWhileItRunsAndOnlyASuccessReadsAgain)
+{
+    service->route(fake::Host::Api, "GET", "/sign-in-window", &emptyObject);
+    struct Case
+    {
+        const char *name;
+        // The sign-in's answer, or the failure it throws when set.
+        OAuthConnectionService::ConnectResult reply;
+        const char *thrown;
+        const char *toast; // none: nothing is said
+        const char *message;
+        bool readsAgain;
+    };
+    const Case cases[] = {
+        { "worked", { { "status", "success" } }, nullptr, "Back online", nullptr, true },
+        { "refused", { { "status", "error" }, { "message", "The provider refused access" } }, nullptr,
+            "Reconnect didn't complete", "The provider refused access", false },
+        { "closed by the user", {}, "USER_CANCELED the window", nullptr, nullptr, false },
+        { "broke", {}, "the window could not open", "Reconnect didn't complete", "Please try again.", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        ConnectionSettingsPage::Sources sources;
+        sources.connect = [&asked, &c](QString provider,
+                              std::optional<QString> product) -> QCoro::Task<OAuthConnectionService::ConnectResult> {
+            asked.append(provider + u'/' + product.value_or(QString()));
+            // The sign-in window stays open until the stand-in lets its answer go.
+            const QString window = DioClient::url(QStringLiteral("/sign-in-window"));
+            const QUrlQuery query;
+            const RequestOptions options;
+            co_await DioClient::instance().get(window, query, options);
+            if (c.thrown)
+                throw std::runtime_error(c.thrown);
+            OAuthConnectionService::ConnectResult result = c.reply;
+            co_return result;
+        };
+        ConnectionSettingsPage *page = open(new ConnectionSettingsPage(
+            context, { .title = "Harbour Bakery Events", .connectionId = QString("conn-fb-2") }, sources));
+        ASSERT_TRUE(waitUntil([page] { return page->working().has_value(); }));
+        QWidget *health = shown(page, "accountHealth");
+        ASSERT_TRUE(health);
+        EXPECT_TRUE(showsLabel(health, "I can't reach this account right now"));
+        EXPECT_TRUE(
+            showsLabel(health, "Re-grant access so I can keep watching for you. I'll pick up where I left off."));
+        EXPECT_GT(inkedPixels(shown(page, "healthMark"), AppTheme::accent()), 20) << "the warning mark";
+        page->setWebhookMode("REALTIME");
+        ASSERT_TRUE(page->isDirty());
+        const int lookups = service->count(fake::Host::Api, "/bios/input-streams/by-connection");
+        const qsizetype toasts = notices.toasts.size();
+
+        fake::Fault held;
+        held.hold = true;
+        service->fault(fake::Host::Api, "GET", "/sign-in-window", held);
+        press(shown(page, "reconnectButton"));
+        ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+        auto *reconnect = shown<PrimaryButton>(page, "reconnectButton");
+        auto *sync = shown<CleanButton>(page, "syncNowButton");
+        ASSERT_TRUE(reconnect && sync);
+        EXPECT_EQ(reconnect->text(), "Opening…");
+        EXPECT_FALSE(reconnect->isEnabled());
+        EXPECT_FALSE(sync->isEnabled());
+        press(sync);
+        EXPECT_EQ(service->count(fake::Host::Api, "/connections/conn-fb-2/sync-now"), 0);
+
+        service->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] {
+            auto *button = shown<PrimaryButton>(page, "reconnectButton");
+            const bool read = service->repliesSent(fake::Host::Api, "/bios/input-streams/by-connection") == lookups + 1
+                && page->resource()->state() == ResourceState::Ready;
+            return button && button->isEnabled() && (read || !c.readsAgain);
+        }));
+        if (c.readsAgain) {
+            EXPECT_EQ(page->working()->webhookMode, "AGGREGATED") << "the edit went with the reload";
+            EXPECT_FALSE(page->isDirty());
+        } else {
+            testsupport::afterTheAnswerLanded(*service);
+            EXPECT_EQ(service->count(fake::Host::Api, "/bios/input-streams/by-connection"), lookups);
+            EXPECT_EQ(page->working()->webhookMode, "REALTIME") << "the edit stays";
+        }
+        EXPECT_EQ(asked, QStringList({ "facebook/" }));
+        EXPECT_EQ(shown<PrimaryButton>(page, "reconnectButton")->text(), "Reconnect");
+        EXPECT_TRUE(shown(page, "syncNowButton")->isEnabled());
+        if (c.toast) {
+            ASSERT_EQ(notices.toasts.size(), toasts + 1);
+            EXPECT_EQ(notices.toasts.last().title, c.toast);
+            EXPECT_EQ(notices.toasts.last().message.value_or(QString()), QString::fromUtf8(c.message ? c.message : ""));
+        } else {
+            EXPECT_EQ(notices.toasts.size(), toasts);
+        }
+        delete page;
+    }
+}
+
+TEST(WatchSettingsAge, TheLastSyncIsToldInWholeUnits)
+{
+    const QDateTime now(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+    struct Case
+    {
+        qint64 secondsAgo;
+        const char *says;
+    };
+    for (const Case &c : { Case { 0, "just now" }, Case { 29, "just now" }, Case { 30, "30 seconds ago" },
+             Case { 59, "59 seconds ago" }, Case { 60, "1 minute ago" }, Case { 119, "1 minute ago" },
+             Case { 120, "2 minutes ago" }, Case { 3599, "59 minutes ago" }, Case { 3600, "1 hour ago" },
+             Case { 86399, "23 hours ago" }, Case { 86400, "1 day ago" }, Case { 3 * 86400, "3 days ago" } })
+        EXPECT_EQ(ConnectionSettingsPage::humanizeAgo(now.addSecs(-c.secondsAgo), now), c.says) << c.secondsAgo;
+}
+
+// A stream that handles messages: the fixed messages card and its rules,
+// no delivery or cadence card and, once set up, no save; a rule opens its
+// own page.
+TEST_F(WatchSettingsTest, AMessagingStreamShowsItsRulesAndNoSave)
+{
+    ConnectionSettingsPage *page = openWatch({ .title = "Telegram Bot", .connectionId = QString("conn-tg-1") });
+    ASSERT_TRUE(page->working());
+    EXPECT_TRUE(showsLabel(page, "How I handle messages here"));
+    EXPECT_TRUE(showsLabel(page, "No reply goes out without your approval."));
+    EXPECT_FALSE(shown(page, "mode:REALTIME"));
+    EXPECT_FALSE(shown(page, "manualCadencePicker"));
+    EXPECT_FALSE(saveButton(page));
+    QWidget *rules = shown(page, "boundRules");
+    ASSERT_TRUE(rules);
+    ElegantLabel *rule = nullptr;
+    for (ElegantLabel *label : rules->findChildren<ElegantLabel *>())
+        if (label->text() == "Reply to reviews within four hours")
+            rule = label;
+    ASSERT_TRUE(rule);
+    QTest::mouseClick(rule, Qt::LeftButton, {}, rule->rect().center());
+    ASSERT_FALSE(navigator.pushed.isEmpty());
+    EXPECT_EQ(navigator.pushed.last(), "/decisions/dec-reply-hours");
+}
+
+// First-time set-up of a polled source: a preset click sets the cadence,
+// and a dashboard card that cannot be attached still saves, says "Watching
+// …" and returns to the accounts page.
+TEST_F(WatchSettingsTest, AFirstSaveWhoseCardCannotBeAttachedStillSavesAndReturns)
+{
+    navigator.stack = { "/settings/accounts", "/settings/accounts/setup/razorpay" };
+    navigator.current = "/settings/accounts/watch?title=Razorpay&provider=razorpay&firstTime=1";
+    ConnectionSettingsPage *page
+        = openWatch({ .title = "Razorpay", .provider = QString("razorpay"), .isFirstTime = true });
+    ASSERT_TRUE(page->working());
+    QWidget *preset = shown(page, "cadence-preset-240");
+    ASSERT_TRUE(preset);
+    QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
+    EXPECT_EQ(page->working()->cadenceMinutes, 240);
+
+    service->fault(fake::Host::Api, "POST", "/bios/input-streams/:id/attach-widget", { 500, {} });
+    press(saveButton(page));
+    ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts"; }));
+    EXPECT_TRUE(notices.titles().contains("Watching Razorpay."));
+    EXPECT_FALSE(notices.titles().contains("I'll watch Razorpay on your dashboard."));
+    const QList<fake::Request> patches = posts(fake::Host::Api, "/bios/input-streams/is-rzp-1");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.first().json().toObject().value("cadenceMinutes").toInt(), 240);
+    EXPECT_TRUE(logText().contains("[ConnectionSettingsPage] attachWidget failed: ")) << logText().toStdString();
 }
 
 // The connection id Sync now starts goes into its path as one encoded

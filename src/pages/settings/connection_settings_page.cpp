@@ -3,7 +3,8 @@
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/glyph_mark.h"
 #include "services/connections/connection_settings_service.h"
-#include "services/connections/connector_setup_service.h"
+#include "services/http/dio_client.h"
+#include "services/http/http_types.h"
 #include "services/logging/file_logger.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
@@ -12,12 +13,12 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
-#include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
 #include "utils/tracking_surfaces.h"
 #include "widgets/onboarding/manual_cadence_picker.h"
+#include "widgets/page/detail_page.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr char32_t kTickGlyph = 0xE07C; // circle-check
-constexpr char32_t kEmptyGlyph = 0xE07A; // circle
+constexpr char32_t kEmptyGlyph = 0xE076; // circle
 constexpr char32_t kWarnGlyph = 0xE193;
 
 // A glyph of the icon font in a fixed colour.
@@ -74,23 +75,16 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
             = [oauth = OAuthConnectionService(m_context.http)](QString provider, std::optional<QString> product) {
                   return oauth.connect(std::move(provider), std::move(product));
               };
-    Resource<std::optional<ConnectionStreamSettings>>::TypedOptions options;
-    options.base.subject = QStringLiteral("this");
-    options.isEmpty = [](const std::optional<ConnectionStreamSettings> &value) { return !value.has_value(); };
-    m_stream = new Resource<std::optional<ConnectionStreamSettings>>([this] { return load(); }, options, this);
-    connect(m_stream, &ResourceBase::changed, this, [this] {
-        if (m_stream->state() != ResourceState::Ready && m_stream->state() != ResourceState::Empty)
-            return;
-        m_loaded = m_stream->value().value_or(std::nullopt);
-        m_working = m_loaded;
-        if (m_working)
-            m_windowText = QString::number(m_working->aggregationWindowMinutes);
-        redraw();
-    });
-
-    PageFrameSpec spec;
-    spec.title = QStringLiteral("How I keep an eye on this");
+    DetailPage<std::optional<ConnectionStreamSettings>>::Spec spec;
+    spec.fetch = [this] { return load(); };
+    spec.subject = QStringLiteral("this");
+    spec.title
+        = [](const std::optional<ConnectionStreamSettings> *) { return QStringLiteral("How I keep an eye on this"); };
     spec.onBack = pagehost::backPops(m_context);
+    // The form shows the edited copy, which follows the record as each
+    // answer lands (loaded()).
+    spec.sections = [this](const std::optional<ConnectionStreamSettings> &) { return content(); };
+    spec.isEmpty = [](const std::optional<ConnectionStreamSettings> &value) { return !value.has_value(); };
     spec.empty = [this]() -> QWidget * {
         auto *card = new ElegantCard;
         card->setObjectName(QStringLiteral("notWatchingCard"));
@@ -102,12 +96,34 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
     };
     spec.failure.title = QStringLiteral("I couldn't load this");
     spec.failure.message = QStringLiteral("Please try again in a moment.");
-    spec.content = [this] { return content(); };
-    m_frame = pagehost::fillWithFrame(this, spec, m_stream);
-    m_stream->load();
+    m_view = new DetailPage<std::optional<ConnectionStreamSettings>>(m_context, std::move(spec), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_view->resource(), &ResourceBase::changed, this, &ConnectionSettingsPage::loaded);
+    loaded();
 }
 
 ConnectionSettingsPage::~ConnectionSettingsPage() = default;
+
+Resource<std::optional<ConnectionStreamSettings>> *ConnectionSettingsPage::resource() const
+{
+    return m_view->resource();
+}
+
+// Every answer (a load, a retry, the reload after a reconnect) replaces both
+// the baseline and the edited copy; unsaved edits go with them.
+void ConnectionSettingsPage::loaded()
+{
+    const ResourceState state = resource()->state();
+    if (state != ResourceState::Ready && state != ResourceState::Empty)
+        return;
+    m_loaded = resource()->value().value_or(std::nullopt);
+    m_working = m_loaded;
+    if (m_working)
+        m_windowText = QString::number(m_working->aggregationWindowMinutes);
+    redraw();
+}
 
 QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsPage::load()
 {
@@ -151,7 +167,7 @@ bool ConnectionSettingsPage::canSave() const
 
 void ConnectionSettingsPage::redraw()
 {
-    m_frame->refresh();
+    m_view->frame()->refresh();
 }
 
 void ConnectionSettingsPage::edit(const ConnectionStreamSettings::Changes &changes)
@@ -456,11 +472,11 @@ QWidget *ConnectionSettingsPage::buildSaveRow()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
     line->addStretch(1);
-    const QString label = m_saving ? QStringLiteral("Saving…")
-        : m_args.isFirstTime       ? QStringLiteral("Start watching")
-                                   : QStringLiteral("Save changes");
+    const QString label = m_args.isFirstTime ? QStringLiteral("Start watching") : QStringLiteral("Save changes");
     auto *button = new PrimaryButton(label, [this] { detachTask(save(), this, "saving watch settings"); });
     button->setObjectName(QStringLiteral("saveWatchSettings"));
+    // While the save runs, the small white ring stands in place of the label.
+    button->setBusy(m_saving);
     button->setEnabled(canSave());
     line->addWidget(button);
     return row;
@@ -533,8 +549,17 @@ QCoro::Task<void> ConnectionSettingsPage::syncNow()
     redraw();
     bool done = false;
     try {
-        co_await ConnectorSetupService::syncNow(*m_args.connectionId);
-        done = true;
+        // The path takes the id as one segment; one that cannot be is
+        // refused before anything is sent.
+        const std::optional<QString> path
+            = pathsegment::location(QStringLiteral("/connections"), *m_args.connectionId, QStringLiteral("/sync-now"));
+        if (path) {
+            const QString url = DioClient::url(*path);
+            const RequestBody body = RequestBody().sentOnce();
+            const RequestOptions options;
+            co_await m_context.http.post(url, body, options);
+            done = true;
+        }
     } catch (...) {
         done = false;
     }
@@ -567,7 +592,7 @@ QCoro::Task<void> ConnectionSettingsPage::reconnect()
         redraw();
         if (result.value(QStringLiteral("status")) == QLatin1String("success")) {
             m_context.toast(ToastVariant::Success, QStringLiteral("Back online"));
-            m_stream->load();
+            resource()->load();
         } else {
             m_context.toast(ToastVariant::Error, QStringLiteral("Reconnect didn't complete"),
                 result.value(QStringLiteral("message")));

@@ -12,8 +12,7 @@
 #include <functional>
 #include <optional>
 
-class PageFrame;
-class QLineEdit;
+template<typename T> class DetailPage;
 
 // "How I keep an eye on this": how the assistant watches one connection's
 // input stream (right away or in batches and the batch window, how often
@@ -52,7 +51,8 @@ public:
     bool canSave() const;
     bool isSaving() const { return m_saving; }
     bool isSyncing() const { return m_syncing; }
-    ResourceBase *resource() const { return m_stream; }
+    Resource<std::optional<ConnectionStreamSettings>> *resource() const;
+    DetailPage<std::optional<ConnectionStreamSettings>> *view() const { return m_view; }
 
     void toggleSurface(const QString &key);
     void setWebhookMode(const QString &mode);
@@ -66,6 +66,7 @@ public:
 
 private:
     QCoro::Task<std::optional<ConnectionStreamSettings>> load();
+    void loaded();
     QList<KeyedColumn::Entry> content();
     QWidget *buildIntro() const;
     QWidget *buildHeader() const;
@@ -82,8 +83,7 @@ private:
     const PageContext &m_context;
     Args m_args;
     Sources m_sources;
-    Resource<std::optional<ConnectionStreamSettings>> *m_stream = nullptr;
-    PageFrame *m_frame = nullptr;
+    DetailPage<std::optional<ConnectionStreamSettings>> *m_view = nullptr;
     std::optional<ConnectionStreamSettings> m_loaded;
     std::optional<ConnectionStreamSettings> m_working;
     QString m_windowText;
