@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -642,4 +644,62 @@ TEST_F(CsvGridTypedFilterFixture, TheFilterFieldFiltersWhenTheKeysPauseAndKeepsT
     EXPECT_EQ(view->model()->rowCount(), 3);
     view->table()->sortByColumn(-1, Qt::AscendingOrder);
     EXPECT_TRUE(view->table()->verticalHeader()->sectionsMovable());
+}
+
+namespace {
+
+// What a row header measures for the same rows when nothing is kept.
+QSize freshRowHeaderHint(const QHeaderView *shown)
+{
+    CsvRowHeader fresh;
+    fresh.setFont(shown->font());
+    fresh.setModel(shown->model());
+    return fresh.sizeHint();
+}
+
+} // namespace
+
+TEST_F(CsvGridFixture, TheRowNumbersAreMeasuredAgainWhenTheirLabelsOrFontChange)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvGridFixture &)> act;
+    };
+    const Case cases[] = {
+        { "a tenth row from the toolbar's button gains a digit",
+            [](CsvGridFixture &f) {
+                QToolButton *insert = nullptr;
+                for (QToolButton *button : f.view->findChildren<QToolButton *>())
+                    if (button->accessibleName() == QStringLiteral("Insert row below"))
+                        insert = button;
+                ASSERT_NE(insert, nullptr);
+                QTest::mouseClick(insert, Qt::LeftButton);
+            } },
+        { "a larger font",
+            [](CsvGridFixture &f) {
+                QHeaderView *rows = f.view->table()->verticalHeader();
+                QFont larger = rows->font();
+                larger.setPixelSize(30);
+                rows->setFont(larger);
+            } },
+        { "a model of as many rows with longer labels",
+            [](CsvGridFixture &f) {
+                auto *numbers = new QStandardItemModel(9, 1, f.view.get());
+                for (int row = 0; row < 9; ++row)
+                    numbers->setVerticalHeaderItem(row, new QStandardItem(QStringLiteral("row number %1").arg(row)));
+                f.view->table()->verticalHeader()->setModel(numbers);
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("n\n1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+        QHeaderView *rows = view->table()->verticalHeader();
+        const QSize before = rows->sizeHint();
+        EXPECT_EQ(before, freshRowHeaderHint(rows));
+        c.act(*this);
+        const QSize after = rows->sizeHint();
+        EXPECT_EQ(after, freshRowHeaderHint(rows));
+        EXPECT_GT(after.width(), before.width());
+    }
 }

@@ -116,12 +116,29 @@ QSize CsvRowHeader::sizeHint() const
 {
     constexpr int kMeasured = 8;
     const int sections = count();
+    if (sections == m_hintRows)
+        return m_hint;
     QSize hint(0, 0);
     for (int i = 0; i < std::min(sections, kMeasured); ++i)
         hint = hint.expandedTo(sectionSizeFromContents(i));
     for (int i = std::max(kMeasured, sections - kMeasured); i < sections; ++i)
         hint = hint.expandedTo(sectionSizeFromContents(i));
+    m_hint = hint;
+    m_hintRows = sections;
     return hint;
+}
+
+void CsvRowHeader::setModel(QAbstractItemModel *model)
+{
+    m_hintRows = -1;
+    QHeaderView::setModel(model);
+}
+
+void CsvRowHeader::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_hintRows = -1;
+    QHeaderView::changeEvent(event);
 }
 
 CsvCellDelegate::CsvCellDelegate(CsvGridModel *model, QTableView *view)

@@ -35,7 +35,8 @@ protected:
 // The row numbers. Its size hint measures only the first and last few
 // labels: a row number's label only grows with the row, and Qt's own hint,
 // which measures the first and last hundred, is dropped and measured again
-// three times before a table's first frame.
+// three times before a table's first frame. The hint is kept until the
+// number of rows, the model, the font or the style changes.
 class CsvRowHeader : public QHeaderView
 {
     Q_OBJECT
@@ -43,6 +44,15 @@ class CsvRowHeader : public QHeaderView
 public:
     explicit CsvRowHeader(QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    mutable QSize m_hint;
+    // The number of rows the kept hint was measured for; -1 for none.
+    mutable int m_hintRows = -1;
 };
 
 // Draws a cell on one line cut with an ellipsis and marks the current cell;
