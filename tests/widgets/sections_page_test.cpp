@@ -406,6 +406,37 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnThei
     }
 }
 
+// Rows that scroll by themselves span a wide page unless they ask for the
+// frame's centred column.
+TEST_F(SectionsPageTest, RowsThatScrollThemselvesSpanThePageOrStayCentred)
+{
+    window.resize(1280, 800);
+    for (const bool centred : { false, true }) {
+        SCOPED_TRACE(centred ? "centred" : "spanning");
+        SectionsPage::Spec spec;
+        spec.rowsScrollThemselves = true;
+        spec.centreRows = centred;
+        spec.maxWidth = 400;
+        SectionsPage *page = open(spec);
+        QPointer<QListWidget> view;
+        page->addRows(QStringLiteral("list"), [&view]() -> QList<KeyedColumn::Entry> {
+            return { { QStringLiteral("view"), {}, [&view](QWidget *) { return (view = new QListWidget).data(); },
+                {} } };
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&view] { return view && view->isVisible(); }));
+        const int left = view->mapTo(page, QPoint(0, 0)).x();
+        if (centred) {
+            EXPECT_LE(view->width(), 400);
+            EXPECT_NEAR(left, (page->width() - view->width()) / 2, 2) << "in the middle";
+        } else {
+            EXPECT_GT(view->width(), 1000) << "the rows take the page's width";
+        }
+        EXPECT_GT(view->height(), window.height() / 2);
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A section that asks for it shows its placeholder again on F5 until its
 // answer comes, while a section that does not keeps its rows; the pull ends
 // once both have answered.

@@ -26,7 +26,7 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.header = m_spec.headerCard;
     frame.scrollable = !m_spec.rowsScrollThemselves;
     frame.fillHeight = m_spec.rowsScrollThemselves;
-    frame.fullBleed = m_spec.rowsScrollThemselves;
+    frame.fullBleed = m_spec.rowsScrollThemselves && !m_spec.centreRows;
     frame.content = [this] { return content(); };
     m_frame = new PageFrame(frame, nullptr);
     auto *layout = new QVBoxLayout(this);

@@ -53,6 +53,9 @@ public:
         // centres them, the rows take the height the header leaves, and the
         // pull goes on those views through pullOn.
         bool rowsScrollThemselves = false;
+        // Rows that scroll by themselves but do not centre themselves (a
+        // transcript) stay in the frame's centred column of `maxWidth`.
+        bool centreRows = false;
         // F5, Ctrl+R or a wheel pull past the top reads every section again.
         bool pullToRefresh = false;
         // Run before the sections read again on a pull or from the bus
