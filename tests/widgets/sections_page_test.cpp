@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -435,6 +436,48 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesSpanThePageOrStayCentred)
         page->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A hub with a frame of its own stands in it, with no app bar; an empty
+// card whose words follow the model is drawn again when they change, and
+// kept while they do not.
+TEST_F(SectionsPageTest, AnOwnFrameAndAnEmptyCardThatFollowsItsWords)
+{
+    QPointer<QWidget> handed;
+    SectionsPage::Spec spec;
+    spec.chrome = [&handed](QWidget *body) {
+        handed = body;
+        auto *own = new QWidget;
+        own->setObjectName(QStringLiteral("ownFrame"));
+        (new QVBoxLayout(own))->addWidget(body);
+        return own;
+    };
+    SectionsPage *page = open(spec);
+    HeldModel model;
+    QString words = QStringLiteral("Nothing on your radar yet.");
+    SectionsPage::Shown section;
+    section.key = QStringLiteral("home");
+    section.state = [&model] { return model.state; };
+    section.reload = [&model] { return model.read(); };
+    section.empty = [&words] { return kit::text(TextRole::BodyMedium, words); };
+    section.emptyPrint = [&words] { return words.toUtf8(); };
+    page->addShownSection(&model, &HeldModel::changed, section);
+    model.set({ false, std::nullopt, true });
+
+    ASSERT_TRUE(window.findChild<QWidget *>(QStringLiteral("ownFrame")));
+    EXPECT_TRUE(handed && handed->isVisibleTo(&window)) << "the frame holds the hub's column";
+    EXPECT_FALSE(page->frame()->scaffold());
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("compactAppBar"))) << "no app bar but the page's";
+    EXPECT_TRUE(shows(QStringLiteral("Nothing on your radar yet.")));
+
+    const QPointer<QWidget> card(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")));
+    ASSERT_TRUE(card);
+    model.set({ false, std::nullopt, true });
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")), card.data()) << "the same words: kept";
+    words = QStringLiteral("All caught up.");
+    model.set({ false, std::nullopt, true });
+    EXPECT_TRUE(shows(QStringLiteral("All caught up.")));
+    EXPECT_FALSE(shows(QStringLiteral("Nothing on your radar yet.")));
 }
 
 // A section that asks for it shows its placeholder again on F5 until its
