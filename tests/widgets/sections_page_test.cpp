@@ -428,7 +428,7 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesSpanThePageOrStayCentred)
         const int left = view->mapTo(page, QPoint(0, 0)).x();
         if (centred) {
             EXPECT_LE(view->width(), 400);
-            EXPECT_NEAR(left, (page->width() - view->width()) / 2, 2) << "in the middle";
+            EXPECT_LE(std::abs(2 * left - (page->width() - view->width())), 4) << "in the middle";
         } else {
             EXPECT_GT(view->width(), 1000) << "the rows take the page's width";
         }

@@ -136,8 +136,7 @@ ConversationMessagesPage::ConversationMessagesPage(
     // loading, empty and error states of its data source: the hub's one
     // row, under the thread's header bar, taking the height left.
     SectionsPage::Spec spec;
-    const QString title = dmthread::title(m_thread);
-    spec.title = [title] { return title; };
+    spec.title = [title = dmthread::title(m_thread)] { return title; };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/messaging"));
     spec.rowsScrollThemselves = true;
     spec.centreRows = true;
