@@ -21,7 +21,9 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <stdexcept>
 
 namespace {
@@ -199,6 +201,64 @@ TEST_F(MobileHomeTest, PullingTheCarouselStreamsEveryCardAgain)
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->widgets().size() == 3; }));
     EXPECT_EQ(forced, (QList<bool> { false, true }));
     EXPECT_EQ(page->carousel()->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 3"));
+}
+
+// The empty state takes the same pull as the carousel: a wheel past its
+// top or F5 streams every module again, and cards that come replace it.
+TEST_F(MobileHomeTest, PullingTheEmptyStateStreamsEveryCardAgain)
+{
+    MobileHomePage *page = openHome(setup());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return settled(page); }));
+    ASSERT_EQ(page->body(), MobileHomePage::Body::Empty);
+    const auto emptyScroll = [page]() -> QScrollArea * {
+        QWidget *empty = shown(page, "mobileHomeEmpty");
+        for (QWidget *up = empty; up; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                return scroll;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QScrollArea *)> pull;
+    } pulls[] = {
+        { "wheel",
+            [](QScrollArea *on) {
+                QWidget *target = on->viewport();
+                const QPointF at(target->width() / 2.0, 20);
+                for (int turn = 0; turn < 2; ++turn) {
+                    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(target, &wheel);
+                }
+            } },
+        { "F5",
+            [](QScrollArea *on) {
+                on->setFocus();
+                QTest::keyClick(on, Qt::Key_F5);
+            } },
+    };
+    QList<bool> expected { false };
+    for (const auto &pull : pulls) {
+        SCOPED_TRACE(pull.name);
+        QScrollArea *scroll = emptyScroll();
+        ASSERT_TRUE(scroll);
+        pull.pull(scroll);
+        expected.append(true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return forced.size() == expected.size(); }));
+        EXPECT_EQ(forced, expected) << "a forced stream of every module";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->body(), MobileHomePage::Body::Empty);
+    }
+    cards = { homeCard("digest_latest", "Morning brief") };
+    QScrollArea *scroll = emptyScroll();
+    ASSERT_TRUE(scroll);
+    scroll->setFocus();
+    QTest::keyClick(scroll, Qt::Key_F5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == MobileHomePage::Body::Carousel; }));
+    ASSERT_TRUE(page->carousel());
+    EXPECT_TRUE(page->carousel()->isVisibleTo(page));
+    EXPECT_FALSE(shown(page, "mobileHomeEmpty"));
 }
 
 TEST_F(MobileHomeTest, AFailedRefreshKeepsTheCardsShown)

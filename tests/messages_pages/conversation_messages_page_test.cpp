@@ -166,6 +166,13 @@ TEST_F(ConversationMessagesPageTest, AYouSendPostsTheTextAndShowsTheBubbleAtOnce
     EXPECT_EQ(session.mode(), ComposerMode::You);
     EXPECT_EQ(session.pendingActionsService(), page->drafts());
     ASSERT_TRUE(waitUntil([page] { return shows(page, "Do you have a table for four at 7?"); }));
+    // The thread's bar stands above the transcript, which takes the height left.
+    auto *bar = page->findChild<QWidget *>(QStringLiteral("threadHeader"));
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_EQ(bar->height(), 56);
+    const int barBottom = bar->mapTo(page, QPoint(0, bar->height())).y();
+    EXPECT_GE(page->view()->mapTo(page, QPoint(0, 0)).y(), barBottom);
+    EXPECT_GE(page->view()->height(), (page->height() - barBottom) * 3 / 4);
 
     send(QStringLiteral("See you at 7, Mira"));
     ASSERT_TRUE(waitUntil([page] { return shows(page, "See you at 7, Mira"); }));

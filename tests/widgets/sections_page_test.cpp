@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -403,6 +404,79 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnThei
         page->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Rows that scroll by themselves span a wide page unless they ask for the
+// frame's centred column.
+TEST_F(SectionsPageTest, RowsThatScrollThemselvesSpanThePageOrStayCentred)
+{
+    window.resize(1280, 800);
+    for (const bool centred : { false, true }) {
+        SCOPED_TRACE(centred ? "centred" : "spanning");
+        SectionsPage::Spec spec;
+        spec.rowsScrollThemselves = true;
+        spec.centreRows = centred;
+        spec.maxWidth = 400;
+        SectionsPage *page = open(spec);
+        QPointer<QListWidget> view;
+        page->addRows(QStringLiteral("list"), [&view]() -> QList<KeyedColumn::Entry> {
+            return { { QStringLiteral("view"), {}, [&view](QWidget *) { return (view = new QListWidget).data(); },
+                {} } };
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&view] { return view && view->isVisible(); }));
+        const int left = view->mapTo(page, QPoint(0, 0)).x();
+        if (centred) {
+            EXPECT_LE(view->width(), 400);
+            EXPECT_LE(std::abs(2 * left - (page->width() - view->width())), 4) << "in the middle";
+        } else {
+            EXPECT_GT(view->width(), 1000) << "the rows take the page's width";
+        }
+        EXPECT_GT(view->height(), window.height() / 2);
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A hub with a frame of its own stands in it, with no app bar; an empty
+// card whose words follow the model is drawn again when they change, and
+// kept while they do not.
+TEST_F(SectionsPageTest, AnOwnFrameAndAnEmptyCardThatFollowsItsWords)
+{
+    QPointer<QWidget> handed;
+    SectionsPage::Spec spec;
+    spec.chrome = [&handed](QWidget *body) {
+        handed = body;
+        auto *own = new QWidget;
+        own->setObjectName(QStringLiteral("ownFrame"));
+        (new QVBoxLayout(own))->addWidget(body);
+        return own;
+    };
+    SectionsPage *page = open(spec);
+    HeldModel model;
+    QString words = QStringLiteral("Nothing on your radar yet.");
+    SectionsPage::Shown section;
+    section.key = QStringLiteral("home");
+    section.state = [&model] { return model.state; };
+    section.reload = [&model] { return model.read(); };
+    section.empty = [&words] { return kit::text(TextRole::BodyMedium, words); };
+    section.emptyPrint = [&words] { return words.toUtf8(); };
+    page->addShownSection(&model, &HeldModel::changed, section);
+    model.set({ false, std::nullopt, true });
+
+    ASSERT_TRUE(window.findChild<QWidget *>(QStringLiteral("ownFrame")));
+    EXPECT_TRUE(handed && handed->isVisibleTo(&window)) << "the frame holds the hub's column";
+    EXPECT_FALSE(page->frame()->scaffold());
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("compactAppBar"))) << "no app bar but the page's";
+    EXPECT_TRUE(shows(QStringLiteral("Nothing on your radar yet.")));
+
+    const QPointer<QWidget> card(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")));
+    ASSERT_TRUE(card);
+    model.set({ false, std::nullopt, true });
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("pageFrameEmpty")), card.data()) << "the same words: kept";
+    words = QStringLiteral("All caught up.");
+    model.set({ false, std::nullopt, true });
+    EXPECT_TRUE(shows(QStringLiteral("All caught up.")));
+    EXPECT_FALSE(shows(QStringLiteral("Nothing on your radar yet.")));
 }
 
 // A section that asks for it shows its placeholder again on F5 until its

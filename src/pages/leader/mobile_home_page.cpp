@@ -27,6 +27,7 @@
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/page/sections_page.h"
 #include "widgets/team/team_switch_modal.h"
 
 #include <QDebug>
@@ -37,7 +38,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -151,34 +151,68 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
     , m_tileState(std::make_unique<TileStateStore>())
 {
     setObjectName(QStringLiteral("mobileHomePage"));
+    buildTopBar();
+    // The page's own bar (and the conversation's panel under it) heads the
+    // hub in every state, in place of the app's scaffold.
+    auto *bar = new QWidget;
+    // Only as tall as it needs: the body below takes the height left.
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *barColumn = new QVBoxLayout(bar);
+    barColumn->setContentsMargins(0, 0, 0, 0);
+    barColumn->setSpacing(0);
+    barColumn->addWidget(m_topBar);
+    if (m_infoPanel)
+        barColumn->addWidget(m_infoPanel);
+    barColumn->addStretch(1);
+    SectionsPage::Spec spec;
+    spec.chrome = [](QWidget *body) { return body; };
+    spec.rowsScrollThemselves = true;
+    spec.rowSpacing = 0;
+    spec.header = [bar = QPointer<QWidget>(bar)]() -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("bar"), {}, [bar](QWidget *) { return bar.data(); },
+            [](QWidget *) { return true; } } };
+    };
+    m_hub = new SectionsPage(m_context, std::move(spec), this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    buildTopBar();
-    column->addWidget(m_topBar);
-    if (m_infoPanel)
-        column->addWidget(m_infoPanel);
-    m_stack = new QStackedLayout;
-    column->addLayout(m_stack, 1);
+    column->addWidget(m_hub);
 
-    MobileWidgetCarousel::Callbacks callbacks;
-    callbacks.onWidgetTap = [this](const HomeWidget &widget) {
-        qDebug().noquote() << "[ChatHomePage] Widget tapped: " + widget.id
-                + ", actionRoute=" + widget.actionRoute.value_or(QString());
-        if (m_setup.widgets.tapped)
-            m_setup.widgets.tapped(widget.id);
-        if (widget.actionRoute && !widget.actionRoute->isEmpty())
-            openRoute(*widget.actionRoute);
+    if (m_setup.conversationId) {
+        QWidget *chat = m_setup.makeChat ? m_setup.makeChat(*m_setup.conversationId, nullptr) : new QWidget;
+        chat->setObjectName(QStringLiteral("mobileHomeChat"));
+        // The chat takes the height the bar leaves.
+        chat->setSizePolicy(chat->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        m_chat = chat;
+        watchChat(chat);
+        m_body = Body::Chat;
+    }
+
+    // The cards (or their loading state) in the carousel, the chat of a
+    // conversation, the empty state or the failure of a first load.
+    SectionsPage::Shown home;
+    home.key = QStringLiteral("home");
+    home.state = [this] {
+        SectionsPage::ShownState state;
+        if (m_body == Body::Error)
+            state.failure = m_error.value_or(QString());
+        state.empty = m_body == Body::Empty;
+        return state;
     };
-    callbacks.onDismiss = [this](const QString &widgetId, bool persistent) { dismiss(widgetId, persistent); };
-    callbacks.onReorder = [this] { openReorderSheet(); };
-    callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
-    // A pull streams every module again; the spinner stays until the cards
-    // are collected.
-    callbacks.onPullToRefresh = [this]() -> QCoro::Task<void> { return loadWidgets(Read::Refresh); };
-    m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
-    m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
-    m_stack->addWidget(m_carousel);
+    home.rows = [this]() -> QList<KeyedColumn::Entry> {
+        if (m_body == Body::Chat) {
+            return { { QStringLiteral("chat"), {}, [chat = m_chat](QWidget *) { return chat.data(); },
+                [](QWidget *) { return true; } } };
+        }
+        return { { QStringLiteral("carousel"), {}, [this](QWidget *) { return makeCarousel(); },
+            [](QWidget *) { return true; } } };
+    };
+    // Its words follow how many cards are dismissed for now.
+    home.empty = [this] { return buildEmptyState(); };
+    home.emptyPrint = [this] { return emptyTitle().toUtf8(); };
+    home.failureView = [this](const std::function<void()> &) { return buildError(); };
+    // A pull on the empty state streams every module again.
+    home.reload = [this] { return loadWidgets(Read::Refresh); };
+    m_hub->addShownSection(this, &MobileHomePage::bodyChanged, std::move(home));
 
     if (m_setup.widgets.watch) {
         const QPointer<MobileHomePage> self(this);
@@ -198,19 +232,37 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
         else
             m_context.navigator->go(QStringLiteral("/unified-home/ccc"));
     });
-
-    if (m_setup.conversationId) {
-        QWidget *chat = m_setup.makeChat ? m_setup.makeChat(*m_setup.conversationId, nullptr) : new QWidget;
-        chat->setObjectName(QStringLiteral("mobileHomeChat"));
-        m_stack->addWidget(chat);
-        watchChat(chat);
-        showBody(Body::Chat);
-    } else {
-        showBody(Body::Loading);
-    }
 }
 
 MobileHomePage::~MobileHomePage() = default;
+
+MobileWidgetCarousel *MobileHomePage::carousel() const
+{
+    return m_carousel.data();
+}
+
+QWidget *MobileHomePage::makeCarousel()
+{
+    MobileWidgetCarousel::Callbacks callbacks;
+    callbacks.onWidgetTap = [this](const HomeWidget &widget) {
+        qDebug().noquote() << "[ChatHomePage] Widget tapped: " + widget.id
+                + ", actionRoute=" + widget.actionRoute.value_or(QString());
+        if (m_setup.widgets.tapped)
+            m_setup.widgets.tapped(widget.id);
+        if (widget.actionRoute && !widget.actionRoute->isEmpty())
+            openRoute(*widget.actionRoute);
+    };
+    callbacks.onDismiss = [this](const QString &widgetId, bool persistent) { dismiss(widgetId, persistent); };
+    callbacks.onReorder = [this] { openReorderSheet(); };
+    callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
+    // A pull streams every module again; the spinner stays until the cards
+    // are collected.
+    callbacks.onPullToRefresh = [this]() -> QCoro::Task<void> { return loadWidgets(Read::Refresh); };
+    m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
+    m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
+    m_carousel->setInputs(m_widgets, m_dismissing, m_body == Body::Loading, false);
+    return m_carousel;
+}
 
 const HomeContext *MobileHomePage::homeContext() const
 {
@@ -429,6 +481,8 @@ QWidget *MobileHomePage::buildEmptyState()
     column->addWidget(suggestions);
     column->addStretch(1);
     scroll->setWidget(page);
+    // A wheel pull past its top, F5 or Ctrl+R streams every module again.
+    m_hub->pullOn(scroll);
     return scroll;
 }
 
@@ -459,29 +513,10 @@ QWidget *MobileHomePage::buildError()
 void MobileHomePage::showBody(Body body)
 {
     m_body = body;
-    if (m_swapped) {
-        m_stack->removeWidget(m_swapped);
-        m_swapped->deleteLater();
-        m_swapped = nullptr;
-    }
-    switch (body) {
-    case Body::Loading:
-    case Body::Carousel:
+    // The carousel kept across states takes the cards in place.
+    if (m_carousel && (body == Body::Loading || body == Body::Carousel))
         m_carousel->setInputs(m_widgets, m_dismissing, body == Body::Loading, false);
-        m_stack->setCurrentWidget(m_carousel);
-        return;
-    case Body::Chat:
-        m_stack->setCurrentIndex(1);
-        return;
-    case Body::Empty:
-        m_swapped = buildEmptyState();
-        break;
-    case Body::Error:
-        m_swapped = buildError();
-        break;
-    }
-    m_stack->addWidget(m_swapped);
-    m_stack->setCurrentWidget(m_swapped);
+    emit bodyChanged();
 }
 
 void MobileHomePage::showEvent(QShowEvent *event)

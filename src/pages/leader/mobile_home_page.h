@@ -17,7 +17,7 @@
 class DashboardConfigViewModel;
 class MobileWidgetCarousel;
 class QLabel;
-class QStackedLayout;
+class SectionsPage;
 class StreamingWidgetOrchestrator;
 class TeamPill;
 class TileStateStore;
@@ -96,7 +96,8 @@ public:
     QString emptyTitle() const;
     // Where the conversation's back button leads.
     QString backRoute() const;
-    MobileWidgetCarousel *carousel() const { return m_carousel; }
+    // The carousel while it shows (the cards or their loading state).
+    MobileWidgetCarousel *carousel() const;
     // The team pill of a member's home; none otherwise.
     TeamPill *teamPill() const { return m_teamPill; }
     // The sheet of the memberships the held session lists; nothing opens
@@ -135,6 +136,10 @@ public:
     };
     static MonogramLook monogramLook(double scrollOffset, bool carouselShown);
 
+Q_SIGNALS:
+    // The body shown changed (its state, the cards or what is dismissed).
+    void bodyChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -148,6 +153,7 @@ private:
     void buildTopBar();
     QWidget *buildEmptyState();
     QWidget *buildError();
+    QWidget *makeCarousel();
     void showBody(Body body);
     void watchChat(QWidget *chat);
     void updateHeader();
@@ -163,9 +169,9 @@ private:
     quint64 m_loadGeneration = 0;
     std::optional<QString> m_error;
     Body m_body = Body::Loading;
-    QStackedLayout *m_stack = nullptr;
-    MobileWidgetCarousel *m_carousel = nullptr;
-    QPointer<QWidget> m_swapped;
+    SectionsPage *m_hub = nullptr;
+    QPointer<MobileWidgetCarousel> m_carousel;
+    QPointer<QWidget> m_chat;
     QWidget *m_topBar = nullptr;
     TeamPill *m_teamPill = nullptr;
     // Conversation mode: what the embedded chat's first message names, when

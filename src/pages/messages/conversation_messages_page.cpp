@@ -10,10 +10,10 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
-#include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
 #include "widgets/page/page_host.h"
+#include "widgets/page/sections_page.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
@@ -132,20 +132,27 @@ ConversationMessagesPage::ConversationMessagesPage(
     m_view = new ConversationView(m_source, m_scroll, std::move(options));
     m_view->setObjectName(QStringLiteral("threadConversationView"));
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(header());
-    column->addWidget(m_view, 1);
-
-    PageFrameSpec spec;
-    spec.title = dmthread::title(m_thread);
-    spec.scrollable = false;
-    spec.header = body;
-    spec.headerFills = true;
+    // The transcript scrolls itself from the newest message and draws the
+    // loading, empty and error states of its data source: the hub's one
+    // row, under the thread's header bar, taking the height left.
+    SectionsPage::Spec spec;
+    spec.title = [title = dmthread::title(m_thread)] { return title; };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/messaging"));
-    m_frame = pagehost::fillWithFrame(this, std::move(spec), nullptr);
+    spec.rowsScrollThemselves = true;
+    spec.centreRows = true;
+    spec.rowSpacing = 0;
+    spec.header = [this]() -> QList<KeyedColumn::Entry> {
+        return { { QStringLiteral("threadHeader"), {}, [this](QWidget *) { return header(); }, {} } };
+    };
+    m_page = new SectionsPage(m_context, std::move(spec), this);
+    pagehost::fill(this, m_page);
+    QPointer<ConversationView> view(m_view);
+    m_page->addRows(QStringLiteral("transcript"), [view]() -> QList<KeyedColumn::Entry> {
+        if (!view)
+            return {};
+        return { { QStringLiteral("view"), QByteArrayLiteral("transcript"), [view](QWidget *) { return view.data(); },
+            [](QWidget *) { return true; } } };
+    });
 
     // Bound after the first frame, once the shell has finished its reset of
     // the composer for this navigation.

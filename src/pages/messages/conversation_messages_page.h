@@ -12,8 +12,8 @@
 class ConversationView;
 class FloatingComposerSession;
 class KitTimer;
-class PageFrame;
 class PendingActionsForThreadService;
+class SectionsPage;
 class TranscriptScrollController;
 struct ComposerCapabilities;
 
@@ -62,7 +62,7 @@ private:
     MessagingThreadConversationDataSource *m_source = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
-    PageFrame *m_frame = nullptr;
+    SectionsPage *m_page = nullptr;
     std::shared_ptr<const ComposerCapabilities> m_capabilities;
     std::unique_ptr<KitTimer> m_takeoverTimer;
     bool m_takeover = false;

@@ -26,7 +26,8 @@ SectionsPage::SectionsPage(const PageContext &context, Spec spec, QWidget *paren
     frame.header = m_spec.headerCard;
     frame.scrollable = !m_spec.rowsScrollThemselves;
     frame.fillHeight = m_spec.rowsScrollThemselves;
-    frame.fullBleed = m_spec.rowsScrollThemselves;
+    frame.fullBleed = m_spec.rowsScrollThemselves && !m_spec.centreRows;
+    frame.chrome = m_spec.chrome;
     frame.content = [this] { return content(); };
     m_frame = new PageFrame(frame, nullptr);
     auto *layout = new QVBoxLayout(this);
@@ -105,7 +106,8 @@ QList<KeyedColumn::Entry> SectionsPage::shownRows(const Entry &section, const QS
         auto build = section.failureView;
         rows.append({ prefix + QStringLiteral("state:error"), now.failure->toUtf8(),
             [build, retry](QWidget *) { return build(retry); }, {} });
-    } else if (const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt };
+    } else if (const ResourceStateLook look {
+                   section.skeleton, section.empty, section.failure, std::nullopt, section.emptyPrint };
                std::optional<QList<KeyedColumn::Entry>> shown = stateRows(state, failed, look, retry, prefix)) {
         rows.append(*shown);
     }
@@ -176,7 +178,8 @@ QList<KeyedColumn::Entry> SectionsPage::content() const
             rows.append(ownFailure(section, prefix));
             continue;
         }
-        const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt };
+        const ResourceStateLook look { section.skeleton, section.empty, section.failure, std::nullopt,
+            section.emptyPrint };
         if (std::optional<QList<KeyedColumn::Entry>> state = resourceStateRows(section.resource, look, prefix)) {
             rows.append(*state);
             continue;

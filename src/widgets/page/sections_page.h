@@ -53,6 +53,13 @@ public:
         // centres them, the rows take the height the header leaves, and the
         // pull goes on those views through pullOn.
         bool rowsScrollThemselves = false;
+        // Rows that scroll by themselves but do not centre themselves (a
+        // transcript) stay in the frame's centred column of `maxWidth`.
+        bool centreRows = false;
+        // A full-window frame of the page's own in place of the app's
+        // scaffold, handed the hub's column (a page with a bar of its own
+        // in its header; the title and actions then go nowhere).
+        std::function<QWidget *(QWidget *body)> chrome;
         // F5, Ctrl+R or a wheel pull past the top reads every section again.
         bool pullToRefresh = false;
         // Run before the sections read again on a pull or from the bus
@@ -75,6 +82,9 @@ public:
         // An answer with nothing in it; unset: the section shows nothing
         // then, its heading included.
         std::function<QWidget *()> empty;
+        // What the empty card is drawn from, when it can differ from one
+        // empty answer to the next (a changed print builds it again).
+        std::function<QByteArray()> emptyPrint;
         // The failure in the section's own words; unset parts keep the
         // translated ones and Retry reads only this section again.
         PageFailureWords failure;
