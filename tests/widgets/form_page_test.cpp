@@ -443,6 +443,7 @@ TEST_F(FormPageKeysTest, OptionCardsChooseInPlaceAndTheSectionUnderTheSubmitFoll
         .label = QStringLiteral("SIZE"),
         .options
         = { { QStringLiteral("S"), QStringLiteral("Small") }, { QStringLiteral("L"), QStringLiteral("Large") } },
+        // A closure beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         .read = [](const QJsonObject &record) { return record.value(QStringLiteral("size")).toString(); } };
     size.rows = true;
@@ -453,6 +454,8 @@ TEST_F(FormPageKeysTest, OptionCardsChooseInPlaceAndTheSectionUnderTheSubmitFoll
     spec.choices = { size };
     spec.submit = [](FormPage::Values) -> QCoro::Task<FormOutcome> { co_return FormOutcome { .saved = true }; };
     spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
+    // A closure beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.belowSubmit = [](const QJsonObject &) {
         auto *below = new QWidget;
         below->setObjectName(QStringLiteral("underSubmit"));

@@ -171,10 +171,8 @@ QCoro::Task<std::optional<QString>> WhatIMakePage::toggleShown(QPointer<WhatIMak
     if (!page)
         co_return std::nullopt;
     for (const SkillCatalogItem &shown : page->items())
-        if (shown.key == key) {
-            const SkillCatalogItem skill = shown;
-            co_return co_await page->toggle(skill);
-        }
+        if (shown.key == key)
+            co_return co_await page->toggle(shown);
     co_return std::nullopt;
 }
 

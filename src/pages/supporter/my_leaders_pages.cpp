@@ -188,6 +188,7 @@ EditSupportPage::EditSupportPage(
         .key = level,
         .label = QStringLiteral("SUPPORT LEVEL"),
         .options = options,
+        // A closure beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         .read = [level](const QJsonObject &record) { return record.value(level).toString(); },
         .rows = true,
