@@ -43,7 +43,7 @@ protected:
     static ElegantSwitch *switchOf(QWidget *page, const QString &key)
     {
         ElegantSwitch *found = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (found = shown<ElegantSwitch>(page, "skillSwitch:" + key)) != nullptr; }))
+        EXPECT_TRUE(waitUntil([&] { return (found = shown<ElegantSwitch>(page, "settingsSwitch:" + key)) != nullptr; }))
             << key.toStdString();
         return found;
     }
@@ -78,7 +78,8 @@ TEST_F(WhatIMakePageTest, GroupsByCategoryInTheOrderTheyFirstCome)
     EXPECT_TRUE(waitUntil([&] {
         return shownTexts(page, "skillCategory") == QStringList({ "Writing", "Design" });
     })) << shownTexts(page, "skillCategory").join(", ").toStdString();
-    EXPECT_EQ(shownTexts(page, "skillLabel"), QStringList({ "Memos", "Posts", "Logos" }));
+    EXPECT_EQ(shownTexts(page, "settingsToggleLabel"), QStringList({ "Memos", "Posts", "Logos" }));
+    EXPECT_EQ(shownTexts(page, "settingsToggleLine"), QStringList({ "About Memos", "About Posts", "About Logos" }));
     EXPECT_TRUE(switchOf(page, "memo")->isOn());
     EXPECT_FALSE(switchOf(page, "logo")->isOn());
 }
@@ -125,6 +126,8 @@ TEST_F(WhatIMakePageTest, ASwitchIsSavedOnceAndTheServiceAnswerWins)
     ASSERT_EQ(patches.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(patches.first().body).object(), QJsonObject({ { "isEnabled", true } }));
     EXPECT_EQ(skill(page, "menu_card")->label, "Menu cards (print)");
+    EXPECT_TRUE(waitUntil([&] { return shownTexts(page, "settingsToggleLabel").contains("Menu cards (print)"); }));
+    EXPECT_EQ(switchOf(page, "menu_card"), toggle) << "the switch tapped stays the one shown";
     EXPECT_TRUE(
         waitUntil([&] { return switchOf(page, "menu_card")->isOn() && switchOf(page, "menu_card")->isEnabled(); }));
     EXPECT_TRUE(notices.toasts.isEmpty());

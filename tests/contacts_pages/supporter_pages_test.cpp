@@ -149,19 +149,28 @@ TEST_F(SupporterPagesTest, APastedLinkIsLookedUpBySlugAndEndsOnTheLeadersJoinPag
 {
     auto *entry = static_cast<SupportUrlEntryPage *>(route("/support/enter"));
     ASSERT_TRUE(entry);
-    detachTask(entry->resolve(), entry, "test");
+    auto *next = shown<PrimaryButton>(entry, "formSubmitButton");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->text(), "Continue");
+    QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(entry->error(), "Please paste a support link or slug.");
     EXPECT_TRUE(service->requests().isEmpty()) << "no slug, no request";
-    entry->field()->setText("https://velmorin.app/support/abc");
+    QLineEdit *edit = entry->field()->lineEdit();
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, "https://velmorin.app/support/abc");
     EXPECT_FALSE(entry->error()) << "typing clears the error";
-    detachTask(entry->resolve(), entry, "test");
-    detachTask(entry->resolve(), entry, "test");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(next->text(), "Looking up…");
+    EXPECT_FALSE(next->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return !navigator.pushed.isEmpty(); }));
     const QList<fake::Request> lookups = service->requests(fake::Host::Api, "/supporters/by-slug/abc");
     ASSERT_EQ(lookups.size(), 1) << "one lookup at a time";
     EXPECT_EQ(lookups.first().method, "GET");
     EXPECT_EQ(navigator.pushed, QStringList { "/support-join/card-1" });
     EXPECT_FALSE(entry->isLookingUp());
+    EXPECT_EQ(next->text(), "Continue") << "as it is found on coming back";
+    EXPECT_TRUE(next->isEnabled());
 
     auto *join = route(navigator.pushed.first());
     ASSERT_TRUE(dynamic_cast<SupportJoinPage *>(join));
@@ -311,14 +320,16 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     EXPECT_EQ(navigator.builtPages.first().location, "/my-leaders/edit");
     auto *page = open(static_cast<EditSupportPage *>(navigator.builtPages.first().build()));
     EXPECT_EQ(page->selectedLevel(), "FULL") << "category I";
-    const QPointer<PrimaryButton> unchosen = shown<PrimaryButton>(page, "saveSupport");
-    page->select("SENSITIVE");
-    // The choice redraws the page; the user saves on what it drew.
-    ASSERT_TRUE(waitUntil([&] {
-        PrimaryButton *now = shown<PrimaryButton>(page, "saveSupport");
-        return now && now != unchosen && (!unchosen || !unchosen->isVisibleTo(page));
-    }));
-    shown<PrimaryButton>(page, "saveSupport")->press();
+    auto *sensitive = shown<ElegantCard>(page, "formChoiceOption:level:SENSITIVE");
+    ASSERT_TRUE(sensitive);
+    QTest::mouseClick(sensitive, Qt::LeftButton);
+    EXPECT_EQ(page->selectedLevel(), "SENSITIVE");
+    auto *save = shown<PrimaryButton>(page, "formSubmitButton");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), "Save Changes");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(save->isBusy()) << "a spinner while it saves";
+    EXPECT_FALSE(save->isEnabled());
     ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
     EXPECT_EQ(navigator.popResults.first(), QVariant(true));
     EXPECT_TRUE(notices.titles().contains("Support level updated to Sensitive"));
@@ -336,6 +347,50 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     inModal("dialogConfirm")->press();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Support withdrawn"); }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-9/relationship").first().method, "DELETE");
+}
+
+// The leaders list's category word chooses the first level; a save sends
+// the level shown even untouched, and a refused one leaves the page open
+// with its choice and its button again, the toast saying what failed.
+TEST_F(SupporterPagesTest, TheLevelPageStartsFromTheCategoryAndARefusedSaveStaysOpen)
+{
+    const struct
+    {
+        const char *category;
+        const char *level;
+    } cases[] = { { "I", "FULL" }, { "full", "FULL" }, { "II", "REGULAR" }, { "Regular", "REGULAR" },
+        { "sEnSiTiVe", "SENSITIVE" }, { "", "REGULAR" }, { "III", "REGULAR" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.category);
+        auto *page = open(new EditSupportPage(context, "l-8", "Ada Obi", c.category));
+        EXPECT_EQ(page->selectedLevel(), c.level);
+        delete page;
+    }
+
+    // Pushed over the leaders list, as it is.
+    navigator.stack.append("/my-leaders");
+    auto *untouched = open(new EditSupportPage(context, "l-8", "Ada Obi", "II"));
+    auto *save = shown<PrimaryButton>(untouched, "formSubmitButton");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return navigator.popResults.size() == 1; }));
+    EXPECT_EQ(navigator.popResults.first(), QVariant(true));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-8/relationship").last().body,
+        R"({"supportLevel":"REGULAR"})");
+
+    notices.toasts.clear();
+    service->fault(fake::Host::Api, "PUT", "/supporters/:id/relationship", fake::Fault { 500, "{}" });
+    auto *refused = open(new EditSupportPage(context, "l-9", "Kenji Watanabe", "II"));
+    QTest::mouseClick(shown<ElegantCard>(refused, "formChoiceOption:level:FULL"), Qt::LeftButton);
+    save = shown<PrimaryButton>(refused, "formSubmitButton");
+    QTest::mouseClick(save, Qt::LeftButton);
+    // The shared client may add its own toast about the server.
+    ASSERT_TRUE(
+        waitUntil([&] { return !refused->form()->isSubmitting() && notices.titles().contains("Failed to update"); }));
+    EXPECT_EQ(navigator.popResults.size(), 1) << "the page stays open";
+    EXPECT_EQ(refused->selectedLevel(), "FULL");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(save->isBusy());
 }
 
 TEST_F(SupporterPagesTest, TheLeadersPageLeadsToTheSupportLinkEntry)

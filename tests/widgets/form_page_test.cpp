@@ -15,6 +15,8 @@
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
@@ -25,6 +27,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -331,4 +334,151 @@ TEST_F(FormPageLoadTest, TheNewestLoadWinsWhenTheOlderAnswersOrFailsLast)
         ASSERT_EQ(submitted.size(), 1);
         EXPECT_EQ(submitted.first().value(QStringLiteral("name")), QStringLiteral("Grace"));
     }
+}
+
+namespace {
+
+// A one-field lookup form as a user works it from the keyboard: the banner
+// under the field, Return to submit, typing to clear; and a choice of
+// option cards with a section under the submit.
+class FormPageKeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(800, 700);
+        window.show();
+    }
+
+    FormPage *openLookup()
+    {
+        FormPage::Spec spec;
+        spec.title = QStringLiteral("Find");
+        spec.fields = { FormPageField { .key = QStringLiteral("code"),
+            .autofocus = true,
+            .section = QStringLiteral("Code"),
+            .submitOnEnter = true,
+            .editClearsBanner = true } };
+        spec.bannerUnder = QStringLiteral("code");
+        spec.validate = [](const FormPage::Values &values) -> std::optional<QString> {
+            if (values.value(QStringLiteral("code")).isEmpty())
+                return QStringLiteral("Type a code.");
+            return std::nullopt;
+        };
+        spec.submit = [this](FormPage::Values values) {
+            sent.append(values.value(QStringLiteral("code")));
+            return answers.next();
+        };
+        spec.submitLabel = QStringLiteral("Continue");
+        spec.busyLabel = QStringLiteral("Looking…");
+        spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
+        auto *form = testsupport::showInWindow(window, new FormPage(context, spec));
+        EXPECT_TRUE(testsupport::waitUntil([form] { return form->field(QStringLiteral("code")) != nullptr; }));
+        return form;
+    }
+
+    PageContext context = testPageContext();
+    QWidget window;
+    QStringList sent;
+    testsupport::HeldReads<FormOutcome> answers;
+};
+
+} // namespace
+
+// Return submits from the field, once while a submit runs; the banner
+// stands under the field in its card and goes at the first keystroke.
+TEST_F(FormPageKeysTest, ReturnSubmitsOnceAndTypingClearsTheBannerUnderTheField)
+{
+    FormPage *form = openLookup();
+    ElegantTextField *field = form->field(QStringLiteral("code"));
+    ASSERT_NE(field, nullptr);
+    QLineEdit *edit = field->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty()) << "refused before anything is sent";
+    EXPECT_EQ(form->banner(), QStringLiteral("Type a code."));
+    auto *banner = form->findChild<ElegantLabel *>(QStringLiteral("formBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    auto *card = form->findChild<QWidget *>(QStringLiteral("formSection:code"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isAncestorOf(banner)) << "in the field's card";
+    EXPECT_GT(banner->mapTo(card, QPoint()).y(), field->mapTo(card, QPoint()).y()) << "under the field";
+
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    EXPECT_FALSE(form->banner()) << "the first keystroke takes it away";
+    EXPECT_FALSE(banner->isVisible());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList { QStringLiteral("a") }) << "one submit at a time";
+    auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Looking…"));
+    EXPECT_FALSE(button->isEnabled());
+
+    answers.answer(1, FormOutcome { .banner = QStringLiteral("No such code.") });
+    ASSERT_TRUE(testsupport::waitUntil([form] { return !form->isSubmitting(); }));
+    EXPECT_EQ(form->banner(), QStringLiteral("No such code."));
+    EXPECT_EQ(button->text(), QStringLiteral("Continue"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(form->banner());
+}
+
+// Option cards: a click chooses in place (the card clicked stays the one
+// shown, the ring moves), and what stands under the submit comes after it.
+TEST_F(FormPageKeysTest, OptionCardsChooseInPlaceAndTheSectionUnderTheSubmitFollowsIt)
+{
+    FormPageChoice size { .key = QStringLiteral("size"),
+        .label = QStringLiteral("SIZE"),
+        .options
+        = { { QStringLiteral("S"), QStringLiteral("Small") }, { QStringLiteral("L"), QStringLiteral("Large") } },
+        // A closure beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        .read = [](const QJsonObject &record) { return record.value(QStringLiteral("size")).toString(); } };
+    size.rows = true;
+    size.descriptions = { QStringLiteral("For one."), QStringLiteral("For a table.") };
+    FormPage::Spec spec;
+    spec.title = QStringLiteral("Order");
+    spec.initial = QJsonObject { { QStringLiteral("size"), QStringLiteral("S") } };
+    spec.choices = { size };
+    spec.submit = [](FormPage::Values) -> QCoro::Task<FormOutcome> { co_return FormOutcome { .saved = true }; };
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
+    // A closure beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.belowSubmit = [](const QJsonObject &) {
+        auto *below = new QWidget;
+        below->setObjectName(QStringLiteral("underSubmit"));
+        below->setMinimumHeight(20);
+        return below;
+    };
+    FormPage *form = testsupport::showInWindow(window, new FormPage(context, spec));
+    ASSERT_TRUE(testsupport::waitUntil([form] { return form->findChild<QWidget *>("underSubmit") != nullptr; }));
+    auto *small = form->findChild<ElegantCard *>(QStringLiteral("formChoiceOption:size:S"));
+    auto *large = form->findChild<ElegantCard *>(QStringLiteral("formChoiceOption:size:L"));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const auto ring = [](QWidget *card) {
+        for (ElegantLabel *label : card->findChildren<ElegantLabel *>())
+            if (label->text() == QStringLiteral("◉") || label->text() == QStringLiteral("○"))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(ring(small), QStringLiteral("◉"));
+    EXPECT_EQ(ring(large), QStringLiteral("○"));
+
+    const QPointer<ElegantCard> clicked(large);
+    QTest::mouseClick(large, Qt::LeftButton);
+    EXPECT_EQ(form->values().value(QStringLiteral("size")), QStringLiteral("L"));
+    ASSERT_TRUE(clicked) << "chosen in place, not built again under the pointer";
+    EXPECT_EQ(ring(large), QStringLiteral("◉"));
+    EXPECT_EQ(ring(small), QStringLiteral("○"));
+    EXPECT_FALSE(form->canLeave());
+
+    auto *button = form->findChild<PrimaryButton *>(QStringLiteral("formSubmitButton"));
+    auto *below = form->findChild<QWidget *>(QStringLiteral("underSubmit"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(below, nullptr);
+    EXPECT_GT(below->mapTo(form, QPoint()).y(), button->mapTo(form, QPoint()).y());
 }

@@ -131,3 +131,57 @@ TEST_F(SettingsRowsTest, ARowThatReportsItsFlipsLeavesTheSavingToItsPage)
     EXPECT_EQ(heard, (QList<bool> { true, false, false }));
     EXPECT_TRUE(notices.titles().isEmpty());
 }
+
+// A locked row takes no flip; a lock set while a save runs holds once the
+// save is in, and one lifted meanwhile lets the switch go again. New words for
+// the row are shown in place.
+TEST_F(SettingsRowsTest, ALockedRowTakesNoFlipAndALockSetWhileSavingHolds)
+{
+    QList<bool> asked;
+    HeldReads<std::optional<QString>> saves;
+    SettingsToggle toggle;
+    toggle.key = QStringLiteral("drafts");
+    toggle.label = QStringLiteral("Drafts");
+    toggle.line = QStringLiteral("Written for you.");
+    toggle.locked = true;
+    toggle.save = [&saves, &asked](bool on) {
+        asked.append(on);
+        return saves.next();
+    };
+    SettingsToggleRow *locked = open(toggle);
+    click(locked->toggle());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(locked->isOn());
+    EXPECT_FALSE(locked->toggle()->isEnabled());
+    delete locked;
+
+    const struct
+    {
+        const char *name;
+        bool lockWhileSaving;
+    } cases[] = { { "locked while saving", true }, { "unlocked while saving", false } };
+    int answered = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        toggle.locked = false;
+        SettingsToggleRow *row = open(toggle);
+        click(row->toggle());
+        ASSERT_TRUE(row->isSaving());
+        row->setLocked(true);
+        if (!c.lockWhileSaving)
+            row->setLocked(false);
+        EXPECT_FALSE(row->toggle()->isEnabled()) << "held still while it saves";
+        saves.answer(++answered, std::nullopt);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return saves.returned() == answered && !row->isSaving(); }));
+        EXPECT_EQ(row->toggle()->isEnabled(), !c.lockWhileSaving);
+        EXPECT_TRUE(row->isOn());
+        delete row;
+    }
+
+    SettingsToggleRow *row = open(toggle);
+    ASSERT_TRUE(row->hasLine());
+    row->setTexts(QStringLiteral("Drafts and memos"), QStringLiteral("Written and sent."));
+    EXPECT_EQ(row->findChild<ElegantLabel *>(QStringLiteral("settingsToggleLabel"))->text(), "Drafts and memos");
+    EXPECT_EQ(row->findChild<ElegantLabel *>(QStringLiteral("settingsToggleLine"))->text(), "Written and sent.");
+    EXPECT_EQ(row->toggle()->accessibleName(), QStringLiteral("Drafts and memos"));
+}

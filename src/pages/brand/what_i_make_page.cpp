@@ -12,6 +12,7 @@
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/string_extension.h"
+#include "widgets/page/settings_rows.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -22,10 +23,10 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("Could not save. Please try again.");
 
-QByteArray skillPrint(const SkillCatalogItem &skill, bool pending, bool manage)
+QByteArray skillPrint(const SkillCatalogItem &skill, bool locked)
 {
     return (skill.key + u'\n' + skill.label + u'\n' + skill.description + u'\n' + skill.category).toUtf8()
-        + (skill.isEnabled ? "|on" : "|off") + (pending ? "|pending" : "") + (manage ? "|manage" : "");
+        + (skill.isEnabled ? "|on" : "|off") + (locked ? "|locked" : "");
 }
 
 QCoro::Task<PaginatedResponse<SkillCatalogItem>> wholeCatalogue(
@@ -121,47 +122,58 @@ QList<KeyedColumn::Entry> WhatIMakePage::rowEntries() const
             },
             {} });
         for (const SkillCatalogItem &skill : skills) {
-            entries.append({ QStringLiteral("skill:") + skill.key, skillPrint(skill, isPending(skill.key), manage),
-                [this, skill](QWidget *) { return skillCard(skill); }, {} });
+            // Held still without the right to change it, and while a change
+            // of it is on its way.
+            const bool locked = !manage || isPending(skill.key);
+            entries.append({ QStringLiteral("skill:") + skill.key, skillPrint(skill, locked),
+                [this, skill, locked](QWidget *) { return skillCard(skill, locked); },
+                [skill, locked](QWidget *shown) { return showSkill(shown, skill, locked); } });
         }
     }
     return entries;
 }
 
-QWidget *WhatIMakePage::skillCard(const SkillCatalogItem &skill) const
+QWidget *WhatIMakePage::skillCard(const SkillCatalogItem &skill, bool locked) const
 {
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("skillCard:") + skill.key);
     card->setPadding({ 16, 16, 16, 16 });
     card->setElevation(ElegantElevation::Standard);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    ElegantLabel *label = kit::text(
-        TextRole::BodyLarge, skill.label, [] { return AppTheme::txtPrimary(); }, 600);
-    label->setObjectName(QStringLiteral("skillLabel"));
-    row->addWidget(label, 1);
+    SettingsToggle toggle;
+    toggle.key = skill.key;
+    toggle.label = skill.label;
+    toggle.line = skill.description;
+    toggle.on = skill.isEnabled;
+    toggle.labelWeight = 600;
+    toggle.labelRole = TextRole::BodyLarge;
+    toggle.lineRole = TextRole::BodyMedium;
+    toggle.locked = locked;
     QPointer<WhatIMakePage> self(const_cast<WhatIMakePage *>(this));
-    auto *toggle = new ElegantSwitch(skill.isEnabled, [self, key = skill.key](bool) {
-        if (!self)
-            return;
-        for (const SkillCatalogItem &shown : self->items())
-            if (shown.key == key) {
-                detachTask(self->toggle(shown), self, "switching a skill");
-                return;
-            }
-    });
-    toggle->setObjectName(QStringLiteral("skillSwitch:") + skill.key);
-    toggle->setEnabled(canManage() && !isPending(skill.key));
-    row->addWidget(toggle, 0, Qt::AlignTop);
-    card->contentLayout()->addLayout(row);
-    if (!skill.description.isEmpty()) {
-        card->contentLayout()->addSpacing(4);
-        ElegantLabel *description
-            = kit::text(TextRole::BodyMedium, skill.description, [] { return AppTheme::txtSecondary(); });
-        description->setObjectName(QStringLiteral("skillDescription"));
-        card->contentLayout()->addWidget(description);
-    }
+    toggle.save = [self, key = skill.key](bool) { return toggleShown(self, key); };
+    card->contentLayout()->addWidget(new SettingsToggleRow(m_context, std::move(toggle)));
     return card;
+}
+
+bool WhatIMakePage::showSkill(QWidget *card, const SkillCatalogItem &skill, bool locked)
+{
+    auto *row = card->findChild<SettingsToggleRow *>();
+    // A description that comes or goes changes the card's shape.
+    if (!row || row->hasLine() == skill.description.isEmpty())
+        return false;
+    row->setTexts(skill.label, skill.description);
+    row->setOn(skill.isEnabled);
+    row->setLocked(locked);
+    return true;
+}
+
+QCoro::Task<std::optional<QString>> WhatIMakePage::toggleShown(QPointer<WhatIMakePage> page, QString key)
+{
+    if (!page)
+        co_return std::nullopt;
+    for (const SkillCatalogItem &shown : page->items())
+        if (shown.key == key)
+            co_return co_await page->toggle(shown);
+    co_return std::nullopt;
 }
 
 void WhatIMakePage::replaceByKey(const SkillCatalogItem &skill)
@@ -174,10 +186,10 @@ void WhatIMakePage::replaceByKey(const SkillCatalogItem &skill)
         }
 }
 
-QCoro::Task<void> WhatIMakePage::toggle(SkillCatalogItem skill)
+QCoro::Task<std::optional<QString>> WhatIMakePage::toggle(SkillCatalogItem skill)
 {
     if (m_pending.contains(skill.key))
-        co_return;
+        co_return std::nullopt;
     const SkillCatalogItem before = skill;
     const bool enabled = !skill.isEnabled;
     m_pending.insert(skill.key);
@@ -192,14 +204,13 @@ QCoro::Task<void> WhatIMakePage::toggle(SkillCatalogItem skill)
         saved.reset();
     }
     if (!self)
-        co_return;
-    if (saved) {
-        self->replaceByKey(*saved);
-    } else {
-        // Back exactly as it was before the tap.
-        self->replaceByKey(before);
-        self->m_context.toast(ToastVariant::Error, kSaveFailed);
-    }
+        co_return std::nullopt;
+    // The service's answer wins; a refusal puts back exactly what was there
+    // before the tap, and the switch's row says why.
+    self->replaceByKey(saved ? *saved : before);
     self->m_pending.remove(before.key);
     self->frame()->refresh();
+    if (saved)
+        co_return std::nullopt;
+    co_return kSaveFailed;
 }

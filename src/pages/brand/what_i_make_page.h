@@ -4,6 +4,7 @@
 #include "pages/brand/brand_pages_setup.h"
 #include "widgets/page/list_page.h"
 
+#include <QPointer>
 #include <QSet>
 #include <memory>
 
@@ -29,7 +30,9 @@ public:
     static QList<QPair<QString, QList<SkillCatalogItem>>> grouped(const QList<SkillCatalogItem> &skills);
 
     bool isPending(const QString &key) const { return m_pending.contains(key); }
-    QCoro::Task<void> toggle(SkillCatalogItem skill);
+    // Saves the opposite of the skill's place; nothing once it is in (or
+    // while another change of it is on its way), else the failure's words.
+    QCoro::Task<std::optional<QString>> toggle(SkillCatalogItem skill);
 
 protected:
     QList<KeyedColumn::Entry> rowEntries() const override;
@@ -38,7 +41,12 @@ private:
     static Spec spec();
     static Rows rows(std::shared_ptr<SkillRepository> repository);
     bool canManage() const;
-    QWidget *skillCard(const SkillCatalogItem &skill) const;
+    QWidget *skillCard(const SkillCatalogItem &skill, bool locked) const;
+    // Puts a skill's new words and place into its shown card; false when
+    // the card must be built again.
+    static bool showSkill(QWidget *card, const SkillCatalogItem &skill, bool locked);
+    // The save of a skill's switch: the skill with that key as shown now.
+    static QCoro::Task<std::optional<QString>> toggleShown(QPointer<WhatIMakePage> page, QString key);
     // Puts the skill in place of the shown one with its key.
     void replaceByKey(const SkillCatalogItem &skill);
 

@@ -26,6 +26,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/page/form_page.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
@@ -173,26 +174,51 @@ EditSupportPage::EditSupportPage(
     , m_context(context)
     , m_leaderId(std::move(leaderId))
     , m_leaderName(std::move(leaderName))
-    , m_level(supporterrules::levelForCategory(category))
 {
     setObjectName(QStringLiteral("editSupportPage"));
-    PageFrameSpec frame;
-    frame.title = QStringLiteral("Edit Support");
-    frame.onBack = pagehost::backPops(m_context, QStringLiteral("/my-leaders"));
-    frame.content = [this]() -> QList<KeyedColumn::Entry> {
-        return { entry(QStringLiteral("edit"),
-            m_level.toUtf8() + (m_saving ? "|saving" : "") + (m_withdrawing ? "|withdrawing" : ""),
-            [this] { return body(); }) };
-    };
-    m_frame = pagehost::fillWithFrame(this, frame, nullptr);
+    const QString level = QStringLiteral("level");
+    QList<QPair<QString, QString>> options;
+    for (const char *wire : { "SENSITIVE", "REGULAR", "FULL" })
+        options.append({ QLatin1String(wire), supporterrules::levelTitle(QLatin1String(wire)) });
+    FormPage::Spec spec;
+    spec.title = QStringLiteral("Edit Support");
+    spec.initial = QJsonObject { { level, supporterrules::levelForCategory(category) } };
+    spec.extra = [this](const QJsonObject &) { return header(); };
+    spec.choices = { FormPageChoice {
+        .key = level,
+        .label = QStringLiteral("SUPPORT LEVEL"),
+        .options = options,
+        // A closure beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        .read = [level](const QJsonObject &record) { return record.value(level).toString(); },
+        .rows = true,
+        .descriptions = {
+            QStringLiteral("Selective engagement on specific campaigns. Support only items that personally resonate "
+                           "with you."),
+            QStringLiteral("Standard supporter access. Get notified about campaigns and contribute when you can."),
+            QStringLiteral("Full access and daily engagement. Active participation in all leader activities."),
+        },
+    } };
+    spec.submit = [this, level](FormPage::Values values) { return saveLevel(values.value(level)); };
+    spec.submitLabel = QStringLiteral("Save Changes");
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
+    spec.belowSubmit = [this](const QJsonObject &) { return withdrawSection(); };
+    // A level is sent only by its button; leaving keeps what is stored.
+    spec.askBeforeLeaving = false;
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/my-leaders"));
+    m_form = new FormPage(context, std::move(spec));
+    pagehost::fill(this, m_form);
 }
 
-QWidget *EditSupportPage::body()
+QString EditSupportPage::selectedLevel() const
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setSpacing(12);
+    return m_form->values().value(QStringLiteral("level"));
+}
+
+QWidget *EditSupportPage::header() const
+{
     auto *header = new ElegantCard;
+    header->setObjectName(QStringLiteral("editSupportHeader"));
     auto *top = new QHBoxLayout;
     top->addWidget(contactrows::initialsBadge(letter(m_leaderName), 48));
     auto *names = new QVBoxLayout;
@@ -200,40 +226,16 @@ QWidget *EditSupportPage::body()
     names->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Adjust your support settings"), secondary));
     top->addLayout(names, 1);
     header->contentLayout()->addLayout(top);
-    column->addWidget(header);
-    column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("SUPPORT LEVEL"), secondary, 600));
-    const std::array<std::pair<const char *, const char *>, 3> options { {
-        { "SENSITIVE",
-            "Selective engagement on specific campaigns. Support only items that personally resonate with you." },
-        { "REGULAR", "Standard supporter access. Get notified about campaigns and contribute when you can." },
-        { "FULL", "Full access and daily engagement. Active participation in all leader activities." },
-    } };
-    for (const auto &[wire, description] : options) {
-        const QString level = QLatin1String(wire);
-        auto *option = new ElegantCard;
-        option->setObjectName(QStringLiteral("level:") + level);
-        option->setElevation(ElegantElevation::Flat);
-        if (level == m_level)
-            option->setAccent(brand());
-        auto *row = new QHBoxLayout;
-        row->addWidget(kit::text(TextRole::BodyLarge, level == m_level ? QStringLiteral("◉") : QStringLiteral("○"),
-            level == m_level ? std::function<QColor()>(brand) : std::function<QColor()>(secondary)));
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(kit::text(TextRole::BodyLarge, supporterrules::levelTitle(level), {}, 600));
-        auto *line = kit::text(TextRole::BodySmall, QLatin1String(description), secondary);
-        line->setWordWrap(true);
-        texts->addWidget(line);
-        row->addLayout(texts, 1);
-        option->contentLayout()->addLayout(row);
-        option->setOnTap([this, level] { select(level); });
-        column->addWidget(option);
-    }
-    auto *save = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"),
-        [this] { detachTask(this->save(), this, "saving a support level"); });
-    save->setObjectName(QStringLiteral("saveSupport"));
-    save->setEnabled(!m_saving);
-    save->setWidth(PrimaryButton::fullWidth);
-    column->addWidget(save);
+    return header;
+}
+
+QWidget *EditSupportPage::withdrawSection()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("withdrawSection"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(12);
     column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("WITHDRAW"), secondary, 600));
     auto *withdraw = new ElegantCard;
     withdraw->contentLayout()->addWidget(
@@ -245,53 +247,54 @@ QWidget *EditSupportPage::body()
         secondary);
     warning->setWordWrap(true);
     withdraw->contentLayout()->addWidget(warning);
-    auto *end
-        = new TextActionButton(m_withdrawing ? QStringLiteral("Withdrawing…") : QStringLiteral("Withdraw Your Support"),
-            [this] { detachTask(confirmWithdraw(), this, "withdrawing support"); });
-    end->setObjectName(QStringLiteral("withdrawSupport"));
-    end->setTextStyleColor([] { return QColor::fromRgba(0xFFE53E3E); });
-    end->setEnabled(!m_withdrawing);
-    withdraw->contentLayout()->addWidget(end);
+    m_withdrawButton = new TextActionButton(QStringLiteral("Withdraw Your Support"),
+        [this] { detachTask(confirmWithdraw(), this, "withdrawing support"); });
+    m_withdrawButton->setObjectName(QStringLiteral("withdrawSupport"));
+    m_withdrawButton->setTextStyleColor([] { return QColor::fromRgba(0xFFE53E3E); });
+    withdraw->contentLayout()->addWidget(m_withdrawButton);
     column->addWidget(withdraw);
+    showWithdrawing(m_withdrawing);
     return box;
 }
 
-void EditSupportPage::select(const QString &level)
+void EditSupportPage::showWithdrawing(bool withdrawing)
 {
-    m_level = level;
-    // After the tap that asked has let go of the option it landed on.
-    QMetaObject::invokeMethod(m_frame, &PageFrame::refresh, Qt::QueuedConnection);
+    m_withdrawing = withdrawing;
+    if (!m_withdrawButton)
+        return;
+    m_withdrawButton->setText(withdrawing ? QStringLiteral("Withdrawing…") : QStringLiteral("Withdraw Your Support"));
+    m_withdrawButton->setEnabled(!withdrawing);
 }
 
 QCoro::Task<void> EditSupportPage::save()
 {
-    if (m_saving)
-        co_return;
-    m_saving = true;
-    m_frame->refresh();
+    QPointer<FormPage> form(m_form);
+    co_await form->submit();
+}
+
+QCoro::Task<FormOutcome> EditSupportPage::saveLevel(QString level)
+{
     QPointer<EditSupportPage> self(this);
-    const QString level = m_level;
-    bool saved = false;
+    std::optional<QString> failure;
     try {
         SupporterRepository repository(m_context.http);
         const QJsonObject fields { { QStringLiteral("supportLevel"), level } };
         co_await repository.updateSupporterRelationship(m_leaderId, fields);
-        saved = true;
     } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"),
-                friendlyErrorMessage(std::current_exception()));
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!self)
-        co_return;
-    m_saving = false;
-    m_frame->refresh();
-    if (!saved)
-        co_return;
+        co_return FormOutcome {};
+    // The toast says what failed; the page stays as it was.
+    if (failure) {
+        m_context.toast(ToastVariant::Error, QStringLiteral("Failed to update"), *failure);
+        co_return FormOutcome {};
+    }
     m_context.toast(
         ToastVariant::Success, QStringLiteral("Support level updated to ") + supporterrules::levelTitle(level));
     if (m_context.navigator)
         m_context.navigator->popWith(true);
+    co_return FormOutcome { .saved = true };
 }
 
 QCoro::Task<void> EditSupportPage::confirmWithdraw()
@@ -307,8 +310,7 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
     if (!self || !agreed || m_withdrawing)
         co_return;
-    m_withdrawing = true;
-    m_frame->refresh();
+    showWithdrawing(true);
     bool withdrawn = false;
     try {
         SupporterRepository repository(m_context.http);
@@ -321,8 +323,7 @@ QCoro::Task<void> EditSupportPage::confirmWithdraw()
     }
     if (!self)
         co_return;
-    m_withdrawing = false;
-    m_frame->refresh();
+    showWithdrawing(false);
     if (!withdrawn)
         co_return;
     m_context.toast(ToastVariant::Info, QStringLiteral("Support withdrawn"));

@@ -26,6 +26,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/page/form_page.h"
 #include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
@@ -47,77 +48,66 @@ SupportUrlEntryPage::SupportUrlEntryPage(const PageContext &context, QWidget *pa
     , m_context(context)
 {
     setObjectName(QStringLiteral("supportUrlEntryPage"));
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setSpacing(12);
-    column->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("Paste the link they sent you."), {}, 700));
-    auto *lead = kit::text(TextRole::BodyMedium,
-        QStringLiteral("The person you want to support shared a link with you. Paste it here and we will take you "
-                       "to their page."),
-        secondary);
-    lead->setWordWrap(true);
-    column->addWidget(lead);
-    auto *card = new ElegantCard;
-    card->contentLayout()->addWidget(kit::text(TextRole::LabelMedium, QStringLiteral("Support link"), secondary));
-    ElegantTextFieldOptions options;
-    options.hint = QStringLiteral("velmorin.app/support/…");
-    options.autofocus = true;
-    options.inputHints = Qt::ImhUrlCharactersOnly;
-    options.onChanged = [this](const QString &) {
-        if (m_error)
-            showError(std::nullopt);
+    FormPage::Spec spec;
+    spec.title = QStringLiteral("Support someone");
+    spec.heading = QStringLiteral("Paste the link they sent you.");
+    spec.headingSubtitle = QStringLiteral(
+        "The person you want to support shared a link with you. Paste it here and we will take you to their page.");
+    spec.fields = { FormPageField {
+        .key = QStringLiteral("link"),
+        .hint = QStringLiteral("velmorin.app/support/…"),
+        .autofocus = true,
+        .section = QStringLiteral("Support link"),
+        .inputHints = Qt::ImhUrlCharactersOnly,
+        .submitOnEnter = true,
+        .editClearsBanner = true,
+    } };
+    spec.bannerUnder = QStringLiteral("link");
+    spec.validate = [](const FormPage::Values &values) -> std::optional<QString> {
+        const std::optional<QString> slug = supporterrules::extractSlug(values.value(QStringLiteral("link")));
+        if (!slug || slug->isEmpty())
+            return QStringLiteral("Please paste a support link or slug.");
+        return std::nullopt;
     };
-    options.onSubmitted = [this](const QString &) { detachTask(resolve(), this, "looking up a support link"); };
-    m_field = new ElegantTextField(options);
-    m_field->setObjectName(QStringLiteral("supportLinkField"));
-    card->contentLayout()->addWidget(m_field);
-    m_errorLabel = kit::text(TextRole::BodySmall, {}, [] { return QColor::fromRgba(0xFFE53E3E); });
-    m_errorLabel->setObjectName(QStringLiteral("supportLinkError"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->hide();
-    card->contentLayout()->addWidget(m_errorLabel);
-    column->addWidget(card);
-    m_continue = new PrimaryButton(
-        QStringLiteral("Continue"), [this] { detachTask(resolve(), this, "looking up a support link"); });
-    m_continue->setObjectName(QStringLiteral("supportLinkContinue"));
-    m_continue->setHeight(44);
-    m_continue->setBorderRadius(8);
-    m_continue->setWidth(PrimaryButton::fullWidth);
-    column->addWidget(m_continue);
-    column->addStretch(1);
-
-    PageFrameSpec frame;
-    frame.title = QStringLiteral("Support someone");
-    frame.maxWidth = 520;
-    frame.onBack = pagehost::backPops(m_context, QStringLiteral("/"));
-    frame.content = [body]() -> QList<KeyedColumn::Entry> {
-        return { entry(QStringLiteral("entry"), {}, [body] { return body; }) };
-    };
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageFrame(frame, nullptr));
+    spec.submit = [this](FormPage::Values values) { return lookUp(std::move(values)); };
+    spec.submitLabel = QStringLiteral("Continue");
+    spec.busyLabel = QStringLiteral("Looking up…");
+    spec.submitPlacement = FormPage::Spec::SubmitPlacement::BelowFields;
+    spec.maxWidth = 520;
+    // A link is no draft worth asking about on the way out.
+    spec.askBeforeLeaving = false;
+    spec.onBack = pagehost::backPops(m_context, QStringLiteral("/"));
+    m_form = new FormPage(context, std::move(spec));
+    pagehost::fill(this, m_form);
 }
 
-void SupportUrlEntryPage::showError(std::optional<QString> error)
+ElegantTextField *SupportUrlEntryPage::field() const
 {
-    m_error = std::move(error);
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_errorLabel->setVisible(m_error.has_value());
+    return m_form->field(QStringLiteral("link"));
+}
+
+std::optional<QString> SupportUrlEntryPage::error() const
+{
+    return m_form->banner();
+}
+
+bool SupportUrlEntryPage::isLookingUp() const
+{
+    return m_form->isSubmitting();
 }
 
 QCoro::Task<void> SupportUrlEntryPage::resolve()
 {
-    if (m_lookingUp)
-        co_return;
-    const std::optional<QString> slug = supporterrules::extractSlug(m_field->text());
-    if (!slug || slug->isEmpty()) {
-        showError(QStringLiteral("Please paste a support link or slug."));
-        co_return;
-    }
-    m_lookingUp = true;
-    showError(std::nullopt);
-    m_continue->setText(QStringLiteral("Looking up…"));
-    m_continue->setEnabled(false);
+    QPointer<FormPage> form(m_form);
+    co_await form->submit();
+}
+
+QCoro::Task<FormOutcome> SupportUrlEntryPage::lookUp(FormPage::Values values)
+{
+    const std::optional<QString> slug = supporterrules::extractSlug(values.value(QStringLiteral("link")));
+    const QString wrongLink = QStringLiteral("That link doesn't look right. Double-check it and try again.");
+    if (!slug || slug->isEmpty())
+        co_return FormOutcome { .banner = QStringLiteral("Please paste a support link or slug.") };
     QPointer<SupportUrlEntryPage> self(this);
     std::optional<VelmorinCard> card;
     std::optional<QString> failure;
@@ -128,27 +118,19 @@ QCoro::Task<void> SupportUrlEntryPage::resolve()
         failure = exceptionText(std::current_exception());
     }
     if (!self)
-        co_return;
-    m_lookingUp = false;
-    m_continue->setText(QStringLiteral("Continue"));
-    m_continue->setEnabled(true);
+        co_return FormOutcome {};
     if (failure) {
-        showError(failure->contains(QLatin1String("404"))
+        co_return FormOutcome { .banner = failure->contains(QLatin1String("404"))
                 ? QStringLiteral("We couldn't find that support link. Make sure you copied it in full.")
-                : QStringLiteral("Something went wrong. Please try again."));
-        co_return;
+                : QStringLiteral("Something went wrong. Please try again.") };
     }
-    if (!card) {
-        showError(QStringLiteral("That link doesn't look right. Double-check it and try again."));
-        co_return;
-    }
-    const std::optional<QString> location = pathsegment::location(QStringLiteral("/support-join"), card->id);
-    if (!location) {
-        showError(QStringLiteral("That link doesn't look right. Double-check it and try again."));
-        co_return;
-    }
+    const std::optional<QString> location
+        = card ? pathsegment::location(QStringLiteral("/support-join"), card->id) : std::nullopt;
+    if (!location)
+        co_return FormOutcome { .banner = wrongLink };
     if (m_context.navigator)
         m_context.navigator->push(*location);
+    co_return FormOutcome { .saved = true };
 }
 
 // ---------------------------------------------------------------- join

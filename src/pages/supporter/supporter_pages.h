@@ -2,6 +2,7 @@
 
 #include "models/contacts/supporter.h"
 #include "widgets/page/detail_page.h"
+#include "widgets/page/form_page.h"
 #include "widgets/page/list_page.h"
 
 #include <QJsonObject>
@@ -15,6 +16,7 @@ class ElegantLabel;
 class ElegantTextField;
 class PageFrame;
 class PrimaryButton;
+class TextActionButton;
 
 // "/support/enter": a pasted support link (or its bare slug) looked up by
 // slug; the leader's join page opens on top once the card is found.
@@ -25,21 +27,18 @@ class SupportUrlEntryPage : public QWidget
 public:
     explicit SupportUrlEntryPage(const PageContext &context, QWidget *parent = nullptr);
 
-    ElegantTextField *field() const { return m_field; }
-    std::optional<QString> error() const { return m_error; }
-    bool isLookingUp() const { return m_lookingUp; }
+    ElegantTextField *field() const;
+    std::optional<QString> error() const;
+    bool isLookingUp() const;
+    FormPage *form() const { return m_form; }
     // One lookup at a time.
     QCoro::Task<void> resolve();
 
 private:
-    void showError(std::optional<QString> error);
+    QCoro::Task<FormOutcome> lookUp(FormPage::Values values);
 
     const PageContext &m_context;
-    ElegantTextField *m_field = nullptr;
-    ElegantLabel *m_errorLabel = nullptr;
-    PrimaryButton *m_continue = nullptr;
-    std::optional<QString> m_error;
-    bool m_lookingUp = false;
+    FormPage *m_form = nullptr;
 };
 
 // "/support-join/<cardId>" (and "/support/join/<cardId>"): the leader of a
@@ -104,21 +103,24 @@ public:
     EditSupportPage(
         const PageContext &context, QString leaderId, QString leaderName, QString category, QWidget *parent = nullptr);
 
-    QString selectedLevel() const { return m_level; }
-    void select(const QString &level);
+    QString selectedLevel() const;
+    FormPage *form() const { return m_form; }
+    // Sends the chosen level, chosen again or not; one at a time.
     QCoro::Task<void> save();
     QCoro::Task<void> confirmWithdraw();
 
 private:
-    QWidget *body();
+    QWidget *header() const;
+    QWidget *withdrawSection();
+    QCoro::Task<FormOutcome> saveLevel(QString level);
+    void showWithdrawing(bool withdrawing);
 
     const PageContext &m_context;
     QString m_leaderId;
     QString m_leaderName;
-    QString m_level;
-    bool m_saving = false;
     bool m_withdrawing = false;
-    PageFrame *m_frame = nullptr;
+    FormPage *m_form = nullptr;
+    QPointer<TextActionButton> m_withdrawButton;
 };
 
 // Asks before a new card is made: it ends every link and QR code of the

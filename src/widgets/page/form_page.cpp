@@ -97,14 +97,18 @@ QWidget *FormPage::buildForm()
     m_bannerLabel = kit::text(TextRole::BodyMedium, {}, [] { return QColor::fromRgba(0xFFE53E3E); });
     m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
     m_bannerLabel->setWordWrap(true);
-    column->addWidget(m_bannerLabel);
+    if (m_spec.bannerUnder.isEmpty())
+        column->addWidget(m_bannerLabel);
     if (!m_spec.heading.isEmpty()) {
         auto *heading = kit::text(TextRole::BodyLarge, m_spec.heading, {}, 700);
         heading->setObjectName(QStringLiteral("formHeading"));
         column->addWidget(heading);
-        if (!m_spec.headingSubtitle.isEmpty())
-            column->addWidget(
-                kit::text(TextRole::BodySmall, m_spec.headingSubtitle, [] { return AppTheme::txtSecondary(); }));
+        if (!m_spec.headingSubtitle.isEmpty()) {
+            auto *subtitle
+                = kit::text(TextRole::BodySmall, m_spec.headingSubtitle, [] { return AppTheme::txtSecondary(); });
+            subtitle->setWordWrap(true);
+            column->addWidget(subtitle);
+        }
     }
     // Fields stand in the form's column until one starts a card.
     QVBoxLayout *target = column;
@@ -130,6 +134,14 @@ QWidget *FormPage::buildForm()
         options.showCounter = field.counter;
         if (!field.helper.isEmpty())
             options.helperText = field.helper;
+        options.inputHints = field.inputHints;
+        if (field.submitOnEnter)
+            options.onSubmitted = [this](const QString &) { m_submitAction->trigger(); };
+        if (field.editClearsBanner)
+            options.onChanged = [this](const QString &) {
+                if (m_submitState.error())
+                    m_submitState.setError(std::nullopt);
+            };
         if (field.readOnly) {
             options.enabled = false;
             options.readOnly = true;
@@ -172,6 +184,8 @@ QWidget *FormPage::buildForm()
             input->setVisible(on);
         }
         target->addWidget(input);
+        if (m_spec.bannerUnder == field.key)
+            target->addWidget(m_bannerLabel);
         if (field.below)
             target->addWidget(field.below());
         for (const FormPageChoice &choice : m_spec.choices) {
@@ -203,6 +217,8 @@ QWidget *FormPage::buildForm()
             column->addWidget(m_submitButton);
         }
     }
+    if (m_spec.belowSubmit && m_loaded)
+        column->addWidget(m_spec.belowSubmit(*m_loaded));
     redraw();
     return form;
 }
@@ -267,6 +283,8 @@ void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
                 { .menuWidth = std::max(240, shown->width()) });
         });
         control = box;
+    } else if (choice.rows) {
+        control = choiceRows(choice, chosen, helper);
     } else {
         QStringList labels;
         for (const auto &option : options)
@@ -298,6 +316,63 @@ void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
         reason->setObjectName(QStringLiteral("formChoiceLocked:") + key);
         column->addWidget(reason);
     }
+}
+
+QWidget *FormPage::choiceRows(const FormPageChoice &choice, int chosen, QPointer<ElegantLabel> helper)
+{
+    auto *box = new QWidget;
+    auto *list = new QVBoxLayout(box);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(8);
+    // The chosen option's place, shared by the rows' colours; a tap redraws
+    // the rows in place (the tapped card stays the one under the pointer).
+    auto current = std::make_shared<int>(chosen);
+    auto cards = std::make_shared<QList<QPointer<ElegantCard>>>();
+    auto rings = std::make_shared<QList<QPointer<ElegantLabel>>>();
+    const auto paint = [current, cards, rings] {
+        for (qsizetype i = 0; i < cards->size(); ++i) {
+            const bool on = i == *current;
+            if (ElegantCard *card = cards->at(i))
+                card->setAccent(on ? std::optional<QColor>(AppTheme::primary()) : std::nullopt);
+            if (ElegantLabel *ring = rings->at(i))
+                ring->setText(on ? QStringLiteral("◉") : QStringLiteral("○"));
+        }
+    };
+    const QString key = choice.key;
+    const QList<QPair<QString, QString>> options = choice.options;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        auto *card = new ElegantCard;
+        card->setObjectName(QStringLiteral("formChoiceOption:") + key + u':' + options.at(i).first);
+        card->setElevation(ElegantElevation::Flat);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        ElegantLabel *ring = kit::text(TextRole::BodyLarge, {},
+            [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); });
+        row->addWidget(ring, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(kit::text(TextRole::BodyLarge, options.at(i).second, {}, 600));
+        if (i < choice.descriptions.size()) {
+            ElegantLabel *line
+                = kit::text(TextRole::BodySmall, choice.descriptions.at(i), [] { return AppTheme::txtSecondary(); });
+            line->setWordWrap(true);
+            texts->addWidget(line);
+        }
+        row->addLayout(texts, 1);
+        card->contentLayout()->addLayout(row);
+        card->setOnTap([this, key, options, i, current, paint, helper, describe = choice.helper] {
+            *current = int(i);
+            m_chosen.insert(key, options.at(i).first);
+            paint();
+            if (helper)
+                helper->setText(describe(options.at(i).first));
+        });
+        cards->append(card);
+        rings->append(ring);
+        list->addWidget(card);
+    }
+    paint();
+    return box;
 }
 
 FormPage::Values FormPage::values() const

@@ -75,6 +75,12 @@ struct FormPageField
     // field is hidden and reads empty; what was typed is kept for when it is
     // switched on again.
     std::optional<FormPageSwitch> toggle;
+    // The keyboard the field asks for (a web address's).
+    Qt::InputMethodHints inputHints = Qt::ImhNone;
+    // Return in the field submits the form (one submit at a time).
+    bool submitOnEnter = false;
+    // A change of its text takes a shown banner away.
+    bool editClearsBanner = false;
 };
 
 // A choice of the form drawn as a row of chips, one chosen: its key, the
@@ -100,6 +106,11 @@ struct FormPageChoice
     QString afterField;
     // Starts a card with this heading, as a field's section does.
     QString section;
+    // Drawn as a column of cards, one per option, instead of chips: a ring
+    // (filled when chosen), the option's label and its sentence here (by
+    // the option's place) under it; the chosen card in the primary colour.
+    bool rows = false;
+    QStringList descriptions;
 };
 
 // What a submit came to: saved, or not with the banner's sentence (none:
@@ -154,6 +165,12 @@ public:
         // counts as changed when extraDirty says so.
         std::function<QWidget *(const QJsonObject &record)> extra;
         std::function<bool()> extraDirty;
+        // What stands under the submit button (a section with actions of its
+        // own), over the loaded record.
+        std::function<QWidget *(const QJsonObject &record)> belowSubmit;
+        // The banner stands under this field, in its card, instead of above
+        // the fields.
+        QString bannerUnder;
         // A dismissible introduction above the form that does not scroll,
         // and the column's widest.
         QWidget *introCard = nullptr;
@@ -198,6 +215,7 @@ private:
     QVBoxLayout *startSection(
         QVBoxLayout *column, const QString &name, const QString &heading, const QString &subtitle);
     void addChoice(QVBoxLayout *column, const FormPageChoice &choice);
+    QWidget *choiceRows(const FormPageChoice &choice, int chosen, QPointer<ElegantLabel> helper);
     void redraw();
 
     const PageContext &m_context;

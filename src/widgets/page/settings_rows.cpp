@@ -41,14 +41,14 @@ SettingsToggleRow::SettingsToggleRow(const PageContext &context, SettingsToggle 
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    ElegantLabel *label = kit::text(TextRole::BodyMedium, m_toggle.label, {}, m_toggle.labelWeight);
-    label->setObjectName(QStringLiteral("settingsToggleLabel"));
-    texts->addWidget(label);
+    m_label = kit::text(m_toggle.labelRole, m_toggle.label, {}, m_toggle.labelWeight);
+    m_label->setObjectName(QStringLiteral("settingsToggleLabel"));
+    texts->addWidget(m_label);
     if (!m_toggle.line.isEmpty()) {
-        ElegantLabel *line = kit::text(TextRole::BodySmall, m_toggle.line, [] { return AppTheme::txtSecondary(); });
-        line->setObjectName(QStringLiteral("settingsToggleLine"));
-        line->setWordWrap(true);
-        texts->addWidget(line);
+        m_line = kit::text(m_toggle.lineRole, m_toggle.line, [] { return AppTheme::txtSecondary(); });
+        m_line->setObjectName(QStringLiteral("settingsToggleLine"));
+        m_line->setWordWrap(true);
+        texts->addWidget(m_line);
     }
     row->addLayout(texts, 1);
     QPointer<SettingsToggleRow> self(this);
@@ -62,6 +62,7 @@ SettingsToggleRow::SettingsToggleRow(const PageContext &context, SettingsToggle 
     });
     m_switch->setObjectName(QStringLiteral("settingsSwitch:") + m_toggle.key);
     m_switch->setAccessibleName(m_toggle.label);
+    m_switch->setEnabled(!m_toggle.locked);
     row->addWidget(m_switch, 0, m_toggle.line.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
@@ -75,6 +76,22 @@ bool SettingsToggleRow::isOn() const
 void SettingsToggleRow::setOn(bool on)
 {
     m_switch->setOn(on);
+}
+
+void SettingsToggleRow::setTexts(const QString &label, const QString &line)
+{
+    m_toggle.label = label;
+    m_label->setText(label);
+    m_switch->setAccessibleName(label);
+    if (m_line)
+        m_line->setText(line);
+}
+
+void SettingsToggleRow::setLocked(bool locked)
+{
+    m_toggle.locked = locked;
+    // A save on its way keeps the switch still until it is in.
+    m_switch->setEnabled(!locked && !m_saving);
 }
 
 QCoro::Task<void> SettingsToggleRow::flipped(bool on)
@@ -92,7 +109,7 @@ QCoro::Task<void> SettingsToggleRow::flipped(bool on)
     if (!self)
         co_return;
     m_saving = false;
-    m_switch->setEnabled(true);
+    m_switch->setEnabled(!m_toggle.locked);
     if (!failure)
         co_return;
     // Back to what is stored, and why.

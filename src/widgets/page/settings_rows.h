@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -29,6 +31,13 @@ struct SettingsToggle
     bool on = false;
     // The label's weight (600 for a card's own title row).
     int labelWeight = 400;
+    // The label's size and the line's (larger where the row is a card's
+    // whole content).
+    TextRole labelRole = TextRole::BodyMedium;
+    TextRole lineRole = TextRole::BodySmall;
+    // Shown greyed: the switch takes no flip (a member without the right to
+    // change it).
+    bool locked = false;
     // Saves a flip: answers nothing once it is saved, else the failure's
     // words (a save that throws has the error's plain sentence). While it
     // runs the switch is disabled; when it fails the switch goes back and
@@ -53,12 +62,19 @@ public:
     bool isOn() const;
     bool isSaving() const { return m_saving; }
     void setOn(bool on);
+    // The words the page shows now (after a reload); the line only where
+    // the row was made with one.
+    void setTexts(const QString &label, const QString &line);
+    bool hasLine() const { return m_line != nullptr; }
+    void setLocked(bool locked);
 
 private:
     QCoro::Task<void> flipped(bool on);
 
     const PageContext &m_context;
     SettingsToggle m_toggle;
+    ElegantLabel *m_label = nullptr;
+    ElegantLabel *m_line = nullptr;
     ElegantSwitch *m_switch = nullptr;
     bool m_saving = false;
 };
