@@ -6,7 +6,6 @@
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
-#include "utils/paged_resource.h"
 
 #include <QDebug>
 #include <QFile>
@@ -173,25 +172,8 @@ QCoro::Task<QList<BrandKit>> BrandKitRepository::list()
     try {
         QCoro::Task<HttpResponse> fetching = m_client.get(DioClient::url(kBrandKitsPath));
         const HttpResponse response = co_await std::move(fetching);
-        const QJsonObject body = personalization_reply::objectOrEmpty(response);
-        QList<BrandKit> kits;
-        const QJsonValue items = personalization_reply::payload(body);
-        if (!personalization_reply::isSuccess(body) || !items.isArray())
-            co_return kits;
         // One malformed kit is left out with a line; the others show.
-        const QJsonArray list = items.toArray();
-        for (qsizetype index = 0; index < list.size(); ++index) {
-            if (!list.at(index).isObject()) {
-                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, QStringLiteral("not an object"));
-                continue;
-            }
-            try {
-                kits.append(BrandKit::fromJson(list.at(index).toObject()));
-            } catch (const JsonShapeError &fault) {
-                listreply::logSkipped(QStringLiteral("BrandKitRepository"), index, fault.message());
-            }
-        }
-        co_return kits;
+        co_return personalization_reply::recordList<BrandKit>(response, QStringLiteral("BrandKitRepository"));
     } catch (...) {
         brandKitRepositoryFailed("list");
         throw;

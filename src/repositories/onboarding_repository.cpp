@@ -81,6 +81,16 @@ QCoro::Task<OnboardingStatus> statusCall(
     co_return OnboardingStatus::fromJson(OnboardingRepository::extractPayload(reply.body));
 }
 
+// A step's action, sent once with no body. The path is built inside the
+// call, so a refused id fails the call and is logged with it.
+QCoro::Task<OnboardingStatus> stepCall(
+    std::shared_ptr<OnboardingHttp> http, QByteArray method, QString stepId, const char *action)
+{
+    QCoro::Task<OnboardingStatus> inner
+        = statusCall(std::move(http), std::move(method), stepPath(stepId, action), RequestBody().sentOnce());
+    co_return co_await std::move(inner);
+}
+
 } // namespace
 
 QCoro::Task<OnboardingConfig> OnboardingRepository::getConfig() const
@@ -122,13 +132,7 @@ QCoro::Task<void> OnboardingRepository::kickOff(QString stepId, QJsonObject data
 
 QCoro::Task<OnboardingStatus> OnboardingRepository::skipStep(QString stepId) const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    QCoro::Task<OnboardingStatus> call
-        = [](std::shared_ptr<OnboardingHttp> http, QString stepId) -> QCoro::Task<OnboardingStatus> {
-        QCoro::Task<OnboardingStatus> inner
-            = statusCall(http, kRepositoryPut, stepPath(stepId, "skip"), RequestBody().sentOnce());
-        co_return co_await std::move(inner);
-    }(http, stepId);
+    QCoro::Task<OnboardingStatus> call = stepCall(m_http, kRepositoryPut, std::move(stepId), "skip");
     QCoro::Task<OnboardingStatus> guarded = logged<OnboardingStatus>("Error skipping step", std::move(call));
     OnboardingStatus value = co_await std::move(guarded);
     co_return value;
@@ -136,13 +140,7 @@ QCoro::Task<OnboardingStatus> OnboardingRepository::skipStep(QString stepId) con
 
 QCoro::Task<OnboardingStatus> OnboardingRepository::retryStep(QString stepId) const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    QCoro::Task<OnboardingStatus> call
-        = [](std::shared_ptr<OnboardingHttp> http, QString stepId) -> QCoro::Task<OnboardingStatus> {
-        QCoro::Task<OnboardingStatus> inner
-            = statusCall(http, kRepositoryPost, stepPath(stepId, "retry"), RequestBody().sentOnce());
-        co_return co_await std::move(inner);
-    }(http, stepId);
+    QCoro::Task<OnboardingStatus> call = stepCall(m_http, kRepositoryPost, std::move(stepId), "retry");
     QCoro::Task<OnboardingStatus> guarded = logged<OnboardingStatus>("Error retrying step", std::move(call));
     OnboardingStatus value = co_await std::move(guarded);
     co_return value;

@@ -2,8 +2,10 @@
 
 #include "services/http/http_types.h"
 #include "utils/json_reader.h"
+#include "utils/paged_resource.h"
 #include "utils/path_segment.h"
 
+#include <QJsonArray>
 #include <QUrl>
 #include <stdexcept>
 
@@ -44,6 +46,27 @@ QString segment(const QString &id)
     if (!encoded)
         throw std::invalid_argument("not a usable path segment");
     return QLatin1Char('/') + *encoded;
+}
+
+void readListItems(
+    const HttpResponse &response, const QString &owner, const std::function<void(const QJsonObject &)> &read)
+{
+    const QJsonObject body = objectOrEmpty(response);
+    const QJsonValue items = payload(body);
+    if (!isSuccess(body) || !items.isArray())
+        return;
+    const QJsonArray list = items.toArray();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (!list.at(index).isObject()) {
+            listreply::logSkipped(owner, index, QStringLiteral("not an object"));
+            continue;
+        }
+        try {
+            read(list.at(index).toObject());
+        } catch (const JsonShapeError &fault) {
+            listreply::logSkipped(owner, index, fault.message());
+        }
+    }
 }
 
 } // namespace personalization_reply

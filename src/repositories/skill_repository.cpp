@@ -4,10 +4,8 @@
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
-#include "utils/paged_resource.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <stdexcept>
 #include <utility>
@@ -33,25 +31,8 @@ QCoro::Task<QList<SkillCatalogItem>> SkillRepository::list()
     try {
         QCoro::Task<HttpResponse> fetching = m_client.get(DioClient::url(kSkillsPath));
         const HttpResponse response = co_await std::move(fetching);
-        const QJsonObject body = personalization_reply::objectOrEmpty(response);
-        QList<SkillCatalogItem> skills;
-        const QJsonValue items = personalization_reply::payload(body);
-        if (!personalization_reply::isSuccess(body) || !items.isArray())
-            co_return skills;
         // One malformed skill is left out with a line; the others show.
-        const QJsonArray list = items.toArray();
-        for (qsizetype index = 0; index < list.size(); ++index) {
-            if (!list.at(index).isObject()) {
-                listreply::logSkipped(QStringLiteral("SkillRepository"), index, QStringLiteral("not an object"));
-                continue;
-            }
-            try {
-                skills.append(SkillCatalogItem::fromJson(list.at(index).toObject()));
-            } catch (const JsonShapeError &fault) {
-                listreply::logSkipped(QStringLiteral("SkillRepository"), index, fault.message());
-            }
-        }
-        co_return skills;
+        co_return personalization_reply::recordList<SkillCatalogItem>(response, QStringLiteral("SkillRepository"));
     } catch (...) {
         skillRepositoryFailed("list");
         throw;

@@ -66,59 +66,52 @@ bool isConversationSurface(const QString &path)
     return false;
 }
 
+namespace {
+// What the rail shows for a mode and where a click on it goes.
+struct ModeFace
+{
+    ShellMode mode;
+    const char *label;
+    const char *route;
+    const char *icon;
+    bool brandIcon; // the icon is the edition's own asset
+};
+
+constexpr ModeFace kModeFaces[] = {
+    { ShellMode::Dashboard, "Dashboard", "/dashboard", "monogram.svg", true },
+    { ShellMode::Conversation, "New conversation", "/unified-home", "assets/icons/conversation.svg", false },
+    { ShellMode::Setup, "Setup", "/profile/research-context", "assets/icons/setup.svg", false },
+    { ShellMode::CommandCenter, "Command Center", "/ccc", "assets/icons/ccc.svg", false },
+    { ShellMode::Settings, "Settings", "/settings/privacy", "assets/icons/settings.svg", false },
+    { ShellMode::Scope, "What you run", "/scope", "assets/icons/target.svg", false },
+};
+
+const ModeFace *faceOf(ShellMode mode)
+{
+    for (const ModeFace &face : kModeFaces)
+        if (face.mode == mode)
+            return &face;
+    return nullptr;
+}
+} // namespace
+
 QString shellModeLabel(ShellMode mode)
 {
-    switch (mode) {
-    case ShellMode::Dashboard:
-        return QStringLiteral("Dashboard");
-    case ShellMode::Conversation:
-        return QStringLiteral("New conversation");
-    case ShellMode::Setup:
-        return QStringLiteral("Setup");
-    case ShellMode::CommandCenter:
-        return QStringLiteral("Command Center");
-    case ShellMode::Settings:
-        return QStringLiteral("Settings");
-    case ShellMode::Scope:
-        return QStringLiteral("What you run");
-    }
-    return {};
+    const ModeFace *face = faceOf(mode);
+    return face ? QString::fromUtf8(face->label) : QString();
 }
 
 QString shellModeRoute(ShellMode mode)
 {
-    switch (mode) {
-    case ShellMode::Dashboard:
-        return QStringLiteral("/dashboard");
-    case ShellMode::Conversation:
-        return QStringLiteral("/unified-home");
-    case ShellMode::Setup:
-        return QStringLiteral("/profile/research-context");
-    case ShellMode::CommandCenter:
-        return QStringLiteral("/ccc");
-    case ShellMode::Settings:
-        return QStringLiteral("/settings/privacy");
-    case ShellMode::Scope:
-        return QStringLiteral("/scope");
-    }
-    return {};
+    const ModeFace *face = faceOf(mode);
+    return face ? QString::fromUtf8(face->route) : QString();
 }
 
 QString shellModeIconAsset(ShellMode mode)
 {
-    switch (mode) {
-    case ShellMode::Dashboard:
-        return BrandConfig::asset(QStringLiteral("monogram.svg"));
-    case ShellMode::Conversation:
-        return QStringLiteral("assets/icons/conversation.svg");
-    case ShellMode::Setup:
-        return QStringLiteral("assets/icons/setup.svg");
-    case ShellMode::CommandCenter:
-        return QStringLiteral("assets/icons/ccc.svg");
-    case ShellMode::Settings:
-        return QStringLiteral("assets/icons/settings.svg");
-    case ShellMode::Scope:
-        return QStringLiteral("assets/icons/target.svg");
-    }
-    return {};
+    const ModeFace *face = faceOf(mode);
+    if (!face)
+        return {};
+    const QString icon = QString::fromUtf8(face->icon);
+    return face->brandIcon ? BrandConfig::asset(icon) : icon;
 }

@@ -86,3 +86,25 @@ TEST(LogMaskingTest, ALargeJsonBodyIsCutAfterMasking)
     EXPECT_EQ(logmask::requestSuffix(body), " [Data: " + full.left(200) + "...]");
     EXPECT_FALSE(logmask::requestSuffix(body).contains("password: p"));
 }
+
+TEST(LogMaskingTest, FailureLinesWriteNullForWhatIsMissing)
+{
+    struct Case
+    {
+        const char *name;
+        HttpError error;
+        QString status;
+        QString body;
+    };
+    const Case cases[] = {
+        { "no reply", HttpError(HttpError::Kind::ConnectionError, "down"), "null", "null" },
+        { "empty reply", HttpError(HttpError::Kind::BadResponse, "bad", 502), "502", "null" },
+        { "reply with a secret", HttpError(HttpError::Kind::BadResponse, "bad", 401, R"({"token":"t-1","why":"x"})"),
+            "401", "{token: <present>, why: x}" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logmask::statusText(c.error), c.status);
+        EXPECT_EQ(logmask::replyBodyText(c.error.body()), c.body);
+    }
+}

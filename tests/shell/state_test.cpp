@@ -50,6 +50,19 @@ TEST(ShellModes, FirstModeWithACoveringPrefix)
         EXPECT_EQ(modeForPath(path), mode) << path;
 }
 
+TEST(ShellModes, EveryModeHasARailFaceAndARouteItCovers)
+{
+    for (ShellMode mode : allShellModes()) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_FALSE(shellModeLabel(mode).isEmpty());
+        EXPECT_TRUE(shellModeIconAsset(mode).endsWith(".svg")) << shellModeIconAsset(mode).toStdString();
+        // A click on the mode lands on a page of that mode.
+        EXPECT_EQ(modeForPath(shellModeRoute(mode)), mode) << shellModeRoute(mode).toStdString();
+    }
+    EXPECT_EQ(shellModeRoute(ShellMode::Setup), "/profile/research-context");
+    EXPECT_EQ(shellModeLabel(ShellMode::Scope), "What you run");
+}
+
 TEST(ComposerSession, NotifiesOnlyOnRealChanges)
 {
     FloatingComposerSession s;

@@ -1,6 +1,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/readable_records.h"
 #include "utils/record_fields.h"
 
 #include <QJsonDocument>
@@ -200,4 +201,27 @@ TEST(RecordFields, CopyWithReplacesOnlyTheGivenChanges)
     EXPECT_EQ(changed.count, 0);
     EXPECT_EQ(changed.note, "n");
     EXPECT_EQ(changed.hint, "h");
+}
+
+TEST(RecordFields, ReadableRecordsSkipWhatDoesNotRead)
+{
+    struct Case
+    {
+        const char *json;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        { R"({"v":null})", {} },
+        { R"({"v":{"label":"a"}})", {} },
+        { R"({"v":[]})", {} },
+        { R"({"v":[{"label":"a"},{"label":"b"}]})", { "a", "b" } },
+        // A scalar and an element whose key has another type are passed over.
+        { R"({"v":[{"label":"a"},7,{"label":5},{"label":"c"}]})", { "a", "c" } },
+    };
+    for (const Case &c : cases) {
+        QStringList labels;
+        for (const Inner &inner : record::readableRecords<Inner>(object(c.json).value("v")))
+            labels.append(inner.label);
+        EXPECT_EQ(labels, c.labels) << c.json;
+    }
 }

@@ -3,6 +3,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/readable_records.h"
 #include "utils/record_fields.h"
 #include "utils/record_word_field.h"
 #include "utils/wire_words.h"
@@ -12,22 +13,6 @@
 namespace {
 const QString kLabel = QStringLiteral("label");
 const QString kMessageMode = QStringLiteral("messageMode");
-
-// The views parse on every paint, so a skipped element is not logged.
-template<typename T> QList<T> parseSkippingBad(const QJsonValue &value)
-{
-    QList<T> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            continue;
-        try {
-            out.append(T::fromJson(element.toObject()));
-        } catch (const JsonShapeError &) { }
-    }
-    return out;
-}
 
 // "coldStart" is the word written; the older "cold-start" still reads.
 constexpr std::array kScopeWords { WireWord { BulkOperatorScope::all, "all" },
@@ -258,8 +243,8 @@ OrderedJson BulkOperator::toJson() const
 ActionQueue ActionQueue::fromJson(const QJsonObject &json)
 {
     ActionQueue out;
-    out.items = parseSkippingBad<ActionItem>(json.value(QStringLiteral("items")));
-    out.bulkOperators = parseSkippingBad<BulkOperator>(json.value(QStringLiteral("bulkOperators")));
+    out.items = record::readableRecords<ActionItem>(json.value(QStringLiteral("items")));
+    out.bulkOperators = record::readableRecords<BulkOperator>(json.value(QStringLiteral("bulkOperators")));
     out.synthesisOnEmpty = json::string(json, QStringLiteral("synthesisOnEmpty"));
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/readable_records.h"
 
 namespace HomeWidgetPreview {
 namespace {
@@ -14,18 +15,7 @@ QJsonValue metadataValue(const HomeWidget &widget, const char *key)
 
 template<typename T> QList<T> listOf(const HomeWidget &widget, const char *key)
 {
-    QList<T> out;
-    const QJsonValue value = metadataValue(widget, key);
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            continue;
-        try {
-            out.append(T::fromJson(element.toObject()));
-        } catch (const JsonShapeError &) { }
-    }
-    return out;
+    return record::readableRecords<T>(metadataValue(widget, key));
 }
 
 template<typename T> std::optional<T> recordOf(const HomeWidget &widget, const char *key)

@@ -82,19 +82,6 @@ std::optional<QStringList> optTexts(const QJsonObject &object, const QString &ke
     return texts(object, key);
 }
 
-QStringList lenientTexts(const QJsonValue &value)
-{
-    QStringList out;
-    if (!value.isArray())
-        return out;
-    const QJsonArray list = value.toArray();
-    for (const QJsonValueConstRef item : list) {
-        if (item.isString())
-            out.append(item.toString());
-    }
-    return out;
-}
-
 void checkArray(const QJsonObject &object, const QString &key)
 {
     (void)strictArray(object, key);

@@ -72,10 +72,6 @@ template<typename Parse> auto lenientRecords(const QJsonValue &value, Parse pars
     return out;
 }
 
-// The text elements of a value that should be a list; anything else gives
-// the empty list. Never raises.
-QStringList lenientTexts(const QJsonValue &value);
-
 // Raises unless the value is an array, null or missing (a key read only to
 // check its kind).
 void checkArray(const QJsonObject &object, const QString &key);

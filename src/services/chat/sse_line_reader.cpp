@@ -134,14 +134,23 @@ SseLineReader::Batch SseLineReader::feed(const QByteArray &chunk)
     return batch;
 }
 
-void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
+void SseLineReader::cutLines(QByteArrayView chunk, LineMode mode, PayloadSink sink, void *context)
 {
     // Lines are cut on the byte level and validated whole: a newline byte
     // never sits inside a UTF-8 sequence, so every line decodes the same
     // however the chunks fell, even when it holds malformed sequences.
+    // Events read on past a malformed line; raw lines stop there.
+    const bool raw = mode == LineMode::raw;
+    const auto stopped = [this, raw] { return m_done || (raw && m_decodingError); };
+    const auto handle = [this, raw, sink, context](QByteArrayView line) {
+        if (raw)
+            handleRawLine(line, sink, context);
+        else
+            handleLine(line, sink, context);
+    };
     const char *at = chunk.data();
     const char *const end = at + chunk.size();
-    if (m_done || at == end)
+    if (stopped() || at == end)
         return;
     if (!m_buffer.isEmpty()) {
         const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
@@ -150,14 +159,14 @@ void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
             return;
         }
         m_buffer.append(at, newline - at);
-        handleLine(m_buffer, sink, context);
+        handle(m_buffer);
         // resize keeps the capacity for the next split line; clear() would free it.
         m_buffer.resize(0);
         at = newline + 1;
     }
     // Whole lines inside the chunk are read where they lie.
-    while (!m_done && at < end) {
-        if (*at == '\n') { // the blank line after each event
+    while (!stopped() && at < end) {
+        if (!raw && *at == '\n') { // the blank line after each event
             ++at;
             continue;
         }
@@ -166,40 +175,10 @@ void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
             m_buffer.append(at, end - at);
             return;
         }
-        handleLine(QByteArrayView(at, newline - at), sink, context);
+        handle(QByteArrayView(at, newline - at));
         at = newline + 1;
     }
-    if (m_done)
-        m_buffer = QByteArray();
-}
-
-void SseLineReader::scanLines(QByteArrayView chunk, PayloadSink sink, void *context)
-{
-    const char *at = chunk.data();
-    const char *const end = at + chunk.size();
-    if (m_done || m_decodingError || at == end)
-        return;
-    if (!m_buffer.isEmpty()) {
-        const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        if (!newline) {
-            m_buffer.append(at, end - at);
-            return;
-        }
-        m_buffer.append(at, newline - at);
-        handleRawLine(m_buffer, sink, context);
-        m_buffer.resize(0);
-        at = newline + 1;
-    }
-    while (!m_done && !m_decodingError && at < end) {
-        const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        if (!newline) {
-            m_buffer.append(at, end - at);
-            return;
-        }
-        handleRawLine(QByteArrayView(at, newline - at), sink, context);
-        at = newline + 1;
-    }
-    if (m_done || m_decodingError)
+    if (stopped())
         m_buffer = QByteArray();
 }
 

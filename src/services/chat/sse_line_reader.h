@@ -44,8 +44,9 @@ public:
     template<typename OnPayload> bool feedPayloads(QByteArrayView chunk, OnPayload &&onPayload)
     {
         using Callable = std::remove_reference_t<OnPayload>;
-        scan(
-            chunk, [](void *callable, QByteArrayView payload) { (*static_cast<Callable *>(callable))(payload); },
+        cutLines(
+            chunk, LineMode::events,
+            [](void *callable, QByteArrayView payload) { (*static_cast<Callable *>(callable))(payload); },
             const_cast<void *>(static_cast<const void *>(&onPayload)));
         return m_done;
     }
@@ -59,8 +60,9 @@ public:
     template<typename OnLine> bool feedLines(QByteArrayView chunk, OnLine &&onLine)
     {
         using Callable = std::remove_reference_t<OnLine>;
-        scanLines(
-            chunk, [](void *callable, QByteArrayView line) { (*static_cast<Callable *>(callable))(line); },
+        cutLines(
+            chunk, LineMode::raw,
+            [](void *callable, QByteArrayView line) { (*static_cast<Callable *>(callable))(line); },
             const_cast<void *>(static_cast<const void *>(&onLine)));
         return !m_decodingError && !m_done;
     }
@@ -77,8 +79,9 @@ public:
 private:
     using PayloadSink = void (*)(void *context, QByteArrayView payload);
 
-    void scan(QByteArrayView chunk, PayloadSink sink, void *context);
-    void scanLines(QByteArrayView chunk, PayloadSink sink, void *context);
+    // events: each line is read for a payload; raw: each line is handed on as it came.
+    enum class LineMode { events, raw };
+    void cutLines(QByteArrayView chunk, LineMode mode, PayloadSink sink, void *context);
     void handleRawLine(QByteArrayView line, PayloadSink sink, void *context);
     void handleLine(QByteArrayView line, PayloadSink sink, void *context);
     void handleValidLine(QByteArrayView line, PayloadSink sink, void *context);

@@ -19,7 +19,8 @@ class ContactRepository
 public:
     explicit ContactRepository(DioClient &client);
 
-    // The fields the service has already checked and trimmed.
+    // A contact's editable fields; what reaches the repository has been
+    // checked and trimmed by the service.
     struct ContactFields
     {
         ContactType type = ContactType::PUBLIC;
@@ -66,18 +67,9 @@ public:
     QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(
         PaginationParams params, std::optional<QString> search = std::nullopt);
 
-    struct ContactInput
-    {
-        QString name;
-        QString description;
-        std::optional<QString> email;
-        std::optional<QString> phone;
-        std::optional<QString> organization;
-        std::optional<QString> title;
-        QStringList tags;
-        QList<SpecialDay> specialDays;
-        ContactType type = ContactType::PUBLIC;
-    };
+    // The contact's fields as the form gives them; they are checked and
+    // trimmed before they are sent.
+    using ContactInput = ContactRepository::ContactFields;
 
     // Failures, the input checks' std::invalid_argument included, are logged
     // and thrown on.

@@ -27,6 +27,15 @@ RequestBody decisionBody(const OrderedJson &body)
     return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
 }
 
+// "page" and "limit", then "status" when given.
+QUrlQuery decisionsQuery(const PaginationParams &params, const std::optional<QString> &status)
+{
+    QUrlQuery query = params.toQueryParams();
+    if (status)
+        query.addQueryItem(QStringLiteral("status"), *status);
+    return query;
+}
+
 std::optional<Decision> decisionUnderSuccess(const HttpResponse &response)
 {
     const std::optional<QJsonObject> data = successData(response);
@@ -46,10 +55,8 @@ QCoro::Task<PaginatedResponse<Decision>> DecisionRepository::getDecisions(
     PaginationParams params, std::optional<QString> status)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (status)
-            query.addQueryItem(QStringLiteral("status"), *status);
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/decisions")), query);
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/decisions")), decisionsQuery(params, status));
         const HttpResponse response = co_await std::move(sending);
         const std::optional<QJsonObject> data = successData(response);
         if (!data)
@@ -64,10 +71,8 @@ QCoro::Task<PaginatedResponse<Decision>> DecisionRepository::getDecisions(
 QCoro::Task<QJsonValue> DecisionRepository::getDecisionsReply(PaginationParams params, std::optional<QString> status)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (status)
-            query.addQueryItem(QStringLiteral("status"), *status);
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/decisions")), query);
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/decisions")), decisionsQuery(params, status));
         const HttpResponse response = co_await std::move(sending);
         co_return response.json();
     } catch (const std::exception &error) {

@@ -41,4 +41,14 @@ QString describeForm(const QList<FormField> &fields)
     return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+QString statusText(const HttpError &error)
+{
+    return error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null");
+}
+
+QString replyBodyText(const QByteArray &body)
+{
+    return body.isEmpty() ? QStringLiteral("null") : replyBody(body);
+}
+
 } // namespace logmask

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class HttpError;
+class QByteArray;
 class RequestBody;
 struct FormField;
 
@@ -23,5 +25,11 @@ QString requestSuffix(const RequestBody &body);
 
 // The log form of a multipart form.
 QString describeForm(const QList<FormField> &fields);
+
+// A failure's status code, "null" when it has none.
+QString statusText(const HttpError &error);
+
+// The masked reply body, "null" when there is none.
+QString replyBodyText(const QByteArray &body);
 
 } // namespace logmask

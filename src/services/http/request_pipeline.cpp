@@ -29,16 +29,6 @@ void debugLine(const QString &line)
     qDebug().noquote() << line;
 }
 
-QString statusText(const HttpError &error)
-{
-    return error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null");
-}
-
-QString bodyText(const QByteArray &body)
-{
-    return body.isEmpty() ? QStringLiteral("null") : logmask::replyBody(body);
-}
-
 HttpError toError(const ExchangeResult &result, const PreparedRequest &p)
 {
     const QString method = QString::fromLatin1(p.method);
@@ -227,8 +217,8 @@ QCoro::Task<HttpResponse> RequestPipeline::errorHandler(QNetworkAccessManager *n
 {
     const QString method = QString::fromLatin1(p.method);
     const QString path = p.url.path();
-    const QString status = statusText(error);
-    const QString body = bodyText(error.body());
+    const QString status = logmask::statusText(error);
+    const QString body = logmask::replyBodyText(error.body());
     debugLine(QStringLiteral("[DioClient] ERROR %1 %2 %3: %4").arg(status, method, path, body));
     FileLogger::log(QStringLiteral("[ERROR] %1 %2: %3 %4").arg(method, logmask::maskUrl(p.url), status, body));
 
@@ -325,7 +315,7 @@ QCoro::Task<std::optional<HttpResponse>> RequestPipeline::handle401(
         }
     }
     debugLine(QStringLiteral("[DioClient] 401 LOGOUT: path=%1 body=%2 errorCode=%3")
-                  .arg(path, bodyText(error.body()), code.value_or(QStringLiteral("null"))));
+                  .arg(path, logmask::replyBodyText(error.body()), code.value_or(QStringLiteral("null"))));
     const QString reason = QStringLiteral("refresh_failed_after_401");
     co_await handleTokenExpiration(reason, path, p.epoch);
     co_return std::nullopt;

@@ -47,15 +47,6 @@ void debugLine(const QString &line)
     qDebug().noquote() << line;
 }
 
-QString statusText(const HttpError &error)
-{
-    return error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null");
-}
-
-QString bodyText(const QByteArray &body)
-{
-    return body.isEmpty() ? QStringLiteral("null") : logmask::replyBody(body);
-}
 } // namespace
 
 // The one running refresh; every caller that asks during it waits for it.
@@ -158,9 +149,9 @@ QCoro::Task<bool> TokenRefresher::refreshOnce()
     }
     if (failure) {
         debugLine(QStringLiteral("[DioClient] Token refresh failed: %1 %2")
-                      .arg(statusText(*failure), bodyText(failure->body())));
+                      .arg(logmask::statusText(*failure), logmask::replyBodyText(failure->body())));
         FileLogger::log(QStringLiteral("[TOKEN_REFRESH] FAILED: status=%1 type=%2")
-                            .arg(statusText(*failure), HttpError::kindName(failure->kind())));
+                            .arg(logmask::statusText(*failure), HttpError::kindName(failure->kind())));
         if (failure->statusCode() == 401)
             co_await clearAllTokens();
         co_return false;

@@ -4,6 +4,7 @@
 #include "services/onboarding/onboarding_errors.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_request.h"
+#include "utils/json_rules.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -304,7 +305,7 @@ QCoro::Task<ActivateResult> OnboardingReviewPlanApi::activate() const
         if (statusOf(error) == 422) {
             const std::optional<QJsonObject> body = onboardingrequest::objectBody(error.body());
             throw ReviewPlanBlockersException(
-                body ? onboardingjson::lenientTexts(body->value(QStringLiteral("blockers"))) : QStringList());
+                body ? jsonrules::textElements(body->value(QStringLiteral("blockers"))) : QStringList());
         }
         throw;
     }

@@ -52,6 +52,15 @@ QString refusalText(const std::optional<QJsonObject> &body)
     return message.isEmpty() ? QStringLiteral("Unknown error") : message;
 }
 
+// The reply's "data"; a refusing reply throws AuditRefused with what it says.
+QJsonValue grantedData(const HttpResponse &response)
+{
+    const std::optional<QJsonObject> body = auditBody(response);
+    if (!auditSucceeded(body))
+        throw AuditRefused(refusalText(body).toStdString());
+    return body->value(QStringLiteral("data"));
+}
+
 AuditReport auditFromData(const QJsonValue &data)
 {
     if (!data.isObject())
@@ -73,11 +82,8 @@ QCoro::Task<QList<AuditReport>> AuditService::listReports()
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("10"));
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/reports")), query);
         const HttpResponse response = co_await std::move(sending);
-        const std::optional<QJsonObject> body = auditBody(response);
         // A refusal is not "no audits": the caller must be able to tell.
-        if (!auditSucceeded(body))
-            throw AuditRefused(refusalText(body).toStdString());
-        const QJsonValue data = body->value(QStringLiteral("data"));
+        const QJsonValue data = grantedData(response);
         if (data.isNull() || data.isUndefined())
             co_return {};
         if (!data.isArray())
@@ -146,11 +152,8 @@ QCoro::Task<std::optional<AuditReport>> AuditService::readLatestReport()
     try {
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/latest")));
         const HttpResponse response = co_await std::move(sending);
-        const std::optional<QJsonObject> body = auditBody(response);
         // A refusal is not "no audit yet": the caller must be able to tell.
-        if (!auditSucceeded(body))
-            throw AuditRefused(refusalText(body).toStdString());
-        const QJsonValue data = body->value(QStringLiteral("data"));
+        const QJsonValue data = grantedData(response);
         // No audit yet.
         if (data.isNull() || data.isUndefined())
             co_return std::nullopt;
