@@ -184,28 +184,7 @@ void MemoryReviewSheet::save()
             edited = text;
     }
     refresh();
-    detachTask(runSave(edited), this, "memory review save");
-}
-
-QCoro::Task<void> MemoryReviewSheet::runSave(std::optional<QString> edited)
-{
-    QPointer<MemoryReviewSheet> self(this);
-    bool ok = true;
-    try {
-        QCoro::Task<void> call = MemoryReviewApi::approve(m_id, edited);
-        co_await std::move(call);
-    } catch (...) {
-        ok = false;
-    }
-    if (!self)
-        co_return;
-    if (ok) {
-        finishWith(MemoryReviewResult::approved);
-        co_return;
-    }
-    m_busy = false;
-    m_error = QStringLiteral("Could not save — try again?");
-    refresh();
+    detachTask(runCall(MemoryReviewResult::approved, edited), this, "memory review save");
 }
 
 void MemoryReviewSheet::discard()
@@ -215,15 +194,16 @@ void MemoryReviewSheet::discard()
     m_busy = true;
     m_error.reset();
     refresh();
-    detachTask(runDiscard(), this, "memory review discard");
+    detachTask(runCall(MemoryReviewResult::rejected, std::nullopt), this, "memory review discard");
 }
 
-QCoro::Task<void> MemoryReviewSheet::runDiscard()
+QCoro::Task<void> MemoryReviewSheet::runCall(MemoryReviewResult result, std::optional<QString> edited)
 {
     QPointer<MemoryReviewSheet> self(this);
+    const bool approving = result == MemoryReviewResult::approved;
     bool ok = true;
     try {
-        QCoro::Task<void> call = MemoryReviewApi::reject(m_id);
+        QCoro::Task<void> call = approving ? MemoryReviewApi::approve(m_id, edited) : MemoryReviewApi::reject(m_id);
         co_await std::move(call);
     } catch (...) {
         ok = false;
@@ -231,11 +211,12 @@ QCoro::Task<void> MemoryReviewSheet::runDiscard()
     if (!self)
         co_return;
     if (ok) {
-        finishWith(MemoryReviewResult::rejected);
+        finishWith(result);
         co_return;
     }
     m_busy = false;
-    m_error = QStringLiteral("Could not discard — try again?");
+    m_error
+        = approving ? QStringLiteral("Could not save — try again?") : QStringLiteral("Could not discard — try again?");
     refresh();
 }
 

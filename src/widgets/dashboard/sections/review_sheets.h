@@ -39,8 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QCoro::Task<void> runSave(std::optional<QString> edited);
-    QCoro::Task<void> runDiscard();
+    // Saves (with the edits, if any) or discards on the service; closes with
+    // the result once it has answered.
+    QCoro::Task<void> runCall(MemoryReviewResult result, std::optional<QString> edited);
     void refresh();
     void finishWith(MemoryReviewResult result);
 
