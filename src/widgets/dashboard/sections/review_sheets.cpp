@@ -173,28 +173,29 @@ void MemoryReviewSheet::toggleEditing()
 
 void MemoryReviewSheet::save()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
     std::optional<QString> edited;
     if (m_editing && m_editor) {
         const QString text = m_editor->text().trimmed();
         if (text != m_memoryText.trimmed())
             edited = text;
     }
-    refresh();
-    detachTask(runCall(MemoryReviewResult::approved, edited), this, "memory review save");
+    startCall(MemoryReviewResult::approved, edited);
 }
 
 void MemoryReviewSheet::discard()
+{
+    startCall(MemoryReviewResult::rejected, std::nullopt);
+}
+
+void MemoryReviewSheet::startCall(MemoryReviewResult result, std::optional<QString> edited)
 {
     if (m_busy)
         return;
     m_busy = true;
     m_error.reset();
     refresh();
-    detachTask(runCall(MemoryReviewResult::rejected, std::nullopt), this, "memory review discard");
+    const bool approving = result == MemoryReviewResult::approved;
+    detachTask(runCall(result, std::move(edited)), this, approving ? "memory review save" : "memory review discard");
 }
 
 QCoro::Task<void> MemoryReviewSheet::runCall(MemoryReviewResult result, std::optional<QString> edited)
@@ -315,22 +316,22 @@ void TrackingHealthSheet::acknowledge()
 
 void TrackingHealthSheet::pause()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
-    detachTask(runCall(true), this, "tracker pause");
+    startCall(true);
 }
 
 void TrackingHealthSheet::reportBroken()
+{
+    startCall(false);
+}
+
+void TrackingHealthSheet::startCall(bool pausing)
 {
     if (m_busy)
         return;
     m_busy = true;
     m_error.reset();
     refresh();
-    detachTask(runCall(false), this, "tracker report");
+    detachTask(runCall(pausing), this, pausing ? "tracker pause" : "tracker report");
 }
 
 QCoro::Task<void> TrackingHealthSheet::runCall(bool pausing)
