@@ -141,9 +141,10 @@ QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(QWidget *page, Q
     // not saved.
     showSnack(alive,
         skipped ? QStringLiteral("Couldn't skip. Try again.") : QStringLiteral("Couldn't save your picks. Try again."));
-    // Wrapped by hand: a bare exception_ptr handed back would be taken for
+    // Wrapped first: a bare exception_ptr handed back would be taken for
     // this coroutine's own failure and thrown at the caller.
-    co_return std::optional<std::exception_ptr>(failure);
+    std::optional<std::exception_ptr> outcome = failure;
+    co_return outcome;
 }
 
 namespace {
