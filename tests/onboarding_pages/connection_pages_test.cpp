@@ -1060,6 +1060,67 @@ TEST_F(ConnectionPagesTest, SubjectsFailuresKeepTheChoicesAndSaySo)
     EXPECT_TRUE(navigator.locations.isEmpty());
 }
 
+// The three connect steps land a commit alike, clicked as the user does: a
+// failed one keeps the page with a snack that says which, and its button
+// answers again; the next click that lands goes back to the walker.
+TEST_F(ConnectionPagesTest, EachConnectStepClickedThroughAFailedCommitToTheWalker)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        const char *button;
+        const char *snack;
+        const char *commitPath;
+    };
+    const std::vector<Case> cases {
+        { "connect, continue",
+            [&] {
+                personaConnections({ entry("twitter", {}, true) });
+                connected = { { "twitter", true } };
+                return std::unique_ptr<QWidget>(connectPage());
+            },
+            "continueButton", "Couldn't save your picks. Try again.", "/onboarding/substep/connect/connect/commit" },
+        { "conditional connect, skip",
+            [&] {
+                standOn("conditional-connect", "pick", QJsonObject { { "gaps", QJsonArray { nativeGap("google") } } });
+                return std::unique_ptr<QWidget>(conditionalPage());
+            },
+            "skipButton", "Couldn't skip. Try again.", "/onboarding/substep/conditional-connect/pick/commit" },
+        { "subjects, continue",
+            [&] {
+                standOn("subjects", "pick", fake::subjectsStepConfig());
+                return std::unique_ptr<QWidget>(subjectsPage());
+            },
+            "continueButton", "Couldn't save your picks. Try again.", "/onboarding/substep/subjects/pick/commit" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        navigator.locations.clear();
+        // The last case's snack may still stand; each case starts with none.
+        ToastQueue::instance().resetForTesting();
+        ToastQueue::instance().setHost(&window);
+        const std::unique_ptr<QWidget> page = c.open();
+        walker->set("/onboarding/substep/:module/:substep/commit", OnboardingFailure::ServerError);
+        auto *button = named<KitButtonBase>(page.get(), c.button);
+        ASSERT_TRUE(actionable(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !toastTitles().isEmpty(); }));
+        EXPECT_EQ(toastTitles(), QStringList { c.snack });
+        EXPECT_TRUE(navigator.locations.isEmpty());
+        const int sentBefore = int(bodies(c.commitPath).size());
+
+        walker->set("/onboarding/substep/:module/:substep/commit", OnboardingFailure::None);
+        button = named<KitButtonBase>(page.get(), c.button);
+        ASSERT_TRUE(actionable(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
+        EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
+        EXPECT_EQ(int(bodies(c.commitPath).size()), sentBefore + 1);
+        EXPECT_EQ(toastTitles(), QStringList { c.snack });
+    }
+}
+
 // ------------------------------------------------------------ screenshots
 
 void settle()

@@ -316,6 +316,8 @@ TEST_F(UpdateViewsTest, BelowTheMinimumOnlyTheGateShowsAndItCanFinishTheUpdate)
     ASSERT_TRUE(testsupport::waitUntil([&] { return updates->progress().phase == UpdatePhase::ReadyToInstall; }));
     EXPECT_TRUE(blocker->progressBody()->isVisible());
     EXPECT_FALSE(blocker->checkButton()->isVisible());
+    // The gate cannot be waved away: its progress offers no close control.
+    EXPECT_FALSE(blocker->progressBody()->closeButton()->isVisibleTo(blocker));
     QTest::mouseClick(blocker->progressBody()->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !exits.isEmpty(); }));
     ASSERT_EQ(launcher.launches.size(), 1);

@@ -122,6 +122,48 @@ void showSnack(QWidget *page, const QString &text)
     showToast(page, text, std::move(options));
 }
 
+QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(QWidget *page, QCoro::Task<void> commit, bool skipped)
+{
+    QPointer<QWidget> alive(page);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(commit);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive)
+        co_return std::nullopt;
+    if (!failure) {
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+        co_return std::nullopt;
+    }
+    // The list stays; without a word the user would not know the step was
+    // not saved.
+    showSnack(alive,
+        skipped ? QStringLiteral("Couldn't skip. Try again.") : QStringLiteral("Couldn't save your picks. Try again."));
+    // Wrapped first: a bare exception_ptr handed back would be taken for
+    // this coroutine's own failure and thrown at the caller.
+    std::optional<std::exception_ptr> outcome = failure;
+    co_return outcome;
+}
+
+namespace {
+
+QCoro::Task<void> withoutReply(QCoro::Task<QJsonObject> commit)
+{
+    const QJsonObject reply = co_await std::move(commit);
+    Q_UNUSED(reply);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(
+    QWidget *page, QCoro::Task<QJsonObject> commit, bool skipped)
+{
+    QCoro::Task<void> call = withoutReply(std::move(commit));
+    co_return co_await commitThenWalkOn(page, std::move(call), skipped);
+}
+
 std::optional<ProviderChrome> providerChrome(const QString &key, ChromeTable table)
 {
     static const QMap<QString, ProviderChrome> all {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,6 +32,14 @@ namespace connectionstep {
 // A transient message at the foot of the window, only while the page is
 // shown.
 void showSnack(QWidget *page, const QString &text);
+
+// Awaits a connect step's commit (of the picks, or of a skip), then moves
+// the walk on. A failure comes back, after a snack saying the step was not
+// saved; none when the commit landed or the page is gone.
+QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(QWidget *page, QCoro::Task<void> commit, bool skipped);
+// The same for a commit whose reply the step does not read.
+QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(
+    QWidget *page, QCoro::Task<QJsonObject> commit, bool skipped);
 
 // How a provider is drawn: a brand SVG on its colour, or a line-icon glyph
 // on the neutral tile.

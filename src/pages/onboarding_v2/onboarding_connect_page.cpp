@@ -605,23 +605,14 @@ QCoro::Task<void> OnboardingConnectPage::commit(QStringList providers, bool skip
     QPointer<OnboardingConnectPage> self(this);
     m_saving = true;
     render();
-    try {
-        co_await m_api->commitConnect(providers, skipped);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = std::current_exception();
-        m_saving = false;
-        render();
-        // The list stays; without a word the user would not know the
-        // step was not saved.
-        connectionstep::showSnack(this,
-            skipped ? QStringLiteral("Couldn't skip. Try again.")
-                    : QStringLiteral("Couldn't save your picks. Try again."));
-    }
+    QCoro::Task<void> call = m_api->commitConnect(providers, skipped);
+    const std::optional<std::exception_ptr> failure
+        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
+    if (!self || !failure)
+        co_return;
+    m_error = *failure;
+    m_saving = false;
+    render();
 }
 
 void OnboardingConnectPage::render()

@@ -678,23 +678,15 @@ QCoro::Task<void> OnboardingSubjectsPage::commit(QJsonObject answer, bool skippe
     QPointer<OnboardingSubjectsPage> self(this);
     m_saving = true;
     render();
-    try {
-        const QString moduleId = QLatin1String(kModule);
-        const QString substepId = QLatin1String(kSubstep);
-        const QJsonObject reply = co_await m_api->commitSubstep(answer, moduleId, substepId);
-        Q_UNUSED(reply);
-        if (!self)
-            co_return;
-        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        render();
-        connectionstep::showSnack(this,
-            skipped ? QStringLiteral("Couldn't skip. Try again.")
-                    : QStringLiteral("Couldn't save your picks. Try again."));
-    }
+    const QString moduleId = QLatin1String(kModule);
+    const QString substepId = QLatin1String(kSubstep);
+    QCoro::Task<QJsonObject> call = m_api->commitSubstep(answer, moduleId, substepId);
+    const std::optional<std::exception_ptr> failure
+        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
+    if (!self || !failure)
+        co_return;
+    m_saving = false;
+    render();
 }
 
 void OnboardingSubjectsPage::render()

@@ -34,6 +34,19 @@ ElegantLabel *sheetText(const QString &text, TextRole role, bool secondary, QWid
     return label;
 }
 
+// A sheet's column, opened with its headline and the line under it. The
+// sheet takes the keyboard so Enter can send it.
+QVBoxLayout *sheetOpening(QWidget *sheet, const QString &headline, const QString &body)
+{
+    sheet->setFocusPolicy(Qt::StrongFocus);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(sheetText(headline, TextRole::HeadlineSmall, false, sheet));
+    column->addWidget(sheetText(body, TextRole::BodySmall, true, sheet));
+    return column;
+}
+
 bool isSubmitKey(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -117,14 +130,8 @@ ConvertSheet::ConvertSheet(const QStringList &chapters, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("convertSheet"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(sheetText(QStringLiteral("What should I make from this?"), TextRole::HeadlineSmall, false, this));
-    column->addWidget(
-        sheetText(QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."),
-            TextRole::BodySmall, true, this));
+    QVBoxLayout *column = sheetOpening(this, QStringLiteral("What should I make from this?"),
+        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."));
     m_targets = new QButtonGroup(this);
     const struct
     {
@@ -199,14 +206,9 @@ PublishSheet::PublishSheet(PublishArtifactKind kind, QWidget *parent)
     , m_platforms(PanelChatText::publishPlatforms(kind))
 {
     setObjectName(QStringLiteral("publishSheet"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(sheetText(QStringLiteral("Where should this go?"), TextRole::HeadlineSmall, false, this));
-    column->addWidget(sheetText(QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
-                                               "back for you to review before anything goes out."),
-        TextRole::BodySmall, true, this));
+    QVBoxLayout *column = sheetOpening(this, QStringLiteral("Where should this go?"),
+        QStringLiteral("Pick where to send this. I'll draft a post for each and bring them back for you to review "
+                       "before anything goes out."));
     m_rows = new QWidget(this);
     new QVBoxLayout(m_rows);
     m_rows->layout()->setContentsMargins(0, 0, 0, 0);

@@ -285,15 +285,22 @@ QCoro::Task<void> VoiceRecorderButton::start()
     refresh();
 }
 
-QCoro::Task<void> VoiceRecorderButton::stop()
+bool VoiceRecorderButton::beginStopping()
 {
     if (m_busy || !m_recording)
-        co_return;
-    QPointer<VoiceRecorderButton> self(this);
-    std::shared_ptr<VoiceNoteRecorder> recorder = m_recorder;
+        return false;
     m_busy = true;
     m_tick->stop();
     refresh();
+    return true;
+}
+
+QCoro::Task<void> VoiceRecorderButton::stop()
+{
+    if (!beginStopping())
+        co_return;
+    QPointer<VoiceRecorderButton> self(this);
+    std::shared_ptr<VoiceNoteRecorder> recorder = m_recorder;
     // Measured to the press, not to the end of the recorder's stop.
     const auto duration = std::chrono::milliseconds(m_startedAt ? now() - *m_startedAt : 0);
     QString path = m_path;
@@ -324,13 +331,10 @@ QCoro::Task<void> VoiceRecorderButton::stop()
 
 QCoro::Task<void> VoiceRecorderButton::cancel()
 {
-    if (m_busy || !m_recording)
+    if (!beginStopping())
         co_return;
     QPointer<VoiceRecorderButton> self(this);
     std::shared_ptr<VoiceNoteRecorder> recorder = m_recorder;
-    m_busy = true;
-    m_tick->stop();
-    refresh();
     const QString path = m_path;
     QString written;
     try {

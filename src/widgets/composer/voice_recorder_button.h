@@ -58,6 +58,9 @@ protected:
 private:
     void refresh();
     void reset();
+    // The start of a stop or a cancel: false when no recording runs or a
+    // call is in flight; else the button turns busy and the clock stops.
+    bool beginStopping();
     // Stops the recorder out of sight and deletes what it wrote.
     void abandon();
     void onInterrupted(const QString &error);

@@ -187,16 +187,6 @@ OrderedJson ConnectionPrerequisiteCard::composeEditedPayload() const
     return out;
 }
 
-std::shared_ptr<const ChatResumeEvent> ConnectionPrerequisiteCard::approveEvent(const QString &proposalId) const
-{
-    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
-}
-
-std::shared_ptr<const ChatResumeEvent> ConnectionPrerequisiteCard::declineEvent(const QString &proposalId) const
-{
-    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
-}
-
 QString ConnectionPrerequisiteCard::buttonText() const
 {
     const QString label = providerLabel(m_provider);

@@ -21,7 +21,7 @@ class KitButtonBase;
 // One connection at a time per card: the card's own button and the
 // approval frame's "Connect now" both go through openConnectFlow(), so two
 // sign-in windows can never run for one prerequisite.
-class ConnectionPrerequisiteCard : public QWidget, public ApprovableProposal
+class ConnectionPrerequisiteCard : public QWidget, public PrerequisiteProposal
 {
     Q_OBJECT
 public:
@@ -41,10 +41,8 @@ public:
     enum class LinkKind { InApp, External, None };
     static LinkKind classifyInitiateUrl(const QString &url);
 
-    OrderedJson composeEditedPayload() const;
+    OrderedJson composeEditedPayload() const override;
     bool canApprove() const override { return m_readable; }
-    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override;
-    std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const override;
 
     // The connect action of both buttons; a call while one runs (or after a
     // success) does nothing.

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -83,25 +84,6 @@ private:
     ElegantLabel *m_chevron = nullptr;
 };
 
-// The preview's rounded box in the secondary background.
-class PreviewBox : public QWidget
-{
-public:
-    explicit PreviewBox(QWidget *parent)
-        : QWidget(parent)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
 } // namespace
 
 ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPayloadV1 payload, QWidget *parent)
@@ -125,7 +107,7 @@ ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPay
         if (preview) {
             const int index = int(i);
             line->setOnPressed([this, index] { toggleChange(index); });
-            box = new PreviewBox(m_list);
+            box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, m_list);
             auto *inner = new QVBoxLayout(box);
             inner->setContentsMargins(12, 8, 12, 8);
             // Markdown from the assistant: the view reads no raw HTML and

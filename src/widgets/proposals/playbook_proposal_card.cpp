@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/zoom_scope.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -32,12 +33,11 @@ ElegantLabel *textLine(const QString &text, const TextStyle &style, std::functio
 }
 
 // A full-width box faintly tinted with a tone, holding one text ("—" when empty).
-class DiffPanel : public QWidget
+class DiffPanel : public FilledBox
 {
 public:
     DiffPanel(const QString &text, ElegantTone tone, QWidget *parent)
-        : QWidget(parent)
-        , m_tone(tone)
+        : FilledBox([tone] { return AppTheme::withOpacity(toneColor(tone), 0.08); }, 8, parent)
         , m_text(textLine(
               QString(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); }, this))
     {
@@ -49,18 +49,7 @@ public:
     void setText(const QString &text) { m_text->setText(text.isEmpty() ? QStringLiteral("—") : text); }
     ElegantLabel *label() const { return m_text; }
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(toneColor(m_tone), 0.08));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
 private:
-    ElegantTone m_tone;
     ElegantLabel *m_text;
 };
 

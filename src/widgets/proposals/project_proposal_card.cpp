@@ -3,11 +3,11 @@
 #include "models/chat_substrate_contract/goal_proposal.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 #include <nlohmann/json.hpp>
 
 using namespace proposal_fields;
@@ -16,11 +16,11 @@ namespace {
 
 // One starting member: a faint rounded chip with a kind mark, the member's
 // name and what kind of item it is.
-class MemberChip : public QWidget
+class MemberChip : public FilledBox
 {
 public:
     MemberChip(const ProjectProposalMemberLink &link, QWidget *parent)
-        : QWidget(parent)
+        : FilledBox([] { return AppTheme::subtleOverlay(0.05); }, 8, parent)
     {
         setObjectName(QStringLiteral("memberChip"));
         auto *row = new QHBoxLayout(this);
@@ -43,16 +43,6 @@ public:
         row->addWidget(mark);
         row->addWidget(name);
         row->addWidget(label);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(0.05));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
 

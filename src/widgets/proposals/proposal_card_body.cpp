@@ -9,6 +9,16 @@ std::shared_ptr<const ChatResumeEvent> ApprovableProposal::declineEvent(const QS
     return std::make_shared<CancelProposalEventV1>(proposalId);
 }
 
+std::shared_ptr<const ChatResumeEvent> PrerequisiteProposal::approveEvent(const QString &proposalId) const
+{
+    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
+}
+
+std::shared_ptr<const ChatResumeEvent> PrerequisiteProposal::declineEvent(const QString &proposalId) const
+{
+    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
+}
+
 ProposalCardBody::ProposalCardBody(QWidget *parent)
     : QWidget(parent)
     , m_shell(new InteractiveProposalCard(this))

@@ -23,6 +23,17 @@ public:
     virtual std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const;
 };
 
+// A card for something a plan needs first (a connection, a source, a
+// subject): approving confirms the prerequisite with what the card shows,
+// declining cancels it.
+class PrerequisiteProposal : public ApprovableProposal
+{
+public:
+    virtual OrderedJson composeEditedPayload() const = 0;
+    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const final;
+    std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const final;
+};
+
 // The base of every card drawn on the shell: it holds the shell, the edit
 // flag and the toggle; a card supplies its content for the current mode and
 // the spec it would approve. Editors are made once by the card and survive

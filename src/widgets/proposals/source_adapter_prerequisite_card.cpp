@@ -334,13 +334,3 @@ OrderedJson SourceAdapterPrerequisiteCard::composeEditedPayload() const
         out["selectedCandidateId"] = ordered_json::text(*m_selected);
     return out;
 }
-
-std::shared_ptr<const ChatResumeEvent> SourceAdapterPrerequisiteCard::approveEvent(const QString &proposalId) const
-{
-    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
-}
-
-std::shared_ptr<const ChatResumeEvent> SourceAdapterPrerequisiteCard::declineEvent(const QString &proposalId) const
-{
-    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
-}

@@ -16,7 +16,7 @@ class KitButtonBase;
 // confirm the only one, or connect an account when there is none. The
 // payload is read leniently, so no payload can throw out of here; inside the
 // interrupt frame the connect button runs the frame's one connection.
-class SourceAdapterPrerequisiteCard : public QWidget, public ApprovableProposal
+class SourceAdapterPrerequisiteCard : public QWidget, public PrerequisiteProposal
 {
     Q_OBJECT
 public:
@@ -43,10 +43,8 @@ public:
     QString chipText() const;
     QString connectText() const;
 
-    OrderedJson composeEditedPayload() const;
+    OrderedJson composeEditedPayload() const override;
     bool canApprove() const override { return m_readable; }
-    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override;
-    std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const override;
 
     const QList<Candidate> &candidates() const { return m_candidates; }
     std::optional<QString> selectedId() const { return m_selected; }

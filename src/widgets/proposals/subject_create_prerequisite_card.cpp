@@ -160,13 +160,3 @@ OrderedJson SubjectCreatePrerequisiteCard::composeEditedPayload() const
         out["hintFields"] = ordered_json::fromQt(*m_hints);
     return out;
 }
-
-std::shared_ptr<const ChatResumeEvent> SubjectCreatePrerequisiteCard::approveEvent(const QString &proposalId) const
-{
-    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
-}
-
-std::shared_ptr<const ChatResumeEvent> SubjectCreatePrerequisiteCard::declineEvent(const QString &proposalId) const
-{
-    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
-}

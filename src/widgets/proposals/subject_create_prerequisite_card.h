@@ -16,7 +16,7 @@ class ProposalTextField;
 // Before a plan can work the assistant wants to add a subject: the user can
 // correct its name and pick its kind. The payload is read leniently (a key
 // of the wrong type takes its default), so no payload can throw out of here.
-class SubjectCreatePrerequisiteCard : public QWidget, public ApprovableProposal
+class SubjectCreatePrerequisiteCard : public QWidget, public PrerequisiteProposal
 {
     Q_OBJECT
 public:
@@ -29,10 +29,8 @@ public:
     // maps as compact JSON, none as "—".
     static QString hintText(const QJsonValue &value);
 
-    OrderedJson composeEditedPayload() const;
+    OrderedJson composeEditedPayload() const override;
     bool canApprove() const override { return m_readable; }
-    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override;
-    std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const override;
 
     QString category() const { return m_category; }
     // What the kind picker does when the user picks an entry.

@@ -42,7 +42,7 @@ TranscriptListView::~TranscriptListView()
         m_controller->detach(this);
 }
 
-void TranscriptListView::setModel(TranscriptRowModel *model)
+void TranscriptListView::dropRowWidgets()
 {
     for (const Realised &realised : std::as_const(m_realised))
         delete realised.widget.data();
@@ -51,6 +51,11 @@ void TranscriptListView::setModel(TranscriptRowModel *model)
         delete spare.data();
     m_spare.clear();
     m_spareOrder.clear();
+}
+
+void TranscriptListView::setModel(TranscriptRowModel *model)
+{
+    dropRowWidgets();
     m_model = model;
     m_buildCount = 0;
     m_stickToBottom = true;
@@ -217,13 +222,7 @@ void TranscriptListView::resetRows()
 {
     const int anchorRow = rowOfKey(m_anchorKey, m_anchorRow);
     const int fromEnd = anchorRow >= 0 ? int(m_keys.size()) - 1 - anchorRow : -1;
-    for (const Realised &realised : std::as_const(m_realised))
-        delete realised.widget.data();
-    m_realised.clear();
-    for (const QPointer<QWidget> &spare : std::as_const(m_spare))
-        delete spare.data();
-    m_spare.clear();
-    m_spareOrder.clear();
+    dropRowWidgets();
     reloadKeys();
     // A reload that gave the rows new keys keeps the same row counted from
     // the end (temporary rows are the newest).

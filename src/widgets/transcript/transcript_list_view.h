@@ -109,6 +109,8 @@ private:
     int rowX() const;
     int estimateFor(int row) const;
     void reloadKeys();
+    // Deletes every realised row widget and every spare one.
+    void dropRowWidgets();
     // The row of a key: the hint when it still holds, else a search (rare:
     // hints follow inserts and removals).
     int rowOfKey(Key key, int hint) const;

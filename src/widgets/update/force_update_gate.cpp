@@ -141,17 +141,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     m_progressBox = new RoundedBox(column);
     auto *progressLayout = new QVBoxLayout(m_progressBox);
     progressLayout->setContentsMargins(16, 14, 16, 16);
-    m_progress = new UpdateProgressBody(
-        { [updates] {
-             if (updates)
-                 detachTask(updates->restartToUpdate(), updates, "restarting to update");
-         },
-            [updates] {
-                if (updates)
-                    detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
-            },
-            {} },
-        m_progressBox);
+    m_progress = new UpdateProgressBody(UpdateProgressBody::Actions::on(updates, false), m_progressBox);
     progressLayout->addWidget(m_progress);
     items->addSpacing(8);
     items->addWidget(m_progressBox);

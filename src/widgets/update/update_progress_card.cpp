@@ -98,6 +98,26 @@ private:
 };
 } // namespace
 
+UpdateProgressBody::Actions UpdateProgressBody::Actions::on(QPointer<UpdateService> updates, bool dismissable)
+{
+    Actions actions;
+    actions.restart = [updates] {
+        if (updates)
+            detachTask(updates->restartToUpdate(), updates, "restarting to update");
+    };
+    actions.retry = [updates] {
+        if (updates)
+            detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
+    };
+    if (dismissable) {
+        actions.dismiss = [updates] {
+            if (updates)
+                updates->dismissProgress();
+        };
+    }
+    return actions;
+}
+
 UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
@@ -203,21 +223,7 @@ UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
     m_card->setRadius(12);
     m_card->setPadding(QMargins(16, 14, 14, 16));
     layout->addWidget(m_card);
-    QPointer<UpdateService> updates = m_service;
-    m_body = new UpdateProgressBody(
-        { [updates] {
-             if (updates)
-                 detachTask(updates->restartToUpdate(), updates, "restarting to update");
-         },
-            [updates] {
-                if (updates)
-                    detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
-            },
-            [updates] {
-                if (updates)
-                    updates->dismissProgress();
-            } },
-        m_card);
+    m_body = new UpdateProgressBody(UpdateProgressBody::Actions::on(m_service, true), m_card);
     m_card->contentLayout()->addWidget(m_body);
     if (parent)
         parent->installEventFilter(this);

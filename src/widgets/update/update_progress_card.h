@@ -50,6 +50,10 @@ public:
         std::function<void()> restart;
         std::function<void()> retry;
         std::function<void()> dismiss; // none: no close control
+
+        // Restart and retry run on the service (nothing once it is gone);
+        // with dismissable the close control hides the progress there too.
+        static Actions on(QPointer<UpdateService> updates, bool dismissable);
     };
 
     explicit UpdateProgressBody(Actions actions, QWidget *parent = nullptr);

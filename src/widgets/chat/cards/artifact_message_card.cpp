@@ -8,6 +8,7 @@
 #include "utils/detached_task.h"
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
+#include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
 
 #include <QHBoxLayout>
@@ -21,16 +22,15 @@ namespace {
 
 constexpr QRgb kAccent = 0xFFD97548;
 
-class KindChip : public QWidget
+class KindChip : public CardTile
 {
 public:
     KindChip(const QString &label, QWidget *parent)
-        : QWidget(parent)
+        : CardTile(parent)
         , m_label(label)
     {
         setObjectName(QStringLiteral("artifactKind"));
         setAccessibleName(label);
-        setFixedSize(32, 32);
         QFont f = font();
         f.setFamily(AppTheme::fontFamily());
         f.setPixelSize(label.size() > 3 ? 9 : 10);
@@ -39,13 +39,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        CardTile::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
         p.setPen(AppTheme::txtSecondary());
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_text.h"
@@ -43,23 +44,6 @@ protected:
 
 private:
     QString m_asset;
-};
-
-// The one-post preview's box: secondary background, radius 6.
-class PreviewBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
 };
 
 } // namespace
@@ -253,7 +237,8 @@ BroadcastBatchApprovalCardBody::BroadcastBatchApprovalCardBody(
 
 QWidget *BroadcastBatchApprovalCardBody::buildPreview(const BroadcastSingleItemPreview &preview)
 {
-    auto *box = new PreviewBox(this);
+    // The one-post preview's box: secondary background, radius 6.
+    auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 6, this);
     box->setObjectName(QStringLiteral("broadcastPreview"));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);

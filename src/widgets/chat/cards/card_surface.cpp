@@ -17,3 +17,9 @@ void CardSurface::paintEvent(QPaintEvent *)
     p.setBrush(AppTheme::bgCard());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
+
+CardTile::CardTile(QWidget *parent)
+    : FilledBox([] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08); }, 4, parent)
+{
+    setFixedSize(32, 32);
+}

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/tinted_svg.h"
@@ -235,22 +236,6 @@ protected:
     }
 };
 
-class MutedBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
 UnifiedMarkdownWidget *markdown(const QString &text, QWidget *parent)
 {
     auto *view = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Conversation, parent);
@@ -444,7 +429,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         if (d.replyText) {
-            auto *box = new MutedBox(zone);
+            auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, zone);
             box->setObjectName(QStringLiteral("contentReply"));
             auto *b = new QVBoxLayout(box);
             b->setContentsMargins(10, 8, 10, 8);

@@ -11,6 +11,7 @@
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_links.h"
+#include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/entity_preview_source.h"
 #include "widgets/chat/cards/preview_image_loader.h"
@@ -85,24 +86,20 @@ private:
 };
 
 // A 32 px tile with an 18 px icon (files, videos).
-class Tile : public QWidget
+class Tile : public CardTile
 {
 public:
     Tile(char32_t glyph, QWidget *parent)
-        : QWidget(parent)
+        : CardTile(parent)
         , m_glyph(glyph)
-    {
-        setFixedSize(32, 32);
-    }
+    { }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        CardTile::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
         Icon::paintGlyph(p, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 18);
     }
 

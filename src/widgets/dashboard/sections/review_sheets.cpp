@@ -173,57 +173,38 @@ void MemoryReviewSheet::toggleEditing()
 
 void MemoryReviewSheet::save()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
     std::optional<QString> edited;
     if (m_editing && m_editor) {
         const QString text = m_editor->text().trimmed();
         if (text != m_memoryText.trimmed())
             edited = text;
     }
-    refresh();
-    detachTask(runSave(edited), this, "memory review save");
-}
-
-QCoro::Task<void> MemoryReviewSheet::runSave(std::optional<QString> edited)
-{
-    QPointer<MemoryReviewSheet> self(this);
-    bool ok = true;
-    try {
-        QCoro::Task<void> call = MemoryReviewApi::approve(m_id, edited);
-        co_await std::move(call);
-    } catch (...) {
-        ok = false;
-    }
-    if (!self)
-        co_return;
-    if (ok) {
-        finishWith(MemoryReviewResult::approved);
-        co_return;
-    }
-    m_busy = false;
-    m_error = QStringLiteral("Could not save — try again?");
-    refresh();
+    startCall(MemoryReviewResult::approved, edited);
 }
 
 void MemoryReviewSheet::discard()
+{
+    startCall(MemoryReviewResult::rejected, std::nullopt);
+}
+
+void MemoryReviewSheet::startCall(MemoryReviewResult result, std::optional<QString> edited)
 {
     if (m_busy)
         return;
     m_busy = true;
     m_error.reset();
     refresh();
-    detachTask(runDiscard(), this, "memory review discard");
+    const bool approving = result == MemoryReviewResult::approved;
+    detachTask(runCall(result, std::move(edited)), this, approving ? "memory review save" : "memory review discard");
 }
 
-QCoro::Task<void> MemoryReviewSheet::runDiscard()
+QCoro::Task<void> MemoryReviewSheet::runCall(MemoryReviewResult result, std::optional<QString> edited)
 {
     QPointer<MemoryReviewSheet> self(this);
+    const bool approving = result == MemoryReviewResult::approved;
     bool ok = true;
     try {
-        QCoro::Task<void> call = MemoryReviewApi::reject(m_id);
+        QCoro::Task<void> call = approving ? MemoryReviewApi::approve(m_id, edited) : MemoryReviewApi::reject(m_id);
         co_await std::move(call);
     } catch (...) {
         ok = false;
@@ -231,11 +212,12 @@ QCoro::Task<void> MemoryReviewSheet::runDiscard()
     if (!self)
         co_return;
     if (ok) {
-        finishWith(MemoryReviewResult::rejected);
+        finishWith(result);
         co_return;
     }
     m_busy = false;
-    m_error = QStringLiteral("Could not discard — try again?");
+    m_error
+        = approving ? QStringLiteral("Could not save — try again?") : QStringLiteral("Could not discard — try again?");
     refresh();
 }
 
@@ -334,22 +316,22 @@ void TrackingHealthSheet::acknowledge()
 
 void TrackingHealthSheet::pause()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_error.reset();
-    refresh();
-    detachTask(runCall(true), this, "tracker pause");
+    startCall(true);
 }
 
 void TrackingHealthSheet::reportBroken()
+{
+    startCall(false);
+}
+
+void TrackingHealthSheet::startCall(bool pausing)
 {
     if (m_busy)
         return;
     m_busy = true;
     m_error.reset();
     refresh();
-    detachTask(runCall(false), this, "tracker report");
+    detachTask(runCall(pausing), this, pausing ? "tracker pause" : "tracker report");
 }
 
 QCoro::Task<void> TrackingHealthSheet::runCall(bool pausing)

@@ -39,8 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QCoro::Task<void> runSave(std::optional<QString> edited);
-    QCoro::Task<void> runDiscard();
+    // Saves (with the edits, if any) or discards on the service, unless a
+    // call already runs; closes with the result once it has answered.
+    void startCall(MemoryReviewResult result, std::optional<QString> edited);
+    QCoro::Task<void> runCall(MemoryReviewResult result, std::optional<QString> edited);
     void refresh();
     void finishWith(MemoryReviewResult result);
 
@@ -83,6 +85,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Pauses or reports on the service, unless a call already runs.
+    void startCall(bool pausing);
     QCoro::Task<void> runCall(bool pausing);
     void refresh();
     void finishWith(TrackingHealthDecision decision);
