@@ -104,6 +104,8 @@ public:
     struct Spec
     {
         QString title;
+        // What the failure's title names ("I had trouble loading <subject>").
+        std::optional<QString> subject;
         // Empty: no search field.
         QString searchHint;
         std::chrono::milliseconds debounce { 300 };
@@ -182,6 +184,7 @@ public:
 
     const ListQuery &query() const { return m_query; }
     const QString &title() const { return m_spec.title; }
+    const std::optional<QString> &subject() const { return m_spec.subject; }
     PageFrame *frame() const { return m_frame; }
     PageSearchField *searchField() const { return m_search; }
     bool isSelecting() const { return m_selecting; }
@@ -329,8 +332,8 @@ public:
         if (m_rows.fetchReply)
             fetch = [fetchReply = m_rows.fetchReply, read = m_rows.read, list = title()](PaginationParams params,
                         ListQuery query) { return readReply(fetchReply, read, list, params, std::move(query)); };
-        m_resource = new PagedResource<T>(
-            [this, fetch](PaginationParams params) { return fetch(params, query()); }, { {}, m_rows.pageSize }, this);
+        m_resource = new PagedResource<T>([this, fetch](PaginationParams params) { return fetch(params, query()); },
+            { { .subject = subject() }, m_rows.pageSize }, this);
         attach(m_resource);
     }
 
