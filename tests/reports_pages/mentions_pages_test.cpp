@@ -35,7 +35,7 @@ using namespace mentionsrules;
 
 namespace {
 
-QJsonObject json(const char *text)
+QJsonObject objectOf(const char *text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -101,7 +101,7 @@ protected:
 TEST(MentionsRules, TheLiveViewModel)
 {
     const MentionsReportViewModel model
-        = liveViewModel(json(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
+        = liveViewModel(objectOf(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
                  "byPlatform":{"x":0,"news":2.7,"web":"3"},"windowStart":"2026-03-28T08:00:00"})"),
             kLocalNoon);
     EXPECT_EQ(model.rows.size(), 3) << "the text item is skipped";
@@ -112,24 +112,24 @@ TEST(MentionsRules, TheLiveViewModel)
     EXPECT_FALSE(model.synthesis);
 
     const MentionsReportViewModel quiet
-        = liveViewModel(json(R"({"totalMentions":0,"windowStart":"2025-03-04T10:00:00"})"), kLocalNoon);
+        = liveViewModel(objectOf(R"({"totalMentions":0,"windowStart":"2025-03-04T10:00:00"})"), kLocalNoon);
     EXPECT_EQ(quiet.pendingNote, std::nullopt);
     EXPECT_EQ(quiet.dateLabel, "Mar 4, 2025");
-    EXPECT_EQ(liveViewModel(json(R"({"totalMentions":7,"windowStart":"soon"})"), kLocalNoon).dateLabel, "Today");
+    EXPECT_EQ(liveViewModel(objectOf(R"({"totalMentions":7,"windowStart":"soon"})"), kLocalNoon).dateLabel, "Today");
 }
 
 TEST(MentionsRules, AStoredDossier)
 {
-    const MentionsReportViewModel model = dossierViewModel(json(R"({"completedAt":"2025-03-04T23:30:00Z",
+    const MentionsReportViewModel model = dossierViewModel(objectOf(R"({"completedAt":"2025-03-04T23:30:00Z",
         "enrichedMentions":[],
         "aiAnalysis":{"significantMentions":[{"platform":"x","author":"a"},{"platform":"news","content":"c"}]}})"));
     EXPECT_EQ(model.totalMentions, 0) << "no total is 0 for a dossier";
     EXPECT_EQ(model.rows.size(), 2) << "the significant mentions stand in";
     EXPECT_EQ(model.dateLabel, "2025-03-04") << "the date as written, not moved to local time";
     EXPECT_TRUE(richLayout(model.rows));
-    EXPECT_TRUE(dossierCollecting(json(R"({"status":"processing"})")));
-    EXPECT_FALSE(dossierCollecting(json(R"({"status":"FAILED"})")));
-    const QJsonObject unnamed = json(R"({"subjectName":""})");
+    EXPECT_TRUE(dossierCollecting(objectOf(R"({"status":"processing"})")));
+    EXPECT_FALSE(dossierCollecting(objectOf(R"({"status":"FAILED"})")));
+    const QJsonObject unnamed = objectOf(R"({"subjectName":""})");
     EXPECT_EQ(dossierTitle(&unnamed), "Mentions Dossier");
 
     MentionRowItem negative, positive, mixed, neutral;
@@ -164,13 +164,14 @@ TEST(MentionsRules, TheDossierRequest)
     EXPECT_EQ(recipientProblem(" comms@casa.pt "), std::nullopt);
 
     DossierForm form;
-    EXPECT_EQ(snapshotEnvelope(form), json(R"({"period":"7d","aliases":[],"regions":["IN","US"],"languages":["en"]})"));
+    EXPECT_EQ(
+        snapshotEnvelope(form), objectOf(R"({"period":"7d","aliases":[],"regions":["IN","US"],"languages":["en"]})"));
     form.subject = "  Mara Quill ";
     form.recipient = "comms@casa.pt";
     form.aliases = " , Mara ,, Quill ";
     form.linkedin = " mara-q ";
     form.regions = "";
-    EXPECT_EQ(requestBody(form), json(R"({"subjectName":"Mara Quill","recipientEmail":"comms@casa.pt",
+    EXPECT_EQ(requestBody(form), objectOf(R"({"subjectName":"Mara Quill","recipientEmail":"comms@casa.pt",
         "aliases":["Mara","Quill"],"socialHandles":{"linkedin":"mara-q"},"languages":["en"],"period":"7d"})"));
     EXPECT_TRUE(isAdministrator(QString("debug")));
     EXPECT_FALSE(isAdministrator(QString("member")));
