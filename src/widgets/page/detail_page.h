@@ -168,8 +168,6 @@ public:
 
     const T *record() const { return m_resource->value() ? &*m_resource->value() : nullptr; }
     Resource<T> *resource() const { return m_resource; }
-
-private:
     // What the title and the actions are drawn from.
     const T *headRecord() const
     {
@@ -178,6 +176,7 @@ private:
         return m_detail.headKeepsLastRecord && m_last ? &*m_last : nullptr;
     }
 
+private:
     Spec m_detail;
     Resource<T> *m_resource = nullptr;
     std::optional<T> m_last;
