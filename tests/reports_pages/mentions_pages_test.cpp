@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::shownChild;
@@ -235,6 +236,8 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     EXPECT_FALSE(collecting->offersPdf());
     delete collecting;
 
+    // Compact, so the page's own bar holds its title and actions.
+    window.resize(480, 760);
     auto *page = open(new MentionsDossierReportPage(context, "dossier-7", setup));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("mentionsReportBody") != nullptr; }));
     EXPECT_EQ(texts(page, "mentionsTotal"), QStringList { "14" });
@@ -252,18 +255,50 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     ASSERT_FALSE(notices.toasts.isEmpty());
     EXPECT_EQ(notices.toasts.last().title, "PDF not available yet");
 
-    // Refresh shows the spinner in place of the body while the actions keep
-    // the dossier read before.
+    // Refresh shows the spinner in place of the body while the title and
+    // the actions keep the dossier read before, and after a failed read.
+    const auto shownWords = [page] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList words;
+        for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+            if (label->isVisibleTo(page))
+                words.append(label->text());
+        return words;
+    };
+    const auto barButton = [page](const char *action) -> QToolButton * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action)
+                && button->isVisibleTo(page))
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(page->resource()->value());
+    const QString title = mentionsrules::dossierTitle(&*page->resource()->value());
+    ASSERT_TRUE(title.startsWith("Mentions of ")) << title.toStdString();
+    const auto titled = [&] { return shownWords().contains(title); };
+    ASSERT_TRUE(titled());
+    ASSERT_TRUE(barButton("downloadDossierPdf"));
     const int read = service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7");
     service->fault(fake::Host::Api, "GET", "/dossier/mentions/reports/dossier-7", fake::Fault { .hold = true });
-    page->findChild<QAction *>("refreshDossier")->trigger();
+    ASSERT_TRUE(barButton("refreshDossier"));
+    QTest::mouseClick(barButton("refreshDossier"), Qt::LeftButton);
     EXPECT_FALSE(shownChild<QWidget>(page, "mentionsReportBody"));
     EXPECT_TRUE(shownChild<QWidget>(page, "pageFrameSkeleton"));
     EXPECT_TRUE(page->offersPdf());
+    EXPECT_TRUE(titled());
+    EXPECT_TRUE(barButton("downloadDossierPdf"));
     ASSERT_TRUE(
         waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7") > read; }));
     service->releaseHeld();
     ASSERT_TRUE(waitUntil([page] { return shownChild<QWidget>(page, "mentionsReportBody") != nullptr; }));
+
+    service->fault(fake::Host::Api, "GET", "/dossier/mentions/reports/dossier-7", fake::Fault { 500, {}, 0, false, 1 });
+    QTest::mouseClick(barButton("refreshDossier"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Could not load dossier");
+    EXPECT_TRUE(titled());
+    EXPECT_TRUE(barButton("downloadDossierPdf") && barButton("refreshDossier"));
 
     auto *missing = open(new MentionsDossierReportPage(context, "nope", setup));
     ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));
