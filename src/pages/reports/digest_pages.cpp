@@ -12,7 +12,6 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -24,8 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
