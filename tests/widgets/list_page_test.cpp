@@ -741,6 +741,9 @@ TEST_F(ListPageTest, AListThatPagesOnlyOnTheUsersScrollAsksNothingByItself)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(pages.calls.size() - before + 1, c.callsAfterAShortPage);
+        // The further page asked for is answered, so no read outlives the page.
+        for (qsizetype n = before + 1; n <= pages.calls.size(); ++n)
+            pages.answer(int(n), {});
         delete page;
         page = nullptr;
     }
