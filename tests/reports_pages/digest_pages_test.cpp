@@ -190,14 +190,14 @@ TEST_F(DigestPagesTest, TheHistoryPagesOnOnlyWhenScrolledNearItsEnd)
     bar->setValue(bar->maximum() - 5);
     bar->setValue(bar->maximum());
     EXPECT_TRUE(page->isLoadingMore());
-    EXPECT_EQ(page->frame()->shownKeys().last(), "loadingMore");
+    EXPECT_EQ(page->frame()->shownKeys().last(), "more:loading");
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<QWidget *>("digestCard").size() == 40; }));
     EXPECT_EQ(historyAsks(), 2);
-    EXPECT_FALSE(page->frame()->shownKeys().contains("loadingMore"));
+    EXPECT_FALSE(page->frame()->shownKeys().contains("more:loading"));
 
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<QWidget *>("digestCard").size() == 45; }));
-    EXPECT_FALSE(page->resource()->value()->hasMore) << "page 3 of 3";
+    EXPECT_FALSE(page->resource()->hasMore()) << "page 3 of 3";
     bar->setValue(bar->maximum() - 1);
     bar->setValue(bar->maximum());
     EXPECT_FALSE(page->isLoadingMore()) << "no page is asked once the last has come";
@@ -246,7 +246,7 @@ TEST_F(DigestPagesTest, AFurtherPageAskedBeforeAPullIsDroppedWhenItAnswersLast)
     service->fault(fake::Host::Api, "GET", QStringLiteral("/digest/history"), fake::Fault { .hold = true });
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return service->heldReplies() == 1; }));
-    QTest::keyClick(page->frame(), Qt::Key_F5);
+    QTest::keyClick(area, Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return shownIds().value(0) == "r3-1"; }));
 
     // The older page answers last and changes nothing.
@@ -265,6 +265,51 @@ TEST_F(DigestPagesTest, AFurtherPageAskedBeforeAPullIsDroppedWhenItAnswersLast)
         "2");
     EXPECT_EQ(shownIds().filter(QStringLiteral("r3-")).size(), 20);
     EXPECT_EQ(shownIds().filter(QStringLiteral("r4-")).size(), 20);
+}
+
+// No digests: the empty state, which a pull leaves alone. A further page
+// that fails appends nothing and ends the paging until the next pull.
+TEST_F(DigestPagesTest, AnEmptyHistoryIsNotPulledAndAFailedFurtherPageEndsThePaging)
+{
+    service->route(fake::Host::Api, "GET", QStringLiteral("/digest/history"), [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "success", true },
+            { "data",
+                QJsonObject { { "items", QJsonArray {} },
+                    { "pagination",
+                        QJsonObject { { "page", 1 }, { "limit", 20 }, { "total", 0 }, { "totalPages", 0 } } } } } });
+    });
+    auto *empty = open(new DigestsListPage(context, setup));
+    ASSERT_TRUE(waitUntil([&] { return empty->frame()->shownKeys() == QStringList { "state:empty" }; }));
+    QStringList words;
+    for (ElegantLabel *label : empty->findChildren<ElegantLabel *>())
+        words.append(label->text());
+    EXPECT_TRUE(words.contains("No digests yet")) << words.join(" | ").toStdString();
+    QTest::keyClick(empty->frame(), Qt::Key_F5);
+    if (auto *area = empty->frame()->findChild<QScrollArea *>())
+        QTest::keyClick(area, Qt::Key_F5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(historyAsks(), 1) << "the empty state is not pulled";
+    delete empty;
+
+    service->clearRoutes();
+    fake::installDigestRoutes(*service);
+    const int before = historyAsks();
+    auto *page = open(new DigestsListPage(context, setup));
+    ASSERT_TRUE(waitUntil([&] { return page->findChildren<QWidget *>("digestCard").size() == 20; }));
+    auto *area = page->frame()->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 0; }));
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/digest/history"), fake::Fault { 500, {}, 0, false, 1 });
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return historyAsks() == before + 2 && !page->isLoadingMore(); }));
+    EXPECT_FALSE(page->resource()->hasMore());
+    EXPECT_EQ(page->findChildren<QWidget *>("digestCard").size(), 20);
+    EXPECT_FALSE(page->frame()->shownKeys().contains("more:error")) << "the page shows no error of its own";
+    bar->setValue(bar->maximum() - 1);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(historyAsks(), before + 2);
 }
 
 TEST_F(DigestPagesTest, AFailedHistoryIsTheErrorWithRetryNotTheEmptyState)

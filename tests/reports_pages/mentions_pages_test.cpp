@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::shownChild;
@@ -35,7 +36,7 @@ using namespace mentionsrules;
 
 namespace {
 
-QJsonObject json(const char *text)
+QJsonObject objectOf(const char *text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -101,7 +102,7 @@ protected:
 TEST(MentionsRules, TheLiveViewModel)
 {
     const MentionsReportViewModel model
-        = liveViewModel(json(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
+        = liveViewModel(objectOf(R"({"mentions":[{"id":"a","title":"T"},"text",{"id":"b"},{"id":"c"}],
                  "byPlatform":{"x":0,"news":2.7,"web":"3"},"windowStart":"2026-03-28T08:00:00"})"),
             kLocalNoon);
     EXPECT_EQ(model.rows.size(), 3) << "the text item is skipped";
@@ -112,24 +113,24 @@ TEST(MentionsRules, TheLiveViewModel)
     EXPECT_FALSE(model.synthesis);
 
     const MentionsReportViewModel quiet
-        = liveViewModel(json(R"({"totalMentions":0,"windowStart":"2025-03-04T10:00:00"})"), kLocalNoon);
+        = liveViewModel(objectOf(R"({"totalMentions":0,"windowStart":"2025-03-04T10:00:00"})"), kLocalNoon);
     EXPECT_EQ(quiet.pendingNote, std::nullopt);
     EXPECT_EQ(quiet.dateLabel, "Mar 4, 2025");
-    EXPECT_EQ(liveViewModel(json(R"({"totalMentions":7,"windowStart":"soon"})"), kLocalNoon).dateLabel, "Today");
+    EXPECT_EQ(liveViewModel(objectOf(R"({"totalMentions":7,"windowStart":"soon"})"), kLocalNoon).dateLabel, "Today");
 }
 
 TEST(MentionsRules, AStoredDossier)
 {
-    const MentionsReportViewModel model = dossierViewModel(json(R"({"completedAt":"2025-03-04T23:30:00Z",
+    const MentionsReportViewModel model = dossierViewModel(objectOf(R"({"completedAt":"2025-03-04T23:30:00Z",
         "enrichedMentions":[],
         "aiAnalysis":{"significantMentions":[{"platform":"x","author":"a"},{"platform":"news","content":"c"}]}})"));
     EXPECT_EQ(model.totalMentions, 0) << "no total is 0 for a dossier";
     EXPECT_EQ(model.rows.size(), 2) << "the significant mentions stand in";
     EXPECT_EQ(model.dateLabel, "2025-03-04") << "the date as written, not moved to local time";
     EXPECT_TRUE(richLayout(model.rows));
-    EXPECT_TRUE(dossierCollecting(json(R"({"status":"processing"})")));
-    EXPECT_FALSE(dossierCollecting(json(R"({"status":"FAILED"})")));
-    const QJsonObject unnamed = json(R"({"subjectName":""})");
+    EXPECT_TRUE(dossierCollecting(objectOf(R"({"status":"processing"})")));
+    EXPECT_FALSE(dossierCollecting(objectOf(R"({"status":"FAILED"})")));
+    const QJsonObject unnamed = objectOf(R"({"subjectName":""})");
     EXPECT_EQ(dossierTitle(&unnamed), "Mentions Dossier");
 
     MentionRowItem negative, positive, mixed, neutral;
@@ -164,13 +165,14 @@ TEST(MentionsRules, TheDossierRequest)
     EXPECT_EQ(recipientProblem(" comms@casa.pt "), std::nullopt);
 
     DossierForm form;
-    EXPECT_EQ(snapshotEnvelope(form), json(R"({"period":"7d","aliases":[],"regions":["IN","US"],"languages":["en"]})"));
+    EXPECT_EQ(
+        snapshotEnvelope(form), objectOf(R"({"period":"7d","aliases":[],"regions":["IN","US"],"languages":["en"]})"));
     form.subject = "  Mara Quill ";
     form.recipient = "comms@casa.pt";
     form.aliases = " , Mara ,, Quill ";
     form.linkedin = " mara-q ";
     form.regions = "";
-    EXPECT_EQ(requestBody(form), json(R"({"subjectName":"Mara Quill","recipientEmail":"comms@casa.pt",
+    EXPECT_EQ(requestBody(form), objectOf(R"({"subjectName":"Mara Quill","recipientEmail":"comms@casa.pt",
         "aliases":["Mara","Quill"],"socialHandles":{"linkedin":"mara-q"},"languages":["en"],"period":"7d"})"));
     EXPECT_TRUE(isAdministrator(QString("debug")));
     EXPECT_FALSE(isAdministrator(QString("member")));
@@ -234,6 +236,8 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     EXPECT_FALSE(collecting->offersPdf());
     delete collecting;
 
+    // Compact, so the page's own bar holds its title and actions.
+    window.resize(480, 760);
     auto *page = open(new MentionsDossierReportPage(context, "dossier-7", setup));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("mentionsReportBody") != nullptr; }));
     EXPECT_EQ(texts(page, "mentionsTotal"), QStringList { "14" });
@@ -251,18 +255,50 @@ TEST_F(MentionsPagesTest, ADossierSaysWhileItIsCollectedAndOpensItsPdfWhenDone)
     ASSERT_FALSE(notices.toasts.isEmpty());
     EXPECT_EQ(notices.toasts.last().title, "PDF not available yet");
 
-    // Refresh shows the spinner in place of the body while the actions keep
-    // the dossier read before.
+    // Refresh shows the spinner in place of the body while the title and
+    // the actions keep the dossier read before, and after a failed read.
+    const auto shownWords = [page] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList words;
+        for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+            if (label->isVisibleTo(page))
+                words.append(label->text());
+        return words;
+    };
+    const auto barButton = [page](const char *action) -> QToolButton * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action)
+                && button->isVisibleTo(page))
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(page->resource()->value());
+    const QString title = mentionsrules::dossierTitle(&*page->resource()->value());
+    ASSERT_TRUE(title.startsWith("Mentions of ")) << title.toStdString();
+    const auto titled = [&] { return shownWords().contains(title); };
+    ASSERT_TRUE(titled());
+    ASSERT_TRUE(barButton("downloadDossierPdf"));
     const int read = service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7");
     service->fault(fake::Host::Api, "GET", "/dossier/mentions/reports/dossier-7", fake::Fault { .hold = true });
-    page->findChild<QAction *>("refreshDossier")->trigger();
+    ASSERT_TRUE(barButton("refreshDossier"));
+    QTest::mouseClick(barButton("refreshDossier"), Qt::LeftButton);
     EXPECT_FALSE(shownChild<QWidget>(page, "mentionsReportBody"));
     EXPECT_TRUE(shownChild<QWidget>(page, "pageFrameSkeleton"));
     EXPECT_TRUE(page->offersPdf());
+    EXPECT_TRUE(titled());
+    EXPECT_TRUE(barButton("downloadDossierPdf"));
     ASSERT_TRUE(
         waitUntil([&] { return service->count(fake::Host::Api, "/dossier/mentions/reports/dossier-7") > read; }));
     service->releaseHeld();
     ASSERT_TRUE(waitUntil([page] { return shownChild<QWidget>(page, "mentionsReportBody") != nullptr; }));
+
+    service->fault(fake::Host::Api, "GET", "/dossier/mentions/reports/dossier-7", fake::Fault { 500, {}, 0, false, 1 });
+    QTest::mouseClick(barButton("refreshDossier"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().title, "Could not load dossier");
+    EXPECT_TRUE(titled());
+    EXPECT_TRUE(barButton("downloadDossierPdf") && barButton("refreshDossier"));
 
     auto *missing = open(new MentionsDossierReportPage(context, "nope", setup));
     ASSERT_TRUE(waitUntil([missing] { return missing->findChild<FriendlyErrorView *>() != nullptr; }));

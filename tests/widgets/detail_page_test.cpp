@@ -400,6 +400,71 @@ TEST_F(DetailPageTest, TheHeaderAndStandingActionsStayInEveryStateAndAnEmptyAnsw
     }
 }
 
+// A read that shows the placeholder (a Refresh that starts over), and one
+// that failed: the title and the record's actions keep the record read
+// last when the page asks for it, and are those of no record otherwise.
+TEST_F(DetailPageTest, TheTitleAndActionsCanKeepTheLastRecordWhileItIsReadAgain)
+{
+    for (const bool keeps : { true, false }) {
+        SCOPED_TRACE(keeps);
+        QAction refresh(QStringLiteral("Refresh"));
+        QAction pdf(QStringLiteral("Download"));
+        DetailPage<QString> *page = nullptr;
+        QObject::connect(&refresh, &QAction::triggered, [&page] { page->resource()->load(); });
+        DetailPage<QString>::Spec spec;
+        spec.fetch = [this] { return reads.next(); };
+        spec.title = [](const QString *record) { return record ? "Of " + *record : QStringLiteral("No record"); };
+        spec.actions = [&pdf](const QString &) { return QList<QAction *> { &pdf }; };
+        spec.standingActions = { &refresh };
+        spec.headKeepsLastRecord = keeps;
+        spec.sections = [](const QString &text) {
+            return QList<KeyedColumn::Entry> { { QStringLiteral("body"), text.toUtf8(),
+                [text](QWidget *) { return kit::text(TextRole::BodyMedium, "Body " + text); }, {} } };
+        };
+        page = testsupport::showInWindow(window, new DetailPage<QString>(context, std::move(spec)));
+        const auto barButton = [page](QAction *action) -> QToolButton * {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (QToolButton *button : page->findChildren<QToolButton *>())
+                if (button->defaultAction() == action && button->isVisibleTo(page))
+                    return button;
+            return nullptr;
+        };
+        reads.text = QStringLiteral("first");
+        reads.answer();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownTexts().contains(QStringLiteral("Body first")); }));
+        EXPECT_TRUE(shownTexts().contains(QStringLiteral("Of first")));
+        ASSERT_TRUE(barButton(&pdf));
+
+        QToolButton *button = barButton(&refresh);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(page->resource()->state(), ResourceState::Loading);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(shownTexts().contains(QStringLiteral("Body first"))) << "the body shows the placeholder";
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("Of first")), keeps);
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("No record")), !keeps);
+        EXPECT_EQ(barButton(&pdf) != nullptr, keeps);
+
+        reads.status = 500;
+        reads.answer();
+        ASSERT_EQ(page->resource()->state(), ResourceState::Error);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shownTexts().contains(QStringLiteral("Of first")), keeps) << "after a failed read";
+        EXPECT_EQ(barButton(&pdf) != nullptr, keeps);
+
+        reads.status = 200;
+        reads.text = QStringLiteral("second");
+        button = barButton(&refresh);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        reads.answer();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownTexts().contains(QStringLiteral("Body second")); }));
+        EXPECT_TRUE(shownTexts().contains(QStringLiteral("Of second")));
+        EXPECT_FALSE(shownTexts().contains(QStringLiteral("Of first")));
+        delete page;
+    }
+}
+
 #include "detail_page_test.moc"
 
 // The page's padding goes around its sections; none keeps them flush with

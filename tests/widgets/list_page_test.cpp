@@ -668,3 +668,140 @@ TEST_F(ListPageTest, SelectAllAndClearSelectionAndPicksKeptAcrossPagesAndSearche
 }
 
 #include "list_page_test.moc"
+
+// Rows under headings: rows that share a heading are drawn together under
+// it, the headings in the order of their first row, across every page
+// loaded; only the first heading is told it is first.
+TEST_F(ListPageTest, RowsSharingAHeadingAreDrawnUnderItAcrossPages)
+{
+    window.resize(500, 300);
+    ListPageBase::Spec spec;
+    ListPage<Row>::Rows extra;
+    extra.heading = [](const Row &row) { return row.tag; };
+    extra.headingRow = [](const QString &heading, bool first) {
+        auto *label = new QLabel(heading + (first ? QStringLiteral(" (first)") : QString()));
+        label->setObjectName(QStringLiteral("heading"));
+        return label;
+    };
+    open(std::move(spec), std::move(extra));
+    QList<Row> first;
+    for (int i = 0; i < 30; ++i)
+        first.append(
+            { QString::number(i), QString::number(i), i % 3 == 1 ? QStringLiteral("B") : QStringLiteral("A") });
+    pages.answer(1, first, true);
+    const auto layout = [this] {
+        QStringList keys = page->frame()->shownKeys();
+        keys.removeIf([](const QString &key) { return key.startsWith(QStringLiteral("more:")); });
+        return keys;
+    };
+    QStringList expected { "heading:A" };
+    for (int i = 0; i < 30; ++i)
+        if (i % 3 != 1)
+            expected.append("row:" + QString::number(i));
+    expected.append("heading:B");
+    for (int i = 1; i < 30; i += 3)
+        expected.append("row:" + QString::number(i));
+    EXPECT_EQ(layout(), expected);
+
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(pages.calls.size(), 2);
+    pages.answer(2, { { "x", "x", "C" }, { "y", "y", "A" }, { "z", "z", "B" } });
+    expected.insert(expected.indexOf("heading:B"), "row:y");
+    expected.append({ "row:z", "heading:C", "row:x" });
+    EXPECT_EQ(layout(), expected) << "a later page's rows join the headings already drawn";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList headings;
+    for (QLabel *label : page->findChildren<QLabel *>(QStringLiteral("heading")))
+        headings.append(label->text());
+    headings.sort();
+    EXPECT_EQ(headings, QStringList({ "A (first)", "B", "C" }));
+}
+
+// A list that pages on only when the user scrolls: a first page that fits
+// the view, or a change of layout, asks for nothing more; the user's own
+// scroll to the end does.
+TEST_F(ListPageTest, AListThatPagesOnlyOnTheUsersScrollAsksNothingByItself)
+{
+    struct Case
+    {
+        bool onScrollOnly;
+        qsizetype callsAfterAShortPage;
+    };
+    for (const Case &c : { Case { false, 2 }, Case { true, 1 } }) {
+        SCOPED_TRACE(c.onScrollOnly);
+        window.resize(500, 800);
+        ListPageBase::Spec spec;
+        spec.loadMoreOnScrollOnly = c.onScrollOnly;
+        open(std::move(spec));
+        const qsizetype before = pages.calls.size();
+        pages.answer(int(before), rows({ "a", "b" }), true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages.calls.size() - before + 1, c.callsAfterAShortPage);
+        // The further page asked for is answered, so no read outlives the page.
+        for (qsizetype n = before + 1; n <= pages.calls.size(); ++n)
+            pages.answer(int(n), {});
+        delete page;
+        page = nullptr;
+    }
+
+    window.resize(500, 300);
+    ListPageBase::Spec spec;
+    spec.loadMoreOnScrollOnly = true;
+    spec.loadMoreWithin = 200;
+    open(std::move(spec));
+    QList<Row> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    const qsizetype asked = pages.calls.size();
+    pages.answer(int(asked), many, true);
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    // A window tall enough for every row leaves nothing to scroll.
+    window.resize(500, 4000);
+    page->resize(window.size());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages.calls.size(), asked);
+    window.resize(500, 300);
+    page->resize(window.size());
+    bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages.calls.size(), asked);
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(pages.calls.size(), asked + 1);
+    EXPECT_EQ(pages.calls.last().params.page, 2);
+    pages.answer(int(asked + 1), rows({ "last" }));
+}
+
+// A pull that shows the placeholder: the rows give way to it until page 1
+// answers; a list with no rows is not pulled.
+TEST_F(ListPageTest, APullThatShowsThePlaceholderLeavesAnEmptyListAlone)
+{
+    ListPageBase::Spec spec;
+    spec.pullToRefresh = true;
+    spec.pullShowsPlaceholder = true;
+    spec.skeletonRows = 2;
+    open(std::move(spec));
+    pages.answer(1, rows({ "a", "b" }), true);
+    ASSERT_TRUE(scroll());
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    ASSERT_EQ(pages.calls.size(), 2);
+    EXPECT_EQ(pages.calls[1].params.page, 1);
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:loading" });
+    EXPECT_EQ(shimmerRows(), 2);
+    EXPECT_FALSE(shows("listRefreshing"));
+    pages.answer(2, {});
+    EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:empty" });
+
+    QTest::keyClick(page->frame(), Qt::Key_F5);
+    if (scroll())
+        QTest::keyClick(scroll(), Qt::Key_F5);
+    QWheelEvent pull(QPointF(20, 20), page->frame()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page->frame(), &pull);
+    EXPECT_EQ(pages.calls.size(), 2) << "the empty card is not pulled";
+}

@@ -12,7 +12,6 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/page_frame.h"
-#include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -24,8 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -89,12 +86,11 @@ private:
     bool m_diagonal;
 };
 
-// A digest's card in the history: tapping anywhere opens it.
+// A digest's card in the history (the list's row opens it on a tap).
 class DigestCard : public QWidget
 {
 public:
-    DigestCard(const Digest &digest, std::function<void()> open)
-        : m_open(std::move(open))
+    explicit DigestCard(const Digest &digest)
     {
         setObjectName(QStringLiteral("digestCard"));
         setProperty("digestId", digest.id);
@@ -150,25 +146,22 @@ protected:
         painter.setBrush(AppTheme::bgCard());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
-            m_open();
-    }
-
-private:
-    std::function<void()> m_open;
 };
 
-QWidget *historySkeleton()
+// One page of the history. A failed first page is the error with Retry,
+// not "no digests"; a further page the repository could not read comes as
+// an empty last page, which ends the paging until the next pull.
+QCoro::Task<PaginatedResponse<Digest>> historyPage(DioClient *client, qint64 page)
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    for (int i = 0; i < 5; ++i)
-        layout->addWidget(new Block(100, 16, [] { return AppTheme::bgCard(); }));
-    return column;
+    DigestRepository repository(*client);
+    QCoro::Task<DigestListResponse> reading = page <= 1 ? repository.listDigests(1) : repository.getDigests(int(page));
+    const DigestListResponse answer = co_await std::move(reading);
+    PaginatedResponse<Digest> rows;
+    rows.items = answer.digests;
+    rows.pagination.page = answer.pagination.page;
+    rows.pagination.totalPages = answer.pagination.totalPages;
+    rows.pagination.hasNext = answer.pagination.page < answer.pagination.totalPages;
+    co_return rows;
 }
 
 QWidget *detailSkeleton()
@@ -203,140 +196,52 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("digestsListPage"));
-    Resource<DigestHistory>::TypedOptions options;
-    options.base.subject = QStringLiteral("your digests");
-    m_resource = new Resource<DigestHistory>(
-        [this]() -> QCoro::Task<DigestHistory> {
-            ++m_generation;
-            m_loadingMore = false;
-            DigestRepository repository(m_context.http);
-            // A failed first page is the error with Retry, not "no digests".
-            QCoro::Task<DigestListResponse> reading = repository.listDigests(1);
-            const DigestListResponse page = co_await std::move(reading);
-            co_return DigestHistory { page.digests, 1, page.pagination.page < page.pagination.totalPages };
-        },
-        options, this);
-    PageFrameSpec spec;
+    ListPageBase::Spec spec;
     spec.title = QStringLiteral("Your Digests");
+    spec.subject = QStringLiteral("your digests");
     spec.maxWidth = 760;
-    spec.header = new PageIntroCard(QStringLiteral("digests"), QStringLiteral("Digests"),
+    spec.intro = new PageIntroCard(QStringLiteral("digests"), QStringLiteral("Digests"),
         QStringLiteral("The morning / midday / evening summary of what's happening in your world. Email + in-app."),
         QStringLiteral("What are your"),
         QStringLiteral("this morning's digest: \"Your opponent's manifesto leaked — here are the three commitments to "
                        "watch.\""));
-    spec.skeleton = [] { return historySkeleton(); };
-    spec.empty = [] {
+    spec.skeletonRows = 5;
+    spec.skeletonRow = [] { return new Block(100, 16, [] { return AppTheme::bgCard(); }); };
+    spec.empty = [](const ListQuery &) -> QWidget * {
         auto *empty = new ElegantEmptyState(
             U'▤', QStringLiteral("No digests yet"), QStringLiteral("Your daily briefs will appear here"));
         empty->setObjectName(QStringLiteral("digestsEmpty"));
         return empty;
     };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        QList<KeyedColumn::Entry> entries;
-        if (!m_resource->value())
-            return entries;
-        const QList<digestrules::DayGroup> groups
-            = digestrules::groupByDay(m_resource->value()->digests, m_context.now().toLocalTime().date());
-        for (int g = 0; g < groups.size(); ++g) {
-            const digestrules::DayGroup &group = groups.at(g);
-            entries.append({ QStringLiteral("day:") + group.label, group.label.toUtf8(),
-                // clang-tidy 16 takes a closure beside a coroutine for one.
-                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                [label = group.label, first = g == 0](QWidget *) {
-                    auto *holder = new QWidget;
-                    auto *layout = new QVBoxLayout(holder);
-                    layout->setContentsMargins(4, first ? 0 : 16, 0, 0);
-                    auto *header = kit::text(
-                        TextRole::LabelMedium, label.toUpper(), [] { return AppTheme::txtSecondary(); }, 500);
-                    header->setObjectName(QStringLiteral("digestDayHeader"));
-                    layout->addWidget(header);
-                    return holder;
-                },
-                {} });
-            for (const Digest &digest : group.digests) {
-                entries.append({ QStringLiteral("digest:") + digest.id, printOf(digest),
-                    // clang-tidy 16 takes a closure beside a coroutine for one.
-                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                    [this, digest](QWidget *) {
-                        // clang-tidy 16 takes a closure beside a coroutine for one.
-                        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                        return new DigestCard(digest, [this, id = digest.id] {
-                            const std::optional<QString> location
-                                = pathsegment::location(QStringLiteral("/digest"), id);
-                            if (m_context.navigator && location)
-                                m_context.navigator->push(*location);
-                        });
-                    },
-                    {} });
-            }
-        }
-        if (m_loadingMore) {
-            entries.append({ QStringLiteral("loadingMore"), {},
-                [](QWidget *) -> QWidget * {
-                    auto *holder = new QWidget;
-                    holder->setObjectName(QStringLiteral("digestsLoadingMore"));
-                    auto *layout = new QHBoxLayout(holder);
-                    layout->addStretch();
-                    layout->addWidget(new CircularLoader);
-                    layout->addStretch();
-                    return holder;
-                },
-                {} });
-        }
-        return entries;
+    // The next page only while the user scrolls within 200 px of the end,
+    // so a first page that fits the view asks for nothing more.
+    spec.loadMoreWithin = kNearEndPixels;
+    spec.loadMoreOnScrollOnly = true;
+    // A pull starts over from the placeholder; the empty state is not pulled.
+    spec.pullToRefresh = true;
+    spec.pullShowsPlaceholder = true;
+
+    ListPage<Digest>::Rows rows;
+    rows.fetch
+        = [client = &m_context.http](PaginationParams params, ListQuery) { return historyPage(client, params.page); };
+    rows.id = [](const Digest &digest) { return digest.id; };
+    rows.fingerprint = [](const Digest &digest) { return printOf(digest); };
+    rows.row = [](const Digest &digest, ListRowState) -> QWidget * { return new DigestCard(digest); };
+    rows.detailLocation
+        = [](const Digest &digest) { return pathsegment::location(QStringLiteral("/digest"), digest.id); };
+    rows.heading = [this](const Digest &digest) { return digest.formattedDate(m_context.now().toLocalTime().date()); };
+    rows.headingRow = [](const QString &label, bool first) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(4, first ? 0 : 16, 0, 0);
+        auto *header = kit::text(
+            TextRole::LabelMedium, label.toUpper(), [] { return AppTheme::txtSecondary(); }, 500);
+        header->setObjectName(QStringLiteral("digestDayHeader"));
+        layout->addWidget(header);
+        return holder;
     };
-    // Any scroll asks; nearEnd() keeps only the user's scrolling within
-    // 200 px of the end, so a first page that fits the view asks nothing.
-    spec.nearEndAt = 0.0;
-    spec.onNearEnd = [this] { nearEnd(); };
-    spec.onBack = pagehost::backPops(m_context);
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, m_frame, &PageFrame::refresh);
-    // The empty state is not pulled: a pull there does nothing.
-    new PullToRefresh(
-        m_frame,
-        [this]() -> QCoro::Task<void> {
-            if (m_resource->value() && !m_resource->value()->isEmpty())
-                m_resource->load();
-            co_return;
-        },
-        this);
-    m_resource->load();
-}
-
-void DigestsListPage::nearEnd()
-{
-    if (!m_frame->nearEndByScroll())
-        return;
-    auto *area = m_frame->findChild<QScrollArea *>();
-    if (!area)
-        return;
-    const QScrollBar *bar = area->verticalScrollBar();
-    if (bar->maximum() <= 0 || bar->value() < bar->maximum() - kNearEndPixels)
-        return;
-    detachTask(loadMore(), this, "loading more digests");
-}
-
-QCoro::Task<void> DigestsListPage::loadMore()
-{
-    if (m_loadingMore || !m_resource->value() || !m_resource->value()->hasMore)
-        co_return;
-    m_loadingMore = true;
-    m_frame->refresh();
-    const quint64 generation = m_generation;
-    const int next = m_resource->value()->page + 1;
-    QPointer<DigestsListPage> self(this);
-    DigestRepository repository(m_context.http);
-    const DigestListResponse page = co_await repository.getDigests(next);
-    if (!self || generation != m_generation || !m_resource->value())
-        co_return;
-    DigestHistory history = *m_resource->value();
-    history.digests.append(page.digests);
-    history.page = next;
-    history.hasMore = page.pagination.page < page.pagination.totalPages;
-    m_loadingMore = false;
-    m_resource->setValue(history);
-    m_frame->refresh();
+    m_view = new ListPage<Digest>(m_context, std::move(spec), std::move(rows));
+    pagehost::fill(this, m_view);
 }
 
 DigestAudioCard::DigestAudioCard(QWidget *parent)

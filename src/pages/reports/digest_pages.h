@@ -5,6 +5,7 @@
 #include "utils/resource.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
 #include "widgets/page/detail_page.h"
+#include "widgets/page/list_page.h"
 
 #include <QAction>
 #include <QPointer>
@@ -14,17 +15,6 @@
 class ElegantLabel;
 class QSlider;
 class SingleEntityScreenContext;
-
-// What the history has loaded so far.
-struct DigestHistory
-{
-    QList<Digest> digests;
-    int page = 1;
-    bool hasMore = false;
-
-    bool isEmpty() const { return digests.isEmpty(); }
-    bool operator==(const DigestHistory &) const = default;
-};
 
 // "/digests", "Your Digests": the brief history under day labels, page
 // after page of 20 while the user scrolls near the end; a card opens
@@ -38,23 +28,15 @@ public:
 
     DigestsListPage(const PageContext &context, ReportPagesSetup setup, QWidget *parent = nullptr);
 
-    Resource<DigestHistory> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    // The next page, at most one at a time, while there are more.
-    QCoro::Task<void> loadMore();
+    ListPage<Digest> *view() const { return m_view; }
+    PagedResource<Digest> *resource() const { return m_view->resource(); }
+    PageFrame *frame() const { return m_view->frame(); }
+    bool isLoadingMore() const { return m_view->resource()->isLoadingMore(); }
 
 private:
-    void nearEnd();
-
     const PageContext &m_context;
     ReportPagesSetup m_setup;
-    Resource<DigestHistory> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
-    bool m_loadingMore = false;
-    // Bumped by each first-page load, so a later page of an older list is
-    // dropped.
-    quint64 m_generation = 0;
+    ListPage<Digest> *m_view = nullptr;
 };
 
 // The gradient audio card of a digest: play or pause, the times and a

@@ -55,6 +55,18 @@ QByteArray printOf(const QJsonObject &data)
     return QJsonDocument(data).toJson(QJsonDocument::Compact);
 }
 
+QCoro::Task<QJsonObject> dossierReport(DioClient *client, QString id)
+{
+    MentionsDossierService service(*client);
+    co_return co_await service.getReport(id);
+}
+
+// "Download PDF" is offered once the dossier names its file.
+bool hasPdf(const QJsonObject &dossier)
+{
+    return dossier.contains(QStringLiteral("pdfFileName")) && !dossier.value(QStringLiteral("pdfFileName")).isNull();
+}
+
 } // namespace
 } // namespace mentions_pages
 
@@ -120,37 +132,32 @@ MentionsDossierReportPage::MentionsDossierReportPage(
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("mentionsDossierReportPage"));
-    DioClient *client = m_setup.client;
-    const QString id = m_id;
-    Resource<QJsonObject>::TypedOptions options;
-    options.base.subject = QStringLiteral("this dossier");
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.base.precondition = [client, id] { return client && pathsegment::usable(id); };
-    // clang-tidy 16 takes a closure beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    options.isEmpty = [](const QJsonObject &) { return false; };
-    m_resource = new Resource<QJsonObject>(
-        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [client, id]() -> QCoro::Task<QJsonObject> {
-            MentionsDossierService service(*client);
-            co_return co_await service.getReport(id);
-        },
-        options, this);
     m_pdf = new QAction(QStringLiteral("Download PDF"), this);
     m_pdf->setObjectName(QStringLiteral("downloadDossierPdf"));
     connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening a dossier's PDF"); });
     m_refresh = new QAction(QStringLiteral("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("refreshDossier"));
+
+    DetailPage<QJsonObject>::Spec spec;
+    spec.subject = QStringLiteral("this dossier");
+    spec.precondition = [id = m_id] { return pathsegment::usable(id); };
+    spec.fetch = [client = &m_context.http, id = m_id]() -> QCoro::Task<QJsonObject> {
+        return mentions_pages::dossierReport(client, id);
+    };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.isEmpty = [](const QJsonObject &) { return false; };
+    spec.title = [](const QJsonObject *dossier) { return mentionsrules::dossierTitle(dossier); };
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.actions = [this](const QJsonObject &dossier) {
+        return mentions_pages::hasPdf(dossier) ? QList<QAction *> { m_pdf } : QList<QAction *> {};
+    };
+    spec.standingActions = { m_refresh };
     // The body shows the spinner again while the title and the actions keep
     // the dossier read before.
-    connect(m_refresh, &QAction::triggered, this, [this] { m_resource->load(); });
-
-    PageFrameSpec spec;
-    spec.title = mentionsrules::dossierTitle(nullptr);
+    spec.headKeepsLastRecord = true;
     spec.failure.title = QStringLiteral("Could not load dossier");
-    spec.actions = { m_refresh };
     spec.maxWidth = 820;
     spec.skeleton = [] {
         auto *spinner = new CircularLoader;
@@ -160,10 +167,9 @@ MentionsDossierReportPage::MentionsDossierReportPage(
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         return box;
     };
-    spec.content = [this]() -> QList<KeyedColumn::Entry> {
-        if (!m_resource->value())
-            return {};
-        const QJsonObject dossier = *m_resource->value();
+    // clang-tidy 16 takes a closure beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    spec.sections = [this](const QJsonObject &dossier) -> QList<KeyedColumn::Entry> {
         if (mentionsrules::dossierCollecting(dossier)) {
             const QString status = dossier.value(QStringLiteral("status")).toString().toUpper();
             return { { QStringLiteral("collecting"), status.toUtf8(),
@@ -207,29 +213,22 @@ MentionsDossierReportPage::MentionsDossierReportPage(
             {} } };
     };
     spec.onBack = pagehost::backPops(m_context, QStringLiteral("/reports/mentions"));
-    m_frame = pagehost::fillWithFrame(this, spec, m_resource);
-    connect(m_resource, &ResourceBase::changed, this, &MentionsDossierReportPage::changed);
-    m_resource->load();
+    m_view = new DetailPage<QJsonObject>(m_context, std::move(spec));
+    pagehost::fill(this, m_view);
+    // Each press reads again from the spinner; the newest read is shown.
+    connect(m_refresh, &QAction::triggered, this, [this] { m_view->resource()->load(); });
 }
 
-void MentionsDossierReportPage::changed()
+bool MentionsDossierReportPage::offersPdf() const
 {
-    if (m_resource->value())
-        m_lastRead = m_resource->value();
-    const std::optional<QJsonObject> &dossier = m_lastRead;
-    m_frame->setTitle(mentionsrules::dossierTitle(dossier ? &*dossier : nullptr));
-    m_offersPdf = dossier && dossier->contains(QStringLiteral("pdfFileName"))
-        && !dossier->value(QStringLiteral("pdfFileName")).isNull();
-    m_frame->setActions(m_offersPdf ? QList<QAction *> { m_pdf, m_refresh } : QList<QAction *> { m_refresh });
-    m_frame->refresh();
+    const QJsonObject *dossier = m_view->headRecord();
+    return dossier && mentions_pages::hasPdf(*dossier);
 }
 
 QCoro::Task<void> MentionsDossierReportPage::downloadPdf()
 {
-    if (!m_setup.client)
-        co_return;
     QPointer<MentionsDossierReportPage> self(this);
-    MentionsDossierService service(*m_setup.client);
+    MentionsDossierService service(m_context.http);
     std::optional<QString> link;
     std::optional<QString> failure;
     try {

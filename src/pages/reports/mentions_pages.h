@@ -47,23 +47,17 @@ public:
     MentionsDossierReportPage(
         const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent = nullptr);
 
-    Resource<QJsonObject> *resource() const { return m_resource; }
-    PageFrame *frame() const { return m_frame; }
-    bool offersPdf() const { return m_offersPdf; }
+    DetailPage<QJsonObject> *view() const { return m_view; }
+    Resource<QJsonObject> *resource() const { return m_view->resource(); }
+    PageFrame *frame() const { return m_view->frame(); }
+    bool offersPdf() const;
     QCoro::Task<void> downloadPdf();
 
 private:
-    void changed();
-
     const PageContext &m_context;
     QString m_id;
     ReportPagesSetup m_setup;
-    Resource<QJsonObject> *m_resource = nullptr;
-    PageFrame *m_frame = nullptr;
     QAction *m_pdf = nullptr;
     QAction *m_refresh = nullptr;
-    bool m_offersPdf = false;
-    // The dossier last read, kept for the title and the actions while a
-    // refresh runs.
-    std::optional<QJsonObject> m_lastRead;
+    DetailPage<QJsonObject> *m_view = nullptr;
 };

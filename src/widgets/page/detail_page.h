@@ -118,6 +118,10 @@ public:
         // The pull shows the loading placeholder again until the answer
         // comes, in place of keeping the record shown.
         bool pullShowsPlaceholder = false;
+        // The title and the record's actions keep the record read last
+        // while a read shows the placeholder, and after a read failed, in
+        // place of those of no record.
+        bool headKeepsLastRecord = false;
     };
 
     DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
@@ -131,10 +135,18 @@ public:
         options.isEmpty = m_detail.isEmpty;
         options.keepPolling = m_detail.keepPolling;
         m_resource = new Resource<T>(m_detail.fetch, options, this);
+        if (m_detail.headKeepsLastRecord)
+            // Before the frame's own handler, which reads the title from it.
+            connect(m_resource, &ResourceBase::changed, this, [this] {
+                if (record())
+                    m_last = *record();
+            });
         Frame frame;
-        frame.title = [this] { return m_detail.title(record()); };
-        frame.actions
-            = [this] { return record() && m_detail.actions ? m_detail.actions(*record()) : QList<QAction *> {}; };
+        frame.title = [this] { return m_detail.title(headRecord()); };
+        frame.actions = [this] {
+            const T *head = headRecord();
+            return head && m_detail.actions ? m_detail.actions(*head) : QList<QAction *> {};
+        };
         frame.sections = [this] {
             return record() && m_detail.sections ? m_detail.sections(*record()) : QList<KeyedColumn::Entry> {};
         };
@@ -156,8 +168,16 @@ public:
 
     const T *record() const { return m_resource->value() ? &*m_resource->value() : nullptr; }
     Resource<T> *resource() const { return m_resource; }
+    // What the title and the actions are drawn from.
+    const T *headRecord() const
+    {
+        if (const T *shown = record())
+            return shown;
+        return m_detail.headKeepsLastRecord && m_last ? &*m_last : nullptr;
+    }
 
 private:
     Spec m_detail;
     Resource<T> *m_resource = nullptr;
+    std::optional<T> m_last;
 };

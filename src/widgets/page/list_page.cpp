@@ -284,6 +284,8 @@ void ListPageBase::attach(PagedResourceBase *resource)
     else if (m_spec.rowSpacing)
         frame.rowSpacing = *m_spec.rowSpacing;
     frame.onNearEnd = [this] {
+        if (m_spec.loadMoreOnScrollOnly && !m_frame->nearEndByScroll())
+            return;
         // A further page that failed is asked again when the user scrolls
         // again, not on every redraw while the list stays at its end; where
         // the failure stands in place of the rows, only its button asks.
@@ -315,7 +317,13 @@ void ListPageBase::attach(PagedResourceBase *resource)
     }
     if (m_spec.pullToRefresh)
         new FramePull(this, m_frame, [this] {
-            refreshRows();
+            if (m_spec.pullShowsPlaceholder) {
+                if (m_resource->state() == ResourceState::Empty)
+                    return nothingToWait();
+                m_resource->load();
+            } else {
+                refreshRows();
+            }
             if (m_spec.onRefresh)
                 m_spec.onRefresh();
             return nothingToWait();

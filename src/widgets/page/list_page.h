@@ -104,6 +104,8 @@ public:
     struct Spec
     {
         QString title;
+        // What the failure's title names ("I had trouble loading <subject>").
+        std::optional<QString> subject;
         // Empty: no search field.
         QString searchHint;
         std::chrono::milliseconds debounce { 300 };
@@ -139,6 +141,9 @@ public:
         // when set, the distance in pixels from the end within which it does.
         double loadMoreAt = 0.85;
         std::optional<int> loadMoreWithin;
+        // Further pages only when the user scrolls near the end: a page that
+        // fits the view, a redraw or a change of layout asks for nothing.
+        bool loadMoreOnScrollOnly = false;
         std::optional<ListBulkAction> bulk;
         // The rows as a table: its header row first, every second row
         // shaded, a rule under every row but the last.
@@ -150,6 +155,9 @@ public:
         // F5, Ctrl+R or a wheel pull past the top reloads page 1 while the
         // rows stay shown until it answers.
         bool pullToRefresh = false;
+        // The pull shows the first page's placeholder until page 1 answers,
+        // in place of keeping the rows; a list with no rows is not pulled.
+        bool pullShowsPlaceholder = false;
         // Run beside the rows' own refresh on a pull (another list the same
         // pull reloads).
         std::function<void()> onRefresh;
@@ -176,6 +184,7 @@ public:
 
     const ListQuery &query() const { return m_query; }
     const QString &title() const { return m_spec.title; }
+    const std::optional<QString> &subject() const { return m_spec.subject; }
     PageFrame *frame() const { return m_frame; }
     PageSearchField *searchField() const { return m_search; }
     bool isSelecting() const { return m_selecting; }
@@ -307,6 +316,12 @@ public:
         // search filters the rows loaded so far and asks for nothing, and
         // only the user's own scroll loads a further page meanwhile.
         std::function<bool(const T &, const QString &)> searches;
+        // Rows under headings: each row's heading; the rows that share one
+        // are drawn together under it, the headings in the order of their
+        // first row among the rows loaded, the rows in list order inside.
+        std::function<QString(const T &)> heading;
+        // The heading's widget, told whether it is the first.
+        std::function<QWidget *(const QString &heading, bool first)> headingRow;
     };
 
     ListPage(const PageContext &context, Spec spec, Rows rows, QWidget *parent = nullptr)
@@ -317,8 +332,8 @@ public:
         if (m_rows.fetchReply)
             fetch = [fetchReply = m_rows.fetchReply, read = m_rows.read, list = title()](PaginationParams params,
                         ListQuery query) { return readReply(fetchReply, read, list, params, std::move(query)); };
-        m_resource = new PagedResource<T>(
-            [this, fetch](PaginationParams params) { return fetch(params, query()); }, { {}, m_rows.pageSize }, this);
+        m_resource = new PagedResource<T>([this, fetch](PaginationParams params) { return fetch(params, query()); },
+            { { .subject = subject() }, m_rows.pageSize }, this);
         attach(m_resource);
     }
 
@@ -343,10 +358,20 @@ protected:
         for (const T &item : m_resource->items())
             if (shown(item))
                 visible.append(&item);
+        if (m_rows.heading)
+            visible = underHeadings(visible);
         QList<KeyedColumn::Entry> entries;
         for (qsizetype at = 0; at < visible.size(); ++at) {
             const T &item = *visible[at];
             const QString id = m_rows.id(item);
+            if (m_rows.heading && (at == 0 || m_rows.heading(*visible[at - 1]) != m_rows.heading(item))) {
+                const QString heading = m_rows.heading(item);
+                const bool first = at == 0;
+                entries.append({ QStringLiteral("heading:") + heading, heading.toUtf8() + (first ? "|first" : ""),
+                    [build = m_rows.headingRow, heading, first](
+                        QWidget *) -> QWidget * { return build ? build(heading, first) : new QWidget; },
+                    {} });
+            }
             ListRowState state = rowState(id);
             state.striped = at % 2 == 1;
             state.last = at == visible.size() - 1;
@@ -388,6 +413,28 @@ protected:
     }
 
 private:
+    // The rows grouped by heading, in the order each heading first appears.
+    QList<const T *> underHeadings(const QList<const T *> &rows) const
+    {
+        QStringList headings;
+        QList<QList<const T *>> groups;
+        for (const T *item : rows) {
+            const QString heading = m_rows.heading(*item);
+            qsizetype at = headings.indexOf(heading);
+            if (at < 0) {
+                at = headings.size();
+                headings.append(heading);
+                groups.append(QList<const T *> {});
+            }
+            groups[at].append(item);
+        }
+        QList<const T *> ordered;
+        ordered.reserve(rows.size());
+        for (const QList<const T *> &group : std::as_const(groups))
+            ordered += group;
+        return ordered;
+    }
+
     bool shown(const T &item) const
     {
         if (m_rows.matches && !m_rows.matches(item, query()))
