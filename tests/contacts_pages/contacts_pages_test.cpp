@@ -211,11 +211,15 @@ TEST_F(ContactsPagesTest, ASearchFillsTheRowsShownBeforeWithItsOwnContacts)
     for (const Contact &contact : people->items())
         before.append(people->findChild<QWidget *>("listRow:" + contact.id));
     ASSERT_FALSE(before.contains(nullptr));
+    QWidget *header = people->findChild<QWidget *>("listTableHeader");
+    ASSERT_TRUE(header);
 
     QTest::keyClicks(people->searchField()->lineEdit(), "tara");
     timers.advance(300ms);
     ASSERT_TRUE(waitUntil([people] { return people->items().size() == 3; }));
     ASSERT_TRUE(waitUntil([people] { return people->findChild<QWidget *>("listRow:c-g43") != nullptr; }));
+    EXPECT_EQ(people->findChild<QWidget *>("listTableHeader"), header) << "the table's header heads the new rows";
+    EXPECT_TRUE(header->isVisibleTo(people));
     QStringList shownNames;
     for (const Contact &contact : people->items()) {
         QWidget *row = people->findChild<QWidget *>("listRow:" + contact.id);

@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "kit_test_support.h"
 #include "services/http/http_types.h"
 #include "theme/ui/button.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -122,6 +124,76 @@ TEST_F(PageFrameTest, StatesRetryAndRowsByKey)
     resource.reload();
     replies.answer();
     EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:empty") });
+}
+
+// A load that replaces rows the user was reading shows the placeholder at
+// the top of a page that keeps its width (the scroll bar stays), the same
+// placeholder each time; the room is given back once the rows have come.
+TEST_F(PageFrameTest, AReloadsPlaceholderStandsAtTheTopOfAPageThatKeepsItsWidth)
+{
+    Replies replies;
+    Resource<QStringList> resource([&replies] { return replies.next(); });
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Notes");
+    spec.scrollable = true;
+    spec.content = [&resource] {
+        QList<KeyedColumn::Entry> rows;
+        for (const QString &row : *resource.value())
+            rows.append({ row, row.toUtf8(),
+                [](QWidget *) {
+                    auto *line = new QWidget;
+                    line->setFixedHeight(60);
+                    return line;
+                },
+                {} });
+        return rows;
+    };
+    PageFrame frame(spec, &resource);
+    frame.resize(900, 700);
+    frame.show();
+    auto *area = frame.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many.append(QStringLiteral("row%1").arg(i));
+    replies.rows = many;
+    resource.load();
+    replies.answer();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+    const int width = area->viewport()->width();
+    bar->setValue(bar->maximum() / 2);
+
+    QWidget *placeholder = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        resource.load();
+        ASSERT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:loading") });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        auto *skeleton = frame.findChild<QWidget *>(QStringLiteral("pageFrameSkeleton"));
+        ASSERT_TRUE(skeleton);
+        EXPECT_TRUE(skeleton->isVisibleTo(&frame));
+        if (round == 0)
+            placeholder = skeleton;
+        EXPECT_EQ(skeleton, placeholder) << "a later load shows the placeholder kept from the first";
+        EXPECT_EQ(bar->value(), 0) << "the placeholder stands where the rows began";
+        EXPECT_TRUE(bar->isVisible()) << "the page keeps its width while the rows reload";
+        EXPECT_EQ(area->viewport()->width(), width);
+        EXPECT_LT(skeleton->mapTo(area->viewport(), QPoint(0, 0)).y(), area->viewport()->height());
+        replies.rows = many;
+        replies.answer();
+        ASSERT_EQ(frame.shownKeys(), many);
+    }
+
+    // Rows that fit give the room back: no scroll bar is left.
+    const QStringList two { QStringLiteral("row0"), QStringLiteral("row1") };
+    replies.rows = two;
+    resource.load();
+    replies.answer();
+    ASSERT_EQ(frame.shownKeys(), two);
+    EXPECT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() == 0; }));
 }
 
 // A frame with a chrome of its own hands that chrome its centred body, and

@@ -176,7 +176,9 @@ void PageFrame::setActions(QList<QAction *> actions)
 
 void PageFrame::refresh()
 {
+    holdRoomWhileReloading();
     m_lastRebuilt = m_column.sync(entries());
+    m_rowsShown = !m_resource || m_resource->state() == ResourceState::Ready;
     if (m_spec.onNearEnd) {
         watchScrolling();
         // After the layout has taken the new rows.
@@ -199,11 +201,29 @@ void PageFrame::resizeEvent(QResizeEvent *event)
         watchScrolling();
 }
 
+QScrollArea *PageFrame::scrollArea() const
+{
+    return m_underHeader ? m_underHeader : m_scaffold ? m_scaffold->findChild<QScrollArea *>() : m_chromeScroll;
+}
+
+void PageFrame::holdRoomWhileReloading()
+{
+    const bool reloading = m_resource && m_resource->state() == ResourceState::Loading;
+    if (reloading && m_rowsShown && !m_heldFrom && m_body->isVisible()) {
+        m_heldFrom = m_body->minimumHeight();
+        m_body->setMinimumHeight(std::max(*m_heldFrom, m_body->height()));
+        // The placeholder stands where the rows began, as on a first load.
+        if (QScrollArea *area = scrollArea())
+            area->verticalScrollBar()->setValue(0);
+    } else if (!reloading && m_heldFrom) {
+        m_body->setMinimumHeight(*m_heldFrom);
+        m_heldFrom.reset();
+    }
+}
+
 void PageFrame::watchScrolling()
 {
-    QScrollArea *area = m_underHeader ? m_underHeader
-        : m_scaffold                  ? m_scaffold->findChild<QScrollArea *>()
-                                      : m_chromeScroll;
+    QScrollArea *area = scrollArea();
     QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
     if (!bar || bar == m_watched)
         return;
@@ -248,8 +268,15 @@ std::optional<QList<KeyedColumn::Entry>> stateRows(ResourceState state, const st
         return QList<KeyedColumn::Entry> {};
     case ResourceState::Loading: {
         auto build = look.skeleton;
+        // The placeholder is the same for every load of the column: the one
+        // the rows replaced stands again for the next load.
         return QList<KeyedColumn::Entry> { { prefix + QStringLiteral("state:loading"), {},
-            [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
+            [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); },
+            [](QWidget *kept) {
+                namedState(kept, "pageFrameSkeleton");
+                return true;
+            },
+            (prefix + QStringLiteral("pageFrameSkeleton")).toUtf8() } };
     }
     case ResourceState::Error: {
         FriendlyError error = failed ? failed->friendly() : FriendlyError {};

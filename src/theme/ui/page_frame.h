@@ -132,6 +132,11 @@ private:
     QList<KeyedColumn::Entry> entries() const;
     void watchScrolling();
     void checkNearEnd();
+    QScrollArea *scrollArea() const;
+    // Keeps the body as tall as the rows it showed while a reload's
+    // placeholder stands in for them, so the page keeps its width (the
+    // scroll bar does not come and go) and the rows come back laid out.
+    void holdRoomWhileReloading();
 
     PageFrameSpec m_spec;
     QPointer<ResourceBase> m_resource;
@@ -146,4 +151,6 @@ private:
     int m_lastRebuilt = 0;
     QPointer<QScrollBar> m_watched;
     bool m_byScroll = false;
+    bool m_rowsShown = false;
+    std::optional<int> m_heldFrom;
 };

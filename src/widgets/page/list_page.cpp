@@ -411,9 +411,16 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
     }
     QList<KeyedColumn::Entry> entries = rowEntries();
     const bool searchedHere = searchesLocally() && !m_query.search.isEmpty();
+    // The header is the same for every page of rows: one kept while a load
+    // shows its placeholder heads the rows again when they come.
     if (m_spec.table && !entries.isEmpty())
         entries.prepend(
-            { QStringLiteral("table:header"), {}, [table = *m_spec.table](QWidget *) { return table.header(); }, {} });
+            { QStringLiteral("table:header"), {}, [table = *m_spec.table](QWidget *) { return table.header(); },
+                [](QWidget *kept) {
+                    kept->setObjectName(QStringLiteral("listTableHeader"));
+                    return true;
+                },
+                QByteArrayLiteral("listTableHeader") });
     if (entries.isEmpty() && (filtersLocally() || searchedHere) && !m_resource->isLoadingMore()) {
         // Loaded rows, none of which the query keeps: the empty card, told the query.
         const QByteArray print = (m_query.search + u'\n' + m_query.filters.join(u'\n')).toUtf8();
