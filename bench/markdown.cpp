@@ -270,6 +270,19 @@ double threadCpuMicros()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
+// The peer of the figures timed in turn: Qt's document of the reply in the
+// view's body font, unshaped, laid out at the view's width. False when it
+// came out wrong.
+bool layOutInQt(const QString &text, const QFont &font, int chunks)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setMarkdown(text);
+    doc.setTextWidth(kWidth);
+    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    return doc.blockCount() >= chunks * kBlocksPerChunk;
+}
+
 struct LikeForLike
 {
     benchsupport::MedianRatio wall;
@@ -308,15 +321,8 @@ LikeForLike interleavedLikeForLike(int chunks)
             g_failed = true;
         cpu = threadCpuMicros();
         clock.restart();
-        {
-            QTextDocument doc;
-            doc.setDefaultFont(font);
-            doc.setMarkdown(text);
-            doc.setTextWidth(kWidth);
-            benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-            if (doc.blockCount() < chunks * kBlocksPerChunk)
-                g_failed = true;
-        }
+        if (!layOutInQt(text, font, chunks))
+            g_failed = true;
         qt.push_back(double(clock.nsecsElapsed()) / 1e3);
         qtCpu.push_back(threadCpuMicros() - cpu);
     }
@@ -366,15 +372,8 @@ benchsupport::MedianRatio interleavedUntilColoured(int chunks, bool &coloured)
         }
         ours.push_back(double(clock.nsecsElapsed()) / 1e3);
         clock.restart();
-        {
-            QTextDocument doc;
-            doc.setDefaultFont(font);
-            doc.setMarkdown(text);
-            doc.setTextWidth(kWidth);
-            benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-            if (doc.blockCount() < chunks * kBlocksPerChunk)
-                g_failed = true;
-        }
+        if (!layOutInQt(text, font, chunks))
+            g_failed = true;
         qt.push_back(double(clock.nsecsElapsed()) / 1e3);
     }
     return benchsupport::medianRatio(std::move(ours), std::move(qt));
