@@ -5,9 +5,9 @@
 // text, so it is timed warm (the same reply again, its colours known) and
 // cold (every pass a reply whose code blocks it has not seen). The view lays Latin text out without shaping; Qt's
 // layout is timed both shaped (its default) and unshaped, the like-for-like figure. The goal is the like-for-like
-// figure, the view cold and Qt unshaped timed in turn over replies new to both. Each run checks the laid-out result and
-// the program fails when a document came out wrong, so a fast but broken
-// renderer cannot pass, or when a goal is missed.
+// figure, the view cold and Qt unshaped timed in turn over replies new to both; beside it, what a reader waits for
+// until the code shows in colour against the same peer. Each run checks the laid-out result and the program fails when
+// a document came out wrong, so a fast but broken renderer cannot pass, or when a goal is missed.
 #include "bench_support.h"
 #include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
@@ -19,7 +19,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -267,6 +270,19 @@ double threadCpuMicros()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
+// The peer of the figures timed in turn: Qt's document of the reply in the
+// view's body font, unshaped, laid out at the view's width. False when it
+// came out wrong.
+bool layOutInQt(const QString &text, const QFont &font, int chunks)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setMarkdown(text);
+    doc.setTextWidth(kWidth);
+    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    return doc.blockCount() >= chunks * kBlocksPerChunk;
+}
+
 struct LikeForLike
 {
     benchsupport::MedianRatio wall;
@@ -305,20 +321,62 @@ LikeForLike interleavedLikeForLike(int chunks)
             g_failed = true;
         cpu = threadCpuMicros();
         clock.restart();
-        {
-            QTextDocument doc;
-            doc.setDefaultFont(font);
-            doc.setMarkdown(text);
-            doc.setTextWidth(kWidth);
-            benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-            if (doc.blockCount() < chunks * kBlocksPerChunk)
-                g_failed = true;
-        }
+        if (!layOutInQt(text, font, chunks))
+            g_failed = true;
         qt.push_back(double(clock.nsecsElapsed()) / 1e3);
         qtCpu.push_back(threadCpuMicros() - cpu);
     }
     return { benchsupport::medianRatio(std::move(ours), std::move(qt)),
         benchsupport::medianRatio(std::move(oursCpu), std::move(qtCpu)) };
+}
+
+// Whether every code block of a laid-out document has taken its colours.
+bool allColoured(const MarkdownDocument &doc)
+{
+    const QList<MarkdownDocument::CodeBlock> code = doc.codeBlocks();
+    return !code.isEmpty()
+        && std::none_of(code.begin(), code.end(), [](const auto &block) { return block.awaitingColours; });
+}
+
+// What a reader waits for: from the reply's text until its code shows in
+// colour, the event loop turning for the highlighter's answers as in the
+// client, beside Qt's unshaped document in turn, every reply new to both.
+// Wall time, since the colouring runs on the highlighter's own thread.
+benchsupport::MedianRatio interleavedUntilColoured(int chunks, bool &coloured)
+{
+    const int passes = benchsupport::iterations(kColdPasses);
+    QFont font = TextStyle { 16, 400, 0.15, 1.65, {} }.font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    std::vector<double> ours;
+    std::vector<double> qt;
+    coloured = true;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const QString text = reply(chunks, 900'000 + 1000 * chunks + pass);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            MarkdownDocument doc;
+            QEventLoop loop;
+            doc.setRecolourHandler([&] {
+                if (allColoured(doc))
+                    loop.quit();
+            });
+            doc.setText(text);
+            benchmark::DoNotOptimize(doc.layout(kWidth));
+            if (!allColoured(doc)) {
+                QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            if (!allColoured(doc) || doc.blockCount() != chunks * kBlocksPerChunk)
+                coloured = false;
+        }
+        ours.push_back(double(clock.nsecsElapsed()) / 1e3);
+        clock.restart();
+        if (!layOutInQt(text, font, chunks))
+            g_failed = true;
+        qt.push_back(double(clock.nsecsElapsed()) / 1e3);
+    }
+    return benchsupport::medianRatio(std::move(ours), std::move(qt));
 }
 
 // Remembers each run's real time so the ratios can be printed at the end.
@@ -379,8 +437,20 @@ int main(int argc, char **argv)
     std::printf("  processor time of the same passes: 2 KB %.0f / %.0f us = %.2fx, 20 KB %.0f / %.0f us = %.2fx\n",
         likeFor2.cpu.first, likeFor2.cpu.second, likeFor2.cpu.ratio, likeFor20.cpu.first, likeFor20.cpu.second,
         likeFor20.cpu.ratio);
+    bool coloured2 = false;
+    bool coloured20 = false;
+    const benchsupport::MedianRatio colour2 = interleavedUntilColoured(1, coloured2);
+    const benchsupport::MedianRatio colour20 = interleavedUntilColoured(10, coloured20);
+    std::printf("until the code shows in colour, in turn with Qt's unshaped layout (medians of %d):\n",
+        benchsupport::iterations(kColdPasses));
+    std::printf("  2 KB:  view %7.0f us / %7.0f us = %.2fx Qt's time\n", colour2.first, colour2.second, colour2.ratio);
+    std::printf(
+        "  20 KB: view %7.0f us / %7.0f us = %.2fx Qt's time\n", colour20.first, colour20.second, colour20.ratio);
     benchsupport::Verdicts verdicts;
     verdicts.check("every document laid out as written", !g_failed);
+    verdicts.check("every code block coloured", coloured2 && coloured20);
+    verdicts.goal(
+        "2 KB reply until its code is coloured <= 0.4x Qt's unshaped setMarkdown + layout", colour2.ratio <= 0.4);
     verdicts.goal("2 KB reply, new to both, <= 0.3x Qt's unshaped setMarkdown + layout", like2.ratio <= 0.3);
     if (cold2 > 0 && cold20 > 0)
         verdicts.goal("20 KB reply <= 10x the 2 KB one, colouring cold", cold20 <= 10 * cold2);

@@ -417,9 +417,12 @@ TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
     doc.setText(text);
     const qreal height = doc.layout(600);
     EXPECT_EQ(keywordPixels(doc), 0) << "coloured inside the layout";
+    ASSERT_EQ(doc.codeBlocks().size(), 1);
+    EXPECT_TRUE(doc.codeBlocks().first().awaitingColours);
     ASSERT_TRUE(testsupport::waitUntil([&recoloured] { return recoloured > 0; }));
     EXPECT_EQ(recoloured, 1);
     EXPECT_GT(keywordPixels(doc), 0);
+    EXPECT_FALSE(doc.codeBlocks().first().awaitingColours);
     EXPECT_EQ(doc.layout(600), height);
 
     // A code block growing as the reply streams keeps the colours of its

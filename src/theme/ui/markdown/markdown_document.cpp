@@ -851,6 +851,7 @@ QList<MarkdownDocument::CodeBlock> MarkdownDocument::codeBlocks() const
             code.contentWidth = laid.codeWidth;
             code.viewportWidth = viewport;
             code.scroll = std::clamp<qreal>(laid.codeScroll, 0, std::max<qreal>(0, laid.codeWidth - viewport));
+            code.awaitingColours = laid.awaitingColours;
             result.append(code);
         }
         pieceTop += piece->height;

@@ -72,6 +72,7 @@ public:
         qreal contentWidth = 0; // of the longest line
         qreal viewportWidth = 0; // what the box shows of it
         qreal scroll = 0; // how far it is scrolled sideways
+        bool awaitingColours = false; // laid out plain until the highlighter answers
     };
     QList<CodeBlock> codeBlocks() const;
     // Long code lines scroll sideways inside their box; false when the block
