@@ -13,7 +13,9 @@
 #include "theme/ui/kit_motion.h"
 #include "widgets/page/settings_rows.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,4 +186,46 @@ TEST_F(SettingsRowsTest, ALockedRowTakesNoFlipAndALockSetWhileSavingHolds)
     EXPECT_EQ(row->findChild<ElegantLabel *>(QStringLiteral("settingsToggleLabel"))->text(), "Drafts and memos");
     EXPECT_EQ(row->findChild<ElegantLabel *>(QStringLiteral("settingsToggleLine"))->text(), "Written and sent.");
     EXPECT_EQ(row->toggle()->accessibleName(), QStringLiteral("Drafts and memos"));
+}
+
+// The switch clicked keeps the keyboard's focus while its save runs and has
+// it again once the save is in: Space then flips that switch, never the next
+// row's, which Qt would have handed the focus of the held switch to.
+TEST_F(SettingsRowsTest, TheClickedSwitchKeepsTheFocusWhileItSavesSoSpaceFlipsItAgain)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    HeldReads<std::optional<QString>> saves;
+    QStringList asked;
+    const auto row = [&](const QString &key) {
+        SettingsToggle toggle;
+        toggle.key = key;
+        toggle.label = key;
+        toggle.save = [&saves, &asked, key](bool) {
+            asked.append(key);
+            return saves.next();
+        };
+        return new SettingsToggleRow(context, std::move(toggle));
+    };
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    SettingsToggleRow *first = row(QStringLiteral("menus"));
+    SettingsToggleRow *second = row(QStringLiteral("posts"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    testsupport::showInWindow(window, column);
+
+    click(first->toggle());
+    ASSERT_TRUE(first->isSaving());
+    EXPECT_NE(QApplication::focusWidget(), second->toggle()) << "the held switch's focus went to the next row";
+    saves.answer(1, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !first->isSaving(); }));
+    EXPECT_EQ(QApplication::focusWidget(), first->toggle());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(asked, (QStringList { QStringLiteral("menus"), QStringLiteral("menus") }));
+    EXPECT_TRUE(first->isSaving());
+    EXPECT_FALSE(second->isSaving());
+    saves.answer(2, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !first->isSaving(); }));
 }

@@ -91,13 +91,25 @@ void SettingsToggleRow::setLocked(bool locked)
 {
     m_toggle.locked = locked;
     // A save on its way keeps the switch still until it is in.
-    m_switch->setEnabled(!locked && !m_saving);
+    letSwitchGo(!locked && !m_saving);
+}
+
+// Qt hands the focus of a switch it turns off on to the next control, where
+// a Space meant for this switch would flip another: the focus waits on the
+// row and comes back with the switch.
+void SettingsToggleRow::letSwitchGo(bool enabled)
+{
+    if (!enabled && m_switch->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    m_switch->setEnabled(enabled);
+    if (enabled && hasFocus())
+        m_switch->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<void> SettingsToggleRow::flipped(bool on)
 {
     m_saving = true;
-    m_switch->setEnabled(false);
+    letSwitchGo(false);
     QPointer<SettingsToggleRow> self(this);
     const auto save = m_toggle.save;
     std::optional<QString> failure;
@@ -109,7 +121,7 @@ QCoro::Task<void> SettingsToggleRow::flipped(bool on)
     if (!self)
         co_return;
     m_saving = false;
-    m_switch->setEnabled(!m_toggle.locked);
+    letSwitchGo(!m_toggle.locked);
     if (!failure)
         co_return;
     // Back to what is stored, and why.

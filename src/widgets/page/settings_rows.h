@@ -70,6 +70,7 @@ public:
 
 private:
     QCoro::Task<void> flipped(bool on);
+    void letSwitchGo(bool enabled);
 
     const PageContext &m_context;
     SettingsToggle m_toggle;
