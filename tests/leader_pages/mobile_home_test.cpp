@@ -1,6 +1,7 @@
 // The compact home: its cards, the empty and failed states, the top bar's
 // ways out and the conversation mode's back button.
 #include "leader_fixture.h"
+#include "page_interactions.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "pages/home/home_context_bridge_view.h"
 #include "pages/leader/mobile_home_page.h"
@@ -222,16 +223,7 @@ TEST_F(MobileHomeTest, PullingTheEmptyStateStreamsEveryCardAgain)
         const char *name;
         std::function<void(QScrollArea *)> pull;
     } pulls[] = {
-        { "wheel",
-            [](QScrollArea *on) {
-                QWidget *target = on->viewport();
-                const QPointF at(target->width() / 2.0, 20);
-                for (int turn = 0; turn < 2; ++turn) {
-                    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
-                    QCoreApplication::sendEvent(target, &wheel);
-                }
-            } },
+        { "wheel", [](QScrollArea *on) { testsupport::wheelPastTheTop(on); } },
         { "F5",
             [](QScrollArea *on) {
                 on->setFocus();

@@ -6,6 +6,7 @@
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
 #include "message_capture.h"
+#include "page_interactions.h"
 #include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
@@ -271,17 +272,7 @@ TEST_F(TasksPageTest, APullOnTheListOrTheBoardReadsTheTasksAgain)
     const QList<Case> cases {
         { "F5", [](QWidget *view) { QTest::keyClick(view, Qt::Key_F5); } },
         { "Ctrl+R", [](QWidget *view) { QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier); } },
-        { "wheel",
-            [](QWidget *view) {
-                auto *area = qobject_cast<QAbstractScrollArea *>(view);
-                QWidget *target = area ? area->viewport() : view;
-                const QPointF at(target->width() / 2.0, 20);
-                for (int turn = 0; turn < 2; ++turn) {
-                    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
-                    QCoreApplication::sendEvent(target, &wheel);
-                }
-            } },
+        { "wheel", [](QWidget *view) { testsupport::wheelPastTheTop(view); } },
     };
     for (const Case &c : cases) {
         list = listed();

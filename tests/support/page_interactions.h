@@ -5,13 +5,29 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/modal_host.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace testsupport {
+
+// A pull past the top as a wheel makes it: two notches up near the top of
+// the view (a scroll area's viewport), where the kit's pull listens.
+inline void wheelPastTheTop(QWidget *view)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(view);
+    QWidget *target = area ? area->viewport() : view;
+    const QPointF at(target->width() / 2.0, 20);
+    for (int turn = 0; turn < 2; ++turn) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+    }
+}
 
 // Clicks the kit button of that name in the top modal once it shows; false
 // when none came.

@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "held_reads.h"
 #include "page_context_support.h"
+#include "page_interactions.h"
 #include "page_window.h"
 #include "services/http/http_types.h"
 #include "state/entity_refresh_bus.h"
@@ -370,16 +371,7 @@ TEST_F(SectionsPageTest, RowsThatScrollThemselvesFillThePageAndTakeThePullOnThei
             const char *name;
             std::function<void(QListWidget *)> pull;
         } pulls[] = {
-            { "wheel",
-                [](QListWidget *on) {
-                    QWidget *target = on->viewport();
-                    const QPointF at(target->width() / 2.0, 20);
-                    for (int turn = 0; turn < 2; ++turn) {
-                        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                            Qt::NoModifier, Qt::NoScrollPhase, false);
-                        QCoreApplication::sendEvent(target, &wheel);
-                    }
-                } },
+            { "wheel", [](QListWidget *on) { testsupport::wheelPastTheTop(on); } },
             { "F5",
                 [](QListWidget *on) {
                     on->setFocus();
