@@ -34,6 +34,7 @@
 #include "state/auth_state.h"
 #include "state/composer_route_reset.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -107,6 +108,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_pageContext = std::make_unique<PageContext>(PageContext { m_services.auth, ModalHost::instance(),
         EntityRefreshBus::instance(), DioClient::instance(), nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
+    m_pageContext->composerMetrics = &FloatingComposerMetrics::instance();
     m_pageContext->screenContext = &activeScreenContext();
     m_pageContext->files = &FilePicker::current();
     m_pageContext->scope = &scopeContext();

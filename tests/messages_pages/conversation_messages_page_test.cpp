@@ -17,6 +17,7 @@
 #include "services/http/dio_client.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/entity_refresh_bus.h"
+#include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -25,6 +26,8 @@
 #include "widgets/composer/composer_thread_api.h"
 #include "widgets/composer/floating_composer_host.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/transcript_list_view.h"
+#include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -104,6 +107,7 @@ protected:
 
     ManualKitTimers timers;
     FloatingComposerSession session;
+    FloatingComposerMetrics composerMetrics;
     RecordingNavigator navigator;
     RecordingNoticeSink notices;
     PageContext context { .session = AuthService::instance(),
@@ -112,7 +116,8 @@ protected:
         .http = DioClient::instance(),
         .navigator = &navigator,
         .notices = &notices,
-        .composer = &session };
+        .composer = &session,
+        .composerMetrics = &composerMetrics };
     QWidget window;
     FloatingComposerHost *host = nullptr;
 };
@@ -220,6 +225,43 @@ TEST_F(ConversationMessagesPageTest, TheBindingIsWholeAgainAfterTheShellResetAnd
     // Leaving puts the composer back to chat only.
     delete page;
     EXPECT_EQ(session.capabilities(), ComposerCapabilities::aiOnly());
+}
+
+TEST_F(ConversationMessagesPageTest, TheTranscriptsEndKeepsClearOfTheComposerOnNarrowWindows)
+{
+    ConversationMessagesPage *page = open(whatsapp(QStringLiteral("t-mira"), QStringLiteral("Mira Okafor")));
+    ASSERT_TRUE(waitUntil([page] { return shows(page, "Do you have a table for four at 7?"); }));
+    const auto bottomRoom = [page] { return page->view()->listView()->contentPadding().bottom(); };
+    const struct
+    {
+        int windowWidth;
+        double composerHeight;
+        int room;
+    } cases[] = {
+        { 1280, 120, 144 }, // expanded: the composer stands beside the column
+        { 1280, 0, 144 },
+        { 500, 120, 160 }, // narrow: the composer's height and 40 more
+        { 500, 87.6, 127 },
+        { 500, 0, 144 }, // no composer shown
+        { 700, 200, 240 },
+        { 900, 200, 144 },
+    };
+    for (const auto &c : cases) {
+        // The window's width first, as the user drags it, then the composer's growth.
+        window.resize(c.windowWidth, 860);
+        page->resize(window.size());
+        composerMetrics.setHeight(c.composerHeight);
+        EXPECT_TRUE(waitUntil([&] { return bottomRoom() == c.room; }))
+            << c.windowWidth << " px, composer " << c.composerHeight << ": " << bottomRoom();
+    }
+    // A narrow window that widens leaves the composer's room behind.
+    composerMetrics.setHeight(120);
+    window.resize(500, 860);
+    page->resize(window.size());
+    ASSERT_TRUE(waitUntil([&] { return bottomRoom() == 160; }));
+    window.resize(1280, 860);
+    page->resize(window.size());
+    EXPECT_TRUE(waitUntil([&] { return bottomRoom() == 144; })) << bottomRoom();
 }
 
 TEST_F(ConversationMessagesPageTest, AnInstagramThreadWithoutItsAccountStaysUnboundButLoads)

@@ -13,7 +13,6 @@
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
-#include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
@@ -299,15 +298,7 @@ void ChatWidget::buildLayout()
         buildOwnInput(column);
 
     // The transcript ends above the floating composer on narrow layouts.
-    const auto followComposer = [this] {
-        const double height = FloatingComposerMetrics::instance().height();
-        if (!ResponsiveUtils::isExpanded(this) && height > 0)
-            m_view->setBottomPadding(int(height) + 40);
-        else
-            m_view->setBottomPadding(std::nullopt);
-    };
-    connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this, followComposer);
-    followComposer();
+    m_view->followComposer(&FloatingComposerMetrics::instance(), std::nullopt);
 }
 
 QWidget *ChatWidget::errorRow(QWidget *parent, const QString &error)

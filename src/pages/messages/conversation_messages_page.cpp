@@ -131,6 +131,7 @@ ConversationMessagesPage::ConversationMessagesPage(
     });
     m_view = new ConversationView(m_source, m_scroll, std::move(options));
     m_view->setObjectName(QStringLiteral("threadConversationView"));
+    m_view->followComposer(m_context.composerMetrics, kBottomPadding);
 
     // The transcript scrolls itself from the newest message and draws the
     // loading, empty and error states of its data source: the hub's one

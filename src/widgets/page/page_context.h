@@ -11,6 +11,7 @@ class Clipboard;
 class DioClient;
 class EntityRefreshBus;
 class FilePicker;
+class FloatingComposerMetrics;
 class FloatingComposerSession;
 class ModalHost;
 class RouteAccess;
@@ -44,6 +45,9 @@ struct PageContext
     // The shell's floating composer, which a page may bind to what it shows;
     // none in a window without one.
     FloatingComposerSession *composer = nullptr;
+    // That composer's measured height, which a page's end keeps clear of;
+    // none in a window without one.
+    FloatingComposerMetrics *composerMetrics = nullptr;
     // The signed-in member's permission checks; everything passes when unset
     // (the own workspace).
     const RouteAccess *access = nullptr;

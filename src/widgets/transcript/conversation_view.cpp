@@ -8,7 +8,9 @@
 #include "services/chat/transcript.h"
 #include "services/messaging/pending_action_errors.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
+#include "state/floating_composer_metrics.h"
 #include "theme/app_theme.h"
+#include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
@@ -453,6 +455,37 @@ void ConversationView::setBottomPadding(std::optional<int> padding)
     QMargins margins = m_list->contentPadding();
     margins.setBottom(padding.value_or(kDefaultBottomPadding));
     m_list->setContentPadding(margins);
+}
+
+void ConversationView::followComposer(FloatingComposerMetrics *metrics, std::optional<int> otherwise)
+{
+    if (m_composerMetrics)
+        disconnect(m_composerMetrics, nullptr, this, nullptr);
+    m_composerMetrics = metrics;
+    m_roomBesideComposer = otherwise;
+    m_followsComposer = true;
+    if (metrics)
+        connect(metrics, &FloatingComposerMetrics::heightChanged, this, &ConversationView::keepClearOfComposer);
+    keepClearOfComposer();
+}
+
+void ConversationView::keepClearOfComposer()
+{
+    if (!m_followsComposer)
+        return;
+    const double height = m_composerMetrics ? m_composerMetrics->height() : 0.0;
+    const std::optional<int> room = !ResponsiveUtils::isExpanded(this) && height > 0
+        ? std::optional<int>(int(height) + 40)
+        : m_roomBesideComposer;
+    if (room != m_options.bottomPadding)
+        setBottomPadding(room);
+}
+
+void ConversationView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The layout follows the window's width.
+    keepClearOfComposer();
 }
 
 void ConversationView::setMaxContentWidth(std::optional<int> width)

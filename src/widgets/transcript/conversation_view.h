@@ -11,6 +11,7 @@
 #include <optional>
 
 class ChatService;
+class FloatingComposerMetrics;
 class QStackedLayout;
 class Transcript;
 class TranscriptListView;
@@ -77,6 +78,11 @@ public:
 
     void setScrollController(TranscriptScrollController *controller);
     void setBottomPadding(std::optional<int> padding);
+    // The transcript's end keeps clear of the floating composer on narrow
+    // layouts: the composer's height and 40 more while it has one, else
+    // `otherwise` (also on expanded layouts, where the composer stands
+    // beside the column); followed as the height and the window change.
+    void followComposer(FloatingComposerMetrics *metrics, std::optional<int> otherwise);
     void setMaxContentWidth(std::optional<int> width);
 
     Shown shown() const { return m_shown; }
@@ -98,7 +104,9 @@ private:
     class Rows;
     friend class Rows;
 
+    void resizeEvent(QResizeEvent *event) override;
     void onChanged();
+    void keepClearOfComposer();
     void onLifecycle(AppLifecycleState state);
     void syncFrameRows();
     void reloadEntries();
@@ -118,4 +126,7 @@ private:
     QWidget *m_empty = nullptr;
     QWidget *m_error = nullptr;
     Shown m_shown = Shown::loading;
+    QPointer<FloatingComposerMetrics> m_composerMetrics;
+    std::optional<int> m_roomBesideComposer;
+    bool m_followsComposer = false;
 };
