@@ -18,10 +18,12 @@
 #include "supporter_fixture.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_tile.h"
@@ -324,6 +326,19 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
     ASSERT_TRUE(sensitive);
     QTest::mouseClick(sensitive, Qt::LeftButton);
     EXPECT_EQ(page->selectedLevel(), "SENSITIVE");
+    // Each option's icon stands on its tinted square in the ring's colour.
+    const struct
+    {
+        const char *level;
+        char32_t glyph;
+        bool chosen;
+    } icons[] = { { "SENSITIVE", 0xE0F2, true }, { "REGULAR", 0xE19F, false }, { "FULL", 0xE062, false } };
+    for (const auto &icon : icons) {
+        auto *tile = page->findChild<IconTile *>(QStringLiteral("formChoiceIcon:level:") + QLatin1String(icon.level));
+        ASSERT_TRUE(tile) << icon.level;
+        EXPECT_EQ(tile->glyph(), icon.glyph) << icon.level;
+        EXPECT_EQ(tile->color(), icon.chosen ? AppTheme::primary() : AppTheme::txtSecondary()) << icon.level;
+    }
     auto *save = shown<PrimaryButton>(page, "formSubmitButton");
     ASSERT_TRUE(save);
     EXPECT_EQ(save->text(), "Save Changes");
@@ -338,15 +353,32 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
 
     // A withdrawal is asked first; cancelled, nothing is sent.
     auto *other = open(new EditSupportPage(context, "l-9", "Kenji Watanabe", "sensitive"));
-    detachTask(other->confirmWithdraw(), other, "test");
-    inModal("dialogCancel")->press();
+    auto *withdraw = shown<CleanButton>(other, "withdrawSupport");
+    ASSERT_TRUE(withdraw);
+    EXPECT_EQ(withdraw->text(), "Withdraw Your Support");
+    EXPECT_EQ(withdraw->contentColor(), QColor::fromRgba(0xFFE53E3E));
+    QTest::mouseClick(withdraw, Qt::LeftButton);
+    QTest::mouseClick(inModal("dialogCancel"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
     testsupport::afterTheAnswerLanded(*service);
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/l-9/relationship").isEmpty());
-    detachTask(other->confirmWithdraw(), other, "test");
-    inModal("dialogConfirm")->press();
+    // Confirmed: a red spinner stands in the button, which takes no second press.
+    service->fault(fake::Host::Api, "DELETE", "/supporters/:id/relationship", fake::Fault { .hold = true });
+    QTest::mouseClick(withdraw, Qt::LeftButton);
+    QTest::mouseClick(inModal("dialogConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    EXPECT_TRUE(withdraw->isLoading());
+    ASSERT_TRUE(withdraw->spinner());
+    EXPECT_TRUE(withdraw->spinner()->isVisible());
+    EXPECT_EQ(withdraw->contentColor(), QColor::fromRgba(0xFFE53E3E)) << "the spinner's colour";
+    QTest::mouseClick(withdraw, Qt::LeftButton);
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty()) << "no second question while it runs";
+    service->releaseHeld();
     ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Support withdrawn"); }));
-    EXPECT_EQ(service->requests(fake::Host::Api, "/supporters/l-9/relationship").first().method, "DELETE");
+    const QList<fake::Request> sent = service->requests(fake::Host::Api, "/supporters/l-9/relationship");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().method, "DELETE");
+    EXPECT_FALSE(withdraw->isLoading());
 }
 
 // The leaders list's category word chooses the first level; a save sends

@@ -18,7 +18,9 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/letter_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -40,6 +42,14 @@
 #include <nlohmann/json.hpp>
 
 using namespace supporterparts;
+
+namespace {
+
+// Ending a support relationship is drawn in red.
+constexpr QRgb kWithdrawRed = 0xFFE53E3E;
+constexpr char32_t kUserMinusGlyph = 0xE1A1;
+
+} // namespace
 
 // ---------------------------------------------------------------- leaders
 
@@ -198,6 +208,8 @@ EditSupportPage::EditSupportPage(
             QStringLiteral("Standard supporter access. Get notified about campaigns and contribute when you can."),
             QStringLiteral("Full access and daily engagement. Active participation in all leader activities."),
         },
+        // A heart, a person, a briefcase.
+        .icons = { 0xE0F2, 0xE19F, 0xE062 },
     } };
     spec.submit = [this, level](FormPage::Values values) { return saveLevel(values.value(level)); };
     spec.submitLabel = QStringLiteral("Save Changes");
@@ -220,7 +232,7 @@ QWidget *EditSupportPage::header() const
     auto *header = new ElegantCard;
     header->setObjectName(QStringLiteral("editSupportHeader"));
     auto *top = new QHBoxLayout;
-    top->addWidget(contactrows::initialsBadge(letter(m_leaderName), 48));
+    top->addWidget(new LetterAvatar(m_leaderName, 24, LetterAvatar::accentLook(AppTheme::primary())));
     auto *names = new QVBoxLayout;
     names->addWidget(kit::text(TextRole::BodyLarge, m_leaderName, {}, 600));
     names->addWidget(kit::text(TextRole::BodySmall, QStringLiteral("Adjust your support settings"), secondary));
@@ -238,8 +250,14 @@ QWidget *EditSupportPage::withdrawSection()
     column->setSpacing(12);
     column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("WITHDRAW"), secondary, 600));
     auto *withdraw = new ElegantCard;
-    withdraw->contentLayout()->addWidget(
-        kit::text(TextRole::BodyLarge, QStringLiteral("End your support relationship"), {}, 600));
+    const auto red = [] { return QColor::fromRgba(kWithdrawRed); };
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    heading->addWidget(new IconTile(
+        kUserMinusGlyph, 20, [] { return AppTheme::withOpacity(QColor::fromRgba(kWithdrawRed), 0.7); },
+        IconTile::Backing::None));
+    heading->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("End your support relationship"), {}, 600), 1);
+    withdraw->contentLayout()->addLayout(heading);
     auto *warning = kit::text(TextRole::BodySmall,
         QStringLiteral(
             "Once you withdraw, you'll lose access to this leader's campaigns and updates. You'll need their "
@@ -247,10 +265,12 @@ QWidget *EditSupportPage::withdrawSection()
         secondary);
     warning->setWordWrap(true);
     withdraw->contentLayout()->addWidget(warning);
-    m_withdrawButton = new TextActionButton(QStringLiteral("Withdraw Your Support"),
+    m_withdrawButton = new CleanButton(QStringLiteral("Withdraw Your Support"), CleanButtonVariant::Outline,
         [this] { detachTask(confirmWithdraw(), this, "withdrawing support"); });
     m_withdrawButton->setObjectName(QStringLiteral("withdrawSupport"));
-    m_withdrawButton->setTextStyleColor([] { return QColor::fromRgba(0xFFE53E3E); });
+    m_withdrawButton->setLabelColor(red);
+    m_withdrawButton->setOutlineColor(red);
+    m_withdrawButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     withdraw->contentLayout()->addWidget(m_withdrawButton);
     column->addWidget(withdraw);
     showWithdrawing(m_withdrawing);
@@ -260,10 +280,9 @@ QWidget *EditSupportPage::withdrawSection()
 void EditSupportPage::showWithdrawing(bool withdrawing)
 {
     m_withdrawing = withdrawing;
-    if (!m_withdrawButton)
-        return;
-    m_withdrawButton->setText(withdrawing ? QStringLiteral("Withdrawing…") : QStringLiteral("Withdraw Your Support"));
-    m_withdrawButton->setEnabled(!withdrawing);
+    // A red spinner in place of the words while it runs; no second press.
+    if (m_withdrawButton)
+        m_withdrawButton->setLoading(withdrawing);
 }
 
 QCoro::Task<void> EditSupportPage::save()

@@ -16,6 +16,7 @@ class ElegantLabel;
 class ElegantTextField;
 class PageFrame;
 class PrimaryButton;
+class CleanButton;
 class TextActionButton;
 
 // "/support/enter": a pasted support link (or its bare slug) looked up by
@@ -120,7 +121,7 @@ private:
     QString m_leaderName;
     bool m_withdrawing = false;
     FormPage *m_form = nullptr;
-    QPointer<TextActionButton> m_withdrawButton;
+    QPointer<CleanButton> m_withdrawButton;
 };
 
 // Asks before a new card is made: it ends every link and QR code of the

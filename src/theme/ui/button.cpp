@@ -645,6 +645,12 @@ void CleanButton::setLabelColor(std::function<QColor()> color)
     stateChanged();
 }
 
+void CleanButton::setOutlineColor(std::function<QColor()> color)
+{
+    m_outlineColor = std::move(color);
+    update();
+}
+
 QColor CleanButton::contentColor() const
 {
     if (m_labelColor)
@@ -734,7 +740,7 @@ void CleanButton::paintEvent(QPaintEvent *)
         break;
     case CleanButtonVariant::Outline:
         box.color = Qt::transparent;
-        box.borderColor = AppTheme::txtPrimary();
+        box.borderColor = m_outlineColor ? m_outlineColor() : AppTheme::txtPrimary();
         box.borderWidth = 1;
         BoxPainter::paint(p, r, box);
         break;

@@ -233,6 +233,8 @@ public:
     void setLabelFont(qreal px, int weight);
     // Overrides the variant's label colour; read on every paint.
     void setLabelColor(std::function<QColor()> color);
+    // Overrides the outline variant's border colour; read on every paint.
+    void setOutlineColor(std::function<QColor()> color);
     QString text() const { return m_text; }
 
     QColor contentColor() const;
@@ -263,6 +265,7 @@ private:
     qreal m_labelPx = 14;
     int m_labelWeight = 600;
     std::function<QColor()> m_labelColor;
+    std::function<QColor()> m_outlineColor;
     qreal m_opacity = 1;
     CircularLoader *m_spinner;
     QVariantAnimation *m_fade;

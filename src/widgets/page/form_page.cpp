@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
+#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
@@ -349,6 +350,14 @@ QWidget *FormPage::choiceRows(const FormPageChoice &choice, int chosen, QPointer
         ElegantLabel *ring = kit::text(TextRole::BodyLarge, {},
             [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); });
         row->addWidget(ring, 0, Qt::AlignTop);
+        if (i < choice.icons.size()) {
+            auto *icon = new IconTile(
+                choice.icons.at(i), 18,
+                [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); },
+                IconTile::Backing::TintedSquare);
+            icon->setObjectName(QStringLiteral("formChoiceIcon:") + key + u':' + options.at(i).first);
+            row->addWidget(icon, 0, Qt::AlignTop);
+        }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(kit::text(TextRole::BodyLarge, options.at(i).second, {}, 600));

@@ -111,6 +111,9 @@ struct FormPageChoice
     // the option's place) under it; the chosen card in the primary colour.
     bool rows = false;
     QStringList descriptions;
+    // With rows: the option's icon-font glyph here (by its place), on a
+    // small tinted square beside the ring, in the ring's colour.
+    QList<char32_t> icons;
 };
 
 // What a submit came to: saved, or not with the banner's sentence (none:
