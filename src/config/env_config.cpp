@@ -76,7 +76,10 @@ QString EnvConfig::baseUrlFor(MicroserviceHost host)
 
 QString EnvConfig::downloadBaseUrl()
 {
-    return resolveUrl(9999, CLIENT_PROD_DOWNLOAD_URL);
+    // Locally the downloads are served beside the API; with the hosts
+    // overridden (a test's stand-in on its own ports) they follow it, so no
+    // check reaches whatever else listens on the fixed local port.
+    return overrides() ? overrides()->api : resolveUrl(9999, CLIENT_PROD_DOWNLOAD_URL);
 }
 
 void EnvConfig::overrideHostsForTesting(const HostOverrides &hosts)

@@ -60,14 +60,20 @@ TEST(EnvConfigTest, LocalBuildUsesTheFourLoopbackPorts)
     EXPECT_EQ(EnvConfig::authBaseUrl(), "http://localhost:9998");
     EXPECT_EQ(EnvConfig::smBaseUrl(), "http://localhost:9997");
     EXPECT_EQ(EnvConfig::aiBaseUrl(), "http://localhost:9996");
+    EXPECT_EQ(EnvConfig::downloadBaseUrl(), "http://localhost:9999") << "the downloads are served beside the API";
 }
 
 TEST(EnvConfigTest, TestSeamOverridesAndRestoresHosts)
 {
     const QString before = EnvConfig::apiBaseUrl();
+    const QString downloadsBefore = EnvConfig::downloadBaseUrl();
     EnvConfig::overrideHostsForTesting(
         { "http://127.0.0.1:1", "http://127.0.0.1:2", "http://127.0.0.1:3", "http://127.0.0.1:4" });
     EXPECT_EQ(EnvConfig::baseUrlFor(MicroserviceHost::Ai), "http://127.0.0.1:3");
+    // A stand-in on its own ports serves the downloads too: no update check
+    // of a test reaches the fixed local port.
+    EXPECT_EQ(EnvConfig::downloadBaseUrl(), "http://127.0.0.1:1");
     EnvConfig::clearHostOverridesForTesting();
     EXPECT_EQ(EnvConfig::apiBaseUrl(), before);
+    EXPECT_EQ(EnvConfig::downloadBaseUrl(), downloadsBefore);
 }
