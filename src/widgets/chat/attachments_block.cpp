@@ -208,7 +208,7 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
         if (!picture.isNull()) {
             painter.save();
             painter.setClipPath(clip);
-            painter.drawImage(coverRect(QSizeF(item.thumbnail.size()), r), item.thumbnail);
+            painter.drawImage(coverRect(QSizeF(picture.size()), r), picture);
             painter.restore();
             continue;
         }
