@@ -18,6 +18,7 @@
 class ArtifactPanelController;
 struct PageContext;
 class QVBoxLayout;
+class SMAccountService;
 
 // The recent posts of one social account as cards, whatever their source.
 // Given the account's platform user id, the user opens one post's comments
@@ -70,6 +71,9 @@ signals:
 
 private:
     static QCoro::Task<void> loadComments(QPointer<SocialPostList> self, QString postId, quint64 sequence);
+    // One moderation call to the platform the list shows; true when it was taken.
+    using ModerationCall = std::function<QCoro::Task<void>(SMAccountService &service, QString owner, bool facebook)>;
+    static QCoro::Task<bool> moderate(QPointer<SocialPostList> self, ModerationCall call);
     static QCoro::Task<void> runHide(QPointer<SocialPostList> self, QString commentId, bool hidden);
     static QCoro::Task<void> runDelete(QPointer<SocialPostList> self, QString commentId);
     static QCoro::Task<void> playInPanel(
