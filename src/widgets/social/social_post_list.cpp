@@ -100,6 +100,11 @@ void SocialPostList::setPosts(const QList<SocialPostItem> &posts)
     for (int i = 0; i < posts.size(); ++i)
         m_posts.append(SocialPost::of(posts.at(i), i));
     // A new list closes the open post and drops its comments on their way.
+    closePost();
+}
+
+void SocialPostList::closePost()
+{
     m_expanded.reset();
     m_comments.clear();
     m_commentsLoading = false;
@@ -160,12 +165,7 @@ void SocialPostList::togglePost(const QString &postId)
     if (!canModerate())
         return;
     if (m_expanded == postId) {
-        m_expanded.reset();
-        m_comments.clear();
-        m_commentsLoading = false;
-        ++m_sequence;
-        ++m_commentsRevision;
-        redraw();
+        closePost();
         return;
     }
     m_expanded = postId;

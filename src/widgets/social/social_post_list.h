@@ -79,6 +79,8 @@ private:
     static QCoro::Task<void> playInPanel(
         QPointer<SocialPostList> self, QPointer<ArtifactPanelController> panel, QString url);
     void startComments(const QString &postId);
+    // Closes the open post; an answer still on its way for it is dropped.
+    void closePost();
     void snack(const QString &message, bool isError);
     void redraw();
     QList<KeyedColumn::Entry> entries();
