@@ -207,6 +207,31 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
             << u.toStdString();
 }
 
+// A photo that only has a URL shows the loaded picture once it is in, not
+// the placeholder it had while loading.
+TEST_F(PreviewLoads, ALoadedRemotePhotoIsPaintedInItsBox)
+{
+    service->route(fake::Host::Api, "GET", "/img/photo",
+        [](const fake::Request &) { return fake::Response::text(pngBytes(300, 200), 200, "image/png"); });
+    const QString photo = url(fake::Host::Api, "/img/photo");
+    AttachmentsBlock block({ file("photo.png", AttachmentFileType::IMAGE, photo) });
+    const QSize size = block.layout(400).toSize();
+    ASSERT_FALSE(size.isEmpty());
+    const auto centre = [&] {
+        QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        block.paint(painter, QPointF(0, 0));
+        painter.end();
+        // The photo's box stands at the right edge.
+        return canvas.pixelColor(int(size.width() - block.usedWidth() / 2), size.height() / 2);
+    };
+    EXPECT_NE(centre(), QColor(Qt::darkCyan)); // the first paint starts the load
+    AttachmentImageLoader &loader = AttachmentImageLoader::instance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loader.state(photo) == AttachmentImageLoader::State::Ready; }));
+    EXPECT_EQ(centre(), QColor(Qt::darkCyan));
+}
+
 namespace { } // namespace
 
 // In the wide layout a document opens in the side panel; narrow, or a file

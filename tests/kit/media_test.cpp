@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/media/media_tile.h"
@@ -133,6 +134,34 @@ TEST(ImageDecoding, MalformedAndHugeImagesAreRefused)
     EXPECT_EQ(scaled.height(), 48) << "decoded at the size it covers";
     EXPECT_EQ(ImageDecoding::formatOf(pngOf({ 2, 2 })), QByteArray("png"));
     EXPECT_TRUE(ImageDecoding::formatOf(QByteArray("<html>")).isEmpty());
+}
+
+// A cropped picture fills its box in both directions, keeps its proportion
+// and is centred, on whole pixels as in fractions.
+TEST(CoverFit, APictureCoversItsBoxCentred)
+{
+    struct Case
+    {
+        QSize picture;
+        QRect box;
+        QRect whole;
+        QRectF fraction;
+    };
+    const Case cases[] {
+        { { 400, 200 }, { 0, 0, 100, 100 }, { -50, 0, 200, 100 }, { -50, 0, 200, 100 } }, // wide: sides cut
+        { { 100, 300 }, { 0, 0, 60, 60 }, { 0, -60, 60, 180 }, { 0, -60, 60, 180 } }, // tall: top and bottom cut
+        { { 50, 50 }, { 10, 20, 100, 100 }, { 10, 20, 100, 100 }, { 10, 20, 100, 100 } }, // small: grown, offset box
+        { { 3, 2 }, { 0, 0, 40, 25 }, { 0, 0, 40, 26 }, { 0, -0.8333, 40, 26.6667 } }, // odd pixel past the bottom
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
+        EXPECT_EQ(coverRect(c.picture, c.box), c.whole);
+        const QRectF fraction = coverRect(QSizeF(c.picture), QRectF(c.box));
+        EXPECT_NEAR(fraction.x(), c.fraction.x(), 1e-3);
+        EXPECT_NEAR(fraction.y(), c.fraction.y(), 1e-3);
+        EXPECT_NEAR(fraction.width(), c.fraction.width(), 1e-3);
+        EXPECT_NEAR(fraction.height(), c.fraction.height(), 1e-3);
+    }
 }
 
 TEST(MediaFiles, NamesAndTypes)

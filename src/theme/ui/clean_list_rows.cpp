@@ -5,6 +5,7 @@
 #include "theme/ui/app_drawer.h" // app_scaffold.h needs it complete
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
@@ -111,11 +112,8 @@ protected:
         p.fillPath(clip, AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             p.setClipPath(clip);
-            const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(
-                (width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, m_image);
+            p.drawImage(coverRect(QSizeF(m_image.size()), QRectF(rect())), m_image);
         } else if (m_failed) {
             p.drawImage(QPointF(width() / 2.0 - 12, height() / 2.0 - 12),
                 tintedSvg(QStringLiteral("assets/icons/media.svg"), QSizeF(24, 24), AppTheme::txtSecondary(),

@@ -5,6 +5,7 @@
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/attachment_image_loader.h"
 #include "widgets/chat/chat_style.h"
@@ -207,9 +208,7 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
         if (!picture.isNull()) {
             painter.save();
             painter.setClipPath(clip);
-            const QSizeF scaled = QSizeF(item.thumbnail.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(
-                QRectF(r.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), item.thumbnail);
+            painter.drawImage(coverRect(QSizeF(picture.size()), r), picture);
             painter.restore();
             continue;
         }

@@ -20,14 +20,6 @@
 
 namespace {
 
-// A payload text read leniently: the card reads a raw map, and a key of the
-// wrong type must not throw out of a constructor into the event loop.
-QString lenientText(const QJsonObject &json, const char *key)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isString() ? value.toString().trimmed() : QString();
-}
-
 // The tinted connect box: inert while a connection runs or after a success.
 class ConnectBox : public KitButtonBase
 {
@@ -55,14 +47,6 @@ QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget *context, OAuthConnectT
     return runInPlaceConnect(context, std::move(target));
 }
 
-ElegantLabel *secondaryText(const QString &text, QWidget *parent)
-{
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
-    return label;
-}
-
 } // namespace
 
 ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
@@ -72,37 +56,21 @@ ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
     , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return ExternalUrlOpener::open(url); }))
 {
     setObjectName(QStringLiteral("connectionPrerequisiteCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     m_readable = payload.isObject();
-    if (!m_readable) {
-        auto *text = secondaryText(unreadableText(), this);
-        text->setObjectName(QStringLiteral("unreadableProposal"));
-        outer->addWidget(text);
+    QVBoxLayout *outer = prerequisites::outerColumn(this, m_readable, unreadableText());
+    if (!m_readable)
         return;
-    }
     const QJsonObject json = payload.toObject();
-    m_provider = lenientText(json, "provider");
-    const QString url = lenientText(json, "oauthInitiateUrl");
+    m_provider = prerequisites::lenientText(json, "provider");
+    const QString url = prerequisites::lenientText(json, "oauthInitiateUrl");
     if (!url.isEmpty())
         m_initiateUrl = url;
-    m_reason = lenientText(json, "reason");
+    m_reason = prerequisites::lenientText(json, "reason");
     const QString label = providerLabel(m_provider);
 
-    auto *card = new ElegantCard(this);
-    card->setAccent(toneColor(ElegantTone::Info));
-    outer->addWidget(card);
-    QVBoxLayout *column = card->contentLayout();
-    column->setSpacing(12);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    top->addWidget(new ElegantToneChip(label, ElegantTone::Info, true, card), 0, Qt::AlignVCenter);
-    auto *lead = new ElegantLabel(QStringLiteral("I'd need to connect this first"), card);
-    lead->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
-    lead->setColorFunction([] { return AppTheme::txtSecondary(); });
-    top->addWidget(lead, 1);
-    column->addLayout(top);
+    const QString lead = QStringLiteral("I'd need to connect this first");
+    const auto [card, column] = prerequisites::addFrame(
+        outer, [&label](QWidget *card) { return new ElegantToneChip(label, ElegantTone::Info, true, card); }, lead, 12);
     column->addWidget(makeElegantSectionLabel(QStringLiteral("What I need"), card));
 
     m_button = new ConnectBox(card);
@@ -120,7 +88,7 @@ ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
     row->addWidget(m_buttonLabel, 1);
     column->addWidget(m_button);
 
-    m_explanation = secondaryText(QString(), card);
+    m_explanation = prerequisites::secondaryText(QString(), card);
     m_explanation->setObjectName(QStringLiteral("connectExplanation"));
     column->addWidget(m_explanation);
 
@@ -129,7 +97,7 @@ ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
     why->setContentsMargins(0, 0, 0, 0);
     why->setSpacing(4);
     why->addWidget(makeElegantSectionLabel(QStringLiteral("Why"), m_why));
-    why->addWidget(secondaryText(m_reason, m_why));
+    why->addWidget(prerequisites::secondaryText(m_reason, m_why));
     m_why->setVisible(!m_reason.isEmpty());
     column->addWidget(m_why);
     refresh();

@@ -1,5 +1,8 @@
 #include "widgets/proposals/proposal_card_body.h"
 
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -64,3 +67,52 @@ void ProposalCardBody::finishSetup()
 {
     rebuild();
 }
+
+namespace prerequisites {
+
+QString lenientText(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isString() ? value.toString().trimmed() : QString();
+}
+
+ElegantLabel *secondaryText(const QString &text, QWidget *parent)
+{
+    auto *label = new ElegantLabel(text, parent);
+    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    return label;
+}
+
+QVBoxLayout *outerColumn(QWidget *owner, bool readable, const QString &unreadable)
+{
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (!readable) {
+        auto *text = secondaryText(unreadable, owner);
+        text->setObjectName(QStringLiteral("unreadableProposal"));
+        outer->addWidget(text);
+    }
+    return outer;
+}
+
+Frame addFrame(
+    QVBoxLayout *outer, const std::function<QWidget *(QWidget *card)> &chip, const QString &lead, int spacing)
+{
+    auto *card = new ElegantCard(outer->parentWidget());
+    card->setAccent(toneColor(ElegantTone::Info));
+    outer->addWidget(card);
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(spacing);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(chip(card), 0, Qt::AlignVCenter);
+    auto *sentence = new ElegantLabel(lead, card);
+    sentence->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
+    sentence->setColorFunction([] { return AppTheme::txtSecondary(); });
+    top->addWidget(sentence, 1);
+    column->addLayout(top);
+    return { card, column };
+}
+
+} // namespace prerequisites

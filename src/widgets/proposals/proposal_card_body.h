@@ -3,9 +3,15 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "widgets/proposals/interactive_proposal_card.h"
 
+#include <QJsonObject>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class ElegantCard;
+class ElegantLabel;
+class QVBoxLayout;
 
 namespace proposal_fields {
 class EditModeToggle;
@@ -33,6 +39,27 @@ public:
     std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const final;
     std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const final;
 };
+
+// What every prerequisite card is built from.
+namespace prerequisites {
+// A payload text read leniently: the card reads a raw map, and a key of the
+// wrong type must not throw out of a constructor into the event loop.
+QString lenientText(const QJsonObject &json, const char *key);
+// The cards' running text: 13 px in the secondary colour.
+ElegantLabel *secondaryText(const QString &text, QWidget *parent);
+// The card's own column, without margins. A payload that is not an object
+// shows only the unreadable sentence (named "unreadableProposal") in it.
+QVBoxLayout *outerColumn(QWidget *owner, bool readable, const QString &unreadable);
+// The info-accented card added to the outer column, its column opening with
+// a row of the chip (made with the card as parent) beside the lead sentence.
+struct Frame
+{
+    ElegantCard *card = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+Frame addFrame(
+    QVBoxLayout *outer, const std::function<QWidget *(QWidget *card)> &chip, const QString &lead, int spacing);
+} // namespace prerequisites
 
 // The base of every card drawn on the shell: it holds the shell, the edit
 // flag and the toggle; a card supplies its content for the current mode and

@@ -21,12 +21,6 @@
 
 namespace {
 
-QString lenientText(const QJsonObject &json, const char *key)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isString() ? value.toString().trimmed() : QString();
-}
-
 QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget *context, OAuthConnectTarget target)
 {
     return runInPlaceConnect(context, std::move(target));
@@ -77,36 +71,22 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
     , m_connector(connector ? std::move(connector) : Connector(connectInPlace))
 {
     setObjectName(QStringLiteral("sourceAdapterPrerequisiteCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     m_readable = payload.isObject();
-    if (!m_readable) {
-        auto *text = label(
-            unreadableText(), TextStyle { 13, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, this);
-        text->setObjectName(QStringLiteral("unreadableProposal"));
-        outer->addWidget(text);
+    QVBoxLayout *outer = prerequisites::outerColumn(this, m_readable, unreadableText());
+    if (!m_readable)
         return;
-    }
     const QJsonObject json = payload.toObject();
-    m_adapterKind = lenientText(json, "adapterKind");
-    m_sourceIntent = lenientText(json, "sourceIntent");
-    m_channelLabel = lenientText(json, "channelLabel");
+    m_adapterKind = prerequisites::lenientText(json, "adapterKind");
+    m_sourceIntent = prerequisites::lenientText(json, "sourceIntent");
+    m_channelLabel = prerequisites::lenientText(json, "channelLabel");
     m_candidates = candidatesFrom(json.value(QStringLiteral("candidates")));
     if (!m_candidates.isEmpty())
         m_selected = m_candidates.first().id;
 
-    auto *card = new ElegantCard(this);
-    card->setAccent(toneColor(ElegantTone::Info));
-    outer->addWidget(card);
-    QVBoxLayout *column = card->contentLayout();
-    column->setSpacing(10);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    top->addWidget(new ElegantToneChip(chipText(), ElegantTone::Info, true, card), 0, Qt::AlignVCenter);
-    top->addWidget(label(
-                       headline(), TextStyle { 14, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, card),
-        1);
-    column->addLayout(top);
+    const QString chip = chipText();
+    const auto [card, column] = prerequisites::addFrame(
+        outer, [&chip](QWidget *card) { return new ElegantToneChip(chip, ElegantTone::Info, true, card); }, headline(),
+        10);
     if (!m_sourceIntent.isEmpty())
         column->addWidget(label(
             m_sourceIntent, TextStyle { 14, 600, 0.1, 1.4, {} }, [] { return AppTheme::txtPrimary(); }, card));

@@ -13,14 +13,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-ElegantLabel *secondary(const QString &text, QWidget *parent)
-{
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
-    return label;
-}
-
 const QStringList kLabels { "Person", "Organisation", "Phenomenon", "Event", "Region", "Topic", "Media outlet",
     "You / your org", "Cohort", "Workflow", "Other" };
 } // namespace
@@ -60,15 +52,10 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("subjectCreatePrerequisiteCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     m_readable = payload.isObject();
-    if (!m_readable) {
-        auto *text = secondary(unreadableText(), this);
-        text->setObjectName(QStringLiteral("unreadableProposal"));
-        outer->addWidget(text);
+    QVBoxLayout *outer = prerequisites::outerColumn(this, m_readable, unreadableText());
+    if (!m_readable)
         return;
-    }
     const QJsonObject json = payload.toObject();
     const QJsonValue name = json.value(QStringLiteral("proposedName"));
     const QString category = json.value(QStringLiteral("category")).toString().toUpper();
@@ -78,23 +65,17 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
     if (json.value(QStringLiteral("hintFields")).isObject())
         m_hints = json.value(QStringLiteral("hintFields")).toObject();
 
-    auto *card = new ElegantCard(this);
-    card->setAccent(toneColor(ElegantTone::Info));
-    outer->addWidget(card);
-    QVBoxLayout *column = card->contentLayout();
-    column->setSpacing(10);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    m_chipSlot = new QWidget(card);
-    auto *chipRow = new QHBoxLayout(m_chipSlot);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_chipSlot, 0, Qt::AlignVCenter);
-    auto *lead = new ElegantLabel(QStringLiteral("I'd like to add this to your Subjects"), card);
-    lead->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
-    lead->setColorFunction([] { return AppTheme::txtSecondary(); });
-    top->addWidget(lead, 1);
-    column->addLayout(top);
+    // The chip follows the chosen kind, so the row holds a slot for it.
+    const QString lead = QStringLiteral("I'd like to add this to your Subjects");
+    const auto [card, column] = prerequisites::addFrame(
+        outer,
+        [this](QWidget *card) {
+            m_chipSlot = new QWidget(card);
+            auto *chipRow = new QHBoxLayout(m_chipSlot);
+            chipRow->setContentsMargins(0, 0, 0, 0);
+            return m_chipSlot;
+        },
+        lead, 10);
 
     column->addWidget(makeElegantSectionLabel(QStringLiteral("Name"), card));
     // Blanks around the proposed name stay in the field; the sent name is trimmed.
@@ -113,7 +94,7 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
 
     if (!reason.isEmpty()) {
         column->addWidget(makeElegantSectionLabel(QStringLiteral("Why"), card));
-        column->addWidget(secondary(reason, card));
+        column->addWidget(prerequisites::secondaryText(reason, card));
     }
     // The hint map lost the service's key order when the message was read
     // into a QJsonObject (keys sorted); rows and the echoed map come out sorted.
@@ -128,7 +109,7 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
             key->setColorFunction([] { return AppTheme::txtTertiary(); });
             key->setFixedWidth(120);
             row->addWidget(key, 0, Qt::AlignTop);
-            row->addWidget(secondary(hintText(it.value()), card), 1);
+            row->addWidget(prerequisites::secondaryText(hintText(it.value()), card), 1);
             column->addLayout(row);
         }
     }

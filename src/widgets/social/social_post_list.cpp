@@ -100,6 +100,11 @@ void SocialPostList::setPosts(const QList<SocialPostItem> &posts)
     for (int i = 0; i < posts.size(); ++i)
         m_posts.append(SocialPost::of(posts.at(i), i));
     // A new list closes the open post and drops its comments on their way.
+    closePost();
+}
+
+void SocialPostList::closePost()
+{
     m_expanded.reset();
     m_comments.clear();
     m_commentsLoading = false;
@@ -160,12 +165,7 @@ void SocialPostList::togglePost(const QString &postId)
     if (!canModerate())
         return;
     if (m_expanded == postId) {
-        m_expanded.reset();
-        m_comments.clear();
-        m_commentsLoading = false;
-        ++m_sequence;
-        ++m_commentsRevision;
-        redraw();
+        closePost();
         return;
     }
     m_expanded = postId;
@@ -252,6 +252,21 @@ QCoro::Task<void> SocialPostList::reply(QString commentId, QString text)
     snack(QStringLiteral("Reply sent"), false);
 }
 
+QCoro::Task<bool> SocialPostList::moderate(QPointer<SocialPostList> self, ModerationCall call)
+{
+    const QString owner = *self->m_platformUserId;
+    const bool facebook = self->isFacebook();
+    SMAccountService service(self->m_context.http);
+    bool done = false;
+    try {
+        co_await call(service, owner, facebook);
+        done = true;
+    } catch (...) {
+        done = false;
+    }
+    co_return done;
+}
+
 void SocialPostList::setHidden(const QString &commentId, bool hidden)
 {
     if (!canModerate())
@@ -261,19 +276,13 @@ void SocialPostList::setHidden(const QString &commentId, bool hidden)
 
 QCoro::Task<void> SocialPostList::runHide(QPointer<SocialPostList> self, QString commentId, bool hidden)
 {
-    const QString owner = *self->m_platformUserId;
-    const bool facebook = self->isFacebook();
-    SMAccountService service(self->m_context.http);
-    bool done = false;
-    try {
-        if (facebook)
-            co_await service.hideFacebookComment(owner, commentId, hidden);
-        else
-            co_await service.hideInstagramComment(owner, commentId, hidden);
-        done = true;
-    } catch (...) {
-        done = false;
-    }
+    // Not a coroutine: it hands back the service's own task, which holds copies.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    ModerationCall hide = [commentId, hidden](SMAccountService &service, QString owner, bool facebook) {
+        return facebook ? service.hideFacebookComment(std::move(owner), commentId, hidden)
+                        : service.hideInstagramComment(std::move(owner), commentId, hidden);
+    };
+    const bool done = co_await moderate(self, std::move(hide));
     if (!self)
         co_return;
     if (!done) {
@@ -304,19 +313,13 @@ QCoro::Task<void> SocialPostList::runDelete(QPointer<SocialPostList> self, QStri
     const std::optional<bool> confirmed = co_await showElegantConfirm(self, ask);
     if (!self || confirmed != true)
         co_return;
-    const QString owner = *self->m_platformUserId;
-    const bool facebook = self->isFacebook();
-    SMAccountService service(self->m_context.http);
-    bool done = false;
-    try {
-        if (facebook)
-            co_await service.deleteFacebookComment(owner, commentId);
-        else
-            co_await service.deleteInstagramComment(owner, commentId);
-        done = true;
-    } catch (...) {
-        done = false;
-    }
+    // Not a coroutine: it hands back the service's own task, which holds copies.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    ModerationCall remove = [commentId](SMAccountService &service, QString owner, bool facebook) {
+        return facebook ? service.deleteFacebookComment(std::move(owner), commentId)
+                        : service.deleteInstagramComment(std::move(owner), commentId);
+    };
+    const bool done = co_await moderate(self, std::move(remove));
     if (!self)
         co_return;
     if (!done) {

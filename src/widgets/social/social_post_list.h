@@ -18,6 +18,7 @@
 class ArtifactPanelController;
 struct PageContext;
 class QVBoxLayout;
+class SMAccountService;
 
 // The recent posts of one social account as cards, whatever their source.
 // Given the account's platform user id, the user opens one post's comments
@@ -70,11 +71,16 @@ signals:
 
 private:
     static QCoro::Task<void> loadComments(QPointer<SocialPostList> self, QString postId, quint64 sequence);
+    // One moderation call to the platform the list shows; true when it was taken.
+    using ModerationCall = std::function<QCoro::Task<void>(SMAccountService &service, QString owner, bool facebook)>;
+    static QCoro::Task<bool> moderate(QPointer<SocialPostList> self, ModerationCall call);
     static QCoro::Task<void> runHide(QPointer<SocialPostList> self, QString commentId, bool hidden);
     static QCoro::Task<void> runDelete(QPointer<SocialPostList> self, QString commentId);
     static QCoro::Task<void> playInPanel(
         QPointer<SocialPostList> self, QPointer<ArtifactPanelController> panel, QString url);
     void startComments(const QString &postId);
+    // Closes the open post; an answer still on its way for it is dropped.
+    void closePost();
     void snack(const QString &message, bool isError);
     void redraw();
     QList<KeyedColumn::Entry> entries();

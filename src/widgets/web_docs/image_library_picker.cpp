@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
@@ -71,10 +72,7 @@ protected:
         painter.fillRect(rect(), AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             // Cropped to fill the square.
-            const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(
-                (width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
-            painter.drawImage(target, m_image);
+            painter.drawImage(coverRect(m_image.size(), rect()), m_image);
         } else if (m_failed) {
             const QRectF glyph(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
             Icon::paintGlyph(painter, kPickerImageGlyph, AppTheme::txtTertiary(), glyph, 24);

@@ -1,5 +1,6 @@
 #include "theme/ui/media/cover_picture.h"
 
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
 
@@ -87,8 +88,5 @@ void CoverPicture::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(box, m_radius, m_radius);
     p.setClipPath(clip);
-    const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    p.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2, scaled.width(),
-                    scaled.height()),
-        m_image);
+    p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
 }

@@ -3,6 +3,7 @@
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_viewer.h"
 #include "utils/detached_task.h"
@@ -115,10 +116,7 @@ void MediaTile::paintEvent(QPaintEvent *)
         QPainterPath clip;
         clip.addRoundedRect(box, m_radius, m_radius);
         p.setClipPath(clip);
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                        scaled.width(), scaled.height()),
-            m_image);
+        p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
         p.setClipping(false);
     } else {
         MediaPlaceholder::paintBox(p, box, m_radius);

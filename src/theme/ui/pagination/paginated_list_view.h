@@ -15,12 +15,12 @@
 class LazyWidgetList;
 class QStackedLayout;
 
-// The parameters of a paged list over type-erased items; the typed facade
-// below fills them from typed ones.
-struct PaginatedListOptions
+// The parameters of a paged list over items of type T: the list itself
+// holds type-erased ones, and its typed face fills them from typed ones.
+template<typename T> struct PaginatedListOptionsOf
 {
-    std::function<QCoro::Task<PaginatedResponse<std::any>>(PaginationParams)> fetchPage;
-    std::function<QWidget *(QWidget *parent, const std::any &item, int index)> itemBuilder;
+    std::function<QCoro::Task<PaginatedResponse<T>>(PaginationParams)> fetchPage;
+    std::function<QWidget *(QWidget *parent, const T &item, int index)> itemBuilder;
     // Shown when page 1 has no items; the list takes ownership.
     QWidget *emptyWidget = nullptr;
     // Absent: the kit's FriendlyErrorView with a retry.
@@ -31,8 +31,9 @@ struct PaginatedListOptions
     // The share of the scroll range past which the next page loads.
     double loadMoreThreshold = 0.8;
     int pageSize = 20;
-    std::function<void(const QList<std::any> &)> onItemsChanged;
+    std::function<void(const QList<T> &)> onItemsChanged;
 };
+using PaginatedListOptions = PaginatedListOptionsOf<std::any>;
 
 // An endless list that loads page 1 when first shown and the next page when
 // the user scrolls far enough. Placeholder rows while page 1 loads, an error
@@ -103,19 +104,7 @@ private:
 template<typename T> class PaginatedListView : public PaginatedListViewBase
 {
 public:
-    struct Options
-    {
-        std::function<QCoro::Task<PaginatedResponse<T>>(PaginationParams)> fetchPage;
-        std::function<QWidget *(QWidget *parent, const T &item, int index)> itemBuilder;
-        QWidget *emptyWidget = nullptr;
-        std::function<QWidget *(std::exception_ptr error, std::function<void()> retry)> errorBuilder;
-        std::function<QWidget *()> skeletonBuilder;
-        int skeletonCount = 5;
-        QMargins padding;
-        double loadMoreThreshold = 0.8;
-        int pageSize = 20;
-        std::function<void(const QList<T> &)> onItemsChanged;
-    };
+    using Options = PaginatedListOptionsOf<T>;
 
     explicit PaginatedListView(Options options, QWidget *parent = nullptr)
         : PaginatedListViewBase(erase(std::move(options)), parent)

@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/media/cover_fit.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -211,8 +212,7 @@ protected:
             p.fillRect(rect(), m_placeholder);
             return;
         }
-        const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled), m_image);
+        p.drawImage(coverRect(m_image.size(), rect()), m_image);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -155,9 +156,7 @@ protected:
         p.setClipPath(clip);
         p.fillRect(rect(), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
         if (!m_image.isNull()) {
-            const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            p.drawImage(
-                QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled), m_image);
+            p.drawImage(coverRect(m_image.size(), rect()), m_image);
         } else if (m_done) {
             Icon::paintGlyph(p, card_glyphs::kImage, AppTheme::txtTertiary(), QRectF(rect()), 20);
         } else {

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/preview_image_loader.h"
@@ -50,9 +51,7 @@ void MediaChip::paintEvent(QPaintEvent *)
         Icon::paintGlyph(painter, placeholderGlyph(m_type), AppTheme::txtTertiary(), QRectF(rect()), 20);
         return;
     }
-    const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-    painter.drawImage(target, m_picture);
+    painter.drawImage(coverRect(m_picture.size(), rect()), m_picture);
     if (m_type == QLatin1String("video")) {
         const QRectF circle(rect().center().x() - 11, rect().center().y() - 11, 22, 22);
         painter.setPen(Qt::NoPen);
