@@ -129,6 +129,17 @@ def start_xvfb(children):
     os.environ["DISPLAY"] = ":" + display
     subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input=b"throwaway",
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The daemon's first process may return before its fork owns the secret
+    # service's name; a client asking before then has the bus start a second
+    # daemon, which waits on a password prompt.
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        asked = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                "string:org.freedesktop.secrets"], capture_output=True)
+        if b"boolean true" in asked.stdout:
+            break
+        time.sleep(0.05)
 
 
 def stop_all(children):

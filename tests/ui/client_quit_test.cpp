@@ -71,10 +71,19 @@ public:
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         m_client.setProcessEnvironment(env);
         m_client.setProcessChannelMode(QProcess::MergedChannels);
+        // The daemon's first process may return before the one it forks owns
+        // the secret service's name; the client's first secret then has the
+        // bus start a second daemon over the keyring the first is writing,
+        // which finds it unreadable and waits on a password prompt nobody
+        // answers. So the client starts once the name has its owner.
         m_client.start(QStringLiteral("dbus-run-session"),
             { QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
-                QStringLiteral("echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null "
-                               "2>&1; exec \"$0\""),
+                QStringLiteral(
+                    "echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+                    "for i in $(seq 400); do dbus-send --session --print-reply "
+                    "--dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
+                    "string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break; "
+                    "sleep 0.05; done; exec \"$0\""),
                 QStringLiteral(CLIENT_APP_PATH) });
     }
     ~ClientRun()
