@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -49,10 +50,7 @@ ElegantLabel *advice(const QString &text)
 
 QWidget *column(QVBoxLayout **layout, int spacing = 8)
 {
-    auto *box = new QWidget;
-    auto *inner = new QVBoxLayout(box);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(spacing);
+    auto [box, inner] = kit::columnBox(QString(), { 0, 0, 0, 0 }, spacing);
     *layout = inner;
     return box;
 }

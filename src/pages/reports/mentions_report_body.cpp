@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
@@ -289,11 +290,7 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
 QWidget *mentionsReportBody(const MentionsReportViewModel &model, const std::function<QWidget *()> &empty,
     Navigator *navigator, const QDateTime &now)
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("mentionsReportBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [body, column] = kit::columnBox(QStringLiteral("mentionsReportBody"), { 0, 0, 0, 0 }, 16);
     column->addWidget(mentions_body::header(model));
     if (QWidget *synthesis = mentions_body::synthesis(model))
         column->addWidget(synthesis);

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/page/page_context.h"
 
 #include <QHBoxLayout>
@@ -56,10 +57,7 @@ QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
     auto *row = new FlowLayout(line, 16, 4);
     row->setContentsMargins(0, 0, 0, 0);
     for (const auto &[label, value] : facts) {
-        auto *fact = new QWidget;
-        auto *pair = new QHBoxLayout(fact);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(6);
+        auto [fact, pair] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
         auto *named = kit::text(
             TextRole::LabelSmall, label, [] { return AppTheme::txtTertiary(); }, 600);
         // The name is never broken or cut; a long value is cut instead.
