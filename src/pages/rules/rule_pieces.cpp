@@ -3,6 +3,7 @@
 #include "config/routing/route_access.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
@@ -12,41 +13,15 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-class Dot : public QWidget
-{
-public:
-    Dot(ElegantTone tone, int size)
-        : m_tone(tone)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toneColor(m_tone));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ElegantTone m_tone;
-};
-
-} // namespace
+namespace { } // namespace
 
 namespace rulepieces {
 
 QWidget *statusDot(ElegantTone tone, int size)
 {
-    return new Dot(tone, size);
+    return new ColourDot([tone] { return toneColor(tone); }, size);
 }
 
 QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
