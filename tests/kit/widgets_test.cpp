@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -352,3 +353,34 @@ TEST_F(KitWidgets, LoaderArcGeometry)
 }
 
 } // namespace
+
+// A dot is asked for its colour on every paint, so a theme colour follows the
+// theme; the legend's square fills its corners where the round dot leaves
+// them clear.
+TEST_F(KitWidgets, ColourDotPaintsItsShapeInTheCurrentColour)
+{
+    auto pixels = [](ColourDot &dot) {
+        QImage image(dot.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        dot.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    struct Case
+    {
+        ColourDot::Shape shape;
+        bool cornerFilled;
+    };
+    for (const Case &c : { Case { ColourDot::Shape::Round, false }, Case { ColourDot::Shape::Square, true } }) {
+        AppTheme::setDark(false);
+        ColourDot dot([] { return AppTheme::txtSecondary(); }, 10, c.shape);
+        EXPECT_EQ(dot.size(), QSize(10, 10));
+        QImage light = pixels(dot);
+        EXPECT_EQ(light.pixelColor(5, 5), AppTheme::txtSecondary());
+        EXPECT_EQ(light.pixelColor(1, 1).alpha() == 255, c.cornerFilled);
+
+        AppTheme::setDark(true);
+        EXPECT_EQ(pixels(dot).pixelColor(5, 5), AppTheme::txtSecondary());
+        EXPECT_NE(pixels(dot).pixelColor(5, 5), light.pixelColor(5, 5));
+    }
+    AppTheme::setDark(false);
+}

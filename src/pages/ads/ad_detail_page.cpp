@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
@@ -523,11 +524,7 @@ QList<KeyedColumn::Entry> AdSetsSection::entries()
     if (m_platform == AdsPlatform::linkedin && !result->items.isEmpty()) {
         list.append({ QStringLiteral("footnote"), {},
             [](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("adSetsFootnote"));
-                auto *line = new QHBoxLayout(box);
-                line->setContentsMargins(0, 0, 0, 0);
-                line->setSpacing(6);
+                auto [box, line] = kit::rowBox(QStringLiteral("adSetsFootnote"), { 0, 0, 0, 0 }, 6);
                 auto *info = new QLabel;
                 info->setObjectName(QStringLiteral("adSetsFootnoteIcon"));
                 info->setPixmap(Icon::pixmap(QStringLiteral("info"), greyText(), 12, box->devicePixelRatioF()));

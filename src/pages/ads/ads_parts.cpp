@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -125,10 +126,7 @@ QString rejectionTooltip(const AdRejection &rejection)
 
 void showRejectionDetails(QWidget *over, const AdRejection &rejection)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *plain = kit::text(TextRole::BodyMedium, rejection.plainEnglish);
     plain->setWordWrap(true);
     column->addWidget(plain);
@@ -201,11 +199,7 @@ void RangePill::paintEvent(QPaintEvent *)
 
 QWidget *timeRangePicker(AdsTimeRange range, bool busy, std::function<void(AdsTimeRange)> onChanged)
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("adsTimeRange"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto [row, layout] = kit::rowBox(QStringLiteral("adsTimeRange"), { 0, 0, 0, 0 }, 8);
     layout->addWidget(
         kit::text(TextRole::BodyMedium, QStringLiteral("Looking at"), [] { return AppTheme::txtSecondary(); }));
     for (const AdsTimeRange option : adsrange::all()) {
@@ -229,11 +223,7 @@ QWidget *synthesisBlock(const adsrules::SynthesisFigures &figures)
 {
     const QStringList seen = adsrules::observations(figures);
     const QList<adsrules::Advisory> advice = adsrules::recommendations(figures);
-    auto *block = new QWidget;
-    block->setObjectName(QStringLiteral("adsSynthesis"));
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [block, column] = kit::columnBox(QStringLiteral("adsSynthesis"), { 0, 0, 0, 0 }, 8);
     if (seen.isEmpty() && advice.isEmpty()) {
         auto *card = new ElegantCard(block);
         card->setObjectName(QStringLiteral("adsSynthesisEmpty"));
@@ -294,11 +284,7 @@ QWidget *messageCard(const QString &name, const QString &message)
 
 QWidget *loadingSkeleton()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("adsSkeleton"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("adsSkeleton"), { 0, 0, 0, 0 }, 12);
     auto *range = new QHBoxLayout;
     range->addWidget(skelBox(14, 70));
     for (int i = 0; i < 3; ++i)

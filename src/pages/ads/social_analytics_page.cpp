@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/shimmer_loader.h"
@@ -131,11 +132,7 @@ QWidget *metricsGrid(const SocialMediaSummary &summary)
 
 QWidget *skeleton()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("socialSkeleton"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("socialSkeleton"), { 0, 0, 0, 0 }, 12);
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
     for (int i = 0; i < 4; ++i) {
@@ -178,21 +175,14 @@ QWidget *notice(const QString &name, char32_t glyph, QColor color, const QString
 
 QWidget *chartCard(const QList<PlatformMetricData> &series)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("socialChart"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [box, column] = kit::columnBox(QStringLiteral("socialChart"), { 0, 0, 0, 0 }, 8);
     column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Follower Growth"), {}, 600));
     column->addWidget(new FollowerChart(series));
     auto *legend = new QWidget;
     legend->setObjectName(QStringLiteral("socialLegend"));
     auto *flow = new FlowLayout(legend, 12, 4);
     for (const PlatformMetricData &platform : series) {
-        auto *entry = new QWidget;
-        auto *row = new QHBoxLayout(entry);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        auto [entry, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
         auto *dot = new QWidget;
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;")
@@ -222,11 +212,7 @@ QWidget *statRow(const QString &label, const QString &value)
 
 QWidget *accountCards(const QList<PlatformMetricData> &platforms)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("socialAccounts"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("socialAccounts"), { 0, 0, 0, 0 }, 12);
     column->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Account Analytics"), {}, 600));
     QStringList order;
     QHash<QString, QList<PlatformMetricData>> groups;
@@ -244,10 +230,7 @@ QWidget *accountCards(const QList<PlatformMetricData> &platforms)
             TextRole::BodyMedium, socialrules::capitalized(word), [] { return AppTheme::txtSecondary(); }, 600));
         header->addStretch(1);
         column->addLayout(header);
-        auto *strip = new QWidget;
-        auto *row = new QHBoxLayout(strip);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        auto [strip, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
         for (const PlatformMetricData &account : groups.value(word)) {
             auto *card = new ElegantCard;
             card->setObjectName(QStringLiteral("socialAccount"));

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/user_facing_error.h"
@@ -53,10 +54,7 @@ ElegantLabel *line(TextRole role, const QString &text, std::function<QColor()> c
 
 QWidget *heading(const QString &title, const QString &subtitle)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
     column->addWidget(line(TextRole::HeadlineSmall, title, {}, 700));
     column->addWidget(line(TextRole::BodyMedium, subtitle, secondary));
     return box;
@@ -370,10 +368,7 @@ ListPageBase::Spec SupportersTab::spec(QWidget *tabBar)
     spec.debounce = std::chrono::milliseconds(0);
     spec.filters = kStatusChips;
     spec.pullToRefresh = true;
-    auto *intro = new QWidget;
-    auto *column = new QVBoxLayout(intro);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [intro, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     column->addWidget(tabBar);
     column->addWidget(heading(QStringLiteral("Supporters (Category II)"),
         QStringLiteral("Campaign-specific supporters with focused involvement.")));

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 #include "utils/finished_task.h"
@@ -65,26 +66,6 @@ protected:
         p.fillPath(path, AppTheme::bgCard());
         p.setPen(QPen(AppTheme::bdrNeutral(), 1));
         p.drawPath(path);
-    }
-};
-
-class BulletDot : public QWidget
-{
-public:
-    explicit BulletDot(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(5, 5);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::txtSecondary());
-        p.drawEllipse(QRectF(rect()));
     }
 };
 
@@ -183,7 +164,7 @@ QWidget *AccountDeletionPage::buildWarningStep()
         row->setSpacing(12);
         auto *dotHolder = new QVBoxLayout;
         dotHolder->setContentsMargins(0, 7, 0, 0);
-        dotHolder->addWidget(new BulletDot(step));
+        dotHolder->addWidget(new ColourDot([] { return AppTheme::txtSecondary(); }, 5, ColourDot::Shape::Round, step));
         dotHolder->addStretch(1);
         row->addLayout(dotHolder);
         row->addWidget(text(

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/file_picker.h"
@@ -340,10 +341,7 @@ QWidget *BrandKitEditor::textField(QString *target, const QString &hint, int max
 
 QWidget *BrandKitEditor::labelled(const QString &label, QWidget *field)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
     column->addWidget(secondary(label));
     column->addWidget(field);
     return box;

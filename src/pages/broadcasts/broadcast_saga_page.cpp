@@ -7,6 +7,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/tap_area.h"
 #include "utils/path_segment.h"
@@ -188,11 +189,7 @@ QWidget *postCard(int number, const QJsonObject &post)
     numberLook.radius = 11;
     row->addWidget(new GlyphText(std::nullopt, QString::number(number), numberLook));
 
-    auto *chip = new QWidget;
-    chip->setObjectName(QStringLiteral("postPlatformChip"));
-    auto *chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(4);
+    auto [chip, chipRow] = kit::rowBox(QStringLiteral("postPlatformChip"), { 0, 0, 0, 0 }, 4);
     chipRow->addWidget(platformGlyph(platform, 14));
     GlyphText::Look nameLook;
     const QColor color = platformColor(platform);

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 
@@ -176,10 +177,7 @@ AddCompetitorDialog::AddCompetitorDialog(const PageContext &context, DioClient &
 
 QWidget *AddCompetitorDialog::channelRow(const Platform &platform)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
     auto *edit = new QLineEdit;
     edit->setObjectName(QStringLiteral("channel:") + platform.platform);
     m_channels.append({ platform.platform, edit });

@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/select_chip.h"
 #include "theme/ui/tap_area.h"
@@ -354,11 +355,7 @@ QList<KeyedColumn::Entry> CompetitorDetailPage::content(const CompetitorDetail &
 QWidget *CompetitorDetailPage::header(const CompetitorDetail &detail) const
 {
     const CompetitorPerson &person = detail.person;
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("competitorHeader"));
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 20);
-    row->setSpacing(16);
+    auto [holder, row] = kit::rowBox(QStringLiteral("competitorHeader"), { 0, 0, 0, 20 }, 16);
     row->addWidget(new competitorpieces::InitialsAvatar(person.name, 56, 8), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -424,11 +421,7 @@ QWidget *CompetitorDetailPage::activity(const CompetitorDetail &detail) const
 {
     QPointer<CompetitorDetailPage> self(const_cast<CompetitorDetailPage *>(this));
     const qint64 days = competitorpieces::windowDays(detail.activityWindowHours);
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("activitySection"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 24, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("activitySection"), { 0, 24, 0, 0 }, 12);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto *title = kit::text(TextRole::BodyLarge, QStringLiteral("Recent activity"), {}, 600);

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/team_cards.h"
@@ -241,11 +242,7 @@ QWidget *CompetitorsPage::toolbar()
 
 QWidget *CompetitorsPage::emptyState()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("competitorsEmpty"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 48, 0, 48);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("competitorsEmpty"), { 0, 48, 0, 48 }, 12);
     column->addWidget(new GlyphView(playbookglyph::kUsers, 32, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
     auto *text = kit::text(
         TextRole::BodyMedium, QStringLiteral("No competitors added yet"), [] { return AppTheme::txtSecondary(); });

@@ -15,6 +15,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -102,10 +103,7 @@ QWidget *socialIcon(const QString &label, const QColor &tone)
 
 QWidget *labelled(QWidget *icon, const QString &label, const QString &value)
 {
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->setSpacing(12);
+    auto [row, line] = kit::rowBox(QString(), { 0, 4, 0, 4 }, 12);
     auto *slot = new QWidget;
     slot->setFixedWidth(24);
     auto *slotLine = new QHBoxLayout(slot);
@@ -405,10 +403,7 @@ QList<KeyedColumn::Entry> ContactDetailPage::sections(const Contact &contact)
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(chips);
         for (const ContactListInfo &list : contact.lists) {
-            auto *chip = new QWidget;
-            auto *line = new QHBoxLayout(chip);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(2);
+            auto [chip, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 2);
             line->addWidget(new ElegantToneChip(list.name, ElegantTone::Info, false));
             auto *remove = new TextActionButton(QStringLiteral("✕"), [self, list] {
                 if (self)

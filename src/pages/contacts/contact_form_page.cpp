@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -140,11 +141,7 @@ ContactFormPage::ContactFormPage(const PageContext &context, std::optional<QStri
 
 QWidget *ContactFormPage::extras()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("contactFormExtras"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("contactFormExtras"), { 0, 0, 0, 0 }, 12);
 
     auto *visibility = new QHBoxLayout;
     auto *toggle = new ElegantSwitch(m_private, [this](bool on) { setPrivate(on); });
@@ -251,11 +248,7 @@ QCoro::Task<std::optional<SpecialDay>> ContactFormPage::askSpecialDay(QWidget *c
         QDate date;
     };
     auto choice = std::make_shared<Choice>(Choice { SpecialDayType::BIRTHDAY, initial });
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("addSpecialDaySheet"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [content, column] = kit::columnBox(QStringLiteral("addSpecialDaySheet"), { 0, 0, 0, 0 }, 12);
     column->addWidget(
         kit::text(TextRole::LabelMedium, QStringLiteral("Type"), [] { return AppTheme::txtSecondary(); }));
     ElegantTextFieldOptions nameOptions;
@@ -313,7 +306,8 @@ QCoro::Task<std::optional<SpecialDay>> ContactFormPage::askSpecialDay(QWidget *c
     });
     dateRow->addWidget(change);
     column->addLayout(dateRow);
-    auto *add = new PrimaryButton(QStringLiteral("Add Special Day"), [content] { closeModal(content, true); });
+    auto *add
+        = new PrimaryButton(QStringLiteral("Add Special Day"), [content = content] { closeModal(content, true); });
     add->setObjectName(QStringLiteral("confirmSpecialDay"));
     add->setWidth(PrimaryButton::fullWidth);
     column->addWidget(add);

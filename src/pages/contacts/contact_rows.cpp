@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/zoom_scope.h"
 #include "utils/display_initials.h"
 
@@ -137,10 +138,7 @@ QWidget *badge(const QString &text)
 QWidget *tableRow(const ListTable &table, QWidget *lead, const QString &name, const QStringList &cells,
     QWidget *trailing, const QString &objectName)
 {
-    auto *first = new QWidget;
-    auto *line = new QHBoxLayout(first);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    auto [first, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
     line->addWidget(lead);
     auto *title = kit::text(TextRole::BodyMedium, name, {}, 500);
     title->setObjectName(QStringLiteral("rowName"));

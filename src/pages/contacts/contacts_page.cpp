@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
@@ -259,10 +260,7 @@ QCoro::Task<void> ContactsPage::showFilterOptions()
 
 QWidget *ContactsPage::tabBar(int forTab)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     if (forTab == 0)
         column->addWidget(new PageIntroCard(QStringLiteral("contacts"), QStringLiteral("Contacts"),
             QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),

@@ -15,6 +15,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
@@ -245,11 +246,7 @@ void ChatWidget::buildLayout()
     empty->setObjectName(QStringLiteral("chatEmptyState"));
     options.emptyState = empty;
 
-    auto *error = new QWidget;
-    error->setObjectName(QStringLiteral("chatErrorState"));
-    auto *errorColumn = new QVBoxLayout(error);
-    errorColumn->setContentsMargins(24, 24, 24, 24);
-    errorColumn->setSpacing(16);
+    auto [error, errorColumn] = kit::columnBox(QStringLiteral("chatErrorState"), { 24, 24, 24, 24 }, 16);
     errorColumn->addStretch(1);
     auto *errorText = new ElegantLabel(QString(), error);
     errorText->setObjectName(QStringLiteral("chatErrorText"));

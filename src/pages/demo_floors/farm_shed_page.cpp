@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,11 +141,7 @@ QWidget *FarmShedDetailPage::buildBody()
 
 QWidget *FarmShedDetailPage::leftColumn()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("shedLeft"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [holder, column] = kit::columnBox(QStringLiteral("shedLeft"), { 0, 0, 0, 0 }, 16);
 
     LiveCameraTileOptions options;
     options.embedUrl = cameraUrl();
@@ -178,11 +175,7 @@ QWidget *FarmShedDetailPage::leftColumn()
 
 QWidget *FarmShedDetailPage::rightColumn()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("shedRight"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto [holder, column] = kit::columnBox(QStringLiteral("shedRight"), { 0, 0, 0, 0 }, 0);
 
     column->addWidget(farm_shed::heading(QStringLiteral("What I am seeing")));
     column->addSpacing(8);

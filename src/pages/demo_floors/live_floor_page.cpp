@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -57,11 +58,7 @@ QWidget *zoneRow(const QString &name, qint64 count)
 QWidget *statsAndZones(livefloor::Venue venue, const std::optional<livefloor::LiveMetrics> &metrics)
 {
     const livefloor::LiveMetrics shown = metrics.value_or(livefloor::LiveMetrics {});
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("floorStats"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [holder, column] = kit::columnBox(QStringLiteral("floorStats"), { 0, 0, 0, 0 }, 16);
     auto *people = new ElegantStatTile(
         QString::number(shown.people), livefloor::firstTileLabel(venue), livefloor::peopleTone(shown.people));
     people->setObjectName(QStringLiteral("peopleTile"));
@@ -92,11 +89,7 @@ QWidget *statsAndZones(livefloor::Venue venue, const std::optional<livefloor::Li
 
 QWidget *synthesis(const livefloor::ZoneConfig &config)
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("floorSynthesis"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("floorSynthesis"), { 0, 0, 0, 0 }, 12);
     column->addWidget(makeElegantSectionLabel(QStringLiteral("What I am seeing")));
     auto *card = floorCard();
     card->contentLayout()->setSpacing(8);

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -322,11 +323,8 @@ QString DocumentsPage::emptyMessage() const
 
 QWidget *DocumentsPage::filterButtons()
 {
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const auto dropdown = [bar](const QString &label, const char *name) {
+    auto [bar, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
+    const auto dropdown = [bar = bar](const QString &label, const char *name) {
         auto *button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(name));
         button->setText(label + QStringLiteral("  ▾"));

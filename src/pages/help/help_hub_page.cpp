@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
@@ -83,10 +84,7 @@ HelpHubPage::HelpHubPage(const PageContext &context, BrandPagesSetup setup, std:
     if (initialType)
         m_type = *initialType == HelpItemType::Prompt ? HelpTypeFilter::Prompts : HelpTypeFilter::HowTos;
 
-    auto *controls = new QWidget;
-    auto *row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto [controls, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     m_search = new PageSearchField(QStringLiteral("Search prompts and how-tos"));
     connect(m_search, &PageSearchField::textChanged, this, [this] { refresh(); });
     row->addWidget(m_search, 1);
@@ -179,10 +177,7 @@ QList<KeyedColumn::Entry> HelpHubPage::rows() const
     if (shown.isEmpty()) {
         entries.append({ QStringLiteral("empty"), {},
             [](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                auto *column = new QVBoxLayout(box);
-                column->setContentsMargins(0, 32, 0, 32);
-                column->setSpacing(10);
+                auto [box, column] = kit::columnBox(QString(), { 0, 32, 0, 32 }, 10);
                 ElegantLabel *icon
                     = kit::text(TextRole::HeadlineMedium, QStringLiteral("⌕"), [] { return AppTheme::txtTertiary(); });
                 icon->setAlignment(Qt::AlignHCenter);
@@ -227,10 +222,7 @@ QList<KeyedColumn::Entry> HelpHubPage::rows() const
 
 QWidget *HelpHubPage::howToCard(const HelpHowTo &howTo) const
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 10);
     ElegantLabel *summary = kit::text(TextRole::BodyMedium, howTo.summary, [] { return AppTheme::txtSecondary(); });
     summary->setWordWrap(true);
     column->addWidget(summary);
@@ -272,10 +264,7 @@ QWidget *HelpHubPage::howToCard(const HelpHowTo &howTo) const
 
 QWidget *HelpHubPage::promptCard(const HelpPrompt &prompt) const
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     QPointer<HelpHubPage> self(const_cast<HelpHubPage *>(this));
     for (const QString &example : prompt.prompts) {
         auto *block = new FilledBox([] { return AppTheme::bgSecondary(); });

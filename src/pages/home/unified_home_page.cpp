@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "view_models/team_context_view_model.h"
@@ -76,11 +77,7 @@ protected:
 
 QWidget *buildSkeletonHome()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("homeSkeleton"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto [page, column] = kit::columnBox(QStringLiteral("homeSkeleton"), { 0, 0, 0, 0 }, 0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 20, 20, 12);
     header->setSpacing(12);

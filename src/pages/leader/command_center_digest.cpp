@@ -12,6 +12,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
 
@@ -107,11 +108,7 @@ CommandCenterDigest::CommandCenterDigest(const PageContext &context, Playback pl
 
     // The player: a round button, and beside it the status words or the
     // position, a thin progress line and the length.
-    auto *player = new QWidget;
-    player->setObjectName(QStringLiteral("cccDigestPlayer"));
-    auto *playerRow = new QHBoxLayout(player);
-    playerRow->setContentsMargins(4, 0, 4, 0);
-    playerRow->setSpacing(12);
+    auto [player, playerRow] = kit::rowBox(QStringLiteral("cccDigestPlayer"), { 4, 0, 4, 0 }, 12);
     m_play = new QToolButton;
     m_play->setObjectName(QStringLiteral("cccDigestPlay"));
     m_play->setFixedSize(44, 44);

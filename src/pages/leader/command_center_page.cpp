@@ -21,6 +21,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/swipe_fling.h"
@@ -543,11 +544,7 @@ QWidget *CommandCenterPage::auditCard(const std::optional<AuditReport> *audit)
     card->setObjectName(QStringLiteral("cccAudit"));
     if (!audit) {
         // Two placeholder bars where the title and the dates will be.
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("cccAuditSkeleton"));
-        auto *bars = new QVBoxLayout(skeleton);
-        bars->setContentsMargins(0, 0, 0, 0);
-        bars->setSpacing(8);
+        auto [skeleton, bars] = kit::columnBox(QStringLiteral("cccAuditSkeleton"), { 0, 0, 0, 0 }, 8);
         bars->addWidget(new ShimmerLoader(140, 16, 4, ShimmerShape::Rectangle));
         bars->addWidget(new ShimmerLoader(ShimmerLoader::fill, 12, 4, ShimmerShape::Rectangle));
         card->contentLayout()->addWidget(skeleton);

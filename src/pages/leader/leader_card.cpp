@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/picture_avatar.h"
 
 #include <QHBoxLayout>
@@ -133,10 +134,7 @@ LeaderCard::LeaderCard(
     strip->setFixedHeight(4);
     column->addWidget(strip);
 
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 14, 16, 14);
-    bodyLayout->setSpacing(10);
+    auto [body, bodyLayout] = kit::columnBox(QString(), { 16, 14, 16, 14 }, 10);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     auto *avatar = new PictureAvatar(

@@ -17,6 +17,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -96,11 +97,7 @@ QCoro::Task<QJsonValue> readJson(DioClient *client, QString path)
 // over a card of four square tiles.
 QWidget *profileSkeleton()
 {
-    auto *column = new QWidget;
-    column->setObjectName(QStringLiteral("profileSkeleton"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QStringLiteral("profileSkeleton"), { 0, 0, 0, 0 }, 12);
     auto *user = new ElegantCard;
     auto *line = new QHBoxLayout;
     line->setSpacing(14);

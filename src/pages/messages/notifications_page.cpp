@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_controls.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -35,10 +36,7 @@ QString errorText(const std::exception &error)
 
 QWidget *skeletonRows(int count, int lines)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     for (int i = 0; i < count; ++i)
         column->addWidget(new ShimmerListItem(lines));
     column->addStretch(1);

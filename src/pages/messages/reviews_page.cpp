@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/json_reader.h"
 #include "utils/paged_resource.h"
 #include "utils/path_segment.h"
@@ -292,10 +293,7 @@ ListPageBase::Spec ReviewsPage::spec(const std::shared_ptr<ReviewFilters> &filte
 {
     Spec spec;
     spec.title = QStringLiteral("Reviews");
-    auto *intro = new QWidget;
-    auto *column = new QVBoxLayout(intro);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [intro, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     column->addWidget(new PageIntroCard(QStringLiteral("reviews"), QStringLiteral("Saying"),
         QStringLiteral("Every review that landed on your Google listing, App Store page, or Play Store page — and the "
                        "replies I have drafted for you."),

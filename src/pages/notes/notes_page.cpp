@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/iso8601.h"
 #include "utils/path_segment.h"
@@ -158,10 +159,7 @@ ListPage<Note>::Rows NotesPage::rows(NotesPage *page)
 
 QWidget *NotesPage::card(const Note &note, ListRowState state) const
 {
-    auto *body = new QWidget;
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto [body, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     if (state.selecting) {
         auto *mark = kit::text(TextRole::BodyLarge, state.selected ? QStringLiteral("☑") : QStringLiteral("☐"),
             state.selected ? std::function<QColor()>([] { return AppTheme::accent(); })

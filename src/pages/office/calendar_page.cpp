@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/calendar/calendar_utils.h"
@@ -28,11 +29,7 @@ namespace calendar_page {
 // The muted box of a day without events.
 QWidget *noEvents(const QString &text)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("calendarNoEvents"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(8, 24, 8, 24);
-    column->setSpacing(10);
+    auto [box, column] = kit::columnBox(QStringLiteral("calendarNoEvents"), { 8, 24, 8, 24 }, 10);
     auto *icon = new QLabel;
     QColor muted = AppTheme::txtTertiary();
     muted.setAlphaF(0.6);

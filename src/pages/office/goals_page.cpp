@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
@@ -304,10 +305,7 @@ QWidget *GoalsPage::row(const Goal &goal)
 
 QWidget *GoalsPage::strategyLine(const Strategy &strategy)
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
+    auto [line, row] = kit::rowBox(QString(), { 10, 6, 10, 6 }, 8);
     auto *name = kit::text(
         TextRole::BodyMedium, strategy.name.isEmpty() ? QStringLiteral("(Untitled strategy)") : strategy.name);
     name->setMaxLines(1);

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -60,10 +61,7 @@ QWidget *placeholderBars(int count)
 // optional muted note after it.
 QWidget *itemCard(char32_t glyph, const QString &name, const std::optional<QString> &note, const QString &objectName)
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto [line, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
     row->addWidget(
         kit::text(TextRole::BodyMedium, QString::fromUcs4(&glyph, 1), [] { return AppTheme::txtTertiary(); }));
     auto *shown = kit::text(TextRole::BodyMedium, name);
@@ -230,10 +228,7 @@ QList<KeyedColumn::Entry> ProjectDetailPage::sections(const ProjectReading &read
 
 QWidget *ProjectDetailPage::header(const Project &project) const
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *titleLine = new QHBoxLayout;
     auto *name = kit::text(TextRole::HeadlineSmall, project.name, {}, 600);
     name->setWordWrap(true);
@@ -265,11 +260,7 @@ QWidget *ProjectDetailPage::header(const Project &project) const
 
 QWidget *ProjectDetailPage::membersSection() const
 {
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("projectMembers"));
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(8, 12, 8, 0);
-    column->setSpacing(8);
+    auto [section, column] = kit::columnBox(QStringLiteral("projectMembers"), { 8, 12, 8, 0 }, 8);
     column->addWidget(sectionHeading(QStringLiteral("Linked items")));
     if (m_sections->membersLoading) {
         column->addWidget(placeholderBars(3));
@@ -298,11 +289,7 @@ QWidget *ProjectDetailPage::membersSection() const
 
 QWidget *ProjectDetailPage::filesSection() const
 {
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("projectFiles"));
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(8, 12, 8, 0);
-    column->setSpacing(8);
+    auto [section, column] = kit::columnBox(QStringLiteral("projectFiles"), { 8, 12, 8, 0 }, 8);
     if (m_sections->contextLoading) {
         column->addWidget(sectionHeading(QStringLiteral("Files")));
         column->addWidget(placeholderBars(1));

@@ -21,6 +21,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/media_viewer.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -52,10 +53,7 @@ QWidget *TaskDetailPage::dependencySection(const Task &task, bool waiting)
     section->layout()->addWidget(heading(waiting ? QStringLiteral("Waiting on") : QStringLiteral("Blocking")));
     const QDate today = m_context.now().toLocalTime().date();
     for (const TaskRef &ref : waiting ? task.dependsOn : task.blocking) {
-        auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(12);
+        auto [row, line] = kit::rowBox(QString(), { 0, 4, 0, 4 }, 12);
         const QColor tone = taskcard::statusTone(ref.status);
         line->addWidget(kit::text(
             TextRole::LabelSmall, taskrules::formatTaskStatus(ref.status), [tone] { return tone; }, 600));
@@ -93,10 +91,7 @@ QWidget *TaskDetailPage::stepsSection(const Task &task)
         const QString word = step.status.toUpper();
         const bool done = word == taskrules::kCompleted;
         const bool closed = done || word == taskrules::kCancelled;
-        auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(10);
+        auto [row, line] = kit::rowBox(QString(), { 0, 4, 0, 4 }, 10);
         const QString id = step.id;
         auto *box = new CleanButton(done ? QStringLiteral("✓") : QStringLiteral(" "), CleanButtonVariant::Outline,
             [this, id] { detachTask(toggleStep(id), this, "tick a step"); });

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/modal_host.h"
 #include "utils/task_visuals.h"
@@ -166,10 +167,7 @@ void AssigneeRow::mouseReleaseEvent(QMouseEvent *event)
 
 QWidget *column(int spacing)
 {
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto [holder, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, spacing);
     return holder;
 }
 

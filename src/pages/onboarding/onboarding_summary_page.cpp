@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
@@ -305,11 +306,7 @@ void OnboardingSummaryPage::rebuild()
 
 QWidget *OnboardingSummaryPage::buildError()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("summaryError"));
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
+    auto [view, column] = kit::columnBox(QStringLiteral("summaryError"), { 24, 24, 24, 24 }, 12);
     column->addStretch(1);
     auto *mark = new OnboardingGlyph(
         onboardingglyph::kFailure, [] { return AppTheme::error(); }, 28, view);

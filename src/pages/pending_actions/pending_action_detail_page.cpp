@@ -14,6 +14,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -147,10 +148,7 @@ PendingActionDetailPage::PendingActionDetailPage(
     connect(m_hideKeyboard, &QAction::triggered, m_composer, &DraftComposerView::dropInputFocus);
     connect(m_composer, &DraftComposerView::inputFocusChanged, m_hideKeyboard, &QAction::setVisible);
 
-    auto *column = new QWidget;
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
+    auto [column, columnLayout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -17,6 +17,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/picture_avatar.h"
 #include "theme/ui/page_frame.h"
@@ -160,10 +161,7 @@ ElegantCard *listCard(const QList<QWidget *> &rows, int indent)
 
 QWidget *section(const QString &header, QWidget *body, QWidget *headerTrailing = nullptr)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(10);
+    auto [box, column] = kit::columnBox(QString(), { 0, 8, 0, 8 }, 10);
     auto *top = new QHBoxLayout;
     // In line with the cards' boxes, inside their shadow room.
     top->setContentsMargins(8, 0, 8, 0);

@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "widgets/dashboard/sections/review_sheets.h"
@@ -200,11 +201,7 @@ private:
 
 QWidget *briefSheet(const MemoryNote &note)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("briefSheet"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [box, column] = kit::columnBox(QStringLiteral("briefSheet"), { 0, 0, 0, 0 }, 16);
     ElegantLabel *content = kit::text(TextRole::BodyMedium, note.content);
     content->setWordWrap(true);
     column->addWidget(content);

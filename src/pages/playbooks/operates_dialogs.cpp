@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
@@ -203,10 +204,7 @@ ConstituencyPickerDialog::ConstituencyPickerDialog(
 
 QWidget *ConstituencyPickerDialog::buildSearch()
 {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto [page, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 10);
     auto *filters = new QHBoxLayout;
     filters->setSpacing(8);
     m_countryButton = new ElegantDropdownButton(countryLabel(m_country));
@@ -252,10 +250,7 @@ QWidget *ConstituencyPickerDialog::buildSearch()
 
 QWidget *ConstituencyPickerDialog::buildCustom()
 {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [page, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     auto *note = kit::text(TextRole::BodyMedium,
         QStringLiteral("I'll watch this as a custom constituency. You can rename it any time."),
         [] { return AppTheme::txtSecondary(); });

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
@@ -154,11 +155,7 @@ QWidget *PlaybooksSetupPage::entryRow(const PlaybookNoteEntry &entry)
 QWidget *PlaybooksSetupPage::editField(const PlaybookNoteEntry &entry)
 {
     const bool saving = m_savingId == entry.note.id;
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("playbookEditor"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [holder, column] = kit::columnBox(QStringLiteral("playbookEditor"), { 0, 0, 0, 0 }, 8);
     ElegantTextFieldOptions options;
     options.hint = QStringLiteral("Keep it short and durable.");
     options.minLines = 2;

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/team_cards.h"
@@ -37,10 +38,7 @@ QWidget *skeletonCard()
 
 QWidget *skeletonCards(int count)
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     for (int i = 0; i < count; ++i)
         column->addWidget(skeletonCard());
     return holder;

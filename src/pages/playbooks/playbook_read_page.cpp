@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -66,10 +67,7 @@ PlaybookReadPage::PlaybookReadPage(
     spec.notFound = failure;
     spec.pullToRefresh = true;
     spec.skeleton = [] {
-        auto *holder = new QWidget;
-        auto *column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
+        auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 90, 22, 0 } }));
         column->addWidget(playbookpieces::skeletonCard());
         return padded(holder);
@@ -109,11 +107,7 @@ QList<KeyedColumn::Entry> PlaybookReadPage::sections(const LibraryPlaybookDetail
 
 QWidget *PlaybookReadPage::body(const LibraryPlaybookDetail &detail)
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("playbookReadContent"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    auto [holder, column] = kit::columnBox(QStringLiteral("playbookReadContent"), { 0, 0, 0, 0 }, 20);
     auto *top = new QHBoxLayout;
     auto *vertical = new ElegantToneChip(verticalLabel(), ElegantTone::Neutral);
     vertical->setObjectName(QStringLiteral("readVertical"));

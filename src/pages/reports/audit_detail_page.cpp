@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -57,11 +58,7 @@ QWidget *glyph(const QString &text, QColor colour)
 
 QWidget *statusHeader(const AuditReport &report)
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("auditStatusHeader"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 4);
-    layout->setSpacing(10);
+    auto [row, layout] = kit::rowBox(QStringLiteral("auditStatusHeader"), { 0, 0, 0, 4 }, 10);
     const ElegantTone tone = report.status == QLatin1String("COMPLETED")
         ? ElegantTone::Success
         : (report.status == QLatin1String("FAILED") ? ElegantTone::Critical : ElegantTone::Warning);
@@ -91,10 +88,7 @@ QByteArray printOf(const AuditReport &report)
 
 QWidget *skeleton()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 160, 14, 0 } }));
     for (int i = 0; i < 2; ++i) {
         auto *card = new ElegantCard;

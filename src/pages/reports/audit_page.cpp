@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/select_chip.h"
 #include "theme/ui/skeletons.h"
@@ -128,10 +129,7 @@ QWidget *heroSkeleton()
 // The past audits' placeholder: a short title bar and three report cards.
 QWidget *reportsSkeleton()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 120, 12, 0 } }));
     for (int i = 0; i < 3; ++i) {
         auto *card = new ElegantCard;
@@ -144,10 +142,7 @@ QWidget *reportsSkeleton()
 
 QWidget *noAudits()
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 32, 0, 32);
-    column->setSpacing(8);
+    auto [box, column] = kit::columnBox(QString(), { 0, 32, 0, 32 }, 8);
     column->addWidget(new AuditGlyph(56, 0.45), 0, Qt::AlignHCenter);
     auto *title = kit::text(TextRole::HeadlineSmall, QStringLiteral("No audits yet"), {}, 600);
     title->setAlignment(Qt::AlignHCenter);

@@ -2,10 +2,12 @@
 
 #include "pages/reports/audit_rules.h"
 #include "theme/app_theme.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -49,10 +51,7 @@ ElegantLabel *advice(const QString &text)
 
 QWidget *column(QVBoxLayout **layout, int spacing = 8)
 {
-    auto *box = new QWidget;
-    auto *inner = new QVBoxLayout(box);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(spacing);
+    auto [box, inner] = kit::columnBox(QString(), { 0, 0, 0, 0 }, spacing);
     *layout = inner;
     return box;
 }
@@ -78,34 +77,6 @@ QWidget *smallCard(QWidget *content)
 }
 
 // A dot in a tone, drawn beside an item.
-class Dot : public QWidget
-{
-public:
-    explicit Dot(QColor colour, int size = 8, bool square = false)
-        : m_colour(colour)
-        , m_square(square)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        if (m_square)
-            painter.drawRoundedRect(QRectF(rect()), 2, 2);
-        else
-            painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_colour;
-    bool m_square;
-};
-
 // The thin sentiment bar: three segments weighted by their shares.
 class SentimentBar : public QWidget
 {
@@ -213,7 +184,7 @@ QWidget *opportunities(const QJsonObject &value)
                 continue;
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(new Dot(tone), 0, Qt::AlignTop);
+            row->addWidget(new ColourDot([colour = tone] { return colour; }, 8), 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(line(TextRole::BodyMedium, textAt(item.toObject(), "topic").value_or(QString()), {}, 500));
@@ -283,7 +254,7 @@ QWidget *audienceIntelligence(const QJsonObject &value)
             const std::pair<QString, QColor> entries[] = { { split->positiveLabel, kGreen },
                 { split->neutralLabel, kOrange }, { split->negativeLabel, kRed } };
             for (const auto &[text, tone] : entries) {
-                legend->addWidget(new Dot(tone, 10, true));
+                legend->addWidget(new ColourDot([colour = tone] { return colour; }, 10, ColourDot::Shape::Square));
                 auto *label = kit::text(TextRole::BodySmall, text, secondary());
                 label->setObjectName(QStringLiteral("sentimentLegend"));
                 legend->addWidget(label);

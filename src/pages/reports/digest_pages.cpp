@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -166,10 +167,7 @@ QCoro::Task<PaginatedResponse<Digest>> historyPage(DioClient *client, qint64 pag
 
 QWidget *detailSkeleton()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 10);
     layout->addWidget(new Block(80, 16, [] { return AppTheme::bgCard(); }));
     layout->addSpacing(14);
     for (int i = 0; i < 5; ++i)
@@ -397,10 +395,7 @@ DigestDetailPage::DigestDetailPage(
                 // clang-tidy 16 takes a closure beside a coroutine for one.
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [this, held](QWidget *) {
-                    auto *holder = new QWidget;
-                    auto *column = new QVBoxLayout(holder);
-                    column->setContentsMargins(0, 0, 0, 0);
-                    column->setSpacing(12);
+                    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
                     auto *line = new QHBoxLayout;
                     line->setSpacing(8);
                     auto *day = kit::text(

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/error_translation.h"
 #include "widgets/composer/screen_context.h"
@@ -208,11 +209,7 @@ QWidget *MentionsDossierPage::notice()
     spec.content = []() -> QList<KeyedColumn::Entry> {
         return { { QStringLiteral("adminOnly"), {},
             [](QWidget *) -> QWidget * {
-                auto *box = new QWidget;
-                box->setObjectName(QStringLiteral("dossierAdminOnly"));
-                auto *column = new QVBoxLayout(box);
-                column->setContentsMargins(24, 80, 24, 24);
-                column->setSpacing(10);
+                auto [box, column] = kit::columnBox(QStringLiteral("dossierAdminOnly"), { 24, 80, 24, 24 }, 10);
                 auto *glyph
                     = kit::text(TextRole::DisplaySmall, QStringLiteral("🔒"), [] { return AppTheme::txtTertiary(); });
                 glyph->setAlignment(Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
@@ -40,10 +41,7 @@ QWidget *message(const QString &name, const QString &label, const QString &text)
 
 QWidget *placeholders()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 120, 0 } }));
     for (int i = 0; i < 4; ++i)
         layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 56, 0 } }));
@@ -176,11 +174,7 @@ MentionsDossierReportPage::MentionsDossierReportPage(
                 // clang-tidy 16 takes a closure beside a coroutine for one.
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [status](QWidget *) -> QWidget * {
-                    auto *box = new QWidget;
-                    box->setObjectName(QStringLiteral("dossierCollecting"));
-                    auto *column = new QVBoxLayout(box);
-                    column->setContentsMargins(24, 48, 24, 48);
-                    column->setSpacing(10);
+                    auto [box, column] = kit::columnBox(QStringLiteral("dossierCollecting"), { 24, 48, 24, 48 }, 10);
                     column->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
                     auto *line = kit::text(TextRole::BodyMedium, QStringLiteral("Dossier ") + status,
                         [] { return AppTheme::txtSecondary(); });

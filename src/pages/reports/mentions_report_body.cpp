@@ -4,10 +4,12 @@
 #include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
@@ -25,28 +27,10 @@ namespace {
 const QColor kGreen = QColor::fromRgba(0xFF0F7B0F);
 const QColor kRed = QColor::fromRgba(0xFFE53E3E);
 
-class SentimentDot : public QWidget
+ColourDot *sentimentDot(const std::optional<QString> &sentiment)
 {
-public:
-    explicit SentimentDot(std::optional<QString> sentiment)
-        : m_sentiment(std::move(sentiment))
-    {
-        setFixedSize(8, 8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(mentionsrules::sentimentColour(m_sentiment));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    std::optional<QString> m_sentiment;
-};
+    return new ColourDot([sentiment] { return mentionsrules::sentimentColour(sentiment); }, 8);
+}
 
 class PlatformGlyph : public QWidget
 {
@@ -201,7 +185,7 @@ QWidget *richTile(const MentionRowItem &row)
     column->setSpacing(6);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(new SentimentDot(row.sentiment), 0, Qt::AlignVCenter);
+    first->addWidget(sentimentDot(row.sentiment), 0, Qt::AlignVCenter);
     first->addWidget(kit::text(TextRole::BodyMedium, row.author.value_or(QStringLiteral("Unknown")), {}, 700), 1);
     auto *meta = kit::text(TextRole::LabelSmall, mentionsrules::richMeta(row), [] { return AppTheme::txtTertiary(); });
     meta->setObjectName(QStringLiteral("mentionMeta"));
@@ -247,7 +231,7 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
     layout->setSpacing(10);
     auto *dot = new QVBoxLayout;
     dot->setContentsMargins(0, 6, 0, 0);
-    dot->addWidget(new SentimentDot(row.sentiment));
+    dot->addWidget(sentimentDot(row.sentiment));
     dot->addStretch(1);
     layout->addLayout(dot);
     auto *glyph = new QVBoxLayout;
@@ -289,11 +273,7 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
 QWidget *mentionsReportBody(const MentionsReportViewModel &model, const std::function<QWidget *()> &empty,
     Navigator *navigator, const QDateTime &now)
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("mentionsReportBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [body, column] = kit::columnBox(QStringLiteral("mentionsReportBody"), { 0, 0, 0, 0 }, 16);
     column->addWidget(mentions_body::header(model));
     if (QWidget *synthesis = mentions_body::synthesis(model))
         column->addWidget(synthesis);

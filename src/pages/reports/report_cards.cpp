@@ -4,6 +4,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
@@ -47,10 +48,7 @@ private:
 
 QWidget *cardHeader(const QString &title, const std::optional<QString> &subtitle)
 {
-    auto *header = new QWidget;
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto [header, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 2);
     auto *heading = kit::text(TextRole::HeadlineSmall, title, {}, 600);
     heading->setObjectName(QStringLiteral("reportCardTitle"));
     heading->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
@@ -15,10 +16,7 @@ namespace {
 
 QWidget *sectionColumn(const QString &label, QVBoxLayout **body)
 {
-    auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [section, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     column->addWidget(makeElegantSectionLabel(label));
     *body = column;
     return section;
@@ -131,10 +129,7 @@ QWidget *whatMoved(const WhatMoved &section, const Open &open)
     if (!section.notes.isEmpty()) {
         column->addWidget(kit::text(TextRole::LabelMedium, QStringLiteral("Notes"), {}, 700));
         for (const WhatMovedNote &note : section.notes) {
-            auto *row = new QWidget;
-            auto *rowColumn = new QVBoxLayout(row);
-            rowColumn->setContentsMargins(0, 0, 0, 0);
-            rowColumn->setSpacing(2);
+            auto [row, rowColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 2);
             rowColumn->addWidget(wrapped(TextRole::BodyMedium, note.title, {}, 600));
             if (const QString snippet = note.snippet.value_or(QString()).trimmed(); !snippet.isEmpty())
                 rowColumn->addWidget(wrapped(TextRole::BodySmall, snippet, secondary(), 0, 3));
@@ -149,10 +144,7 @@ QWidget *whatMoved(const WhatMoved &section, const Open &open)
             column->addWidget(new ElegantDivider);
         column->addWidget(kit::text(TextRole::LabelMedium, QStringLiteral("Mentions"), {}, 700));
         for (const WhatMovedMention &mention : section.mentions) {
-            auto *row = new QWidget;
-            auto *rowColumn = new QVBoxLayout(row);
-            rowColumn->setContentsMargins(0, 0, 0, 0);
-            rowColumn->setSpacing(2);
+            auto [row, rowColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 2);
             auto *first = new QHBoxLayout;
             first->addWidget(wrapped(TextRole::BodyMedium, mention.title, {}, 600), 1);
             if (const QString sentiment = mention.sentiment.value_or(QString()).trimmed(); !sentiment.isEmpty())

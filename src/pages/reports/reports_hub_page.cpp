@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -54,10 +55,7 @@ QByteArray specialPrint(const SpecialReportItem &item)
 
 QWidget *loadingBlocks()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     for (int i = 0; i < 3; ++i) {
         auto *block = new ElegantCard;
         block->contentLayout()->addWidget(new SkeletonColumn({ { SkeletonBar::Width::WindowShare, 0.3, 18, 10 },

@@ -15,6 +15,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/decision_display_utils.h"
@@ -194,10 +195,7 @@ QWidget *DecisionsPage::ruleRow(const Decision &decision)
             m_context.navigator->push(*location);
     };
 
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(6);
+    auto [header, headerColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 6);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     titleLine->addWidget(
@@ -223,10 +221,7 @@ QWidget *DecisionsPage::ruleRow(const Decision &decision)
     factsRow->addWidget(rulepieces::factsLine(facts), 1);
     headerColumn->addLayout(factsRow);
 
-    auto *trailing = new QWidget;
-    auto *trailingRow = new QHBoxLayout(trailing);
-    trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(8);
+    auto [trailing, trailingRow] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     if (decision.triggerCount >= 1) {
         auto *fired = new ElegantToneChip(QString::number(decision.triggerCount) + QStringLiteral(" fired"));
         fired->setObjectName(QStringLiteral("firedChip"));
@@ -244,10 +239,7 @@ QWidget *DecisionsPage::ruleRow(const Decision &decision)
             }));
     }
 
-    auto *body = new QWidget;
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    auto [body, bodyColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     if (decision.actions.isEmpty()) {
         auto *none = kit::text(
             TextRole::BodyMedium, QStringLiteral("No responses attached yet"), [] { return AppTheme::txtSecondary(); });

@@ -3,49 +3,25 @@
 #include "config/routing/route_access.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/colour_dot.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/page/page_context.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-class Dot : public QWidget
-{
-public:
-    Dot(ElegantTone tone, int size)
-        : m_tone(tone)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toneColor(m_tone));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    ElegantTone m_tone;
-};
-
-} // namespace
+namespace { } // namespace
 
 namespace rulepieces {
 
 QWidget *statusDot(ElegantTone tone, int size)
 {
-    return new Dot(tone, size);
+    return new ColourDot([tone] { return toneColor(tone); }, size);
 }
 
 QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
@@ -56,10 +32,7 @@ QWidget *factsLine(const QList<QPair<QString, QString>> &facts)
     auto *row = new FlowLayout(line, 16, 4);
     row->setContentsMargins(0, 0, 0, 0);
     for (const auto &[label, value] : facts) {
-        auto *fact = new QWidget;
-        auto *pair = new QHBoxLayout(fact);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(6);
+        auto [fact, pair] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
         auto *named = kit::text(
             TextRole::LabelSmall, label, [] { return AppTheme::txtTertiary(); }, 600);
         // The name is never broken or cut; a long value is cut instead.

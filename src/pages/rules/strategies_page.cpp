@@ -11,6 +11,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
@@ -171,10 +172,7 @@ ListPage<Strategy>::Rows StrategiesPage::rows(StrategiesPage *page, DioClient *h
 
 QWidget *StrategiesPage::row(const Strategy &strategy) const
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 6);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     auto *name = kit::text(TextRole::BodyLarge, strategylabels::displayName(strategy), {}, 700);

@@ -15,6 +15,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/detached_task.h"
@@ -142,10 +143,7 @@ ElegantCard *linkCard(
 {
     ElegantCard *made = border ? new BorderedCard(std::move(border)) : new ElegantCard;
     made->setObjectName(name);
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto [line, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 12);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

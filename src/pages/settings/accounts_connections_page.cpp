@@ -17,6 +17,7 @@
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/tracking_surfaces.h"
@@ -260,10 +261,7 @@ QList<KeyedColumn::Entry> AccountsConnectionsPage::content() const
 
 QWidget *AccountsConnectionsPage::buildHeading() const
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(4);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 8 }, 4);
     column->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("Connected Accounts")));
     auto *line = kit::text(TextRole::BodyMedium,
         m_wide ? QStringLiteral("Link your social media and external accounts to enhance your experience")
@@ -276,10 +274,7 @@ QWidget *AccountsConnectionsPage::buildHeading() const
 
 QWidget *AccountsConnectionsPage::buildLoading() const
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     column->addWidget(buildHeading());
     column->addWidget(new CircularLoader(nullptr, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
     return box;
@@ -290,11 +285,7 @@ QWidget *AccountsConnectionsPage::buildHealthCard() const
     const auto &value = m_snapshot->value();
     if (!value || value->issues.isEmpty())
         return nullptr;
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("healthIssuesCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(8);
+    auto [card, column] = kit::columnBox(QStringLiteral("healthIssuesCard"), { 0, 0, 0, 8 }, 8);
     column->addWidget(kit::text(
         TextRole::LabelMedium, QStringLiteral("Needs a look").toUpper(), [] { return AppTheme::txtSecondary(); }, 600));
     auto *self = const_cast<AccountsConnectionsPage *>(this);

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
@@ -275,10 +276,7 @@ QWidget *ConnectionSettingsPage::buildIntro() const
 
 QWidget *ConnectionSettingsPage::buildHeader() const
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(4);
+    auto [box, column] = kit::columnBox(QString(), { 0, 4, 0, 4 }, 4);
     column->addWidget(kit::text(TextRole::HeadlineSmall, m_args.title));
     column->addWidget(secondary(m_working->isWebhookKind()
             ? QStringLiteral("Tell me how often I should tap you on the shoulder when things happen here.")

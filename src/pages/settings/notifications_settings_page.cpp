@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/select_chip.h"
 #include "utils/detached_task.h"
 #include "widgets/page/form_page.h"
@@ -315,10 +316,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(
     };
     spec.extra = [this, loaded, sync, editCategory, editQuiet, editDigest](const QJsonObject &) -> QWidget * {
         const std::shared_ptr<Loaded> state = loaded.lock();
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(12);
+        auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
         auto *head = new QWidget;
         auto *headLine = new QHBoxLayout(head);
         headLine->setContentsMargins(8, 8, 8, 0);

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/rebuilt_slot.h"
 #include "widgets/page/form_page.h"
@@ -75,10 +76,7 @@ MobileSetupPage::MobileSetupPage(const PageContext &context, MenuCountsBus &coun
     setObjectName(QStringLiteral("mobileSetupPage"));
     MenuCountsBus *bus = &counts;
     auto build = [this, bus, &context]() -> QWidget * {
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(24);
+        auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 24);
         layout->addWidget(identityCard(context.session.user()));
         const RouteAccess *access = context.access;
         const auto allowed

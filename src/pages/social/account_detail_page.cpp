@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
@@ -44,11 +45,7 @@ QWidget *profileSkeleton()
 // What a platform without a detail view shows in place of the sections.
 QWidget *unsupportedPlatformBox(const QString &platform)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("unsupportedPlatform"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 80, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("unsupportedPlatform"), { 0, 80, 0, 0 }, 12);
     auto *tile = new ElegantCard;
     tile->setRadius(16);
     tile->setPadding({ 0, 0, 0, 0 });

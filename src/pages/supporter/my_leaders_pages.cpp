@@ -20,6 +20,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -243,11 +244,7 @@ QWidget *EditSupportPage::header() const
 
 QWidget *EditSupportPage::withdrawSection()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("withdrawSection"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("withdrawSection"), { 0, 8, 0, 0 }, 12);
     column->addWidget(kit::text(TextRole::LabelSmall, QStringLiteral("WITHDRAW"), secondary, 600));
     auto *withdraw = new ElegantCard;
     const auto red = [] { return QColor::fromRgba(kWithdrawRed); };

@@ -20,6 +20,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -158,10 +159,7 @@ private:
         m_suggestions->setVisible(!offered.isEmpty());
         if (offered.isEmpty())
             return;
-        auto *list = new QWidget;
-        auto *rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        auto [list, rows] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
         for (const QString &tag : offered) {
             auto *pick = new TextActionButton(tag, [this, tag] {
                 m_field->setText(tag);

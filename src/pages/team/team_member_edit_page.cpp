@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/responsive_card_grid.h"
 #include "utils/detached_task.h"
 #include "utils/display_initials.h"
@@ -55,10 +56,7 @@ void checkShape(const QJsonObject &record)
 
 QWidget *heading(const QString &title, const QString &line)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
     column->addWidget(kit::text(TextRole::HeadlineSmall, title, {}, 600));
     ElegantLabel *sub = kit::text(TextRole::BodySmall, line, [] { return AppTheme::txtSecondary(); });
     sub->setWordWrap(true);

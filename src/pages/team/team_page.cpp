@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/display_initials.h"
 #include "utils/path_segment.h"
@@ -100,20 +101,13 @@ ListPageBase::Spec TeamPage::spec()
     spec.failure.title = QStringLiteral("Failed to load team members");
     spec.pullToRefresh = true;
     spec.skeletonRows = 5;
-    auto *intro = new QWidget;
-    auto *column = new QVBoxLayout(intro);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [intro, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 16);
     column->addWidget(new PageIntroCard(QStringLiteral("team"), QStringLiteral("Team"),
         QStringLiteral("The people working with you. Assign tasks, set permissions, see who's doing what."),
         QStringLiteral("Who is on your"),
         QStringLiteral("your campaign manager (full access), your social media admin (posts only), your data "
                        "scientist (read-only).")));
-    auto *counters = new QWidget;
-    counters->setObjectName(QStringLiteral("teamCounters"));
-    auto *counterRow = new QHBoxLayout(counters);
-    counterRow->setContentsMargins(0, 0, 0, 0);
-    counterRow->setSpacing(12);
+    auto [counters, counterRow] = kit::rowBox(QStringLiteral("teamCounters"), { 0, 0, 0, 0 }, 12);
     column->addWidget(counters);
     spec.intro = intro;
     spec.empty = [](const ListQuery &) {

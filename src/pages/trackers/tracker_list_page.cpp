@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -29,11 +30,7 @@ QString quoted(const QString &name)
 
 QWidget *emptyTrackers(const QString &type)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("trackersEmpty"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("trackersEmpty"), { 32, 32, 32, 32 }, 12);
     const std::optional<QString> asset = AppTheme::providerIconAsset(type);
     QString icon = asset ? QFileInfo(*asset).completeBaseName() : QString();
     if (icon.isEmpty())

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_picture.h"
 #include "theme/ui/media/picture_avatar.h"
@@ -72,10 +73,7 @@ private:
 
 QWidget *updateHeader(const SocialUpdate &update)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto [body, column] = kit::columnBox(QString(), { 16, 16, 16, 16 }, 8);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     auto *tile = new PlatformTile(updaterules::platformIconPath(update));
@@ -112,10 +110,7 @@ QWidget *updateHeader(const SocialUpdate &update)
 
 QWidget *updateEngagement(const QStringList &chips)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    auto [body, column] = kit::columnBox(QString(), { 16, 16, 16, 16 }, 8);
     column->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("Engagement"), {}, 600));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
