@@ -761,7 +761,7 @@ int main(int argc, char **argv)
     // A step moves the pixels already painted: only the strip it uncovers
     // (and rows built or measured as they come in) is painted again.
     g_verdicts.check("scroll: a wheel step paints less than half the viewport (median)",
-        !wheelExposed.isEmpty() && exposedMedian < viewportHeight / 2);
+        !wheelExposed.isEmpty() && exposedMedian < viewportHeight / 2.0);
 
     // ---- prepend ----
     std::printf("  (scroll took %.1f s)\n", double(phase.restart()) / 1000);

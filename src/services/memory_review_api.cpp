@@ -18,7 +18,7 @@ QString memoryReviewUrl(const QString &pendingActionId, const QString &operation
         + QLatin1Char('/') + operation);
 }
 
-QCoro::Task<void> approveOn(DioClient &client, QString pendingActionId, std::optional<QString> editedText)
+QCoro::Task<void> approveOn(DioClient *client, QString pendingActionId, std::optional<QString> editedText)
 {
     const QString url = memoryReviewUrl(pendingActionId, QStringLiteral("approve"));
     QJsonObject body;
@@ -29,14 +29,14 @@ QCoro::Task<void> approveOn(DioClient &client, QString pendingActionId, std::opt
     }
     // A decision: a dropped connection must not approve it twice.
     const RequestBody request = RequestBody::json(body).sentOnce();
-    co_await client.post(url, request);
+    co_await client->post(url, request);
 }
 
-QCoro::Task<void> rejectOn(DioClient &client, QString pendingActionId)
+QCoro::Task<void> rejectOn(DioClient *client, QString pendingActionId)
 {
     const QString url = memoryReviewUrl(pendingActionId, QStringLiteral("reject"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await client.post(url, none);
+    co_await client->post(url, none);
 }
 
 } // namespace
@@ -47,10 +47,10 @@ MemoryReviewApi::MemoryReviewApi(DioClient &client)
 
 QCoro::Task<void> MemoryReviewApi::approve(QString pendingActionId, std::optional<QString> editedText) const
 {
-    return approveOn(*m_client, std::move(pendingActionId), std::move(editedText));
+    return approveOn(m_client, std::move(pendingActionId), std::move(editedText));
 }
 
 QCoro::Task<void> MemoryReviewApi::reject(QString pendingActionId) const
 {
-    return rejectOn(*m_client, std::move(pendingActionId));
+    return rejectOn(m_client, std::move(pendingActionId));
 }

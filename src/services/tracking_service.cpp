@@ -160,19 +160,19 @@ QCoro::Task<void> TrackingService::deleteTrackedItem(QString id, QString type)
 
 namespace {
 
-QCoro::Task<void> pauseOn(DioClient &client, QString inputStreamId)
+QCoro::Task<void> pauseOn(DioClient *client, QString inputStreamId)
 {
     const QString url = inputStreamUrl(inputStreamId);
     const RequestBody body
         = RequestBody::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("PAUSED") } }).sentOnce();
-    co_await client.patch(url, body);
+    co_await client->patch(url, body);
 }
 
-QCoro::Task<void> reportBrokenOn(DioClient &client, QString inputStreamId)
+QCoro::Task<void> reportBrokenOn(DioClient *client, QString inputStreamId)
 {
     const QString url = inputStreamUrl(inputStreamId, QStringLiteral("/report-broken"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await client.post(url, none);
+    co_await client->post(url, none);
 }
 
 } // namespace
@@ -183,10 +183,10 @@ TrackingHealthApi::TrackingHealthApi(DioClient &client)
 
 QCoro::Task<void> TrackingHealthApi::pause(QString inputStreamId) const
 {
-    return pauseOn(*m_client, std::move(inputStreamId));
+    return pauseOn(m_client, std::move(inputStreamId));
 }
 
 QCoro::Task<void> TrackingHealthApi::reportBroken(QString inputStreamId) const
 {
-    return reportBrokenOn(*m_client, std::move(inputStreamId));
+    return reportBrokenOn(m_client, std::move(inputStreamId));
 }

@@ -18,7 +18,7 @@ QJsonArray artifactsOf(const QJsonObject &body)
     return nested.isArray() ? nested.toArray() : QJsonArray();
 }
 
-QCoro::Task<QList<BoundArtifact>> listOn(DioClient &client, QString conversationId)
+QCoro::Task<QList<BoundArtifact>> listOn(DioClient *client, QString conversationId)
 {
     const QString prefix = QStringLiteral("[ConversationArtifactService] list(") + conversationId + QLatin1Char(')');
     QList<BoundArtifact> artifacts;
@@ -27,7 +27,7 @@ QCoro::Task<QList<BoundArtifact>> listOn(DioClient &client, QString conversation
             throw std::invalid_argument("unusable conversation id");
         const QString url = DioClient::url(QStringLiteral("/conversations/")
             + ConversationService::segment(conversationId) + QStringLiteral("/artifacts"));
-        const HttpResponse response = co_await client.get(url);
+        const HttpResponse response = co_await client->get(url);
         for (const QJsonValue &item : artifactsOf(response.jsonObject())) {
             if (!item.isObject())
                 continue;
@@ -52,5 +52,5 @@ ConversationArtifactService::ConversationArtifactService(DioClient &client)
 
 QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId) const
 {
-    return listOn(*m_client, std::move(conversationId));
+    return listOn(m_client, std::move(conversationId));
 }

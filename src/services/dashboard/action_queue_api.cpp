@@ -10,24 +10,24 @@
 
 namespace {
 
-QCoro::Task<void> approveOn(DioClient &client, QString pendingActionId)
+QCoro::Task<void> approveOn(DioClient *client, QString pendingActionId)
 {
     if (!ConversationService::isUsableId(pendingActionId))
         throw std::invalid_argument("unusable pending action id");
     const QString url = DioClient::url(QStringLiteral("/pending-actions/")
         + ConversationService::segment(pendingActionId) + QStringLiteral("/approve"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await client.post(url, none);
+    co_await client->post(url, none);
 }
 
-QCoro::Task<QJsonValue> bulkApproveOn(DioClient &client, QStringList pendingActionIds)
+QCoro::Task<QJsonValue> bulkApproveOn(DioClient *client, QStringList pendingActionIds)
 {
     QJsonArray ids;
     for (const QString &id : pendingActionIds)
         ids.append(id);
     const RequestBody body = RequestBody::json(QJsonObject { { QStringLiteral("pendingActionIds"), ids } }).sentOnce();
     const QString url = DioClient::url(QStringLiteral("/pending-actions/bulk-approve"));
-    const HttpResponse response = co_await client.post(url, body);
+    const HttpResponse response = co_await client->post(url, body);
     co_return response.json();
 }
 
@@ -39,10 +39,10 @@ ActionQueueApi::ActionQueueApi(DioClient &client)
 
 QCoro::Task<void> ActionQueueApi::approve(QString pendingActionId) const
 {
-    return approveOn(*m_client, std::move(pendingActionId));
+    return approveOn(m_client, std::move(pendingActionId));
 }
 
 QCoro::Task<QJsonValue> ActionQueueApi::bulkApprove(QStringList pendingActionIds) const
 {
-    return bulkApproveOn(*m_client, std::move(pendingActionIds));
+    return bulkApproveOn(m_client, std::move(pendingActionIds));
 }

@@ -54,7 +54,7 @@ namespace {
 // Opens a strategy setup session for the goal and its conversation with the
 // first message; both ways in differ only in the hint, the words and the
 // context the session is told.
-QCoro::Task<std::optional<QString>> openStrategySession(QWidget *context, DioClient &http, QString goalId,
+QCoro::Task<std::optional<QString>> openStrategySession(QWidget *context, DioClient *http, QString goalId,
     QJsonObject sessionContext, QString originHint, QString prompt, QString failure)
 {
     if (opening().contains(goalId))
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<QString>> openStrategySession(QWidget *context, DioCli
     const QPointer<QWidget> screen(context);
     QString conversationId;
     try {
-        const SetupSessionService sessions(http);
+        const SetupSessionService sessions(*http);
         const AuthoringService authoring(sessions);
         conversationId = co_await authoring.openSession(sessionContext, originHint);
         // A reply that names no conversation has nothing to open.
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget *context, Dio
     QJsonObject sessionContext { { "goalId", goalId } };
     if (existingStrategyId)
         sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
-    return openStrategySession(context, http, std::move(goalId), sessionContext, QStringLiteral("restrategize"),
+    return openStrategySession(context, &http, std::move(goalId), sessionContext, QStringLiteral("restrategize"),
         buildRestrategizeInitialPrompt(goalLabel),
         QStringLiteral("Couldn't start a Restrategize session — try again in a moment."));
 }
@@ -108,7 +108,7 @@ QCoro::Task<std::optional<QString>> showStrategizeDialog(
     QWidget *context, DioClient &http, QString goalId, std::optional<QString> goalName)
 {
     const QJsonObject sessionContext { { "goalId", goalId } };
-    return openStrategySession(context, http, std::move(goalId), sessionContext, QStringLiteral("new"),
+    return openStrategySession(context, &http, std::move(goalId), sessionContext, QStringLiteral("new"),
         buildStrategizeInitialPrompt(goalName),
         QStringLiteral("Couldn't start a Strategize session — try again in a moment."));
 }

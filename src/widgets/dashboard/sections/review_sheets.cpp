@@ -386,13 +386,8 @@ ElegantSheetOptions reviewSheetOptions(const QString &title, std::function<bool(
     return options;
 }
 
-} // namespace
-
-QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, DioClient &http,
-    QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
+QCoro::Task<std::optional<MemoryReviewResult>> waitForMemorySheet(QWidget *context, MemoryReviewSheet *sheet)
 {
-    auto *sheet = new MemoryReviewSheet(
-        http, std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName));
     QPointer<MemoryReviewSheet> guard(sheet);
     const ElegantSheetOptions options
         = reviewSheetOptions(QStringLiteral("Keep this?"), [guard] { return !guard || !guard->isBusy(); });
@@ -402,11 +397,8 @@ QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *co
     co_return MemoryReviewResult(value->toInt());
 }
 
-QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, DioClient &http,
-    QString inputStreamId, QString title, QString subtitle, QString severity, std::optional<QString> lastError)
+QCoro::Task<std::optional<TrackingHealthDecision>> waitForTrackingSheet(QWidget *context, TrackingHealthSheet *sheet)
 {
-    auto *sheet = new TrackingHealthSheet(http, std::move(inputStreamId), std::move(title), std::move(subtitle),
-        std::move(severity), std::move(lastError));
     QPointer<TrackingHealthSheet> guard(sheet);
     const ElegantSheetOptions options
         = reviewSheetOptions(QStringLiteral("Tracker check-in"), [guard] { return !guard || !guard->isBusy(); });
@@ -414,4 +406,22 @@ QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidg
     if (!value || !value->isValid())
         co_return std::nullopt;
     co_return TrackingHealthDecision(value->toInt());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, DioClient &http,
+    QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
+{
+    return waitForMemorySheet(context,
+        new MemoryReviewSheet(
+            http, std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName)));
+}
+
+QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, DioClient &http,
+    QString inputStreamId, QString title, QString subtitle, QString severity, std::optional<QString> lastError)
+{
+    return waitForTrackingSheet(context,
+        new TrackingHealthSheet(http, std::move(inputStreamId), std::move(title), std::move(subtitle),
+            std::move(severity), std::move(lastError)));
 }
