@@ -93,7 +93,7 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
         return std::optional<SessionContext>(context);
     };
     auto source = std::make_unique<OrchestratorPageSource>(DioClient::instance(), deps);
-    auto page = std::make_unique<DashboardPage>(*source);
+    auto page = std::make_unique<DashboardPage>(*source, DioClient::instance());
     page->setViewMode(DashboardViewMode::grid);
     page->resize(1260, 4800);
     LivePaintWatch watch;
@@ -137,6 +137,7 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
 double memoryRound(const QList<HomeWidget> &cards, int &painted)
 {
     TileStateStore store;
+    DashboardSectionFactory sections(DioClient::instance());
     LivePaintWatch watch;
     QElapsedTimer clock;
     auto scroll = std::make_unique<QScrollArea>();
@@ -145,7 +146,7 @@ double memoryRound(const QList<HomeWidget> &cards, int &painted)
     auto *layout = new QGridLayout(grid);
     layout->setSpacing(24);
     clock.start();
-    WidgetTileSet set({ &store, nullptr, nullptr }, grid, [](const HomeWidget &) {
+    WidgetTileSet set({ &store, &sections, nullptr }, grid, [](const HomeWidget &) {
         WidgetTileOptions options;
         options.size = WidgetTileSize::medium;
         return options;

@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 #include "models/dashboard/widget_metadata.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "widget_bench.h"
@@ -140,7 +141,7 @@ void BM_StreamVersusMemory(benchmark::State &state)
         int pagePainted = 0;
         const double pageMs = paintAll(
             [&](PaintWatch &watch, QElapsedTimer &clock) -> QWidget * {
-                auto *page = new DashboardPage(source);
+                auto *page = new DashboardPage(source, DioClient::instance());
                 // A finished feed: all modules arrive in one burst, and the
                 // clock runs from the first of them to the last paint.
                 QList<HomeWidget> cards;
@@ -157,6 +158,7 @@ void BM_StreamVersusMemory(benchmark::State &state)
             pagePainted);
         // The same 24 tiles built from cards in memory.
         TileStateStore store;
+        DashboardSectionFactory sections(DioClient::instance());
         int memoryPainted = 0;
         const double memoryMs = paintAll(
             [&](PaintWatch &watch, QElapsedTimer &clock) -> QWidget * {
@@ -166,7 +168,7 @@ void BM_StreamVersusMemory(benchmark::State &state)
                 auto *layout = new QGridLayout(grid);
                 layout->setSpacing(24);
                 clock.start();
-                WidgetTileSet set({ &store, nullptr, nullptr }, grid, [](const HomeWidget &) {
+                WidgetTileSet set({ &store, &sections, nullptr }, grid, [](const HomeWidget &) {
                     WidgetTileOptions options;
                     options.size = WidgetTileSize::medium;
                     return options;

@@ -3,9 +3,11 @@
 // only the changed tile's changed row is rebuilt and repainted.
 #include "bench_support.h"
 #include "models/dashboard/widget_metadata.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "widget_bench.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
@@ -68,7 +70,8 @@ protected:
 struct Page
 {
     explicit Page(int tiles)
-        : set({ &store, nullptr, nullptr }, &window, [](const HomeWidget &) {
+        : sections(DioClient::instance())
+        , set({ &store, &sections, nullptr }, &window, [](const HomeWidget &) {
             WidgetTileOptions options;
             options.size = WidgetTileSize::medium;
             return options;
@@ -117,6 +120,7 @@ struct Page
     }
 
     TileStateStore store;
+    DashboardSectionFactory sections;
     QWidget window;
     WidgetTileSet set;
     QList<HomeWidget> widgets;

@@ -20,6 +20,7 @@
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "services/chat/chat_service.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "state/floating_composer_session.h"
 #include "testing/build_tree_plugins.h"
@@ -442,7 +443,7 @@ int memoryChild(const QString &mode, int messages)
     deps.composer = &composer;
     ConversationDetailPage::Params params;
     params.conversationId = QStringLiteral("conv-demo-long-%1").arg(messages);
-    auto *page = new ConversationDetailPage(params, deps, &window);
+    auto *page = new ConversationDetailPage(params, deps, DioClient::instance(), &window);
     page->setGeometry(0, 0, 1280, 800);
     page->show();
     ChatWidget *chat = page->chatWidget();
@@ -760,7 +761,7 @@ int main(int argc, char **argv)
     // A step moves the pixels already painted: only the strip it uncovers
     // (and rows built or measured as they come in) is painted again.
     g_verdicts.check("scroll: a wheel step paints less than half the viewport (median)",
-        !wheelExposed.isEmpty() && exposedMedian < viewportHeight / 2);
+        !wheelExposed.isEmpty() && exposedMedian < viewportHeight / 2.0);
 
     // ---- prepend ----
     std::printf("  (scroll took %.1f s)\n", double(phase.restart()) / 1000);

@@ -18,9 +18,7 @@ QString memoryReviewUrl(const QString &pendingActionId, const QString &operation
         + QLatin1Char('/') + operation);
 }
 
-} // namespace
-
-QCoro::Task<void> MemoryReviewApi::approve(QString pendingActionId, std::optional<QString> editedText)
+QCoro::Task<void> approveOn(DioClient *client, QString pendingActionId, std::optional<QString> editedText)
 {
     const QString url = memoryReviewUrl(pendingActionId, QStringLiteral("approve"));
     QJsonObject body;
@@ -31,12 +29,28 @@ QCoro::Task<void> MemoryReviewApi::approve(QString pendingActionId, std::optiona
     }
     // A decision: a dropped connection must not approve it twice.
     const RequestBody request = RequestBody::json(body).sentOnce();
-    co_await DioClient::instance().post(url, request);
+    co_await client->post(url, request);
 }
 
-QCoro::Task<void> MemoryReviewApi::reject(QString pendingActionId)
+QCoro::Task<void> rejectOn(DioClient *client, QString pendingActionId)
 {
     const QString url = memoryReviewUrl(pendingActionId, QStringLiteral("reject"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await DioClient::instance().post(url, none);
+    co_await client->post(url, none);
+}
+
+} // namespace
+
+MemoryReviewApi::MemoryReviewApi(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<void> MemoryReviewApi::approve(QString pendingActionId, std::optional<QString> editedText) const
+{
+    return approveOn(m_client, std::move(pendingActionId), std::move(editedText));
+}
+
+QCoro::Task<void> MemoryReviewApi::reject(QString pendingActionId) const
+{
+    return rejectOn(m_client, std::move(pendingActionId));
 }

@@ -158,16 +158,35 @@ QCoro::Task<void> TrackingService::deleteTrackedItem(QString id, QString type)
     trackingDebug(QStringLiteral("Successfully deleted %1 item: %2").arg(type, id));
 }
 
-QCoro::Task<void> TrackingHealthApi::pause(QString inputStreamId)
+namespace {
+
+QCoro::Task<void> pauseOn(DioClient *client, QString inputStreamId)
 {
     const QString url = inputStreamUrl(inputStreamId);
-    const RequestBody body = RequestBody::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("PAUSED") } });
-    co_await DioClient::instance().patch(url, body.sentOnce());
+    const RequestBody body
+        = RequestBody::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("PAUSED") } }).sentOnce();
+    co_await client->patch(url, body);
 }
 
-QCoro::Task<void> TrackingHealthApi::reportBroken(QString inputStreamId)
+QCoro::Task<void> reportBrokenOn(DioClient *client, QString inputStreamId)
 {
     const QString url = inputStreamUrl(inputStreamId, QStringLiteral("/report-broken"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await DioClient::instance().post(url, none);
+    co_await client->post(url, none);
+}
+
+} // namespace
+
+TrackingHealthApi::TrackingHealthApi(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<void> TrackingHealthApi::pause(QString inputStreamId) const
+{
+    return pauseOn(m_client, std::move(inputStreamId));
+}
+
+QCoro::Task<void> TrackingHealthApi::reportBroken(QString inputStreamId) const
+{
+    return reportBrokenOn(m_client, std::move(inputStreamId));
 }

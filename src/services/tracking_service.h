@@ -39,12 +39,18 @@ private:
 };
 
 // The tracking-health sheet's two actions on an input stream. Nothing is
-// caught; ids go into the path as one encoded segment.
+// caught; ids go into the path as one encoded segment. The calls go over
+// the client the api is made on, which each call holds on its own.
 class TrackingHealthApi
 {
 public:
+    explicit TrackingHealthApi(DioClient &client);
+
     // PATCH {"status": "PAUSED"}.
-    static QCoro::Task<void> pause(QString inputStreamId);
+    QCoro::Task<void> pause(QString inputStreamId) const;
     // POST ".../report-broken" with no body.
-    static QCoro::Task<void> reportBroken(QString inputStreamId);
+    QCoro::Task<void> reportBroken(QString inputStreamId) const;
+
+private:
+    DioClient *m_client;
 };

@@ -122,14 +122,14 @@ TEST_F(ConversationSideServicesTest, ArtifactsOfAConversation)
     for (const auto &c : cases) {
         serve("GET", "/conversations/:id/artifacts", c.body, c.status);
         QStringList ids;
-        for (const BoundArtifact &artifact : await(ConversationArtifactService::list("c/1")))
+        for (const BoundArtifact &artifact : await(ConversationArtifactService(DioClient::instance()).list("c/1")))
             ids << artifact.artifactId;
         EXPECT_EQ(ids, c.ids) << c.name;
     }
     EXPECT_EQ(service->requests().last().path, QStringLiteral("/conversations/c%2F1/artifacts"));
 
     testsupport::MessageCapture capture;
-    EXPECT_TRUE(await(ConversationArtifactService::list("..")).isEmpty());
+    EXPECT_TRUE(await(ConversationArtifactService(DioClient::instance()).list("..")).isEmpty());
     EXPECT_TRUE(capture.anyStartsWith("[ConversationArtifactService] list(..) failed: "));
 }
 

@@ -8,6 +8,7 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "platform/ui/app_lifecycle.h"
 #include "routes/chat_routes.h"
+#include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/transcript/conversation_view.h"
@@ -273,7 +274,7 @@ TEST_F(ChatReadingTest, ThePageTitleFollowsTheConversationOnceItHasOne)
 {
     ConversationDetailPage::Params params;
     params.query = QStringLiteral("Plan the spring launch");
-    ConversationDetailPage page(params, deps());
+    ConversationDetailPage page(params, deps(), DioClient::instance());
     page.resize(700, 800); // narrow: the page's own header shows the title
     page.show();
     EXPECT_EQ(page.title(), QStringLiteral("New Chat"));

@@ -61,7 +61,7 @@ protected:
 
     ConversationFilesIcon &make(const QString &id)
     {
-        icon = new ConversationFilesIcon(id, 320, &window);
+        icon = new ConversationFilesIcon(id, 320, DioClient::instance(), &window);
         window.layout()->addWidget(icon);
         window.show();
         return *icon;

@@ -13,6 +13,7 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "state/entity_refresh_bus.h"
@@ -249,7 +250,7 @@ protected:
         params.conversationId = std::move(id);
         ChatWidget::Deps deps;
         deps.composer = &composer;
-        auto page = std::make_unique<ConversationDetailPage>(params, deps);
+        auto page = std::make_unique<ConversationDetailPage>(params, deps, DioClient::instance());
         page->resize(700, 700);
         page->show();
         return page;

@@ -11,6 +11,7 @@
 #include "routes/chat_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
@@ -120,7 +121,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 KitMotion::setAnimationsEnabled(false);
                 ConversationDetailPage::Params params;
                 params.conversationId = QStringLiteral("conv-demo-1");
-                ConversationDetailPage page(params, deps());
+                ConversationDetailPage page(params, deps(), DioClient::instance());
                 page.resize(size.size);
                 page.show();
                 ASSERT_TRUE(testsupport::waitUntil([&] { return page.title() != QStringLiteral("Chat"); }));
@@ -135,7 +136,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
             {
                 ConversationDetailPage::Params params;
                 params.query = QStringLiteral("Plan the spring launch");
-                ConversationDetailPage page(params, deps());
+                ConversationDetailPage page(params, deps(), DioClient::instance());
                 page.resize(size.size);
                 page.show();
                 ChatService *chat = page.chatWidget()->chatService();
@@ -170,7 +171,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
             {
                 ConversationDetailPage::Params params;
                 params.conversationId = QStringLiteral("conv-demo-long-1000");
-                ConversationDetailPage page(params, deps());
+                ConversationDetailPage page(params, deps(), DioClient::instance());
                 page.resize(size.size);
                 page.show();
                 ChatWidget *widget = page.chatWidget();
@@ -200,7 +201,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
             {
                 ConversationDetailPage::Params params;
                 params.conversationId = QStringLiteral("conv-missing");
-                ConversationDetailPage page(params, deps());
+                ConversationDetailPage page(params, deps(), DioClient::instance());
                 page.resize(size.size);
                 page.show();
                 ChatService *chat = page.chatWidget()->chatService();
@@ -286,7 +287,7 @@ TEST_F(ConversationScreensTest, AConversationStartedFromAPageShowsWhereItCameFro
         theme.apply(dark);
         ConversationDetailPage::Params params;
         params.conversationId = QStringLiteral("conv-from-page");
-        ConversationDetailPage page(params, deps());
+        ConversationDetailPage page(params, deps(), DioClient::instance());
         page.resize(1280, 800);
         page.show();
         ChatWidget *widget = page.chatWidget();
@@ -339,7 +340,7 @@ TEST_F(ConversationScreensTest, AThemeSwitchedWhileOpenRepaintsTheTranscriptsBac
     theme.apply(false);
     ConversationDetailPage::Params params;
     params.conversationId = QStringLiteral("conv-theme");
-    ConversationDetailPage page(params, deps());
+    ConversationDetailPage page(params, deps(), DioClient::instance());
     page.resize(1280, 800);
     page.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return page.chatWidget()->chatService()->messages().size() == 2; }));

@@ -61,7 +61,7 @@ protected:
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
         deps.session = session;
         source = std::make_unique<OrchestratorPageSource>(client(), deps);
-        page = std::make_unique<DashboardPage>(*source);
+        page = std::make_unique<DashboardPage>(*source, client());
         page->resize(1280, 860);
         source->attach(page.get());
         page->show();

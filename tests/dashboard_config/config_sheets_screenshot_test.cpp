@@ -5,6 +5,7 @@
 #include "http/http_fixture.h"
 #include "routes/dashboard_config_routes.h"
 #include "screenshots.h"
+#include "services/dashboard/dashboard_config_service.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
@@ -74,6 +75,7 @@ TEST_F(ConfigSheetsScreenshot, DrawerDialogAndReorderSheetLightDarkCompactWide)
             WidgetCatalogDrawer::Params params;
             params.model = &model;
             params.drawableModuleIds = drawable;
+            params.service = std::make_shared<DashboardConfigService>(client());
             detachTask(showWidgetCatalogDrawer(&window, params), &window, "drawer");
             ASSERT_TRUE(testsupport::waitUntil([] {
                 for (ModalOverlay *overlay : ModalHost::instance().openModals())

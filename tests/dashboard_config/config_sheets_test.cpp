@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "http/http_fixture.h"
 #include "routes/dashboard_config_routes.h"
+#include "services/dashboard/dashboard_config_service.h"
 #include "shell/window_caption_overlay.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -89,6 +90,7 @@ protected:
         params.model = &model;
         params.drawableModuleIds = kDrawable;
         params.onChanged = [this] { ++changes; };
+        params.service = std::make_shared<DashboardConfigService>(client());
         detachTask(showWidgetCatalogDrawer(&window, params), &window, "drawer");
         WidgetCatalogDrawer *drawer = openPanel<WidgetCatalogDrawer>();
         EXPECT_NE(drawer, nullptr);

@@ -6,6 +6,7 @@
 #include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_page.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -95,7 +96,7 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
             source.settingsApi = &settings;
             source.demo = true;
             fill(source);
-            DashboardPage page(source);
+            DashboardPage page(source, DioClient::instance());
             page.resize(width, 900);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

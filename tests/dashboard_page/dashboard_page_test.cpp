@@ -7,6 +7,7 @@
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -74,7 +75,7 @@ protected:
 
     DashboardPage &open(int width = 1200, int height = 900)
     {
-        page = std::make_unique<DashboardPage>(source);
+        page = std::make_unique<DashboardPage>(source, DioClient::instance());
         page->resize(width, height);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -432,7 +433,7 @@ TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
     ZoomScope scope;
     scope.setProvider(&zoom);
     // The scope owns the page, as the shell's main pane does.
-    auto *dashboard = new DashboardPage(source);
+    auto *dashboard = new DashboardPage(source, DioClient::instance());
     scope.setContent(dashboard);
     scope.resize(1200, 900);
     scope.show();

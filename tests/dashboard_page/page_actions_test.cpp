@@ -8,6 +8,7 @@
 #include "pages/dashboard/dashboard_tile_drag.h"
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "pages/dashboard/digest_audio_player.h"
+#include "services/http/dio_client.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -85,7 +86,7 @@ protected:
 
     DashboardPage &open(int width = 1200, int height = 900)
     {
-        page = std::make_unique<DashboardPage>(source);
+        page = std::make_unique<DashboardPage>(source, DioClient::instance());
         page->resize(width, height);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -182,7 +183,7 @@ TEST_F(PageActionsTest, OnlyGridAndListTilesCarryAGripAndOnlyThisPagesGripIsADra
     FakePageSource otherSource;
     otherSource.put(card("inbox", "Inbox", pagetest::kInbox));
     otherSource.stored = QStringLiteral("grid");
-    DashboardPage other(otherSource);
+    DashboardPage other(otherSource, DioClient::instance());
     other.resize(1200, 900);
     other.flush();
     auto *foreignGrip = other.tileFor(QStringLiteral("inbox"))->findChild<DashboardDragHandle *>();

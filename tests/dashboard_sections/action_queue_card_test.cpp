@@ -75,7 +75,7 @@ protected:
         return row && row->findChild<QWidget *>(QStringLiteral("queue-row-detail"));
     }
 
-    ActionQueueState state;
+    ActionQueueState state { client() };
     QStringList routes;
     QList<QStringList> confirmations;
     bool confirmAnswer = true;

@@ -90,7 +90,7 @@ class ReviewSectionTest : public SectionsTest
 protected:
     ReviewSection *makeSection(ReviewSection::Kind kind, QList<HomeWidgetPreviewItem> items, bool withRefresh = true)
     {
-        auto *section = new ReviewSection(kind, items, QColor(0xFF6A3D94), &handled,
+        auto *section = new ReviewSection(kind, client(), items, QColor(0xFF6A3D94), &handled,
             withRefresh ? std::function<void()>([this] { ++refreshes; }) : std::function<void()>());
         section->setMemoryOpener(
             [this](QWidget *, MemorySheetRequest request) -> QCoro::Task<std::optional<MemoryReviewResult>> {
@@ -193,7 +193,7 @@ TEST_F(ReviewSheetTest, MemorySaveSendsTheEditOnlyWhenItChangedSomething)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QStringLiteral("mem-%1").arg(++n);
-        MemoryReviewSheet sheet(id, "Opening days", "Closed on Mondays");
+        MemoryReviewSheet sheet(client(), id, "Opening days", "Closed on Mondays");
         std::optional<MemoryReviewResult> result;
         QObject::connect(&sheet, &MemoryReviewSheet::decided, [&](MemoryReviewResult r) { result = r; });
         if (c.edit) {
@@ -211,7 +211,7 @@ TEST_F(ReviewSheetTest, MemorySaveSendsTheEditOnlyWhenItChangedSomething)
 
 TEST_F(ReviewSheetTest, MemoryEditsSurviveCancelButSavingWhileViewingIgnoresThem)
 {
-    MemoryReviewSheet sheet("mem-x", "Opening days", "Closed on Mondays", QStringLiteral("   "));
+    MemoryReviewSheet sheet(client(), "mem-x", "Opening days", "Closed on Mondays", QStringLiteral("   "));
     EXPECT_TRUE(texts(&sheet).contains("From our chats")) << "a subject of spaces counts as none";
     sheet.toggleEditing();
     sheet.findChild<ElegantTextField *>("memory-editor")->setText("Closed on Sundays");
@@ -224,7 +224,7 @@ TEST_F(ReviewSheetTest, MemoryEditsSurviveCancelButSavingWhileViewingIgnoresThem
     ASSERT_TRUE(testsupport::waitUntil([&] { return lastTo("/pending-actions/mem-x/approve"); }));
     EXPECT_EQ(lastTo("/pending-actions/mem-x/approve")->json(), QJsonObject());
 
-    MemoryReviewSheet withSubject("mem-y", "T", "C", QStringLiteral(" Harbour Street "));
+    MemoryReviewSheet withSubject(client(), "mem-y", "T", "C", QStringLiteral(" Harbour Street "));
     EXPECT_TRUE(texts(&withSubject).contains("Harbour Street · From our chats"));
 }
 
@@ -255,9 +255,9 @@ TEST_F(ReviewSheetTest, SheetFailuresKeepTheSheetOpenWithTheirLine)
             service->fault(fake::Host::Api, c.method, c.path, failure(status));
             std::unique_ptr<QWidget> sheet;
             if (c.path.startsWith("/pending"))
-                sheet = std::make_unique<MemoryReviewSheet>("m-f", "T", "C");
+                sheet = std::make_unique<MemoryReviewSheet>(client(), "m-f", "T", "C");
             else
-                sheet = std::make_unique<TrackingHealthSheet>("t-f", "T", "S", "broken");
+                sheet = std::make_unique<TrackingHealthSheet>(client(), "t-f", "T", "S", "broken");
             bool decided = false;
             if (auto *memory = qobject_cast<MemoryReviewSheet *>(sheet.get()))
                 QObject::connect(memory, &MemoryReviewSheet::decided, [&] { decided = true; });
@@ -284,12 +284,12 @@ TEST_F(ReviewSheetTest, TrackingSheetTextsBySeverity)
         { "stale", "This tracker has gone quiet.", "Yes, expected" },
     };
     for (const auto &c : cases) {
-        TrackingHealthSheet sheet("t-1", "Harbour Gazette", "News feed", c.severity, QStringLiteral("  "));
+        TrackingHealthSheet sheet(client(), "t-1", "Harbour Gazette", "News feed", c.severity, QStringLiteral("  "));
         EXPECT_TRUE(texts(&sheet).contains(c.headline)) << c.severity.toStdString();
         EXPECT_EQ(sheet.findChild<PrimaryButton *>()->text(), c.primary);
         EXPECT_FALSE(sheet.findChild<QWidget *>("tracking-last-error")) << "an error of spaces shows no box";
     }
-    TrackingHealthSheet withError("t-2", "T", "S", "broken", QStringLiteral("HTTP 410 Gone"));
+    TrackingHealthSheet withError(client(), "t-2", "T", "S", "broken", QStringLiteral("HTTP 410 Gone"));
     ASSERT_TRUE(withError.findChild<QWidget *>("tracking-last-error"));
     EXPECT_TRUE(texts(&withError).contains("Last error: HTTP 410 Gone"));
 }
@@ -298,7 +298,7 @@ TEST_F(ReviewSheetTest, AcknowledgingSendsNothing)
 {
     for (const QString &severity : { QStringLiteral("quiet"), QStringLiteral("broken") }) {
         const int before = int(service->requests().size());
-        TrackingHealthSheet sheet("t-ack", "T", "S", severity);
+        TrackingHealthSheet sheet(client(), "t-ack", "T", "S", severity);
         std::optional<TrackingHealthDecision> decision;
         QObject::connect(&sheet, &TrackingHealthSheet::decided, [&](TrackingHealthDecision d) { decision = d; });
         const QString label = severity == "broken" ? "Dismiss for now" : "Yes, expected";
@@ -319,7 +319,7 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
     std::optional<std::optional<MemoryReviewResult>> dismissed;
     auto watchMemory
         = [](QWidget *context, std::optional<std::optional<MemoryReviewResult>> *out) -> QCoro::Task<void> {
-        *out = co_await showMemoryReviewSheet(context, "m-k", "Opening days", "Closed on Mondays");
+        *out = co_await showMemoryReviewSheet(context, client(), "m-k", "Opening days", "Closed on Mondays");
     };
     detachTask(watchMemory(window.get(), &dismissed), window.get(), "test");
     ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<MemoryReviewSheet>(); }));
@@ -341,7 +341,7 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
     std::optional<std::optional<TrackingHealthDecision>> decided;
     auto watchTracker = [](QWidget *context, QString severity,
                             std::optional<std::optional<TrackingHealthDecision>> *out) -> QCoro::Task<void> {
-        *out = co_await showTrackingHealthSheet(context, "t-k", "Harbour Gazette", "News feed", severity);
+        *out = co_await showTrackingHealthSheet(context, client(), "t-k", "Harbour Gazette", "News feed", severity);
     };
     detachTask(watchTracker(window.get(), "quiet", &decided), window.get(), "test");
     ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<TrackingHealthSheet>(); }));

@@ -3,6 +3,7 @@
 // a person to look at.
 #include "models/dashboard/widget_metadata.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -11,6 +12,7 @@
 #include "theme/ui/modal_host.h"
 #include "widgets/dashboard/sections/action_queue_card.h"
 #include "widgets/dashboard/sections/action_queue_state.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/sections/digest_audio_strips.h"
 #include "widgets/dashboard/sections/review_sections.h"
 #include "widgets/dashboard/sections/review_sheets.h"
@@ -111,7 +113,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     audio.duration = std::chrono::milliseconds(240000);
     strip->setAudioState(audio);
     column->addWidget(strip);
-    ActionQueueState state;
+    ActionQueueState state(DioClient::instance());
     auto *card = new ActionQueueCard(ActionQueue::fromJson(demoQueue()), QColor(0xFF3D4A94), {}, &state);
     column->addWidget(card);
     ReviewHandledRows handled;
@@ -119,7 +121,8 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     capture.id = "m-1";
     capture.title = "Maya prefers e-mail over calls";
     capture.subtitle = "From Tuesday's chat";
-    column->addWidget(new ReviewSection(ReviewSection::Kind::memoryReview, { capture }, QColor(0xFF6A3D94), &handled));
+    column->addWidget(new ReviewSection(
+        ReviewSection::Kind::memoryReview, DioClient::instance(), { capture }, QColor(0xFF6A3D94), &handled));
     column->addStretch(1);
     outer->addWidget(panel, 0);
     panel->setMinimumWidth(qMin(size.width() - 48, 560));
@@ -141,7 +144,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     } sheets[] = {
         { "dashboard_memory_review_sheet_",
             [] {
-                auto *sheet = new MemoryReviewSheet("m-1", "Maya prefers e-mail over calls",
+                auto *sheet = new MemoryReviewSheet(DioClient::instance(), "m-1", "Maya prefers e-mail over calls",
                     "Maya Ortiz would rather get an e-mail than a phone call; she reads them in the evening.",
                     QStringLiteral("Harbour Street"));
                 return sheet;
@@ -149,13 +152,14 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
             "Keep this?" },
         { "dashboard_tracking_quiet_sheet_",
             [] {
-                return new TrackingHealthSheet("t-1", "Harbour Gazette", "News feed · nothing new for 9 days", "quiet");
+                return new TrackingHealthSheet(
+                    DioClient::instance(), "t-1", "Harbour Gazette", "News feed · nothing new for 9 days", "quiet");
             },
             "Tracker check-in" },
         { "dashboard_tracking_broken_sheet_",
             [] {
-                return new TrackingHealthSheet("t-2", "@northside.bikes", "Instagram account", "broken",
-                    QStringLiteral("403 Forbidden: the access token has expired"));
+                return new TrackingHealthSheet(DioClient::instance(), "t-2", "@northside.bikes", "Instagram account",
+                    "broken", QStringLiteral("403 Forbidden: the access token has expired"));
             },
             "Tracker check-in" },
     };
@@ -186,7 +190,8 @@ void shootTile(ThemeController &controller, bool dark, const QString &name)
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(24, 24, 24, 24);
     TileStateStore store;
-    WidgetTileSet tiles({ &store, nullptr, nullptr }, &window, [](const HomeWidget &) {
+    DashboardSectionFactory sections(DioClient::instance());
+    WidgetTileSet tiles({ &store, &sections, nullptr }, &window, [](const HomeWidget &) {
         WidgetTileOptions options;
         options.size = WidgetTileSize::large;
         options.onRefresh = [] {};

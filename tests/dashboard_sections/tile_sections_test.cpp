@@ -6,6 +6,7 @@
 #include "sections_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "widgets/dashboard/sections/action_queue_card.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/sections/review_sections.h"
 #include "widgets/dashboard/sections/review_sheets.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
@@ -82,9 +83,9 @@ protected:
     void SetUp() override
     {
         SectionsTest::SetUp();
-        // The page's tile set, left to pick its own section factory.
+        // The page's tile set over the dashboard's own sections.
         tiles = std::make_unique<WidgetTileSet>(
-            WidgetTileServices { &store, nullptr, nullptr }, window.get(), [this](const HomeWidget &) {
+            WidgetTileServices { &store, &sections, nullptr }, window.get(), [this](const HomeWidget &) {
                 WidgetTileOptions options;
                 options.size = WidgetTileSize::large;
                 options.onRefresh = [this] { ++refreshes; };
@@ -122,6 +123,7 @@ protected:
     }
 
     TileStateStore store;
+    DashboardSectionFactory sections { client() };
     std::unique_ptr<WidgetTileSet> tiles;
     int refreshes = 0;
     QStringList routes;

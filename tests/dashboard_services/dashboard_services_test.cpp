@@ -83,11 +83,11 @@ TEST_F(DashboardServicesTest, MemoryApproveSendsTheTrimmedEditAsTheOnlyCapture)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::await(MemoryReviewApi::approve(QStringLiteral("pa/1 x"), c.edit));
+        testsupport::await(MemoryReviewApi(client()).approve(QStringLiteral("pa/1 x"), c.edit));
         EXPECT_EQ(last().path, "/pending-actions/pa%2F1%20x/approve");
         EXPECT_EQ(QJsonDocument::fromJson(last().body), QJsonDocument::fromJson(c.body));
     }
-    testsupport::await(MemoryReviewApi::reject(QStringLiteral("pa-2")));
+    testsupport::await(MemoryReviewApi(client()).reject(QStringLiteral("pa-2")));
     EXPECT_EQ(last().method, "POST");
     EXPECT_EQ(last().path, "/pending-actions/pa-2/reject");
     EXPECT_TRUE(last().body.isEmpty());
@@ -97,11 +97,11 @@ TEST_F(DashboardServicesTest, DecisionsRefuseIdsThatAreNotOneSegment)
 {
     const int before = requestCount();
     const std::function<QCoro::Task<void>(QString)> calls[] = {
-        [](QString id) { return MemoryReviewApi::approve(id); },
-        [](QString id) { return MemoryReviewApi::reject(id); },
-        [](QString id) { return TrackingHealthApi::pause(id); },
-        [](QString id) { return TrackingHealthApi::reportBroken(id); },
-        [](QString id) { return ActionQueueApi::approve(id); },
+        [](QString id) { return MemoryReviewApi(client()).approve(id); },
+        [](QString id) { return MemoryReviewApi(client()).reject(id); },
+        [](QString id) { return TrackingHealthApi(client()).pause(id); },
+        [](QString id) { return TrackingHealthApi(client()).reportBroken(id); },
+        [](QString id) { return ActionQueueApi(client()).approve(id); },
     };
     for (const auto &call : calls)
         for (const QString &id : { QString(), QStringLiteral("."), QStringLiteral("..") })
@@ -118,12 +118,15 @@ TEST_F(DashboardServicesTest, ServerFailuresReachTheCaller)
         QString path;
         std::function<QCoro::Task<void>()> call;
     } calls[] = {
-        { "memory approve", "POST", "/pending-actions/m-1/approve", [] { return MemoryReviewApi::approve("m-1"); } },
-        { "memory reject", "POST", "/pending-actions/m-1/reject", [] { return MemoryReviewApi::reject("m-1"); } },
-        { "pause", "PATCH", "/bios/input-streams/s-1", [] { return TrackingHealthApi::pause("s-1"); } },
+        { "memory approve", "POST", "/pending-actions/m-1/approve",
+            [] { return MemoryReviewApi(client()).approve("m-1"); } },
+        { "memory reject", "POST", "/pending-actions/m-1/reject",
+            [] { return MemoryReviewApi(client()).reject("m-1"); } },
+        { "pause", "PATCH", "/bios/input-streams/s-1", [] { return TrackingHealthApi(client()).pause("s-1"); } },
         { "report broken", "POST", "/bios/input-streams/s-1/report-broken",
-            [] { return TrackingHealthApi::reportBroken("s-1"); } },
-        { "queue approve", "POST", "/pending-actions/q-1/approve", [] { return ActionQueueApi::approve("q-1"); } },
+            [] { return TrackingHealthApi(client()).reportBroken("s-1"); } },
+        { "queue approve", "POST", "/pending-actions/q-1/approve",
+            [] { return ActionQueueApi(client()).approve("q-1"); } },
     };
     for (const auto &c : calls) {
         EXPECT_EQ(failureStatus(c.call()), 0) << c.name << " succeeds without a fault";
@@ -143,9 +146,11 @@ TEST_F(DashboardServicesTest, ADecisionWhoseConnectionDropsIsNotSentAgain)
         QString path;
         std::function<QCoro::Task<void>()> call;
     } calls[] = {
-        { "memory approve", "POST", "/pending-actions/m-1/approve", [] { return MemoryReviewApi::approve("m-1"); } },
-        { "pause", "PATCH", "/bios/input-streams/s-1", [] { return TrackingHealthApi::pause("s-1"); } },
-        { "queue approve", "POST", "/pending-actions/q-1/approve", [] { return ActionQueueApi::approve("q-1"); } },
+        { "memory approve", "POST", "/pending-actions/m-1/approve",
+            [] { return MemoryReviewApi(client()).approve("m-1"); } },
+        { "pause", "PATCH", "/bios/input-streams/s-1", [] { return TrackingHealthApi(client()).pause("s-1"); } },
+        { "queue approve", "POST", "/pending-actions/q-1/approve",
+            [] { return ActionQueueApi(client()).approve("q-1"); } },
     };
     for (const auto &c : calls) {
         SCOPED_TRACE(c.name);
@@ -164,11 +169,11 @@ TEST_F(DashboardServicesTest, ADecisionWhoseConnectionDropsIsNotSentAgain)
 
 TEST_F(DashboardServicesTest, PauseAndReportBrokenSendTheirBodies)
 {
-    testsupport::await(TrackingHealthApi::pause(QStringLiteral("stream 7")));
+    testsupport::await(TrackingHealthApi(client()).pause(QStringLiteral("stream 7")));
     EXPECT_EQ(last().method, "PATCH");
     EXPECT_EQ(last().path, "/bios/input-streams/stream%207");
     EXPECT_EQ(last().json(), QJsonObject({ { "status", "PAUSED" } }));
-    testsupport::await(TrackingHealthApi::reportBroken(QStringLiteral("stream 7")));
+    testsupport::await(TrackingHealthApi(client()).reportBroken(QStringLiteral("stream 7")));
     EXPECT_EQ(last().method, "POST");
     EXPECT_EQ(last().path, "/bios/input-streams/stream%207/report-broken");
     EXPECT_TRUE(last().body.isEmpty());
@@ -261,14 +266,14 @@ TEST_F(DashboardServicesTest, DeletingPutsTheIdWhereEachTypeExpectsIt)
 
 TEST_F(DashboardServicesTest, QueueApprovesWithoutABodyAndBulkApprovesByIds)
 {
-    testsupport::await(ActionQueueApi::approve(QStringLiteral("pa 1")));
+    testsupport::await(ActionQueueApi(client()).approve(QStringLiteral("pa 1")));
     EXPECT_EQ(last().path, "/pending-actions/pa%201/approve");
     EXPECT_TRUE(last().body.isEmpty());
 
     serve("POST", "/pending-actions/bulk-approve", R"({"status":"success","data":{"approvedActionIds":["a"]}})");
-    const QJsonValue reply = testsupport::await(ActionQueueApi::bulkApprove({ "a", "b" }));
+    const QJsonValue reply = testsupport::await(ActionQueueApi(client()).bulkApprove({ "a", "b" }));
     EXPECT_EQ(last().json(), QJsonObject({ { "pendingActionIds", QJsonArray { "a", "b" } } }));
     EXPECT_EQ(reply["data"]["approvedActionIds"], QJsonArray({ "a" }));
     service->fault(fake::Host::Api, "POST", "/pending-actions/bulk-approve", statusFault(500));
-    EXPECT_THROW(testsupport::await(ActionQueueApi::bulkApprove({ "a" })), HttpError);
+    EXPECT_THROW(testsupport::await(ActionQueueApi(client()).bulkApprove({ "a" })), HttpError);
 }

@@ -3,6 +3,7 @@
 #include "chat/chat_fixture.h"
 #include "config/routing/location.h"
 #include "recording_ui_seams.h"
+#include "services/http/dio_client.h"
 #include "widgets/proposals/restrategize.h"
 
 #include <QWidget>
@@ -48,8 +49,8 @@ TEST_F(RestrategizeTest, OpensTheSessionAndItsConversation)
 {
     serveSession(opened("conv/7"));
     QWidget screen;
-    const std::optional<QString> id = testsupport::await(
-        showRestrategizeDialog(&screen, "g-1", QString("s-9"), QString("Sales + margin: Q3 & Q4")));
+    const std::optional<QString> id = testsupport::await(showRestrategizeDialog(
+        &screen, DioClient::instance(), "g-1", QString("s-9"), QString("Sales + margin: Q3 & Q4")));
     EXPECT_EQ(id, "conv/7");
     const QJsonObject body = sessionRequests().last().json().toObject();
     EXPECT_EQ(body["kind"].toString(), "strategy");
@@ -61,7 +62,7 @@ TEST_F(RestrategizeTest, OpensTheSessionAndItsConversation)
     ASSERT_EQ(pushed.query.size(), 1);
     EXPECT_EQ(pushed.query.first().second, "I want to restrategize my plan for: Sales + margin: Q3 & Q4.");
 
-    testsupport::await(showRestrategizeDialog(&screen, "g-2"));
+    testsupport::await(showRestrategizeDialog(&screen, DioClient::instance(), "g-2"));
     EXPECT_EQ(sessionRequests().last().json().toObject()["context"].toObject(), (QJsonObject { { "goalId", "g-2" } }));
 }
 
@@ -82,7 +83,8 @@ TEST_F(RestrategizeTest, FailuresShowOneBarAndGoNowhere)
         serveSession(c.response);
         notices.toasts.clear();
         QWidget screen;
-        EXPECT_EQ(testsupport::await(showRestrategizeDialog(&screen, "g-1")), std::nullopt) << c.name;
+        EXPECT_EQ(testsupport::await(showRestrategizeDialog(&screen, DioClient::instance(), "g-1")), std::nullopt)
+            << c.name;
         EXPECT_TRUE(navigator.pushed.isEmpty()) << c.name;
         EXPECT_TRUE(notices.titles().contains("Couldn't start a Restrategize session — try again in a moment."))
             << c.name;
@@ -93,8 +95,8 @@ TEST_F(RestrategizeTest, AScreenGoneOrASecondPressOpensNothingMore)
 {
     serveSession(opened("c-2", 150));
     auto *screen = new QWidget;
-    QCoro::Task<std::optional<QString>> first = showRestrategizeDialog(screen, "g-1");
-    QCoro::Task<std::optional<QString>> second = showRestrategizeDialog(screen, "g-1");
+    QCoro::Task<std::optional<QString>> first = showRestrategizeDialog(screen, DioClient::instance(), "g-1");
+    QCoro::Task<std::optional<QString>> second = showRestrategizeDialog(screen, DioClient::instance(), "g-1");
     EXPECT_EQ(testsupport::await(std::move(second)), std::nullopt);
     delete screen;
     EXPECT_EQ(testsupport::await(std::move(first)), std::nullopt);

@@ -5,6 +5,7 @@
 #include "routes/deck_routes.h"
 #include "services/documents/artifact_io.h"
 #include "services/documents/deck_artifact.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -41,7 +42,7 @@ protected:
         deck = std::make_unique<DeckArtifact>(id, "Spring pitch", "/documents/deck/" + id + "/page", store->hashOf(id));
         original = store->decks.value(id).docJson;
         view.answer = text(original);
-        session = std::make_unique<DeckEditorSession>(deck.get(), &view);
+        session = std::make_unique<DeckEditorSession>(deck.get(), &view, DioClient::instance());
         testsupport::await(session->onLoaded());
     }
     void TearDown() override
@@ -77,7 +78,7 @@ TEST(DeckEditorPoll, TheIntervalGoesBackAfterATest)
     ProcessWide::resetAll();
     FakeWebView view(nullptr);
     view.answer = QStringLiteral("{}");
-    DeckEditorSession session(nullptr, &view);
+    DeckEditorSession session(nullptr, &view, DioClient::instance());
     testsupport::await(session.onLoaded());
     const auto *poll = session.findChild<QTimer *>();
     ASSERT_NE(poll, nullptr);
@@ -169,7 +170,7 @@ TEST_F(DeckEditorTest, ADeckWithoutItsHashIsNeverSavedUntilAReloadNamesTheVersio
         session.reset();
         deck = std::make_unique<DeckArtifact>(id, "Spring pitch", "/documents/deck/" + id + "/page", missing);
         view.answer = text(original);
-        session = std::make_unique<DeckEditorSession>(deck.get(), &view);
+        session = std::make_unique<DeckEditorSession>(deck.get(), &view, DioClient::instance());
         testsupport::await(session->onLoaded());
         // A newer version is stored meanwhile; a save without a hash would overwrite it.
         store->changeBehindTheClient(id, theirs);

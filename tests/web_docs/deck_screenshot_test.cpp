@@ -6,6 +6,7 @@
 #include "routes/deck_routes.h"
 #include "screenshots.h"
 #include "services/documents/deck_artifact.h"
+#include "services/http/dio_client.h"
 #include "support/async_wait.h"
 #include "support/installed_artifact_panel.h"
 #include "theme/app_theme.h"
@@ -132,7 +133,7 @@ TEST_F(DeckScreenshot, DeckEditorLightDarkCompactWide)
         { Shot { false, 720, "deck_editor_light_compact" }, Shot { true, 720, "deck_editor_dark_compact" },
             Shot { false, 1200, "deck_editor_light_wide" }, Shot { true, 1200, "deck_editor_dark_wide" } }) {
         controller.apply(shot.dark);
-        DeckEditorPage page(deck);
+        DeckEditorPage page(deck, DioClient::instance());
         page.resize(shot.width, 680);
         page.show();
         ASSERT_TRUE(testsupport::waitUntil(

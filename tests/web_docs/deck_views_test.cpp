@@ -8,6 +8,7 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/deck_artifact.h"
 #include "services/documents/editor_session_contract.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "signal_wait.h"
@@ -546,7 +547,7 @@ protected:
     }
     void openLoaded()
     {
-        page = std::make_unique<DeckEditorPage>(deck);
+        page = std::make_unique<DeckEditorPage>(deck, DioClient::instance());
         column->addWidget(page.get());
         lastView()->answer = compact(original);
         lastView()->onFinished();

@@ -5,6 +5,7 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "pages/speech/speech_page.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
@@ -53,7 +54,7 @@ QWidget *makeConversationPage(const QString &conversationId, const std::optional
     ConversationDetailPage::Params params;
     params.conversationId = conversationId;
     params.from = from;
-    return new ConversationDetailPage(std::move(params), chatDeps());
+    return new ConversationDetailPage(std::move(params), chatDeps(), DioClient::instance());
 }
 
 void addConversationRoutes(RouteTree &tree, const PageContext *pages)
@@ -66,7 +67,10 @@ void addConversationRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef conversation;
     conversation.pattern = QStringLiteral("/conversation/:id");
     conversation.transition = PageTransition::Platform;
-    conversation.page = [](const RouteState &state) -> QWidget * {
+    // The conversation pages read over the pages' client; the process's one
+    // where the window built no context.
+    DioClient *http = pages ? &pages->http : &DioClient::instance();
+    conversation.page = [http](const RouteState &state) -> QWidget * {
         // The id arrives as a path segment, percent-encoded.
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
         const ConversationHandoff handoff = ConversationHandoff::fromExtra(state.extra);
@@ -78,7 +82,7 @@ void addConversationRoutes(RouteTree &tree, const PageContext *pages)
         params.prefillText = handoff.prefillText;
         params.attachments = handoff.attachments;
         params.screenSnapshot = handoff.screenSnapshot;
-        return new ConversationDetailPage(std::move(params), chatDeps());
+        return new ConversationDetailPage(std::move(params), chatDeps(), *http);
     };
     tree.add(std::move(conversation));
 
@@ -86,8 +90,8 @@ void addConversationRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef chat;
     chat.pattern = QStringLiteral("/chat");
     chat.transition = PageTransition::Platform;
-    chat.page = [](const RouteState &) -> QWidget * {
-        return new ConversationDetailPage(ConversationDetailPage::Params {}, chatDeps());
+    chat.page = [http](const RouteState &) -> QWidget * {
+        return new ConversationDetailPage(ConversationDetailPage::Params {}, chatDeps(), *http);
     };
     tree.add(std::move(chat));
 

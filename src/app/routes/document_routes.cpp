@@ -46,12 +46,12 @@ void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef deckEditor;
     deckEditor.pattern = QStringLiteral("/documents/deck/:fileId/editor");
     deckEditor.transition = PageTransition::Platform;
-    deckEditor.page = [](const RouteState &state) -> QWidget * {
+    deckEditor.page = [http](const RouteState &state) -> QWidget * {
         // The page edits the panel's own deck, not what the path names.
         const auto deck = state.extra.value<std::shared_ptr<DeckArtifact>>();
         if (!deck)
             return DeckEditorPage::missingDeckPage();
-        return new DeckEditorPage(deck);
+        return new DeckEditorPage(deck, *http);
     };
     tree.add(std::move(deckEditor));
 

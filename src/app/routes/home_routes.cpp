@@ -53,7 +53,7 @@ RouteDef dashboardRoute(const QString &pattern, AuthService &auth, DioClient &ht
         deps.auth = &auth;
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
         auto *source = new OrchestratorPageSource(http, std::move(deps));
-        auto *page = new DashboardPage(*source);
+        auto *page = new DashboardPage(*source, http);
         // The source goes after the page and every tile that reads it.
         QObject::connect(page, &QObject::destroyed, [source] { delete source; });
         source->attach(page);

@@ -153,9 +153,11 @@ QWidget *infoRow(char32_t glyph, ElegantLabel *label, QWidget *parent)
 
 } // namespace
 
-ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps chatDeps, QWidget *parent)
+ConversationDetailPage::ConversationDetailPage(
+    Params params, ChatWidget::Deps chatDeps, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
+    , m_http(http)
     , m_scaffold(std::make_unique<PageScaffold>(PageChrome {}))
 {
     setObjectName(QStringLiteral("conversationDetailPage"));
@@ -194,7 +196,7 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     titleLayout->addWidget(m_chevron, 0, Qt::AlignVCenter);
     header->addWidget(titleRow, 1);
     if (m_params.conversationId) {
-        m_filesIcon = new ConversationFilesIcon(*m_params.conversationId, filesMenuWidth(), m_header);
+        m_filesIcon = new ConversationFilesIcon(*m_params.conversationId, filesMenuWidth(), m_http, m_header);
         header->addWidget(m_filesIcon);
     }
     column->addWidget(m_header);

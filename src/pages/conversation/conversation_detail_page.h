@@ -13,6 +13,7 @@
 class ChatService;
 class ChromeIconButton;
 class ConversationFilesIcon;
+class DioClient;
 class ElegantLabel;
 class FloatingComposerSession;
 class PageScaffold;
@@ -38,7 +39,8 @@ public:
         std::optional<ScreenSnapshot> screenSnapshot;
     };
 
-    ConversationDetailPage(Params params, ChatWidget::Deps chatDeps, QWidget *parent = nullptr);
+    // The header's files are read over `http`.
+    ConversationDetailPage(Params params, ChatWidget::Deps chatDeps, DioClient &http, QWidget *parent = nullptr);
     ~ConversationDetailPage() override;
 
     QString title() const;
@@ -67,6 +69,7 @@ private:
     int filesMenuWidth() const;
 
     Params m_params;
+    DioClient &m_http;
     ChatService *m_titleService = nullptr;
     ChatWidget *m_chat = nullptr;
     QWidget *m_header = nullptr;

@@ -70,12 +70,13 @@ WidgetSizeOption toSizeOption(WidgetTileSize size)
 
 } // namespace
 
-DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
+DashboardPage::DashboardPage(DashboardPageSource &source, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_source(source)
     , m_scaffold(std::make_unique<PageScaffold>(PageChrome { std::nullopt, {}, std::nullopt, {}, true }))
     , m_state(std::make_unique<TileStateStore>())
-    , m_tileServices { m_state.get(), &dashboardSectionFactory(), source.widgetSettingsApi() }
+    , m_sections(http)
+    , m_tileServices { m_state.get(), &m_sections, source.widgetSettingsApi() }
 {
     setObjectName(QStringLiteral("dashboardPage"));
     // The page paints the theme's background itself (see paintEvent), so a

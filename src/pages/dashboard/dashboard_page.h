@@ -3,6 +3,7 @@
 #include "models/dashboard/dashboard_config.h"
 #include "pages/dashboard/dashboard_page_source.h"
 #include "pages/dashboard/dashboard_rules.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
 #include <QHash>
@@ -37,7 +38,8 @@ public:
     // Below this width the page shows the carousel instead of its views.
     static constexpr int kCompactWidth = 600;
 
-    explicit DashboardPage(DashboardPageSource &source, QWidget *parent = nullptr);
+    // The tiles' sections send their decisions over `http`.
+    DashboardPage(DashboardPageSource &source, DioClient &http, QWidget *parent = nullptr);
     ~DashboardPage() override;
 
     DashboardViewMode viewMode() const { return m_viewMode; }
@@ -109,6 +111,7 @@ private:
     // list's toggle nor the document panel's in the shell's bar.
     std::unique_ptr<PageScaffold> m_scaffold;
     std::unique_ptr<TileStateStore> m_state;
+    DashboardSectionFactory m_sections;
     // What every tile of the page is built over, whichever view holds it.
     WidgetTileServices m_tileServices;
     std::unique_ptr<WidgetTileSet> m_tiles;

@@ -4,6 +4,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 #include "platform/core/audio/device_playback_sink.h"
 #include "services/auth/auth_service.h"
+#include "services/dashboard/dashboard_config_service.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/documents/artifact_panel_controller.h"
@@ -549,6 +550,7 @@ void OrchestratorPageSource::editRequested()
         if (self)
             self->refreshAll();
     };
+    params.service = std::make_shared<DashboardConfigService>(m_http);
     params.context = m_page;
     detachTask(showWidgetCatalogDrawer(m_page, std::move(params)), this, "showing the widget catalogue");
 }

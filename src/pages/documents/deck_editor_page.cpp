@@ -27,9 +27,10 @@ constexpr const char *kEditorFallbackRoute = "/dashboard";
 
 } // namespace
 
-DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, QWidget *parent)
+DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_deck(std::move(deck))
+    , m_http(http)
     , m_menu(std::make_unique<DeckExportMenu>(DeckExportMenu::Options { false, 180, PopupAlign::end }))
 {
     setObjectName(QStringLiteral("deckEditorPage"));
@@ -106,7 +107,7 @@ void DeckEditorPage::createView()
     const QUrl address = DeckArtifactView::pageUrl(m_deck->url());
     WebNavigationPolicy({ address }).install(m_view.get());
     m_view->setUserScripts(ZidazChromeCss::userScripts(ZidazChromeCss::splashCss + ZidazChromeCss::editorCss));
-    m_session = new DeckEditorSession(m_deck.get(), m_view.get(), this);
+    m_session = new DeckEditorSession(m_deck.get(), m_view.get(), m_http, this);
     connect(m_session, &DeckEditorSession::changed, this, [this] {
         refreshBar();
         emit stateChanged();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DeckEditorSession;
+class DioClient;
 class DeckExportMenu;
 class PageTopBar;
 class PanelBusyIndicator;
@@ -34,7 +35,8 @@ class DeckEditorPage : public QWidget, public LeaveGuard
 public:
     enum class State { Loading, Editing, Failed };
 
-    explicit DeckEditorPage(std::shared_ptr<DeckArtifact> deck, QWidget *parent = nullptr);
+    // The deck's record is read over `http`.
+    DeckEditorPage(std::shared_ptr<DeckArtifact> deck, DioClient &http, QWidget *parent = nullptr);
     ~DeckEditorPage() override;
 
     // "Couldn't open this presentation. Go back and try again." with the bar.
@@ -73,6 +75,7 @@ private:
     QCoro::Task<void> handleBack();
 
     std::shared_ptr<DeckArtifact> m_deck;
+    DioClient &m_http;
     State m_state = State::Loading;
     bool m_exporting = false;
     bool m_leaving = false;

@@ -149,6 +149,7 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
     , m_context(context)
     , m_setup(std::move(setup))
     , m_tileState(std::make_unique<TileStateStore>())
+    , m_sections(context.http)
 {
     setObjectName(QStringLiteral("mobileHomePage"));
     buildTopBar();
@@ -258,7 +259,8 @@ QWidget *MobileHomePage::makeCarousel()
     // A pull streams every module again; the spinner stays until the cards
     // are collected.
     callbacks.onPullToRefresh = [this]() -> QCoro::Task<void> { return loadWidgets(Read::Refresh); };
-    m_carousel = new MobileWidgetCarousel(WidgetTileServices { .state = m_tileState.get() }, std::move(callbacks));
+    m_carousel = new MobileWidgetCarousel(
+        WidgetTileServices { .state = m_tileState.get(), .sections = &m_sections }, std::move(callbacks));
     m_carousel->setObjectName(QStringLiteral("mobileHomeCarousel"));
     m_carousel->setInputs(m_widgets, m_dismissing, m_body == Body::Loading, false);
     return m_carousel;

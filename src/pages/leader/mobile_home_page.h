@@ -2,6 +2,7 @@
 
 #include "models/dashboard/home_widget.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/page/page_context.h"
 
 #include <QCoroTask>
@@ -162,6 +163,7 @@ private:
     const PageContext &m_context;
     MobileHomeSetup m_setup;
     std::unique_ptr<TileStateStore> m_tileState;
+    DashboardSectionFactory m_sections;
     QList<HomeWidget> m_widgets;
     QSet<QString> m_dismissing;
     bool m_loading = true;

@@ -281,14 +281,14 @@ QWidget *GoalsPage::row(const Goal &goal)
         [] { return AppTheme::txtSecondary(); }, 600));
     strategyHead->addStretch(1);
     const bool has = !strategies.isEmpty();
-    auto *pill
-        = new TextActionButton(has ? QStringLiteral("Restrategize") : QStringLiteral("Strategize"), [this, goal, has] {
-              if (has)
-                  detachTask(
-                      showRestrategizeDialog(this, goal.id, std::nullopt, goal.name), this, "restrategizing a goal");
-              else
-                  detachTask(showStrategizeDialog(this, goal.id, goal.name), this, "strategizing a goal");
-          });
+    auto *pill = new TextActionButton(
+        has ? QStringLiteral("Restrategize") : QStringLiteral("Strategize"), [this, goal, has] {
+            if (has)
+                detachTask(showRestrategizeDialog(this, m_context.http, goal.id, std::nullopt, goal.name), this,
+                    "restrategizing a goal");
+            else
+                detachTask(showStrategizeDialog(this, m_context.http, goal.id, goal.name), this, "strategizing a goal");
+        });
     pill->setObjectName(QStringLiteral("goalStrategize"));
     strategyHead->addWidget(pill);
     column->addLayout(strategyHead);

@@ -353,7 +353,7 @@ QCoro::Task<void> MemoryPage::openEntry(MemoryEntry entry)
         co_return;
     case MemoryEntry::Kind::Caught: {
         const std::optional<MemoryReviewResult> result
-            = co_await showMemoryReviewSheet(this, entry.note.id, entry.note.title, entry.note.content);
+            = co_await showMemoryReviewSheet(this, m_context.http, entry.note.id, entry.note.title, entry.note.content);
         changed = result.has_value();
         break;
     }

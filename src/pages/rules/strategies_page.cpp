@@ -125,7 +125,10 @@ ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)
             return rulepieces::emptyCard(QStringLiteral("No strategy on this goal yet"), text);
         return rulepieces::emptyCard(
             QStringLiteral("No strategy on this goal yet"), text, QStringLiteral("Restrategize"),
-            [page] { detachTask(showRestrategizeDialog(page, *page->m_goalId), page, "restrategizing a goal"); },
+            [page] {
+                detachTask(
+                    showRestrategizeDialog(page, page->m_context.http, *page->m_goalId), page, "restrategizing a goal");
+            },
             QStringLiteral("restrategize"));
     };
     return spec;

@@ -400,7 +400,8 @@ QList<KeyedColumn::Entry> StrategyDetailPage::sections(const Strategy &strategy)
                 // clang-tidy 16 takes a closure beside a coroutine for one.
                 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 auto *link = new TextActionButton(QStringLiteral("Restrategize →"), [this, shown] {
-                    detachTask(showRestrategizeDialog(this, shown.goalIds.first(), shown.id, shown.name), this,
+                    detachTask(
+                        showRestrategizeDialog(this, m_context.http, shown.goalIds.first(), shown.id, shown.name), this,
                         "restrategizing a strategy");
                 });
                 link->setObjectName(QStringLiteral("restrategizeLink"));

@@ -17,18 +17,17 @@ QJsonArray artifactsOf(const QJsonObject &body)
     const QJsonValue nested = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("artifacts"));
     return nested.isArray() ? nested.toArray() : QJsonArray();
 }
-} // namespace
 
-QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId)
+QCoro::Task<QList<BoundArtifact>> listOn(DioClient *client, QString conversationId)
 {
     const QString prefix = QStringLiteral("[ConversationArtifactService] list(") + conversationId + QLatin1Char(')');
     QList<BoundArtifact> artifacts;
     try {
         if (!ConversationService::isUsableId(conversationId))
             throw std::invalid_argument("unusable conversation id");
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations/")
-                + ConversationService::segment(conversationId) + QStringLiteral("/artifacts")));
+        const QString url = DioClient::url(QStringLiteral("/conversations/")
+            + ConversationService::segment(conversationId) + QStringLiteral("/artifacts"));
+        const HttpResponse response = co_await client->get(url);
         for (const QJsonValue &item : artifactsOf(response.jsonObject())) {
             if (!item.isObject())
                 continue;
@@ -44,4 +43,14 @@ QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conv
         co_return {};
     }
     co_return artifacts;
+}
+} // namespace
+
+ConversationArtifactService::ConversationArtifactService(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId) const
+{
+    return listOn(m_client, std::move(conversationId));
 }

@@ -6,12 +6,20 @@
 #include <QList>
 #include <QString>
 
+class DioClient;
+
 // The documents bound to a conversation, for the chat header's "Files in
-// this conversation".
+// this conversation", read over the client the service is made on, which
+// each read holds on its own.
 class ConversationArtifactService
 {
 public:
+    explicit ConversationArtifactService(DioClient &client);
+
     // In reply order; never throws: a failure is logged and gives an empty
     // list, and an item that cannot be read is skipped.
-    static QCoro::Task<QList<BoundArtifact>> list(QString conversationId);
+    QCoro::Task<QList<BoundArtifact>> list(QString conversationId) const;
+
+private:
+    DioClient *m_client;
 };

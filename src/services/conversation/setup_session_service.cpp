@@ -43,15 +43,26 @@ SetupSessionHandle SetupSessionHandle::fromJson(const QJsonObject &json)
         idText(json.value(QStringLiteral("draftEntityId"))) };
 }
 
+SetupSessionService::SetupSessionService()
+    : m_client(&DioClient::instance())
+{ }
+
+SetupSessionService::SetupSessionService(DioClient &client)
+    : m_client(&client)
+{ }
+
 QCoro::Task<SetupSessionHandle> SetupSessionService::openSession(
     QJsonObject context, SetupKind kind, SetupOriginHint originHint) const
 {
+    // Taken before the first wait: the request needs only the client.
+    DioClient &client = *m_client;
     QJsonObject body { { QStringLiteral("kind"), toWire(kind) }, { QStringLiteral("originHint"), toWire(originHint) } };
     if (!context.isEmpty())
         body.insert(QStringLiteral("context"), context);
     try {
-        const HttpResponse response = co_await DioClient::instance().post(
-            DioClient::url(QStringLiteral("/setup/sessions")), RequestBody::json(body));
+        const QString url = DioClient::url(QStringLiteral("/setup/sessions"));
+        const RequestBody request = RequestBody::json(body);
+        const HttpResponse response = co_await client.post(url, request);
         const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
         if (!data.isObject())
             throw SetupSessionException(QStringLiteral("Empty response from setup session open"), response.statusCode);

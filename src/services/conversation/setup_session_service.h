@@ -9,6 +9,8 @@
 #include <exception>
 #include <optional>
 
+class DioClient;
+
 // What the assistant helps the user author in a setup session.
 enum class SetupKind { strategy, goal, mandate, routine, subject, playbook };
 QString toWire(SetupKind kind);
@@ -37,13 +39,20 @@ public:
 };
 
 // Opens a server-side conversation in which the assistant helps author an
-// entity; the client then opens it as an ordinary conversation.
+// entity; the client then opens it as an ordinary conversation. The session
+// is opened over the client the service is made on.
 class SetupSessionService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    SetupSessionService();
+    explicit SetupSessionService(DioClient &client);
     virtual ~SetupSessionService() = default;
 
     // context is sent only when not empty. Throws SetupSessionException.
     virtual QCoro::Task<SetupSessionHandle> openSession(
         QJsonObject context, SetupKind kind, SetupOriginHint originHint) const;
+
+private:
+    DioClient *m_client;
 };

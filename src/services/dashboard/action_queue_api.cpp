@@ -8,23 +8,41 @@
 #include <QJsonObject>
 #include <stdexcept>
 
-QCoro::Task<void> ActionQueueApi::approve(QString pendingActionId)
+namespace {
+
+QCoro::Task<void> approveOn(DioClient *client, QString pendingActionId)
 {
     if (!ConversationService::isUsableId(pendingActionId))
         throw std::invalid_argument("unusable pending action id");
     const QString url = DioClient::url(QStringLiteral("/pending-actions/")
         + ConversationService::segment(pendingActionId) + QStringLiteral("/approve"));
     const RequestBody none = RequestBody().sentOnce();
-    co_await DioClient::instance().post(url, none);
+    co_await client->post(url, none);
 }
 
-QCoro::Task<QJsonValue> ActionQueueApi::bulkApprove(QStringList pendingActionIds)
+QCoro::Task<QJsonValue> bulkApproveOn(DioClient *client, QStringList pendingActionIds)
 {
     QJsonArray ids;
     for (const QString &id : pendingActionIds)
         ids.append(id);
     const RequestBody body = RequestBody::json(QJsonObject { { QStringLiteral("pendingActionIds"), ids } }).sentOnce();
-    const HttpResponse response
-        = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/pending-actions/bulk-approve")), body);
+    const QString url = DioClient::url(QStringLiteral("/pending-actions/bulk-approve"));
+    const HttpResponse response = co_await client->post(url, body);
     co_return response.json();
+}
+
+} // namespace
+
+ActionQueueApi::ActionQueueApi(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<void> ActionQueueApi::approve(QString pendingActionId) const
+{
+    return approveOn(m_client, std::move(pendingActionId));
+}
+
+QCoro::Task<QJsonValue> ActionQueueApi::bulkApprove(QStringList pendingActionIds) const
+{
+    return bulkApproveOn(m_client, std::move(pendingActionIds));
 }

@@ -70,11 +70,21 @@ DashboardConfigException DashboardConfigService::toException(const HttpError &er
     return DashboardConfigException(message, status);
 }
 
+DashboardConfigService::DashboardConfigService()
+    : m_client(&DioClient::instance())
+{ }
+
+DashboardConfigService::DashboardConfigService(DioClient &client)
+    : m_client(&client)
+{ }
+
 QCoro::Task<DashboardConfig> DashboardConfigService::getConfig()
 {
+    // Taken before the first wait: the request needs only the client.
+    DioClient &client = *m_client;
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/dashboard/config")));
+        response = co_await client.get(DioClient::url(QStringLiteral("/dashboard/config")));
     } catch (const HttpError &error) {
         throw toException(error, kLoadFallback);
     }
@@ -83,9 +93,10 @@ QCoro::Task<DashboardConfig> DashboardConfigService::getConfig()
 
 QCoro::Task<QList<CatalogEntry>> DashboardConfigService::getWidgetCatalog()
 {
+    DioClient &client = *m_client;
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/dashboard/widget-catalog")));
+        response = co_await client.get(DioClient::url(QStringLiteral("/dashboard/widget-catalog")));
     } catch (const HttpError &error) {
         throw toException(error, kCatalogFallback);
     }
@@ -94,10 +105,11 @@ QCoro::Task<QList<CatalogEntry>> DashboardConfigService::getWidgetCatalog()
 
 QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(QList<WidgetCustomization> customizations)
 {
+    DioClient &client = *m_client;
     const QByteArray body = ordered_json::writeOrderedJson(DashboardConfig::customizationsBody(customizations));
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().patch(
+        response = co_await client.patch(
             DioClient::url(QStringLiteral("/dashboard/config")), RequestBody::raw(body, "application/json"));
     } catch (const HttpError &error) {
         throw toException(error, kSaveFallback);
@@ -107,10 +119,10 @@ QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(QLis
 
 QCoro::Task<void> DashboardConfigService::resetConfig()
 {
+    DioClient &client = *m_client;
     HttpResponse response;
     try {
-        response
-            = co_await DioClient::instance().del(DioClient::url(QStringLiteral("/dashboard/config/customizations")));
+        response = co_await client.del(DioClient::url(QStringLiteral("/dashboard/config/customizations")));
     } catch (const HttpError &error) {
         throw toException(error, kResetFallback);
     }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 
+class DioClient;
 class HttpError;
 
 // The one failure the dashboard configuration calls raise: a sentence ready
@@ -24,7 +25,8 @@ public:
 
 // The user's dashboard layout on the service: the layout document, the
 // catalogue of shapes that can be added, saving the customizations and going
-// back to the server's default. Every call goes through the shared client.
+// back to the server's default. Every call goes over the client the service
+// is made on.
 // A reply other than 200 with the expected body raises "Unexpected response
 // (<status>)"; a failure of the client becomes a DashboardConfigException
 // (the server's "message" first); anything else, such as a record that does
@@ -32,6 +34,9 @@ public:
 class DashboardConfigService
 {
 public:
+    // On the process's client, for callers outside the pages.
+    DashboardConfigService();
+    explicit DashboardConfigService(DioClient &client);
     virtual ~DashboardConfigService() = default;
 
     // GET "/dashboard/config": the document itself, no envelope.
@@ -47,4 +52,7 @@ public:
     // The server's text "message", else the client's description, else the
     // fallback; writes one debug line.
     static DashboardConfigException toException(const HttpError &error, const QString &fallback);
+
+private:
+    DioClient *m_client;
 };

@@ -192,9 +192,10 @@ private:
 
 } // namespace
 
-ConversationFilesIcon::ConversationFilesIcon(QString conversationId, int menuWidth, QWidget *parent)
+ConversationFilesIcon::ConversationFilesIcon(QString conversationId, int menuWidth, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_conversationId(std::move(conversationId))
+    , m_http(http)
     , m_menuWidth(menuWidth)
 {
     setObjectName(QStringLiteral("conversationFilesIcon"));
@@ -232,7 +233,7 @@ QCoro::Task<void> ConversationFilesIcon::load(int generation)
     QList<BoundArtifact> artifacts;
     std::optional<QString> error;
     try {
-        QCoro::Task<QList<BoundArtifact>> listing = ConversationArtifactService::list(m_conversationId);
+        QCoro::Task<QList<BoundArtifact>> listing = ConversationArtifactService(m_http).list(m_conversationId);
         artifacts = co_await listing;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());

@@ -11,6 +11,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class DioClient;
 
 // What the icon knows of its conversation's documents.
 struct ConversationFilesState
@@ -31,7 +32,8 @@ class ConversationFilesIcon : public QWidget
     Q_OBJECT
 
 public:
-    ConversationFilesIcon(QString conversationId, int menuWidth, QWidget *parent = nullptr);
+    // The list is read over `http`.
+    ConversationFilesIcon(QString conversationId, int menuWidth, DioClient &http, QWidget *parent = nullptr);
     ~ConversationFilesIcon() override;
 
     const ConversationFilesState &state() const { return m_state; }
@@ -64,6 +66,7 @@ private:
     void onPanelChanged();
 
     QString m_conversationId;
+    DioClient &m_http;
     int m_menuWidth;
     ConversationFilesState m_state;
     int m_generation = 0;

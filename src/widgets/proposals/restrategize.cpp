@@ -54,8 +54,8 @@ namespace {
 // Opens a strategy setup session for the goal and its conversation with the
 // first message; both ways in differ only in the hint, the words and the
 // context the session is told.
-QCoro::Task<std::optional<QString>> openStrategySession(
-    QWidget *context, QString goalId, QJsonObject sessionContext, QString originHint, QString prompt, QString failure)
+QCoro::Task<std::optional<QString>> openStrategySession(QWidget *context, DioClient *http, QString goalId,
+    QJsonObject sessionContext, QString originHint, QString prompt, QString failure)
 {
     if (opening().contains(goalId))
         co_return std::nullopt;
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<QString>> openStrategySession(
     const QPointer<QWidget> screen(context);
     QString conversationId;
     try {
-        const SetupSessionService sessions;
+        const SetupSessionService sessions(*http);
         const AuthoringService authoring(sessions);
         conversationId = co_await authoring.openSession(sessionContext, originHint);
         // A reply that names no conversation has nothing to open.
@@ -93,22 +93,22 @@ QCoro::Task<std::optional<QString>> openStrategySession(
 }
 } // namespace
 
-QCoro::Task<std::optional<QString>> showRestrategizeDialog(
-    QWidget *context, QString goalId, std::optional<QString> existingStrategyId, std::optional<QString> goalLabel)
+QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget *context, DioClient &http, QString goalId,
+    std::optional<QString> existingStrategyId, std::optional<QString> goalLabel)
 {
     QJsonObject sessionContext { { "goalId", goalId } };
     if (existingStrategyId)
         sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
-    return openStrategySession(context, std::move(goalId), sessionContext, QStringLiteral("restrategize"),
+    return openStrategySession(context, &http, std::move(goalId), sessionContext, QStringLiteral("restrategize"),
         buildRestrategizeInitialPrompt(goalLabel),
         QStringLiteral("Couldn't start a Restrategize session — try again in a moment."));
 }
 
 QCoro::Task<std::optional<QString>> showStrategizeDialog(
-    QWidget *context, QString goalId, std::optional<QString> goalName)
+    QWidget *context, DioClient &http, QString goalId, std::optional<QString> goalName)
 {
     const QJsonObject sessionContext { { "goalId", goalId } };
-    return openStrategySession(context, std::move(goalId), sessionContext, QStringLiteral("new"),
+    return openStrategySession(context, &http, std::move(goalId), sessionContext, QStringLiteral("new"),
         buildStrategizeInitialPrompt(goalName),
         QStringLiteral("Couldn't start a Strategize session — try again in a moment."));
 }

@@ -22,10 +22,11 @@ int &pollMs()
 const ProcessWide::Registrar kPollReset("DeckEditorSession.pollInterval", [] { pollMs() = kPollMs; });
 } // namespace
 
-DeckEditorSession::DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, QObject *parent)
+DeckEditorSession::DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, DioClient &http, QObject *parent)
     : QObject(parent)
     , m_deck(deck)
     , m_view(view)
+    , m_http(http)
     , m_poll(new QTimer(this))
 {
     connect(
@@ -134,7 +135,7 @@ QCoro::Task<void> DeckEditorSession::reloadFromServer()
         co_return;
     // The record is read before the page: a save landing in between shows
     // in the page, never as a hash newer than what the user sees.
-    DocumentService documents;
+    DocumentService documents(m_http);
     QCoro::Task<std::optional<Document>> reading = documents.getDocumentById(m_deck->backendArtifactId());
     const std::optional<Document> record = co_await std::move(reading);
     if (!self || !m_deck)

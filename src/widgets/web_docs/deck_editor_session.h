@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
 class QTimer;
 
 // The deck editor's document work apart from its widgets: the baseline read
@@ -24,7 +25,8 @@ class DeckEditorSession : public QObject
 public:
     enum class SaveOutcome { Saved, Stale, Failed, Ignored };
 
-    DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, QObject *parent = nullptr);
+    // The deck's record is read over `http`.
+    DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, DioClient &http, QObject *parent = nullptr);
 
     bool isDirty() const { return m_dirty; }
     bool isSaving() const { return m_saving; }
@@ -51,6 +53,7 @@ signals:
 private:
     QPointer<DeckArtifact> m_deck;
     EmbeddedWebView *m_view;
+    DioClient &m_http;
     QTimer *m_poll;
     std::optional<QString> m_baseline;
     std::optional<QString> m_rejected;

@@ -104,8 +104,6 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(Params params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
 {
-    if (!m_params.service)
-        m_params.service = std::make_shared<DashboardConfigService>();
     setObjectName(QStringLiteral("widgetCatalogDrawer"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#widgetCatalogDrawer { background: %1; border-left: 1px solid %2; }")

@@ -37,7 +37,7 @@ public:
         QSet<QString> drawableModuleIds;
         // Runs after every change the server took.
         std::function<void()> onChanged;
-        // Loads the catalogue; one over the shared client when unset.
+        // Loads the catalogue; required.
         std::shared_ptr<DashboardConfigService> service;
         // Where the notices show.
         QPointer<QWidget> context;

@@ -206,8 +206,9 @@ QString legacyApproveErrorMessage(const QByteArray &replyBody)
 
 using namespace action_queue;
 
-ActionQueueState::ActionQueueState(QObject *parent)
+ActionQueueState::ActionQueueState(DioClient &http, QObject *parent)
     : QObject(parent)
+    , m_api(http)
 { }
 
 void ActionQueueState::setQueueItems(const QList<ActionItem> &items)
@@ -354,7 +355,7 @@ QCoro::Task<void> ActionQueueState::runLegacyApprove(ActionItem item)
     QPointer<ActionQueueState> self(this);
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> call = ActionQueueApi::approve(item.id);
+        QCoro::Task<void> call = m_api.approve(item.id);
         co_await std::move(call);
     } catch (const HttpError &error) {
         failure = error.statusCode() == 501 ? QStringLiteral("Not ready to send yet. Your draft is saved.")
@@ -388,7 +389,7 @@ QCoro::Task<void> ActionQueueState::runBulkApprove(QList<ActionItem> items, QStr
     QPointer<ActionQueueState> self(this);
     std::optional<QJsonValue> reply;
     try {
-        QCoro::Task<QJsonValue> call = ActionQueueApi::bulkApprove(ids);
+        QCoro::Task<QJsonValue> call = m_api.bulkApprove(ids);
         reply = co_await std::move(call);
     } catch (...) { }
     if (!self)

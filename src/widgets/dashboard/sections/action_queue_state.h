@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/dashboard/action_queue.h"
+#include "services/dashboard/action_queue_api.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -86,7 +87,8 @@ class ActionQueueState : public QObject
 {
     Q_OBJECT
 public:
-    explicit ActionQueueState(QObject *parent = nullptr);
+    // The approvals are sent over `http`.
+    explicit ActionQueueState(DioClient &http, QObject *parent = nullptr);
 
     // The queue as the card last drew it; the fingerprints of retirements
     // and compositions are taken against it.
@@ -137,6 +139,7 @@ private:
     std::optional<QString> rawSourceHash(const QString &id) const;
     void clearItemState(const QString &id);
 
+    ActionQueueApi m_api;
     QList<ActionItem> m_queueItems;
     QHash<QString, QString> m_retired;
     QHash<QString, QueueItemPhase> m_phases;

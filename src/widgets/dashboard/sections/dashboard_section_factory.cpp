@@ -12,11 +12,11 @@ namespace {
 // One queue state per module, kept also when the number of items changes
 // (the tile then draws a new card): an item arriving on the stream must not
 // throw away a draft being edited or a send in flight.
-ActionQueueState *queueStateFor(TileModuleState &module)
+ActionQueueState *queueStateFor(TileModuleState &module, DioClient &http)
 {
     auto &held = module.slot<std::shared_ptr<ActionQueueState>>(DashboardSectionFactory::queueSlot());
     if (!held)
-        held = std::make_shared<ActionQueueState>();
+        held = std::make_shared<ActionQueueState>(http);
     return held.get();
 }
 
@@ -28,13 +28,13 @@ ReviewHandledRows *handledRowsFor(TileModuleState &module, const QString &key)
     return held.get();
 }
 
-QWidget *reviewSection(ReviewSection::Kind kind, const QString &slot, const RichTileSectionContext &context,
-    const QList<HomeWidgetPreviewItem> &items, QWidget *parent)
+QWidget *reviewSection(ReviewSection::Kind kind, DioClient &http, const QString &slot,
+    const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &items, QWidget *parent)
 {
     if (!context.state)
         return nullptr;
     auto *section = new ReviewSection(
-        kind, items, context.rowColor, handledRowsFor(*context.state, slot), context.onRefresh, parent);
+        kind, http, items, context.rowColor, handledRowsFor(*context.state, slot), context.onRefresh, parent);
     if (context.audio)
         section->setAudioState(context.audio);
     return section;
@@ -42,24 +42,29 @@ QWidget *reviewSection(ReviewSection::Kind kind, const QString &slot, const Rich
 
 } // namespace
 
+DashboardSectionFactory::DashboardSectionFactory(DioClient &http)
+    : m_http(http)
+{ }
+
 QWidget *DashboardSectionFactory::createActionQueue(
     const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent)
 {
     if (!context.state)
         return nullptr;
-    return new ActionQueueCard(queue, context.accent, context.onOpenRoute, queueStateFor(*context.state), parent);
+    return new ActionQueueCard(
+        queue, context.accent, context.onOpenRoute, queueStateFor(*context.state, m_http), parent);
 }
 
 QWidget *DashboardSectionFactory::createMemoryReview(
     const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &captures, QWidget *parent)
 {
-    return reviewSection(ReviewSection::Kind::memoryReview, memoryReviewSlot(), context, captures, parent);
+    return reviewSection(ReviewSection::Kind::memoryReview, m_http, memoryReviewSlot(), context, captures, parent);
 }
 
 QWidget *DashboardSectionFactory::createTrackingHealth(
     const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &trackers, QWidget *parent)
 {
-    return reviewSection(ReviewSection::Kind::trackingHealth, trackingHealthSlot(), context, trackers, parent);
+    return reviewSection(ReviewSection::Kind::trackingHealth, m_http, trackingHealthSlot(), context, trackers, parent);
 }
 
 QWidget *DashboardSectionFactory::createPlaybar(
@@ -78,10 +83,4 @@ QWidget *DashboardSectionFactory::createAudioProgress(
     if (context.audio)
         strip->setAudioState(*context.audio);
     return strip;
-}
-
-RichTileSectionFactory &dashboardSectionFactory()
-{
-    static DashboardSectionFactory factory;
-    return factory;
 }

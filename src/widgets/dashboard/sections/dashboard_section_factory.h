@@ -4,12 +4,17 @@
 
 #include <QString>
 
+class DioClient;
+
 // The sections a rich tile hosts, drawn by the widgets of this folder. It
 // keeps nothing itself: each section's state sits in the module's state
 // slots, so a card drawn anew for new module data finds what the user did.
+// The decisions its sections take go over the client it is made on.
 class DashboardSectionFactory : public RichTileSectionFactory
 {
 public:
+    explicit DashboardSectionFactory(DioClient &http);
+
     // The slots it uses in a TileModuleState.
     static QString queueSlot() { return QStringLiteral("action-queue"); }
     static QString memoryReviewSlot() { return QStringLiteral("memory-review"); }
@@ -25,7 +30,7 @@ public:
         const RichTileSectionContext &context, const HomeWidgetPlaybar &playbar, QWidget *parent) override;
     QWidget *createAudioProgress(
         const RichTileSectionContext &context, const HomeWidgetPreviewItem &item, QWidget *parent) override;
-};
 
-// The one the tiles of a page use unless told otherwise; it has no state.
-RichTileSectionFactory &dashboardSectionFactory();
+private:
+    DioClient &m_http;
+};

@@ -62,20 +62,20 @@ TrackingSheetRequest trackingSheetRequestFor(const HomeWidgetPreviewItem &item)
         metaText(item, "severity").value_or(QStringLiteral("quiet")), metaText(item, "lastError") };
 }
 
-ReviewSection::ReviewSection(Kind kind, QList<HomeWidgetPreviewItem> items, QColor color, ReviewHandledRows *handled,
-    std::function<void()> onRefresh, QWidget *parent)
+ReviewSection::ReviewSection(Kind kind, DioClient &http, QList<HomeWidgetPreviewItem> items, QColor color,
+    ReviewHandledRows *handled, std::function<void()> onRefresh, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
     , m_items(std::move(items))
     , m_color(color)
     , m_handled(handled)
     , m_onRefresh(std::move(onRefresh))
-    , m_memoryOpener([](QWidget *context, MemorySheetRequest request) {
-        return showMemoryReviewSheet(context, request.id, request.title, request.content, request.subjectName);
+    , m_memoryOpener([http = &http](QWidget *context, MemorySheetRequest request) {
+        return showMemoryReviewSheet(context, *http, request.id, request.title, request.content, request.subjectName);
     })
-    , m_trackingOpener([](QWidget *context, TrackingSheetRequest request) {
+    , m_trackingOpener([http = &http](QWidget *context, TrackingSheetRequest request) {
         return showTrackingHealthSheet(
-            context, request.id, request.title, request.subtitle, request.severity, request.lastError);
+            context, *http, request.id, request.title, request.subtitle, request.severity, request.lastError);
     })
 {
     setObjectName(kind == Kind::memoryReview ? QStringLiteral("memory-review-section")

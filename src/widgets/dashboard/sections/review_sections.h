@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class QVBoxLayout;
 
@@ -71,8 +72,9 @@ public:
     using TrackingOpener
         = std::function<QCoro::Task<std::optional<TrackingHealthDecision>>(QWidget *, TrackingSheetRequest)>;
 
-    ReviewSection(Kind kind, QList<HomeWidgetPreviewItem> items, QColor color, ReviewHandledRows *handled,
-        std::function<void()> onRefresh = {}, QWidget *parent = nullptr);
+    // The sheets send their decisions over `http`.
+    ReviewSection(Kind kind, DioClient &http, QList<HomeWidgetPreviewItem> items, QColor color,
+        ReviewHandledRows *handled, std::function<void()> onRefresh = {}, QWidget *parent = nullptr);
 
     void setItems(QList<HomeWidgetPreviewItem> items);
     // The page's audio snapshot, for entries that play a digest.

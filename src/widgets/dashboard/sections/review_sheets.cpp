@@ -91,9 +91,10 @@ ElegantTextFieldLook memoryEditorLook()
 
 } // namespace
 
-MemoryReviewSheet::MemoryReviewSheet(
-    QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName, QWidget *parent)
+MemoryReviewSheet::MemoryReviewSheet(DioClient &http, QString pendingActionId, QString title, QString memoryText,
+    std::optional<QString> subjectName, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_id(std::move(pendingActionId))
     , m_memoryText(std::move(memoryText))
 {
@@ -204,7 +205,8 @@ QCoro::Task<void> MemoryReviewSheet::runCall(MemoryReviewResult result, std::opt
     const bool approving = result == MemoryReviewResult::approved;
     bool ok = true;
     try {
-        QCoro::Task<void> call = approving ? MemoryReviewApi::approve(m_id, edited) : MemoryReviewApi::reject(m_id);
+        const MemoryReviewApi api(m_http);
+        QCoro::Task<void> call = approving ? api.approve(m_id, edited) : api.reject(m_id);
         co_await std::move(call);
     } catch (...) {
         ok = false;
@@ -237,9 +239,10 @@ void MemoryReviewSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-TrackingHealthSheet::TrackingHealthSheet(QString inputStreamId, QString title, QString subtitle, QString severity,
-    std::optional<QString> lastError, QWidget *parent)
+TrackingHealthSheet::TrackingHealthSheet(DioClient &http, QString inputStreamId, QString title, QString subtitle,
+    QString severity, std::optional<QString> lastError, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_id(std::move(inputStreamId))
     , m_broken(severity == QLatin1String("broken"))
 {
@@ -339,7 +342,8 @@ QCoro::Task<void> TrackingHealthSheet::runCall(bool pausing)
     QPointer<TrackingHealthSheet> self(this);
     bool ok = true;
     try {
-        QCoro::Task<void> call = pausing ? TrackingHealthApi::pause(m_id) : TrackingHealthApi::reportBroken(m_id);
+        const TrackingHealthApi api(m_http);
+        QCoro::Task<void> call = pausing ? api.pause(m_id) : api.reportBroken(m_id);
         co_await std::move(call);
     } catch (...) {
         ok = false;
@@ -382,13 +386,8 @@ ElegantSheetOptions reviewSheetOptions(const QString &title, std::function<bool(
     return options;
 }
 
-} // namespace
-
-QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(
-    QWidget *context, QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
+QCoro::Task<std::optional<MemoryReviewResult>> waitForMemorySheet(QWidget *context, MemoryReviewSheet *sheet)
 {
-    auto *sheet = new MemoryReviewSheet(
-        std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName));
     QPointer<MemoryReviewSheet> guard(sheet);
     const ElegantSheetOptions options
         = reviewSheetOptions(QStringLiteral("Keep this?"), [guard] { return !guard || !guard->isBusy(); });
@@ -398,11 +397,8 @@ QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(
     co_return MemoryReviewResult(value->toInt());
 }
 
-QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, QString inputStreamId,
-    QString title, QString subtitle, QString severity, std::optional<QString> lastError)
+QCoro::Task<std::optional<TrackingHealthDecision>> waitForTrackingSheet(QWidget *context, TrackingHealthSheet *sheet)
 {
-    auto *sheet = new TrackingHealthSheet(
-        std::move(inputStreamId), std::move(title), std::move(subtitle), std::move(severity), std::move(lastError));
     QPointer<TrackingHealthSheet> guard(sheet);
     const ElegantSheetOptions options
         = reviewSheetOptions(QStringLiteral("Tracker check-in"), [guard] { return !guard || !guard->isBusy(); });
@@ -410,4 +406,22 @@ QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidg
     if (!value || !value->isValid())
         co_return std::nullopt;
     co_return TrackingHealthDecision(value->toInt());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, DioClient &http,
+    QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
+{
+    return waitForMemorySheet(context,
+        new MemoryReviewSheet(
+            http, std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName)));
+}
+
+QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, DioClient &http,
+    QString inputStreamId, QString title, QString subtitle, QString severity, std::optional<QString> lastError)
+{
+    return waitForTrackingSheet(context,
+        new TrackingHealthSheet(http, std::move(inputStreamId), std::move(title), std::move(subtitle),
+            std::move(severity), std::move(lastError)));
 }

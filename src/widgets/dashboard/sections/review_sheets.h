@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class ElegantTextField;
 class PrimaryButton;
@@ -21,7 +22,8 @@ class MemoryReviewSheet : public QWidget
 {
     Q_OBJECT
 public:
-    MemoryReviewSheet(QString pendingActionId, QString title, QString memoryText,
+    // The decision is sent over `http`.
+    MemoryReviewSheet(DioClient &http, QString pendingActionId, QString title, QString memoryText,
         std::optional<QString> subjectName = std::nullopt, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
@@ -46,6 +48,7 @@ private:
     void refresh();
     void finishWith(MemoryReviewResult result);
 
+    DioClient &m_http;
     QString m_id;
     QString m_memoryText;
     bool m_editing = false;
@@ -67,7 +70,8 @@ class TrackingHealthSheet : public QWidget
 {
     Q_OBJECT
 public:
-    TrackingHealthSheet(QString inputStreamId, QString title, QString subtitle, QString severity,
+    // The decision is sent over `http`.
+    TrackingHealthSheet(DioClient &http, QString inputStreamId, QString title, QString subtitle, QString severity,
         std::optional<QString> lastError = std::nullopt, QWidget *parent = nullptr);
 
     bool isBroken() const { return m_broken; }
@@ -91,6 +95,7 @@ private:
     void refresh();
     void finishWith(TrackingHealthDecision decision);
 
+    DioClient &m_http;
     QString m_id;
     bool m_broken;
     bool m_busy = false;
@@ -105,7 +110,8 @@ private:
 // user closed the sheet without deciding. While a call is in flight the
 // sheet cannot be dismissed, so a decision the service took always reaches
 // the caller.
-QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, QString pendingActionId,
-    QString title, QString memoryText, std::optional<QString> subjectName = std::nullopt);
-QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, QString inputStreamId,
-    QString title, QString subtitle, QString severity, std::optional<QString> lastError = std::nullopt);
+QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, DioClient &http,
+    QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName = std::nullopt);
+QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, DioClient &http,
+    QString inputStreamId, QString title, QString subtitle, QString severity,
+    std::optional<QString> lastError = std::nullopt);

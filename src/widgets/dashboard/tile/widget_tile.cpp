@@ -7,7 +7,6 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
-#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
 #include "widgets/dashboard/tile/rich_visual.h"
@@ -1199,10 +1198,7 @@ WidgetTileSet::WidgetTileSet(WidgetTileServices services, QWidget *parent, Optio
     : m_services(services)
     , m_parent(parent)
     , m_optionsFor(std::move(optionsFor))
-{
-    if (!m_services.sections)
-        m_services.sections = &dashboardSectionFactory();
-}
+{ }
 
 int WidgetTileSet::sync(const QList<HomeWidget> &widgets)
 {

@@ -131,8 +131,8 @@ private:
 
 // Keeps one tile per widget id for a page: every tile is handed its widget,
 // only what changed in it is rebuilt, and tiles of widgets that went away
-// are deleted. Without a section factory in the services its tiles draw the
-// dashboard's own sections.
+// are deleted. Without a section factory in the services its tiles show
+// plain rows where the sections would be.
 class WidgetTileSet
 {
 public:
