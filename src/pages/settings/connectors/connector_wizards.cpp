@@ -188,7 +188,8 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
         const QJsonObject body { { QStringLiteral("keyId"), keyId },
             { QStringLiteral("keySecret"), m_keySecret.trimmed() } };
         const QString path = QStringLiteral("/oauth/razorpay/byok");
-        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         if (!passed) {
             const QJsonValue message = reply.value(QStringLiteral("message"));

@@ -198,7 +198,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     std::optional<QString> address;
     try {
         const QString path = QStringLiteral("/oauth/twilio-key-setup");
-        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         const QJsonValue url = reply.value(QStringLiteral("webhookUrl"));
         if (url.isString())
