@@ -7,6 +7,7 @@
 #include "pages/onboarding_v2/onboarding_rules_plan_page.h"
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 #include "plan_rows_fixture.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
@@ -51,7 +52,7 @@ class WatchPlanPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingWatchPlanPage> open(const QString &path = kWatch)
     {
-        auto page = std::make_unique<OnboardingWatchPlanPage>(path);
+        auto page = std::make_unique<OnboardingWatchPlanPage>(path, DioClient::instance());
         page->resize(1000, 800);
         return page;
     }
@@ -272,7 +273,7 @@ class RulesPlanPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingRulesPlanPage> open(const QString &path = kRules)
     {
-        auto page = std::make_unique<OnboardingRulesPlanPage>(path);
+        auto page = std::make_unique<OnboardingRulesPlanPage>(path, DioClient::instance());
         page->resize(1000, 800);
         return page;
     }
@@ -434,7 +435,7 @@ class PlanSheetPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingPlanSheetPage> open(const QString &path = kSheets)
     {
-        auto page = std::make_unique<OnboardingPlanSheetPage>(path);
+        auto page = std::make_unique<OnboardingPlanSheetPage>(path, DioClient::instance());
         page->resize(1000, 900);
         return page;
     }

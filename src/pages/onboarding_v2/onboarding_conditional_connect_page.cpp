@@ -197,7 +197,7 @@ QWidget *assistedTile(const ConditionalConnectionGap &gap, const AssistedInputs 
 } // namespace
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(DioClient &http, QWidget *parent)
-    : OnboardingConditionalConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingConditionalConnectPage(http, std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(

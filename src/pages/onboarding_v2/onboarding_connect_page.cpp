@@ -280,7 +280,7 @@ QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
 } // namespace
 
 OnboardingConnectPage::OnboardingConnectPage(DioClient &http, QWidget *parent)
-    : OnboardingConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingConnectPage(http, std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingConnectPage::OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)

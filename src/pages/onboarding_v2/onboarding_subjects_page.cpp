@@ -344,7 +344,7 @@ QCoro::Task<std::optional<QString>> askForTool(ModalHost *modals, QWidget *conte
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(
     DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup, QWidget *parent)
-    : OnboardingSubjectsPage(http, modals, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingSubjectsPage(http, modals, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,

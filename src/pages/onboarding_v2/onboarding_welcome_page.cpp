@@ -117,7 +117,7 @@ const QList<OnboardingWelcomePage::Platform> &OnboardingWelcomePage::platforms()
 OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, QWidget *parent)
     : QWidget(parent)
     , m_sources(std::move(sources))
-    , m_api(m_sources.api ? m_sources.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_sources.api ? m_sources.api : std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboardingWelcomePage"));
     if (!m_sources.profile)
