@@ -233,9 +233,6 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    m_error = failure;
-    if (failure)
-        redrawStep();
+    endRequest(failure);
     co_return !failure;
 }

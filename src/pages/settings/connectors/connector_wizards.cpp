@@ -204,12 +204,8 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_doneKeyId = keyId;
-    } else {
-        m_error = connectorwizards::razorpayErrorText(failure);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(connectorwizards::razorpayErrorText(failure)));
     co_return passed;
 }

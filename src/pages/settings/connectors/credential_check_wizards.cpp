@@ -263,12 +263,8 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_webhookProblem = problem;
-    } else {
-        m_error = m_spec.errorText(code);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(m_spec.errorText(code)));
     co_return passed;
 }

@@ -254,11 +254,8 @@ QCoro::Task<void> StoreConsoleSetupPage::validate()
     }
     if (!self)
         co_return;
-    m_busy = false;
-    m_error = failure;
-    if (failure)
-        redrawStep();
-    else
+    endRequest(failure);
+    if (!failure)
         flow()->go(4);
 }
 
@@ -277,13 +274,8 @@ QCoro::Task<bool> StoreConsoleSetupPage::provision()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (failure) {
-        m_error = failure;
-        redrawStep();
-        co_return false;
-    }
-    co_return true;
+    endRequest(failure);
+    co_return !failure;
 }
 
 // -------------------------------------------------------- App Store Connect

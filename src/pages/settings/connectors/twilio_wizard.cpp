@@ -212,12 +212,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_webhookUrl = address;
-    } else {
-        m_error = errorText(code);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(errorText(code)));
     co_return passed;
 }
