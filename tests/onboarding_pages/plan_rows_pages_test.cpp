@@ -19,6 +19,8 @@
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -655,6 +657,51 @@ TEST(PlanSheetGlyphs, RupeeAndEllipsisAreInTheTextFont)
     EXPECT_TRUE(metrics.inFontUcs4(0x2026)) << body.family().toStdString();
     EXPECT_EQ(OnboardingPlanSheetPage::rupeeSign(body), metrics.inFontUcs4(0x20B9) ? "₹" : "Rs");
     EXPECT_TRUE(metrics.inFontUcs4(0x20B9)) << "the rupee sign falls back to \"Rs\" in " << body.family().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A click on the page's button sends its commit, once, over the client the
+// page was handed.
+TEST_F(PlanRowsPageTest, AClickOnCommitSendsItOverThePagesClient)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::function<OnboardingBusyButton *(QWidget *)> button;
+        QString commitPath;
+    };
+    const Case cases[] = {
+        { "watch plan", [] { return std::make_unique<OnboardingWatchPlanPage>(kWatch, DioClient::instance()); },
+            [](QWidget *page) {
+                auto *watch = static_cast<OnboardingWatchPlanPage *>(page);
+                return watch->view() == WatchView::Ready ? watch->commitButton() : nullptr;
+            },
+            "/onboarding/watch-plan/commit" },
+        { "rules plan", [] { return std::make_unique<OnboardingRulesPlanPage>(kRules, DioClient::instance()); },
+            [](QWidget *page) {
+                auto *rules = static_cast<OnboardingRulesPlanPage *>(page);
+                return rules->view() == OnboardingRulesPlanPage::View::Rules ? rules->commitButton() : nullptr;
+            },
+            "/onboarding/rules-plan/commit" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> page = c.open();
+        page->resize(1000, 800);
+        page->show();
+        OnboardingBusyButton *button = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            button = c.button(page.get());
+            return button && button->isVisible() && !button->isInert();
+        }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(answered(c.commitPath, 1));
+        EXPECT_EQ(service->requests(fake::Host::Api, c.commitPath).size(), 1);
+    }
 }
 
 } // namespace
