@@ -10,6 +10,7 @@
 //   bench_research_answers   prints both medians, their ratio and the verdicts.
 #include "bench_support.h"
 #include "pages/onboarding_v2/onboarding_research_page.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -168,7 +169,7 @@ int main(int argc, char **argv)
         auto transport = std::make_shared<HeldTransport>();
         OnboardingResearchParams params;
         params.api = std::make_shared<OnboardingWalkerApi>(transport);
-        OnboardingResearchPage view(std::move(params));
+        OnboardingResearchPage view(DioClient::instance(), std::move(params));
         view.resize(1280, 900);
         view.show();
         QApplication::setActiveWindow(&view);

@@ -13,6 +13,7 @@
 #include "pages/onboarding_v2/onboarding_walker_page.h"
 #include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/navigator.h"
 #include "services/onboarding/onboarding_http.h"
@@ -128,7 +129,7 @@ int main(int argc, char **argv)
     auto http = std::make_shared<TimedHttp>();
     OnboardingWalkerPageParams params;
     params.api = std::make_shared<OnboardingWalkerApi>(http);
-    auto page = std::make_unique<OnboardingWalkerPage>(std::move(params));
+    auto page = std::make_unique<OnboardingWalkerPage>(DioClient::instance(), std::move(params));
     page->resize(1280, 900);
     page->show();
 

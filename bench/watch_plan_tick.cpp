@@ -12,6 +12,7 @@
 #include "fake_service.h"
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 #include "routes/onboarding_plan_rows_routes.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_http.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
@@ -75,7 +76,7 @@ int main(int argc, char **argv)
     OnboardingClientOverride::clear();
 
     benchsupport::Verdicts verdicts;
-    OnboardingWatchPlanPage page(QStringLiteral("/_dev/watch-plan"));
+    OnboardingWatchPlanPage page(QStringLiteral("/_dev/watch-plan"), DioClient::instance());
     page.resize(1280, 900);
     page.show();
     const bool ready = waitFor([&] { return page.view() == OnboardingWatchPlanPage::View::Ready; });

@@ -204,8 +204,9 @@ TEST_F(AccountsPageTest, ATrackedWizardsSuccessOpensTheFirstWatchSettings)
     press(actions->findChild<QWidget *>("connect"));
     ASSERT_TRUE(waitUntil([this] { return navigator.current == "/settings/accounts/setup/razorpay"; }));
     // The wizard went through: the stand-in now holds the key pair.
-    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
-        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    await(ConnectorSetupService(context.http)
+              .postCheck("/oauth/razorpay/byok",
+                  QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
     const int reads = service->count(fake::Host::Auth, "/oauth/connections");
     navigator.popWith(true);
     ASSERT_TRUE(waitUntil([this] { return navigator.current.startsWith("/settings/accounts/watch?"); }));
@@ -308,8 +309,9 @@ TEST_F(AccountsPageTest, XsRefusalAsksOnceToSwitchAndASwitchForgetsTheSessionBef
 
 TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
 {
-    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
-        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    await(ConnectorSetupService(context.http)
+              .postCheck("/oauth/razorpay/byok",
+                  QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
     AccountsConnectionsPage *page = openHub();
     QWidget *actions = page->findChild<QWidget *>("actions:razorpay");
     ASSERT_TRUE(actions->findChild<QWidget *>("reconnect"));
@@ -327,8 +329,9 @@ TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
 
     // A failed disconnect names the connector and changes nothing.
     service->fault(fake::Host::Auth, "POST", "/oauth/disconnect/:provider", { 500, {} });
-    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
-        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    await(ConnectorSetupService(context.http)
+              .postCheck("/oauth/razorpay/byok",
+                  QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
     page->snapshot();
     delete page;
     page = openHub();
@@ -339,7 +342,7 @@ TEST_F(AccountsPageTest, DisconnectAsksFirstThenRefreshes)
 
 TEST_F(AccountsPageTest, AProductIsDisconnectedByItsOwnRouteAfterItsOwnQuestion)
 {
-    await(ConnectorSetupService::postCheck("/oauth/play-provision", QJsonObject {}));
+    await(ConnectorSetupService(context.http).postCheck("/oauth/play-provision", QJsonObject {}));
     AccountsConnectionsPage *page = openHub();
     const auto product = [page] { return page->snapshot()->value()->product("google_play_console"); };
     ASSERT_TRUE(product() && product()->connected);
@@ -356,7 +359,7 @@ TEST_F(AccountsPageTest, AProductIsDisconnectedByItsOwnRouteAfterItsOwnQuestion)
 
     // A refused product disconnect says so without a name and keeps it.
     service->fault(fake::Host::Auth, "POST", "/oauth/disconnect-product/:product", { 500, {} });
-    await(ConnectorSetupService::postCheck("/oauth/play-provision", QJsonObject {}));
+    await(ConnectorSetupService(context.http).postCheck("/oauth/play-provision", QJsonObject {}));
     delete page;
     page = openHub();
     press(page->findChild<QWidget *>("actions:google_play_console")->findChild<QWidget *>("disconnect"));

@@ -101,8 +101,9 @@ bool readyHubShot(QWidget *page)
 
 TEST_F(ConnectorsPagesScreenshots, AccountsPageAndWatchSettings)
 {
-    await(ConnectorSetupService::postCheck("/oauth/razorpay/byok",
-        QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
+    await(ConnectorSetupService(DioClient::instance())
+              .postCheck("/oauth/razorpay/byok",
+                  QJsonObject { { "keyId", "rzp_test_1234567890" }, { "keySecret", "0123456789abcdef" } }));
     shoot(
         "accounts", [](const PageContext &c) { return new AccountsConnectionsPage(c, PreferenceStore::instance()); },
         readyHubShot);

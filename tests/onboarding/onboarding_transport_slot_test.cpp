@@ -96,6 +96,26 @@ TEST_F(StrategizeOnSharedClient, StaysOnTheSharedClientWhileASimulatedRunIsSet)
     EXPECT_FALSE(goals.isEmpty()) << "the goals came from the stand-in itself";
 }
 
+// A page hands its services its own client: they talk over it, and over a
+// demonstration run's transport instead while one is set.
+TEST_F(StrategizeOnSharedClient, AWalkerMadeOnAClientReachesItUnlessARunIsSet)
+{
+    storeTokens("tok", "ref");
+    fake::installOnboardingWalkerRoutes(*service);
+    const OnboardingWalkerApi onClient(client());
+    (void)await(onClient.getState());
+    EXPECT_EQ(service->count(fake::Host::Api, "/onboarding/state"), 1);
+
+    auto simulated = std::make_shared<RecordingOnboardingHttp>();
+    OnboardingClientOverride::set(simulated);
+    const OnboardingWalkerApi madeDuringRun(client());
+    OnboardingClientOverride::clear();
+    (void)await(madeDuringRun.getState());
+    ASSERT_EQ(simulated->sent.size(), 1);
+    EXPECT_EQ(simulated->sent[0].path, "/onboarding/state");
+    EXPECT_EQ(service->count(fake::Host::Api, "/onboarding/state"), 1) << "the run's transport answered it";
+}
+
 // Decisions and documents go out once: the network layer must not send
 // them again after a dropped connection.
 TEST(OnboardingTransportSlot, DecisionsAreSentOnce)

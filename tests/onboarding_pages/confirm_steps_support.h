@@ -66,9 +66,10 @@ protected:
 
     bool wentToWalker() const { return navigator.locations.contains(QStringLiteral("/onboarding/walker")); }
 
+    // The page on the fixture's client.
     template<typename Page, typename... Args> std::unique_ptr<Page> shown(Args &&...args)
     {
-        auto page = std::make_unique<Page>(std::forward<Args>(args)...);
+        auto page = std::make_unique<Page>(client(), std::forward<Args>(args)...);
         page->resize(1000, 800);
         page->show();
         return page;

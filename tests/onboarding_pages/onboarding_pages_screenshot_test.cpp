@@ -83,10 +83,11 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
     VerticalOnboardingProvider vertical;
     ASSERT_TRUE(testsupport::waitUntil([&] { return vertical.hydrated(); }));
     const QList<StepPage> pages = {
-        { "footprint", "footprint", "locations", [] { return new OnboardingFootprintPage(); }, [](QWidget *) {} },
-        { "competitors", "competitors", "confirm", [] { return new OnboardingCompetitorsPage(); },
+        { "footprint", "footprint", "locations", [] { return new OnboardingFootprintPage(client()); },
+            [](QWidget *) {} },
+        { "competitors", "competitors", "confirm", [] { return new OnboardingCompetitorsPage(client()); },
             [](QWidget *w) { static_cast<OnboardingCompetitorsPage *>(w)->toggleProposal("comp-forno"); } },
-        { "important_dates", "important-dates", "confirm", [] { return new OnboardingImportantDatesPage(); },
+        { "important_dates", "important-dates", "confirm", [] { return new OnboardingImportantDatesPage(client()); },
             [](QWidget *w) {
                 auto *page = static_cast<OnboardingImportantDatesPage *>(w);
                 page->toggleProposal("date-festival");
@@ -97,7 +98,7 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
                 page->openAddForm();
                 page->setFormText("Menu launch", "Autumn menu tasting for regulars");
             } },
-        { "achievement", "achievement-proposal", "pick", [] { return new OnboardingAchievementPage(); },
+        { "achievement", "achievement-proposal", "pick", [] { return new OnboardingAchievementPage(client()); },
             [](QWidget *w) { static_cast<OnboardingAchievementPage *>(w)->toggleProposal(2, false); } },
     };
     for (const bool dark : { false, true }) {

@@ -7,6 +7,7 @@
 #include "pages/onboarding_v2/onboarding_rules_plan_page.h"
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 #include "plan_rows_fixture.h"
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
@@ -18,6 +19,8 @@
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -51,7 +54,7 @@ class WatchPlanPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingWatchPlanPage> open(const QString &path = kWatch)
     {
-        auto page = std::make_unique<OnboardingWatchPlanPage>(path);
+        auto page = std::make_unique<OnboardingWatchPlanPage>(path, DioClient::instance());
         page->resize(1000, 800);
         return page;
     }
@@ -272,7 +275,7 @@ class RulesPlanPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingRulesPlanPage> open(const QString &path = kRules)
     {
-        auto page = std::make_unique<OnboardingRulesPlanPage>(path);
+        auto page = std::make_unique<OnboardingRulesPlanPage>(path, DioClient::instance());
         page->resize(1000, 800);
         return page;
     }
@@ -434,7 +437,7 @@ class PlanSheetPageTest : public PlanRowsPageTest
 protected:
     std::unique_ptr<OnboardingPlanSheetPage> open(const QString &path = kSheets)
     {
-        auto page = std::make_unique<OnboardingPlanSheetPage>(path);
+        auto page = std::make_unique<OnboardingPlanSheetPage>(path, DioClient::instance());
         page->resize(1000, 900);
         return page;
     }
@@ -654,6 +657,51 @@ TEST(PlanSheetGlyphs, RupeeAndEllipsisAreInTheTextFont)
     EXPECT_TRUE(metrics.inFontUcs4(0x2026)) << body.family().toStdString();
     EXPECT_EQ(OnboardingPlanSheetPage::rupeeSign(body), metrics.inFontUcs4(0x20B9) ? "₹" : "Rs");
     EXPECT_TRUE(metrics.inFontUcs4(0x20B9)) << "the rupee sign falls back to \"Rs\" in " << body.family().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A click on the page's button sends its commit, once, over the client the
+// page was handed.
+TEST_F(PlanRowsPageTest, AClickOnCommitSendsItOverThePagesClient)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::function<OnboardingBusyButton *(QWidget *)> button;
+        QString commitPath;
+    };
+    const Case cases[] = {
+        { "watch plan", [] { return std::make_unique<OnboardingWatchPlanPage>(kWatch, DioClient::instance()); },
+            [](QWidget *page) {
+                auto *watch = static_cast<OnboardingWatchPlanPage *>(page);
+                return watch->view() == WatchView::Ready ? watch->commitButton() : nullptr;
+            },
+            "/onboarding/watch-plan/commit" },
+        { "rules plan", [] { return std::make_unique<OnboardingRulesPlanPage>(kRules, DioClient::instance()); },
+            [](QWidget *page) {
+                auto *rules = static_cast<OnboardingRulesPlanPage *>(page);
+                return rules->view() == OnboardingRulesPlanPage::View::Rules ? rules->commitButton() : nullptr;
+            },
+            "/onboarding/rules-plan/commit" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> page = c.open();
+        page->resize(1000, 800);
+        page->show();
+        OnboardingBusyButton *button = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            button = c.button(page.get());
+            return button && button->isVisible() && !button->isInert();
+        }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(answered(c.commitPath, 1));
+        EXPECT_EQ(service->requests(fake::Host::Api, c.commitPath).size(), 1);
+    }
 }
 
 } // namespace

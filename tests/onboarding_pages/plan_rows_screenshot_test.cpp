@@ -6,6 +6,7 @@
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 #include "plan_rows_fixture.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
@@ -55,18 +56,18 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
             for (const char *path : { "/onboarding/watch-plan", "/onboarding/rules-plan", "/onboarding/plan-sheets" })
                 stand->set(QString::fromLatin1(path), fake::PlanRowsFailure::Slow);
             {
-                OnboardingWatchPlanPage watch(QStringLiteral("/onboarding/watch-plan"));
+                OnboardingWatchPlanPage watch(QStringLiteral("/onboarding/watch-plan"), DioClient::instance());
                 shoot(watch, "plan_rows_watch_loading" + suffix, width);
-                OnboardingRulesPlanPage rules(QStringLiteral("/onboarding/rules-plan"));
+                OnboardingRulesPlanPage rules(QStringLiteral("/onboarding/rules-plan"), DioClient::instance());
                 shoot(rules, "plan_rows_rules_loading" + suffix, width);
-                OnboardingPlanSheetPage sheets(QStringLiteral("/onboarding/plan-sheets"));
+                OnboardingPlanSheetPage sheets(QStringLiteral("/onboarding/plan-sheets"), DioClient::instance());
                 shoot(sheets, "plan_rows_sheets_loading" + suffix, width);
             }
             for (const char *path : { "/onboarding/watch-plan", "/onboarding/rules-plan", "/onboarding/plan-sheets" })
                 stand->set(QString::fromLatin1(path), fake::PlanRowsFailure::None);
 
             {
-                OnboardingWatchPlanPage watch(QStringLiteral("/onboarding/watch-plan"));
+                OnboardingWatchPlanPage watch(QStringLiteral("/onboarding/watch-plan"), DioClient::instance());
                 ASSERT_TRUE(testsupport::waitUntil(
                     [&] { return watch.view() == OnboardingWatchPlanPage::View::Ready && watch.commitButton(); }));
                 watch.toggleRow(1, 1);
@@ -84,7 +85,7 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
             }
             {
                 stand->rulesCommittedAt.clear();
-                OnboardingRulesPlanPage rules(QStringLiteral("/onboarding/rules-plan"));
+                OnboardingRulesPlanPage rules(QStringLiteral("/onboarding/rules-plan"), DioClient::instance());
                 ASSERT_TRUE(
                     testsupport::waitUntil([&] { return rules.view() == OnboardingRulesPlanPage::View::Rules; }));
                 rules.toggleFloor();
@@ -96,7 +97,7 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
             }
             {
                 stand->approvedSheets.clear();
-                OnboardingPlanSheetPage sheets(QStringLiteral("/onboarding/plan-sheets"));
+                OnboardingPlanSheetPage sheets(QStringLiteral("/onboarding/plan-sheets"), DioClient::instance());
                 ASSERT_TRUE(
                     testsupport::waitUntil([&] { return sheets.view() == OnboardingPlanSheetPage::View::Sheets; }));
                 shoot(sheets, "plan_rows_sheets_content" + suffix, width);

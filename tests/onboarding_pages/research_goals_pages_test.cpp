@@ -109,7 +109,7 @@ protected:
         params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
         params.drafts = std::move(drafts);
         params.pickedRole = []() -> QCoro::Task<std::optional<PersonaRole>> { co_return std::nullopt; };
-        auto page = std::make_unique<OnboardingResearchPage>(std::move(params));
+        auto page = std::make_unique<OnboardingResearchPage>(client(), std::move(params));
         page->resize(1280, 900);
         page->show();
         return page;
@@ -494,7 +494,7 @@ protected:
         params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
         params.clock = [this] { return clock; };
         params.commitReceiveTimeout = receive;
-        auto page = std::make_unique<OnboardingGoalsPage>(std::move(params));
+        auto page = std::make_unique<OnboardingGoalsPage>(client(), std::move(params));
         page->resize(1280, 900);
         page->show();
         return page;

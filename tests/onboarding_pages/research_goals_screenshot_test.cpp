@@ -59,7 +59,7 @@ protected:
         params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
         params.pickedRole = []() -> QCoro::Task<std::optional<PersonaRole>> { co_return std::nullopt; };
         params.addOperates = [](OperatesCandidate, QString) -> QCoro::Task<void> { co_return; };
-        auto page = std::make_unique<OnboardingResearchPage>(std::move(params));
+        auto page = std::make_unique<OnboardingResearchPage>(client(), std::move(params));
         page->resize(width, 1500);
         page->show();
         ModalHost::instance().setWindow(page.get());
@@ -70,7 +70,7 @@ protected:
     {
         OnboardingGoalsParams params;
         params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
-        auto page = std::make_unique<OnboardingGoalsPage>(std::move(params));
+        auto page = std::make_unique<OnboardingGoalsPage>(client(), std::move(params));
         page->resize(width, 1300);
         page->show();
         return page;

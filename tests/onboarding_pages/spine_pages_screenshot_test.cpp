@@ -70,7 +70,7 @@ std::unique_ptr<OnboardingWalkerPage> walker(const std::shared_ptr<ScriptedOnboa
     OnboardingWalkerPageParams params;
     params.api = std::make_shared<OnboardingWalkerApi>(http);
     params.pickedRole = [] { return findRoleById(QStringLiteral("restaurant-chain")); };
-    return std::make_unique<OnboardingWalkerPage>(std::move(params));
+    return std::make_unique<OnboardingWalkerPage>(DioClient::instance(), std::move(params));
 }
 
 template<typename T> QCoro::Task<T> ready(T value)
@@ -131,7 +131,7 @@ TEST(SpinePagesScreenshot, WalkerWelcomePersonaPickerInvitesAndCompletion)
             OnboardingPersonaPickPage::Params params;
             params.vertical = &vertical;
             params.api = std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>());
-            OnboardingPersonaPickPage page(std::move(params));
+            OnboardingPersonaPickPage page(DioClient::instance(), std::move(params));
             page.resize(shot.width, 1100);
             page.chooseAccountType(OnboardingPersonaPickPage::AccountType::business);
             page.pickRole(
@@ -147,8 +147,8 @@ TEST(SpinePagesScreenshot, WalkerWelcomePersonaPickerInvitesAndCompletion)
                 {"id":"post-drafts","displayName":"Post drafts","userFacingDescription":"Three posts a week in your voice, ready for a yes.","defaultChecked":true,"outcomeGroup":"presence"},
                 {"id":"weekly-numbers","displayName":"Weekly numbers","userFacingDescription":"Your week in one message every Monday morning.","outcomeGroup":"business"}]})");
             catalog->answer("GET /onboarding/state", inlineState());
-            ModulePickerPage page(
-                std::make_shared<OnboardingWalkerApi>(catalog), std::make_shared<OnboardingWalkerApi>(catalog));
+            ModulePickerPage page(DioClient::instance(), std::make_shared<OnboardingWalkerApi>(catalog),
+                std::make_shared<OnboardingWalkerApi>(catalog));
             page.resize(shot.width, 900);
             save(page, "spine_module_picker_" + suffix);
         }

@@ -9,6 +9,7 @@
 #include "pages/onboarding_v2/onboarding_walker_page.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
 #include "providers/vertical_onboarding_provider.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
@@ -94,7 +95,7 @@ protected:
         OnboardingWalkerPageParams params;
         params.api = std::make_shared<OnboardingWalkerApi>(http);
         params.hops = std::move(hops);
-        auto page = std::make_unique<OnboardingWalkerPage>(std::move(params));
+        auto page = std::make_unique<OnboardingWalkerPage>(DioClient::instance(), std::move(params));
         page->resize(1280, 900);
         page->show();
         return page;
@@ -404,8 +405,8 @@ TEST(OnboardingStart, TheWalksStateDecidesWhereTheUserStarts)
         bool dropped = false;
         QWidget window;
         window.resize(1280, 800);
-        auto *page
-            = new OnboardingStartPage([&] { dropped = true; }, std::make_shared<OnboardingWalkerApi>(http), &window);
+        auto *page = new OnboardingStartPage(
+            DioClient::instance(), [&] { dropped = true; }, std::make_shared<OnboardingWalkerApi>(http), &window);
         Q_UNUSED(page);
         ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
         EXPECT_EQ(navigator.locations, QStringList { c.lands });
@@ -494,8 +495,8 @@ TEST(ModulePicker, ASecondReportWhileSavingSendsNothingAndAFailureLetsTheUserTry
     auto catalog = std::make_shared<ScriptedOnboardingHttp>();
     const QString commit = QStringLiteral("POST /onboarding/substep/module-picker/picker/commit");
     commits->script(commit, { { 500, R"({"message":"down"})" }, { 200, "{}" } });
-    ModulePickerPage page(
-        std::make_shared<OnboardingWalkerApi>(commits), std::make_shared<OnboardingWalkerApi>(catalog));
+    ModulePickerPage page(DioClient::instance(), std::make_shared<OnboardingWalkerApi>(commits),
+        std::make_shared<OnboardingWalkerApi>(catalog));
     OrderedJson picks = OrderedJson::object();
     picks["picked"] = OrderedJson::array({ "reviews" });
     const auto held = commits->hold(commit);
@@ -526,8 +527,8 @@ TEST(ModulePicker, ADemonstrationRunRefusesTheCommitAndSaysSo)
     window.resize(900, 800);
     window.show();
     ToastQueue::instance().setHost(&window);
-    auto *page = new ModulePickerPage(
-        nullptr, std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>()), &window);
+    auto *page = new ModulePickerPage(DioClient::instance(), nullptr,
+        std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>()), &window);
     OrderedJson picks = OrderedJson::object();
     picks["picked"] = OrderedJson::array({ "reviews" });
     page->onCommit(SubstepResult { picks });
@@ -583,7 +584,7 @@ TEST(PersonaPick, TheCommitSkipsTheProfileDuringADemoAndGoesOnWhenTheProfileFail
         params.vertical = &vertical;
         params.api = std::make_shared<OnboardingWalkerApi>(walker);
         params.profileHttp = profile;
-        OnboardingPersonaPickPage page(std::move(params));
+        OnboardingPersonaPickPage page(DioClient::instance(), std::move(params));
         page.chooseAccountType(OnboardingPersonaPickPage::AccountType::business);
         page.businessNameField()->setText("Harbour Street Kitchen");
         page.chooseAccountType(OnboardingPersonaPickPage::AccountType::self);

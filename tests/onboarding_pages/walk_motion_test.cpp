@@ -8,6 +8,7 @@
 #include "data/persona_catalog.h"
 #include "pages/onboarding_v2/onboarding_persona_pick_page.h"
 #include "scripted_onboarding_http.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/ui/kit_motion.h"
 #include "widgets/onboarding/cross_fade_slot.h"
@@ -237,7 +238,7 @@ TEST_F(WalkMotion, PersonaSectionsSwitchAndTilesEaseWithoutHoldingBackInput)
 {
     OnboardingPersonaPickPage::Params params;
     params.api = std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>());
-    OnboardingPersonaPickPage page(std::move(params));
+    OnboardingPersonaPickPage page(DioClient::instance(), std::move(params));
     page.resize(1280, 900);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -293,7 +294,7 @@ TEST_F(WalkMotion, APersonaPageLeftMidSwitchTouchesNothing)
 {
     OnboardingPersonaPickPage::Params params;
     params.api = std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>());
-    auto page = std::make_unique<OnboardingPersonaPickPage>(std::move(params));
+    auto page = std::make_unique<OnboardingPersonaPickPage>(DioClient::instance(), std::move(params));
     page->resize(1000, 800);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));

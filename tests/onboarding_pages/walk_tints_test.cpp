@@ -193,7 +193,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
         { "competitor card",
             [](WalkTintsTest &t) {
                 t.serveStep("competitors", "confirm", object(kCompetitors));
-                return t.openPage<Competitors>(std::make_unique<Competitors>(),
+                return t.openPage<Competitors>(std::make_unique<Competitors>(client()),
                     [](Competitors &p) { return p.view() == Competitors::View::list; });
             },
             "competitor-c2", confirmviews::kTickTintMs,
@@ -208,7 +208,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
             [](WalkTintsTest &t) {
                 t.serveStep("important-dates", "confirm", object(kDates));
                 return t.openPage<Dates>(
-                    std::make_unique<Dates>(), [](Dates &p) { return p.view() == Dates::View::list; });
+                    std::make_unique<Dates>(client()), [](Dates &p) { return p.view() == Dates::View::list; });
             },
             "date-d1", confirmviews::kTickTintMs, [](QWidget *p) { static_cast<Dates *>(p)->toggleProposal("d1"); },
             [](QWidget *p) { static_cast<Dates *>(p)->openAddForm(); },
@@ -217,8 +217,8 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
         { "head office chip",
             [](WalkTintsTest &t) {
                 t.serveStep("footprint", "locations", QJsonObject {});
-                return t.openPage<Footprint>(
-                    std::make_unique<Footprint>(), [](Footprint &p) { return p.view() == Footprint::View::rows; });
+                return t.openPage<Footprint>(std::make_unique<Footprint>(client()),
+                    [](Footprint &p) { return p.view() == Footprint::View::rows; });
             },
             "head-office-0", Footprint::kChipChangeMs, [](QWidget *p) { static_cast<Footprint *>(p)->toggleHq(0); },
             [](QWidget *p) { static_cast<Footprint *>(p)->addRow(); },
@@ -233,8 +233,8 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
                             { "answerType", "goal-proposal" }, { "config", object(kGoals) } } } });
                 OnboardingGoalsParams params;
                 params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
-                return t.openPage<Goals>(
-                    std::make_unique<Goals>(std::move(params)), [](Goals &p) { return p.body() == Goals::Body::list; });
+                return t.openPage<Goals>(std::make_unique<Goals>(client(), std::move(params)),
+                    [](Goals &p) { return p.body() == Goals::Body::list; });
             },
             "goal-card-s1:1", Goals::kCardChangeMs, [](QWidget *p) { static_cast<Goals *>(p)->toggleKey("s1:1"); },
             [](QWidget *p) {
@@ -260,8 +260,8 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
                             { "answerType", "goal-proposal" }, { "config", object(kGoals) } } } });
                 OnboardingGoalsParams params;
                 params.api = std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared());
-                return t.openPage<Goals>(
-                    std::make_unique<Goals>(std::move(params)), [](Goals &p) { return p.body() == Goals::Body::list; });
+                return t.openPage<Goals>(std::make_unique<Goals>(client(), std::move(params)),
+                    [](Goals &p) { return p.body() == Goals::Body::list; });
             },
             "goal-fold-s1", Goals::kCardChangeMs, [](QWidget *p) { static_cast<Goals *>(p)->toggleGroup("s1"); },
             [](QWidget *p) {
@@ -279,7 +279,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
             {} },
         { "watch plan row",
             [](WalkTintsTest &t) {
-                return t.openPage<Watch>(std::make_unique<Watch>("/_dev/watch-plan"),
+                return t.openPage<Watch>(std::make_unique<Watch>("/_dev/watch-plan", client()),
                     [](Watch &p) { return p.view() == Watch::View::Ready; });
             },
             {}, Watch::kRowTintMs, [](QWidget *p) { static_cast<Watch *>(p)->toggleRow(0, 0); },
@@ -287,7 +287,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
             [](QWidget *p) { return watchRow(p, 0); }, [](QWidget *w) { return rightInset(w, 2); } },
         { "rules plan flag row",
             [](WalkTintsTest &t) {
-                return t.openPage<Rules>(std::make_unique<Rules>("/_dev/rules-plan"),
+                return t.openPage<Rules>(std::make_unique<Rules>("/_dev/rules-plan", client()),
                     [](Rules &p) { return p.view() == Rules::View::Rules; });
             },
             {}, Rules::kRowTintMs, [](QWidget *p) { static_cast<Rules *>(p)->toggleFlag(0); }, {},
@@ -295,7 +295,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
             [](QWidget *w) { return rightInset(w, 2); } },
         { "plan sheet choice chip",
             [](WalkTintsTest &t) {
-                return t.openPage<Sheets>(std::make_unique<Sheets>("/_dev/plan-sheets"),
+                return t.openPage<Sheets>(std::make_unique<Sheets>("/_dev/plan-sheets", client()),
                     [](Sheets &p) { return p.view() == Sheets::View::Sheets; });
             },
             "chip/sheet-content/format/Photos", Sheets::kChipChangeMs,

@@ -56,19 +56,32 @@ TEST_F(DecisionsSentOnceTest, ADroppedConnectionDoesNotSendADecisionAgain)
             } },
         { "a connector's key check", Host::Auth, "/oauth/twilio-key-setup",
             []() -> QCoro::Task<void> {
-                co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/twilio-key-setup"), {});
+                const ConnectorSetupService setup(DioClient::instance());
+                const QString path = QStringLiteral("/oauth/twilio-key-setup");
+                const QJsonObject body;
+                co_await setup.postCheck(path, body);
             } },
         { "a store console's provisioning", Host::Auth, "/oauth/asc-provision",
             []() -> QCoro::Task<void> {
-                co_await ConnectorSetupService::postCheck(QStringLiteral("/oauth/asc-provision"), {});
+                const ConnectorSetupService setup(DioClient::instance());
+                const QString path = QStringLiteral("/oauth/asc-provision");
+                const QJsonObject body;
+                co_await setup.postCheck(path, body);
             } },
         { "an API key saved", Host::Api, "/user-connections",
             []() -> QCoro::Task<void> {
-                co_await ConnectorSetupService::saveApiKey(
-                    QStringLiteral("openai"), QStringLiteral("llm"), QStringLiteral("sk-1"), std::nullopt);
+                const ConnectorSetupService setup(DioClient::instance());
+                const QString provider = QStringLiteral("openai");
+                const QString purpose = QStringLiteral("llm");
+                const QString key = QStringLiteral("sk-1");
+                co_await setup.saveApiKey(provider, purpose, key, std::nullopt);
             } },
         { "a sync started", Host::Api, "/connections/c1/sync-now",
-            []() -> QCoro::Task<void> { co_await ConnectorSetupService::syncNow(QStringLiteral("c1")); } },
+            []() -> QCoro::Task<void> {
+                const ConnectorSetupService setup(DioClient::instance());
+                const QString id = QStringLiteral("c1");
+                co_await setup.syncNow(id);
+            } },
     };
     for (Host host : { Host::Api, Host::Auth })
         service->route(

@@ -76,31 +76,33 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
     AuthService *auth = &services.auth;
     VerticalOnboardingProvider *vertical = services.verticalOnboarding;
     const auto dropSession = [auth] { auth->clearSessionContext(); };
+    DioClient *http = pagesClient(services);
     // The walker's memory of where it last sent the user, across its visits.
     auto hops = std::make_shared<WalkerHopMemory>();
 
     addFadePage(tree, QString::fromLatin1(OnboardingStartPage::kPath),
-        [dropSession](const RouteState &) -> QWidget * { return new OnboardingStartPage(dropSession); });
-    addFadePage(tree, QString::fromLatin1(walkerstep::kWalkerRoute), [hops, vertical](const RouteState &) -> QWidget * {
-        OnboardingWalkerPageParams params;
-        params.hops = hops;
-        params.pickedRole = [vertical]() -> std::optional<PersonaRole> {
-            if (!vertical)
-                return std::nullopt;
-            const QString roleId = vertical->state().selections.value(QStringLiteral("role"));
-            return roleId.isEmpty() ? std::nullopt : findRoleById(roleId);
-        };
-        return new OnboardingWalkerPage(std::move(params));
-    });
+        [http, dropSession](const RouteState &) -> QWidget * { return new OnboardingStartPage(*http, dropSession); });
+    addFadePage(
+        tree, QString::fromLatin1(walkerstep::kWalkerRoute), [http, hops, vertical](const RouteState &) -> QWidget * {
+            OnboardingWalkerPageParams params;
+            params.hops = hops;
+            params.pickedRole = [vertical]() -> std::optional<PersonaRole> {
+                if (!vertical)
+                    return std::nullopt;
+                const QString roleId = vertical->state().selections.value(QStringLiteral("role"));
+                return roleId.isEmpty() ? std::nullopt : findRoleById(roleId);
+            };
+            return new OnboardingWalkerPage(*http, std::move(params));
+        });
     addFadePage(tree, QStringLiteral("/onboarding/welcome"),
-        [http = pagesClient(services)](const RouteState &) -> QWidget * { return new OnboardingWelcomePage(*http); });
-    addFadePage(tree, QStringLiteral("/onboarding/persona-pick"), [vertical](const RouteState &) -> QWidget * {
+        [http](const RouteState &) -> QWidget * { return new OnboardingWelcomePage(*http); });
+    addFadePage(tree, QStringLiteral("/onboarding/persona-pick"), [http, vertical](const RouteState &) -> QWidget * {
         OnboardingPersonaPickPage::Params params;
         params.vertical = vertical;
-        return new OnboardingPersonaPickPage(std::move(params));
+        return new OnboardingPersonaPickPage(*http, std::move(params));
     });
     addFadePage(tree, QStringLiteral("/onboarding/module-picker"),
-        [](const RouteState &) -> QWidget * { return new ModulePickerPage; });
+        [http](const RouteState &) -> QWidget * { return new ModulePickerPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/team-invites"),
         [](const RouteState &) -> QWidget * { return new TeamInvitesPage; });
     addFadePage(tree, QStringLiteral("/onboarding/complete"), [dropSession](const RouteState &state) -> QWidget * {
@@ -115,13 +117,13 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
         return new FlowChoicePage(vertical, state.query(QStringLiteral("intended")));
     });
     addFadePage(tree, QStringLiteral("/onboarding/footprint"),
-        [](const RouteState &) -> QWidget * { return new OnboardingFootprintPage(); });
+        [http](const RouteState &) -> QWidget * { return new OnboardingFootprintPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/competitors"),
-        [](const RouteState &) -> QWidget * { return new OnboardingCompetitorsPage(); });
+        [http](const RouteState &) -> QWidget * { return new OnboardingCompetitorsPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/important-dates"),
-        [](const RouteState &) -> QWidget * { return new OnboardingImportantDatesPage(); });
+        [http](const RouteState &) -> QWidget * { return new OnboardingImportantDatesPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/achievement-proposal"),
-        [](const RouteState &) -> QWidget * { return new OnboardingAchievementPage(); });
+        [http](const RouteState &) -> QWidget * { return new OnboardingAchievementPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/vertical"),
         [vertical](const RouteState &) -> QWidget * { return new VerticalOnboardingFlow(vertical); });
     addFadePage(tree, QStringLiteral("/onboarding/vertical/ready"),
@@ -142,21 +144,22 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
     // The research edits of this session, kept through a trip to the interview.
     auto researchDrafts = std::make_shared<ResearchDrafts>();
     AuthService *auth = &services.auth;
-    addFadePage(tree, QStringLiteral("/onboarding/research"), [researchDrafts, auth](const RouteState &) -> QWidget * {
-        researchDrafts->claimFor(auth->sessionUserId().value_or(QString()));
-        OnboardingResearchParams params;
-        params.drafts = researchDrafts;
-        params.dictation = &TranscriptionDictation::instance();
-        params.pickedRole = &OnboardingResearchPage::pickedRoleOnThisDevice;
-        if (ScopeContextViewModel *scope = ScopeContextViewModel::installed())
-            params.addOperates = OperatesCandidatesCard::addingTo(*scope);
-        return new OnboardingResearchPage(std::move(params));
-    });
+    DioClient *http = pagesClient(services);
+    addFadePage(
+        tree, QStringLiteral("/onboarding/research"), [http, researchDrafts, auth](const RouteState &) -> QWidget * {
+            researchDrafts->claimFor(auth->sessionUserId().value_or(QString()));
+            OnboardingResearchParams params;
+            params.drafts = researchDrafts;
+            params.dictation = &TranscriptionDictation::instance();
+            params.pickedRole = &OnboardingResearchPage::pickedRoleOnThisDevice;
+            if (ScopeContextViewModel *scope = ScopeContextViewModel::installed())
+                params.addOperates = OperatesCandidatesCard::addingTo(*scope);
+            return new OnboardingResearchPage(*http, std::move(params));
+        });
     addFadePage(tree, QStringLiteral("/onboarding/goals"),
-        [](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(); });
+        [http](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(*http); });
 
     // Subjects and connections.
-    DioClient *http = pagesClient(services);
     addFadePage(tree, QStringLiteral("/onboarding/subjects"),
         [http, modals = pagesModals(services), launch = connectorWizardLauncher(services)](
             const RouteState &) -> QWidget * { return new OnboardingSubjectsPage(*http, *modals, launch); });
@@ -194,12 +197,15 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
     // Watch plan, rules plan and plan sheets.
     for (const char *base : { "/onboarding/", "/_dev/" }) {
         const QString prefix = QString::fromLatin1(base);
-        addFadePage(tree, prefix + QStringLiteral("watch-plan"),
-            [](const RouteState &state) -> QWidget * { return new OnboardingWatchPlanPage(state.location.path); });
-        addFadePage(tree, prefix + QStringLiteral("rules-plan"),
-            [](const RouteState &state) -> QWidget * { return new OnboardingRulesPlanPage(state.location.path); });
-        addFadePage(tree, prefix + QStringLiteral("plan-sheets"),
-            [](const RouteState &state) -> QWidget * { return new OnboardingPlanSheetPage(state.location.path); });
+        addFadePage(tree, prefix + QStringLiteral("watch-plan"), [http](const RouteState &state) -> QWidget * {
+            return new OnboardingWatchPlanPage(state.location.path, *http);
+        });
+        addFadePage(tree, prefix + QStringLiteral("rules-plan"), [http](const RouteState &state) -> QWidget * {
+            return new OnboardingRulesPlanPage(state.location.path, *http);
+        });
+        addFadePage(tree, prefix + QStringLiteral("plan-sheets"), [http](const RouteState &state) -> QWidget * {
+            return new OnboardingPlanSheetPage(state.location.path, *http);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pages/onboarding_v2/connection_step_support.h"
 
 #include "pages/onboarding_v2/walker_step_support.h"
+#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -120,6 +121,15 @@ void showSnack(QWidget *page, const QString &text)
     ToastOptions options;
     options.variant = ToastVariant::Error;
     showToast(page, text, std::move(options));
+}
+
+void onReturn(QObject *page, std::function<void()> read)
+{
+    QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, page,
+        [read = std::move(read)](AppLifecycleState state) {
+            if (state == AppLifecycleState::resumed)
+                read();
+        });
 }
 
 QCoro::Task<std::optional<std::exception_ptr>> commitThenWalkOn(QWidget *page, QCoro::Task<void> commit, bool skipped)

@@ -33,6 +33,10 @@ namespace connectionstep {
 // shown.
 void showSnack(QWidget *page, const QString &text);
 
+// Runs `read` each time the application comes back to the front while
+// `page` is there: an account connected in the browser shows on the return.
+void onReturn(QObject *page, std::function<void()> read);
+
 // Awaits a connect step's commit (of the picks, or of a skip), then moves
 // the walk on. A failure comes back, after a snack saying the step was not
 // saved; none when the commit landed or the page is gone.

@@ -43,11 +43,13 @@ SubstepDescriptor pickerDescriptor()
 
 const QString ModulePickerPage::kSaveFailure = QStringLiteral("Couldn't save your selections. Please try again.");
 
-ModulePickerPage::ModulePickerPage(
-    std::shared_ptr<OnboardingWalkerApi> commitApi, std::shared_ptr<OnboardingWalkerApi> catalogApi, QWidget *parent)
+ModulePickerPage::ModulePickerPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> commitApi,
+    std::shared_ptr<OnboardingWalkerApi> catalogApi, QWidget *parent)
     : QWidget(parent)
-    , m_commitApi(commitApi ? std::move(commitApi) : std::make_shared<OnboardingWalkerApi>())
+    , m_commitApi(commitApi ? std::move(commitApi) : std::make_shared<OnboardingWalkerApi>(http))
 {
+    if (!catalogApi)
+        catalogApi = std::make_shared<OnboardingWalkerApi>(http);
     setObjectName(QStringLiteral("modulePickerPage"));
     m_card = new ModulePickerCard(
         pickerDescriptor(), [this](const SubstepResult &result) { onCommit(result); }, catalogApi);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ModulePickerCard;
+class DioClient;
 class OnboardingWalkerApi;
 class TeamInvitesCard;
 
@@ -25,7 +26,7 @@ public:
     // The commit goes through the onboarding channel, so a demonstration
     // run answers or refuses it and the account is never touched;
     // `commitApi` replaces it in tests. `catalogApi` reads the catalog.
-    explicit ModulePickerPage(std::shared_ptr<OnboardingWalkerApi> commitApi = nullptr,
+    explicit ModulePickerPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> commitApi = nullptr,
         std::shared_ptr<OnboardingWalkerApi> catalogApi = nullptr, QWidget *parent = nullptr);
     ~ModulePickerPage() override;
 

@@ -53,9 +53,9 @@ private:
 } // namespace achievementview
 } // namespace
 
-OnboardingAchievementPage::OnboardingAchievementPage(QWidget *parent)
+OnboardingAchievementPage::OnboardingAchievementPage(DioClient &http, QWidget *parent)
     : QWidget(parent)
-    , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_api(std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboarding-achievement-page"));
     // Given no progress, the strip reads the walker state itself.

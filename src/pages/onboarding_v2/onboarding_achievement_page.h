@@ -13,6 +13,7 @@
 
 class ElegantLabel;
 class KitButtonBase;
+class DioClient;
 class OnboardingWalkerApi;
 namespace stepframe {
 struct Frame;
@@ -29,7 +30,7 @@ class OnboardingAchievementPage : public QWidget
 public:
     enum class View { loading, error, empty, list };
 
-    explicit OnboardingAchievementPage(QWidget *parent = nullptr);
+    explicit OnboardingAchievementPage(DioClient &http, QWidget *parent = nullptr);
     ~OnboardingAchievementPage() override;
 
     // The master row's second line for that many outcomes.

@@ -124,9 +124,9 @@ OnboardingCompetitorsPage::Proposal OnboardingCompetitorsPage::Proposal::fromJso
     return proposal;
 }
 
-OnboardingCompetitorsPage::OnboardingCompetitorsPage(QWidget *parent)
+OnboardingCompetitorsPage::OnboardingCompetitorsPage(DioClient &http, QWidget *parent)
     : QWidget(parent)
-    , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_api(std::make_shared<OnboardingWalkerApi>(http))
     , m_tweens(new KeyedTweens(this))
     , m_title(QStringLiteral("Keep an eye on your competitors"))
 {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class KeyedTweens;
+class DioClient;
 class OnboardingWalkerApi;
 namespace stepframe {
 struct Frame;
@@ -45,7 +46,7 @@ public:
 
     enum class View { loading, error, empty, list };
 
-    explicit OnboardingCompetitorsPage(QWidget *parent = nullptr);
+    explicit OnboardingCompetitorsPage(DioClient &http, QWidget *parent = nullptr);
     ~OnboardingCompetitorsPage() override;
 
     // The website as shown: without a leading lower-case "http://" or

@@ -2,7 +2,6 @@
 
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -197,7 +196,7 @@ QWidget *assistedTile(const ConditionalConnectionGap &gap, const AssistedInputs 
 } // namespace
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(DioClient &http, QWidget *parent)
-    : OnboardingConditionalConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingConditionalConnectPage(http, std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
@@ -208,19 +207,13 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
 {
     setObjectName(QStringLiteral("onboardingConditionalConnectPage"));
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-        [this](AppLifecycleState state) { onLifecycle(state); });
+    connectionstep::onReturn(
+        this, [this] { detachTask(refreshConnections(), this, "conditional connect resume read"); });
     render();
     detachTask(bootstrap(), this, "conditional connect first read");
 }
 
 OnboardingConditionalConnectPage::~OnboardingConditionalConnectPage() = default;
-
-void OnboardingConditionalConnectPage::onLifecycle(AppLifecycleState state)
-{
-    if (state == AppLifecycleState::resumed)
-        detachTask(refreshConnections(), this, "conditional connect resume read");
-}
 
 QCoro::Task<void> OnboardingConditionalConnectPage::bootstrap()
 {

@@ -13,7 +13,6 @@
 
 class DioClient;
 class OnboardingWalkerApi;
-enum class AppLifecycleState;
 
 namespace connectionstep {
 class StepFrame;
@@ -63,7 +62,6 @@ private:
     QCoro::Task<void> handleAssistedRequest(QString category);
     QCoro::Task<void> commit(QStringList providers, bool skipped);
     QStringList connectedNativeProviders() const;
-    void onLifecycle(AppLifecycleState state);
     void render();
     QWidget *buildList();
 

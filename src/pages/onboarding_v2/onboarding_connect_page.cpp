@@ -3,7 +3,6 @@
 #include "data/persona_catalog.h"
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/vertical_onboarding_service.h"
@@ -280,7 +279,7 @@ QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
 } // namespace
 
 OnboardingConnectPage::OnboardingConnectPage(DioClient &http, QWidget *parent)
-    : OnboardingConnectPage(http, std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingConnectPage(http, std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingConnectPage::OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
@@ -291,20 +290,13 @@ OnboardingConnectPage::OnboardingConnectPage(DioClient &http, std::shared_ptr<On
     , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingConnectPage"));
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-        [this](AppLifecycleState state) { onLifecycle(state); });
+    connectionstep::onReturn(this, [this] { detachTask(refreshConnections(), this, "connect step resume read"); });
     render();
     detachTask(bootstrap(), this, "connect step first read");
 }
 
 // The timer goes with the page, so a late marker clears nothing.
 OnboardingConnectPage::~OnboardingConnectPage() = default;
-
-void OnboardingConnectPage::onLifecycle(AppLifecycleState state)
-{
-    if (state == AppLifecycleState::resumed)
-        detachTask(refreshConnections(), this, "connect step resume read");
-}
 
 QCoro::Task<QString> OnboardingConnectPage::resolveProfessionType() const
 {

@@ -17,7 +17,6 @@ class KeyedTweens;
 class KitTimer;
 class DioClient;
 class OnboardingWalkerApi;
-enum class AppLifecycleState;
 
 namespace connectionstep {
 class StepFrame;
@@ -74,7 +73,6 @@ private:
     QCoro::Task<void> fetchLinkedInCompanies();
     QCoro::Task<void> confirmLinkedInCompany();
     QCoro::Task<void> commit(QStringList providers, bool skipped);
-    void onLifecycle(AppLifecycleState state);
     void startScrape();
     bool linkedInOutstanding() const;
     void render();

@@ -1,10 +1,10 @@
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 
 #include "models/goals/goal.h"
+#include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/connection_targets.h"
 #include "pages/onboarding_v2/plan_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/goals/goal_service.h"
 #include "services/http/http_types.h"
@@ -316,7 +316,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(QString routePath, Di
     if (inside)
         frame.onBack = [this] { detachTask(goBack(), this, "connection plan back"); };
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &OnboardingConnectionPlanPage::onLifecycle);
+    connectionstep::onReturn(this, [this] { refresh(); });
     OnboardingConnectionPlanApi *api = m_api.get();
     m_read = new Resource<PlanRead>(
         [this, api] { return readConnectionPlan(api, m_readWhole ? m_goalNames : GoalNames()); }, {}, this);
@@ -379,12 +379,6 @@ void OnboardingConnectionPlanPage::refresh()
         return;
     m_readWhole = false;
     m_read->reload();
-}
-
-void OnboardingConnectionPlanPage::onLifecycle(AppLifecycleState state)
-{
-    if (state == AppLifecycleState::resumed)
-        refresh();
 }
 
 void OnboardingConnectionPlanPage::connectRow(const ConnectionPlanRow &row)

@@ -22,7 +22,6 @@ class KitTimer;
 class OnboardingConnectionPlanApi;
 class OnboardingWalkerApi;
 class QVBoxLayout;
-enum class AppLifecycleState;
 
 // "What I need access to": the accounts and tools the assistant needs for
 // the committed goals (already connected, needed, optional, goals that need
@@ -106,7 +105,6 @@ private:
     QCoro::Task<void> runAssisted(ConnectionPlanRow row, QString category);
     QCoro::Task<void> runAck();
     QCoro::Task<void> goBack();
-    void onLifecycle(AppLifecycleState state);
     void maybeNavigateToWalker();
     void rebuild();
     void buildLoading();

@@ -87,9 +87,9 @@ private:
 } // namespace footprintview
 } // namespace
 
-OnboardingFootprintPage::OnboardingFootprintPage(QWidget *parent)
+OnboardingFootprintPage::OnboardingFootprintPage(DioClient &http, QWidget *parent)
     : QWidget(parent)
-    , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_api(std::make_shared<OnboardingWalkerApi>(http))
     , m_tweens(new KeyedTweens(this))
     , m_title(footprintview::kDefaultTitle)
 {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class KeyedTweens;
+class DioClient;
 class OnboardingWalkerApi;
 class KitButtonBase;
 namespace stepframe {
@@ -39,7 +40,7 @@ public:
 
     static constexpr int kDefaultMaxLocations = 8;
 
-    explicit OnboardingFootprintPage(QWidget *parent = nullptr);
+    explicit OnboardingFootprintPage(DioClient &http, QWidget *parent = nullptr);
     ~OnboardingFootprintPage() override;
 
     View view() const;

@@ -367,10 +367,10 @@ bool timedOut(const std::exception &error)
 
 namespace gp = goals_page;
 
-OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *parent)
+OnboardingGoalsPage::OnboardingGoalsPage(DioClient &http, OnboardingGoalsParams params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
-    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>(http))
     , m_tweens(new KeyedTweens(this))
     , m_title(QStringLiteral("What should we aim for?"))
 {

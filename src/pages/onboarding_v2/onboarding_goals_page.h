@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class KeyedTweens;
 class KitTimer;
 class OnboardingProgressStrip;
@@ -25,7 +26,7 @@ class QVBoxLayout;
 struct OnboardingGoalsParams
 {
     // None makes a client on the demonstration run's transport when one is
-    // set, else on the shared one.
+    // set, else on the page's client.
     std::shared_ptr<OnboardingWalkerApi> api;
     // Now; tests move it on by hand. None is the system clock.
     std::function<QDateTime()> clock;
@@ -63,7 +64,7 @@ public:
     // A card's background and border, and a group's fold indicator, change over this.
     static constexpr int kCardChangeMs = 150;
 
-    explicit OnboardingGoalsPage(OnboardingGoalsParams params = {}, QWidget *parent = nullptr);
+    explicit OnboardingGoalsPage(DioClient &http, OnboardingGoalsParams params = {}, QWidget *parent = nullptr);
     ~OnboardingGoalsPage() override;
 
     static QList<GoalProposalGroup> parseGroups(const QJsonObject &config);

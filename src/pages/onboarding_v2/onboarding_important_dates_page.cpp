@@ -163,10 +163,11 @@ QJsonObject OnboardingImportantDatesPage::CustomDate::toJson() const
     return out;
 }
 
-OnboardingImportantDatesPage::OnboardingImportantDatesPage(std::function<QDateTime()> clock, QWidget *parent)
+OnboardingImportantDatesPage::OnboardingImportantDatesPage(
+    DioClient &http, std::function<QDateTime()> clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(std::move(clock))
-    , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_api(std::make_shared<OnboardingWalkerApi>(http))
     , m_tweens(new KeyedTweens(this))
     , m_title(datesview::kDefaultTitle)
 {

@@ -16,6 +16,7 @@
 #include <optional>
 
 class KeyedTweens;
+class DioClient;
 class OnboardingWalkerApi;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,7 +62,8 @@ public:
     enum class View { loading, error, empty, list };
 
     explicit OnboardingImportantDatesPage(
-        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); }, QWidget *parent = nullptr);
+        DioClient &http, std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
+        QWidget *parent = nullptr);
     ~OnboardingImportantDatesPage() override;
 
     static int priorityRank(const QString &priority);

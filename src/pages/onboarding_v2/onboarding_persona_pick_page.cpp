@@ -170,11 +170,13 @@ QLineEdit *field(const QString &name, const QString &hint, QWidget *parent)
 
 const QString OnboardingPersonaPickPage::kSaveFailure = QStringLiteral("We couldn't save your pick. Try again.");
 
-OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *parent)
+OnboardingPersonaPickPage::OnboardingPersonaPickPage(DioClient &http, Params params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
-    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>(http))
 {
+    if (!m_params.profileHttp)
+        m_params.profileHttp = OnboardingHttp::over(http);
     setObjectName(QStringLiteral("onboardingPersonaPickPage"));
     m_name = field(QStringLiteral("persona-business-name"), QStringLiteral("Business name"), this);
     m_website = field(QStringLiteral("persona-website"), QString(), this);
@@ -321,8 +323,7 @@ QCoro::Task<void> OnboardingPersonaPickPage::commitAndAdvance(PersonaRole role)
             co_await vertical->complete();
         }
         if (!OnboardingClientOverride::isSet()) {
-            const std::shared_ptr<OnboardingHttp> http
-                = m_params.profileHttp ? m_params.profileHttp : OnboardingHttp::shared();
+            const std::shared_ptr<OnboardingHttp> http = m_params.profileHttp;
             try {
                 const QByteArray method = "PUT";
                 const QString path = QStringLiteral("/user/profile");

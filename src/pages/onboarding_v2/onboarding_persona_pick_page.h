@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class CrossFadeSlot;
 class KeyedTweens;
 class OnboardingWalkerApi;
@@ -41,13 +42,13 @@ public:
         // The device's record of the pick; required.
         VerticalOnboardingProvider *vertical = nullptr;
         // None makes one on the demonstration run's transport when one is
-        // set, else on the shared one.
+        // set, else on the page's client.
         std::shared_ptr<OnboardingWalkerApi> api;
-        // Where the profile update goes; none is the shared client.
+        // Where the profile update goes; none is the page's client.
         std::shared_ptr<OnboardingHttp> profileHttp;
     };
 
-    explicit OnboardingPersonaPickPage(Params params, QWidget *parent = nullptr);
+    explicit OnboardingPersonaPickPage(DioClient &http, Params params, QWidget *parent = nullptr);
     ~OnboardingPersonaPickPage() override;
 
     // 0.6 of the width from 1440 px, else 0.8, within min(720, width)..1320.

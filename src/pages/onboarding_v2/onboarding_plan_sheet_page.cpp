@@ -301,10 +301,13 @@ QString OnboardingPlanSheetPage::rupeeSign(const QFont &font)
 
 // --- the page ---
 
-OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, QWidget *parent)
+OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
     , m_tweens(new KeyedTweens(this))
+    , m_http(http)
+    , m_api(OnboardingClientOverride::choose(http))
+    , m_walkerApi(http)
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
@@ -404,7 +407,7 @@ void OnboardingPlanSheetPage::bootstrap(Keep keep)
 QCoro::Task<void> OnboardingPlanSheetPage::fetchGoalNames()
 {
     QPointer<OnboardingPlanSheetPage> self(this);
-    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames();
+    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames(&m_http);
     std::optional<QHash<QString, QString>> names = co_await reading;
     if (!self || !names)
         co_return;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
@@ -52,7 +53,7 @@ public:
 
     enum class View { Loading, NoGoals, LoadError, Sheets };
 
-    explicit OnboardingPlanSheetPage(QString routePath, QWidget *parent = nullptr);
+    OnboardingPlanSheetPage(QString routePath, DioClient &http, QWidget *parent = nullptr);
     ~OnboardingPlanSheetPage() override;
 
     View view() const;
@@ -122,6 +123,7 @@ private:
 
     QString m_routePath;
     KeyedTweens *m_tweens;
+    DioClient &m_http;
     OnboardingPlanSheetApi m_api;
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;

@@ -700,10 +700,10 @@ public:
 
 namespace rp = research_page;
 
-OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, QWidget *parent)
+OnboardingResearchPage::OnboardingResearchPage(DioClient &http, OnboardingResearchParams params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
-    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboarding-research-page"));
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class DictationEngine;
 class KitTimer;
 class OnboardingProgressStrip;
@@ -31,7 +32,7 @@ class VoiceDictationController;
 struct OnboardingResearchParams
 {
     // None makes a client on the demonstration run's transport when one is
-    // set, else on the shared one.
+    // set, else on the page's client.
     std::shared_ptr<OnboardingWalkerApi> api;
     // The session's store of what the user typed; none keeps nothing.
     std::shared_ptr<ResearchDrafts> drafts;
@@ -69,7 +70,7 @@ public:
     static constexpr char kInterviewRoute[] = "/onboarding/research/interview";
     static constexpr char kOwnRoute[] = "/onboarding/research";
 
-    explicit OnboardingResearchPage(OnboardingResearchParams params = {}, QWidget *parent = nullptr);
+    explicit OnboardingResearchPage(DioClient &http, OnboardingResearchParams params = {}, QWidget *parent = nullptr);
     ~OnboardingResearchPage() override;
 
     // The lines of a section's text without their bullet marks, blank lines

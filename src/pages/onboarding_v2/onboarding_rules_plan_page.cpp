@@ -143,10 +143,12 @@ QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &comm
     return QStringLiteral("Locked in") + day + QStringLiteral(". I'll follow these from here.");
 }
 
-OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *parent)
+OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
     , m_tweens(new KeyedTweens(this))
+    , m_api(OnboardingClientOverride::choose(http))
+    , m_walkerApi(http)
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
@@ -36,7 +37,7 @@ public:
 
     enum class View { Loading, NoGoals, LoadError, Rules };
 
-    explicit OnboardingRulesPlanPage(QString routePath, QWidget *parent = nullptr);
+    OnboardingRulesPlanPage(QString routePath, DioClient &http, QWidget *parent = nullptr);
     ~OnboardingRulesPlanPage() override;
 
     View view() const;

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 OnboardingStartPage::OnboardingStartPage(
-    DropSession dropSession, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+    DioClient &http, DropSession dropSession, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
     : QWidget(parent)
     , m_dropSession(std::move(dropSession))
-    , m_api(api ? std::move(api) : std::make_shared<OnboardingWalkerApi>())
+    , m_api(api ? std::move(api) : std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboardingStartPage"));
     auto *layout = new QVBoxLayout(this);

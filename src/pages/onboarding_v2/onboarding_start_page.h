@@ -6,6 +6,7 @@
 #include <memory>
 
 class AuthService;
+class DioClient;
 class OnboardingWalkerApi;
 struct WalkerState;
 
@@ -23,8 +24,8 @@ public:
     // Drops the held session context, so the home decides afresh.
     using DropSession = std::function<void()>;
 
-    explicit OnboardingStartPage(
-        DropSession dropSession, std::shared_ptr<OnboardingWalkerApi> api = nullptr, QWidget *parent = nullptr);
+    OnboardingStartPage(DioClient &http, DropSession dropSession, std::shared_ptr<OnboardingWalkerApi> api = nullptr,
+        QWidget *parent = nullptr);
     ~OnboardingStartPage() override;
 
     // Where a state leads: empty for the home.

@@ -2,7 +2,6 @@
 
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -344,7 +343,7 @@ QCoro::Task<std::optional<QString>> askForTool(ModalHost *modals, QWidget *conte
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(
     DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup, QWidget *parent)
-    : OnboardingSubjectsPage(http, modals, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(), parent)
+    : OnboardingSubjectsPage(http, modals, std::move(launchSetup), std::make_shared<OnboardingWalkerApi>(http), parent)
 { }
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,
@@ -384,19 +383,12 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modal
     addBox->hide();
     m_addBox = addBox;
 
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-        [this](AppLifecycleState state) { onLifecycle(state); });
+    connectionstep::onReturn(this, [this] { detachTask(refreshConnections(), this, "subjects step resume read"); });
     render();
     detachTask(bootstrap(), this, "subjects step first read");
 }
 
 OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
-
-void OnboardingSubjectsPage::onLifecycle(AppLifecycleState state)
-{
-    if (state == AppLifecycleState::resumed)
-        detachTask(refreshConnections(), this, "subjects step resume read");
-}
 
 QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
 {

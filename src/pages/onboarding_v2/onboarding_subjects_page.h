@@ -22,7 +22,6 @@ class DioClient;
 class KeyedTweens;
 class ModalHost;
 class OnboardingWalkerApi;
-enum class AppLifecycleState;
 
 namespace connectionstep {
 class StepFrame;
@@ -90,7 +89,6 @@ private:
     QCoro::Task<void> handleFde(QString label, QString category);
     QCoro::Task<void> commit(QJsonObject answer, bool skipped);
     void recordConnected(const QString &id, const QString &slug);
-    void onLifecycle(AppLifecycleState state);
     void render();
     QWidget *buildList();
     QWidget *proposalCard(const subjectsstep::ProposalEntry &entry, bool striped, QWidget *parent);

@@ -149,10 +149,10 @@ bool WalkerHopMemory::repeats(const Hop &hop)
     return same;
 }
 
-OnboardingWalkerPage::OnboardingWalkerPage(OnboardingWalkerPageParams params, QWidget *parent)
+OnboardingWalkerPage::OnboardingWalkerPage(DioClient &http, OnboardingWalkerPageParams params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
-    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboardingWalkerPage"));
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class OnboardingChromeShell;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
@@ -47,7 +48,7 @@ private:
 struct OnboardingWalkerPageParams
 {
     // None makes the client on the demonstration run's transport when one is
-    // set, else on the shared one.
+    // set, else on the page's client.
     std::shared_ptr<OnboardingWalkerApi> api;
     // The role the persona pick recorded on this device, for the loading
     // view's lines; none shows the skeleton alone.
@@ -71,7 +72,7 @@ public:
     static constexpr int kMaxBodyWidth = 1008;
     static const QString kCommitFailure;
 
-    explicit OnboardingWalkerPage(OnboardingWalkerPageParams params = {}, QWidget *parent = nullptr);
+    explicit OnboardingWalkerPage(DioClient &http, OnboardingWalkerPageParams params = {}, QWidget *parent = nullptr);
     ~OnboardingWalkerPage() override;
 
     // The step's own page, or none when the step is shown here. Module ids

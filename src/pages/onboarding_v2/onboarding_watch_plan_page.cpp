@@ -237,10 +237,13 @@ int OnboardingWatchPlanPage::defaultCadenceMinutesForKind(const QString &kind)
 
 // --- the page ---
 
-OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, QWidget *parent)
+OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
     , m_tweens(new KeyedTweens(this))
+    , m_http(http)
+    , m_api(OnboardingClientOverride::choose(http))
+    , m_walkerApi(http)
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
@@ -289,7 +292,7 @@ void OnboardingWatchPlanPage::bootstrap()
 QCoro::Task<void> OnboardingWatchPlanPage::fetchGoalNames()
 {
     QPointer<OnboardingWatchPlanPage> self(this);
-    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames();
+    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames(&m_http);
     std::optional<QHash<QString, QString>> names = co_await reading;
     if (!self || !names)
         co_return;
@@ -599,7 +602,7 @@ QCoro::Task<void> OnboardingWatchPlanPage::runTimezone(QString zone)
         // The profile lives on the real account; a demonstration run must
         // not change it.
         OnboardingClientOverride::refuseDuringRun();
-        const std::shared_ptr<OnboardingHttp> http = OnboardingHttp::shared();
+        const std::shared_ptr<OnboardingHttp> http = OnboardingHttp::over(m_http);
         const QJsonObject body { { QStringLiteral("timezone"), zone } };
         const QByteArray method = QByteArray("PUT");
         const QString path = QStringLiteral("/user/profile");

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
@@ -65,7 +66,7 @@ public:
     enum class View { Loading, LoadError, Confirmed, Warming, Ready };
 
     // The walk's route path decides Back and the return to the walker.
-    explicit OnboardingWatchPlanPage(QString routePath, QWidget *parent = nullptr);
+    OnboardingWatchPlanPage(QString routePath, DioClient &http, QWidget *parent = nullptr);
     ~OnboardingWatchPlanPage() override;
 
     View view() const;
@@ -137,6 +138,7 @@ private:
 
     QString m_routePath;
     KeyedTweens *m_tweens;
+    DioClient &m_http;
     OnboardingWatchPlanApi m_api;
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;

@@ -1,9 +1,9 @@
 #include "pages/onboarding_v2/onboarding_welcome_page.h"
 
+#include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/connection_targets.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
-#include "platform/ui/app_lifecycle.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/user_service.h"
@@ -117,7 +117,7 @@ const QList<OnboardingWelcomePage::Platform> &OnboardingWelcomePage::platforms()
 OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, QWidget *parent)
     : QWidget(parent)
     , m_sources(std::move(sources))
-    , m_api(m_sources.api ? m_sources.api : std::make_shared<OnboardingWalkerApi>())
+    , m_api(m_sources.api ? m_sources.api : std::make_shared<OnboardingWalkerApi>(http))
 {
     setObjectName(QStringLiteral("onboardingWelcomePage"));
     if (!m_sources.profile)
@@ -149,8 +149,8 @@ OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, Q
     outer->addWidget(m_scaffold);
 
     // An account connected in the browser shows as connected on return.
-    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
-        if (state == AppLifecycleState::resumed && !m_loading)
+    connectionstep::onReturn(this, [this] {
+        if (!m_loading)
             detachTask(refreshConnections(), this, "welcome connections", [] {});
     });
 

@@ -127,10 +127,10 @@ QWidget *rightAligned(QWidget *child)
     return holder;
 }
 
-QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames()
+QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames(DioClient *client)
 {
     try {
-        GoalService goals;
+        GoalService goals(*client);
         const QList<Goal> list = co_await goals.listGoals(50);
         QHash<QString, QString> names;
         for (const Goal &goal : list)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class KitTimer;
 class OnboardingChromeShell;
@@ -59,7 +60,7 @@ inline constexpr std::chrono::milliseconds kLeaveDelay { 600 };
 
 // The user's goal names by id for the rows' goal chips; none when they
 // could not be read (the chips are then left out).
-QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames();
+QCoro::Task<std::optional<QHash<QString, QString>>> readGoalNames(DioClient *client);
 // Arms `timer` for the next poll of a page that is still being written:
 // when it fires while `page` is there it arms itself again first, so a poll
 // does not wait for the read before it, then runs `read`.

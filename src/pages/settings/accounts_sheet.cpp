@@ -144,7 +144,8 @@ private:
         redraw();
         bool done = true;
         try {
-            co_await ConnectorSetupService::syncNow(m_account.id);
+            const ConnectorSetupService setup(m_context.http);
+            co_await setup.syncNow(m_account.id);
         } catch (...) {
             done = false;
         }

@@ -31,34 +31,41 @@ QString textOf(const QJsonValue &value)
 
 } // namespace
 
-QCoro::Task<QJsonObject> ConnectorSetupService::postCheck(QString path, QJsonObject body)
+ConnectorSetupService::ConnectorSetupService(DioClient &client)
+    : m_client(client)
+{ }
+
+QCoro::Task<QJsonObject> ConnectorSetupService::postCheck(QString path, QJsonObject body) const
 {
     const QString url = DioClient::url(path, MicroserviceHost::Auth);
     // A key setup or a provisioning: a dropped connection must not carry it out twice.
-    const HttpResponse response = co_await DioClient::instance().post(url, RequestBody::json(body).sentOnce());
+    QCoro::Task<HttpResponse> sending = m_client.post(url, RequestBody::json(body).sentOnce());
+    const HttpResponse response = co_await std::move(sending);
     co_return objectOf(response);
 }
 
 QCoro::Task<QJsonObject> ConnectorSetupService::saveApiKey(
-    QString provider, QString purpose, QString apiKey, std::optional<QJsonObject> config)
+    QString provider, QString purpose, QString apiKey, std::optional<QJsonObject> config) const
 {
     QJsonObject body { { QStringLiteral("provider"), provider }, { QStringLiteral("purpose"), purpose },
         { QStringLiteral("authType"), QStringLiteral("API_KEY") },
         { QStringLiteral("credentials"), QJsonObject { { QStringLiteral("apiKey"), apiKey } } } };
     if (config)
         body.insert(QStringLiteral("config"), *config);
-    const HttpResponse response = co_await DioClient::instance().post(
-        DioClient::url(QStringLiteral("/user-connections")), RequestBody::json(body).sentOnce());
+    QCoro::Task<HttpResponse> sending
+        = m_client.post(DioClient::url(QStringLiteral("/user-connections")), RequestBody::json(body).sentOnce());
+    const HttpResponse response = co_await std::move(sending);
     co_return objectOf(response);
 }
 
-QCoro::Task<void> ConnectorSetupService::syncNow(QString connectionId)
+QCoro::Task<void> ConnectorSetupService::syncNow(QString connectionId) const
 {
     const std::optional<QString> path
         = pathsegment::location(QStringLiteral("/connections"), connectionId, QStringLiteral("/sync-now"));
     if (!path)
         throw std::invalid_argument("not a usable connection id");
-    co_await DioClient::instance().post(DioClient::url(*path), RequestBody().sentOnce());
+    QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(*path), RequestBody().sentOnce());
+    co_await std::move(sending);
 }
 
 std::optional<QString> ConnectorSetupService::refusalCode(const std::exception &error)

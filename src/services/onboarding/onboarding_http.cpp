@@ -19,6 +19,25 @@ public:
     }
 };
 
+class ClientOnboardingHttp final : public OnboardingHttp
+{
+public:
+    explicit ClientOnboardingHttp(DioClient &client)
+        : m_client(client)
+    { }
+
+    QCoro::Task<HttpResponse> request(
+        QByteArray method, QString path, QUrlQuery query, RequestBody body, RequestOptions options) override
+    {
+        HttpResponse reply
+            = co_await m_client.request(std::move(method), std::move(path), std::move(body), std::move(options), query);
+        co_return reply;
+    }
+
+private:
+    DioClient &m_client;
+};
+
 std::shared_ptr<OnboardingHttp> g_overrideTransport;
 const ProcessWide::Registrar kOverrideTransportReset(
     "OnboardingClientOverride.current", [] { g_overrideTransport.reset(); });
@@ -29,6 +48,11 @@ std::shared_ptr<OnboardingHttp> OnboardingHttp::shared()
 {
     static const std::shared_ptr<OnboardingHttp> transport = std::make_shared<SharedOnboardingHttp>();
     return transport;
+}
+
+std::shared_ptr<OnboardingHttp> OnboardingHttp::over(DioClient &client)
+{
+    return std::make_shared<ClientOnboardingHttp>(client);
 }
 
 std::shared_ptr<OnboardingHttp> OnboardingClientOverride::current()
@@ -56,6 +80,13 @@ std::shared_ptr<OnboardingHttp> OnboardingClientOverride::choose()
     if (g_overrideTransport)
         return g_overrideTransport;
     return OnboardingHttp::shared();
+}
+
+std::shared_ptr<OnboardingHttp> OnboardingClientOverride::choose(DioClient &client)
+{
+    if (g_overrideTransport)
+        return g_overrideTransport;
+    return OnboardingHttp::over(client);
 }
 
 void OnboardingClientOverride::refuseDuringRun()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+class DioClient;
+
 // The transport every onboarding client talks through. A path such as
 // "/onboarding/state" is relative to the main API host; an absolute URL is
 // sent as it is. A reply outside 200-299 and any transport failure throw
@@ -27,6 +29,9 @@ public:
     // The transport over the shared client (its token, headers, log and
     // toasts). One instance for the process.
     static std::shared_ptr<OnboardingHttp> shared();
+    // The transport over that client, which must outlive it: a page's
+    // services talk through the client the page was handed.
+    static std::shared_ptr<OnboardingHttp> over(DioClient &client);
 };
 
 // The one process-wide slot a demonstration run puts its transport in.
@@ -40,6 +45,8 @@ void set(std::shared_ptr<OnboardingHttp> transport);
 void clear();
 // The slot's transport when one is set, else the shared one.
 std::shared_ptr<OnboardingHttp> choose();
+// The slot's transport when one is set, else one over that client.
+std::shared_ptr<OnboardingHttp> choose(DioClient &client);
 // Throws DemoRunRefusal while a run is active; for the writes that always
 // go to the real service.
 void refuseDuringRun();

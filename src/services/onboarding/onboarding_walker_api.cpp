@@ -51,6 +51,10 @@ OnboardingWalkerApi::OnboardingWalkerApi(std::shared_ptr<OnboardingHttp> http)
     : m_http(std::move(http))
 { }
 
+OnboardingWalkerApi::OnboardingWalkerApi(DioClient &client)
+    : m_http(OnboardingClientOverride::choose(client))
+{ }
+
 QCoro::Task<WalkerState> OnboardingWalkerApi::getState() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;

@@ -23,6 +23,8 @@ class OnboardingWalkerApi
 {
 public:
     explicit OnboardingWalkerApi(std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose());
+    // Over that client, or the demonstration run's transport when one is set.
+    explicit OnboardingWalkerApi(DioClient &client);
 
     const std::shared_ptr<OnboardingHttp> &transport() const { return m_http; }
 

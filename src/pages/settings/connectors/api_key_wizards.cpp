@@ -221,8 +221,8 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
     std::optional<QString> failure;
     try {
         const QString apiKey = m_key.trimmed();
-        const QJsonObject reply
-            = co_await ConnectorSetupService::saveApiKey(m_spec.provider, m_spec.purpose, apiKey, config);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.saveApiKey(m_spec.provider, m_spec.purpose, apiKey, config);
         if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success")) {
             const QJsonValue message = reply.value(QStringLiteral("message"));
             failure = message.isUndefined() || message.isNull() ? m_spec.provider + QStringLiteral("_save_failed")
@@ -233,9 +233,6 @@ QCoro::Task<bool> ApiKeyConnectorSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    m_error = failure;
-    if (failure)
-        redrawStep();
+    endRequest(failure);
     co_return !failure;
 }

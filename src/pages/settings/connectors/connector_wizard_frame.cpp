@@ -304,6 +304,15 @@ void ConnectorWizardPage::startRequest()
     redrawStep();
 }
 
+void ConnectorWizardPage::endRequest(std::optional<QString> failure)
+{
+    m_busy = false;
+    if (!failure)
+        return;
+    m_error = std::move(failure);
+    redrawStep();
+}
+
 WizardStep ConnectorWizardPage::credentialsStep(const QString &title, std::function<bool()> ready,
     std::function<QCoro::Task<bool>()> submit, std::function<QWidget *()> body)
 {

@@ -83,6 +83,9 @@ protected:
     QByteArray requestVersion() const;
     // A request starts: busy, no failure shown, the step drawn again.
     void startRequest();
+    // A request ended: no longer busy; a failure is shown on the step,
+    // drawn again for it.
+    void endRequest(std::optional<QString> failure);
     // The step that tests and saves what was pasted: "Test and save" (and
     // "Checking…" while `submit` runs) goes on while `ready` holds, and the
     // step is drawn again as its request goes.

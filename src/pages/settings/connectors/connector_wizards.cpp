@@ -188,7 +188,8 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
         const QJsonObject body { { QStringLiteral("keyId"), keyId },
             { QStringLiteral("keySecret"), m_keySecret.trimmed() } };
         const QString path = QStringLiteral("/oauth/razorpay/byok");
-        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         if (!passed) {
             const QJsonValue message = reply.value(QStringLiteral("message"));
@@ -203,12 +204,8 @@ QCoro::Task<bool> RazorpayByokSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_doneKeyId = keyId;
-    } else {
-        m_error = connectorwizards::razorpayErrorText(failure);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(connectorwizards::razorpayErrorText(failure)));
     co_return passed;
 }

@@ -253,7 +253,8 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
     bool problem = false;
     std::optional<QString> code;
     try {
-        const QJsonObject reply = co_await ConnectorSetupService::postCheck(m_spec.path, body);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.postCheck(m_spec.path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         problem = m_spec.readsWebhook && reply.value(QStringLiteral("webhookRegistered")) == QJsonValue(false);
     } catch (const std::exception &error) {
@@ -262,12 +263,8 @@ QCoro::Task<bool> CredentialCheckSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_webhookProblem = problem;
-    } else {
-        m_error = m_spec.errorText(code);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(m_spec.errorText(code)));
     co_return passed;
 }

@@ -254,11 +254,8 @@ QCoro::Task<void> StoreConsoleSetupPage::validate()
     }
     if (!self)
         co_return;
-    m_busy = false;
-    m_error = failure;
-    if (failure)
-        redrawStep();
-    else
+    endRequest(failure);
+    if (!failure)
         flow()->go(4);
 }
 
@@ -277,13 +274,8 @@ QCoro::Task<bool> StoreConsoleSetupPage::provision()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (failure) {
-        m_error = failure;
-        redrawStep();
-        co_return false;
-    }
-    co_return true;
+    endRequest(failure);
+    co_return !failure;
 }
 
 // -------------------------------------------------------- App Store Connect
@@ -442,7 +434,8 @@ QCoro::Task<void> AppStoreConnectSetupPage::sendValidation()
     const QJsonObject body { { QStringLiteral("issuerId"), m_issuerId.trimmed() },
         { QStringLiteral("keyId"), m_keyId.trimmed() }, { QStringLiteral("privateKeyPem"), m_keyText.trimmed() } };
     const QString path = QStringLiteral("/oauth/asc-key-setup");
-    const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+    const ConnectorSetupService setup(m_context.http);
+    const QJsonObject reply = co_await setup.postCheck(path, body);
     if (reply.value(QStringLiteral("ok")) != QJsonValue(true)) {
         const QString error = reply.value(QStringLiteral("error")).toString();
         throw std::runtime_error((error.isEmpty() ? QStringLiteral("ASC key validation failed") : error).toStdString());
@@ -485,7 +478,8 @@ QCoro::Task<void> AppStoreConnectSetupPage::sendProvision()
     const QJsonObject body { { QStringLiteral("connectionId"), m_connectionId.value_or(QString()) },
         { QStringLiteral("appIds"), QJsonArray::fromStringList(m_selected) } };
     const QString path = QStringLiteral("/oauth/asc-provision");
-    co_await ConnectorSetupService::postCheck(path, body);
+    const ConnectorSetupService setup(m_context.http);
+    co_await setup.postCheck(path, body);
 }
 
 // ------------------------------------------------------ Google Play Console
@@ -645,7 +639,8 @@ QCoro::Task<void> GooglePlayConsoleSetupPage::sendValidation()
     const QJsonObject body { { QStringLiteral("jsonKey"), m_keyText.trimmed() },
         { QStringLiteral("packageName"), m_package.trimmed() } };
     const QString path = QStringLiteral("/oauth/play-key-setup");
-    const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+    const ConnectorSetupService setup(m_context.http);
+    const QJsonObject reply = co_await setup.postCheck(path, body);
     if (reply.value(QStringLiteral("ok")) != QJsonValue(true)) {
         const QString error = reply.value(QStringLiteral("error")).toString();
         throw std::runtime_error((error.isEmpty() ? QStringLiteral("Validation failed") : error).toStdString());
@@ -678,5 +673,6 @@ QCoro::Task<void> GooglePlayConsoleSetupPage::sendProvision()
     const QJsonObject body { { QStringLiteral("connectionId"), m_connectionId.value_or(QString()) },
         { QStringLiteral("packageNames"), QJsonArray { m_package.trimmed() } } };
     const QString path = QStringLiteral("/oauth/play-provision");
-    co_await ConnectorSetupService::postCheck(path, body);
+    const ConnectorSetupService setup(m_context.http);
+    co_await setup.postCheck(path, body);
 }

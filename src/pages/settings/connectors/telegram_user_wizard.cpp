@@ -117,7 +117,8 @@ QCoro::Task<std::optional<QJsonObject>> TelegramUserSetupPage::post(QString path
     std::optional<QJsonObject> reply;
     std::optional<QString> code;
     try {
-        reply = co_await ConnectorSetupService::postCheck(path, body);
+        const ConnectorSetupService setup(m_context.http);
+        reply = co_await setup.postCheck(path, body);
     } catch (const std::exception &error) {
         // Only an error status with an object body carries a code.
         code = ConnectorSetupService::refusalCode(error);

@@ -198,7 +198,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     std::optional<QString> address;
     try {
         const QString path = QStringLiteral("/oauth/twilio-key-setup");
-        const QJsonObject reply = co_await ConnectorSetupService::postCheck(path, body);
+        const ConnectorSetupService setup(m_context.http);
+        const QJsonObject reply = co_await setup.postCheck(path, body);
         passed = reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
         const QJsonValue url = reply.value(QStringLiteral("webhookUrl"));
         if (url.isString())
@@ -211,12 +212,8 @@ QCoro::Task<bool> TwilioSetupPage::submit()
     }
     if (!self)
         co_return false;
-    m_busy = false;
-    if (passed) {
+    if (passed)
         m_webhookUrl = address;
-    } else {
-        m_error = errorText(code);
-        redrawStep();
-    }
+    endRequest(passed ? std::nullopt : std::make_optional(errorText(code)));
     co_return passed;
 }
