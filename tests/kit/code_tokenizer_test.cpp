@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "kit_test_support.h"
 #include "platform/core/plugin_files.h"
 #include "testing/build_tree_plugins.h"
@@ -97,8 +98,8 @@ TEST_F(CodeTokens, ShuffledPythonPiecesMatchThePlugin)
         QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\n"), QStringLiteral("1"), QStringLiteral("0x1f"),
         QStringLiteral("1.5e-3"), QStringLiteral("."), QStringLiteral("e"), QStringLiteral("u"), QStringLiteral("L"),
         QStringLiteral("int8"), QStringLiteral("if"), QStringLiteral("print"), QStringLiteral("import"),
-        QStringLiteral("abc"), QStringLiteral("_x"), QStringLiteral("="), QStringLiteral("\u00e9"),
-        QStringLiteral("-") };
+        QStringLiteral("abc"), QStringLiteral("_x"), QStringLiteral("="), QStringLiteral("\u00e9"), QStringLiteral("-"),
+        QStringLiteral("\v"), QStringLiteral("0x"), QStringLiteral("\U0001F600"), QStringLiteral("from") };
     QRandomGenerator random(20261231);
     for (int n = 0; n < 1500; ++n) {
         QString code;
@@ -111,12 +112,27 @@ TEST_F(CodeTokens, ShuffledPythonPiecesMatchThePlugin)
     }
 }
 
-TEST_F(CodeTokens, OnlyItsOwnLanguagesAreTokenized)
+// Other languages, and code whose line ends the plugin reads otherwise, are
+// left to the plugin; such code still takes its colours, from its thread.
+TEST_F(CodeTokens, WhatItDoesNotTokenizeGoesToThePlugin)
 {
     for (const QString &language : { QStringLiteral("python"), QStringLiteral(" Py ") })
         EXPECT_TRUE(codetokens::colour(language, QStringLiteral("x = 1")));
     for (const QString &language : { QStringLiteral("cpp"), QStringLiteral("sh"), QString(), QStringLiteral("pyx") })
         EXPECT_FALSE(codetokens::colour(language, QStringLiteral("x = 1")));
+    const QString carriageReturn = QStringLiteral("x = 1\r\"a\" # %1").arg(QDateTime::currentMSecsSinceEpoch());
+    for (const QString &code : { carriageReturn, QStringLiteral("x = 1\f\"a\"") })
+        EXPECT_FALSE(codetokens::colour(QStringLiteral("python"), code));
+
+    QObject receiver;
+    bool ready = false;
+    CodeHighlighter::instance().request(
+        QStringLiteral("python"), carriageReturn, &receiver, [&ready] { ready = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&ready] { return ready; }));
+    const std::optional<QList<Range>> colours
+        = CodeHighlighter::instance().cached(QStringLiteral("python"), carriageReturn);
+    ASSERT_TRUE(colours);
+    EXPECT_FALSE(colours->isEmpty());
 }
 
 } // namespace

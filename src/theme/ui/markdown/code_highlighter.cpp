@@ -176,7 +176,7 @@ void CodeHighlighter::request(
 {
     const QString lang = language.trimmed().toLower();
     const QString key = keyOf(lang, code);
-    if (codetokens::tokenizes(language) || d->results.contains(key) || !d->load()) {
+    if (d->results.contains(key) || !d->load()) {
         QMetaObject::invokeMethod(
             receiver, [ready = std::move(ready)] { ready(); }, Qt::QueuedConnection);
         return;

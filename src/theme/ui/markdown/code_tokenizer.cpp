@@ -295,15 +295,12 @@ private:
 
 } // namespace
 
-bool tokenizes(QStringView language)
-{
-    const QStringView lang = language.trimmed();
-    return lang.compare(u"python", Qt::CaseInsensitive) == 0 || lang.compare(u"py", Qt::CaseInsensitive) == 0;
-}
-
 std::optional<QList<Range>> colour(QStringView language, QStringView code)
 {
-    if (!tokenizes(language))
+    const QStringView lang = language.trimmed();
+    if (lang.compare(u"python", Qt::CaseInsensitive) != 0 && lang.compare(u"py", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (code.contains(u'\r') || code.contains(u'\f'))
         return std::nullopt;
     return PythonTokenizer().colour(code);
 }

@@ -13,8 +13,9 @@
 namespace codetokens {
 
 // The colours of the code, adjacent ranges of one colour joined; none when
-// the language (trimmed and in lower case) is not one of ours.
+// the language (in any case, spaces around it) is not one of ours, or when
+// the code holds a carriage return or form feed, which the definitions'
+// expressions take for the end of a line (the plugin then colours it).
 std::optional<QList<CodeHighlighter::Range>> colour(QStringView language, QStringView code);
-bool tokenizes(QStringView language);
 
 } // namespace codetokens
