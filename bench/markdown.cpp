@@ -1,10 +1,11 @@
 // Parse and layout of assistant replies in the markdown view, side by side
 // with QTextDocument::setMarkdown and its layout in the same run, at 2 KB
-// and 20 KB. The view lays code out plain and colours it when the
-// highlighter's answer comes from its thread, keeping the colours per block
-// text, so it is timed warm (the same reply again, its colours known) and
-// cold (every pass a reply whose code blocks it has not seen). The view lays Latin text out without shaping; Qt's
-// layout is timed both shaped (its default) and unshaped, the like-for-like figure. The goal is the like-for-like
+// and 20 KB. The view colours the replies' Python code inside its layout
+// with a tokenizer of its own; code of the plugin's languages is laid out
+// plain and coloured when the highlighter's answer comes from its thread,
+// the colours kept per block text, so it is timed warm (the same reply
+// again) and cold (every pass a reply whose code blocks it has not seen). The view lays Latin text out without shaping;
+// Qt's layout is timed both shaped (its default) and unshaped, the like-for-like figure. The goal is the like-for-like
 // figure, the view cold and Qt unshaped timed in turn over replies new to both; beside it, what a reader waits for
 // until the code shows in colour against the same peer. Each run checks the laid-out result and the program fails when
 // a document came out wrong, so a fast but broken renderer cannot pass, or when a goal is missed.

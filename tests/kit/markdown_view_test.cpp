@@ -437,6 +437,24 @@ TEST_F(MarkdownParse, NewCodeIsLaidOutPlainAndColouredWhenTheAnswerComes)
     EXPECT_GT(keywordPixels(again), 0);
 }
 
+// Code in a language tokenized here takes its colours in its first layout:
+// nothing waits for the highlighter's thread and no second layout follows.
+TEST_F(MarkdownParse, TokenizedCodeIsColouredInItsFirstLayout)
+{
+    const QString text = QStringLiteral("Before\n\n```python\ndef f():\n    return %1\n```\n")
+                             .arg(QDateTime::currentMSecsSinceEpoch());
+    MarkdownDocument doc;
+    int recoloured = 0;
+    doc.setRecolourHandler([&recoloured] { ++recoloured; });
+    doc.setText(text);
+    doc.layout(600);
+    ASSERT_EQ(doc.codeBlocks().size(), 1);
+    EXPECT_FALSE(doc.codeBlocks().first().awaitingColours);
+    EXPECT_GT(keywordPixels(doc), 0) << "laid out plain";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recoloured, 0);
+}
+
 using MarkdownWidget = KitTest;
 
 TEST_F(MarkdownWidget, LinksOpenOnlyThroughTheAllowedRoutes)

@@ -2,6 +2,7 @@
 
 #include "platform/core/plugin_files.h"
 #include "theme/ui/markdown/code_highlight_plugin.h"
+#include "theme/ui/markdown/code_tokenizer.h"
 #include "utils/process_wide.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,8 @@ QString keyOf(const QString &lang, const QString &code)
 
 QList<CodeHighlighter::Range> CodeHighlighter::highlight(const QString &language, const QString &code)
 {
+    if (std::optional<QList<Range>> ours = codetokens::colour(language, code))
+        return *std::move(ours);
     const QString lang = language.trimmed().toLower();
     const QString key = keyOf(lang, code);
     if (auto it = d->results.constFind(key); it != d->results.cend())
@@ -157,6 +160,9 @@ QList<CodeHighlighter::Range> CodeHighlighter::highlight(const QString &language
 
 std::optional<QList<CodeHighlighter::Range>> CodeHighlighter::cached(const QString &language, const QString &code)
 {
+    // The languages tokenized here cost less to colour than to look up.
+    if (std::optional<QList<Range>> ours = codetokens::colour(language, code))
+        return ours;
     if (auto it = d->results.constFind(keyOf(language.trimmed().toLower(), code)); it != d->results.cend())
         return *it;
     // Without the plugin the answer is known: no colours.

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 
-// Syntax colours for code blocks. The colouring itself lives in a plugin
-// loaded with the first block (see code_highlight_plugin.h); results are kept
-// per block text, so a streaming message re-highlights only the block that
-// grows. Without the plugin, code shows in the text colour. The interface
+// Syntax colours for code blocks. The languages of code_tokenizer.h are
+// coloured at once on the caller's thread, as cheaply as a look-up; every
+// other one in a plugin loaded with the first such block (see
+// code_highlight_plugin.h), whose results are kept per block text, so a
+// streaming message re-highlights only the block that grows. Without the
+// plugin, code in those languages shows in the text colour. The interface
 // thread uses it; request() colours on a worker thread of its own.
 class CodeHighlighter
 {
@@ -34,8 +36,9 @@ public:
     // The colours of a block, worked out now on the caller's thread.
     QList<Range> highlight(const QString &language, const QString &code);
 
-    // The colours of a block when they are known; none while they still have
-    // to be worked out (request()). Empty when the block has no colours.
+    // The colours of a block when they are known or cheap to work out now;
+    // none while they still have to be worked out (request()). Empty when
+    // the block has no colours.
     std::optional<QList<Range>> cached(const QString &language, const QString &code);
     // Works the colours of a block out on a thread of the highlighter's own
     // and calls ready on the receiver's thread once cached() has them,

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 
@@ -426,10 +427,18 @@ void MarkdownDocument::layoutCode(
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(colours.size());
+    // A block has a handful of colours: each one's format is made once and
+    // shared by its ranges.
+    QVarLengthArray<std::pair<QRgb, QTextCharFormat>, 8> made;
     for (const auto &r : colours) {
-        QTextCharFormat f;
-        f.setForeground(QColor::fromRgba(r.color));
-        formats.append({ r.start, r.length, f });
+        auto it = std::find_if(made.begin(), made.end(), [&r](const auto &m) { return m.first == r.color; });
+        if (it == made.end()) {
+            QTextCharFormat f;
+            f.setForeground(QColor::fromRgba(r.color));
+            made.append({ r.color, f });
+            it = made.end() - 1;
+        }
+        formats.append({ r.start, r.length, it->second });
     }
     laid.layout = makeLayout(text, looks().code, formats);
     // Code never wraps; its colours change neither its lines nor its size.
