@@ -145,10 +145,10 @@ void TaskListView::mouseReleaseEvent(QMouseEvent *event)
 
 void TaskListView::resizeEvent(QResizeEvent *event)
 {
-    // Not QListView's own: on a change of height it puts the rows' layout off
-    // by a tenth of a second, and the rows a list shows first (its tasks, just
-    // answered) would wait that long for their first frame.
-    QAbstractItemView::resizeEvent(event);
-    // Card heights follow the width (tags move beside the meta line).
+    // Card heights follow the width (tags move beside the meta line). Asked
+    // for first: with a layout already due QListView does not put it off by
+    // the tenth of a second it waits after a change of height, which the rows
+    // a list shows first (its tasks, just answered) would wait for.
     scheduleDelayedItemsLayout();
+    QListView::resizeEvent(event);
 }
