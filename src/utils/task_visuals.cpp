@@ -90,12 +90,18 @@ QDateTime startOfLocalDay(const QDate &day)
 
 bool isTaskOverdue(const Task &task, const QDateTime &now)
 {
+    return task.dueDate && isTaskOverdueSince(task, startOfLocalDay(now.toLocalTime().date()));
+}
+
+bool isTaskOverdueSince(const Task &task, const QDateTime &startOfToday)
+{
     if (!task.dueDate)
         return false;
-    const QString word = task.status.toUpper();
-    if (word == kCompleted || word == kCancelled || word == kBlocked)
-        return false;
-    return *task.dueDate < startOfLocalDay(now.toLocalTime().date());
+    for (const QString &word : { kCompleted, kCancelled, kBlocked }) {
+        if (task.status.compare(word, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return *task.dueDate < startOfToday;
 }
 
 int priorityWeight(const QString &priority)

@@ -59,6 +59,9 @@ std::optional<QString> formatTaskDueDate(const std::optional<QDateTime> &due, co
 // now: the local "now"; a task is overdue once its due instant lies before
 // today's local start.
 bool isTaskOverdue(const Task &task, const QDateTime &now);
+// The same against the start of the local day already worked out (a list
+// asks it of every row it lays out).
+bool isTaskOverdueSince(const Task &task, const QDateTime &startOfToday);
 int priorityWeight(const QString &priority);
 QList<Task> sortTasks(QList<Task> tasks, TaskSortOption option, bool ascending);
 QList<Task> filterTasks(const QList<Task> &tasks, const TaskFilters &filters, const QDateTime &now);

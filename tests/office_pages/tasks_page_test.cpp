@@ -836,3 +836,58 @@ TEST_F(TasksPageTest, NoTaskAtAllShowsNoTasksYetUnderTheCheckPicture)
     ASSERT_TRUE(waitUntil([this] { return page->resource()->state() == ResourceState::Empty && shownEmptyState(); }));
     EXPECT_EQ(shownEmptyState()->picture(), QStringLiteral("assets/icons/check.svg"));
 }
+
+// A card's height is measured once and kept, but only for the width and the
+// day it was measured at: a board card gains its progress line ("Overdue")
+// once its due day has passed, and a list card's tags leave the meta line
+// for a line of their own when the list narrows.
+TEST(TaskListRows, ACardIsMeasuredAgainForAnotherWidthOrAnotherDay)
+{
+    Task task;
+    task.id = QStringLiteral("t1");
+    task.title = QStringLiteral("Print the ward newsletter");
+    task.status = QStringLiteral("PENDING");
+    task.dueDate = QDateTime(QDate(2026, 3, 2), QTime(17, 0));
+    task.effectiveTags = { QStringLiteral("print") };
+    const QList<Task> tasks { task };
+    const QDateTime dueDay(QDate(2026, 3, 2), QTime(9, 0));
+    const QDateTime dayAfter(QDate(2026, 3, 3), QTime(9, 0));
+    struct Case
+    {
+        const char *name;
+        bool board;
+        int width;
+        QDateTime now;
+        int laterWidth;
+        QDateTime laterNow;
+    };
+    const Case cases[] = {
+        { "a board card the day after it was due", true, 320, dueDay, 320, dayAfter },
+        { "a list card narrowed below the wide layout", false, 1000, dueDay, 600, dueDay },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskListView view(c.board);
+        QDateTime now = c.now;
+        view.setClock([&now] { return now; });
+        TaskRow row;
+        row.key = QStringLiteral("task:t1");
+        row.held = TaskInList(tasks, 0);
+        view.taskModel()->setRows({ row });
+        view.resize(c.width, 400);
+        view.show();
+        const QModelIndex index = view.taskModel()->index(0);
+        const int width = view.viewport()->width();
+        const int before = view.sizeHintForIndex(index).height();
+        const taskcard::Row card { &tasks.first() };
+        EXPECT_EQ(before, taskcard::height(card, view.look(width)));
+
+        now = c.laterNow;
+        view.setClock([&now] { return now; });
+        view.resize(c.laterWidth, 400);
+        const int laterWidth = view.viewport()->width();
+        const int after = view.sizeHintForIndex(index).height();
+        EXPECT_EQ(after, taskcard::height(card, view.look(laterWidth)));
+        EXPECT_GT(after, before) << "measured again, not the height kept from before";
+    }
+}

@@ -51,9 +51,21 @@ bool hasDescription(const Task &task)
         && std::any_of(task.description->cbegin(), task.description->cend(), [](QChar c) { return !c.isSpace(); });
 }
 
+bool isOverdue(const Task &task, const Look &look)
+{
+    if (!look.startOfToday.isValid())
+        return taskrules::isTaskOverdue(task, look.now);
+    return taskrules::isTaskOverdueSince(task, look.startOfToday);
+}
+
+QDate localToday(const Look &look)
+{
+    return look.today.isValid() ? look.today : look.now.toLocalTime().date();
+}
+
 bool hasProgressLine(const Task &task, const Look &look)
 {
-    return task.childCount > 0 || taskrules::isTaskOverdue(task, look.now);
+    return task.childCount > 0 || isOverdue(task, look);
 }
 
 // A card's font and the number it is kept under.
@@ -212,8 +224,7 @@ QString dueText(const Task &task, const Look &look)
     case DueKind::missing:
         return QStringLiteral("◷ No deadline");
     case DueKind::date:
-        return QStringLiteral("◷ ")
-            + taskrules::formatTaskDueDate(task.dueDate, look.now.toLocalTime().date()).value_or(QString());
+        return QStringLiteral("◷ ") + taskrules::formatTaskDueDate(task.dueDate, localToday(look)).value_or(QString());
     }
     return {};
 }
@@ -549,7 +560,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
     const Task &task = *row.task;
     const Layout l = layout(rect, row, look);
     const bool completed = isCompleted(task);
-    const bool overdue = taskrules::isTaskOverdue(task, look.now);
+    const bool overdue = isOverdue(task, look);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (completed && !look.board)

@@ -31,6 +31,10 @@ struct Look
     // The card's width, which decides how many lines the tags take (0: one).
     int width = 0;
     QDateTime now;
+    // now's local date and the start of that day, worked out once for every
+    // row a layout measures (when unset, from now, row by row).
+    QDate today;
+    QDateTime startOfToday;
     const QList<User> *members = nullptr;
 };
 

@@ -205,8 +205,11 @@ private:
 // "Nothing here yet." when it holds none.
 struct TaskGridView::Column : QWidget
 {
-    Column(TaskGridView *board)
-        : QWidget(nullptr)
+    // parent: the board's row, from the start. A list handed a new parent
+    // (a layout adopting it) is polished anew and lays all its rows out at
+    // once, so a column takes its place before it takes its tasks.
+    Column(TaskGridView *board, QWidget *parent)
+        : QWidget(parent)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -485,7 +488,7 @@ void TaskGridView::rebuild()
     for (const BoardColumn &data : std::as_const(m_columns)) {
         Column *column = kept.take(data.key);
         if (!column)
-            column = new Column(this);
+            column = new Column(this, m_row);
         column->set(data, m_members, m_clock);
         views.append(column);
     }

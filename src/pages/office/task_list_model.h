@@ -35,6 +35,12 @@ struct TaskRow
     // What the row is drawn from; a changed one repaints the row. Two
     // hashes held in the row, so ten thousand rows make no allocation each.
     std::array<size_t, 2> print {};
+    // The card's height as last measured, at that width on that day: the
+    // view lays every row out again on each resize and change of rows, and
+    // a new row (a changed task) starts unmeasured.
+    mutable int measuredWidth = -1;
+    mutable qint64 measuredDay = 0;
+    mutable int measuredHeight = 0;
 };
 
 // The rows of a task list, kept by key: setRows() turns a new list of rows

@@ -1,6 +1,7 @@
 #include "pages/office/task_list_view.h"
 
 #include "theme/app_theme.h"
+#include "utils/task_visuals.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,8 +56,16 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         return { width, taskcard::headerHeight() };
     case TaskRow::Kind::loading:
         return { width, taskcard::loadingHeight() };
-    case TaskRow::Kind::task:
-        return { width, taskcard::height(cardRow(*row, false), m_look(width)) };
+    case TaskRow::Kind::task: {
+        const taskcard::Look look = m_look(width);
+        const qint64 day = look.today.toJulianDay();
+        if (row->measuredWidth != width || row->measuredDay != day) {
+            row->measuredHeight = taskcard::height(cardRow(*row, false), look);
+            row->measuredWidth = width;
+            row->measuredDay = day;
+        }
+        return { width, row->measuredHeight };
+    }
     }
     return {};
 }
@@ -91,9 +100,13 @@ taskcard::Look TaskListView::look(int width) const
     // once a second, not ten thousand times a layout.
     if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {
         m_now = m_clock ? m_clock() : QDateTime::currentDateTime();
+        m_today = m_now.toLocalTime().date();
+        m_startOfToday = taskrules::startOfLocalDay(m_today);
         m_nowAge.start();
     }
     look.now = m_now;
+    look.today = m_today;
+    look.startOfToday = m_startOfToday;
     look.members = m_members;
     return look;
 }
@@ -132,7 +145,10 @@ void TaskListView::mouseReleaseEvent(QMouseEvent *event)
 
 void TaskListView::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
-    // Card heights follow the width (tags move beside the meta line).
+    // Card heights follow the width (tags move beside the meta line). Asked
+    // for first: with a layout already due QListView does not put it off by
+    // the tenth of a second it waits after a change of height, which the rows
+    // a list shows first (its tasks, just answered) would wait for.
     scheduleDelayedItemsLayout();
+    QListView::resizeEvent(event);
 }

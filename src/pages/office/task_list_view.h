@@ -70,5 +70,7 @@ private:
     const QList<User> *m_members = nullptr;
     std::function<QDateTime()> m_clock;
     mutable QDateTime m_now;
+    mutable QDate m_today;
+    mutable QDateTime m_startOfToday;
     mutable QElapsedTimer m_nowAge;
 };
