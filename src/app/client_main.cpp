@@ -97,6 +97,10 @@ StartupHooks withProbe(StartupHooks h)
     return h;
 }
 
+// After the first frame, the start-up's last answers (the keyring's
+// restore, the update check) have come and gone by then.
+constexpr std::chrono::milliseconds kStartupCodeDoneAfter { 1000 };
+
 void createWindow()
 {
     g_window = std::make_unique<MainWindow>();
@@ -111,6 +115,12 @@ void createWindow()
             // last of the start-up's libraries (the connectivity monitor's
             // backends among them).
             QTimer::singleShot(0, qApp, [] { RelocationPages::releaseLibraries(); });
+            QTimer::singleShot(kStartupCodeDoneAfter, qApp, [] {
+                // At the login screen the start-up's code and data are done
+                // with: the sign-in maps back what it runs.
+                if (!AuthState::instance().isAuthenticated())
+                    RelocationPages::releaseReadOnlySegments();
+            });
         },
         Qt::SingleShotConnection);
     StartupProbe::watchFirstFrame(g_window.get());
