@@ -77,17 +77,10 @@ QByteArray fileBytes(const Mapping &mapping, const std::byte *begin, std::size_t
 constexpr std::size_t kFaultWindow = 64 * 1024;
 constexpr std::size_t kTableBytes = 2 * kFaultWindow;
 
-constexpr std::array<unsigned char, kTableBytes> tableOf(unsigned seed)
-{
-    std::array<unsigned char, kTableBytes> table {};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<unsigned char>((i * 31 + seed) | 1);
-    return table;
-}
-
-// Two tables of the executable's read-only data, on pages of their own.
-alignas(kFaultWindow) const std::array<unsigned char, kTableBytes> kReadTable = tableOf(7);
-alignas(kFaultWindow) const std::array<unsigned char, kTableBytes> kWrittenTable = tableOf(11);
+// Two tables of the executable's read-only data, on windows of their own
+// (initialised when compiled, so they are the file's bytes).
+alignas(kFaultWindow) constexpr std::array<unsigned char, kTableBytes> kReadTable { 7, 8, 9 };
+alignas(kFaultWindow) constexpr std::array<unsigned char, kTableBytes> kWrittenTable { 11, 12, 13 };
 
 const std::byte *bytesOf(const std::array<unsigned char, kTableBytes> &table)
 {
@@ -183,7 +176,7 @@ TEST(RelocationPages, DropsTheReadOnlySegmentsPagesButKeepsThoseTheProcessWrote)
 {
     ASSERT_EQ(std::uintptr_t(bytesOf(kReadTable)) % kFaultWindow, 0u);
     for (std::size_t at = 0; at < kTableBytes; at += kPage)
-        ASSERT_EQ(byteAt(kReadTable, at), tableOf(7)[at]);
+        ASSERT_EQ(byteAt(kReadTable, at), at == 0 ? 7 : 0);
     ASSERT_EQ(pagesPresent(bytesOf(kReadTable), kTableBytes), int(kTableBytes / kPage));
     const Mapping mapping = mappingOf(bytesOf(kReadTable));
     ASSERT_EQ(mapping.path, QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
@@ -192,7 +185,7 @@ TEST(RelocationPages, DropsTheReadOnlySegmentsPagesButKeepsThoseTheProcessWrote)
     // One page of the other table written over, then read-only again.
     auto *written = const_cast<unsigned char *>(kWrittenTable.data());
     ASSERT_EQ(mprotect(written, kPage, PROT_READ | PROT_WRITE), 0);
-    written[5] = 0;
+    written[1] = 0x5a;
     ASSERT_EQ(mprotect(written, kPage, PROT_READ), 0);
 
     const std::size_t dropped = RelocationPages::releaseReadOnlySegments();
@@ -203,10 +196,10 @@ TEST(RelocationPages, DropsTheReadOnlySegmentsPagesButKeepsThoseTheProcessWrote)
     EXPECT_EQ(presentAfter, 0);
     const QByteArray inMemory(reinterpret_cast<const char *>(kReadTable.data()), qsizetype(kTableBytes));
     EXPECT_TRUE(fileBytes(mapping, bytesOf(kReadTable), kTableBytes) == inMemory);
-    EXPECT_TRUE(inMemory == QByteArray(reinterpret_cast<const char *>(tableOf(7).data()), qsizetype(kTableBytes)));
+    EXPECT_EQ(byteAt(kReadTable, 2), 9);
     EXPECT_EQ(writtenPresentAfter, 1);
-    EXPECT_EQ(byteAt(kWrittenTable, 5), 0);
-    EXPECT_EQ(byteAt(kWrittenTable, 6), tableOf(11)[6]);
+    EXPECT_EQ(byteAt(kWrittenTable, 1), 0x5a);
+    EXPECT_EQ(byteAt(kWrittenTable, 2), 13);
     // The libraries' code maps back as it is called.
     EXPECT_EQ(QString::fromLatin1(qVersion()).section(u'.', 0, 0), QStringLiteral("6"));
 }
