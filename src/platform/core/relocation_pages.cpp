@@ -132,35 +132,6 @@ int dropLibraries(dl_phdr_info *info, size_t, void *data)
     return 0;
 }
 
-struct ReadOnlySegments
-{
-    std::vector<Range> pages;
-    bool executableSeen = false;
-};
-
-// Every file's read-only segments, as the whole pages inside each (a page
-// shared with a neighbouring segment is left to it).
-int collectReadOnlySegments(dl_phdr_info *info, size_t, void *data)
-{
-    auto *segments = static_cast<ReadOnlySegments *>(data);
-    // The executable comes first and unnamed, a library by its path, the
-    // kernel's own shared object by a bare name (it is no file).
-    const bool executable = !std::exchange(segments->executableSeen, true);
-    if (!executable && (info->dlpi_name == nullptr || info->dlpi_name[0] != '/'))
-        return 0;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr) &header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
-            continue;
-        const std::uintptr_t begin = (info->dlpi_addr + header.p_vaddr + page - 1) / page * page;
-        const std::uintptr_t end = (info->dlpi_addr + header.p_vaddr + header.p_memsz) / page * page;
-        if (begin < end)
-            segments->pages.push_back({ begin, end });
-    }
-    return 0;
-}
-
 // Drops the pages of [range) that hold the file's bytes or are not mapped,
 // in runs, and keeps each page the process has a copy of its own of (a
 // present page that is not the file's, in the page map's flags).
@@ -193,22 +164,51 @@ std::size_t dropFilePages(int pageMap, Range range, std::uintptr_t page)
     return dropped;
 }
 
+struct ReadOnlySegments
+{
+    int pageMap = -1;
+    std::uintptr_t page = 0;
+    bool executableSeen = false;
+    std::size_t dropped = 0;
+};
+
+// Drops the file's pages of each of the object's read-only segments, the
+// whole pages inside each (a page shared with a neighbouring segment is
+// left to it). Called with the loader's lock held, so no object is loaded
+// or unloaded, and no mapping takes a place of one, meanwhile.
+int dropReadOnlySegments(dl_phdr_info *info, size_t, void *data)
+{
+    auto *segments = static_cast<ReadOnlySegments *>(data);
+    // The executable comes first and unnamed, a library by its path, the
+    // kernel's own shared object by a bare name (it is no file).
+    const bool executable = !std::exchange(segments->executableSeen, true);
+    if (!executable && (info->dlpi_name == nullptr || info->dlpi_name[0] != '/'))
+        return 0;
+    const std::uintptr_t page = segments->page;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
+            continue;
+        const std::uintptr_t begin = (info->dlpi_addr + header.p_vaddr + page - 1) / page * page;
+        const std::uintptr_t end = (info->dlpi_addr + header.p_vaddr + header.p_memsz) / page * page;
+        if (begin < end)
+            segments->dropped += dropFilePages(segments->pageMap, { begin, end }, page);
+    }
+    return 0;
+}
+
 } // namespace
 
 std::size_t RelocationPages::releaseReadOnlySegments()
 {
     ReadOnlySegments segments;
-    segments.pages.reserve(512);
-    dl_iterate_phdr(collectReadOnlySegments, &segments);
-    const int pageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (pageMap < 0)
+    segments.pageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (segments.pageMap < 0)
         return 0;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    std::size_t dropped = 0;
-    for (const Range segment : segments.pages)
-        dropped += dropFilePages(pageMap, segment, page);
-    close(pageMap);
-    return dropped;
+    segments.page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    dl_iterate_phdr(dropReadOnlySegments, &segments);
+    close(segments.pageMap);
+    return segments.dropped;
 }
 
 RelocationPages::Dropped RelocationPages::release()
