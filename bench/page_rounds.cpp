@@ -348,6 +348,7 @@ int main(int argc, char *argv[])
     verdicts.check("every page asked the stand-in for something", silent.isEmpty());
 
     std::vector<std::pair<qint64, QString>> byPage;
+    byPage.reserve(keptKb.size());
     for (const auto &[location, kb] : keptKb)
         byPage.emplace_back(kb, location);
     std::sort(byPage.begin(), byPage.end(), std::greater<>());
