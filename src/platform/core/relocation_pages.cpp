@@ -134,10 +134,12 @@ int dropLibraries(dl_phdr_info *info, size_t, void *data)
 
 // Drops the pages of [range) that hold the file's bytes or are not mapped,
 // in runs, and keeps each page the process has a copy of its own of (a
-// present page that is not the file's, in the page map's flags).
+// present page that is not the file's, or one in the swap, by the page
+// map's flags).
 std::size_t dropFilePages(int pageMap, Range range, std::uintptr_t page)
 {
     constexpr std::uint64_t kPresent = std::uint64_t(1) << 63;
+    constexpr std::uint64_t kSwapped = std::uint64_t(1) << 62;
     constexpr std::uint64_t kFileOrShared = std::uint64_t(1) << 61;
     std::vector<std::uint64_t> entries((range.end - range.begin) / page);
     const auto bytes = ssize_t(entries.size() * sizeof(std::uint64_t));
@@ -154,7 +156,9 @@ std::size_t dropFilePages(int pageMap, Range range, std::uintptr_t page)
             dropped += (runEnd - runStart) * page;
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const bool ownCopy = (entries[i] & kPresent) != 0 && (entries[i] & kFileOrShared) == 0;
+        // A copy of its own may also sit in the swap.
+        const bool ownCopy
+            = (entries[i] & kSwapped) != 0 || ((entries[i] & kPresent) != 0 && (entries[i] & kFileOrShared) == 0);
         if (!ownCopy)
             continue;
         dropRun(i);
