@@ -162,6 +162,80 @@ double mb(qint64 kb)
     return double(kb) / 1024.0;
 }
 
+// The anonymous memory of each mapping, by its start address, and the
+// mapping's kind: the main heap, a thread's heap (the 64 MB regions malloc
+// reserves for an arena), a thread's stack (a mapping under a guard page)
+// or another anonymous mapping.
+struct Mapping
+{
+    QByteArray kind;
+    qint64 anonymousKb = 0;
+};
+
+std::map<quint64, Mapping> anonymousByMapping()
+{
+    std::map<quint64, Mapping> mappings;
+    QFile file(QStringLiteral("/proc/self/smaps"));
+    if (!file.open(QIODevice::ReadOnly))
+        return mappings;
+    quint64 previousEnd = 0;
+    bool previousGuard = false;
+    Mapping *current = nullptr;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (first.contains('-') && !first.endsWith(':')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QList<QByteArray> range = fields.value(0).split('-');
+            bool startOk = false;
+            bool endOk = false;
+            const quint64 from = range.value(0).toULongLong(&startOk, 16);
+            const quint64 to = range.value(1).toULongLong(&endOk, 16);
+            if (!startOk || !endOk || fields.size() < 5) {
+                current = nullptr;
+                continue;
+            }
+            const QByteArray name = fields.size() > 5 ? fields.at(5) : QByteArray();
+            const bool guard = fields.at(1).startsWith("---p");
+            QByteArray kind;
+            if (name == "[heap]")
+                kind = "main heap";
+            else if (!name.isEmpty())
+                kind = name.startsWith('/') ? "file" : name;
+            else if (guard)
+                kind = "reserved";
+            else if (previousGuard && previousEnd == from && to - from <= 8ull * 1024 * 1024 + 4096)
+                kind = "thread stack";
+            else if ((from & (64ull * 1024 * 1024 - 1)) == 0)
+                kind = "thread heap";
+            else
+                kind = "other anonymous";
+            previousGuard = guard;
+            previousEnd = to;
+            current = &mappings[from];
+            current->kind = kind;
+            continue;
+        }
+        if (current && line.startsWith("Anonymous:"))
+            current->anonymousKb = line.mid(10).trimmed().split(' ').value(0).toLongLong();
+    }
+    return mappings;
+}
+
+// What the anonymous memory grew by between two readings, summed by kind.
+std::map<QByteArray, qint64> grownByKind(
+    const std::map<quint64, Mapping> &before, const std::map<quint64, Mapping> &after)
+{
+    std::map<QByteArray, qint64> grown;
+    for (const auto &[start, mapping] : after) {
+        const auto then = before.find(start);
+        grown[mapping.kind] += mapping.anonymousKb - (then == before.end() ? 0 : then->second.anonymousKb);
+    }
+    for (const auto &[start, mapping] : before)
+        if (!after.contains(start))
+            grown[mapping.kind] -= mapping.anonymousKb;
+    return grown;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -218,6 +292,9 @@ int main(int argc, char *argv[])
     AppRouter *router = startup->view()->router();
     const Sample signedInSample = sample();
     std::vector<Sample> ends;
+    // The mappings at the end of the first round and of the last.
+    std::map<quint64, Mapping> firstEnd;
+    std::map<quint64, Mapping> lastEnd;
     // Per page, what its visits after the first round kept in use.
     std::map<QString, qint64> keptKb;
     bool everyPageOpened = true;
@@ -250,6 +327,7 @@ int main(int argc, char *argv[])
         router->go(QStringLiteral("/profile/help"));
         settleFor(settleMs);
         ends.push_back(sample());
+        (round == 0 ? firstEnd : lastEnd) = anonymousByMapping();
         const Sample &end = ends.back();
         std::printf("round %d: anonymous %6.1f MB, malloc in use %6.1f MB (%.1f MB in blocks of their own), arenas "
                     "%6.1f MB, %d threads\n",
@@ -270,6 +348,7 @@ int main(int argc, char *argv[])
     verdicts.check("every page asked the stand-in for something", silent.isEmpty());
 
     std::vector<std::pair<qint64, QString>> byPage;
+    byPage.reserve(keptKb.size());
     for (const auto &[location, kb] : keptKb)
         byPage.emplace_back(kb, location);
     std::sort(byPage.begin(), byPage.end(), std::greater<>());
@@ -284,6 +363,11 @@ int main(int argc, char *argv[])
     std::printf(
         "rounds 2 to %d kept %+.2f MB anonymous, %+.2f MB malloc in use; round 1 took %+.1f MB over signed in\n",
         rounds, mb(grownKb), mb(grownInUseKb), mb(ends.front().anonymousKb - signedInSample.anonymousKb));
+    std::printf("  of which by mapping:");
+    for (const auto &[kind, kb] : grownByKind(firstEnd, lastEnd))
+        if (kb != 0)
+            std::printf(" %s %+lld kB;", kind.constData(), static_cast<long long>(kb));
+    std::printf("\n");
     verdicts.goal("rounds after the first keep under 1 MB in all", grownKb < 1024);
 
     startup.reset();

@@ -28,10 +28,10 @@
 // as the server shows them.
 //
 // A stage that does not come (no login content, the sign-in not reaching the
-// shell, the conversation not opening) fails the bench. The start-up and
-// memory goals are reported; they fail it only with --strict.
+// shell, the conversation not opening) fails the bench, and so does a missed
+// start-up or memory goal outside a smoke run (which only reports them).
 //
-//   bench_startup [runs=5] [--strict] [--shipped PATH]
+//   bench_startup [runs=5] [--shipped PATH]
 #include "bench_support.h"
 #include "child_processes.h"
 #include "x_frame_watch.h"
@@ -65,6 +65,7 @@ using benchprocess::XServer;
 
 constexpr double kStartupGoal = 2.0; // × the bare window, to the first frame with content
 constexpr double kLoginPssGoalMb = 40.0;
+constexpr double kLoginPssGoalRatio = 1.5; // × the bare window's PSS
 constexpr double kShellPssGoalMb = 60.0;
 constexpr double kChatPssGoalMb = 80.0;
 
@@ -387,7 +388,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
-    const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
+    // Accepted as before; the goals count outside a smoke run anyway.
+    args.removeAll(QStringLiteral("--strict"));
     // Another build of the shipped program (a before and after of a change).
     QString shippedOverride;
     if (const qsizetype at = args.indexOf(QStringLiteral("--shipped")); at > 0 && at + 1 < args.size()) {
@@ -395,7 +397,7 @@ int main(int argc, char *argv[])
         args.remove(at, 2);
     }
     const int runs = benchsupport::rounds(args.size() > 1 ? std::max(1, args.at(1).toInt()) : 5);
-    benchsupport::Verdicts verdicts(strict && !benchsupport::smoke());
+    benchsupport::Verdicts verdicts;
     const QDir here(app.applicationDirPath());
     const QString bareExecutable = here.filePath(QStringLiteral("bench_bare_window"));
     const QString clientExecutable = here.filePath(QStringLiteral("../app/bench_driven_client"));
@@ -559,6 +561,8 @@ int main(int argc, char *argv[])
     verdicts.goal("the shipped program's first frame on the X server is its login screen's content", emptyFirst == 0);
     verdicts.goal("PSS at the login screen <= 40 MB, the shipped program and the driven client",
         mb(shippedLogin.pssKb) <= kLoginPssGoalMb && mb(login.pssKb) <= kLoginPssGoalMb);
+    verdicts.goal("PSS at the login screen <= 1.5x the bare window's, the shipped program",
+        double(shippedLogin.pssKb) <= kLoginPssGoalRatio * double(bare.pssKb));
     verdicts.goal("PSS signed in <= 60 MB", mb(shell.pssKb) <= kShellPssGoalMb);
     verdicts.goal("PSS with the 1,000-message conversation open <= 80 MB", mb(chat.pssKb) <= kChatPssGoalMb);
     // Until the dashboard's data layer is installed the signed-in figures

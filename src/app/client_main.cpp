@@ -29,6 +29,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 #include <thread>
@@ -97,6 +98,13 @@ StartupHooks withProbe(StartupHooks h)
     return h;
 }
 
+// After the first frame, the start-up's last answers (the keyring's
+// restore, the update check) have come and gone by then.
+constexpr std::chrono::milliseconds kStartupCodeDoneAfter { 1000 };
+
+// How long a pooled thread waits for more work before it ends.
+constexpr int kPooledThreadIdleMs = 250;
+
 void createWindow()
 {
     g_window = std::make_unique<MainWindow>();
@@ -111,6 +119,12 @@ void createWindow()
             // last of the start-up's libraries (the connectivity monitor's
             // backends among them).
             QTimer::singleShot(0, qApp, [] { RelocationPages::releaseLibraries(); });
+            QTimer::singleShot(kStartupCodeDoneAfter, qApp, [] {
+                // At the login screen the start-up's code and data are done
+                // with: the sign-in maps back what it runs.
+                if (!AuthState::instance().isAuthenticated())
+                    RelocationPages::releaseReadOnlySegments();
+            });
         },
         Qt::SingleShotConnection);
     StartupProbe::watchFirstFrame(g_window.get());
@@ -218,6 +232,11 @@ ClientStartup::ClientStartup()
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
     RelocationPages::release();
+    // A pooled thread keeps the stack pages its deepest work touched for as
+    // long as it lives, and the pool keeps one per core: a page's visits
+    // then kept stack memory round after round as more of them went deep.
+    // Idle for a moment, a thread ends and its stack pages go back.
+    QThreadPool::globalInstance()->setExpiryTimeout(kPooledThreadIdleMs);
     // Until the first frame: a preference written on the way there (the
     // keyring wipe's mark on a first start) would have the start-up wait on
     // the disk. Released with the frame, or by the fallback that shows a

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +70,28 @@ QByteArray fileBytes(const Mapping &mapping, const std::byte *begin, std::size_t
     if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(offset)))
         return {};
     return file.read(qint64(bytes));
+}
+
+// The kernel maps the file's pages around a page read in windows of 64 KB;
+// a table on windows of its own comes back only when read itself.
+constexpr std::size_t kFaultWindow = 64 * 1024;
+constexpr std::size_t kTableBytes = 2 * kFaultWindow;
+
+// Two tables of the executable's read-only data, on windows of their own
+// (initialised when compiled, so they are the file's bytes).
+alignas(kFaultWindow) constexpr std::array<unsigned char, kTableBytes> kReadTable { 7, 8, 9 };
+alignas(kFaultWindow) constexpr std::array<unsigned char, kTableBytes> kWrittenTable { 11, 12, 13 };
+
+const std::byte *bytesOf(const std::array<unsigned char, kTableBytes> &table)
+{
+    return reinterpret_cast<const std::byte *>(table.data());
+}
+
+// Read through a volatile pointer, so the compiler does not fold the table.
+unsigned char byteAt(const std::array<unsigned char, kTableBytes> &table, std::size_t at)
+{
+    const volatile unsigned char *bytes = table.data();
+    return bytes[at];
 }
 
 } // namespace
@@ -142,5 +166,40 @@ TEST(RelocationPages, DropsTheLoadedLibrariesTablesFromTheirOwnReadOnlyPages)
             fromCore += pages.bytes;
     }
     EXPECT_GT(fromCore, 4 * kPage);
+    EXPECT_EQ(QString::fromLatin1(qVersion()).section(u'.', 0, 0), QStringLiteral("6"));
+}
+
+// The read-only pages the process maps leave the map and read back as the
+// file holds them; a page the process made its own (written, as a loader
+// patching code does) keeps what was written.
+TEST(RelocationPages, DropsTheReadOnlySegmentsPagesButKeepsThoseTheProcessWrote)
+{
+    ASSERT_EQ(std::uintptr_t(bytesOf(kReadTable)) % kFaultWindow, 0u);
+    for (std::size_t at = 0; at < kTableBytes; at += kPage)
+        ASSERT_EQ(byteAt(kReadTable, at), at == 0 ? 7 : 0);
+    ASSERT_EQ(pagesPresent(bytesOf(kReadTable), kTableBytes), int(kTableBytes / kPage));
+    const Mapping mapping = mappingOf(bytesOf(kReadTable));
+    ASSERT_EQ(mapping.path, QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    ASSERT_EQ(mapping.permissions, QStringLiteral("r--p"));
+
+    // One page of the other table written over, then read-only again.
+    auto *written = const_cast<unsigned char *>(kWrittenTable.data());
+    ASSERT_EQ(mprotect(written, kPage, PROT_READ | PROT_WRITE), 0);
+    written[1] = 0x5a;
+    ASSERT_EQ(mprotect(written, kPage, PROT_READ), 0);
+
+    const std::size_t dropped = RelocationPages::releaseReadOnlySegments();
+    const int presentAfter = pagesPresent(bytesOf(kReadTable), kTableBytes);
+    const int writtenPresentAfter = pagesPresent(bytesOf(kWrittenTable), kPage);
+
+    EXPECT_GE(dropped, kTableBytes);
+    EXPECT_EQ(presentAfter, 0);
+    const QByteArray inMemory(reinterpret_cast<const char *>(kReadTable.data()), qsizetype(kTableBytes));
+    EXPECT_TRUE(fileBytes(mapping, bytesOf(kReadTable), kTableBytes) == inMemory);
+    EXPECT_EQ(byteAt(kReadTable, 2), 9);
+    EXPECT_EQ(writtenPresentAfter, 1);
+    EXPECT_EQ(byteAt(kWrittenTable, 1), 0x5a);
+    EXPECT_EQ(byteAt(kWrittenTable, 2), 13);
+    // The libraries' code maps back as it is called.
     EXPECT_EQ(QString::fromLatin1(qVersion()).section(u'.', 0, 0), QStringLiteral("6"));
 }

@@ -36,6 +36,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -43,8 +44,11 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testsupport::filesMappedFrom;
@@ -181,6 +185,19 @@ TEST_F(ClientStartupTest, ASignedOutStartShowsItsLoginBeforeTheKeyringAnswers)
     EXPECT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
     EXPECT_FALSE(auth().isInitialized()) << "the login came before the restore";
     finishRestore(keyring);
+}
+
+// A pooled thread keeps the stack its jobs touched while it lives: the
+// client's pool lets an idle one end within moments, not Qt's 30 s.
+TEST_F(ClientStartupTest, APooledThreadEndsSoonAfterItsLastJob)
+{
+    startup = std::make_unique<ClientStartup>();
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+    std::atomic<pid_t> worker { 0 };
+    QThreadPool::globalInstance()->start([&worker] { worker = gettid(); });
+    ASSERT_TRUE(waitUntil([&worker] { return worker.load() != 0; }));
+    const QString task = QStringLiteral("/proc/self/task/%1").arg(worker.load());
+    EXPECT_TRUE(waitUntil([&task] { return !QFileInfo::exists(task); }, std::chrono::seconds(10)));
 }
 
 TEST_F(ClientStartupTest, AStartThatKeptAUserWaitsForTheKeyring)

@@ -3,9 +3,11 @@
 #if defined(__linux__)
 #include <cstdint>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -130,7 +132,88 @@ int dropLibraries(dl_phdr_info *info, size_t, void *data)
     return 0;
 }
 
+// Drops the pages of [range) that hold the file's bytes or are not mapped,
+// in runs, and keeps each page the process has a copy of its own of (a
+// present page that is not the file's, or one in the swap, by the page
+// map's flags).
+std::size_t dropFilePages(int pageMap, Range range, std::uintptr_t page)
+{
+    constexpr std::uint64_t kPresent = std::uint64_t(1) << 63;
+    constexpr std::uint64_t kSwapped = std::uint64_t(1) << 62;
+    constexpr std::uint64_t kFileOrShared = std::uint64_t(1) << 61;
+    std::vector<std::uint64_t> entries((range.end - range.begin) / page);
+    const auto bytes = ssize_t(entries.size() * sizeof(std::uint64_t));
+    if (pread(pageMap, entries.data(), size_t(bytes), off_t(range.begin / page * sizeof(std::uint64_t))) != bytes)
+        return 0;
+    std::size_t dropped = 0;
+    std::size_t runStart = 0;
+    const auto dropRun = [&](std::size_t runEnd) {
+        if (runEnd <= runStart)
+            return;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        auto *first = reinterpret_cast<std::byte *>(range.begin + runStart * page);
+        if (madvise(first, (runEnd - runStart) * page, MADV_DONTNEED) == 0)
+            dropped += (runEnd - runStart) * page;
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // A copy of its own may also sit in the swap.
+        const bool ownCopy
+            = (entries[i] & kSwapped) != 0 || ((entries[i] & kPresent) != 0 && (entries[i] & kFileOrShared) == 0);
+        if (!ownCopy)
+            continue;
+        dropRun(i);
+        runStart = i + 1;
+    }
+    dropRun(entries.size());
+    return dropped;
+}
+
+struct ReadOnlySegments
+{
+    int pageMap = -1;
+    std::uintptr_t page = 0;
+    bool executableSeen = false;
+    std::size_t dropped = 0;
+};
+
+// Drops the file's pages of each of the object's read-only segments, the
+// whole pages inside each (a page shared with a neighbouring segment is
+// left to it). Called with the loader's lock held, so no object is loaded
+// or unloaded, and no mapping takes a place of one, meanwhile.
+int dropReadOnlySegments(dl_phdr_info *info, size_t, void *data)
+{
+    auto *segments = static_cast<ReadOnlySegments *>(data);
+    // The executable comes first and unnamed, a library by its path, the
+    // kernel's own shared object by a bare name (it is no file).
+    const bool executable = !std::exchange(segments->executableSeen, true);
+    if (!executable && (info->dlpi_name == nullptr || info->dlpi_name[0] != '/'))
+        return 0;
+    const std::uintptr_t page = segments->page;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
+            continue;
+        const std::uintptr_t begin = (info->dlpi_addr + header.p_vaddr + page - 1) / page * page;
+        const std::uintptr_t end = (info->dlpi_addr + header.p_vaddr + header.p_memsz) / page * page;
+        if (begin < end)
+            segments->dropped += dropFilePages(segments->pageMap, { begin, end }, page);
+    }
+    return 0;
+}
+
 } // namespace
+
+std::size_t RelocationPages::releaseReadOnlySegments()
+{
+    ReadOnlySegments segments;
+    segments.pageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (segments.pageMap < 0)
+        return 0;
+    segments.page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    dl_iterate_phdr(dropReadOnlySegments, &segments);
+    close(segments.pageMap);
+    return segments.dropped;
+}
 
 RelocationPages::Dropped RelocationPages::release()
 {
@@ -156,6 +239,11 @@ RelocationPages::Dropped RelocationPages::release()
 std::vector<RelocationPages::Dropped> RelocationPages::releaseLibraries()
 {
     return {};
+}
+
+std::size_t RelocationPages::releaseReadOnlySegments()
+{
+    return 0;
 }
 
 #endif

@@ -25,4 +25,13 @@ Dropped release();
 // first call, so those stay; so does a table in a writable segment, whose
 // pages may hold what the process wrote.
 std::vector<Dropped> releaseLibraries();
+
+// Drops every page this process maps from the read-only segments of the
+// executable and the libraries loaded now, and says how many bytes went.
+// Those pages are the start-up's code and read-only data, and the pages the
+// kernel maps in around each one touched (64 KB a fault); the files' pages
+// stay in the page cache, and what runs next maps back what it reads. A
+// page the process wrote (a library patched at load) is its own copy and
+// stays.
+std::size_t releaseReadOnlySegments();
 } // namespace RelocationPages
