@@ -1,5 +1,6 @@
 // The preference store keeps small values across runs; keys carry ids that
 // may hold "/" or "\", which QSettings would otherwise split into groups.
+#include "async_wait.h"
 #include "services/storage/preference_store.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,19 @@ protected:
     QString path;
 };
 
-// The start-up holds the writes until its first frame: the file must not be
-// written meanwhile, readers must see the change at once, and once released
-// the store must write on its own again, the held change and later ones.
-TEST_F(PreferenceStoreTest, HeldChangesReachTheFileOnlyOnceReleased)
+// A change is read back at once but reaches the file only a second later,
+// after the event-loop turns of a page's first frame; the start-up holds
+// the writes until its frame, and once released the store writes on its
+// own again, the held change and later ones.
+TEST_F(PreferenceStoreTest, ChangesReachTheFileAfterTheFrameAndHeldOnesOnlyOnceReleased)
 {
     auto &store = PreferenceStore::instance();
+    store.setString("soon", "x");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(store.getString("soon"), "x");
+    EXPECT_FALSE(fileHolds("soon")) << "written on the very next turn";
+    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("soon"); }));
+
     store.holdWrites();
     store.setBool("wiped", true);
     QCoreApplication::sendPostedEvents();
@@ -42,18 +50,20 @@ TEST_F(PreferenceStoreTest, HeldChangesReachTheFileOnlyOnceReleased)
     EXPECT_FALSE(fileHolds("wiped"));
 
     store.releaseWrites();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(fileHolds("wiped"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("wiped"); }));
 
     store.setString("later", "x");
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(fileHolds("later"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("later"); }));
 
     // A release with nothing held leaves the writing as it was.
     store.releaseWrites();
     store.setString("after", "y");
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(fileHolds("after"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("after"); }));
+
+    // A store pointed elsewhere first writes what it kept back.
+    store.setString("kept", "z");
+    store.setFileForTesting(path);
+    EXPECT_TRUE(fileHolds("kept"));
 }
 
 TEST_F(PreferenceStoreTest, KeysComeBackVerbatimAcrossARestart)
