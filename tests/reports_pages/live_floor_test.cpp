@@ -205,7 +205,9 @@ TEST_F(LiveFloorTest, ClosingThePageDuringAReadEndsTheRead)
     ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Sm, QStringLiteral("/api/metrics")) == 1; }));
     ASSERT_TRUE(page->isFetching());
     const auto readLimits = [&] {
-        return std::ranges::count_if(timers.timers, [](const auto *timer) { return timer->lastInterval == std::chrono::milliseconds(LiveFloorPage::kTimeoutMs); });
+        return std::ranges::count_if(timers.timers, [](const auto *timer) {
+            return timer->lastInterval == std::chrono::milliseconds(LiveFloorPage::kTimeoutMs);
+        });
     };
     ASSERT_EQ(readLimits(), 1);
     delete page;

@@ -24,8 +24,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
