@@ -7,6 +7,9 @@
 
 #include <QDebug>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <utility>
 
 namespace {
 bool isAbsolute(const QString &url, bool withSockets)
@@ -179,8 +182,16 @@ void DioClient::markSessionEnded()
 
 void DioClient::resetForTesting()
 {
-    d->nam->deleteLater();
-    d->nam = new QNetworkAccessManager(this);
+    QNetworkAccessManager *old = std::exchange(d->nam, new QNetworkAccessManager(this));
+    // A reply deleted with its manager never reports its end, so a request
+    // still waiting on one would stay suspended for good: end each first.
+    QList<QPointer<QNetworkReply>> open;
+    for (QNetworkReply *reply : old->findChildren<QNetworkReply *>())
+        open.append(reply);
+    for (const QPointer<QNetworkReply> &reply : open)
+        if (reply && !reply->isFinished())
+            reply->abort();
+    old->deleteLater();
     d->refresher.reset();
     d->pipeline.reset();
     d->notices.reset();
