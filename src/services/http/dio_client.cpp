@@ -7,9 +7,6 @@
 
 #include <QDebug>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <utility>
 
 namespace {
 bool isAbsolute(const QString &url, bool withSockets)
@@ -182,16 +179,8 @@ void DioClient::markSessionEnded()
 
 void DioClient::resetForTesting()
 {
-    QNetworkAccessManager *old = std::exchange(d->nam, new QNetworkAccessManager(this));
-    // A reply deleted with its manager never reports its end, so a request
-    // still waiting on one would stay suspended for good: end each first.
-    QList<QPointer<QNetworkReply>> open;
-    for (QNetworkReply *reply : old->findChildren<QNetworkReply *>())
-        open.append(reply);
-    for (const QPointer<QNetworkReply> &reply : open)
-        if (reply && !reply->isFinished())
-            reply->abort();
-    old->deleteLater();
+    d->nam->deleteLater();
+    d->nam = new QNetworkAccessManager(this);
     d->refresher.reset();
     d->pipeline.reset();
     d->notices.reset();
