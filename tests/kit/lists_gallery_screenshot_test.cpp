@@ -115,8 +115,6 @@ QWidget *buildGallery(QWidget *window)
         new ElegantAccordion({ .header = text(QStringLiteral("Why we paused the campaign"), nullptr, 16, 500),
             .body = openBody,
             .initiallyExpanded = true }));
-    auto *leading = new QWidget;
-    leading->setFixedSize(20, 20);
     body->addWidget(new ElegantAccordion({ .header = text(QStringLiteral("Three decisions waiting"), nullptr, 16, 500),
         .body = text(QStringLiteral("Hidden"), nullptr),
         .trailing = caption(QStringLiteral("3 NEW"), nullptr) }));

@@ -87,6 +87,20 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Fails every request still open and waits until each has ended, so no
+    // suspended request outlives the test that made it.
+    void closeAll()
+    {
+        for (const auto &pending : *requests)
+            if (!pending->done) {
+                pending->fail = true;
+                pending->done = true;
+            }
+        for (const auto &pending : *requests)
+            EXPECT_TRUE(testsupport::waitUntil([&pending] { return pending->taken; })) << "a request never ended";
+        QCoreApplication::processEvents();
+    }
+
     int count() const { return int(requests->size()); }
     PaginationParams params(int i) const { return requests->at(i)->params; }
 
@@ -137,6 +151,13 @@ public:
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &event);
         QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        pages.closeAll();
+        KitTest::TearDown();
     }
 
     ScriptedPages pages;

@@ -16,6 +16,7 @@
 #include "utils/detached_task.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -194,6 +195,24 @@ TEST_F(LiveFloorTest, AReadStillRunningAfterFourSecondsIsCutOff)
     EXPECT_FALSE(page->isFetching()) << "cut off at four seconds, not after a pause of its own";
     ASSERT_TRUE(waitUntil([&] { return !page->isFetching(); }));
     EXPECT_EQ(*page->metrics(), first);
+    service->releaseHeld();
+}
+
+TEST_F(LiveFloorTest, ClosingThePageDuringAReadEndsTheRead)
+{
+    service->fault(fake::Host::Sm, "GET", QStringLiteral("/api/metrics"), fake::Fault { .hold = true });
+    auto *page = open(Venue::Restaurant, QStringLiteral("dining"));
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Sm, QStringLiteral("/api/metrics")) == 1; }));
+    ASSERT_TRUE(page->isFetching());
+    const auto readLimits = [&] {
+        return std::ranges::count_if(timers.timers, [](const auto *timer) {
+            return timer->lastInterval == std::chrono::milliseconds(LiveFloorPage::kTimeoutMs);
+        });
+    };
+    ASSERT_EQ(readLimits(), 1);
+    delete page;
+    // The read's time limit lives as long as the read does.
+    EXPECT_EQ(readLimits(), 0) << "the read still waits on a reply that went with the page";
     service->releaseHeld();
 }
 

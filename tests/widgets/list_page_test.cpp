@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -72,19 +73,24 @@ public:
         bool fails = false;
     };
 
-    ~Pages() override
+    // Fails what is still waiting and lets each load end, so no load
+    // outlives the test. The answer reaches a waiting load by a queued
+    // call, so this must run while the pages are still alive.
+    void closeAll()
     {
-        // What is still waiting fails, so no load outlives the test.
         for (int n = 1; n <= calls.size(); ++n)
             if (!answers.contains(n))
                 answers.insert(n, { {}, false, true });
         emit answered();
+        EXPECT_TRUE(testsupport::waitUntil([this] { return waiting == 0; })) << "a load never ended";
     }
 
     QCoro::Task<PaginatedResponse<Row>> fetch(PaginationParams params, ListQuery query)
     {
         calls.append({ params, std::move(query) });
         const int mine = int(calls.size());
+        ++waiting;
+        const auto ended = qScopeGuard([this] { --waiting; });
         while (!answers.contains(mine))
             co_await qCoro(this, &Pages::answered);
         const Answer answer = answers.value(mine);
@@ -100,6 +106,7 @@ public:
 
     QList<Call> calls;
     QHash<int, Answer> answers;
+    int waiting = 0;
 
 signals:
     void answered();
@@ -126,6 +133,7 @@ protected:
     void TearDown() override
     {
         delete page;
+        pages.closeAll();
         Navigator::install(nullptr);
     }
 

@@ -601,14 +601,17 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
     socket->flush();
 
     // Each chunk goes out on its own timer tick so the client reads them apart.
+    // Only the tick waiting to run owns the step, so a stream whose next tick
+    // never comes (the service closed first, a chunk held for good) goes
+    // with it.
     auto index = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
+    const auto tick = [](const std::shared_ptr<std::function<void()>> &owned) { return [owned] { (*owned)(); }; };
     QPointer<QTcpSocket> guard = socket;
-    *step = [this, guard, request, response, index, step] {
+    *step = [this, guard, request, response, index, self = std::weak_ptr(step), tick] {
         if (!guard) {
             // The client hung up: the stream is over all the same.
             markSent(request);
-            *step = nullptr;
             return;
         }
         if (*index < response.chunks.size()) {
@@ -624,7 +627,7 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
                 m_heldStreams.removeAll(nullptr);
                 m_heldStreams.append(guard);
             }
-            scheduleChunk(response, *index, *step);
+            scheduleChunk(response, *index, tick(self.lock()));
             return;
         }
         if (response.dropAfterChunks) {
@@ -636,9 +639,8 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
             guard->disconnectFromHost();
         }
         markSent(request);
-        *step = nullptr; // breaks the self-reference
     };
-    scheduleChunk(response, 0, *step);
+    scheduleChunk(response, 0, tick(step));
 }
 
 void FakeService::scheduleChunk(const Response &response, qsizetype index, const std::function<void()> &step)

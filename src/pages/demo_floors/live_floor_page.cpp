@@ -145,6 +145,11 @@ LiveFloorPage::LiveFloorPage(
 LiveFloorPage::~LiveFloorPage()
 {
     m_timer->stop();
+    // A reply deleted with its manager never reports its end, so the read
+    // waiting on it would stay suspended for good: end it while it can
+    // still finish.
+    if (m_reply)
+        m_reply->abort();
     m_screen.reset();
 }
 
@@ -253,6 +258,7 @@ QCoro::Task<void> LiveFloorPage::fetch()
     QPointer<LiveFloorPage> self(this);
     QNetworkRequest request { QUrl(m_setup.demoHost.metricsUrl()) };
     QNetworkReply *reply = m_network->get(request);
+    m_reply = reply;
     // The limit is on the whole read, not on a pause in it: a server that
     // trickles its answer is cut off like one that sends nothing.
     const std::unique_ptr<KitTimer> limit = KitTimer::create();

@@ -14,6 +14,7 @@
 class PageFrame;
 class QGridLayout;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QTimer;
 class SingleEntityScreenContext;
 
@@ -69,6 +70,8 @@ private:
     bool m_expanded = false;
     bool m_wide = false;
     QNetworkAccessManager *m_network = nullptr;
+    // The read on its way; closing the page ends it first.
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_timer = nullptr;
     PageFrame *m_frame = nullptr;
     QPointer<QWidget> m_body;
