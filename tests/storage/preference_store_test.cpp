@@ -1,6 +1,5 @@
 // The preference store keeps small values across runs; keys carry ids that
 // may hold "/" or "\", which QSettings would otherwise split into groups.
-#include "async_wait.h"
 #include "services/storage/preference_store.h"
 
 #include <QCoreApplication>
@@ -30,19 +29,12 @@ protected:
     QString path;
 };
 
-// A change is read back at once but reaches the file only a second later,
-// after the event-loop turns of a page's first frame; the start-up holds
-// the writes until its frame, and once released the store writes on its
-// own again, the held change and later ones.
-TEST_F(PreferenceStoreTest, ChangesReachTheFileAfterTheFrameAndHeldOnesOnlyOnceReleased)
+// The start-up holds the writes until its first frame: the file must not be
+// written meanwhile, readers must see the change at once, and once released
+// the store must write on its own again, the held change and later ones.
+TEST_F(PreferenceStoreTest, HeldChangesReachTheFileOnlyOnceReleased)
 {
     auto &store = PreferenceStore::instance();
-    store.setString("soon", "x");
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(store.getString("soon"), "x");
-    EXPECT_FALSE(fileHolds("soon")) << "written on the very next turn";
-    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("soon"); }));
-
     store.holdWrites();
     store.setBool("wiped", true);
     QCoreApplication::sendPostedEvents();
@@ -50,20 +42,18 @@ TEST_F(PreferenceStoreTest, ChangesReachTheFileAfterTheFrameAndHeldOnesOnlyOnceR
     EXPECT_FALSE(fileHolds("wiped"));
 
     store.releaseWrites();
-    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("wiped"); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("wiped"));
 
     store.setString("later", "x");
-    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("later"); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("later"));
 
     // A release with nothing held leaves the writing as it was.
     store.releaseWrites();
     store.setString("after", "y");
-    EXPECT_TRUE(testsupport::waitUntil([this] { return fileHolds("after"); }));
-
-    // A store pointed elsewhere first writes what it kept back.
-    store.setString("kept", "z");
-    store.setFileForTesting(path);
-    EXPECT_TRUE(fileHolds("kept"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(fileHolds("after"));
 }
 
 TEST_F(PreferenceStoreTest, KeysComeBackVerbatimAcrossARestart)

@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -48,64 +46,23 @@ QString defaultPath()
 } // namespace
 
 // QSettings writes its changes when the update request it posts to itself
-// on the first change arrives. That request is kept back and let through a
-// second later, so the changes of that second go to the disk in one write
-// and a page's first frame never waits on one (a cached reply of ten
-// thousand tasks is a write of several megabytes, a lock file and two
-// syncs); while held, it waits for the release.
+// on the first change arrives; while held, that request is kept back, and
+// the release posts it again.
 class PreferenceStore::WriteHold : public QObject
 {
 public:
-    static constexpr int kWriteDelayMs = 1000;
-
     bool held = false;
     bool keptBack = false;
-
-    explicit WriteHold()
-    {
-        m_delay.setSingleShot(true);
-        m_delay.setInterval(kWriteDelayMs);
-        connect(&m_delay, &QTimer::timeout, this, &WriteHold::letThrough);
-    }
-
-    void watch(QObject *settings)
-    {
-        m_settings = settings;
-        m_delay.stop();
-        keptBack = false;
-    }
-
-    // Writes what was kept back a second from now.
-    void writeSoon()
-    {
-        if (keptBack && !held && !m_delay.isActive())
-            m_delay.start();
-    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::UpdateRequest)
-            return QObject::eventFilter(watched, event);
-        if (std::exchange(m_due, false))
-            return false;
-        keptBack = true;
-        writeSoon();
-        return true;
+        if (held && event->type() == QEvent::UpdateRequest) {
+            keptBack = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
     }
-
-private:
-    void letThrough()
-    {
-        if (held || !m_settings || !std::exchange(keptBack, false))
-            return;
-        m_due = true;
-        QCoreApplication::postEvent(m_settings, new QEvent(QEvent::UpdateRequest));
-    }
-
-    QPointer<QObject> m_settings;
-    QTimer m_delay;
-    bool m_due = false;
 };
 
 PreferenceStore &PreferenceStore::instance()
@@ -133,7 +90,6 @@ QSettings &PreferenceStore::settings() const
         const QString path = m_path.isEmpty() ? defaultPath() : m_path;
         m_settings = new QSettings(path, QSettings::IniFormat);
         m_settings->installEventFilter(m_hold.get());
-        m_hold->watch(m_settings);
     }
     return *m_settings;
 }
@@ -146,7 +102,8 @@ void PreferenceStore::holdWrites()
 void PreferenceStore::releaseWrites()
 {
     m_hold->held = false;
-    m_hold->writeSoon();
+    if (std::exchange(m_hold->keptBack, false) && m_settings)
+        QCoreApplication::postEvent(m_settings, new QEvent(QEvent::UpdateRequest));
 }
 
 void PreferenceStore::setFileForTesting(const QString &path)
@@ -155,7 +112,7 @@ void PreferenceStore::setFileForTesting(const QString &path)
         m_settings->sync();
     delete m_settings;
     m_settings = nullptr;
-    m_hold->watch(nullptr);
+    m_hold->keptBack = false;
     m_path = path;
 }
 

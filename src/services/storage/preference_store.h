@@ -30,14 +30,13 @@ public:
     void clear();
     void sync();
 
-    // A change is in memory at once, where every reader of this store sees
-    // it, and reaches the file a second later with the others of that
-    // second (sync() writes at once): a write is the whole file, a lock
-    // file and two syncs to the disk, and on a busy disk a page whose
-    // answer was cached waited hundreds of milliseconds on it before its
-    // first frame. holdWrites() keeps the file as it is until
-    // releaseWrites(), after which the changes held are written a second
-    // later; a store that goes first writes them then.
+    // Keeps the file as it is until releaseWrites(), the changes made
+    // meanwhile staying in memory, where every reader of this store sees
+    // them at once. A change is otherwise written on the next event-loop
+    // turn, and a write is a lock file and two syncs to the disk: on a busy
+    // disk a start-up that changed one value waited hundreds of milliseconds
+    // on them before its first frame. Once released, the changes held are
+    // written on the next turn; a store that goes first writes them then.
     void holdWrites();
     void releaseWrites();
 
