@@ -23,7 +23,6 @@
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_tile.h"
@@ -33,6 +32,7 @@
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
+#include "widgets/onboarding/onboarding_glyph.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -334,7 +334,8 @@ TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
         bool chosen;
     } icons[] = { { "SENSITIVE", 0xE0F2, true }, { "REGULAR", 0xE19F, false }, { "FULL", 0xE062, false } };
     for (const auto &icon : icons) {
-        auto *tile = page->findChild<IconTile *>(QStringLiteral("formChoiceIcon:level:") + QLatin1String(icon.level));
+        auto *tile
+            = page->findChild<OnboardingGlyph *>(QStringLiteral("formChoiceIcon:level:") + QLatin1String(icon.level));
         ASSERT_TRUE(tile) << icon.level;
         EXPECT_EQ(tile->glyph(), icon.glyph) << icon.level;
         EXPECT_EQ(tile->color(), icon.chosen ? AppTheme::primary() : AppTheme::txtSecondary()) << icon.level;

@@ -18,7 +18,6 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
-#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
@@ -29,6 +28,7 @@
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
 #include "utils/user_facing_error.h"
+#include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/page/form_page.h"
 #include "widgets/page/page_host.h"
 
@@ -250,9 +250,8 @@ QWidget *EditSupportPage::withdrawSection()
     const auto red = [] { return QColor::fromRgba(kWithdrawRed); };
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
-    heading->addWidget(new IconTile(
-        kUserMinusGlyph, 20, [] { return AppTheme::withOpacity(QColor::fromRgba(kWithdrawRed), 0.7); },
-        IconTile::Backing::None));
+    const auto faded = [] { return AppTheme::withOpacity(QColor::fromRgba(kWithdrawRed), 0.7); };
+    heading->addWidget(new OnboardingGlyph(kUserMinusGlyph, faded, 20));
     heading->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("End your support relationship"), {}, 600), 1);
     withdraw->contentLayout()->addLayout(heading);
     auto *warning = kit::text(TextRole::BodySmall,

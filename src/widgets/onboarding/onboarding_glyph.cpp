@@ -34,6 +34,11 @@ void OnboardingGlyph::setColor(std::function<QColor()> color)
     update();
 }
 
+QColor OnboardingGlyph::color() const
+{
+    return m_color ? m_color() : AppTheme::txtSecondary();
+}
+
 void OnboardingGlyph::setBackdrop(Backdrop backdrop, std::function<QColor()> fill, int size)
 {
     m_backdrop = backdrop;
@@ -62,7 +67,7 @@ void OnboardingGlyph::paintEvent(QPaintEvent *)
         else
             painter.drawRoundedRect(box, 10, 10);
     }
-    const QColor color = m_color ? m_color() : AppTheme::txtSecondary();
+    const QColor color = this->color();
     if (!m_svg.isEmpty()) {
         const QPixmap pixmap = ShellLook::svgIcon(m_svg, m_glyphPx, color, devicePixelRatioF());
         const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();

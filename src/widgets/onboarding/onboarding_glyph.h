@@ -53,6 +53,8 @@ public:
     void setSvgAsset(const QString &asset);
     QString svgAsset() const { return m_svg; }
     void setColor(std::function<QColor()> color);
+    // The colour it draws in now.
+    QColor color() const;
     void setBackdrop(Backdrop backdrop, std::function<QColor()> fill, int size);
 
     QSize sizeHint() const override;

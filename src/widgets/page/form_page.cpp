@@ -7,11 +7,11 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
-#include "theme/ui/icon_tile.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QHBoxLayout>
@@ -351,10 +351,11 @@ QWidget *FormPage::choiceRows(const FormPageChoice &choice, int chosen, QPointer
             [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); });
         row->addWidget(ring, 0, Qt::AlignTop);
         if (i < choice.icons.size()) {
-            auto *icon = new IconTile(
-                choice.icons.at(i), 18,
-                [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); },
-                IconTile::Backing::TintedSquare);
+            const auto ringColour
+                = [current, i] { return i == *current ? AppTheme::primary() : AppTheme::txtSecondary(); };
+            auto *icon = new OnboardingGlyph(choice.icons.at(i), ringColour, 18);
+            icon->setBackdrop(
+                OnboardingGlyph::Backdrop::tile, [ringColour] { return AppTheme::withOpacity(ringColour(), 0.1); }, 34);
             icon->setObjectName(QStringLiteral("formChoiceIcon:") + key + u':' + options.at(i).first);
             row->addWidget(icon, 0, Qt::AlignTop);
         }
