@@ -272,11 +272,13 @@ AppView *ClientStartup::view() const
 int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
+    // Before the first thread, which would otherwise take a heap of its own.
+    FreedMemory::keepThresholdsFixed();
+    FreedMemory::shareThreadHeaps();
     // Fontconfig reads its configuration files and maps its caches while
     // the application object is built: the font thread below, on the way
     // to the first frame, then only fills the font database.
     std::jthread fontConfig = FontConfig::setUpOnThread();
-    FreedMemory::keepThresholdsFixed();
     // No Qt::AA_ShareOpenGLContexts here: it would load the OpenGL stack at
     // start-up. The web engine's plugin sets its sharing up when it loads.
     const qint64 beforeApplication = StartupProbe::monotonicNs();

@@ -1,9 +1,74 @@
 #include "platform/core/freed_memory.h"
 #include "process_maps.h"
 
+#include <algorithm>
+#include <barrier>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+
+namespace {
+// The heaps glibc has made so far, as its own report lists them.
+int heapCount()
+{
+    char *text = nullptr;
+    std::size_t size = 0;
+    std::FILE *report = open_memstream(&text, &size);
+    if (!report)
+        return -1;
+    malloc_info(0, report);
+    std::fclose(report);
+    const std::string xml(text, size);
+    std::free(text);
+    int count = 0;
+    for (std::size_t at = xml.find("<heap nr="); at != std::string::npos; at = xml.find("<heap nr=", at + 1))
+        ++count;
+    return count;
+}
+
+// Six threads that each allocate while all six are alive, so none can take
+// over a heap another one let go; exits 0 when they took no heap beyond
+// the two the process shares.
+[[noreturn]] void sixThreadsAllocatingAtOnce()
+{
+    FreedMemory::shareThreadHeaps();
+    const int before = heapCount();
+    constexpr int kThreads = 6;
+    std::barrier allAllocated(kThreads + 1);
+    std::barrier done(kThreads + 1);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&] {
+            void *block = std::malloc(1024);
+            allAllocated.arrive_and_wait();
+            done.arrive_and_wait();
+            std::free(block);
+        });
+    }
+    allAllocated.arrive_and_wait();
+    const int after = heapCount();
+    done.arrive_and_wait();
+    threads.clear();
+    std::exit(after <= std::max(before, 2) ? 0 : after);
+}
+} // namespace
+
+// Every thread with a heap of its own kept that heap's touched pages for the
+// whole session; the client's start-up limits them.
+TEST(FreedMemory, ThreadsShareTwoHeaps)
+{
+    // A process of its own, where no earlier test has made heaps yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(sixThreadsAllocatingAtOnce(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 // The grid's row header of a million rows is made this way: one block of
 // megabytes filled at once, then freed when the grid closes.

@@ -16,6 +16,9 @@ namespace {
 // glibc's starting value for both: blocks from here are mapped alone.
 constexpr int kMappedAloneFrom = 128 * 1024;
 
+// The main heap and one more for every other thread.
+constexpr int kHeaps = 2;
+
 #if defined(__GLIBC__)
 std::atomic<bool> thresholdsFixed { false };
 
@@ -48,6 +51,13 @@ void FreedMemory::keepThresholdsFixed()
     mallopt(M_MMAP_THRESHOLD, kMappedAloneFrom);
     mallopt(M_TRIM_THRESHOLD, kMappedAloneFrom);
     thresholdsFixed = true;
+#endif
+}
+
+void FreedMemory::shareThreadHeaps()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 

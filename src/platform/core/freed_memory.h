@@ -15,6 +15,13 @@ namespace FreedMemory {
 // At start-up, before threads: the thresholds stay at glibc's own starting
 // values instead of following the blocks freed.
 void keepThresholdsFixed();
+// At start-up, before threads: the threads share two heaps instead of each
+// thread taking one of its own. A heap keeps the pages its thread's work
+// touched, live or freed among live blocks, for as long as the process
+// runs; by the login screen the client has run sixteen threads (fonts,
+// the keyring, D-Bus, the network, the paint pool), whose heaps held
+// 1.6 MB beside the main one.
+void shareThreadHeaps();
 // After large work ends (a player or preview is destroyed): the free pages
 // of every heap go back to the system.
 void giveBack();
