@@ -44,6 +44,7 @@ int heapCount()
     std::barrier allAllocated(kThreads + 1);
     std::barrier done(kThreads + 1);
     std::vector<std::jthread> threads;
+    threads.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&] {
             void *block = std::malloc(1024);
