@@ -174,6 +174,7 @@ TEST_F(DioErrorsTest, AReplyPastItsCapFailsInsteadOfSucceedingCutShort)
         { "a cap of a tenth of it", body.size() / 10, true },
         { "a cap of exactly the body", body.size(), false },
         { "the default cap", kDefaultMaxReplyBytes, false },
+        { "a cap far above what memory holds", qint64(1) << 40, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -175,8 +175,14 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
         cancel->onCancel({});
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen() && watch->abort != ExchangeResult::Abort::TooLarge)
-        result.body = reply->read(maxReplyBytes + 1);
+    // What the reply holds is read whole once it is known to fit: a read of
+    // the cap itself would make room for the whole cap on every request.
+    if (reply->isOpen() && watch->abort != ExchangeResult::Abort::TooLarge) {
+        if (reply->bytesAvailable() > maxReplyBytes)
+            watch->abort = ExchangeResult::Abort::TooLarge;
+        else
+            result.body = reply->readAll();
+    }
     if (result.body.size() > maxReplyBytes) {
         watch->abort = ExchangeResult::Abort::TooLarge;
         result.body.clear();
