@@ -14,8 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -711,9 +713,12 @@ class StyleDrawnCells : public CsvCellDelegate
 {
 public:
     using CsvCellDelegate::CsvCellDelegate;
+    // What QStyledItemDelegate::paint does with the grid's options.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
     }
 };
 
@@ -750,7 +755,7 @@ TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)
         QAbstractItemDelegate *own = table->itemDelegate();
         StyleDrawnCells reference(view->model(), table);
         table->setItemDelegate(&reference);
-        const QImage image = grabCells();
+        QImage image = grabCells();
         table->setItemDelegate(own);
         return image;
     };
