@@ -29,8 +29,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
-#include <QPainter>
-#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -105,19 +104,6 @@ bool paintedText(const QImage &image, const QRect &area)
     }
     return false;
 }
-
-// The cells as the style draws them when it draws their text itself.
-class StyleDrawnCells : public CsvCellDelegate
-{
-public:
-    using CsvCellDelegate::CsvCellDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
-        cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
-    }
-};
 
 } // namespace
 
@@ -266,7 +252,10 @@ int main(int argc, char **argv)
         grid.grab();
         QTableView *table = grid.table();
         QAbstractItemDelegate *own = table->itemDelegate();
-        StyleDrawnCells styleDrawn(grid.model(), table);
+        // The view's options already ask for one line cut at its end, and
+        // no cell is current: Qt's own delegate draws these cells as the
+        // grid's did.
+        QStyledItemDelegate styleDrawn(table);
         const int repaints = benchsupport::smoke() ? 2 : 40;
         for (int i = 0; i < repaints; ++i) {
             table->setItemDelegate(own);
