@@ -29,6 +29,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -241,6 +242,34 @@ int main(int argc, char **argv)
         oldOrderEveryRow = oldOrderEveryRow && benchsupport::memchrLineCount(bytes) == rows + 1;
         oldOrderFloorMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    // A repaint of a shown grid's cells, its text drawn by the grid and by
+    // the style, in turn in one process.
+    std::vector<double> ownCellsMs;
+    std::vector<double> styleCellsMs;
+    {
+        CsvGridView grid(buffer.get());
+        grid.resize(kWindow);
+        grid.grab();
+        QTableView *table = grid.table();
+        QAbstractItemDelegate *own = table->itemDelegate();
+        // The view's options already ask for one line cut at its end, and
+        // no cell is current: Qt's own delegate draws these cells as the
+        // grid's did.
+        QStyledItemDelegate styleDrawn(table);
+        const int repaints = benchsupport::smoke() ? 2 : 40;
+        for (int i = 0; i < repaints; ++i) {
+            table->setItemDelegate(own);
+            QElapsedTimer timer;
+            timer.start();
+            table->viewport()->grab();
+            ownCellsMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            table->setItemDelegate(&styleDrawn);
+            timer.restart();
+            table->viewport()->grab();
+            styleCellsMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        table->setItemDelegate(own);
+    }
     const double coldFloor = benchsupport::median(coldFloorMs);
     const double coldRatio = coldFloor > 0 && coldMs >= 0 ? coldMs / coldFloor : 0;
     std::printf("  the process's first grid, bytes to its first frame (%s): %8.2f ms, memchr line count %8.2f ms, "
@@ -259,6 +288,9 @@ int main(int argc, char **argv)
     std::printf("  bytes to a bare table's first frame, its rows set after the model (the grid's old order):\n"
                 "                                   %8.2f ms, %.2fx the line count\n",
         oldOrder.first, oldOrder.ratio);
+    const benchsupport::MedianRatio cells = benchsupport::medianRatio(ownCellsMs, styleCellsMs);
+    std::printf("  a shown grid's cells repainted: %8.2f ms, their text drawn by the style %8.2f ms, ratio %.2fx\n",
+        cells.first, cells.second, cells.ratio);
     verdicts.check("the process's first grid painted, holding every row", coldMs >= 0 && coldEveryRow);
     if (!benchsupport::smoke())
         verdicts.check("the first grid drew on an X server", benchsupport::onXServer());

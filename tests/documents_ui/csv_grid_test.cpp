@@ -14,8 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -702,4 +704,75 @@ TEST_F(CsvGridFixture, TheRowNumbersAreMeasuredAgainWhenTheirLabelsOrFontChange)
         EXPECT_EQ(after, freshRowHeaderHint(rows));
         EXPECT_GT(after.width(), before.width());
     }
+}
+
+namespace {
+
+// The cells as the style draws them when it draws their text itself.
+class StyleDrawnCells : public CsvCellDelegate
+{
+public:
+    using CsvCellDelegate::CsvCellDelegate;
+    // What QStyledItemDelegate::paint does with the grid's options.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    }
+};
+
+} // namespace
+
+// The grid draws a one-line cell's text itself: it must land on the same
+// pixels as the style's, cut or not, selected or not.
+TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)
+{
+    const char *const texts[] = {
+        "Lisbon",
+        "A note that runs well past the width of its column and is cut at its end",
+        "",
+        "   three spaces before",
+        "tab\tinside",
+        "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85",
+        "\xe2\x9c\x93 done \xe2\xa7\x89",
+        "\"two\nlines\"",
+        "W",
+    };
+    QByteArray csv = "text,more\n";
+    for (const char *text : texts)
+        csv += QByteArray(text) + ",12.50\n";
+    open(csv);
+    QTableView *table = view->table();
+    table->setCurrentIndex(QModelIndex());
+    // The grid's selected text has the colour of its text: told apart here,
+    // a cell drawn in the wrong one shows.
+    QPalette colours = table->palette();
+    colours.setColor(QPalette::HighlightedText, Qt::red);
+    table->setPalette(colours);
+    const auto grabCells = [table] { return table->viewport()->grab().toImage(); };
+    const auto styleDrawn = [this, table, &grabCells] {
+        QAbstractItemDelegate *own = table->itemDelegate();
+        StyleDrawnCells reference(view->model(), table);
+        table->setItemDelegate(&reference);
+        QImage image = grabCells();
+        table->setItemDelegate(own);
+        return image;
+    };
+    const auto expectSameCells = [&](const QImage &drawn, const QImage &expected) {
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (int row = 0; row < int(std::size(texts)); ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const QRect cell = table->visualRect(view->model()->index(row, column));
+                EXPECT_EQ(drawn.copy(cell), expected.copy(cell))
+                    << "row " << row << ", column " << column << ": " << texts[row];
+            }
+        }
+    };
+    expectSameCells(grabCells(), styleDrawn());
+    // Selected, with the key a user selects all with.
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(table->selectionModel()->selectedIndexes().size(), int(std::size(texts)) * 2);
+    EXPECT_FALSE(table->currentIndex().isValid());
+    expectSameCells(grabCells(), styleDrawn());
 }

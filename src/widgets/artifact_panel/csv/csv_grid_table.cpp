@@ -3,10 +3,76 @@
 #include "theme/app_theme.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+
+namespace {
+
+// A cell the style would draw as one line of text and nothing else.
+bool isOneLineOfText(const QStyleOptionViewItem &option)
+{
+    constexpr QStyleOptionViewItem::ViewItemFeatures kBesideText = QStyleOptionViewItem::HasCheckIndicator
+        | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+    return !(option.features & kBesideText) && option.showDecorationSelected && !option.text.isEmpty()
+        && !option.text.contains(QChar::LineSeparator) && !option.text.contains(QLatin1Char('\n'));
+}
+
+QTextLine layOutLine(QTextLayout &layout, const QTextOption &textOption, int width)
+{
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line;
+}
+
+// The text of a one-line cell, drawn where and as the style draws an item
+// view's text: inset by the focus frame's margin, laid out at the inset
+// width, cut with the elide mode when wider, placed by the alignment, in
+// the text or highlighted text colour. The style lays such a text out five
+// times (three to place the cell's parts, one to cut it, one to draw it);
+// a text that fits is laid out once here and drawn from that layout.
+void drawCellLine(QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style, const QWidget *widget)
+{
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    QTextLayout whole(option.text, option.font);
+    const QTextLine line = layOutLine(whole, textOption, textRect.width());
+    const QRect placed
+        = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment, whole.boundingRect().size().toSize(), textRect);
+    const QPointF at(textRect.x(), placed.top());
+
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const bool highlighted = (option.state & QStyle::State_Selected) && !(option.state & QStyle::State_Editing);
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setPen(option.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text));
+    if (option.state & QStyle::State_Editing)
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    if (line.naturalTextWidth() > textRect.width()) {
+        QTextLayout cut(
+            QFontMetrics(option.font).elidedText(option.text, option.textElideMode, textRect.width()), option.font);
+        layOutLine(cut, textOption, textRect.width());
+        cut.draw(painter, at);
+    } else {
+        whole.draw(painter, at);
+    }
+    painter->restore();
+}
+
+} // namespace
 
 CsvGridHeader::CsvGridHeader(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -175,9 +241,20 @@ void CsvCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 
 void CsvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    // The base class reads the cell through initStyleOption: reading it here
-    // too would ask the model for every role of every cell twice a frame.
-    QStyledItemDelegate::paint(painter, option, index);
+    // The cell is read once, through initStyleOption.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    if (isOneLineOfText(cell)) {
+        // The style draws the cell's background; its text is drawn here.
+        QStyleOptionViewItem background = cell;
+        background.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        drawCellLine(painter, cell, style, widget);
+    } else {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
     if (m_view->currentIndex() == index) {
         painter->save();
         painter->fillRect(option.rect, AppTheme::withOpacity(AppTheme::accent(), 0.05));
