@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
+#include <functional>
 
 using testsupport::waitUntil;
 
@@ -195,6 +196,53 @@ protected:
     QStringList picked;
     std::optional<QString> clipboard;
 };
+
+TEST_F(StoreConsoleTest, InstructionStepsShowTheirNumberedRowsAndNotesInOrder)
+{
+    struct Step
+    {
+        const char *id;
+        int numbered;
+        bool note;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<ConnectorWizardPage *()> make;
+        QList<Step> steps;
+    };
+    const QList<Case> cases {
+        { "razorpay", [this] { return open(new RazorpayByokSetupPage(context)); }, { { "generate", 4, true } } },
+        { "app store", [this] { return open(new AppStoreConnectSetupPage(context, sources())); },
+            { { "prerequisites", 0, true }, { "generate", 5, false } } },
+        { "google play", [this] { return open(new GooglePlayConsoleSetupPage(context, sources())); },
+            { { "prerequisites", 0, true }, { "generate", 6, false } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectorWizardPage *page = c.make();
+        for (qsizetype i = 0; i < c.steps.size(); ++i) {
+            const Step &step = c.steps.at(i);
+            SCOPED_TRACE(step.id);
+            if (i > 0) {
+                QTest::mouseClick(continueButton(page), Qt::LeftButton);
+                ASSERT_TRUE(waitUntil([&] { return page->flow()->currentIndex() == i; }));
+            }
+            EXPECT_EQ(page->flow()->currentId(), QString::fromLatin1(step.id));
+            QStringList numbers;
+            for (QWidget *row : page->findChildren<QWidget *>()) {
+                if (row->objectName().startsWith(QStringLiteral("numberedStep:")) && row->isVisibleTo(page))
+                    numbers.append(row->objectName().mid(13));
+            }
+            QStringList expected;
+            for (int n = 1; n <= step.numbered; ++n)
+                expected.append(QString::number(n));
+            EXPECT_EQ(numbers, expected);
+            QWidget *note = page->findChild<QWidget *>(QStringLiteral("wizardInfoCard"));
+            EXPECT_EQ(note && note->isVisibleTo(page), step.note);
+        }
+    }
+}
 
 TEST_F(StoreConsoleTest, AppStoreValidationLogsTheKeyAsPresentAndConnectsThePickedApps)
 {

@@ -16,6 +16,7 @@
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/row_edit_affordance.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -363,6 +364,64 @@ TEST_F(RulesPlanPageTest, TicksSurviveAConflictReload)
     EXPECT_TRUE(page->flagRows().at(1).selected);
     EXPECT_TRUE(page->flagRows().at(2).selected);
     EXPECT_FALSE(page->skipRows().at(1).selected);
+}
+
+TEST_F(RulesPlanPageTest, ClicksOnATickOrARowToggleThatRuleAloneUntilLockedIn)
+{
+    const struct
+    {
+        const char *name;
+        bool flag;
+        int index;
+        bool onTick;
+    } cases[] = {
+        { "flag tick", true, 1, true },
+        { "flag row", true, 0, false },
+        { "skip tick", false, 1, true },
+        { "skip row", false, 0, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stand->rulesCommittedAt.clear();
+        stand->set("/onboarding/rules-plan/commit", fake::PlanRowsFailure::None);
+        auto page = open();
+        page->show();
+        ASSERT_TRUE(showsRules(*page));
+        const auto ticks = [&page] {
+            QList<bool> out;
+            for (const RulesPlanFlagRow &row : page->flagRows())
+                out.append(row.selected);
+            for (const RulesPlanSkipRow &row : page->skipRows())
+                out.append(row.selected);
+            return out;
+        };
+        const auto tickOf = [&] {
+            RowEditAffordance *editor = c.flag ? page->flagEditor(c.index) : page->skipEditor(c.index);
+            return editor ? editor->findChild<QCheckBox *>(QStringLiteral("ruleTick")) : nullptr;
+        };
+        const auto click = [&] {
+            QCheckBox *tick = tickOf();
+            ASSERT_NE(tick, nullptr);
+            if (c.onTick)
+                QTest::mouseClick(tick, Qt::LeftButton);
+            else
+                QTest::mouseClick(tick->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+        };
+        QList<bool> expected = ticks();
+        const qsizetype at = c.flag ? c.index : page->flagRows().size() + c.index;
+        click();
+        expected[at] = !expected[at];
+        EXPECT_EQ(ticks(), expected);
+        EXPECT_EQ(tickOf()->isChecked(), expected[at]);
+
+        // Locked in, the rows show their ticks and take no clicks.
+        page->commit();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->done(); }));
+        click();
+        EXPECT_EQ(ticks(), expected);
+        EXPECT_FALSE(tickOf()->isEnabled());
+        EXPECT_EQ(tickOf()->isChecked(), expected[at]);
+    }
 }
 
 TEST_F(RulesPlanPageTest, CommitSendsEveryRuleWithItsTick)

@@ -292,7 +292,7 @@ void OnboardingRulesPlanPage::toggleFlag(int index)
     if (m_done || index < 0 || index >= m_flag.size())
         return;
     m_flag[index].selected = !m_flag[index].selected;
-    refreshFlagRow(index);
+    refreshRuleRow(true, index);
 }
 
 void OnboardingRulesPlanPage::toggleSkip(int index)
@@ -300,7 +300,7 @@ void OnboardingRulesPlanPage::toggleSkip(int index)
     if (m_done || index < 0 || index >= m_skip.size())
         return;
     m_skip[index].selected = !m_skip[index].selected;
-    refreshSkipRow(index);
+    refreshRuleRow(false, index);
 }
 
 void OnboardingRulesPlanPage::toggleFloor()
@@ -550,14 +550,6 @@ QWidget *OnboardingRulesPlanPage::streamChips(const QStringList &streams)
 QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
 {
     const RulesPlanFlagRow &row = m_flag.at(index);
-    auto *view = new RuleRowView(m_tweens, tintKey(true, index, row.key), [this, index] { toggleFlag(index); });
-    auto *line = new QHBoxLayout(view);
-    line->setContentsMargins(8, 8, 8, 8);
-    line->setSpacing(12);
-    auto *tick = new QCheckBox(view);
-    tick->setObjectName(QStringLiteral("ruleTick"));
-    connect(tick, &QCheckBox::clicked, this, [this, index] { toggleFlag(index); });
-    line->addWidget(tick, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *head = new QHBoxLayout;
@@ -572,56 +564,46 @@ QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
             TextRole::BodySmall, row.action, [] { return AppTheme::txtSecondary(); }, 400));
     if (!row.streams.isEmpty())
         texts->addWidget(streamChips(row.streams));
-    line->addLayout(texts, 1);
-
-    RowEditParams params;
-    params.surface = QStringLiteral("decision-rule");
-    params.rulesRowType = QStringLiteral("flag");
-    params.rowKey = row.key;
-    params.locked = m_done;
-    QPointer<OnboardingRulesPlanPage> self(this);
-    params.onPatched = [self, index](const RowPatchResult &result) {
-        if (self)
-            self->applyFlagPatch(index, result);
-    };
-    params.onConflict = [self] {
-        if (self)
-            self->bootstrap(Keep::LocalTicks);
-    };
-    auto *editor = new RowEditAffordance(view, std::move(params));
-    m_flagViews.append(view);
-    m_flagEditors.append(editor);
-    refreshFlagRow(index);
-    return editor;
+    return buildRuleRow(true, index, row.key, texts);
 }
 
 QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
 {
     const RulesPlanSkipRow &row = m_skip.at(index);
-    auto *view = new RuleRowView(m_tweens, tintKey(false, index, row.key), [this, index] { toggleSkip(index); });
-    auto *line = new QHBoxLayout(view);
-    line->setContentsMargins(8, 8, 8, 8);
-    line->setSpacing(12);
-    auto *tick = new QCheckBox(view);
-    tick->setObjectName(QStringLiteral("ruleTick"));
-    connect(tick, &QCheckBox::clicked, this, [this, index] { toggleSkip(index); });
-    line->addWidget(tick, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(kit::text(
         TextRole::BodyMedium, row.condition, [] { return AppTheme::txtPrimary(); }, 600));
     if (!row.streams.isEmpty())
         texts->addWidget(streamChips(row.streams));
+    return buildRuleRow(false, index, row.key, texts);
+}
+
+QWidget *OnboardingRulesPlanPage::buildRuleRow(bool flag, int index, const QString &rowKey, QVBoxLayout *texts)
+{
+    const auto toggle = [this, flag, index] { flag ? toggleFlag(index) : toggleSkip(index); };
+    auto *view = new RuleRowView(m_tweens, tintKey(flag, index, rowKey), toggle);
+    auto *line = new QHBoxLayout(view);
+    line->setContentsMargins(8, 8, 8, 8);
+    line->setSpacing(12);
+    auto *tick = new QCheckBox(view);
+    tick->setObjectName(QStringLiteral("ruleTick"));
+    connect(tick, &QCheckBox::clicked, this, toggle);
+    line->addWidget(tick, 0, Qt::AlignTop);
     line->addLayout(texts, 1);
 
     RowEditParams params;
     params.surface = QStringLiteral("decision-rule");
-    params.rulesRowType = QStringLiteral("skip");
-    params.rowKey = row.key;
+    params.rulesRowType = flag ? QStringLiteral("flag") : QStringLiteral("skip");
+    params.rowKey = rowKey;
     params.locked = m_done;
     QPointer<OnboardingRulesPlanPage> self(this);
-    params.onPatched = [self, index](const RowPatchResult &result) {
-        if (self)
+    params.onPatched = [self, flag, index](const RowPatchResult &result) {
+        if (!self)
+            return;
+        if (flag)
+            self->applyFlagPatch(index, result);
+        else
             self->applySkipPatch(index, result);
     };
     params.onConflict = [self] {
@@ -629,32 +611,22 @@ QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
             self->bootstrap(Keep::LocalTicks);
     };
     auto *editor = new RowEditAffordance(view, std::move(params));
-    m_skipViews.append(view);
-    m_skipEditors.append(editor);
-    refreshSkipRow(index);
+    (flag ? m_flagViews : m_skipViews).append(view);
+    (flag ? m_flagEditors : m_skipEditors).append(editor);
+    refreshRuleRow(flag, index);
     return editor;
 }
 
-void OnboardingRulesPlanPage::refreshFlagRow(int index)
+void OnboardingRulesPlanPage::refreshRuleRow(bool flag, int index)
 {
-    if (index >= m_flagViews.size())
+    const QList<QWidget *> &views = flag ? m_flagViews : m_skipViews;
+    if (index >= views.size())
         return;
-    auto *view = static_cast<RuleRowView *>(m_flagViews.at(index));
-    view->setLook(m_flag.at(index).selected, !m_done);
+    const bool selected = flag ? m_flag.at(index).selected : m_skip.at(index).selected;
+    auto *view = static_cast<RuleRowView *>(views.at(index));
+    view->setLook(selected, !m_done);
     if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("ruleTick"))) {
-        tick->setChecked(m_flag.at(index).selected);
-        tick->setEnabled(!m_done);
-    }
-}
-
-void OnboardingRulesPlanPage::refreshSkipRow(int index)
-{
-    if (index >= m_skipViews.size())
-        return;
-    auto *view = static_cast<RuleRowView *>(m_skipViews.at(index));
-    view->setLook(m_skip.at(index).selected, !m_done);
-    if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("ruleTick"))) {
-        tick->setChecked(m_skip.at(index).selected);
+        tick->setChecked(selected);
         tick->setEnabled(!m_done);
     }
 }

@@ -20,6 +20,7 @@ class DioClient;
 class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
+class QVBoxLayout;
 class RowEditAffordance;
 
 // The rules step: what the assistant brings to the user (flag rules), what
@@ -89,11 +90,12 @@ private:
     void stopPollTimer();
     void maybeReturnToWalker();
     void render();
-    void refreshFlagRow(int index);
-    void refreshSkipRow(int index);
+    void refreshRuleRow(bool flag, int index);
     QWidget *buildFloorStrip();
     QWidget *buildFlagRow(int index);
     QWidget *buildSkipRow(int index);
+    // The tick, the texts given and the word editor of a flag or skip row.
+    QWidget *buildRuleRow(bool flag, int index, const QString &rowKey, QVBoxLayout *texts);
     QWidget *streamChips(const QStringList &streams);
 
     QString m_routePath;

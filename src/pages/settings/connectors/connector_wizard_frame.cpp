@@ -249,21 +249,28 @@ WizardStep closingStep(std::function<QWidget *()> body)
     return step;
 }
 
-WizardStep instructionsStep(
-    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note)
+WizardStep numberedStepsStep(const QString &id, const QString &title, const QString &intro,
+    const QList<Instruction> &lines, const std::optional<QString> &note)
 {
     WizardStep step;
-    step.id = QStringLiteral("instructions");
+    step.id = id;
     step.title = title;
     step.body = [intro, lines, note] {
         QVBoxLayout *layout = nullptr;
         QWidget *box = column(intro, &layout);
         for (qsizetype i = 0; i < lines.size(); ++i)
             layout->addWidget(numberedStep(int(i) + 1, lines.at(i).title, lines.at(i).detail, i + 1 == lines.size()));
-        layout->addWidget(infoCard(note));
+        if (note)
+            layout->addWidget(infoCard(*note));
         return box;
     };
     return step;
+}
+
+WizardStep instructionsStep(
+    const QString &title, const QString &intro, const QList<Instruction> &lines, const QString &note)
+{
+    return numberedStepsStep(QStringLiteral("instructions"), title, intro, lines, note);
 }
 
 } // namespace wizardparts

@@ -49,6 +49,10 @@ QWidget *warningBox(const QString &text, WarningTone tone = WarningTone::critica
 // The last step of a wizard: no buttons, only what `body` builds (a
 // doneStep, whose "Back to settings" closes the page).
 WizardStep closingStep(std::function<QWidget *()> body);
+// A step of numbered instructions under its intro, and the information card
+// under them when a note is given.
+WizardStep numberedStepsStep(const QString &id, const QString &title, const QString &intro,
+    const QList<Instruction> &lines, const std::optional<QString> &note = std::nullopt);
 // The first step of a pasted-credential wizard: its intro, the numbered
 // instructions and the information card under them.
 WizardStep instructionsStep(

@@ -121,31 +121,24 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
     : ConnectorWizardPage(context, parent)
 {
     setObjectName(QStringLiteral("razorpayByokSetupPage"));
-    WizardStep generate;
-    generate.id = QStringLiteral("generate");
-    generate.title = QStringLiteral("Generate an API key");
-    generate.body = [] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(QStringLiteral("Walk through these in your Razorpay dashboard. Keep this screen open — "
-                                             "you'll come back to paste the keys."),
-            &layout);
-        layout->addWidget(numberedStep(
-            1, QStringLiteral("Sign in to your Razorpay dashboard"), QStringLiteral("dashboard.razorpay.com"), false));
-        layout->addWidget(numberedStep(2, QStringLiteral("Open Account & Settings → API Keys"),
-            QStringLiteral("Left nav. The page lists any keys you've already generated."), false));
-        layout->addWidget(numberedStep(3, QStringLiteral("Generate a new key"),
-            QStringLiteral("Click Generate Key (Live mode if you want real-money data; Test mode is fine for trial). "
-                           "Razorpay shows the Key ID + Key Secret once — copy both before closing the dialog."),
-            false));
-        layout->addWidget(numberedStep(4, QStringLiteral("Come back here and paste them"),
-            QStringLiteral(
-                "Key ID looks like rzp_live_xxxx or rzp_test_xxxx. Key Secret is the longer string next to it."),
-            true));
-        layout->addWidget(infoCard(QStringLiteral(
-            "I store the key pair encrypted in your tenant. Revoke them anytime from your Razorpay dashboard — Dunmir "
-            "Tavo will surface the failure on next call.")));
-        return box;
-    };
+    const WizardStep generate = numberedStepsStep(QStringLiteral("generate"), QStringLiteral("Generate an API key"),
+        QStringLiteral("Walk through these in your Razorpay dashboard. Keep this screen open — you'll come back to "
+                       "paste the keys."),
+        {
+            { QStringLiteral("Sign in to your Razorpay dashboard"), QStringLiteral("dashboard.razorpay.com") },
+            { QStringLiteral("Open Account & Settings → API Keys"),
+                QStringLiteral("Left nav. The page lists any keys you've already generated.") },
+            { QStringLiteral("Generate a new key"),
+                QStringLiteral("Click Generate Key (Live mode if you want real-money data; Test mode is fine for "
+                               "trial). Razorpay shows the Key ID + Key Secret once — copy both before closing the "
+                               "dialog.") },
+            { QStringLiteral("Come back here and paste them"),
+                QStringLiteral(
+                    "Key ID looks like rzp_live_xxxx or rzp_test_xxxx. Key Secret is the longer string next to it.") },
+        },
+        QStringLiteral(
+            "I store the key pair encrypted in your tenant. Revoke them anytime from your Razorpay dashboard "
+            "— Dunmir Tavo will surface the failure on next call."));
 
     const WizardStep credentials = credentialsStep(
         QStringLiteral("Paste the keys"), [this] { return canSubmit(); }, [this] { return submit(); },

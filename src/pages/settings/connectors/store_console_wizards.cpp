@@ -44,6 +44,24 @@ QWidget *prerequisite(const QString &title, const QString &detail)
     return card;
 }
 
+// "Before we start": what has to be in place on the store's side, one card
+// each, and what the wizard will ask for.
+WizardStep prerequisitesStep(const QString &intro, const QList<Instruction> &needs, const QString &note)
+{
+    WizardStep step;
+    step.id = QStringLiteral("prerequisites");
+    step.title = QStringLiteral("Before we start");
+    step.body = [intro, needs, note] {
+        QVBoxLayout *layout = nullptr;
+        QWidget *box = column(intro, &layout);
+        for (const Instruction &need : needs)
+            layout->addWidget(prerequisite(need.title, need.detail));
+        layout->addWidget(infoCard(note));
+        return box;
+    };
+    return step;
+}
+
 } // namespace
 
 // ----------------------------------------------------- store console base
@@ -284,50 +302,35 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(const PageContext &context, K
     : StoreConsoleSetupPage(context, std::move(sources), parent)
 {
     setObjectName(QStringLiteral("appStoreConnectSetupPage"));
-    WizardStep before;
-    before.id = QStringLiteral("prerequisites");
-    before.title = QStringLiteral("Before we start");
-    before.body = [] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(QStringLiteral("Two things have to be in place on your Apple Developer account before I "
-                                             "can pull your reviews."),
-            &layout);
-        layout->addWidget(prerequisite(QStringLiteral("Active Apple Developer Program membership"),
-            QStringLiteral("The membership has to be in good standing for App Store Connect to issue API keys.")));
-        layout->addWidget(prerequisite(QStringLiteral("Account Holder or Admin role"),
-            QStringLiteral("Only the Account Holder or an Admin can create API keys. If that's not you, ask your "
-                           "account holder to walk through these steps.")));
-        layout->addWidget(infoCard(QStringLiteral("We'll need the Issuer ID, Key ID, and the .p8 private key file. The "
-                                                  ".p8 file is only downloadable once — keep it somewhere safe.")));
-        return box;
-    };
-    WizardStep generate;
-    generate.id = QStringLiteral("generate");
-    generate.title = QStringLiteral("Generate the API key");
-    generate.body = [] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(QStringLiteral("Walk through these in App Store Connect. Keep this screen open — you'll "
-                                             "come back to enter the IDs."),
-            &layout);
-        layout->addWidget(numberedStep(
-            1, QStringLiteral("Sign in to App Store Connect"), QStringLiteral("appstoreconnect.apple.com"), false));
-        layout->addWidget(numberedStep(2, QStringLiteral("Open Users and Access"),
-            QStringLiteral("From the top nav. Pick the Integrations tab → API Keys."), false));
-        layout->addWidget(numberedStep(3, QStringLiteral("Generate an API key"),
-            QStringLiteral(
-                "Click the + button. Give it a name (e.g. \"Dunmir Tavo reviews\"). Set Access to Admin so we "
-                "can read review responses."),
-            false));
-        layout->addWidget(numberedStep(4, QStringLiteral("Download the .p8 file"),
-            QStringLiteral("Right after creation — this is your one chance to download it. Lose it and you have to "
-                           "generate a new key."),
-            false));
-        layout->addWidget(numberedStep(5, QStringLiteral("Copy the Issuer ID and Key ID"),
-            QStringLiteral("Issuer ID is at the top of the API Keys page. Key ID is on the row of the key you just "
-                           "created."),
-            true));
-        return box;
-    };
+    const WizardStep before = prerequisitesStep(
+        QStringLiteral(
+            "Two things have to be in place on your Apple Developer account before I can pull your reviews."),
+        {
+            { QStringLiteral("Active Apple Developer Program membership"),
+                QStringLiteral("The membership has to be in good standing for App Store Connect to issue API keys.") },
+            { QStringLiteral("Account Holder or Admin role"),
+                QStringLiteral("Only the Account Holder or an Admin can create API keys. If that's not you, ask your "
+                               "account holder to walk through these steps.") },
+        },
+        QStringLiteral("We'll need the Issuer ID, Key ID, and the .p8 private key file. The .p8 file is only "
+                       "downloadable once — keep it somewhere safe."));
+    const WizardStep generate = numberedStepsStep(QStringLiteral("generate"), QStringLiteral("Generate the API key"),
+        QStringLiteral(
+            "Walk through these in App Store Connect. Keep this screen open — you'll come back to enter the IDs."),
+        {
+            { QStringLiteral("Sign in to App Store Connect"), QStringLiteral("appstoreconnect.apple.com") },
+            { QStringLiteral("Open Users and Access"),
+                QStringLiteral("From the top nav. Pick the Integrations tab → API Keys.") },
+            { QStringLiteral("Generate an API key"),
+                QStringLiteral("Click the + button. Give it a name (e.g. \"Dunmir Tavo reviews\"). Set Access to Admin "
+                               "so we can read review responses.") },
+            { QStringLiteral("Download the .p8 file"),
+                QStringLiteral("Right after creation — this is your one chance to download it. Lose it and you have "
+                               "to generate a new key.") },
+            { QStringLiteral("Copy the Issuer ID and Key ID"),
+                QStringLiteral("Issuer ID is at the top of the API Keys page. Key ID is on the row of the key you just "
+                               "created.") },
+        });
     WizardStep credentials;
     credentials.id = QStringLiteral("credentials");
     credentials.title = QStringLiteral("Paste the credentials");
@@ -488,62 +491,45 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(const PageContext &contex
     : StoreConsoleSetupPage(context, std::move(sources), parent)
 {
     setObjectName(QStringLiteral("googlePlayConsoleSetupPage"));
-    WizardStep before;
-    before.id = QStringLiteral("prerequisites");
-    before.title = QStringLiteral("Before we start");
-    before.body = [] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box = column(QStringLiteral("Two things have to be in place under your Google account before I can "
-                                             "pull your Play reviews."),
-            &layout);
-        layout->addWidget(prerequisite(QStringLiteral("Google Play Console developer account"),
-            QStringLiteral("The account that owns the app you want to pull reviews for. You'll need owner or admin "
-                           "permission to invite a Service Account.")));
-        layout->addWidget(prerequisite(QStringLiteral("Google Cloud project"),
-            QStringLiteral("Most Play developers already have one — if not, you'll create one in the next step. We use "
-                           "it to issue the Service Account that fetches reviews.")));
-        layout->addWidget(infoCard(
-            QStringLiteral("We'll need the Service Account JSON key file and the package name of your app (e.g. "
-                           "com.example.myapp). The "
-                           "JSON file is only downloadable when you create the key — keep it somewhere safe.")));
-        return box;
-    };
-    WizardStep create;
-    create.id = QStringLiteral("generate");
-    create.title = QStringLiteral("Create the Service Account");
-    create.body = [] {
-        QVBoxLayout *layout = nullptr;
-        QWidget *box
-            = column(QStringLiteral("Walk through these in Google Cloud + Play Console. Keep this screen open — "
-                                    "you'll come back to upload the JSON."),
-                &layout);
-        const char *const steps[][2] = {
-            { "Open Google Cloud Console",
-                "console.cloud.google.com — sign in with the same account that owns your Play Console." },
-            { "Pick or create a project",
-                "Use any existing project, or click \"New Project\" if you don't have one. Note the project name — "
-                "you'll need to enable an API on it next." },
-            { "Enable the Google Play Developer API",
-                "In the project, open APIs & Services → Library → search \"Google Play Android Developer API\" → click "
-                "Enable." },
-            { "Create a Service Account",
-                "IAM & Admin → Service Accounts → Create. Name it something like \"Dunmir Tavo reviews\". Don't need "
-                "to "
-                "grant project roles — Play Console handles permissions separately." },
-            { "Generate a JSON key",
-                "On the new Service Account → Keys tab → Add Key → Create new key → JSON. Download the file. Treat it "
-                "like a password — anyone with it can act as the Service Account." },
-            { "Grant access in Play Console",
-                "Open Play Console → Users and permissions → Invite new users. Paste the Service Account email (ends "
-                "in "
-                ".iam.gserviceaccount.com). Grant at least 'View app information and download bulk reports' for the "
-                "app(s) you want reviews on." },
-        };
-        for (int i = 0; i < 6; ++i)
-            layout->addWidget(
-                numberedStep(i + 1, QString::fromUtf8(steps[i][0]), QString::fromUtf8(steps[i][1]), i == 5));
-        return box;
-    };
+    const WizardStep before = prerequisitesStep(
+        QStringLiteral("Two things have to be in place under your Google account before I can pull your Play reviews."),
+        {
+            { QStringLiteral("Google Play Console developer account"),
+                QStringLiteral("The account that owns the app you want to pull reviews for. You'll need owner or admin "
+                               "permission to invite a Service Account.") },
+            { QStringLiteral("Google Cloud project"),
+                QStringLiteral("Most Play developers already have one — if not, you'll create one in the next step. We "
+                               "use it to issue the Service Account that fetches reviews.") },
+        },
+        QStringLiteral("We'll need the Service Account JSON key file and the package name of your app (e.g. "
+                       "com.example.myapp). The JSON file is only downloadable when you create the key — keep it "
+                       "somewhere safe."));
+    const WizardStep create = numberedStepsStep(QStringLiteral("generate"),
+        QStringLiteral("Create the Service Account"),
+        QStringLiteral("Walk through these in Google Cloud + Play Console. Keep this screen open — you'll come back to "
+                       "upload the JSON."),
+        {
+            { QStringLiteral("Open Google Cloud Console"),
+                QStringLiteral("console.cloud.google.com — sign in with the same account that owns your Play "
+                               "Console.") },
+            { QStringLiteral("Pick or create a project"),
+                QStringLiteral("Use any existing project, or click \"New Project\" if you don't have one. Note the "
+                               "project name — you'll need to enable an API on it next.") },
+            { QStringLiteral("Enable the Google Play Developer API"),
+                QStringLiteral("In the project, open APIs & Services → Library → search \"Google Play Android "
+                               "Developer API\" → click Enable.") },
+            { QStringLiteral("Create a Service Account"),
+                QStringLiteral("IAM & Admin → Service Accounts → Create. Name it something like \"Dunmir Tavo "
+                               "reviews\". Don't need to grant project roles — Play Console handles permissions "
+                               "separately.") },
+            { QStringLiteral("Generate a JSON key"),
+                QStringLiteral("On the new Service Account → Keys tab → Add Key → Create new key → JSON. Download the "
+                               "file. Treat it like a password — anyone with it can act as the Service Account.") },
+            { QStringLiteral("Grant access in Play Console"),
+                QStringLiteral("Open Play Console → Users and permissions → Invite new users. Paste the Service "
+                               "Account email (ends in .iam.gserviceaccount.com). Grant at least 'View app "
+                               "information and download bulk reports' for the app(s) you want reviews on.") },
+        });
     WizardStep credentials;
     credentials.id = QStringLiteral("credentials");
     credentials.title = QStringLiteral("Upload the credentials");
