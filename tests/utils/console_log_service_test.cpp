@@ -1,7 +1,9 @@
 #include "services/logging/console_log_service.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QStringList>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,68 @@ TEST_F(ConsoleLogServiceTest, KeepsTheNewestTwoThousandEntriesInOrder)
     ASSERT_EQ(entries.size(), ConsoleLogService::kMaxEntries);
     EXPECT_EQ(entries.first().message, "2");
     EXPECT_EQ(entries.last().message, "2001");
+}
+
+TEST_F(ConsoleLogServiceTest, LinesOfEveryLengthComeBackWholeAsTheRingTurnsOver)
+{
+    // Texts are packed side by side in large blocks: lines that end a
+    // block, lines longer than a block, empty lines, and blocks freed as
+    // their last line leaves must all give back exactly what was logged.
+    struct Case
+    {
+        const char *name;
+        std::vector<qsizetype> lengths; // logged in turn, round after round
+        int lines;
+        int longEvery = 0; // every so many lines, one of longLength instead
+        qsizetype longLength = 0;
+    };
+    const Case cases[] = {
+        { "short lines, several rings over", { 1, 90, 37, 250 }, 5 * ConsoleLogService::kMaxEntries },
+        { "lines of about a block each", { 131'000, 200, 131'072, 1 }, 12 },
+        { "lines longer than a block among short ones", { 40, 0, 40 }, ConsoleLogService::kMaxEntries + 7, 600,
+            300'000 },
+        { "empty lines only", { 0 }, ConsoleLogService::kMaxEntries + 3 },
+    };
+    auto &console = ConsoleLogService::instance();
+    for (const Case &c : cases) {
+        console.clear();
+        std::deque<QString> expected;
+        for (int i = 0; i < c.lines; ++i) {
+            const bool isLong = c.longEvery > 0 && i % c.longEvery == c.longEvery - 1;
+            const qsizetype length = isLong ? c.longLength : c.lengths[size_t(i) % c.lengths.size()];
+            // Each line's text tells its number, so a line read from the
+            // wrong place shows.
+            QString text = QString::number(i).leftJustified(length, QChar(u'a' + i % 26), true);
+            console.log(text, LogLevel::Debug);
+            expected.push_back(std::move(text));
+            if (expected.size() > size_t(ConsoleLogService::kMaxEntries))
+                expected.pop_front();
+        }
+        const QList<ConsoleLogEntry> entries = console.logs();
+        ASSERT_EQ(size_t(entries.size()), expected.size()) << c.name;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(entries[qsizetype(i)].message, expected[i]) << c.name << ", line " << i;
+    }
+    console.clear();
+}
+
+TEST_F(ConsoleLogServiceTest, AClearedRingTakesNewLinesWithTheirTimes)
+{
+    auto &console = ConsoleLogService::instance();
+    for (int i = 0; i < ConsoleLogService::kMaxEntries + 5; ++i)
+        console.info(QStringLiteral("before ") + QString::number(i));
+    console.clear();
+    const QDateTime from = QDateTime::currentDateTime();
+    console.warn("after", "Net");
+    const QDateTime to = QDateTime::currentDateTime();
+
+    const QList<ConsoleLogEntry> entries = console.logs();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].message, "[Net] after");
+    EXPECT_EQ(entries[0].level, LogLevel::Warning);
+    EXPECT_GE(entries[0].timestamp, from);
+    EXPECT_LE(entries[0].timestamp, to);
+    console.clear();
 }
 
 TEST_F(ConsoleLogServiceTest, TagsPrefixTheMessageAndEachLevelHelperKeepsItsLevel)

@@ -4,6 +4,7 @@
 #include "utils/process_wide.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -11,10 +12,17 @@ namespace {
 
 std::atomic<QtMessageHandler> previousHandler { nullptr };
 
+// 256 KB: above the size from which the allocator maps a block on its own
+// (128 KB, fixed at start-up), so the texts stay out of the heap the pages
+// allocate from, and a freed block goes straight back to the system. The
+// last 2000 lines of a session are two or three such blocks.
+constexpr qsizetype kBlockUnits = 128 * 1024;
+
 } // namespace
 
 ConsoleLogService::ConsoleLogService(QObject *parent)
     : QObject(parent)
+    , m_lines(kMaxEntries)
 {
     qRegisterMetaType<ConsoleLogEntry>();
 }
@@ -66,11 +74,50 @@ void ConsoleLogService::log(const QString &message, LogLevel level, const QStrin
         QDateTime::currentDateTime() };
     {
         QMutexLocker lock(&m_mutex);
-        m_entries.append(entry);
-        if (m_entries.size() > kMaxEntries)
-            m_entries.remove(0, m_entries.size() - kMaxEntries);
+        keep(entry.message, level, entry.timestamp.toMSecsSinceEpoch());
     }
     emit entryAdded(entry);
+}
+
+void ConsoleLogService::keep(QStringView text, LogLevel level, qint64 msecs)
+{
+    if (m_count == kMaxEntries)
+        dropOldest();
+    const qsizetype length = text.size();
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < length) {
+        // A line longer than a block has a block of its own size.
+        const qsizetype capacity = std::max(kBlockUnits, length);
+        m_blocks.push_back({ std::make_unique_for_overwrite<char16_t[]>(size_t(capacity)), capacity, 0, 0 });
+    }
+    TextBlock &block = m_blocks.back();
+    std::copy_n(text.utf16(), length, block.units.get() + block.used);
+    m_lines[size_t((m_first + m_count) % kMaxEntries)]
+        = { m_firstBlock + qint64(m_blocks.size()) - 1, block.used, length, level, msecs };
+    block.used += length;
+    ++block.lines;
+    ++m_count;
+}
+
+void ConsoleLogService::dropOldest()
+{
+    const Line &oldest = m_lines[size_t(m_first)];
+    --m_blocks[size_t(oldest.block - m_firstBlock)].lines;
+    m_first = (m_first + 1) % kMaxEntries;
+    --m_count;
+    // Blocks before the one being written go once their last line has.
+    while (m_blocks.size() > 1 && m_blocks.front().lines == 0) {
+        m_blocks.erase(m_blocks.begin());
+        ++m_firstBlock;
+    }
+    if (m_blocks.size() == 1 && m_blocks.front().lines == 0)
+        m_blocks.front().used = 0;
+}
+
+ConsoleLogEntry ConsoleLogService::entryAt(const Line &line) const
+{
+    const TextBlock &block = m_blocks[size_t(line.block - m_firstBlock)];
+    return { QStringView(block.units.get() + line.offset, line.length).toString(), line.level,
+        QDateTime::fromMSecsSinceEpoch(line.msecs) };
 }
 
 void ConsoleLogService::info(const QString &message, const QString &tag)
@@ -91,13 +138,25 @@ void ConsoleLogService::error(const QString &message, const QString &tag)
 QList<ConsoleLogEntry> ConsoleLogService::logs() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_entries;
+    QList<ConsoleLogEntry> entries;
+    entries.reserve(m_count);
+    for (int i = 0; i < m_count; ++i)
+        entries.append(entryAt(m_lines[size_t((m_first + i) % kMaxEntries)]));
+    return entries;
 }
 
 void ConsoleLogService::clear()
 {
     QMutexLocker lock(&m_mutex);
-    m_entries.clear();
+    forgetAll();
+}
+
+void ConsoleLogService::forgetAll()
+{
+    m_first = 0;
+    m_count = 0;
+    m_blocks.clear();
+    m_firstBlock = 0;
 }
 
 void ConsoleLogService::resetForTesting()
@@ -107,7 +166,7 @@ void ConsoleLogService::resetForTesting()
         QMutexLocker lock(&m_mutex);
         wasInitialized = m_initialized;
         m_initialized = false;
-        m_entries.clear();
+        forgetAll();
     }
     if (wasInitialized)
         qInstallMessageHandler(previousHandler.exchange(nullptr));
