@@ -365,7 +365,7 @@ void OnboardingPersonaPickPage::rebuild()
     m_columnHost->setFixedWidth(width);
     QWidget *gate = accountTypeGate(width);
     if (m_gate) {
-        m_sectionsLayout->replaceWidget(m_gate, gate);
+        delete m_sectionsLayout->replaceWidget(m_gate, gate);
         m_gate->hide();
         m_gate->deleteLater();
     } else {
