@@ -320,9 +320,9 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 
 // A dialog or toast goes to the host and queue of the window it is asked
 // from, also from a window that sits in it (a popup); a window without its
-// own uses the process-wide ones, as the client's main window does, and a
-// window whose own went back to them. Closing one leaves the host or queue
-// that opened it.
+// own uses the process-wide ones, as the client's main window does, and so
+// do a window whose own went and a call from no window. Closing one leaves
+// the host or queue that opened it.
 TEST_F(KitOverlays, DialogsAndToastsGoToTheHostAndQueueOfTheirWindow)
 {
     QWidget plain;
@@ -353,6 +353,7 @@ TEST_F(KitOverlays, DialogsAndToastsGoToTheHostAndQueueOfTheirWindow)
         { "from a popup of that window", popup, &window.modals(), &window.toasts(), &window },
         { "a window without its own", &plain, &ModalHost::instance(), &ToastQueue::instance(), &plain },
         { "a window whose own went", &left, &ModalHost::instance(), &ToastQueue::instance(), &plain },
+        { "no context", nullptr, &ModalHost::instance(), &ToastQueue::instance(), &plain },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -196,7 +196,7 @@ protected:
     }
     template<typename T> T *named(QWidget *page, const QString &name) const { return page->findChild<T *>(name); }
     // The dialog open on top, none while it closes.
-    static ModalOverlay *modal()
+    ModalOverlay *modal() const
     {
         ModalOverlay *top = window.modals().topModal();
         return top && top->isOpen() ? top : nullptr;
@@ -640,7 +640,7 @@ TEST_F(ConnectionPagesTest, AnAssistedRequestAsksFirstAndOnItNeverOutlivesAFailu
     EXPECT_EQ(
         crm->findChild<ElegantLabel *>("assistedStatus")->text(), "A specialist will reach out within a day or two.");
 
-    const auto dialogButton = [](const char *name) {
+    const auto dialogButton = [this](const char *name) {
         ModalOverlay *top = window.modals().topModal();
         return top && top->isOpen() ? top->findChild<KitButtonBase *>(name) : nullptr;
     };

@@ -104,12 +104,12 @@ protected:
     }
 
     ModalOverlay *modal() const { return window.modals().topModal(); }
-    static QString modalText(const char *name)
+    QString modalText(const char *name) const
     {
         auto *label = modal() ? modal()->findChild<ElegantLabel *>(QLatin1String(name)) : nullptr;
         return label ? label->text() : QString();
     }
-    static void answer(std::optional<Choice> choice)
+    void answer(std::optional<Choice> choice) const
     {
         ASSERT_NE(modal(), nullptr);
         if (choice)
@@ -117,7 +117,7 @@ protected:
         else
             modal()->requestClose();
     }
-    static QStringList toastTitles()
+    QStringList toastTitles() const
     {
         QStringList titles;
         for (AnimatedToast *toast : window.toasts().toasts())
@@ -208,7 +208,7 @@ TEST_F(StudioScaffoldTest, LeavingAsksWhenDirtyAndEndsAsTheAnswerSays)
                 answer(c.choice);
             }
             if (c.conflictDialog) {
-                ASSERT_TRUE(testsupport::waitUntil([] { return modal() != nullptr; }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return modal() != nullptr; }));
                 EXPECT_EQ(modalText("dialogTitle"), "This changed elsewhere");
                 EXPECT_TRUE(modalText("dialogBody").startsWith("Someone saved a newer version of this document."));
                 modal()->finish(false); // "Not now"

@@ -69,7 +69,7 @@ protected:
     }
     FakeWebView *lastView() const { return views.isEmpty() ? nullptr : views.last(); }
     // Presses the button of the open dialog that has this object name.
-    static bool pressInDialog(const char *name)
+    bool pressInDialog(const char *name) const
     {
         ModalOverlay *top = window.modals().topModal();
         auto *button = top ? top->findChild<KitButtonBase *>(QLatin1String(name)) : nullptr;
