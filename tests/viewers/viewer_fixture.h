@@ -6,7 +6,6 @@
 #include "answering_save_dialog.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "overlay_window.h"
 #include "services/external_url_opener.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -44,6 +43,8 @@ protected:
         window.resize(720, 640);
         column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
+        ToastQueue::instance().setHost(&window);
+        ModalHost::instance().setWindow(&window);
         ExternalUrlOpener::install(&opener);
         window.show();
     }
@@ -65,7 +66,7 @@ protected:
     QStringList toasts() const
     {
         QStringList shown;
-        for (AnimatedToast *toast : window.toasts().toasts())
+        for (AnimatedToast *toast : ToastQueue::instance().toasts())
             if (toast)
                 shown.append(toast->toast().title + " | " + toast->toast().message.value_or(QString()));
         return shown;
@@ -80,7 +81,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    testsupport::OverlayWindow window;
+    QWidget window;
     QVBoxLayout *column = nullptr;
     RecordingUrlOpener opener;
     // Every Download's save dialog keeps the name it offers.

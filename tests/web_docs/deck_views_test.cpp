@@ -3,7 +3,6 @@
 // that play the page's side (loads, counters, the document text); the
 // requests are real.
 #include "fake_web_view.h"
-#include "overlay_window.h"
 #include "pages/documents/deck_editor_page.h"
 #include "routes/deck_routes.h"
 #include "services/documents/artifact_io.h"
@@ -69,9 +68,9 @@ protected:
     }
     FakeWebView *lastView() const { return views.isEmpty() ? nullptr : views.last(); }
     // Presses the button of the open dialog that has this object name.
-    bool pressInDialog(const char *name) const
+    static bool pressInDialog(const char *name)
     {
-        ModalOverlay *top = window.modals().topModal();
+        ModalOverlay *top = ModalHost::instance().topModal();
         auto *button = top ? top->findChild<KitButtonBase *>(QLatin1String(name)) : nullptr;
         if (!button)
             return false;
@@ -414,7 +413,7 @@ TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
     for (const Failure &f : QList<Failure> { { 410, "This link has expired" }, { 403, "This link has expired" },
              { 500, "Couldn't download this presentation" } }) {
         // A notice the same as one on screen would only restart it.
-        window.renewOverlays();
+        ToastQueue::instance().resetForTesting();
         service->fault(fake::Host::Api, "GET", "/documents/deck/:id/page", { f.status, "{}" });
         actions->download();
         ASSERT_TRUE(testsupport::nextSignal(downloadedSpy));
@@ -428,7 +427,7 @@ TEST_F(DeckTest, TheImageScaleDialogStartsAnExportOnlyWhenConfirmed)
     auto *actions = place(new DeckHeaderActions(deck, QString("Spring pitch"), nullptr));
     for (const char *answer : { "cancel", "outside" }) {
         auto asking = DeckPngScaleDialog::ask(actions);
-        ModalOverlay *top = window.modals().topModal();
+        ModalOverlay *top = ModalHost::instance().topModal();
         ASSERT_NE(top, nullptr);
         if (QLatin1String(answer) == QLatin1String("cancel"))
             top->finish();
@@ -437,7 +436,7 @@ TEST_F(DeckTest, TheImageScaleDialogStartsAnExportOnlyWhenConfirmed)
         EXPECT_EQ(testsupport::await(std::move(asking)), std::nullopt) << answer;
     }
     auto asking = DeckPngScaleDialog::ask(actions);
-    auto *dialog = qobject_cast<DeckPngScaleDialog *>(window.modals().topModal()->panel());
+    auto *dialog = qobject_cast<DeckPngScaleDialog *>(ModalHost::instance().topModal()->panel());
     ASSERT_NE(dialog, nullptr);
     auto *segments = dialog->findChild<ElegantSegmentedControlBase *>("deckPngScale");
     ASSERT_NE(segments, nullptr);
@@ -597,7 +596,7 @@ TEST_F(DeckEditorPageTest, AStaleSaveAsksAndNotNowKeepsEverything)
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->isDirty(); }));
 
     auto saving = page->save();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.modals().topModal() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
     ASSERT_TRUE(pressInDialog("dialogCancel"));
     testsupport::await(std::move(saving));
     EXPECT_TRUE(page->isDirty());
@@ -608,7 +607,7 @@ TEST_F(DeckEditorPageTest, AStaleSaveAsksAndNotNowKeepsEverything)
     // Reload: the page loads the newer version, and the next save expects
     // that version's hash.
     auto again = page->save();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.modals().topModal() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
     ASSERT_TRUE(pressInDialog("dialogConfirm"));
     testsupport::await(std::move(again));
     EXPECT_FALSE(page->isDirty());
@@ -632,11 +631,11 @@ TEST_F(DeckEditorPageTest, LeavingWithEditsAsksAndAFailedSaveStays)
     };
     for (const Case &c : QList<Case> { { "dialogCancel", false }, { nullptr, false }, { "dialogDiscard", true } }) {
         auto asking = page->confirmLeave();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return window.modals().topModal() != nullptr; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
         if (c.button)
             ASSERT_TRUE(pressInDialog(c.button)) << c.button;
         else
-            window.modals().topModal()->finish();
+            ModalHost::instance().topModal()->finish();
         EXPECT_EQ(testsupport::await(std::move(asking)), c.leaves) << (c.button ? c.button : "dismissed");
     }
     EXPECT_EQ(store->saves, 0);
@@ -644,7 +643,7 @@ TEST_F(DeckEditorPageTest, LeavingWithEditsAsksAndAFailedSaveStays)
     // Save while the service refuses it: the page stays, still dirty.
     service->fault(fake::Host::Api, "PUT", "/documents/deck/:id", { 500, "{}" });
     auto asking = page->confirmLeave();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.modals().topModal() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
     ASSERT_TRUE(pressInDialog("dialogSave"));
     EXPECT_FALSE(testsupport::await(std::move(asking)));
     EXPECT_TRUE(page->isDirty());

@@ -3,7 +3,6 @@
 // and records what the page evaluates; the requests and saves are real.
 #include "fake_web_view.h"
 #include "manual_kit_timers.h"
-#include "overlay_window.h"
 #include "pages/documents/image_editor_page.h"
 #include "routes/brand_kit_routes.h"
 #include "routes/image_editor_routes.h"
@@ -399,7 +398,7 @@ TEST_F(ImageEditorPageTest, FailedExportsAndSavesKeepTheEditsAndSayWhy)
         SCOPED_TRACE(c.name);
         store->failSaves = false;
         store->saveAnswersEmpty = false;
-        window.renewOverlays();
+        ToastQueue::instance().resetForTesting();
         auto saving = page->save();
         c.act();
         EXPECT_FALSE(testsupport::await(std::move(saving)));
@@ -417,7 +416,7 @@ TEST_F(ImageEditorPageTest, FailedExportsAndSavesKeepTheEditsAndSayWhy)
     EXPECT_TRUE(page->isDirty());
     // The toasts and the page hold timers of this test's clock.
     page.reset();
-    window.renewOverlays();
+    ToastQueue::instance().resetForTesting();
 }
 
 TEST_F(ImageEditorPageTest, DoneLeavesAtOnceWithoutChangesAndStaysWhenTheSaveFails)
@@ -593,10 +592,10 @@ TEST_F(ImageEditorPageTest, TheLibraryPickerAnswersThePickedImageOrNone)
     open(args());
     post({ { "type", "requestLibraryImage" }, { "requestId", "l1" } });
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        auto *top = window.modals().topModal();
+        auto *top = ModalHost::instance().topModal();
         return top && top->findChildren<QWidget *>("libraryThumbnail").size() == 3;
     }));
-    auto *picker = window.modals().topModal()->findChild<ImageLibraryPickerDialog *>();
+    auto *picker = ModalHost::instance().topModal()->findChild<ImageLibraryPickerDialog *>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->documents().first().id, "img-harbour-terrace");
     QWidget *first = picker->findChildren<QWidget *>("libraryThumbnail").first();
@@ -608,8 +607,8 @@ TEST_F(ImageEditorPageTest, TheLibraryPickerAnswersThePickedImageOrNone)
     EXPECT_EQ(sent().last().value("format"), "png");
 
     post({ { "type", "requestLibraryImage" }, { "requestId", "l2" } });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window.modals().topModal() != nullptr; }));
-    window.modals().topModal()->requestClose();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->requestClose();
     ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 2; }));
     EXPECT_EQ(sent().last().value("type"), "error");
     EXPECT_EQ(sent().last().value("message"), "No image selected.");
@@ -626,7 +625,7 @@ TEST_F(ImageEditorPageTest, TheLibraryPickerAnswersThePickedImageOrNone)
         requests->handle({ { "type", "requestLibraryImage" }, { "requestId", "l4" } });
         delete host;
     }
-    while (ModalOverlay *top = window.modals().topModal())
+    while (ModalOverlay *top = ModalHost::instance().topModal())
         top->requestClose();
     QCoreApplication::processEvents();
     EXPECT_EQ(replies, 0);
