@@ -186,7 +186,7 @@ ModalOverlay *showTeamSwitcherPopup(
 {
     if (!anchor || !anchor->isVisible())
         return nullptr;
-    QWidget *window = ModalHost::instance().window() ? ModalHost::instance().window() : anchor->window();
+    QWidget *window = ModalHost::of(anchor).window() ? ModalHost::of(anchor).window() : anchor->window();
     auto *popup = new TeamSwitcherPopup(std::move(memberships), teamContext);
     ModalOptions options;
     options.barrierColor = QColor(Qt::transparent);
@@ -203,5 +203,5 @@ ModalOverlay *showTeamSwitcherPopup(
         const int height = std::min(hint.height(), std::max(0, overlay.height() - top));
         return QRect(std::clamp(left, 0, std::max(0, overlay.width() - hint.width())), top, hint.width(), height);
     };
-    return ModalHost::instance().open(window, popup, std::move(options));
+    return ModalHost::of(window).open(window, popup, std::move(options));
 }

@@ -198,12 +198,12 @@ ModalOverlay *UserAvatarSlot::showPopover()
         return QRect(
             80 - kShadowRoom, overlay.height() - 24 - hint.height() + kShadowRoom, hint.width(), hint.height());
     };
-    return ModalHost::instance().open(this, card, std::move(options));
+    return ModalHost::of(this).open(this, card, std::move(options));
 }
 
 void UserAvatarSlot::handleSignOut()
 {
-    if (ModalOverlay *top = ModalHost::instance().topModal(); top && qobject_cast<UserAvatarPopover *>(top->panel()))
+    if (ModalOverlay *top = ModalHost::of(this).topModal(); top && qobject_cast<UserAvatarPopover *>(top->panel()))
         top->finish();
     detachTask(signOutThenLeave(&m_auth, QPointer<UserAvatarSlot>(this)), this, "signing out");
 }

@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "overlay_window.h"
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/connection_settings_page.h"
 #include "pages/settings/connectors/connector_wizards.h"
@@ -50,18 +51,16 @@ protected:
         const std::function<bool(QWidget *)> &ready)
     {
         RecordingNavigator navigator;
-        const PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(),
-            DioClient::instance(), &navigator, nullptr,
-            [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
         ThemeProvider provider;
         ThemeController controller(&provider);
         for (const bool dark : { false, true }) {
             controller.apply(dark);
             for (const int width : { 1280, 600 }) {
-                QWidget window;
-                window.resize(width, 900);
                 // Panels and dialogs the page opens are drawn over this window.
-                ModalHost::instance().setWindow(&window);
+                testsupport::OverlayWindow window(QSize(width, 900));
+                const PageContext context { AuthService::instance(), window.modals(), EntityRefreshBus::instance(),
+                    DioClient::instance(), &navigator, nullptr,
+                    [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
                 QWidget *page = build(context);
                 page->setParent(&window);
                 page->resize(window.size());
@@ -73,7 +72,9 @@ protected:
                     QStringLiteral("connectors_%1_%2_%3")
                         .arg(name, QString::number(width), dark ? QStringLiteral("dark") : QStringLiteral("light")));
                 EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
-                ModalHost::instance().resetForTesting();
+                // The page holds the context, which goes before the window.
+                window.renewOverlays();
+                delete page;
             }
         }
         controller.apply(false);
@@ -161,7 +162,7 @@ TEST_F(ConnectorsPagesScreenshots, AccountsSheet)
         [this](QWidget *page) {
             if (!readyHubShot(page))
                 return false;
-            QWidget *top = ModalHost::instance().topModal();
+            QWidget *top = ModalHost::of(page).topModal();
             if (!top) {
                 if (auto *link = qobject_cast<KitButtonBase *>(shown(page, "manageAccounts")))
                     link->press();

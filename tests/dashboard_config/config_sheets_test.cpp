@@ -4,6 +4,7 @@
 // closes, and the notices a refusal shows.
 #include "async_wait.h"
 #include "http/http_fixture.h"
+#include "overlay_window.h"
 #include "routes/dashboard_config_routes.h"
 #include "services/dashboard/dashboard_config_service.h"
 #include "shell/window_caption_overlay.h"
@@ -36,23 +37,6 @@ QJsonObject customization(const char *shapeId, int order, bool hidden = false)
     return { { "shapeId", shapeId }, { "size", "medium" }, { "order", order }, { "hidden", hidden } };
 }
 
-template<typename T> T *openPanel()
-{
-    T *found = nullptr;
-    for (ModalOverlay *overlay : ModalHost::instance().openModals())
-        if (auto *panel = overlay->findChild<T *>())
-            found = panel;
-    return found;
-}
-
-QStringList toastTitles()
-{
-    QStringList titles;
-    for (AnimatedToast *toast : ToastQueue::instance().toasts())
-        titles.append(toast->toast().title);
-    return titles;
-}
-
 class ConfigSheetsTest : public HttpTest
 {
 protected:
@@ -64,14 +48,29 @@ protected:
         fake::installDashboardConfigRoutes(*service);
         window.resize(1200, 800);
         window.show();
-        ModalHost::instance().setWindow(&window);
-        ToastQueue::instance().setHost(&window);
     }
     void TearDown() override
     {
-        for (ModalOverlay *overlay : ModalHost::instance().openModals())
+        for (ModalOverlay *overlay : window.modals().openModals())
             overlay->finish();
         HttpTest::TearDown();
+    }
+
+    template<typename T> T *openPanel() const
+    {
+        T *found = nullptr;
+        for (ModalOverlay *overlay : window.modals().openModals())
+            if (auto *panel = overlay->findChild<T *>())
+                found = panel;
+        return found;
+    }
+
+    QStringList toastTitles() const
+    {
+        QStringList titles;
+        for (AnimatedToast *toast : window.toasts().toasts())
+            titles.append(toast->toast().title);
+        return titles;
     }
 
     void serveLayout(const QJsonArray &customizations)
@@ -116,7 +115,7 @@ protected:
         return ids;
     }
 
-    QWidget window;
+    testsupport::OverlayWindow window;
     DashboardConfigViewModel model;
     int changes = 0;
 };
@@ -199,7 +198,7 @@ TEST_F(ConfigSheetsTest, DrawerSwitchesAddAndRemoveThroughTheModel)
     refusal.body = R"({"message":"Your dashboard was changed on another device"})";
     service->fault(fake::Host::Api, "PATCH", "/dashboard/config", refusal);
     drawer->toggle(drawer->onDashboard().first(), false);
-    ASSERT_TRUE(testsupport::waitUntil([] { return !toastTitles().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !toastTitles().isEmpty(); }));
     EXPECT_TRUE(toastTitles().contains("Your dashboard was changed on another device"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(drawer->onDashboard().size(), 3);
@@ -359,8 +358,7 @@ TEST_F(ConfigSheetsTest, ReorderSheetKeysAndResults)
         SCOPED_TRACE(c.name);
         serveLayout({ customization("tasks.overdue", 0), customization("hidden.one", 1, true),
             customization("calendar.upcoming", 2) });
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
         if (c.refusal) {
             fake::Fault fault;
             fault.status = *c.refusal;
@@ -385,7 +383,7 @@ TEST_F(ConfigSheetsTest, ReorderSheetKeysAndResults)
             EXPECT_EQ(patchedIds(), c.sent);
         }
         EXPECT_EQ(toastTitles(), c.toasts);
-        EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+        EXPECT_TRUE(window.modals().openModals().isEmpty());
     }
 }
 
@@ -414,11 +412,10 @@ TEST_F(ConfigSheetsTest, TheAddWidgetDialogRefreshesOnlyThroughItsOwnButtons)
         { "Done", [](AddWidgetDialog *d) { d->findChild<PrimaryButton *>("addWidgetDone")->press(); }, 1 },
         { "the close button",
             [](AddWidgetDialog *d) { d->findChild<tileparts::GlyphButton *>("addWidgetClose")->click(); }, 1 },
-        { "Esc", [](AddWidgetDialog *) { QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape); }, 0 },
+        { "Esc", [this](AddWidgetDialog *) { QTest::keyClick(window.modals().topModal(), Qt::Key_Escape); }, 0 },
         { "the backdrop",
-            [](AddWidgetDialog *) {
-                QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
-            },
+            [this](
+                AddWidgetDialog *) { QTest::mouseClick(window.modals().topModal(), Qt::LeftButton, {}, QPoint(5, 5)); },
             0 },
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 // health sheets, light and dark, wide and compact, to build/screenshots for
 // a person to look at.
 #include "models/dashboard/widget_metadata.h"
+#include "overlay_window.h"
 #include "screenshots.h"
 #include "services/http/dio_client.h"
 #include "theme/app_theme.h"
@@ -93,7 +94,7 @@ void settle()
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(size);
     window.setAutoFillBackground(true);
     auto *outer = new QHBoxLayout(&window);
@@ -128,7 +129,6 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     panel->setMinimumWidth(qMin(size.width() - 48, 560));
     outer->addStretch(1);
     window.show();
-    ModalHost::instance().setWindow(&window);
     settle();
     state.toggleExpand("l-1");
     state.toggleExpand("d-1");
@@ -175,7 +175,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         overlay->finish();
         settle();
     }
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     settle();
 }
 
@@ -184,7 +184,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
 void shootTile(ThemeController &controller, bool dark, const QString &name)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(560, 1100);
     window.setAutoFillBackground(true);
     auto *column = new QVBoxLayout(&window);

@@ -83,7 +83,7 @@ SetupListPage *setupPage(SetupListPageState state)
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(size);
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(24, 24, 24, 24);
@@ -117,14 +117,13 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     pages->addWidget(setupPage({ false, std::nullopt, 6, true }));
     column->addLayout(pages, 1);
     window.show();
-    ModalHost::instance().setWindow(&window);
     QTest::qWait(30);
     card->openOverflowMenu();
     QTest::qWait(30);
     ASSERT_TRUE(window.grab().save(shotPath(name)));
     for (auto *layer : window.findChildren<PopupLayer *>())
         layer->deleteLater();
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 }
 

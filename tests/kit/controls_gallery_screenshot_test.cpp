@@ -187,7 +187,7 @@ QWidget *buildGallery(QWidget *window, ElegantTable<Row> **mainTable, ElegantDro
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(size);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +195,6 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     ElegantDropdownButton *anchor = nullptr;
     layout->addWidget(buildGallery(&window, &mainTable, &anchor));
     window.show();
-    ModalHost::instance().setWindow(&window);
     QCoreApplication::processEvents();
 
     // A hovered row, the sort menu open under its pill, and a context menu
@@ -213,7 +212,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name)));
     menu.dismiss();
     context.dismiss();
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 }
 

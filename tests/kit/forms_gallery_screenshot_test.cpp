@@ -129,13 +129,12 @@ QWidget *buildGallery(QWidget *window, bool wide)
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name, bool wide)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(size);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildGallery(&window, wide));
     window.show();
-    ModalHost::instance().setWindow(&window);
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(shotPath(name)));
 
@@ -150,7 +149,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         QTest::mouseMove(rows, rows->rowRect(2).center());
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(shotPath(name + QStringLiteral("_list_picker"))));
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 
     auto date = showElegantDatePicker(&window, QDate(2026, 3, 18).startOfDay(), QDate(2026, 3, 5), std::nullopt, [] {});
@@ -158,7 +157,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         c->setClock([] { return kNow; });
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(shotPath(name + QStringLiteral("_date_picker"))));
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 }
 

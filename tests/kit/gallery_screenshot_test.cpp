@@ -84,14 +84,12 @@ QWidget *buildGallery(QWidget *window)
 void shoot(ThemeController &controller, bool dark, const QString &file)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(1280, 800);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildGallery(&window));
     window.show();
-    ToastQueue::instance().setHost(&window);
-    ModalHost::instance().setWindow(&window);
     QCoreApplication::processEvents();
     const QString dir = testsupport::screenshotsFolder();
     // The kit on its own, then with a sheet, a dialog and toasts over it.
@@ -104,15 +102,14 @@ void shoot(ThemeController &controller, bool dark, const QString &file)
         { .title = QStringLiteral("Delete this task?"),
             .confirmLabel = QStringLiteral("Delete"),
             .body = QStringLiteral("I will remove it for everyone on the team.") });
-    showSuccess(nullptr, QStringLiteral("Task saved"), QStringLiteral("I added it to this week's plan."));
-    showToast(nullptr, QStringLiteral("LinkedIn connection expired"),
+    showSuccess(&window, QStringLiteral("Task saved"), QStringLiteral("I added it to this week's plan."));
+    showToast(&window, QStringLiteral("LinkedIn connection expired"),
         { .message = QStringLiteral("Reconnect so I can keep watching your page."),
             .variant = ToastVariant::Warning,
             .actions = { { QStringLiteral("Reconnect"), [] {} } } });
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(QDir(dir).filePath(file)));
-    ToastQueue::instance().resetForTesting();
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
 }
 
 TEST(KitGallery, WritesLightAndDarkScreenshots)

@@ -31,7 +31,6 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ModalHost::instance().setWindow(&window);
     }
     void TearDown() override
     {
@@ -57,7 +56,7 @@ protected:
         return content;
     }
 
-    QWidget window;
+    testsupport::OverlayWindow window;
     std::unique_ptr<ElegantLoadingController> busy;
 };
 
@@ -104,10 +103,9 @@ TEST_F(KitKeyboard, EscapeClosesTheTopmostModalAsItsOwnCloseWould)
         if (c.closes) {
             EXPECT_EQ(overlay ? overlay->result() : std::nullopt, std::nullopt) << c.name;
         }
-        EXPECT_EQ(ModalHost::instance().openModals().size(), c.openAfter) << c.name;
+        EXPECT_EQ(window.modals().openModals().size(), c.openAfter) << c.name;
         busy.reset();
-        ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(&window);
+        window.renewOverlays();
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(KitPanels, SidePanelHugsTheRightEdgeAndClosesWithOrWithoutAValue)
             QTest::keyClick(focused(), Qt::Key_Escape);
             break;
         case Close::Outside:
-            QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(100, 300));
+            QTest::mouseClick(window.modals().topModal(), Qt::LeftButton, {}, QPoint(100, 300));
             break;
         case Close::Content:
             closeModal(content, QStringLiteral("saved"));
@@ -153,7 +153,7 @@ TEST_F(KitPanels, ALabelledBarrierHoldsTheSidePanelOpenOnAClick)
         SCOPED_TRACE(close == Close::Button ? "close button" : "Escape");
         auto task = showElegantSidePanel(&window, new QLineEdit,
             { .title = QStringLiteral("Post Insights"), .barrierLabel = QStringLiteral("Shut") });
-        QPointer<ModalOverlay> barrier = ModalHost::instance().topModal();
+        QPointer<ModalOverlay> barrier = window.modals().topModal();
         ASSERT_TRUE(barrier);
         EXPECT_EQ(barrier->accessibleName(), QStringLiteral("Shut"));
         QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(100, 300));
@@ -203,7 +203,7 @@ TEST_F(KitPanels, DatePickerTakesTheCallersTitleAndHelp)
         ElegantDatePickerOptions { .title = QStringLiteral("Special day"),
             .helpText = QStringLiteral("We remind you a week before."),
             .firstDate = QDate(2026, 5, 1) });
-    auto *card = qobject_cast<PickerCard *>(ModalHost::instance().topModal()->panel());
+    auto *card = qobject_cast<PickerCard *>(window.modals().topModal()->panel());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->title(), QStringLiteral("Special day"));
     EXPECT_EQ(find<ElegantLabel>(QStringLiteral("pickerHelp"))->text(), QStringLiteral("We remind you a week before."));
@@ -216,7 +216,7 @@ TEST_F(KitPanels, SnackBarActionRunsOnceAndClosesTheBar)
     int undos = 0;
     showSnackBar(&window, QStringLiteral("Note deleted"),
         { .actionLabel = QStringLiteral("Undo"), .onAction = [&] { ++undos; } });
-    ASSERT_EQ(ToastQueue::instance().count(), 1);
+    ASSERT_EQ(window.toasts().count(), 1);
     auto *action = find<TextActionButton>(QStringLiteral("toastAction0"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("Undo"));
@@ -224,10 +224,10 @@ TEST_F(KitPanels, SnackBarActionRunsOnceAndClosesTheBar)
     action->press();
     action->press();
     EXPECT_EQ(undos, 1);
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
 
     showSnackBar(&window, QStringLiteral("Couldn't load more. Pull to retry."), { .variant = ToastVariant::Error });
-    ASSERT_EQ(ToastQueue::instance().count(), 1);
+    ASSERT_EQ(window.toasts().count(), 1);
     EXPECT_EQ(find<QWidget>(QStringLiteral("toastAction0")), nullptr) << "no action, no button";
 }
 
@@ -235,7 +235,7 @@ TEST_F(KitPanels, SnackBarActionRunsOnceAndClosesTheBar)
 // column with its message, its own time and its one action, clicked once.
 TEST_F(KitPanels, TheWindowsSinkDrawsASnackBarWithItsTimeAndAction)
 {
-    KitNoticeSink sink;
+    KitNoticeSink sink({}, &window);
     int retries = 0;
     NoticeSink &notices = sink;
     notices.showSnackBar(QStringLiteral("Couldn't load more. Pull to retry."),
@@ -243,8 +243,8 @@ TEST_F(KitPanels, TheWindowsSinkDrawsASnackBarWithItsTimeAndAction)
             .onAction = [&] { ++retries; },
             .variant = ToastVariant::Error,
             .duration = std::chrono::milliseconds(6000) });
-    ASSERT_EQ(ToastQueue::instance().count(), 1);
-    const Toast &bar = ToastQueue::instance().toasts().first()->toast();
+    ASSERT_EQ(window.toasts().count(), 1);
+    const Toast &bar = window.toasts().toasts().first()->toast();
     EXPECT_EQ(bar.title, QStringLiteral("Couldn't load more. Pull to retry."));
     EXPECT_EQ(bar.variant, ToastVariant::Error);
     EXPECT_EQ(bar.duration, std::chrono::milliseconds(6000));

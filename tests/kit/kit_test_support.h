@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay_window.h"
 #include "services/storage/preference_store.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
@@ -23,8 +24,8 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// A shown window that hosts the modal overlays and the toast column, motion
-// off: for the dialogs, sheets, panels and toasts a page opens.
+// A shown window with its own modal host and toast queue, motion off: for
+// the dialogs, sheets, panels and toasts a page opens.
 class KitOverlayTest : public KitTest
 {
 protected:
@@ -34,8 +35,6 @@ protected:
         KitMotion::setAnimationsEnabled(false);
         window.resize(1000, 700);
         window.show();
-        ToastQueue::instance().setHost(&window);
-        ModalHost::instance().setWindow(&window);
     }
     // The visible one: closed overlays linger hidden until deleted.
     template<typename T> T *find(const QString &name) const
@@ -53,7 +52,7 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
-    QWidget window;
+    testsupport::OverlayWindow window;
 };
 
 inline QRgb rgba(const QColor &c)

@@ -94,7 +94,7 @@ private:
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(size);
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(24, 24, 24, 24);
@@ -128,7 +128,6 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     column->addLayout(cameras);
     column->addStretch(1);
     window.show();
-    ModalHost::instance().setWindow(&window);
     QTest::qWait(40);
     ASSERT_TRUE(window.grab().save(shotPath(name)));
 
@@ -138,7 +137,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     qobject_cast<MediaViewer *>(overlay->panel())->setCurrentIndex(3);
     QTest::qWait(40);
     ASSERT_TRUE(window.grab().save(shotPath(name + QStringLiteral("_viewer_video"))));
-    ModalHost::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 }
 

@@ -13,8 +13,10 @@
 #include "utils/kit_timer.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -41,16 +43,15 @@ struct ManualTimers
         std::function<void()> onTimeout;
         bool running = false;
     };
-    ManualTimers()
+    explicit ManualTimers(testsupport::OverlayWindow &window)
+        : window(window)
     {
         KitTimer::setFactory([this] { return std::make_unique<Timer>(this); });
     }
     ~ManualTimers()
     {
         // The toasts own their timers: let them go before the timers' list does.
-        QWidget *host = ToastQueue::instance().host();
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(host);
+        window.renewOverlays();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KitTimer::setFactory({});
     }
@@ -69,6 +70,7 @@ struct ManualTimers
             }
         }
     }
+    testsupport::OverlayWindow &window;
     QList<Timer *> timers;
 };
 
@@ -76,11 +78,11 @@ using KitOverlays = KitOverlayTest;
 
 TEST_F(KitOverlays, ToastsStackNewestLowestAndKeepTheirTimers)
 {
-    ManualTimers timers;
-    showSuccess(nullptr, QStringLiteral("One"));
-    showError(nullptr, QStringLiteral("Two"));
-    showInfo(nullptr, QStringLiteral("Three"));
-    QList<QRect> cards = ToastQueue::instance().column()->cardRects();
+    ManualTimers timers(window);
+    showSuccess(&window, QStringLiteral("One"));
+    showError(&window, QStringLiteral("Two"));
+    showInfo(&window, QStringLiteral("Three"));
+    QList<QRect> cards = window.toasts().column()->cardRects();
     ASSERT_EQ(cards.size(), 3);
     EXPECT_EQ(cards[2].bottom() + 1, 700 - 16);
     EXPECT_EQ(cards[1].bottom() + 1 + 8, cards[2].top());
@@ -89,19 +91,19 @@ TEST_F(KitOverlays, ToastsStackNewestLowestAndKeepTheirTimers)
     EXPECT_EQ(cards[2].width(), 380);
 
     timers.advance(std::chrono::milliseconds(1000));
-    ToastQueue::instance().toasts()[1]->close();
-    ASSERT_EQ(ToastQueue::instance().count(), 2);
-    cards = ToastQueue::instance().column()->cardRects();
+    window.toasts().toasts()[1]->close();
+    ASSERT_EQ(window.toasts().count(), 2);
+    cards = window.toasts().column()->cardRects();
     EXPECT_EQ(cards[0].bottom() + 1 + 8, cards[1].top());
     // The others keep their own time: 3 s more closes both at once.
     timers.advance(std::chrono::milliseconds(2999));
-    EXPECT_EQ(ToastQueue::instance().count(), 2);
+    EXPECT_EQ(window.toasts().count(), 2);
     timers.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
-    EXPECT_EQ(ToastQueue::instance().column(), nullptr);
+    EXPECT_EQ(window.toasts().count(), 0);
+    EXPECT_EQ(window.toasts().column(), nullptr);
 
-    showSuccess(nullptr, QStringLiteral("Again"));
-    EXPECT_NE(ToastQueue::instance().column(), nullptr);
+    showSuccess(&window, QStringLiteral("Again"));
+    EXPECT_NE(window.toasts().column(), nullptr);
 }
 
 TEST_F(KitOverlays, ToastWidthFollowsTheWindow)
@@ -114,20 +116,19 @@ TEST_F(KitOverlays, ToastWidthFollowsTheWindow)
     } cases[] = { { 599, 12, 599 - 24 }, { 600, 600 - 16 - 380, 380 } };
     for (const Case &c : cases) {
         window.resize(c.width, 600);
-        showInfo(nullptr, QStringLiteral("Saved"));
-        const QRect card = ToastQueue::instance().column()->cardRects().first();
+        showInfo(&window, QStringLiteral("Saved"));
+        const QRect card = window.toasts().column()->cardRects().first();
         EXPECT_EQ(card.left(), c.left) << c.width;
         EXPECT_EQ(card.width(), c.cardWidth) << c.width;
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
     }
 }
 
 TEST_F(KitOverlays, ToastActionsCloseAndIdenticalToastsCoalesce)
 {
-    ManualTimers timers;
+    ManualTimers timers(window);
     int runs = 0;
-    showToast(nullptr, QStringLiteral("Connection expired"),
+    showToast(&window, QStringLiteral("Connection expired"),
         { .message = QStringLiteral("<b>LinkedIn</b>"),
             .variant = ToastVariant::Warning,
             .actions = { { QStringLiteral("Reconnect"), [&] { ++runs; } } } });
@@ -135,31 +136,32 @@ TEST_F(KitOverlays, ToastActionsCloseAndIdenticalToastsCoalesce)
     EXPECT_EQ(find<ElegantLabel>(QStringLiteral("toastMessage"))->text(), QStringLiteral("<b>LinkedIn</b>"));
     click(QStringLiteral("toastAction0"));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
 
     // Three failing requests, one toast, staying 4 s after the last.
     for (int i = 0; i < 3; ++i) {
-        showError(nullptr, QStringLiteral("Network error"));
+        showError(&window, QStringLiteral("Network error"));
         timers.advance(std::chrono::milliseconds(3000));
     }
-    EXPECT_EQ(ToastQueue::instance().count(), 1);
+    EXPECT_EQ(window.toasts().count(), 1);
     timers.advance(std::chrono::milliseconds(1000));
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
 
     // A custom card closes through its callback; closing twice is harmless.
     std::function<void()> closeIt;
-    showToast(nullptr, QStringLiteral("Update"), { .builder = [&](std::function<void()> close) {
+    showToast(&window, QStringLiteral("Update"), { .builder = [&](std::function<void()> close) {
         closeIt = close;
         return new QLabel(QStringLiteral("custom"));
     } });
-    ASSERT_EQ(ToastQueue::instance().count(), 1);
+    ASSERT_EQ(window.toasts().count(), 1);
     closeIt();
     closeIt();
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
 
-    ToastQueue::instance().resetForTesting();
+    // Asked for from no window, with no main window to fall back to.
     showError(nullptr, QStringLiteral("Nowhere"));
     EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
 }
 
 TEST_F(KitOverlays, ConfirmResultsAndPresence)
@@ -177,9 +179,9 @@ TEST_F(KitOverlays, ConfirmResultsAndPresence)
                 .body = QStringLiteral("This cannot be undone.") });
         EXPECT_EQ(ModalPresence::instance().count(), 1);
         if (c.action == "outside") {
-            QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(window.modals().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
         } else if (c.action == "escape") {
-            QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+            QTest::keyClick(window.modals().topModal(), Qt::Key_Escape);
         } else {
             click(c.action);
         }
@@ -215,7 +217,7 @@ TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
         = withElegantLoading(&window, QStringLiteral("Loading lists..."), []() -> QCoro::Task<int> { co_return 7; });
     EXPECT_EQ(testsupport::await(std::move(ok)), 7);
     EXPECT_EQ(ModalPresence::instance().count(), 0);
-    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+    EXPECT_TRUE(window.modals().openModals().isEmpty());
 
     auto failing = withElegantLoading(&window, QStringLiteral("Uploading logs..."), []() -> QCoro::Task<int> {
         throw std::runtime_error("upload failed");
@@ -231,7 +233,7 @@ TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
     EXPECT_EQ(ModalPresence::instance().count(), 2);
     controller.dismiss();
     testsupport::await(std::move(shown));
-    EXPECT_EQ(ModalHost::instance().openModals(), QList<ModalOverlay *> { above });
+    EXPECT_EQ(window.modals().openModals(), QList<ModalOverlay *> { above });
     EXPECT_EQ(ModalPresence::instance().count(), 1);
     controller.dispose();
     controller.dispose();
@@ -291,27 +293,90 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 {
     BrandConfig::initialize(QStringLiteral("velmorin"));
     QList<QUrl> opened;
-    KitNoticeSink sink([&](const QUrl &url) {
-        opened.append(url);
-        return true;
-    });
+    KitNoticeSink sink(
+        [&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        },
+        &window);
     sink.showBrandMismatchDialog({ QStringLiteral("dunmir"), QStringLiteral("x") });
     sink.showBrandMismatchDialog({ QStringLiteral("dunmir"), QStringLiteral("x") });
-    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+    EXPECT_EQ(window.modals().openModals().size(), 1);
     EXPECT_EQ(find<ElegantLabel>(QStringLiteral("dialogBody"))->text(),
         QStringLiteral(
             "Your account is registered on Dunmir Tavo. Please download and use the Dunmir Tavo app to sign in."));
     // Not closed by a click outside.
-    QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+    QTest::mouseClick(window.modals().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window.modals().openModals().size(), 1);
     auto *get = find<PrimaryButton>(QStringLiteral("dialogConfirm"));
     EXPECT_EQ(get->text(), QStringLiteral("Get Dunmir Tavo"));
     QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
     EXPECT_EQ(opened, QList<QUrl> { QUrl(BrandConfig::storeLink(QStringLiteral("dunmir"))) });
-    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+    EXPECT_TRUE(window.modals().openModals().isEmpty());
 
     sink.showToast({ .title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning });
-    EXPECT_EQ(ToastQueue::instance().count(), 1);
+    EXPECT_EQ(window.toasts().count(), 1);
+}
+
+// A dialog or toast goes to the host and queue of the window it is asked
+// from, also from a window that sits in it (a popup); a window without its
+// own uses the process-wide ones, as the client's main window does, and so
+// do a window whose own went and a call from no window. Closing one leaves
+// the host or queue that opened it.
+TEST_F(KitOverlays, DialogsAndToastsGoToTheHostAndQueueOfTheirWindow)
+{
+    QWidget plain;
+    plain.resize(800, 600);
+    plain.show();
+    ModalHost::instance().setWindow(&plain);
+    ToastQueue::instance().setHost(&plain);
+    auto *popup = new QWidget(&window, Qt::Tool);
+    popup->resize(200, 100);
+    popup->show();
+    QWidget left;
+    left.resize(800, 600);
+    left.show();
+    std::optional<ModalHost> leftHost(std::in_place, &left);
+    std::optional<ToastQueue> leftQueue(std::in_place, &left);
+    leftHost.reset();
+    leftQueue.reset();
+
+    struct Case
+    {
+        const char *name;
+        QWidget *context;
+        ModalHost *host;
+        ToastQueue *queue;
+        QWidget *dimmed;
+    } cases[] = {
+        { "inside its own window", &window, &window.modals(), &window.toasts(), &window },
+        { "from a popup of that window", popup, &window.modals(), &window.toasts(), &window },
+        { "a window without its own", &plain, &ModalHost::instance(), &ToastQueue::instance(), &plain },
+        { "a window whose own went", &left, &ModalHost::instance(), &ToastQueue::instance(), &plain },
+        { "no context", nullptr, &ModalHost::instance(), &ToastQueue::instance(), &plain },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(&ModalHost::of(c.context), c.host);
+        EXPECT_EQ(&ToastQueue::of(c.context), c.queue);
+        QPointer<ModalOverlay> overlay = openElegantConfirm(c.context, { .title = QStringLiteral("Delete task?") });
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->parentWidget(), c.dimmed);
+        EXPECT_EQ(c.host->openModals(), QList<ModalOverlay *> { overlay });
+        showInfo(c.context, QStringLiteral("Saved"));
+        ASSERT_EQ(c.queue->count(), 1);
+        EXPECT_EQ(c.queue->column()->parentWidget(), c.dimmed);
+        // Only the serving ones hold anything.
+        const int elsewhere
+            = (c.host == &window.modals() ? ModalHost::instance() : window.modals()).openModals().size();
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_EQ((c.queue == &window.toasts() ? ToastQueue::instance() : window.toasts()).count(), 0);
+
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        EXPECT_TRUE(c.host->openModals().isEmpty());
+        c.queue->toasts().first()->close();
+        EXPECT_EQ(c.queue->count(), 0);
+    }
 }
 
 } // namespace
@@ -325,29 +390,28 @@ TEST_F(KitOverlays, AnAwaitedModalAnswersHoweverItEnds)
     struct Case
     {
         const char *name;
-        std::function<void(QWidget *panel, std::unique_ptr<QWidget> &window)> end;
+        std::function<void(QWidget *panel, std::unique_ptr<testsupport::OverlayWindow> &window)> end;
         std::optional<QVariant> expected;
     };
     const Case cases[] = {
-        { "closed with a value", [](QWidget *panel, std::unique_ptr<QWidget> &) { closeModal(panel, 7); }, 7 },
+        { "closed with a value",
+            [](QWidget *panel, std::unique_ptr<testsupport::OverlayWindow> &) { closeModal(panel, 7); }, 7 },
         { "dismissed with Escape",
-            [](QWidget *panel, std::unique_ptr<QWidget> &) {
+            [](QWidget *panel, std::unique_ptr<testsupport::OverlayWindow> &) {
                 QTest::keyClick(ModalOverlay::of(panel), Qt::Key_Escape);
             },
             std::nullopt },
-        { "its window goes", [](QWidget *, std::unique_ptr<QWidget> &window) { window.reset(); }, std::nullopt },
+        { "its window goes", [](QWidget *, std::unique_ptr<testsupport::OverlayWindow> &window) { window.reset(); },
+            std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto host = std::make_unique<QWidget>();
-        host->resize(600, 400);
+        auto host = std::make_unique<testsupport::OverlayWindow>(QSize(600, 400));
         host->show();
-        ModalHost::instance().setWindow(host.get());
         auto *panel = new QLabel(QStringLiteral("Panel"));
         QCoro::Task<std::optional<QVariant>> answer = showModal(host.get(), panel);
         ASSERT_NE(ModalOverlay::of(panel), nullptr);
         c.end(panel, host);
         EXPECT_EQ(testsupport::await(std::move(answer)), c.expected);
     }
-    ModalHost::instance().setWindow(&window);
 }

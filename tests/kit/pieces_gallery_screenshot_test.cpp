@@ -64,14 +64,12 @@ QWidget *gallery(QWidget *parent)
 void shoot(ThemeController &controller, bool dark, const QString &what)
 {
     controller.apply(dark);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(1100, 720);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gallery(&window));
     window.show();
-    ModalHost::instance().setWindow(&window);
-    ToastQueue::instance().setHost(&window);
     QCoreApplication::processEvents();
     // Held open for the picture; the reset below answers it.
     std::optional<QCoro::Task<std::optional<QTime>>> held;
@@ -100,8 +98,7 @@ void shoot(ThemeController &controller, bool dark, const QString &what)
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(
         QStringLiteral("kit_pieces_%1_%2").arg(what, dark ? QStringLiteral("dark") : QStringLiteral("light")))));
-    ModalHost::instance().resetForTesting();
-    ToastQueue::instance().resetForTesting();
+    window.renewOverlays();
     QCoreApplication::processEvents();
 }
 

@@ -8,6 +8,7 @@
 #include "data/persona_catalog.h"
 #include "http/http_fixture.h"
 #include "manual_kit_timers.h"
+#include "overlay_window.h"
 #include "pages/onboarding_v2/connection_step_support.h"
 #include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
 #include "pages/onboarding_v2/onboarding_connect_page.h"
@@ -145,8 +146,6 @@ protected:
         });
         window.resize(1280, 900);
         window.show();
-        ToastQueue::instance().setHost(&window);
-        ModalHost::instance().setWindow(&window);
     }
 
     // The walk standing on a substep of `module` with that config.
@@ -191,15 +190,15 @@ protected:
     QStringList toastTitles() const
     {
         QStringList titles;
-        for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        for (AnimatedToast *toast : window.toasts().toasts())
             titles << toast->toast().title;
         return titles;
     }
     template<typename T> T *named(QWidget *page, const QString &name) const { return page->findChild<T *>(name); }
     // The dialog open on top, none while it closes.
-    static ModalOverlay *modal()
+    ModalOverlay *modal() const
     {
-        ModalOverlay *top = ModalHost::instance().topModal();
+        ModalOverlay *top = window.modals().topModal();
         return top && top->isOpen() ? top : nullptr;
     }
     static bool actionable(KitButtonBase *button) { return button && !button->isInert(); }
@@ -231,7 +230,7 @@ protected:
         if (!launcher)
             launcher = [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; };
         return shown(std::make_unique<OnboardingSubjectsPage>(
-            DioClient::instance(), ModalHost::instance(), launcher, std::make_shared<OnboardingWalkerApi>()));
+            DioClient::instance(), window.modals(), launcher, std::make_shared<OnboardingWalkerApi>()));
     }
 
     std::shared_ptr<fake::OnboardingSwitches> walker;
@@ -240,7 +239,7 @@ protected:
     QStringList products;
     // The clock outlives the window: its toasts and modals hold its timers.
     ManualKitTimers timers;
-    QWidget window;
+    testsupport::OverlayWindow window;
     ScriptedSignIn signIn;
     RecordingNavigator navigator;
 };
@@ -641,15 +640,15 @@ TEST_F(ConnectionPagesTest, AnAssistedRequestAsksFirstAndOnItNeverOutlivesAFailu
     EXPECT_EQ(
         crm->findChild<ElegantLabel *>("assistedStatus")->text(), "A specialist will reach out within a day or two.");
 
-    const auto dialogButton = [](const char *name) {
-        ModalOverlay *top = ModalHost::instance().topModal();
+    const auto dialogButton = [this](const char *name) {
+        ModalOverlay *top = window.modals().topModal();
         return top && top->isOpen() ? top->findChild<KitButtonBase *>(name) : nullptr;
     };
     // "Not now" sends nothing.
     page->findChild<QWidget *>("assistedTile-pos")->findChild<PrimaryButton *>("requestButton")->press();
     ASSERT_TRUE(waitUntil([&] { return dialogButton("dialogCancel") != nullptr; }));
     dialogButton("dialogCancel")->press();
-    ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window.modals().topModal() == nullptr; }));
 
     // A failed request returns the tile to "Request setup".
     switches->set("/onboarding/assisted-connect", OnboardingFailure::ServerError);
@@ -708,8 +707,7 @@ TEST_F(ConnectionPagesTest, ASignInDuringADemonstrationRunShowsTheRefusal)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page);
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
         const std::unique_ptr<QWidget> page = c.open();
         ASSERT_TRUE(waitUntil([&] { return !toastTitles().isEmpty(); }));
         EXPECT_EQ(toastTitles(), QStringList { "Not available in the demo." });
@@ -733,7 +731,7 @@ TEST_F(ConnectionPagesTest, WhileOneSignInRunsEveryOtherConnectAndRequestIsDisab
     EXPECT_FALSE(
         actionable(page->findChild<QWidget *>("assistedTile-pos")->findChild<PrimaryButton *>("requestButton")));
     page->requestAssisted("pos");
-    EXPECT_EQ(ModalHost::instance().topModal(), nullptr);
+    EXPECT_EQ(window.modals().topModal(), nullptr);
     signIn.release();
     ASSERT_TRUE(waitUntil([&] { return !page->connectingProvider(); }));
     EXPECT_TRUE(page->findChild<QWidget *>("gapTile-google")->findChild<QWidget *>("statusPill"));
@@ -1037,7 +1035,7 @@ TEST_F(ConnectionPagesTest, SubjectsFailuresKeepTheChoicesAndSaySo)
     // Another module's substep: back to the walker after the frame.
     standOn("goals", "pick", fake::subjectsStepConfig());
     auto stale = std::make_unique<OnboardingSubjectsPage>(
-        DioClient::instance(), ModalHost::instance(), [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; },
+        DioClient::instance(), window.modals(), [](QWidget *, QString) -> QCoro::Task<bool> { co_return false; },
         std::make_shared<OnboardingWalkerApi>());
     ASSERT_TRUE(waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
     navigator.locations.clear();
@@ -1098,8 +1096,7 @@ TEST_F(ConnectionPagesTest, EachConnectStepClickedThroughAFailedCommitToTheWalke
         SCOPED_TRACE(c.name);
         navigator.locations.clear();
         // The last case's snack may still stand; each case starts with none.
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
         const std::unique_ptr<QWidget> page = c.open();
         walker->set("/onboarding/substep/:module/:substep/commit", OnboardingFailure::ServerError);
         auto *button = named<KitButtonBase>(page.get(), c.button);
@@ -1193,9 +1190,9 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 auto page = conditionalPage();
                 shoot(page.get(), "onboarding_conditional_connect_gaps" + tail, width);
                 page->requestAssisted("pos");
-                ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
+                ASSERT_TRUE(waitUntil([&] { return window.modals().topModal() != nullptr; }));
                 shoot(page.get(), "onboarding_conditional_connect_assisted_dialog" + tail, width);
-                ModalHost::instance().topModal()->findChild<KitButtonBase *>("dialogConfirm")->press();
+                window.modals().topModal()->findChild<KitButtonBase *>("dialogConfirm")->press();
                 ASSERT_TRUE(waitUntil([&] { return page->requestedCategories().contains("pos"); }));
                 connected.insert("google", true);
                 AppLifecycle::instance().setState(AppLifecycleState::inactive);
@@ -1232,9 +1229,9 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 toEnd(page->frame());
                 shoot(page.get(), "onboarding_subjects_catalog" + tail, width);
                 page->requestSetup("Table bookings", "operations");
-                ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
+                ASSERT_TRUE(waitUntil([&] { return window.modals().topModal() != nullptr; }));
                 shoot(page.get(), "onboarding_subjects_setup_dialog" + tail, width);
-                ModalHost::instance().topModal()->findChild<KitButtonBase *>("fdeConfirm")->press();
+                window.modals().topModal()->findChild<KitButtonBase *>("fdeConfirm")->press();
                 ASSERT_TRUE(waitUntil([&] { return page->fdeNeeds().size() == 1; }));
             }
             standOn("subjects", "pick", QJsonObject { { "allowCustom", "yes" } });
@@ -1242,7 +1239,7 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 auto page = subjectsPage();
                 shoot(page.get(), "onboarding_subjects_error" + tail, width);
             }
-            ToastQueue::instance().resetForTesting();
+            window.renewOverlays();
         }
     }
     controller.apply(false);

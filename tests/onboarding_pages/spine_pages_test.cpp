@@ -2,6 +2,7 @@
 // every kind of step, what it commits and when it stops instead of looping.
 #include "async_wait.h"
 #include "onboarding_pages/scripted_onboarding_http.h"
+#include "overlay_window.h"
 #include "pages/onboarding_v2/module_picker_page.h"
 #include "pages/onboarding_v2/onboarding_complete_page.h"
 #include "pages/onboarding_v2/onboarding_persona_pick_page.h"
@@ -403,7 +404,7 @@ TEST(OnboardingStart, TheWalksStateDecidesWhereTheUserStarts)
         auto http = std::make_shared<ScriptedOnboardingHttp>();
         http->answer(kState, c.state, c.status);
         bool dropped = false;
-        QWidget window;
+        testsupport::OverlayWindow window;
         window.resize(1280, 800);
         auto *page = new OnboardingStartPage(
             DioClient::instance(), [&] { dropped = true; }, std::make_shared<OnboardingWalkerApi>(http), &window);
@@ -478,7 +479,7 @@ TEST(OnboardingComplete, OpenDashboardEndsADemonstrationRunAndDropsTheSession)
     MovesNavigator navigator;
     OnboardingClientOverride::set(std::make_shared<ScriptedOnboardingHttp>());
     bool dropped = false;
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(700, 800);
     auto *page = new OnboardingCompletePage(
         std::nullopt, [&] { dropped = true; }, &window);
@@ -523,10 +524,9 @@ TEST(ModulePicker, ADemonstrationRunRefusesTheCommitAndSaysSo)
 {
     MovesNavigator navigator;
     const std::shared_ptr<SimulatedOnboardingSession> session = SimulatedOnboarding::start("FOUNDER", 3);
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(900, 800);
     window.show();
-    ToastQueue::instance().setHost(&window);
     auto *page = new ModulePickerPage(DioClient::instance(), nullptr,
         std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>()), &window);
     OrderedJson picks = OrderedJson::object();
@@ -534,13 +534,13 @@ TEST(ModulePicker, ADemonstrationRunRefusesTheCommitAndSaysSo)
     page->onCommit(SubstepResult { picks });
     ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
     QStringList titles;
-    for (AnimatedToast *toast : ToastQueue::instance().toasts())
+    for (AnimatedToast *toast : window.toasts().toasts())
         titles << toast->toast().title;
     EXPECT_EQ(titles, QStringList { "Not available in the demo." });
     EXPECT_TRUE(page->card()->isEnabled());
     EXPECT_TRUE(navigator.locations.isEmpty());
     EXPECT_EQ(session->phaseIndex(), 3);
-    ToastQueue::instance().resetForTesting();
+    window.renewOverlays();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page scaffold on both layouts, its centred column, and the compact
 // navigation drawer's tiles, links and logout.
 #include "async_wait.h"
+#include "overlay_window.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
@@ -40,7 +41,7 @@ public:
 // A window holding one scaffold, at a width.
 struct Frame
 {
-    QWidget window;
+    testsupport::OverlayWindow window;
     AppScaffold *scaffold = nullptr;
 
     Frame(AppScaffoldOptions options, int width)
@@ -296,10 +297,9 @@ TEST(AppDrawer, TileTapClosesThenNavigatesUnlessTheDrawerIsGone)
 
 TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
 {
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(400, 800);
     window.show();
-    ToastQueue::instance().setHost(&window);
     const struct
     {
         bool opens;
@@ -321,23 +321,20 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(opened.first(), AppDrawer::websiteUrl(QStringLiteral("/privacy")));
         EXPECT_EQ(opened.first().path(), "/privacy");
-        EXPECT_EQ(ToastQueue::instance().count(), c.toasts);
+        EXPECT_EQ(window.toasts().count(), c.toasts);
         if (c.toasts) {
-            EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().title, "Could not open link");
+            EXPECT_EQ(window.toasts().toasts().first()->toast().title, "Could not open link");
         }
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
         delete drawer;
     }
 }
 
 TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
 {
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(400, 800);
     window.show();
-    ModalHost::instance().setWindow(&window);
-    ToastQueue::instance().setHost(&window);
     for (bool fails : { false, true }) {
         RecordingNavigator navigator;
         QStringList reasons;
@@ -347,7 +344,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         services.homeRoute = [] { return QStringLiteral("/dashboard"); };
         services.signOut = [&](QString reason) -> QCoro::Task<void> {
             reasons.append(reason);
-            spinnerWhileSigningOut = !ModalHost::instance().openModals().isEmpty();
+            spinnerWhileSigningOut = !window.modals().openModals().isEmpty();
             if (fails)
                 throw std::runtime_error("storage locked");
             co_return;
@@ -359,21 +356,20 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         EXPECT_EQ(reasons, QStringList { QStringLiteral("user_manual_drawer") });
         EXPECT_TRUE(spinnerWhileSigningOut);
         EXPECT_EQ(finished.first().first().toBool(), !fails);
-        EXPECT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return window.modals().openModals().isEmpty(); }));
         if (fails) {
             testsupport::passDeadline(AppDrawer::navigateDelay());
             EXPECT_TRUE(navigator.locations.isEmpty());
-            ASSERT_EQ(ToastQueue::instance().count(), 1);
-            EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().title, "Logout failed");
-            EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().message, "Please try again.");
+            ASSERT_EQ(window.toasts().count(), 1);
+            EXPECT_EQ(window.toasts().toasts().first()->toast().title, "Logout failed");
+            EXPECT_EQ(window.toasts().toasts().first()->toast().message, "Please try again.");
         } else {
             ASSERT_TRUE(testsupport::waitUntil([&] { return !navigator.locations.isEmpty(); }));
             EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/login") });
-            EXPECT_EQ(ToastQueue::instance().count(), 0);
+            EXPECT_EQ(window.toasts().count(), 0);
         }
         delete drawer;
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "finished_replies.h"
+#include "overlay_window.h"
 #include "pages/fallback/not_found_page.h"
 #include "recording_ui_seams.h"
 #include "routes/chat_routes.h"
@@ -171,8 +172,6 @@ public:
         finished = std::make_unique<testsupport::FinishedReplies>(DioClient::instance().networkAccessManager());
         KitMotion::setAnimationsEnabled(false);
         window.resize(900, 800);
-        ModalHost::instance().setWindow(&window);
-        ToastQueue::instance().setHost(&window);
         clock = QDateTime::currentMSecsSinceEpoch();
         serveList([](const Request &) { return Response::json(page(rows("c", 3), false)); });
     }
@@ -256,7 +255,7 @@ public:
 
     QTemporaryDir dir;
     NoSession session;
-    QWidget window;
+    testsupport::OverlayWindow window;
     AppLifecycle lifecycle;
     ManualTimers timers;
     RecordingNavigator navigator;
@@ -613,7 +612,7 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         sidebar->setLocation(c.location);
         QCoreApplication::processEvents();
         navigator.locations.clear();
-        ToastQueue::instance().resetForTesting();
+        window.renewOverlays();
         clearRequests();
         const int generation = sidebar->loadGeneration();
 
@@ -641,7 +640,7 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         EXPECT_EQ(idsOf(sidebar->conversations()), c.rowsAfter);
         EXPECT_EQ(navigator.locations, c.navigations);
         QStringList titles;
-        for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        for (AnimatedToast *toast : window.toasts().toasts())
             titles.append(toast->toast().title);
         EXPECT_EQ(titles, c.toast ? QStringList { "Failed to delete conversation" } : QStringList {});
         // The spaced reload right after the first load does not run (the

@@ -4,6 +4,7 @@
 // dialog over a page, and the onboarding frame wide and narrow.
 #include "async_wait.h"
 #include "fake_editor_session.h"
+#include "overlay_window.h"
 #include "shell_screenshot_support.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -126,7 +127,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         controller.apply(dark);
         const QString suffix = dark ? "dark" : "light";
 
-        QWidget window;
+        testsupport::OverlayWindow window;
         QVBoxLayout *layout = windowLayout(window);
         FakeEditorSession session(true);
         StudioScaffoldParams params;
@@ -137,8 +138,6 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         params.bottom = askDock();
         auto *studio = new StudioScaffold(std::move(params), &window);
         layout->addWidget(studio);
-        ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(&window);
         window.resize(1280, 800);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -155,7 +154,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         studio->topBar()->triggerBack();
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("studio_leave_prompt_" + suffix)));
-        ModalHost::instance().resetForTesting();
+        window.renewOverlays();
 
         QWidget missingWindow;
         windowLayout(missingWindow)
@@ -165,19 +164,17 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         missingWindow.show();
         settle();
         EXPECT_TRUE(missingWindow.grab().save(shotPath("studio_missing_" + suffix)));
-
-        ModalHost::instance().setWindow(&window);
         showCopyOptionsSheet(studio, std::nullopt);
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("diagnostics_copy_sheet_" + suffix)));
-        ModalHost::instance().resetForTesting();
+        window.renewOverlays();
 
         KitLogUploadDialog dialog(studio);
         dialog.show({});
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("diagnostics_upload_dialog_" + suffix)));
         dialog.close();
-        ModalHost::instance().resetForTesting();
+        window.renewOverlays();
     }
     controller.apply(false);
     PageTransitions::setAnimationsEnabled(true);

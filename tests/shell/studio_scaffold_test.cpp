@@ -6,6 +6,7 @@
 #include "async_wait.h"
 #include "config/routing/route_access.h"
 #include "fake_editor_session.h"
+#include "overlay_window.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/app_theme.h"
@@ -67,8 +68,6 @@ protected:
         root = new PageHost(&window);
         layout->addWidget(root);
         window.resize(1100, 720);
-        ModalHost::instance().setWindow(&window);
-        ToastQueue::instance().setHost(&window);
 
         AppRouter::Setup setup;
         setup.routes.add(rootPage(QStringLiteral("/home"), [] { return new QWidget; }));
@@ -104,13 +103,13 @@ protected:
         return qobject_cast<StudioScaffold *>(router->currentPage());
     }
 
-    static ModalOverlay *modal() { return ModalHost::instance().topModal(); }
-    static QString modalText(const char *name)
+    ModalOverlay *modal() const { return window.modals().topModal(); }
+    QString modalText(const char *name) const
     {
         auto *label = modal() ? modal()->findChild<ElegantLabel *>(QLatin1String(name)) : nullptr;
         return label ? label->text() : QString();
     }
-    static void answer(std::optional<Choice> choice)
+    void answer(std::optional<Choice> choice) const
     {
         ASSERT_NE(modal(), nullptr);
         if (choice)
@@ -118,16 +117,16 @@ protected:
         else
             modal()->requestClose();
     }
-    static QStringList toastTitles()
+    QStringList toastTitles() const
     {
         QStringList titles;
-        for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        for (AnimatedToast *toast : window.toasts().toasts())
             titles << toast->toast().title;
         return titles;
     }
     bool onStudio() const { return router->currentPath() == QLatin1String("/studio"); }
 
-    QWidget window;
+    testsupport::OverlayWindow window;
     PageHost *root = nullptr;
     OpenAccess access;
     std::unique_ptr<AppRouter> router;
@@ -194,7 +193,7 @@ TEST_F(StudioScaffoldTest, LeavingAsksWhenDirtyAndEndsAsTheAnswerSays)
     for (bool throughRouter : { false, true }) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (throughRouter ? " / router pop" : " / bar back"));
-            ToastQueue::instance().resetForTesting();
+            window.renewOverlays();
             StudioScaffold *studio = openStudio(c.dirty);
             ASSERT_NE(studio, nullptr);
             session->result = c.save;
@@ -209,7 +208,7 @@ TEST_F(StudioScaffoldTest, LeavingAsksWhenDirtyAndEndsAsTheAnswerSays)
                 answer(c.choice);
             }
             if (c.conflictDialog) {
-                ASSERT_TRUE(testsupport::waitUntil([] { return modal() != nullptr; }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return modal() != nullptr; }));
                 EXPECT_EQ(modalText("dialogTitle"), "This changed elsewhere");
                 EXPECT_TRUE(modalText("dialogBody").startsWith("Someone saved a newer version of this document."));
                 modal()->finish(false); // "Not now"
@@ -222,8 +221,8 @@ TEST_F(StudioScaffoldTest, LeavingAsksWhenDirtyAndEndsAsTheAnswerSays)
             EXPECT_EQ(session->saveCalls, c.saveCalls);
             EXPECT_EQ(toastTitles(), c.toasts);
             if (c.save == SaveResult::Error && c.saveCalls > 0) {
-                ASSERT_FALSE(ToastQueue::instance().toasts().isEmpty());
-                EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().message, friendly);
+                ASSERT_FALSE(window.toasts().toasts().isEmpty());
+                EXPECT_EQ(window.toasts().toasts().first()->toast().message, friendly);
             }
             if (!c.popped) {
                 EXPECT_TRUE(studio->isDirty()); // the edits are still there to save
@@ -241,7 +240,7 @@ TEST_F(StudioScaffoldTest, NavigatingAwayAsksAndCancelKeepsTheStudio)
     EXPECT_TRUE(onStudio());
     // A second navigation while the question is open changes nothing.
     router->go(QStringLiteral("/home"));
-    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+    EXPECT_EQ(window.modals().openModals().size(), 1);
     answer(Choice::Cancel);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !router->isAskingToLeave(); }));
     EXPECT_TRUE(onStudio());

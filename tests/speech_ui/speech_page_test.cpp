@@ -1,6 +1,7 @@
 #include "async_wait.h"
 #include "config/brand_config.h"
 #include "fake_service_fixture.h"
+#include "overlay_window.h"
 #include "pages/speech/speech_page.h"
 #include "platform/core/audio/microphone_activity.h"
 #include "platform/core/audio/pcm_file_capture_source.h"
@@ -67,7 +68,6 @@ protected:
         window.resize(900, 700);
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
-        ToastQueue::instance().setHost(&window);
     }
 
     void TearDown() override
@@ -112,7 +112,7 @@ protected:
     QStringList toasts() const
     {
         QStringList titles;
-        for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        for (AnimatedToast *toast : window.toasts().toasts())
             titles << toast->toast().title;
         return titles;
     }
@@ -132,7 +132,7 @@ protected:
     }
 
     QTemporaryDir temp;
-    QWidget window;
+    testsupport::OverlayWindow window;
     PopCountingNavigator navigator;
     std::unique_ptr<fake::ScriptedSocket> script;
     std::shared_ptr<voicetest::ScriptedCapture> capture;
@@ -287,7 +287,7 @@ TEST_F(SpeechPageTest, AServerErrorShowsOneToastLeavesOnceAndStopsMicrophoneAndS
     EXPECT_EQ(speech->state(), SpeechState::Idle);
     passDeadline(std::chrono::milliseconds(0)); // a second toast would have been posted by now
     EXPECT_EQ(toasts(), QStringList { "Voice service encountered an error" });
-    EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().variant, ToastVariant::Error);
+    EXPECT_EQ(window.toasts().toasts().first()->toast().variant, ToastVariant::Error);
     EXPECT_EQ(navigator.pops, 1);
 }
 
@@ -310,8 +310,7 @@ TEST_F(SpeechPageTest, StartFailuresToastAndLeave)
     };
     for (const Case &c : cases) {
         navigator.pops = 0;
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        window.renewOverlays();
         delete page.data();
         capture->setAvailability(c.microphone);
         makeService({}, c.token);
@@ -328,7 +327,7 @@ TEST_F(SpeechPageTest, StartFailuresToastAndLeave)
         }
         ASSERT_TRUE(waitUntil([&] { return navigator.pops == 1; })) << c.name;
         EXPECT_EQ(toasts(), QStringList { c.toast }) << c.name;
-        EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().duration, std::chrono::seconds(2)) << c.name;
+        EXPECT_EQ(window.toasts().toasts().first()->toast().duration, std::chrono::seconds(2)) << c.name;
     }
     EXPECT_EQ(script->connections(), 0);
 }

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -77,14 +78,26 @@ inline KitButtonBase *shownButton(QWidget *root, const QString &name)
     return found;
 }
 
+// The modal on top: the process-wide host's, else that of a window with a
+// host of its own.
+inline ModalOverlay *topModalAnywhere()
+{
+    if (ModalOverlay *top = ModalHost::instance().topModal())
+        return top;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (ModalOverlay *top = ModalHost::of(window).topModal())
+            return top;
+    }
+    return nullptr;
+}
+
 // Clicks a button of the dialog on top once it is open.
 inline void clickTopModal(const char *name)
 {
     const QString wanted = QString::fromLatin1(name);
-    ASSERT_TRUE(waitUntil([&wanted] {
-        return ModalHost::instance().topModal() && ModalHost::instance().topModal()->findChild<KitButtonBase *>(wanted);
-    }));
-    QTest::mouseClick(ModalHost::instance().topModal()->findChild<KitButtonBase *>(wanted), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&wanted] { return topModalAnywhere() && topModalAnywhere()->findChild<KitButtonBase *>(wanted); }));
+    QTest::mouseClick(topModalAnywhere()->findChild<KitButtonBase *>(wanted), Qt::LeftButton);
 }
 
 // The two ways to say no to the question on top: its Cancel button and
@@ -102,8 +115,8 @@ inline void refuseTopQuestion(Refusal how)
         clickTopModal("dialogCancel");
         return;
     }
-    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
-    QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return topModalAnywhere() != nullptr; }));
+    QTest::keyClick(topModalAnywhere(), Qt::Key_Escape);
 }
 
 // Once this returns, whatever an answered question went on to send has

@@ -2,6 +2,7 @@
 // real update service against the stand-in download host.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "overlay_window.h"
 #include "platform/core/installer_launcher.h"
 #include "routes/update_routes.h"
 #include "screenshots.h"
@@ -189,9 +190,8 @@ TEST_F(UpdateViewsTest, PillAndToastOfferAnUpdateOncePerVersion)
 {
     auto updates = makeUpdates();
     UpdateService::setInstanceForTesting(updates.get());
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(900, 600);
-    ToastQueue::instance().setHost(&window);
     window.show();
 
     // An update found before the shell exists is offered after its first frame.
@@ -202,9 +202,9 @@ TEST_F(UpdateViewsTest, PillAndToastOfferAnUpdateOncePerVersion)
     EXPECT_TRUE(pill.isVisibleTo(&window));
     EXPECT_EQ(pill.size(), QSize(40, 40));
     EXPECT_EQ(pill.tooltip()->text(), QStringLiteral("Update available: v1.5.0"));
-    ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.toasts().count() == 1; }));
 
-    auto *card = qobject_cast<UpdateToastCard *>(ToastQueue::instance().toasts().first()->card());
+    auto *card = qobject_cast<UpdateToastCard *>(window.toasts().toasts().first()->card());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Dunmir Tavo 1.5.0 is ready"));
     EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("Faster sync."));
@@ -212,29 +212,28 @@ TEST_F(UpdateViewsTest, PillAndToastOfferAnUpdateOncePerVersion)
     // The same version found again is not offered again; a newer one is.
     testsupport::await(updates->checkForUpdate());
     QCoreApplication::processEvents();
-    EXPECT_EQ(ToastQueue::instance().count(), 1);
+    EXPECT_EQ(window.toasts().count(), 1);
     offer(QStringLiteral("1.6.0"));
     testsupport::await(updates->checkForUpdate());
-    ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.toasts().count() == 2; }));
     EXPECT_EQ(observer->lastToastedVersion(), std::optional<QString>(QStringLiteral("1.6.0")));
 
     // "Install" starts the download and closes the toast.
-    auto *newest = qobject_cast<UpdateToastCard *>(ToastQueue::instance().toasts().last()->card());
+    auto *newest = qobject_cast<UpdateToastCard *>(window.toasts().toasts().last()->card());
     QTest::mouseClick(newest->installButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return updates->progress().phase == UpdatePhase::ReadyToInstall; }));
-    ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.toasts().count() == 1; }));
 
     // A new shell's observer may offer the same version once more.
     auto *second = new UpdateToastObserver(&window, updates.get());
-    ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.toasts().count() == 2; }));
     EXPECT_EQ(second->lastToastedVersion(), std::optional<QString>(QStringLiteral("1.6.0")));
 }
 
 TEST_F(UpdateViewsTest, UpdateWithoutDownloadShowsThePillButNoToast)
 {
     auto updates = makeUpdates();
-    QWidget window;
-    ToastQueue::instance().setHost(&window);
+    testsupport::OverlayWindow window;
     window.show();
     UpdatePill pill(updates.get(), &window);
     new UpdateToastObserver(&window, updates.get());
@@ -244,7 +243,7 @@ TEST_F(UpdateViewsTest, UpdateWithoutDownloadShowsThePillButNoToast)
     testsupport::await(updates->checkForUpdate());
     QCoreApplication::processEvents();
     EXPECT_TRUE(pill.isVisibleTo(&window));
-    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(window.toasts().count(), 0);
     // A tap only writes the console line: nothing starts.
     QTest::mouseClick(&pill, Qt::LeftButton);
     EXPECT_EQ(updates->progress().phase, UpdatePhase::Idle);
@@ -289,7 +288,7 @@ TEST_F(UpdateViewsTest, ProgressCardFollowsTheDownloadAndHidesWhenDismissed)
 TEST_F(UpdateViewsTest, BelowTheMinimumOnlyTheGateShowsAndItCanFinishTheUpdate)
 {
     auto updates = makeUpdates();
-    QWidget window;
+    testsupport::OverlayWindow window;
     window.resize(900, 700);
     auto *layout = new QVBoxLayout(&window);
     auto *content = new QLabel(QStringLiteral("the app"));
@@ -341,21 +340,20 @@ TEST_F(UpdateViewsTest, Screenshots)
             offer(QStringLiteral("1.5.0"), true,
                 QStringLiteral("Faster start-up, a calmer inbox and fixes for the calendar sync."));
             testsupport::await(updates->checkForUpdate());
-            QWidget window;
+            testsupport::OverlayWindow window;
             window.resize(1280, 800);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
             auto *shell = new DesktopShell(AuthService::instance(), &theme, nullptr, &window);
             layout->addWidget(shell);
-            ToastQueue::instance().setHost(&window);
             shell->setLocation(QStringLiteral("/dashboard"));
             window.show();
-            ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window.toasts().count() == 1; }));
             QCoreApplication::processEvents();
             window.grab().save(
                 QDir(folder).filePath(QStringLiteral("update_toast_") + suffix + QStringLiteral(".png")));
             // "Install" closes the toast; the card takes over.
-            ToastQueue::instance().resetForTesting();
+            window.renewOverlays();
             testsupport::await(updates->startDownloadAndPrepare());
             ASSERT_EQ(updates->progress().phase, UpdatePhase::ReadyToInstall);
             QCoreApplication::processEvents();
@@ -373,7 +371,7 @@ TEST_F(UpdateViewsTest, Screenshots)
             QCoreApplication::processEvents();
             window.grab().save(
                 QDir(folder).filePath(QStringLiteral("update_shell_downloading_") + suffix + QStringLiteral(".png")));
-            ToastQueue::instance().resetForTesting();
+            window.renewOverlays();
             updates.reset();
         }
         {
@@ -382,7 +380,7 @@ TEST_F(UpdateViewsTest, Screenshots)
                 QStringLiteral("This release changes how the assistant signs in to your connected tools."),
                 QStringLiteral("1.5.0"));
             testsupport::await(updates->checkForUpdate());
-            QWidget window;
+            testsupport::OverlayWindow window;
             window.resize(1280, 800);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);

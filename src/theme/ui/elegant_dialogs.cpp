@@ -106,7 +106,7 @@ ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
     row->addWidget(confirm);
     column->addLayout(row);
-    return ModalHost::instance().open(context, card, {});
+    return ModalHost::of(context).open(context, card, {});
 }
 
 ModalOverlay *openElegantInfoDialog(
@@ -120,7 +120,7 @@ ModalOverlay *openElegantInfoDialog(
     ok->setObjectName(QStringLiteral("dialogDismiss"));
     row->addWidget(ok);
     column->addLayout(row);
-    return ModalHost::instance().open(context, card, {});
+    return ModalHost::of(context).open(context, card, {});
 }
 
 QCoro::Task<std::optional<bool>> showElegantConfirm(QWidget *context, ElegantConfirmOptions options)
@@ -173,7 +173,7 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     save->setObjectName(QStringLiteral("dialogSave"));
     row->addWidget(save);
     column->addLayout(row);
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, card, { .countsForPresence = false });
+    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, card, { .countsForPresence = false });
     const std::optional<QVariant> value = co_await ModalHost::result(overlay);
     if (!value)
         co_return std::nullopt;
@@ -206,8 +206,8 @@ void ElegantLoadingController::open()
     m_label->setObjectName(QStringLiteral("loadingMessage"));
     row->addWidget(m_label, 1);
     card->contentLayout()->addLayout(row);
-    m_overlay
-        = ModalHost::instance().open(m_context, card, { .barrierDismissible = m_barrierDismissible, .maxWidth = 320 });
+    m_overlay = ModalHost::of(m_context).open(
+        m_context, card, { .barrierDismissible = m_barrierDismissible, .maxWidth = 320 });
     if (!m_overlay) {
         m_showing = false;
         return;

@@ -564,7 +564,7 @@ QCoro::Task<std::optional<int>> showElegantPickerRows(
     // At most 420 wide: 320 at least in any window of 368 or more; below
     // that the 24 px from the window's edges win.
     QPointer<ModalOverlay> overlay
-        = ModalHost::instance().open(context, card, pickerOptions(kListMaxWidth, card->shadowMargins()));
+        = ModalHost::of(context).open(context, card, pickerOptions(kListMaxWidth, card->shadowMargins()));
     if (!overlay)
         co_return std::nullopt;
     const std::optional<QVariant> result = co_await ModalHost::result(overlay);
@@ -587,7 +587,7 @@ QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(
     card->setObjectName(QStringLiteral("datePickerCard"));
     card->setBody(new DatePickerBody(std::move(initialDate), std::move(options), card));
     QPointer<ModalOverlay> overlay
-        = ModalHost::instance().open(context, card, pickerOptions(kDateMaxWidth, card->shadowMargins()));
+        = ModalHost::of(context).open(context, card, pickerOptions(kDateMaxWidth, card->shadowMargins()));
     if (!overlay)
         co_return std::nullopt;
     const std::optional<QVariant> result = co_await ModalHost::result(overlay);
@@ -604,7 +604,7 @@ QCoro::Task<std::optional<QTime>> showElegantTimePicker(
     auto *body = new TimePickerBody(initialTime, options.helpText, card);
     card->setBody(body);
     QPointer<ModalOverlay> overlay
-        = ModalHost::instance().open(context, card, pickerOptions(kTimeMaxWidth, card->shadowMargins()));
+        = ModalHost::of(context).open(context, card, pickerOptions(kTimeMaxWidth, card->shadowMargins()));
     if (!overlay)
         co_return std::nullopt;
     body->edit()->setFocus(Qt::OtherFocusReason);

@@ -143,7 +143,7 @@ void ElegantSheetPanel::mouseReleaseEvent(QMouseEvent *)
 ModalOverlay *openElegantSheet(QWidget *context, QWidget *content, ElegantSheetOptions options)
 {
     auto *panel = new ElegantSheetPanel(content, options);
-    return ModalHost::instance().open(context, panel,
+    return ModalHost::of(context).open(context, panel,
         { .backdrop = ModalBackdrop::Blur,
             .placement = ModalPlacement::BottomSheet,
             .maxWidth = 560,
@@ -367,7 +367,7 @@ void ElegantDraggableSheet::paintEvent(QPaintEvent *)
 ModalOverlay *openElegantDraggableSheet(QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose)
 {
     auto *sheet = new ElegantDraggableSheet;
-    ModalOverlay *overlay = ModalHost::instance().open(context, sheet,
+    ModalOverlay *overlay = ModalHost::of(context).open(context, sheet,
         { .backdrop = ModalBackdrop::Blur,
             .placement = ModalPlacement::BottomSheet,
             .maxWidth = 560,
@@ -462,7 +462,7 @@ ModalOverlay *openElegantSidePanel(QWidget *context, QWidget *content, ElegantSi
         const int x = overlay.width() - int(std::lround(w * *shown));
         return QRect(x, 0, w, overlay.height());
     };
-    ModalOverlay *overlay = ModalHost::instance().open(context, panel, std::move(modal));
+    ModalOverlay *overlay = ModalHost::of(context).open(context, panel, std::move(modal));
     if (!overlay)
         return nullptr;
     // The overlay is the barrier: it takes the clicks beside the panel.

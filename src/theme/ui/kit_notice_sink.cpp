@@ -32,13 +32,14 @@ protected:
 };
 } // namespace
 
-KitNoticeSink::KitNoticeSink(UrlOpener opener)
+KitNoticeSink::KitNoticeSink(UrlOpener opener, QWidget *window)
     : m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
+    , m_window(window)
 { }
 
 void KitNoticeSink::showToast(const Toast &toast)
 {
-    ToastQueue::instance().show(nullptr, toast);
+    ToastQueue::of(m_window).show(m_window, toast);
 }
 
 void KitNoticeSink::showBrandMismatchDialog(const BrandMismatchNotice &notice)
@@ -95,5 +96,5 @@ void KitNoticeSink::showBrandMismatchDialog(const BrandMismatchNotice &notice)
     card->contentLayout()->addLayout(row);
 
     // A tap outside does not close it.
-    m_brandDialog = ModalHost::instance().open(nullptr, card, { .barrierDismissible = false });
+    m_brandDialog = ModalHost::of(m_window).open(m_window, card, { .barrierDismissible = false });
 }

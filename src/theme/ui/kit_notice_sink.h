@@ -7,6 +7,7 @@
 #include <functional>
 
 class ModalOverlay;
+class QWidget;
 
 // What core code tells the user, drawn by the kit: toasts into the one
 // queue, the wrong-app dialog through the modal host. One wrong-app dialog
@@ -17,7 +18,9 @@ public:
     using UrlOpener = std::function<bool(const QUrl &)>;
 
     // Opens links with the system browser unless told otherwise (tests).
-    explicit KitNoticeSink(UrlOpener opener = {});
+    // Draws in the window's own toast queue and modal host, or the
+    // process-wide ones without a window.
+    explicit KitNoticeSink(UrlOpener opener = {}, QWidget *window = nullptr);
 
     void showToast(const Toast &toast) override;
     void showBrandMismatchDialog(const BrandMismatchNotice &notice) override;
@@ -26,5 +29,6 @@ public:
 
 private:
     UrlOpener m_opener;
+    QPointer<QWidget> m_window;
     QPointer<ModalOverlay> m_brandDialog;
 };

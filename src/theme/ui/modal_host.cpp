@@ -4,6 +4,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/focus_order.h"
 #include "theme/ui/toast.h"
+#include "theme/ui/window_owned.h"
 #include "utils/process_wide.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ void ModalOverlay::finish(std::optional<QVariant> value)
     if (m_previousFocus)
         m_previousFocus->setFocus(Qt::OtherFocusReason);
     m_presence.reset();
-    ModalHost::instance().closed(this);
+    if (m_host)
+        m_host->closed(this);
     emit finished(m_result);
     deleteLater();
 }
@@ -210,6 +212,25 @@ ModalHost &ModalHost::instance()
     return host;
 }
 
+ModalHost &ModalHost::of(const QWidget *context)
+{
+    if (auto *own = WindowOwned::find<ModalHost>(context, WindowOwned::kModalHost))
+        return *own;
+    return instance();
+}
+
+ModalHost::ModalHost(QWidget *window)
+    : m_window(window)
+{
+    WindowOwned::attach(window, WindowOwned::kModalHost, this);
+}
+
+ModalHost::~ModalHost()
+{
+    clear();
+    WindowOwned::detach(m_window, WindowOwned::kModalHost, this);
+}
+
 void ModalHost::setWindow(QWidget *window)
 {
     m_window = window;
@@ -223,9 +244,10 @@ ModalOverlay *ModalHost::open(QWidget *context, QWidget *panel, ModalOptions opt
         return nullptr;
     }
     auto *overlay = new ModalOverlay(window, panel, std::move(options));
+    overlay->m_host = this;
     m_open.append(overlay);
     // Toasts stay above every modal.
-    if (ToastColumn *column = ToastQueue::instance().column(); column && column->parentWidget() == window)
+    if (ToastColumn *column = ToastQueue::of(window).column(); column && column->parentWidget() == window)
         column->raise();
     emit modalsChanged();
     return overlay;
@@ -277,17 +299,22 @@ QCoro::Task<std::optional<QVariant>> ModalHost::result(QPointer<ModalOverlay> ov
 
 void ModalHost::resetForTesting()
 {
+    clear();
+    m_window = nullptr;
+}
+
+void ModalHost::clear()
+{
     for (const auto &o : m_open) {
         if (o)
             delete o.data();
     }
     m_open.clear();
-    m_window = nullptr;
 }
 
 QCoro::Task<std::optional<QVariant>> showModal(QWidget *context, QWidget *panel, ModalOptions options)
 {
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, panel, std::move(options));
+    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, panel, std::move(options));
     co_return co_await ModalHost::result(overlay);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class ModalHost;
 class ModalPresenceGuard;
 
 enum class ModalBackdrop { Dim, Blur };
@@ -81,8 +82,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class ModalHost;
     void captureBackdrop();
 
+    QPointer<ModalHost> m_host;
     QWidget *m_panel;
     ModalOptions m_options;
     std::unique_ptr<ModalPresenceGuard> m_presence;
@@ -95,11 +98,22 @@ private:
 // The one place every kit dialog, sheet, picker and busy overlay opens:
 // an in-window overlay above the pages (no nested event loop). Overlays
 // stack in opening order; toasts stay above them.
+//
+// A window may have a host of its own (a test's window, a second window):
+// what opens from inside it goes there. Windows without one share the
+// process-wide host, which the client's view points at its main window.
 class ModalHost : public QObject
 {
     Q_OBJECT
 public:
     static ModalHost &instance();
+    // The host serving the context's window: the window's own (or that of
+    // the window it sits in), else the process-wide one.
+    static ModalHost &of(const QWidget *context);
+
+    // A host of the window's own, until it or the window goes.
+    explicit ModalHost(QWidget *window);
+    ~ModalHost() override;
 
     void setWindow(QWidget *window);
     QWidget *window() const { return m_window; }
@@ -122,6 +136,7 @@ signals:
 private:
     friend class ModalOverlay;
     ModalHost() = default;
+    void clear();
     void closed(ModalOverlay *overlay);
 
     QPointer<QWidget> m_window;

@@ -50,7 +50,7 @@ PopupLayer::PopupLayer(QWidget *window, QWidget *panel, QPoint topLeft)
     show();
     raise();
     panel->show();
-    if (ToastColumn *column = ToastQueue::instance().column(); column && column->parentWidget() == window)
+    if (ToastColumn *column = ToastQueue::of(window).column(); column && column->parentWidget() == window)
         column->raise();
 }
 

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/window_owned.h"
 #include "utils/kit_timer.h"
 #include "utils/process_wide.h"
 
@@ -100,7 +101,7 @@ void showToast(QWidget *context, const QString &title, ToastOptions options)
     toast.variant = options.variant;
     toast.actions = options.actions;
     toast.duration = options.duration;
-    ToastQueue::instance().show(context, toast, std::move(options.builder));
+    ToastQueue::of(context).show(context, toast, std::move(options.builder));
 }
 
 void showSuccess(QWidget *context, const QString &title, std::optional<QString> message)
@@ -125,7 +126,7 @@ void showInfo(QWidget *context, const QString &title, std::optional<QString> mes
 
 void showSnackBar(QWidget *context, const QString &message, SnackBarOptions options)
 {
-    ToastQueue::instance().show(context, snackBarToast(message, std::move(options)));
+    ToastQueue::of(context).show(context, snackBarToast(message, std::move(options)));
 }
 
 // --- ToastQueue ---
@@ -135,6 +136,25 @@ ToastQueue &ToastQueue::instance()
     static ToastQueue queue;
     static const ProcessWide::Registrar reset("ToastQueue", [] { queue.resetForTesting(); });
     return queue;
+}
+
+ToastQueue &ToastQueue::of(const QWidget *context)
+{
+    if (auto *own = WindowOwned::find<ToastQueue>(context, WindowOwned::kToastQueue))
+        return *own;
+    return instance();
+}
+
+ToastQueue::ToastQueue(QWidget *host)
+    : m_host(host)
+{
+    WindowOwned::attach(host, WindowOwned::kToastQueue, this);
+}
+
+ToastQueue::~ToastQueue()
+{
+    clear();
+    WindowOwned::detach(m_host, WindowOwned::kToastQueue, this);
 }
 
 void ToastQueue::setHost(QWidget *window)
@@ -170,7 +190,7 @@ void ToastQueue::show(QWidget *context, Toast toast, ToastBuilder builder)
         }
     }
     if (!m_column || m_column->parentWidget() != host)
-        m_column = new ToastColumn(host);
+        m_column = new ToastColumn(host, this);
     auto *item = new AnimatedToast(std::move(toast), std::move(builder), m_column);
     m_items.append(item);
     m_column->relayout();
@@ -202,6 +222,12 @@ void ToastQueue::dismiss(AnimatedToast *toast)
 
 void ToastQueue::resetForTesting()
 {
+    clear();
+    m_host = nullptr;
+}
+
+void ToastQueue::clear()
+{
     for (const auto &item : std::as_const(m_items)) {
         if (item)
             delete item.data();
@@ -209,13 +235,13 @@ void ToastQueue::resetForTesting()
     m_items.clear();
     delete m_column.data();
     m_column = nullptr;
-    m_host = nullptr;
 }
 
 // --- ToastColumn ---
 
-ToastColumn::ToastColumn(QWidget *host)
+ToastColumn::ToastColumn(QWidget *host, ToastQueue *queue)
     : QWidget(host)
+    , m_queue(queue)
 {
     setObjectName(QStringLiteral("toastColumn"));
     host->installEventFilter(this);
@@ -233,7 +259,7 @@ void ToastColumn::relayout()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const QList<AnimatedToast *> items = ToastQueue::instance().toasts();
+    const QList<AnimatedToast *> items = this->items();
     const int W = host->width();
     const int H = host->height();
     const bool wide = W >= kWideBreak;
@@ -264,10 +290,15 @@ void ToastColumn::relayout()
     }
 }
 
+QList<AnimatedToast *> ToastColumn::items() const
+{
+    return m_queue ? m_queue->toasts() : QList<AnimatedToast *>();
+}
+
 QList<QRect> ToastColumn::cardRects() const
 {
     QList<QRect> result;
-    for (AnimatedToast *item : ToastQueue::instance().toasts()) {
+    for (AnimatedToast *item : items()) {
         const QRect r = item->geometry().adjusted(AnimatedToast::shadowRoom, AnimatedToast::shadowRoom,
             -AnimatedToast::shadowRoom, -AnimatedToast::shadowRoom);
         result.append(r.translated(pos()));
@@ -392,7 +423,7 @@ AnimatedToast::AnimatedToast(Toast toast, ToastBuilder builder, QWidget *parent)
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         if (m_closing)
-            ToastQueue::instance().dismiss(this);
+            leaveQueue();
     });
     // The duration counts from creation, the enter slide included.
     m_timer->start(m_toast.duration, closeFn);
@@ -412,6 +443,13 @@ AnimatedToast::~AnimatedToast()
     m_animation->stop();
 }
 
+void AnimatedToast::leaveQueue()
+{
+    // The column it sits in belongs to one queue.
+    if (auto *column = qobject_cast<ToastColumn *>(parentWidget()); column && column->queue())
+        column->queue()->dismiss(this);
+}
+
 void AnimatedToast::close()
 {
     m_timer->stop();
@@ -420,7 +458,7 @@ void AnimatedToast::close()
     m_closing = true;
     const int duration = KitMotion::duration(220);
     if (duration == 0 || m_progress <= 0) {
-        ToastQueue::instance().dismiss(this);
+        leaveQueue();
         return;
     }
     // Leave from wherever the enter animation stands.

@@ -46,14 +46,23 @@ char32_t toastGlyph(ToastVariant variant);
 class ToastColumn;
 class AnimatedToast;
 
-// All toasts of the process, oldest first, drawn as one column in the host
-// window (above pages and modals, below tooltips and caption buttons). The
-// column exists only while a toast is live.
+// The toasts of a window, oldest first, drawn as one column in it (above
+// pages and modals, below tooltips and caption buttons). The column exists
+// only while a toast is live. A window may have a queue of its own (a
+// test's window); the others share the process-wide one, which the
+// client's view points at its main window.
 class ToastQueue : public QObject
 {
     Q_OBJECT
 public:
     static ToastQueue &instance();
+    // The queue serving the context's window: the window's own (or that of
+    // the window it sits in), else the process-wide one.
+    static ToastQueue &of(const QWidget *context);
+
+    // A queue of the window's own, until it or the window goes.
+    explicit ToastQueue(QWidget *host);
+    ~ToastQueue() override;
 
     // The main window toasts go to, whatever widget asked for them.
     void setHost(QWidget *window);
@@ -72,6 +81,7 @@ signals:
 private:
     friend class AnimatedToast;
     void dismiss(AnimatedToast *toast);
+    void clear();
     ToastQueue() = default;
 
     QPointer<QWidget> m_host;
@@ -86,13 +96,19 @@ class ToastColumn : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ToastColumn(QWidget *host);
+    ToastColumn(QWidget *host, ToastQueue *queue);
+    ToastQueue *queue() const { return m_queue; }
     void relayout();
     // Where each card sits, in host coordinates (after the enter slide).
     QList<QRect> cardRects() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<AnimatedToast *> items() const;
+
+    QPointer<ToastQueue> m_queue;
 };
 
 // The standard card: stripe, icon circle, title (2 lines), message (3),
@@ -144,6 +160,7 @@ protected:
 
 private:
     void applyProgress();
+    void leaveQueue();
 
     Toast m_toast;
     bool m_hasBuilder;

@@ -340,7 +340,7 @@ QCoro::Task<void> DocumentPickerSheet::show(QWidget *context, OnPicked onPicked,
     ModalOptions options;
     options.barrierColor = QColor(0, 0, 0, 64);
     options.place = &pickerPlacement;
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, sheet, options);
+    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, sheet, options);
     if (!overlay) {
         delete sheet;
         co_return;

@@ -45,7 +45,7 @@ void KitLogUploadDialog::show(std::function<void()> onDismissed)
     column->addWidget(hint);
 
     m_closing = false;
-    m_overlay = ModalHost::instance().open(m_context, card, { .barrierDismissible = true, .maxWidth = 300 });
+    m_overlay = ModalHost::of(m_context).open(m_context, card, { .barrierDismissible = true, .maxWidth = 300 });
     if (!m_overlay)
         return;
     QObject::connect(m_overlay, &ModalOverlay::finished, m_overlay,

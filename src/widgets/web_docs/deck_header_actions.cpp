@@ -255,7 +255,7 @@ QCoro::Task<std::optional<int>> DeckPngScaleDialog::ask(QWidget *context)
     auto *dialog = new DeckPngScaleDialog;
     ModalOptions options;
     options.maxWidth = 360;
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, dialog, options);
+    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, dialog, options);
     if (!overlay) {
         delete dialog;
         co_return std::nullopt;

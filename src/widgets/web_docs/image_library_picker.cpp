@@ -174,7 +174,7 @@ QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *con
     ModalOptions options;
     options.maxWidth = kMaxSide;
     options.barrierColor = QColor(0, 0, 0, 64);
-    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, dialog, options);
+    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, dialog, options);
     if (!overlay) {
         delete dialog;
         co_return std::nullopt;

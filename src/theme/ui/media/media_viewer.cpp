@@ -284,7 +284,7 @@ ModalOverlay *MediaViewer::open(QWidget *context, QList<MediaAsset> assets, int 
     options.barrierColor = QColor(Qt::black);
     options.placement = ModalPlacement::Custom;
     options.place = [](const QSize &overlay) { return QRect(QPoint(), overlay); };
-    return ModalHost::instance().open(context, viewer, std::move(options));
+    return ModalHost::of(context).open(context, viewer, std::move(options));
 }
 
 QString MediaViewer::title() const

@@ -408,7 +408,7 @@ QCoro::Task<void> BoundArtifactsSheet::show(QWidget *context, QString conversati
     ModalOptions options;
     options.maxWidth = 520;
     options.barrierColor = QColor(0, 0, 0, 64);
-    ModalOverlay *overlay = ModalHost::instance().open(context, sheet, options);
+    ModalOverlay *overlay = ModalHost::of(context).open(context, sheet, options);
     if (!overlay) {
         delete sheet;
         co_return;

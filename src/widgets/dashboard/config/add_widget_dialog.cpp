@@ -171,7 +171,7 @@ QCoro::Task<void> showAddWidgetChatModal(QWidget *context, std::function<void()>
         const int height = overlay.height() >= 800 ? 640 : overlay.height() * 86 / 100;
         return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);
     };
-    const QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, dialog, options);
+    const QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, dialog, options);
     if (!overlay)
         co_return;
     if (KitMotion::animationsEnabled()) {

@@ -206,7 +206,7 @@ QCoro::Task<bool> showReorderWidgetsSheet(
         return QRect((overlay.width() - width) / 2, overlay.height() - height, width, height);
     };
     options.canClose = [guard = QPointer(sheet)] { return !guard || !guard->isSaving(); };
-    const QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, sheet, options);
+    const QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, sheet, options);
     if (!overlay)
         co_return false;
     sheet->setFocus(Qt::OtherFocusReason);

@@ -380,7 +380,7 @@ QCoro::Task<void> showWidgetCatalogDrawer(QWidget *context, WidgetCatalogDrawer:
         const int width = overlay.width() >= 720 ? 380 : overlay.width() * 92 / 100;
         return QRect(overlay.width() - width, 0, width, overlay.height());
     };
-    const QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, drawer, options);
+    const QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, drawer, options);
     if (!overlay)
         co_return;
     if (KitMotion::animationsEnabled()) {

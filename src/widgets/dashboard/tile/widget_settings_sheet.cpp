@@ -343,7 +343,7 @@ void openWidgetSettingsSheet(QWidget *context, const WidgetSettingsInputs &input
         options.maxWidth = 520;
         options.edgeMargin = 24;
         options.canClose = [guard = QPointer(sheet)] { return !guard || !guard->isSaving(); };
-        ModalHost::instance().open(context, sheet, options);
+        ModalHost::of(context).open(context, sheet, options);
     } else {
         ElegantSheetOptions options;
         options.scrollable = true;
