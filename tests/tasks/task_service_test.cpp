@@ -128,7 +128,7 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
     };
     for (const Case &c : cases) {
         DataCache::resetForTesting();
-        PreferenceStore::instance().clear();
+        ReplyStore::instance().clear();
         serve("GET", "/tasks", c.reply, c.status);
         testsupport::MessageCapture log;
         const std::optional<QList<Task>> tasks = await(taskService.getAllUserTasks());
