@@ -43,14 +43,41 @@ QString defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/replies");
 }
 
-QByteArray headerFor(const QString &key, qint64 storedAt, qsizetype length)
+// The length goes in at a fixed width once the text is written.
+constexpr int kLengthDigits = 20;
+
+QByteArray lengthLine(qint64 length)
+{
+    return QByteArray::number(length).rightJustified(kLengthDigits, '0');
+}
+
+QByteArray headerFor(const QString &key, qint64 storedAt)
 {
     QByteArray header;
     header.append(kMagic).append('\n');
     header.append(QUrl::toPercentEncoding(key)).append('\n');
     header.append(QByteArray::number(storedAt)).append('\n');
-    header.append(QByteArray::number(length)).append('\n');
+    header.append(lengthLine(0)).append('\n');
     return header;
+}
+
+// Writes value as JSON text, a list item by item, so that the text of a
+// long list is never whole in memory.
+bool writeJson(QIODevice &out, const QJsonValue &value)
+{
+    if (value.isArray()) {
+        const QJsonArray items = value.toArray();
+        bool ok = out.write("[", 1) == 1;
+        for (qsizetype i = 0; ok && i < items.size(); ++i)
+            ok = (i == 0 || out.write(",", 1) == 1) && writeJson(out, items.at(i));
+        return ok && out.write("]", 1) == 1;
+    }
+    if (value.isObject()) {
+        const QByteArray text = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        return out.write(text) == text.size();
+    }
+    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return out.write(text.constData() + 1, text.size() - 2) == text.size() - 2;
 }
 
 // The header of bytes that start an entry's file; nullopt unless all four
@@ -169,15 +196,19 @@ void ReplyStore::writeOnWorker(const QString &key)
     if (beforeWrite)
         beforeWrite(key);
 
-    const QByteArray text = QJsonDocument(QJsonArray { pending.value }).toJson(QJsonDocument::Compact);
-    pending.value = QJsonValue();
     const QString target = filePath(key);
     const QString part = target + kPartSuffix;
     QDir().mkpath(m_folder);
     QFile file(part);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(headerFor(key, pending.storedAt, text.size())) >= 0 && file.write(text) == text.size()
-        && file.flush();
+    const QByteArray header = headerFor(key, pending.storedAt);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(header) == header.size()
+        && writeJson(file, QJsonArray { pending.value });
+    pending.value = QJsonValue();
+    if (written) {
+        const qint64 length = file.pos() - header.size();
+        written = file.seek(header.size() - 1 - kLengthDigits) && file.write(lengthLine(length)) == kLengthDigits
+            && file.flush();
+    }
     file.close();
 
     const std::lock_guard lock(m_mutex);
