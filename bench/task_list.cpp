@@ -36,6 +36,7 @@
 #include "pages/office/tasks_page.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/data_cache.h"
+#include "services/cache/reply_store.h"
 #include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
@@ -125,6 +126,7 @@ int runSide(const QString &side)
     }
     QTemporaryDir dir;
     PreferenceStore::instance().setFileForTesting(dir.filePath(QStringLiteral("prefs.ini")));
+    ReplyStore::instance().setFolderForTesting(dir.filePath(QStringLiteral("replies")));
     QWidget window;
     if (side == QLatin1String("board"))
         window.setGeometry(benchsupport::clientWindowGeometry());

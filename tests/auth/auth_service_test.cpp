@@ -1,9 +1,11 @@
 // Start-up restore, the token pair, automatic sign-in and sign-out of the
 // authentication service, over loopback with secure storage in memory.
+#include "services/cache/reply_store.h"
 #include "session_fixture.h"
 #include "utils/process_wide.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QPromise>
 #include <gtest/gtest.h>
 
@@ -358,6 +360,8 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     };
     for (const char *key : { "profile", "team_members_raw", "contacts_public", "team_tasks_L1" })
         await(DataCache::getOrFetch(key, cacheValue("private"), 300));
+    ReplyStore::instance().flush();
+    ASSERT_EQ(QDir(ReplyStore::instance().folder()).entryList(QDir::Files).size(), 4);
     ASSERT_TRUE(await(SessionContextCache::getSessionContext(&auth())).has_value());
     const int meBefore = meCalls();
     int widgetBoxesCleared = 0;
@@ -385,6 +389,8 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     for (const QString &key : prefs().keys())
         EXPECT_TRUE(key == "theme_mode" || key == AuthService::kWipeFlagKey) << "left behind: " << key.toStdString();
     EXPECT_EQ(prefs().getString("theme_mode"), "dark");
+    EXPECT_TRUE(ReplyStore::instance().keys().isEmpty());
+    EXPECT_TRUE(QDir(ReplyStore::instance().folder()).isEmpty());
     EXPECT_EQ(widgetBoxesCleared, 1);
     for (const ConsoleLogEntry &entry : ConsoleLogService::instance().logs())
         EXPECT_FALSE(entry.message.contains("signed-in account")) << entry.message.toStdString();

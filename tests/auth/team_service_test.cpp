@@ -1,5 +1,6 @@
 // The team roster over loopback: the reply shapes the roster accepts, what a
 // failure gives, what is cached, and the member paths.
+#include "services/cache/reply_store.h"
 #include "services/team_service.h"
 #include "session_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(SessionTest, RosterAsUsersCachesOnlySuccess)
     service->route(fake::Host::Api, "GET", "/teams/members",
         [](const fake::Request &) { return envelope(QJsonArray {}, "error"); });
     EXPECT_EQ(await(TeamService().getTeamMembersAsUsers()), std::nullopt);
-    EXPECT_FALSE(prefs().contains("team_members_raw_data"));
+    EXPECT_FALSE(ReplyStore::instance().read("team_members_raw").has_value());
 
     QJsonObject noEmail { { "userId", "u7" }, { "name", "Noor" } };
     service->route(fake::Host::Api, "GET", "/teams/members", [noEmail](const fake::Request &) {
@@ -75,7 +76,7 @@ TEST_F(SessionTest, RosterAsUsersCachesOnlySuccess)
     EXPECT_EQ(users->first().id, "u7");
     EXPECT_EQ(users->first().name, QString("Noor"));
     EXPECT_EQ(users->first().email, "");
-    EXPECT_TRUE(prefs().contains("team_members_raw_data"));
+    EXPECT_TRUE(ReplyStore::instance().read("team_members_raw").has_value());
 }
 
 TEST_F(SessionTest, MemberOperationsEncodeTheIdAndReadTheStatus)

@@ -1,6 +1,7 @@
 // The team context and the switch sequence: success, a failure or time-out
 // that puts the previous team back, and the 500 ms guard on requests.
 #include "message_capture.h"
+#include "services/cache/reply_store.h"
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
 #include "team_fixture.h"
@@ -61,12 +62,12 @@ TEST_F(SwitchTest, CacheFlushEmptiesTheCacheThenResetsTheDashboardThenTheLocator
         SCOPED_TRACE(c.name);
         await(DataCache::getOrFetch(
             "team_members_raw", []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
-        ASSERT_TRUE(prefs().contains("team_members_raw_data"));
+        ASSERT_TRUE(ReplyStore::instance().read("team_members_raw").has_value());
         testsupport::MessageCapture log;
         ObservingOrchestrator orchestrator(
             [&] {
                 return QStringLiteral("cache %1, locator %2")
-                    .arg(prefs().contains("team_members_raw_data") ? "kept" : "emptied",
+                    .arg(ReplyStore::instance().read("team_members_raw").has_value() ? "kept" : "emptied",
                         log.contains(locatorLine) ? "reset" : "not reset");
             },
             c.orchestratorFails);
@@ -78,7 +79,7 @@ TEST_F(SwitchTest, CacheFlushEmptiesTheCacheThenResetsTheDashboardThenTheLocator
         EXPECT_EQ(orchestrator.steps,
             c.registered ? QStringList { "orchestrator after cache emptied, locator not reset" } : QStringList {});
         EXPECT_TRUE(log.contains(locatorLine)) << "the locator is reset whatever the dashboard did";
-        EXPECT_FALSE(prefs().contains("team_members_raw_data"));
+        EXPECT_FALSE(ReplyStore::instance().read("team_members_raw").has_value());
         ServiceLocator::instance().resetForTesting();
     }
 }
@@ -90,7 +91,7 @@ TEST_F(SwitchTest, SwitchSelectsTheTeamRefetchesAndGoesHome)
     holdSession(sessionJson(true, true, { a, b }));
     await(DataCache::getOrFetch(
         "team_members_raw", []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
-    ASSERT_TRUE(prefs().contains("team_members_raw_data"));
+    ASSERT_TRUE(ReplyStore::instance().read("team_members_raw").has_value());
     bool dashboardReset = false;
 
     TeamSwitchRun run(&teamContext, b, context(600));
@@ -109,7 +110,7 @@ TEST_F(SwitchTest, SwitchSelectsTheTeamRefetchesAndGoesHome)
     EXPECT_EQ(teamContext.availableTeams()->size(), 2);
     EXPECT_EQ(navigator.locations, QStringList { "/unified-home" });
     // The previous team's cached replies are gone.
-    EXPECT_FALSE(prefs().contains("team_members_raw_data"));
+    EXPECT_FALSE(ReplyStore::instance().read("team_members_raw").has_value());
 }
 
 TEST_F(SwitchTest, FailedSessionFetchPutsThePreviousTeamBack)

@@ -1,12 +1,15 @@
-// The preference cache serves fresh entries at once, refreshes them behind
+// The reply cache serves fresh entries at once, refreshes them behind
 // the caller, and after a clear never lets a fetch that began earlier write
 // the previous account's or team's reply back.
 #include "services/cache/data_cache.h"
+#include "services/cache/reply_store.h"
 #include "services/logging/console_log_service.h"
 #include "services/storage/preference_store.h"
 #include "support/async_wait.h"
 
 #include <QCoroSignal>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +77,18 @@ protected:
     void TearDown() override { PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini")); }
 
     PreferenceStore &prefs() { return PreferenceStore::instance(); }
+    static ReplyStore &replies() { return ReplyStore::instance(); }
+    // What the cache holds for key: its value and when it was stored.
+    static std::optional<QJsonValue> stored(const QString &key)
+    {
+        const std::optional<ReplyStore::Entry> entry = replies().read(key);
+        return entry ? std::optional(entry->value) : std::nullopt;
+    }
+    static std::optional<qint64> storedAt(const QString &key)
+    {
+        const std::optional<ReplyStore::Entry> entry = replies().read(key);
+        return entry ? std::optional(entry->storedAt) : std::nullopt;
+    }
 
     QTemporaryDir dir;
     qint64 now = 1'700'000'000;
@@ -84,8 +99,8 @@ TEST_F(DataCacheTest, FirstCallWaitsThenFreshEntryIsServedAndRefreshedBehind)
     FakeFetch fetch { .value = QJsonObject { { "name", "Ana" } } };
     EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), fetch.value);
     EXPECT_EQ(fetch.calls, 1);
-    EXPECT_EQ(prefs().getString("profile_data"), R"({"name":"Ana"})");
-    EXPECT_EQ(prefs().getInt("profile_data_time"), now);
+    EXPECT_EQ(stored("profile"), fetch.value);
+    EXPECT_EQ(storedAt("profile"), now);
 
     // Ten seconds later the stored value comes back before the fetch ends.
     now += 10;
@@ -94,11 +109,14 @@ TEST_F(DataCacheTest, FirstCallWaitsThenFreshEntryIsServedAndRefreshedBehind)
     fetch.value = QJsonObject { { "name", "Ana B" } };
     EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), QJsonObject({ { "name", "Ana" } }));
     EXPECT_EQ(fetch.calls, 2);
-    EXPECT_EQ(prefs().getInt("profile_data_time"), now - 10);
+    EXPECT_EQ(storedAt("profile"), now - 10);
 
     fetch.gate->start(0);
-    ASSERT_TRUE(waitUntil([&] { return prefs().getInt("profile_data_time") == now; }));
-    EXPECT_EQ(prefs().getString("profile_data"), R"({"name":"Ana B"})");
+    ASSERT_TRUE(waitUntil([&] { return storedAt("profile") == now; }));
+    EXPECT_EQ(stored("profile"), QJsonObject({ { "name", "Ana B" } }));
+    // And so it reads after the write has landed.
+    replies().flush();
+    EXPECT_EQ(ReplyStore(replies().folder()).read("profile")->value, QJsonObject({ { "name", "Ana B" } }));
 }
 
 TEST_F(DataCacheTest, AgeAtOrBeyondTtlForceRefreshAndHalfEntriesMakeTheCallerWait)
@@ -108,26 +126,29 @@ TEST_F(DataCacheTest, AgeAtOrBeyondTtlForceRefreshAndHalfEntriesMakeTheCallerWai
         const char *name;
         qint64 age;
         bool force;
-        bool dropTime;
+        bool damaged;
         bool waits;
     };
     const Case cases[] = {
         { "299 s old", 299, false, false, false },
         { "300 s old", 300, false, false, true },
         { "forced while fresh", 1, true, false, true },
-        { "no _data_time", 1, false, true, true },
+        { "file cut short", 1, false, true, true },
     };
     for (const Case &c : cases) {
-        prefs().setString("k_data", R"("old")");
-        prefs().setInt("k_data_time", now - c.age);
-        if (c.dropTime)
-            prefs().remove("k_data_time");
+        replies().write("k", QJsonValue("old"), now - c.age);
+        if (c.damaged) {
+            replies().flush();
+            QFile file(replies().filePath("k"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(file.size() - 1));
+        }
         FakeFetch fetch { .value = QJsonValue("new") };
         const QJsonValue got = await(DataCache::getOrFetch("k", via(fetch), 300, c.force));
         EXPECT_EQ(got, QJsonValue(c.waits ? "new" : "old")) << c.name;
         if (c.waits) {
-            EXPECT_EQ(prefs().getString("k_data"), R"("new")") << c.name;
-            EXPECT_EQ(prefs().getInt("k_data_time"), now) << c.name;
+            EXPECT_EQ(stored("k"), QJsonValue("new")) << c.name;
+            EXPECT_EQ(storedAt("k"), now) << c.name;
         }
         ASSERT_TRUE(waitUntil([&] { return fetch.calls == 1; })) << c.name;
     }
@@ -135,86 +156,97 @@ TEST_F(DataCacheTest, AgeAtOrBeyondTtlForceRefreshAndHalfEntriesMakeTheCallerWai
 
 TEST_F(DataCacheTest, UnchangedScalarKeepsItsTimeButListsAreStoredAgain)
 {
-    prefs().setString("n_data", "7");
-    prefs().setInt("n_data_time", now - 5);
+    replies().write("n", QJsonValue(7), now - 5);
     FakeFetch same { .value = QJsonValue(7) };
     EXPECT_EQ(await(DataCache::getOrFetch("n", via(same), 300)), QJsonValue(7));
     // The background refresh had its answer at once and is over.
     ASSERT_EQ(same.calls, 1);
-    EXPECT_EQ(prefs().getInt("n_data_time"), now - 5);
+    EXPECT_EQ(storedAt("n"), now - 5);
 
-    prefs().setString("l_data", "[1,2]");
-    prefs().setInt("l_data_time", now - 5);
+    replies().write("l", QJsonArray({ 1, 2 }), now - 5);
     FakeFetch list;
     list.value = QJsonArray({ 1, 2 });
     await(DataCache::getOrFetch("l", via(list), 300));
-    ASSERT_TRUE(waitUntil([&] { return prefs().getInt("l_data_time") == now; }));
+    ASSERT_TRUE(waitUntil([&] { return storedAt("l") == now; }));
 }
 
-TEST_F(DataCacheTest, BadCachedTextFailsUntilItAgesOutAndFailedFetchesStoreNothing)
+TEST_F(DataCacheTest, FailedFetchesStoreNothing)
 {
-    prefs().setString("p_data", "{not json");
-    prefs().setInt("p_data_time", now - 1);
-    FakeFetch fetch { .value = QJsonObject { { "ok", true } } };
-    EXPECT_ANY_THROW(await(DataCache::getOrFetch("p", via(fetch), 300)));
-    EXPECT_EQ(prefs().getString("p_data"), "{not json");
-
-    now += 300;
-    EXPECT_EQ(await(DataCache::getOrFetch("p", via(fetch), 300)), fetch.value);
-    EXPECT_EQ(prefs().getString("p_data"), R"({"ok":true})");
-
     FakeFetch failing { .fail = true };
     EXPECT_ANY_THROW(await(DataCache::getOrFetch("q", via(failing), 300)));
-    EXPECT_FALSE(prefs().contains("q_data"));
-    EXPECT_FALSE(prefs().contains("q_data_time"));
+    replies().flush();
+    EXPECT_FALSE(stored("q"));
+    EXPECT_TRUE(replies().keys().isEmpty());
 }
 
 TEST_F(DataCacheTest, FailedBackgroundRefreshIsOnlyLogged)
 {
-    prefs().setString("p_data", R"({"v":1})");
-    prefs().setInt("p_data_time", now - 1);
+    replies().write("p", QJsonObject { { "v", 1 } }, now - 1);
     FakeFetch failing { .fail = true };
     EXPECT_EQ(await(DataCache::getOrFetch("p", via(failing), 300)), QJsonObject({ { "v", 1 } }));
     ASSERT_TRUE(waitUntil([] { return consoleHas("[DataCache] Background fetch failed: service unavailable"); }));
-    EXPECT_EQ(prefs().getString("p_data"), R"({"v":1})");
-    EXPECT_EQ(prefs().getInt("p_data_time"), now - 1);
+    EXPECT_EQ(stored("p"), QJsonObject({ { "v", 1 } }));
+    EXPECT_EQ(storedAt("p"), now - 1);
 }
 
 TEST_F(DataCacheTest, ObjectCallersRefuseACachedValueOfAnotherKind)
 {
-    prefs().setString("profile_data", R"([1])");
-    prefs().setInt("profile_data_time", now);
+    replies().write("profile", QJsonArray { 1 }, now);
     FakeFetch fetch { .value = QJsonObject {} };
     EXPECT_ANY_THROW(await(DataCache::getOrFetchObject("profile", via(fetch), 300)));
 }
 
-TEST_F(DataCacheTest, ClearsTouchOnlyTheEntriesTheCacheWrote)
+TEST_F(DataCacheTest, ClearsTakeTheirEntriesAndLeaveThePreferencesAlone)
 {
     FakeFetch fetch { .value = QJsonValue(1) };
     for (const char *key : { "team_tasks_1", "team_tasks_2", "all_user_tasks::u1", "profile" })
         await(DataCache::getOrFetch(key, via(fetch), 300));
-    // Preferences that only look like cache entries, and the stored user.
+    // One entry still on its way to the disk when the clears come.
+    replies().flush();
+    replies().write("team_tasks_3", QJsonValue(3), now);
     prefs().setString("user_data", "{}");
-    prefs().setInt("user_data_time", 5);
     prefs().setString("vertical_onboarding_data", "keep");
 
     DataCache::clearByPrefix("team_tasks_");
-    EXPECT_FALSE(prefs().contains("team_tasks_1_data"));
-    EXPECT_FALSE(prefs().contains("team_tasks_2_data_time"));
-    EXPECT_TRUE(prefs().contains("all_user_tasks::u1_data"));
-    EXPECT_TRUE(consoleHas(R"([DataCache] Cleared 2 entries with prefix "team_tasks_")"));
+    for (const char *key : { "team_tasks_1", "team_tasks_2", "team_tasks_3" })
+        EXPECT_FALSE(stored(key)) << key;
+    EXPECT_TRUE(stored("all_user_tasks::u1"));
+    EXPECT_TRUE(consoleHas(R"([DataCache] Cleared 3 entries with prefix "team_tasks_")"));
 
     DataCache::clear("profile");
-    EXPECT_FALSE(prefs().contains("profile_data"));
-    EXPECT_TRUE(prefs().contains("all_user_tasks::u1_data_time"));
+    EXPECT_FALSE(stored("profile"));
+    EXPECT_TRUE(stored("all_user_tasks::u1"));
 
     DataCache::clearAll();
-    EXPECT_FALSE(prefs().contains("all_user_tasks::u1_data"));
-    EXPECT_FALSE(prefs().contains("all_user_tasks::u1_data_time"));
-    EXPECT_TRUE(consoleHas("[DataCache] Cleared 2 cache entries"));
+    EXPECT_TRUE(replies().keys().isEmpty());
+    EXPECT_TRUE(consoleHas("[DataCache] Cleared 1 cache entries"));
+    replies().flush();
+    EXPECT_TRUE(QDir(replies().folder()).isEmpty());
     EXPECT_EQ(prefs().getString("user_data"), "{}");
-    EXPECT_EQ(prefs().getInt("user_data_time"), 5);
     EXPECT_EQ(prefs().getString("vertical_onboarding_data"), "keep");
+}
+
+TEST_F(DataCacheTest, RepliesTheOldPreferenceFileHeldAreDroppedFromItOnceAndEveryOtherValueKept)
+{
+    // As the file was left by a build that kept the replies in it.
+    prefs().setString("data_cache_keys", R"(["all_user_tasks::u1","profile","user"])");
+    prefs().setString("all_user_tasks::u1_data", R"([{"id":"t1"}])");
+    prefs().setInt("all_user_tasks::u1_data_time", now - 1);
+    prefs().setString("profile_data", R"({"name":"Ana"})");
+    prefs().setInt("profile_data_time", now - 1);
+    prefs().setString("user_data", R"({"id":"u1"})");
+    prefs().setString("theme_mode", "dark");
+    prefs().setString("vertical_onboarding_data", "keep");
+
+    // Nothing of it is served: the cache starts empty.
+    FakeFetch fetch { .value = QJsonObject { { "name", "Ana B" } } };
+    EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), fetch.value);
+    EXPECT_EQ(fetch.calls, 1);
+
+    QStringList left = prefs().keys();
+    left.sort();
+    EXPECT_EQ(left, QStringList({ "theme_mode", "user_data", "vertical_onboarding_data" }));
+    EXPECT_EQ(prefs().getString("user_data"), R"({"id":"u1"})");
 }
 
 TEST_F(DataCacheTest, FetchThatBeganBeforeAClearNeverWritesBack)
@@ -247,7 +279,8 @@ TEST_F(DataCacheTest, FetchThatBeganBeforeAClearNeverWritesBack)
         // The waiting caller still gets its answer; it is just not kept.
         EXPECT_EQ(got, QJsonValue(c.entryFresh ? "team A" : "team A, late")) << c.name;
         // Kept or not is decided before the caller gets its answer.
-        EXPECT_FALSE(prefs().contains("team_members_raw_data")) << c.name;
-        EXPECT_FALSE(prefs().contains("team_members_raw_data_time")) << c.name;
+        EXPECT_FALSE(stored("team_members_raw")) << c.name;
+        replies().flush();
+        EXPECT_FALSE(ReplyStore(replies().folder()).read("team_members_raw")) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 #include "contacts_fixture.h"
 #include "services/cache/data_cache.h"
+#include "services/cache/reply_store.h"
 #include "services/contacts/contact_service.h"
 #include "services/storage/preference_store.h"
 
@@ -368,7 +369,7 @@ TEST_F(ContactsTest, DeleteClearsCachedReadsOnlyAfterTheServerDeleted)
     };
     const auto cached
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
-        = [](const QString &key) { return PreferenceStore::instance().contains(key + QStringLiteral("_data")); };
+        = [](const QString &key) { return ReplyStore::instance().read(key).has_value(); };
     fill();
     ContactService contacts;
     failWith("DELETE", "/contacts/:id", 500);

@@ -2,6 +2,7 @@
 // the sign-in flags, and the profile and events services over loopback.
 #include "services/app_version.h"
 #include "services/cache/data_cache.h"
+#include "services/cache/reply_store.h"
 #include "services/connectivity_service.h"
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/event_service.h"
@@ -211,7 +212,8 @@ TEST_F(ServicesOverLoopback, SecondProfileReadReturnsTheStoredProfileAndRefreshe
         EXPECT_EQ(await(users.fetchUserProfile()).value("name"), "Ana 1");
     }
     ASSERT_TRUE(waitUntil([&] { return calls == 2; }));
-    ASSERT_TRUE(waitUntil([] { return PreferenceStore::instance().getString("profile_data")->contains("Ana 2"); }));
+    ASSERT_TRUE(
+        waitUntil([] { return ReplyStore::instance().read("profile")->value.toObject().value("name") == "Ana 2"; }));
 
     service->route(fake::Host::Api, "GET", "/user/profile",
         [](const fake::Request &) { return fake::Response::json(QJsonArray { 1 }); });

@@ -4,6 +4,7 @@
 #include "message_capture.h"
 #include "routes/task_routes.h"
 #include "services/cache/data_cache.h"
+#include "services/cache/reply_store.h"
 #include "services/http/http_types.h"
 #include "services/storage/preference_store.h"
 #include "services/task_service.h"
@@ -57,8 +58,8 @@ protected:
         ASSERT_TRUE(listCached());
         service->clearRequests();
     }
-    bool listCached() const { return PreferenceStore::instance().contains(kListKey + QStringLiteral("_data")); }
-    bool teamCached() const { return PreferenceStore::instance().contains(QStringLiteral("team_tasks_7_data")); }
+    bool listCached() const { return ReplyStore::instance().read(kListKey).has_value(); }
+    bool teamCached() const { return ReplyStore::instance().read(QStringLiteral("team_tasks_7")).has_value(); }
 
     static QByteArray bodyOf(const fake::Request &request) { return request.body; }
 
@@ -127,7 +128,7 @@ TEST_F(TaskServiceTest, TheListReadsDataWithoutLookingAtTheStatus)
     };
     for (const Case &c : cases) {
         DataCache::resetForTesting();
-        PreferenceStore::instance().clear();
+        ReplyStore::instance().clear();
         serve("GET", "/tasks", c.reply, c.status);
         testsupport::MessageCapture log;
         const std::optional<QList<Task>> tasks = await(taskService.getAllUserTasks());
@@ -159,10 +160,8 @@ TEST_F(TaskServiceTest, AFreshCachedListIsGivenAtOnceAndRenewed)
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->first().id, "old");
     EXPECT_TRUE(testsupport::waitUntil([] {
-        return PreferenceStore::instance()
-            .getString(kListKey + QStringLiteral("_data"))
-            .value_or(QString())
-            .contains(QStringLiteral("\"new\""));
+        const std::optional<ReplyStore::Entry> entry = ReplyStore::instance().read(kListKey);
+        return entry && QJsonDocument(entry->value.toArray()).toJson().contains("\"new\"");
     }));
 
     // 300 s old: the caller waits for the server.

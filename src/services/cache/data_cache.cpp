@@ -1,5 +1,6 @@
 #include "services/cache/data_cache.h"
 
+#include "services/cache/reply_store.h"
 #include "services/storage/preference_store.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -11,8 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 std::function<qint64()> g_clock;
@@ -41,74 +42,42 @@ qint64 nowSeconds()
     return g_clock ? g_clock() : QDateTime::currentSecsSinceEpoch();
 }
 
-QString dataKey(const QString &key)
-{
-    return key + QStringLiteral("_data");
-}
+// Before the replies had a store of their own they lived in the preference
+// file, as K + "_data" and K + "_data_time" for every key K listed under
+// "data_cache_keys". Those are dropped the first time the cache is used, so
+// the file no longer carries their text (and a signed-out account's
+// replies); "user_data" is the stored user, not a cached reply.
+bool g_preferenceEntriesDropped = false;
 
-QString timeKey(const QString &key)
+void dropPreferenceEntries()
 {
-    return key + QStringLiteral("_data_time");
-}
-
-QStringList registeredKeys()
-{
-    const std::optional<QString> text
-        = PreferenceStore::instance().getString(QString::fromLatin1(DataCache::kRegistryKey));
-    QStringList keys;
-    if (!text)
-        return keys;
-    for (const QJsonValue &v : QJsonDocument::fromJson(text->toUtf8()).array()) {
-        if (v.isString())
-            keys.append(v.toString());
-    }
-    return keys;
-}
-
-void writeRegistry(const QStringList &keys)
-{
-    PreferenceStore &store = PreferenceStore::instance();
-    if (keys.isEmpty()) {
-        store.remove(QString::fromLatin1(DataCache::kRegistryKey));
+    if (std::exchange(g_preferenceEntriesDropped, true))
         return;
+    PreferenceStore &prefs = PreferenceStore::instance();
+    const QString registry = QStringLiteral("data_cache_keys");
+    const std::optional<QString> text = prefs.getString(registry);
+    if (!text)
+        return;
+    for (const QJsonValue &v : QJsonDocument::fromJson(text->toUtf8()).array()) {
+        const QString key = v.toString();
+        if (key.isEmpty())
+            continue;
+        for (const QString &pref : { key + QStringLiteral("_data"), key + QStringLiteral("_data_time") }) {
+            if (pref != QLatin1String("user_data"))
+                prefs.remove(pref);
+        }
     }
-    store.setString(QString::fromLatin1(DataCache::kRegistryKey),
-        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact)));
-}
-
-// JSON text of any JSON value, scalars included.
-QString encode(const QJsonValue &value)
-{
-    QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
-}
-
-QJsonValue decode(const QString &text)
-{
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
-    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
-        throw std::runtime_error("cached value is not JSON: " + error.errorString().toStdString());
-    return doc.array().first();
+    prefs.remove(registry);
 }
 
 void store(const QString &key, const QJsonValue &value)
 {
-    PreferenceStore &prefs = PreferenceStore::instance();
-    prefs.setString(dataKey(key), encode(value));
-    prefs.setInt(timeKey(key), nowSeconds());
-    QStringList keys = registeredKeys();
-    if (!keys.contains(key)) {
-        keys.append(key);
-        writeRegistry(keys);
-    }
+    ReplyStore::instance().write(key, value, nowSeconds());
 }
 
 void removeEntry(const QString &key)
 {
-    PreferenceStore &prefs = PreferenceStore::instance();
-    prefs.remove(dataKey(key));
-    prefs.remove(timeKey(key));
+    ReplyStore::instance().remove(key);
     g_keyGeneration[key] += 1;
 }
 
@@ -119,8 +88,8 @@ QCoro::Task<void> refreshInBackground(QString key, DataCache::Fetch fetch, QJson
         const QJsonValue fresh = co_await fetch();
         if (generationOf(key) != started)
             co_return;
-        // Maps and lists are always stored again, as a fresh decode never
-        // equals them; equal scalars keep their stored time.
+        // Maps and lists are always stored again (telling them equal costs
+        // about as much); equal scalars keep their stored time.
         if (fresh.isObject() || fresh.isArray() || fresh != cached)
             store(key, fresh);
     } catch (...) {
@@ -131,11 +100,9 @@ QCoro::Task<void> refreshInBackground(QString key, DataCache::Fetch fetch, QJson
 
 QCoro::Task<QJsonValue> DataCache::getOrFetch(QString key, Fetch fetch, qint64 ttlSeconds, bool forceRefresh)
 {
-    PreferenceStore &prefs = PreferenceStore::instance();
-    const std::optional<QString> text = prefs.getString(dataKey(key));
-    const std::optional<qint64> storedAt = prefs.getInt(timeKey(key));
-    const qint64 now = nowSeconds();
-    const bool usable = !forceRefresh && text && storedAt && now - *storedAt < ttlSeconds;
+    dropPreferenceEntries();
+    const std::optional<ReplyStore::Entry> entry = ReplyStore::instance().read(key);
+    const bool usable = !forceRefresh && entry && nowSeconds() - entry->storedAt < ttlSeconds;
 
     if (!usable) {
         const Generation started = generationOf(key);
@@ -145,7 +112,7 @@ QCoro::Task<QJsonValue> DataCache::getOrFetch(QString key, Fetch fetch, qint64 t
         co_return value;
     }
 
-    const QJsonValue cached = decode(*text);
+    const QJsonValue cached = entry->value;
     // Started now, finished whenever: the caller gets the cached value at once.
     detachTask(refreshInBackground(key, std::move(fetch), cached), nullptr, "refreshing a cached reply");
     co_return cached;
@@ -161,46 +128,29 @@ QCoro::Task<QJsonObject> DataCache::getOrFetchObject(QString key, Fetch fetch, q
 
 void DataCache::clear(const QString &key)
 {
+    dropPreferenceEntries();
     removeEntry(key);
-    QStringList keys = registeredKeys();
-    if (keys.removeAll(key) > 0)
-        writeRegistry(keys);
 }
 
 void DataCache::clearByPrefix(const QString &prefix)
 {
-    QStringList keys = registeredKeys();
-    QStringList matched;
-    for (const QString &key : keys) {
-        if (key.startsWith(prefix))
-            matched.append(key);
+    dropPreferenceEntries();
+    int removed = 0;
+    for (const QString &key : ReplyStore::instance().keys()) {
+        if (key.startsWith(prefix)) {
+            removeEntry(key);
+            ++removed;
+        }
     }
-    for (const QString &key : matched) {
-        removeEntry(key);
-        keys.removeAll(key);
-    }
-    if (!matched.isEmpty()) {
-        writeRegistry(keys);
+    if (removed > 0)
         qDebug().noquote()
-            << QStringLiteral("[DataCache] Cleared %1 entries with prefix \"%2\"").arg(matched.size()).arg(prefix);
-    }
+            << QStringLiteral("[DataCache] Cleared %1 entries with prefix \"%2\"").arg(removed).arg(prefix);
 }
 
 void DataCache::clearAll()
 {
-    PreferenceStore &prefs = PreferenceStore::instance();
-    int removed = 0;
-    for (const QString &key : registeredKeys()) {
-        for (const QString &pref : { dataKey(key), timeKey(key) }) {
-            if (pref == QLatin1String("user_data"))
-                continue;
-            if (prefs.contains(pref)) {
-                prefs.remove(pref);
-                ++removed;
-            }
-        }
-    }
-    writeRegistry({});
+    dropPreferenceEntries();
+    const int removed = ReplyStore::instance().clear();
     g_allGeneration += 1;
     qDebug().noquote() << QStringLiteral("[DataCache] Cleared %1 cache entries").arg(removed);
 }
@@ -215,4 +165,5 @@ void DataCache::resetForTesting()
     g_clock = nullptr;
     g_allGeneration = 0;
     g_keyGeneration.clear();
+    g_preferenceEntriesDropped = false;
 }
