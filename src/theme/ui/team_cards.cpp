@@ -197,7 +197,7 @@ void TeamLook::clearList(QVBoxLayout *list)
 }
 
 TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_look(std::move(look))
     , m_title(title)
 {
@@ -272,26 +272,12 @@ void TeamChoiceCard::paintEvent(QPaintEvent *)
         border = AppTheme::withOpacity(*m_look.tint, AppTheme::isDark() ? 0.45 : 0.3);
     }
     painter.fillPath(path, fill);
-    if (m_hovered && m_onTap)
+    if (isHovered() && m_onTap)
         painter.fillPath(path, AppTheme::subtleOverlay(AppTheme::isDark() ? 0.06 : 0.035));
     if (m_look.plainBorder || m_look.tint) {
         painter.setPen(QPen(hasFocus() ? AppTheme::primary() : border, 1));
         painter.drawPath(path);
     }
-}
-
-void TeamChoiceCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TeamChoiceCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void TeamChoiceCard::mouseReleaseEvent(QMouseEvent *event)
