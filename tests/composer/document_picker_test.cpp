@@ -188,3 +188,15 @@ TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)
     await(std::move(closed));
     EXPECT_EQ(picked.size(), 1);
 }
+
+TEST_F(DocumentPickerTest, WithNoWindowToOpenInTheSheetIsFreedOnceAndNothingIsPicked)
+{
+    QWidget *registered = ModalHost::instance().window();
+    ModalHost::instance().setWindow(nullptr);
+    await(DocumentPickerSheet::show(
+        nullptr, [&](const BoundArtifact &) { picked.append(BoundArtifact {}); },
+        []() -> QCoro::Task<QList<Document>> { co_return QList<Document> {}; }));
+    ModalHost::instance().setWindow(registered);
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+}
