@@ -45,7 +45,7 @@ TeamLetterTile::TeamLetterTile(const QString &letter, int size, QWidget *parent)
 void TeamLetterTile::setFill(Fill fill, QColor tint)
 {
     m_fill = fill;
-    m_tint = std::move(tint);
+    m_tint = tint;
     update();
 }
 
@@ -91,7 +91,7 @@ void TeamLetterTile::paintEvent(QPaintEvent *)
 TintBadge::TintBadge(const QString &text, QColor color, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -198,7 +198,7 @@ void TeamLook::clearList(QVBoxLayout *list)
 
 TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look, QWidget *parent)
     : HoverTracked(parent)
-    , m_look(std::move(look))
+    , m_look(look)
     , m_title(title)
 {
     setObjectName(QStringLiteral("teamChoiceCard"));
@@ -302,7 +302,7 @@ GlyphView::GlyphView(char32_t glyph, int size, QColor color, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
     , m_size(size)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(size, size);
 }
