@@ -27,7 +27,7 @@ QFont styleFont(TextRole role, int weight)
 
 ConversationItem::ConversationItem(
     Conversation conversation, bool current, std::function<QDateTime()> now, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_conversation(std::move(conversation))
     , m_current(current)
     , m_now(std::move(now))
@@ -97,7 +97,7 @@ void ConversationItem::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(QColor::fromRgba(kCurrentTint), 0.10));
         p.drawRoundedRect(box, 8, 8);
-    } else if (m_hovered || hasFocus()) {
+    } else if (isHovered() || hasFocus()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::subtleOverlay(0.04));
         p.drawRoundedRect(box, 8, 8);
@@ -187,23 +187,9 @@ void ConversationItem::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void ConversationItem::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ConversationItem::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 FilterItem::FilterItem(
     QString icon, QString label, bool selected, QColor accent, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_icon(std::move(icon))
     , m_label(std::move(label))
     , m_selected(selected)
@@ -220,7 +206,7 @@ void FilterItem::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered) {
+    if (isHovered()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::subtleOverlay(0.04));
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 6, 6);
@@ -239,20 +225,6 @@ void FilterItem::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
         m_onTap();
-}
-
-void FilterItem::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void FilterItem::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 FilterDropdown::FilterDropdown(QList<Entry> entries, std::function<void(ConversationSource)> onToggle,

@@ -2,6 +2,7 @@
 
 #include "models/api_enums.h"
 #include "models/conversation.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -17,7 +18,7 @@ class QVBoxLayout;
 // Both are server text and are only ever drawn as plain text. The list keeps
 // one per row and updates it in place. Tab reaches it; Enter or Space opens
 // it, Up and Down ask for the neighbouring row.
-class ConversationItem : public QWidget
+class ConversationItem : public HoverTracked<QWidget>
 {
     Q_OBJECT
 
@@ -52,18 +53,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     Conversation m_conversation;
     bool m_current;
     std::function<QDateTime()> m_now;
-    bool m_hovered = false;
 };
 
 // One source row of the filter popup, 40 high.
-class FilterItem : public QWidget
+class FilterItem : public HoverTracked<QWidget>
 {
     Q_OBJECT
 
@@ -72,7 +70,6 @@ public:
         QWidget *parent = nullptr);
 
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
     QString label() const { return m_label; }
 
     QSize sizeHint() const override { return { 240, 40 }; }
@@ -80,8 +77,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_icon;
@@ -89,7 +84,6 @@ private:
     bool m_selected;
     QColor m_accent;
     std::function<void()> m_onTap;
-    bool m_hovered = false;
 };
 
 // The filter popup, 240 wide: "Active Filters" with "Clear All" while any

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 RailIcon::RailIcon(ShellMode mode, QWidget *parent)
-    : QAbstractButton(parent)
+    : HoverTracked(parent)
     , m_mode(mode)
 {
     setFixedSize(32, 32);
@@ -65,7 +65,7 @@ QColor RailIcon::backgroundColor() const
 {
     if (m_selected)
         return ShellLook::withOpacity(ShellLook::accent(), 0.14);
-    if (m_hovered)
+    if (isHovered())
         return ShellLook::bgCard();
     return {};
 }
@@ -90,20 +90,6 @@ void RailIcon::keyPressEvent(QKeyEvent *event)
     if (clickOnEnter(*this, event))
         return;
     QAbstractButton::keyPressEvent(event);
-}
-
-void RailIcon::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RailIcon::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/shell_mode.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -18,7 +19,7 @@ class UpdatePill;
 
 // One mode icon of the rail: tinted SVG in a 32 × 32 box, accent fill when
 // selected, card fill while hovered.
-class RailIcon : public QAbstractButton
+class RailIcon : public HoverTracked<QAbstractButton>
 {
     Q_OBJECT
 
@@ -38,14 +39,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ShellMode m_mode;
     bool m_selected = false;
-    bool m_hovered = false;
     RightTooltip *m_tooltip = nullptr;
 };
 

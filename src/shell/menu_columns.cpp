@@ -123,7 +123,7 @@ void MenuCountChip::paintEvent(QPaintEvent *)
 // ---- MenuItemTile
 
 MenuItemTile::MenuItemTile(MenuItem item, bool selected, int count, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_item(std::move(item))
     , m_selected(selected)
 {
@@ -183,7 +183,7 @@ void MenuItemTile::paintEvent(QPaintEvent *)
     QColor fill;
     if (m_selected)
         fill = ShellLook::withOpacity(ShellLook::accent(), 0.1);
-    else if (m_hovered)
+    else if (isHovered())
         fill = ShellLook::bgCard();
     if (!fill.isValid())
         return;
@@ -192,20 +192,6 @@ void MenuItemTile::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(path, fill);
-}
-
-void MenuItemTile::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void MenuItemTile::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void MenuItemTile::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/menu_data.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QPair>
 #include <QPointer>
@@ -29,7 +30,7 @@ private:
 };
 
 // One row of a menu column: icon, label, and a count chip when there is one.
-class MenuItemTile : public QWidget
+class MenuItemTile : public HoverTracked<QWidget>
 {
     Q_OBJECT
 public:
@@ -44,8 +45,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -55,7 +54,6 @@ private:
 
     MenuItem m_item;
     bool m_selected;
-    bool m_hovered = false;
     bool m_pressed = false;
     QLabel *m_icon = nullptr;
     ElegantLabel *m_label = nullptr;

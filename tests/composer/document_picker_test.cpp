@@ -188,3 +188,21 @@ TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)
     await(std::move(closed));
     EXPECT_EQ(picked.size(), 1);
 }
+
+namespace {
+QCoro::Task<QList<Document>> noDocuments()
+{
+    co_return QList<Document> {};
+}
+} // namespace
+
+TEST_F(DocumentPickerTest, WithNoWindowToOpenInTheSheetIsFreedOnceAndNothingIsPicked)
+{
+    QWidget *registered = ModalHost::instance().window();
+    ModalHost::instance().setWindow(nullptr);
+    await(DocumentPickerSheet::show(
+        nullptr, [&](const BoundArtifact &) { picked.append(BoundArtifact {}); }, noDocuments));
+    ModalHost::instance().setWindow(registered);
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+}

@@ -124,3 +124,33 @@ TEST_F(RailTest, TabReachesEveryRailControlAndTheKeysPressThem)
     EXPECT_EQ(nav.locations.last(), "/dashboard");
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
+
+TEST_F(RailTest, TheHoverFillFollowsThePointerFromIconToIcon)
+{
+    QWidget window;
+    window.resize(400, 800);
+    auto *rail = new LeftRail(&theme, auth(), &window);
+    rail->resize(LeftRail::kWidth, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RailIcon *first = rail->iconFor(ShellMode::Setup);
+    RailIcon *second = rail->iconFor(ShellMode::Settings);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(first->backgroundColor().isValid());
+
+    const auto at = [&window](RailIcon *icon) { return icon->mapTo(&window, icon->rect().center()); };
+    QTest::mouseMove(&window, at(first));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first->isHovered(); }));
+    EXPECT_EQ(first->backgroundColor(), ShellLook::bgCard());
+    EXPECT_FALSE(second->isHovered());
+
+    QTest::mouseMove(&window, at(second));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return second->isHovered() && !first->isHovered(); }));
+    EXPECT_FALSE(first->backgroundColor().isValid());
+    EXPECT_EQ(second->backgroundColor(), ShellLook::bgCard());
+
+    QTest::mouseMove(&window, QPoint(300, 700));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !second->isHovered(); }));
+    EXPECT_FALSE(second->backgroundColor().isValid());
+}

@@ -422,6 +422,16 @@ TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
     }
 }
 
+TEST(DeckDialogs, WithNoWindowToOpenInTheScaleDialogIsFreedOnceAndAnswersNone)
+{
+    QWidget *registered = ModalHost::instance().window();
+    ModalHost::instance().setWindow(nullptr);
+    const std::optional<int> scale = testsupport::await(DeckPngScaleDialog::ask(nullptr));
+    ModalHost::instance().setWindow(registered);
+    EXPECT_EQ(scale, std::nullopt);
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+}
+
 TEST_F(DeckTest, TheImageScaleDialogStartsAnExportOnlyWhenConfirmed)
 {
     auto *actions = place(new DeckHeaderActions(deck, QString("Spring pitch"), nullptr));

@@ -45,7 +45,7 @@ int columnWidth(int width, int maxWidth, int sideMargin)
 // --- dropdown button ---
 
 ElegantDropdownButton::ElegantDropdownButton(const QString &label, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_label(label)
 {
     setObjectName(QStringLiteral("elegantDropdownButton"));
@@ -99,7 +99,7 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(m_background.value_or(AppTheme::bgCard()));
     p.drawRoundedRect(box, 6, 6);
-    if (m_pressed || m_hovered) {
+    if (m_pressed || isHovered()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04));
         p.drawRoundedRect(box, 6, 6);
@@ -138,18 +138,6 @@ void ElegantDropdownButton::mouseReleaseEvent(QMouseEvent *event)
     if (m_onTap)
         m_onTap();
     emit tapped();
-}
-
-void ElegantDropdownButton::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    update();
-}
-
-void ElegantDropdownButton::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
 }
 
 // --- list controls ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QColor>
 #include <QList>
@@ -16,7 +17,7 @@ class PrimaryButton;
 
 // A button drawn as a closed dropdown: optional glyph, label, chevron. It is
 // its own anchor: pages open a popup menu under it on `tapped`.
-class ElegantDropdownButton : public QWidget
+class ElegantDropdownButton : public HoverTracked<QWidget>
 {
     Q_OBJECT
 public:
@@ -40,8 +41,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_label;
@@ -49,7 +48,6 @@ private:
     int m_height = 46;
     std::optional<QColor> m_background;
     std::function<void()> m_onTap;
-    bool m_hovered = false;
     bool m_pressed = false;
 };
 

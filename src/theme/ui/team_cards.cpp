@@ -45,7 +45,7 @@ TeamLetterTile::TeamLetterTile(const QString &letter, int size, QWidget *parent)
 void TeamLetterTile::setFill(Fill fill, QColor tint)
 {
     m_fill = fill;
-    m_tint = std::move(tint);
+    m_tint = tint;
     update();
 }
 
@@ -91,7 +91,7 @@ void TeamLetterTile::paintEvent(QPaintEvent *)
 TintBadge::TintBadge(const QString &text, QColor color, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -197,8 +197,8 @@ void TeamLook::clearList(QVBoxLayout *list)
 }
 
 TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look, QWidget *parent)
-    : QWidget(parent)
-    , m_look(std::move(look))
+    : HoverTracked(parent)
+    , m_look(look)
     , m_title(title)
 {
     setObjectName(QStringLiteral("teamChoiceCard"));
@@ -272,26 +272,12 @@ void TeamChoiceCard::paintEvent(QPaintEvent *)
         border = AppTheme::withOpacity(*m_look.tint, AppTheme::isDark() ? 0.45 : 0.3);
     }
     painter.fillPath(path, fill);
-    if (m_hovered && m_onTap)
+    if (isHovered() && m_onTap)
         painter.fillPath(path, AppTheme::subtleOverlay(AppTheme::isDark() ? 0.06 : 0.035));
     if (m_look.plainBorder || m_look.tint) {
         painter.setPen(QPen(hasFocus() ? AppTheme::primary() : border, 1));
         painter.drawPath(path);
     }
-}
-
-void TeamChoiceCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TeamChoiceCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void TeamChoiceCard::mouseReleaseEvent(QMouseEvent *event)
@@ -316,7 +302,7 @@ GlyphView::GlyphView(char32_t glyph, int size, QColor color, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
     , m_size(size)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(size, size);
 }

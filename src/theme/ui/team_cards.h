@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/session_context.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QColor>
 #include <QWidget>
@@ -133,7 +134,7 @@ private:
 // One choice of a team list: a rounded card with a leading tile, a title and
 // a subtitle (both elided to one line), an optional row below them and an
 // optional trailing widget. Tapping runs onTap unless the card is inert.
-class TeamChoiceCard : public QWidget
+class TeamChoiceCard : public HoverTracked<QWidget>
 {
     Q_OBJECT
 
@@ -162,8 +163,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -173,7 +172,6 @@ private:
     std::function<void()> m_onTap;
     QVBoxLayout *m_text = nullptr;
     QHBoxLayout *m_row = nullptr;
-    bool m_hovered = false;
 };
 
 // A glyph of the icon font at a size and colour, as a widget.

@@ -340,11 +340,6 @@ QCoro::Task<void> DocumentPickerSheet::show(QWidget *context, OnPicked onPicked,
     ModalOptions options;
     options.barrierColor = QColor(0, 0, 0, 64);
     options.place = &pickerPlacement;
-    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, sheet, options);
-    if (!overlay) {
-        delete sheet;
-        co_return;
-    }
-    const std::optional<QVariant> closed = co_await ModalHost::result(overlay);
+    const std::optional<QVariant> closed = co_await showModal(context, sheet, options);
     Q_UNUSED(closed);
 }

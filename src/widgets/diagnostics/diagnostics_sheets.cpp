@@ -36,7 +36,7 @@ DiagnosticsIdentity diagnosticsIdentity(const TeamContextViewModel *team, const 
 // --- rows ---
 
 CopyOptionRowView::CopyOptionRowView(const CopyOptionRow &row, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_onTap(std::move(onTap))
     , m_enabled(row.enabled)
 {
@@ -75,25 +75,13 @@ QString CopyOptionRowView::subtitle() const
 
 void CopyOptionRowView::paintEvent(QPaintEvent *)
 {
-    if (!m_hovered || !m_enabled)
+    if (!isHovered() || !m_enabled)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::subtleOverlay(0.04));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
-}
-
-void CopyOptionRowView::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    update();
-}
-
-void CopyOptionRowView::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    update();
 }
 
 void CopyOptionRowView::mouseReleaseEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "models/user.h"
 #include "services/diagnostics/diagnostics_actions.h"
+#include "theme/ui/hover_tracked.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -18,7 +19,7 @@ class TeamContextViewModel;
 DiagnosticsIdentity diagnosticsIdentity(const TeamContextViewModel *team, const std::optional<User> &user);
 
 // One tappable row of the copy sheet; a disabled row takes no taps.
-class CopyOptionRowView : public QWidget
+class CopyOptionRowView : public HoverTracked<QWidget>
 {
     Q_OBJECT
 
@@ -32,8 +33,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -41,7 +40,6 @@ private:
     ElegantLabel *m_subtitle = nullptr;
     std::function<void()> m_onTap;
     bool m_enabled;
-    bool m_hovered = false;
 };
 
 // The content of the "Copy" sheet: the three rows, fixed when it opens. Toasts

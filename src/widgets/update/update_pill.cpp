@@ -11,7 +11,7 @@
 #include <QPainterPath>
 
 UpdatePill::UpdatePill(UpdateService *service, QWidget *parent)
-    : QWidget(parent)
+    : HoverTracked(parent)
     , m_service(service ? service : &UpdateService::instance())
 {
     setObjectName(QStringLiteral("updatePill"));
@@ -37,7 +37,7 @@ void UpdatePill::sync()
 
 QColor UpdatePill::fillColor() const
 {
-    return ShellLook::withOpacity(ShellLook::accent(), m_hovered ? 0.20 : 0.14);
+    return ShellLook::withOpacity(ShellLook::accent(), isHovered() ? 0.20 : 0.14);
 }
 
 void UpdatePill::paintEvent(QPaintEvent *)
@@ -55,20 +55,6 @@ void UpdatePill::paintEvent(QPaintEvent *)
     painter.setPen(QPen(ShellLook::bg(), 1.5));
     painter.setBrush(ShellLook::accent());
     painter.drawEllipse(dot);
-}
-
-void UpdatePill::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void UpdatePill::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void UpdatePill::mouseReleaseEvent(QMouseEvent *event)

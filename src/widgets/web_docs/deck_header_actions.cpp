@@ -255,12 +255,7 @@ QCoro::Task<std::optional<int>> DeckPngScaleDialog::ask(QWidget *context)
     auto *dialog = new DeckPngScaleDialog;
     ModalOptions options;
     options.maxWidth = 360;
-    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, dialog, options);
-    if (!overlay) {
-        delete dialog;
-        co_return std::nullopt;
-    }
-    const std::optional<QVariant> chosen = co_await ModalHost::result(overlay);
+    const std::optional<QVariant> chosen = co_await showModal(context, dialog, options);
     if (!chosen || !chosen->canConvert<int>())
         co_return std::nullopt;
     co_return chosen->toInt();

@@ -206,12 +206,7 @@ QCoro::Task<void> DeckVersionHistorySheet::show(std::shared_ptr<DeckArtifact> de
     options.edgeMargin = 32;
     options.placement = ModalPlacement::Custom;
     options.place = &historyPlacement;
-    QPointer<ModalOverlay> overlay = ModalHost::of(host).open(host, sheet, options);
-    if (!overlay) {
-        delete sheet;
-        co_return;
-    }
-    const std::optional<QVariant> closed = co_await ModalHost::result(overlay);
+    const std::optional<QVariant> closed = co_await showModal(host, sheet, options);
     Q_UNUSED(closed);
 }
 

@@ -174,12 +174,7 @@ QCoro::Task<std::optional<Document>> ImageLibraryPickerDialog::pick(QWidget *con
     ModalOptions options;
     options.maxWidth = kMaxSide;
     options.barrierColor = QColor(0, 0, 0, 64);
-    QPointer<ModalOverlay> overlay = ModalHost::of(context).open(context, dialog, options);
-    if (!overlay) {
-        delete dialog;
-        co_return std::nullopt;
-    }
-    const std::optional<QVariant> result = co_await ModalHost::result(overlay);
+    const std::optional<QVariant> result = co_await showModal(context, dialog, options);
     if (!result || !result->canConvert<Document>())
         co_return std::nullopt;
     co_return result->value<Document>();

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 
 ChromeIconButton::ChromeIconButton(QWidget *parent)
-    : QAbstractButton(parent)
+    : HoverTracked(parent)
 {
     setCursor(Qt::PointingHandCursor);
     // Reachable by Tab, but a click leaves the focus where the user typed.
@@ -73,7 +73,7 @@ void ChromeIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered && !m_active && isEnabled()) {
+    if (isHovered() && !m_active && isEnabled()) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 6, 6);
         painter.fillPath(path, ShellLook::bgCard());
@@ -116,20 +116,6 @@ void ChromeIconButton::keyPressEvent(QKeyEvent *event)
     if (clickOnEnter(*this, event))
         return;
     QAbstractButton::keyPressEvent(event);
-}
-
-void ChromeIconButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChromeIconButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void ChromeIconButton::changeEvent(QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/hover_tracked.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -17,7 +19,7 @@ bool clickOnEnter(QAbstractButton &button, const QKeyEvent *event);
 
 // A square icon button of the shell chrome: a glyph of the icon font or a
 // tinted SVG, a rounded hover fill, the click cursor.
-class ChromeIconButton : public QAbstractButton
+class ChromeIconButton : public HoverTracked<QAbstractButton>
 {
     Q_OBJECT
 
@@ -38,15 +40,12 @@ public:
         m_activeColor = color;
         update();
     }
-    bool isHovered() const { return m_hovered; }
     QColor currentIconColor() const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -58,5 +57,4 @@ private:
     std::optional<QColor> m_color;
     QColor m_activeColor;
     bool m_active = false;
-    bool m_hovered = false;
 };

@@ -377,35 +377,20 @@ void TrackingHealthSheet::keyPressEvent(QKeyEvent *event)
 
 namespace {
 
-ElegantSheetOptions reviewSheetOptions(const QString &title, std::function<bool()> canClose)
+// Shows a review sheet and waits for its answer; while the sheet's request
+// runs it cannot be closed.
+template<typename Result, typename Sheet>
+QCoro::Task<std::optional<Result>> waitForReviewSheet(QWidget *context, Sheet *sheet, QString title)
 {
+    QPointer<Sheet> guard(sheet);
     ElegantSheetOptions options;
-    options.title = title;
+    options.title = std::move(title);
     options.scrollable = true;
-    options.canClose = std::move(canClose);
-    return options;
-}
-
-QCoro::Task<std::optional<MemoryReviewResult>> waitForMemorySheet(QWidget *context, MemoryReviewSheet *sheet)
-{
-    QPointer<MemoryReviewSheet> guard(sheet);
-    const ElegantSheetOptions options
-        = reviewSheetOptions(QStringLiteral("Keep this?"), [guard] { return !guard || !guard->isBusy(); });
+    options.canClose = [guard] { return !guard || !guard->isBusy(); };
     const std::optional<QVariant> value = co_await showElegantSheet(context, sheet, options);
     if (!value || !value->isValid())
         co_return std::nullopt;
-    co_return MemoryReviewResult(value->toInt());
-}
-
-QCoro::Task<std::optional<TrackingHealthDecision>> waitForTrackingSheet(QWidget *context, TrackingHealthSheet *sheet)
-{
-    QPointer<TrackingHealthSheet> guard(sheet);
-    const ElegantSheetOptions options
-        = reviewSheetOptions(QStringLiteral("Tracker check-in"), [guard] { return !guard || !guard->isBusy(); });
-    const std::optional<QVariant> value = co_await showElegantSheet(context, sheet, options);
-    if (!value || !value->isValid())
-        co_return std::nullopt;
-    co_return TrackingHealthDecision(value->toInt());
+    co_return Result(value->toInt());
 }
 
 } // namespace
@@ -413,15 +398,17 @@ QCoro::Task<std::optional<TrackingHealthDecision>> waitForTrackingSheet(QWidget 
 QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, DioClient &http,
     QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
 {
-    return waitForMemorySheet(context,
+    return waitForReviewSheet<MemoryReviewResult>(context,
         new MemoryReviewSheet(
-            http, std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName)));
+            http, std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName)),
+        QStringLiteral("Keep this?"));
 }
 
 QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, DioClient &http,
     QString inputStreamId, QString title, QString subtitle, QString severity, std::optional<QString> lastError)
 {
-    return waitForTrackingSheet(context,
+    return waitForReviewSheet<TrackingHealthDecision>(context,
         new TrackingHealthSheet(http, std::move(inputStreamId), std::move(title), std::move(subtitle),
-            std::move(severity), std::move(lastError)));
+            std::move(severity), std::move(lastError)),
+        QStringLiteral("Tracker check-in"));
 }
