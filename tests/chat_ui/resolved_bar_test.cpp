@@ -247,8 +247,8 @@ TEST_F(StudioLinkTest, AResolvedRowReadsTheProjectOverTheClientItWasHanded)
                     link = QPointF(x, y);
         ASSERT_TRUE(link.has_value());
         EXPECT_TRUE(row.click(*link));
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return !navigator.pushed.isEmpty() || !navigator.locations.isEmpty(); }));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !navigator.pushed.isEmpty() || !navigator.locations.isEmpty(); }));
         EXPECT_EQ(navigator.pushed, c.pushed);
         EXPECT_EQ(navigator.locations, c.gone);
         int reads = 0;

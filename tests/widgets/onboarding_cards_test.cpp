@@ -1,8 +1,8 @@
 #include "async_wait.h"
-#include "onboarding/recording_onboarding_http.h"
-#include "services/http/dio_client.h"
 #include "fake_service_fixture.h"
+#include "onboarding/recording_onboarding_http.h"
 #include "routes/onboarding_walker_routes.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "theme/app_theme.h"
 #include "widgets/onboarding/category_review_panel.h"
@@ -65,8 +65,8 @@ TEST(TeamInvitesValidation, EachAddressGetsItsRowMessage)
 TEST_F(TeamInvitesCardTest, BadRowsSendNothingAndFixedRowsAreSentTrimmedWithTheirRoles)
 {
     std::optional<TeamInvitesSaveResult> done;
-    TeamInvitesCard card([&](const TeamInvitesSaveResult &result) { done = result; },
-        OnboardingTeamInvitesApi(DioClient::instance()));
+    TeamInvitesCard card(
+        [&](const TeamInvitesSaveResult &result) { done = result; }, OnboardingTeamInvitesApi(DioClient::instance()));
     card.show();
     EXPECT_EQ(card.rowCount(), 1);
     EXPECT_EQ(card.role(0), TeamInviteRole::editor);
@@ -103,8 +103,8 @@ TEST_F(TeamInvitesCardTest, SkipSendsAnEmptyListUncheckedAndFailuresKeepTheRows)
 {
     switches->set(QStringLiteral("/onboarding/team-invites"), fake::OnboardingFailure::ServerError);
     int doneCalls = 0;
-    TeamInvitesCard card([&](const TeamInvitesSaveResult &) { ++doneCalls; },
-        OnboardingTeamInvitesApi(DioClient::instance()));
+    TeamInvitesCard card(
+        [&](const TeamInvitesSaveResult &) { ++doneCalls; }, OnboardingTeamInvitesApi(DioClient::instance()));
     card.show();
     card.emailField(0)->setText("not an address");
     card.skip();
@@ -390,7 +390,8 @@ TEST_F(CategoryReviewInARun, AChangedCategoryIsRefusedAndNothingReachesTheAccoun
     SimulatedOnboarding::start("FOUNDER", 6);
     int completed = 0;
     CategoryReviewPanel panel(
-        { review("g1", "GROWTH") }, [&] { ++completed; }, CategoryReviewPanel::goalServiceUpdate(DioClient::instance()));
+        { review("g1", "GROWTH") }, [&] { ++completed; },
+        CategoryReviewPanel::goalServiceUpdate(DioClient::instance()));
     panel.resolveCurrent("INTEL");
     ASSERT_TRUE(waitUntil([&] { return !panel.isBusy(); }));
     EXPECT_EQ(panel.errorText(), QStringLiteral("Not available in the demo."));

@@ -186,10 +186,9 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
                 return page;
             });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
-        addFadePage(tree, path,
-            [http](const RouteState &state) -> QWidget * {
-                return new OnboardingReviewPlanPage(state.location.path, OnboardingClientOverride::choose(*http));
-            });
+        addFadePage(tree, path, [http](const RouteState &state) -> QWidget * {
+            return new OnboardingReviewPlanPage(state.location.path, OnboardingClientOverride::choose(*http));
+        });
     // Strategize.
     addFadePage(tree, QStringLiteral("/onboarding/strategize"), [http](const RouteState &) -> QWidget * {
         OnboardingStrategizePage::Deps deps;

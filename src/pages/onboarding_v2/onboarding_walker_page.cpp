@@ -537,8 +537,8 @@ QWidget *OnboardingWalkerPage::buildSubstep(const WalkerCurrentSubstep &substep)
 QWidget *OnboardingWalkerPage::renderSubstep(const WalkerCurrentSubstep &substep)
 {
     if (!m_pendingReviews.isEmpty()) {
-        auto *panel = new CategoryReviewPanel(m_pendingReviews, [this] { onCategoryReviewComplete(); },
-            CategoryReviewPanel::goalServiceUpdate(m_http));
+        auto *panel = new CategoryReviewPanel(
+            m_pendingReviews, [this] { onCategoryReviewComplete(); }, CategoryReviewPanel::goalServiceUpdate(m_http));
         panel->setObjectName(QStringLiteral("category-review-panel"));
         return panel;
     }

@@ -261,8 +261,7 @@ QCoro::Task<void> OauthSubstepCard::runConfirm()
         m_info = QStringLiteral("Connected. Choose which pages to bring in.");
         refresh();
         try {
-            QCoro::Task<OAuthAssetPickerResult> picking
-                = m_operations.presentPicker(this, found->provider);
+            QCoro::Task<OAuthAssetPickerResult> picking = m_operations.presentPicker(this, found->provider);
             const OAuthAssetPickerResult outcome = co_await std::move(picking);
             Q_UNUSED(outcome);
         } catch (...) {

@@ -47,7 +47,8 @@ public:
     };
     static std::optional<ProviderMeta> providerMeta(const QString &provider);
 
-    OauthSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent = nullptr);
+    OauthSubstepCard(
+        SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent = nullptr);
 
     PrimaryButton *launchButton() const { return m_launch; }
     PrimaryButton *confirmButton() const { return m_confirm; }

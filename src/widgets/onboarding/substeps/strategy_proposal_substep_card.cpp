@@ -145,8 +145,7 @@ QCoro::Task<QString> openSessionOver(DioClient *client, QJsonObject context, QSt
 StrategyProposalOperations StrategyProposalOperations::real(DioClient &client)
 {
     StrategyProposalOperations operations;
-    operations.activate
-        = [http = &client](QString strategyId) { return activateOver(http, std::move(strategyId)); };
+    operations.activate = [http = &client](QString strategyId) { return activateOver(http, std::move(strategyId)); };
     operations.openSession = [http = &client](QJsonObject context, QString originHint) {
         return openSessionOver(http, std::move(context), std::move(originHint));
     };
@@ -268,8 +267,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runAccept(QString strategyId)
     std::optional<Strategy> activated;
     try {
         if (isRoutableId(strategyId)) {
-            QCoro::Task<std::optional<Strategy>> activating
-                = m_operations.activate(strategyId);
+            QCoro::Task<std::optional<Strategy>> activating = m_operations.activate(strategyId);
             activated = co_await std::move(activating);
         }
     } catch (...) {
@@ -306,8 +304,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runRefine(OnboardingStrategyPropo
     context.insert(QStringLiteral("existingStrategyId"), proposal.strategyId);
     std::optional<QString> conversationId;
     try {
-        QCoro::Task<QString> opening
-            = m_operations.openSession(context, QStringLiteral("restrategize"));
+        QCoro::Task<QString> opening = m_operations.openSession(context, QStringLiteral("restrategize"));
         conversationId = co_await std::move(opening);
     } catch (...) {
         conversationId.reset();
