@@ -524,7 +524,7 @@ QCoro::Task<void> StudioWorkspacePage::runChatAction(bool publish)
         DioClient *http = &m_http;
         const auto connections = m_deps.connections ? m_deps.connections
                                                     : std::function<QCoro::Task<QHash<QString, bool>>()>(
-                                                        [http] { return PanelChatActions::connectedAccounts(*http); });
+                                                        [http] { return PanelChatActions::connectedAccounts(http); });
         QCoro::Task<bool> running = PanelChatActions::publish(
             self.data(), sender, id, PublishArtifactKind::Markdown, fingerprint, connections);
         co_await std::move(running);

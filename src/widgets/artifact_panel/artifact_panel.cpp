@@ -373,7 +373,7 @@ std::function<QCoro::Task<QHash<QString, bool>>()> ArtifactPanel::connectionsSou
     if (m_connections)
         return m_connections;
     DioClient *http = &m_controller->http();
-    return [http] { return PanelChatActions::connectedAccounts(*http); };
+    return [http] { return PanelChatActions::connectedAccounts(http); };
 }
 
 void ArtifactPanel::setComposerSession(FloatingComposerSession *composer)

@@ -105,7 +105,7 @@ namespace PanelChatActions {
 PanelChatSender composerSender(QPointer<FloatingComposerSession> composer);
 // The connections service's accounts over that client: provider key and
 // whether it is connected.
-QCoro::Task<QHash<QString, bool>> connectedAccounts(DioClient &client);
+QCoro::Task<QHash<QString, bool>> connectedAccounts(DioClient *client);
 // Opens the sheet over the context, then sends the turn; a toast tells how
 // it went while the context is still there. Returns whether a turn was sent.
 QCoro::Task<bool> convert(QPointer<QWidget> context, PanelChatSender sender, QString backendArtifactId,
