@@ -102,5 +102,5 @@ TeamInvitesPage::TeamInvitesPage(DioClient &http, QWidget *parent)
     m_card = new TeamInvitesCard(
         [](const TeamInvitesSaveResult &) { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); },
         OnboardingTeamInvitesApi(http));
-    frameCard(this, m_card, kMaxBodyWidth);
+    frameCard(this, m_card, kMaxBodyWidth, std::make_shared<OnboardingWalkerApi>(http));
 }
