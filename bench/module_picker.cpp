@@ -8,6 +8,7 @@
 //   bench_module_picker   prints both timings, their ratio and the verdicts.
 #include "bench_support.h"
 #include "models/onboarding/walker_records.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "widget_bench.h"
@@ -76,7 +77,9 @@ int main(int argc, char **argv)
             descriptor.moduleId = QStringLiteral("module-picker");
             descriptor.substepId = QStringLiteral("picker");
             descriptor.answerType = SubstepAnswerType::multiSelect;
-            ModulePickerCard card(descriptor, [](const SubstepResult &) {});
+            ModulePickerCard card(
+                descriptor, [](const SubstepResult &) {},
+                std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared()));
             card.resize(720, 900);
             // The catalog arrives: build, lay out, paint, then one toggle and
             // its repaint, as the user's first frame after it would be.

@@ -119,10 +119,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
     m_pageContext->access = m_access.get();
     // Before the router: the shell it builds hosts the side panel.
-    m_artifactPanel = std::make_unique<ArtifactPanelController>();
+    m_artifactPanel = std::make_unique<ArtifactPanelController>(m_pageContext->http);
     ArtifactPanelController::install(m_artifactPanel.get());
     AppRouter::Setup setup;
-    m_reportPages = std::make_unique<ReportPagesSetup>(ReportPagesSetup { .client = &DioClient::instance(),
+    m_reportPages = std::make_unique<ReportPagesSetup>(ReportPagesSetup { .client = &m_pageContext->http,
         .knowsRoute = [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         .team = &teamContext() });
     m_services.reportPages = m_reportPages.get();

@@ -4,6 +4,7 @@
 #include "http/http_fixture.h"
 #include "recording_ui_seams.h"
 #include "routes/work_routes.h"
+#include "services/http/dio_client.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/resolved_interrupt_bar.h"
 
@@ -181,18 +182,22 @@ TEST_F(StudioLinkTest, OpensTheManuscriptTheProjectNames)
         std::optional<QString> projectId;
         const char *pushed; // else "/projects" was gone to
         int requests;
+        bool withClient = true;
     };
     const Case cases[] = {
         { "a project with a manuscript", QString("proj-book"), "/documents/manuscript/upload-book-1/editor", 1 },
         { "a project without one", QString("proj-menu"), nullptr, 1 },
         { "an unknown project (404)", QString("proj-gone"), nullptr, 1 },
         { "no project id", std::nullopt, nullptr, 0 },
+        // A row handed no client reads nothing and opens the list.
+        { "no client", QString("proj-book"), nullptr, 0, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service->clearRequests();
         RecordingNavigator navigator;
-        testsupport::await(openStudioLink(QStringLiteral("link"), c.projectId));
+        DioClient *client = c.withClient ? &DioClient::instance() : nullptr;
+        testsupport::await(openStudioLink(client, QStringLiteral("link"), c.projectId));
         if (c.pushed) {
             EXPECT_EQ(navigator.pushed, QStringList { c.pushed });
             EXPECT_TRUE(navigator.locations.isEmpty());
@@ -205,6 +210,51 @@ TEST_F(StudioLinkTest, OpensTheManuscriptTheProjectNames)
             projectReads += request.path.startsWith("/projects/") ? 1 : 0;
         EXPECT_EQ(projectReads, c.requests);
         EXPECT_FALSE(isStudioLinkOpening(QStringLiteral("link")));
+    }
+}
+
+TEST_F(StudioLinkTest, AResolvedRowReadsTheProjectOverTheClientItWasHanded)
+{
+    storeTokens("tok", "ref");
+    fake::installWorkRoutes(*service);
+    const Message m = resolved({ { "payloadKind", "story-project-proposal-v1" },
+        { "resolvedEntityIds", QJsonArray { "proj-book" } }, { "resolvedEntityNames", QJsonArray { "The book" } } });
+    struct Case
+    {
+        const char *name;
+        DioClient *client;
+        QStringList pushed;
+        QStringList gone;
+        int reads;
+    };
+    const Case cases[] = {
+        { "handed the client", &DioClient::instance(), { "/documents/manuscript/upload-book-1/editor" }, {}, 1 },
+        { "handed none", nullptr, {}, { "/projects" }, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        RecordingNavigator navigator;
+        MessageRowStateStore store;
+        ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store, nullptr, c.client });
+        row.layout(600);
+        ASSERT_TRUE(row.click(QPointF(100, 10)));
+        const qreal expanded = row.layout(600);
+        std::optional<QPointF> link;
+        for (int y = 40; y < int(expanded) && !link; y += 2)
+            for (int x = 0; x < 600 && !link; x += 4)
+                if (row.isClickableAt(QPointF(x, y)))
+                    link = QPointF(x, y);
+        ASSERT_TRUE(link.has_value());
+        EXPECT_TRUE(row.click(*link));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !navigator.pushed.isEmpty() || !navigator.locations.isEmpty(); }));
+        EXPECT_EQ(navigator.pushed, c.pushed);
+        EXPECT_EQ(navigator.locations, c.gone);
+        int reads = 0;
+        for (const fake::Request &request : service->requests())
+            reads += request.path == "/projects/proj-book" ? 1 : 0;
+        EXPECT_EQ(reads, c.reads);
     }
 }
 

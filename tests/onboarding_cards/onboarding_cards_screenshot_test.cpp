@@ -3,6 +3,7 @@
 // to look at.
 #include "async_wait.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -176,9 +177,9 @@ void shootAll(const QString &suffix, int width, MemoryOnboarding *memory, const 
         auto *oauth = new OauthSubstepCard(
             descriptor(SubstepAnswerType::oauth,
                 R"({"provider":"linkedin","question":"Connect your LinkedIn","rationale":"I read your company page to learn your voice."})"),
-            sink);
-        auto *unsupported
-            = new OauthSubstepCard(descriptor(SubstepAnswerType::oauth, R"({"provider":"facebook"})"), sink);
+            sink, DioClient::instance());
+        auto *unsupported = new OauthSubstepCard(
+            descriptor(SubstepAnswerType::oauth, R"({"provider":"facebook"})"), sink, DioClient::instance());
         auto *file = new FileUploadCard(
             descriptor(SubstepAnswerType::fileUpload,
                 R"({"question":"Upload your menu","rationale":"I learn your dishes and prices from it.","acceptedFormats":["pdf","png","jpg"]})"),
@@ -209,15 +210,18 @@ void shootAll(const QString &suffix, int width, MemoryOnboarding *memory, const 
             "narrative":"I'll post a lunch special every weekday at 11 and answer every review within the hour.",
             "subjectNames":["Lunch specials","Google reviews"],"routineDescriptions":["Post the day's special at 11:00","Reply to new reviews"],
             "aggregationWindowMinutes":120}]})";
-        auto *card = new StrategyProposalSubstepCard(descriptor(SubstepAnswerType::strategyProposal, proposal), sink);
-        StrategyProposalOperations ops = StrategyProposalOperations::real();
+        auto *card = new StrategyProposalSubstepCard(
+            descriptor(SubstepAnswerType::strategyProposal, proposal), sink, DioClient::instance());
+        StrategyProposalOperations ops = StrategyProposalOperations::real(DioClient::instance());
         ops.activate = [](QString) { return noStrategy(); };
         StrategyProposalOperations::setForTesting(ops);
-        auto *failed = new StrategyProposalSubstepCard(descriptor(SubstepAnswerType::strategyProposal, proposal), sink);
+        auto *failed = new StrategyProposalSubstepCard(
+            descriptor(SubstepAnswerType::strategyProposal, proposal), sink, DioClient::instance());
         failed->accept();
         EXPECT_TRUE(testsupport::waitUntil([&] { return !failed->errorText().isEmpty(); }));
         StrategyProposalOperations::setForTesting(std::nullopt);
-        auto *empty = new StrategyProposalSubstepCard(descriptor(SubstepAnswerType::strategyProposal, R"({})"), sink);
+        auto *empty = new StrategyProposalSubstepCard(
+            descriptor(SubstepAnswerType::strategyProposal, R"({})"), sink, DioClient::instance());
         shoot("onboarding_strategy_card_" + suffix, width, { card, failed, empty });
     }
 

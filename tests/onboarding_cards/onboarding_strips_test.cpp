@@ -318,6 +318,16 @@ TEST_F(ProgressStripReadTest, AFailedReadDrawsNothingAndIsNotRetried)
     }
 }
 
+TEST_F(ProgressStripReadTest, AStripHandedNoClientReadsNothingAndDrawsNothing)
+{
+    OnboardingProgressStrip strip({ nullptr, std::nullopt, std::nullopt, "Ana" });
+    strip.show();
+    EXPECT_TRUE(strip.isReady());
+    EXPECT_EQ(strip.total(), 0);
+    EXPECT_FALSE(strip.findChild<QWidget *>("onboardingProgressBody")->isVisible());
+    EXPECT_EQ(stateReads(), 0);
+}
+
 TEST_F(ProgressStripReadTest, AnAnswerAfterTheStripIsGoneChangesNothing)
 {
     switches->set("/onboarding/state", fake::OnboardingFailure::Slow);

@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "kit/kit_test_support.h"
 #include "recording_ui_seams.h"
+#include "services/http/dio_client.h"
 #include "substep_card_support.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -387,7 +388,7 @@ TEST_F(SubstepCardsTest, OauthCardCommitsTheProviderWordAsConfigured)
     OauthCardOperations::setForTesting(oauth.operations());
     OauthSubstepCard card(
         descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"Twitter","question":"Connect X"})")),
-        committed.sink());
+        committed.sink(), DioClient::instance());
     ASSERT_TRUE(card.isSupported());
     EXPECT_EQ(card.launchButton()->text(), "Connect");
     EXPECT_EQ(card.subtitle(), "Opens X in your browser to authorize Dunmir Tavo.");
@@ -402,7 +403,7 @@ TEST_F(SubstepCardsTest, OauthCardShowsOnlyTheLineForAProviderItLacks)
 {
     OauthSubstepCard card(
         descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"facebook","question":"Connect"})")),
-        committed.sink());
+        committed.sink(), DioClient::instance());
     EXPECT_FALSE(card.isSupported());
     EXPECT_EQ(card.launchButton(), nullptr);
     const auto *line = card.findChild<ElegantLabel *>("oauthUnsupportedText");
@@ -416,8 +417,8 @@ TEST_F(SubstepCardsTest, OauthCardAfterACancelOffersToOpenAgainOrConfirm)
     ScriptedOauth oauth;
     oauth.connectResult = InPlaceConnectResult::cancelled;
     OauthCardOperations::setForTesting(oauth.operations());
-    OauthSubstepCard card(
-        descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"linkedin"})")), committed.sink());
+    OauthSubstepCard card(descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"linkedin"})")),
+        committed.sink(), DioClient::instance());
     card.launchButton()->press();
     ASSERT_TRUE(testsupport::waitUntil([&] { return card.launchButton()->text() == "Open again"; }));
     EXPECT_TRUE(card.confirmButton()->isVisibleTo(&card));
@@ -463,8 +464,8 @@ TEST_F(SubstepCardsTest, OauthConfirmFindsTheConnectionOrSaysItIsMissing)
         oauth.connections = c.connections;
         OauthCardOperations::setForTesting(oauth.operations());
         CommitRecorder recorder;
-        OauthSubstepCard card(
-            descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"Meta"})")), recorder.sink());
+        OauthSubstepCard card(descriptorFor(SubstepAnswerType::oauth, parsedConfig(R"({"provider":"Meta"})")),
+            recorder.sink(), DioClient::instance());
         card.launchButton()->press();
         ASSERT_TRUE(testsupport::waitUntil([&] { return card.confirmButton()->isVisibleTo(&card); })) << c.name;
         card.confirmButton()->press();
@@ -553,7 +554,7 @@ TEST_F(SubstepCardsTest, StrategyCardWithoutAProposalOnlySkips)
 {
     StrategyProposalSubstepCard card(
         descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(R"({"strategyProposals":[]})")),
-        committed.sink());
+        committed.sink(), DioClient::instance());
     ASSERT_NE(card.findChild<QWidget *>("strategyProposalEmpty"), nullptr);
     card.findChild<PrimaryButton *>("strategyProposalContinue")->press();
     EXPECT_EQ(committed.lastDump(), R"({"acceptedStrategyIds":[],"skipped":true})");
@@ -563,8 +564,8 @@ TEST_F(SubstepCardsTest, LockingInActivatesAndCommitsOnceHoweverFastItIsClicked)
 {
     ScriptedStrategy scripted;
     StrategyProposalOperations::setForTesting(scripted.operations());
-    StrategyProposalSubstepCard card(
-        descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(kTwoProposals)), committed.sink());
+    StrategyProposalSubstepCard card(descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(kTwoProposals)),
+        committed.sink(), DioClient::instance());
     card.accept();
     card.accept();
     card.accept();
@@ -581,8 +582,8 @@ TEST_F(SubstepCardsTest, AnActivationWithoutAStrategyShowsTheLineAndCommitsNothi
     ScriptedStrategy scripted;
     scripted.answers = false;
     StrategyProposalOperations::setForTesting(scripted.operations());
-    StrategyProposalSubstepCard card(
-        descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(kTwoProposals)), committed.sink());
+    StrategyProposalSubstepCard card(descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(kTwoProposals)),
+        committed.sink(), DioClient::instance());
     card.accept();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !card.isAccepting(); }));
     EXPECT_EQ(card.errorText(), "Couldn't start this plan. Give it another try?");
@@ -625,8 +626,8 @@ TEST_F(SubstepCardsTest, TweakingOpensThePlanningChatWithTheProposalsContext)
         scripted.sessionFails = c.fails;
         StrategyProposalOperations::setForTesting(scripted.operations());
         CommitRecorder recorder;
-        StrategyProposalSubstepCard card(
-            descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(c.config)), recorder.sink());
+        StrategyProposalSubstepCard card(descriptorFor(SubstepAnswerType::strategyProposal, parsedConfig(c.config)),
+            recorder.sink(), DioClient::instance());
         card.refine();
         card.refine();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !card.isRefining(); }));

@@ -2,6 +2,7 @@
 // card reports, and the placeholder that stands in for a missing card.
 #include "kit/kit_test_support.h"
 #include "message_capture.h"
+#include "services/http/dio_client.h"
 #include "substep_card_support.h"
 #include "widgets/goals/onboarding_goal_proposal_card.h"
 #include "widgets/onboarding/substeps/api_key_paste_card.h"
@@ -106,7 +107,7 @@ TEST_F(SubstepRegistryTest, BuildsTheCardOfEachTypeWithWhatItWasGiven)
     const QJsonObject config { { "question", "Pick one" }, { "options", QJsonArray { "a", "b" } } };
     for (const WordCase &c : kWords) {
         const SubstepDescriptor descriptor = descriptorFor(c.type, config, QStringLiteral("sub-") + c.word);
-        std::unique_ptr<QWidget> built(SubstepRendererRegistry::build(nullptr, descriptor, onCommit));
+        std::unique_ptr<QWidget> built(SubstepRendererRegistry::build(DioClient::instance(), descriptor, onCommit));
         ASSERT_NE(built, nullptr) << c.word;
         switch (c.type) {
         case SubstepAnswerType::singleSelect:
@@ -142,7 +143,7 @@ TEST_F(SubstepRegistryTest, APlaceholderDrawsItsMessageInsteadOfThrowing)
     // A type the table does not know, as a newly added value would be.
     const auto unknown = static_cast<SubstepAnswerType>(99);
     std::unique_ptr<QWidget> built(SubstepRendererRegistry::build(
-        nullptr, descriptorFor(unknown, {}, "brand-voice"), [](const SubstepResult &) {}));
+        DioClient::instance(), descriptorFor(unknown, {}, "brand-voice"), [](const SubstepResult &) {}));
     auto *placeholder = qobject_cast<UnimplementedSubstepCard *>(built.get());
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(

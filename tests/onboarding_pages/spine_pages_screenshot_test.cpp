@@ -153,7 +153,7 @@ TEST(SpinePagesScreenshot, WalkerWelcomePersonaPickerInvitesAndCompletion)
             save(page, "spine_module_picker_" + suffix);
         }
         {
-            TeamInvitesPage page;
+            TeamInvitesPage page(DioClient::instance());
             page.resize(shot.width, 760);
             save(page, "spine_team_invites_" + suffix);
         }

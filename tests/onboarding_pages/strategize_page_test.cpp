@@ -8,6 +8,7 @@
 #include "routes/chat_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "services/chat/chat_service.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_strategize_api.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -65,7 +66,7 @@ protected:
             ++confirmations;
             co_return skipAnswer;
         };
-        page = std::make_unique<OnboardingStrategizePage>(std::move(deps));
+        page = std::make_unique<OnboardingStrategizePage>(DioClient::instance(), std::move(deps));
         page->resize(1280, 900);
         page->show();
         ModalHost::instance().setWindow(page.get());

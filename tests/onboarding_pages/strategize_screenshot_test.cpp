@@ -7,6 +7,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "screenshots.h"
 #include "services/chat/chat_service.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/onboarding_strategize_api.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -49,7 +50,7 @@ protected:
 
     void shoot(const QString &name, int width, const std::function<bool(OnboardingStrategizePage &)> &ready)
     {
-        OnboardingStrategizePage page(OnboardingStrategizePage::Deps {});
+        OnboardingStrategizePage page(DioClient::instance(), OnboardingStrategizePage::Deps {});
         page.resize(width, 900);
         page.show();
         ModalHost::instance().setWindow(&page);

@@ -1,6 +1,8 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "onboarding/recording_onboarding_http.h"
 #include "routes/onboarding_walker_routes.h"
+#include "services/http/dio_client.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "theme/app_theme.h"
 #include "widgets/onboarding/category_review_panel.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -62,7 +65,8 @@ TEST(TeamInvitesValidation, EachAddressGetsItsRowMessage)
 TEST_F(TeamInvitesCardTest, BadRowsSendNothingAndFixedRowsAreSentTrimmedWithTheirRoles)
 {
     std::optional<TeamInvitesSaveResult> done;
-    TeamInvitesCard card([&](const TeamInvitesSaveResult &result) { done = result; });
+    TeamInvitesCard card(
+        [&](const TeamInvitesSaveResult &result) { done = result; }, OnboardingTeamInvitesApi(DioClient::instance()));
     card.show();
     EXPECT_EQ(card.rowCount(), 1);
     EXPECT_EQ(card.role(0), TeamInviteRole::editor);
@@ -99,7 +103,8 @@ TEST_F(TeamInvitesCardTest, SkipSendsAnEmptyListUncheckedAndFailuresKeepTheRows)
 {
     switches->set(QStringLiteral("/onboarding/team-invites"), fake::OnboardingFailure::ServerError);
     int doneCalls = 0;
-    TeamInvitesCard card([&](const TeamInvitesSaveResult &) { ++doneCalls; });
+    TeamInvitesCard card(
+        [&](const TeamInvitesSaveResult &) { ++doneCalls; }, OnboardingTeamInvitesApi(DioClient::instance()));
     card.show();
     card.emailField(0)->setText("not an address");
     card.skip();
@@ -117,6 +122,30 @@ TEST_F(TeamInvitesCardTest, SkipSendsAnEmptyListUncheckedAndFailuresKeepTheRows)
     switches->set(QStringLiteral("/onboarding/team-invites"), fake::OnboardingFailure::None);
     card.submit();
     ASSERT_TRUE(waitUntil([&] { return doneCalls == 1; }));
+}
+
+TEST(TeamInvitesCardTransport, TheTypedAddressIsSentThroughTheTransportTheCardWasGiven)
+{
+    auto transport = std::make_shared<RecordingOnboardingHttp>();
+    transport->reply = R"({"teamInvites":{"invites":[]}})";
+    int doneCalls = 0;
+    TeamInvitesCard card([&](const TeamInvitesSaveResult &) { ++doneCalls; }, OnboardingTeamInvitesApi(transport));
+    card.resize(560, 480);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QTest::mouseClick(card.emailField(0), Qt::LeftButton);
+    QTest::keyClicks(card.emailField(0), QStringLiteral("ana@acme.example"));
+    auto *send = card.findChild<QWidget *>(QStringLiteral("sendInvites"));
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return doneCalls == 1; }));
+    ASSERT_EQ(transport->sent.size(), 1);
+    EXPECT_EQ(transport->sent[0].method, "POST");
+    EXPECT_EQ(transport->sent[0].path, "/onboarding/team-invites");
+    const QJsonArray invites
+        = transport->sent[0].body.jsonValue().value_or(QJsonValue()).toObject().value("invites").toArray();
+    ASSERT_EQ(invites.size(), 1);
+    EXPECT_EQ(invites[0].toObject().value("email").toString(), "ana@acme.example");
 }
 
 TEST(ManualCadencePicker, RestoresTheOwnersValue)
@@ -360,7 +389,9 @@ TEST_F(CategoryReviewInARun, AChangedCategoryIsRefusedAndNothingReachesTheAccoun
     });
     SimulatedOnboarding::start("FOUNDER", 6);
     int completed = 0;
-    CategoryReviewPanel panel({ review("g1", "GROWTH") }, [&] { ++completed; });
+    CategoryReviewPanel panel(
+        { review("g1", "GROWTH") }, [&] { ++completed; },
+        CategoryReviewPanel::goalServiceUpdate(DioClient::instance()));
     panel.resolveCurrent("INTEL");
     ASSERT_TRUE(waitUntil([&] { return !panel.isBusy(); }));
     EXPECT_EQ(panel.errorText(), QStringLiteral("Not available in the demo."));

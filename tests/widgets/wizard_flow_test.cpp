@@ -1,6 +1,7 @@
 #include "page_context_support.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/question_card/question_card_shell.h"
@@ -137,7 +138,7 @@ TEST(WizardFlow, SubstepCardsAreStepsThatSendTheirAnswer)
     WizardFlow::Spec spec;
     spec.title = QStringLiteral("Connect");
     spec.steps = {
-        substepWizardStep(QStringLiteral("Your plan"), plan,
+        substepWizardStep(DioClient::instance(), QStringLiteral("Your plan"), plan,
             [&sent, &gate](SubstepResult result) {
                 sent.append(QString::fromStdString(result.editedOutputs.dump()));
                 return gate.wait();

@@ -28,6 +28,9 @@ ChatWidget::Deps chatDeps()
     ChatWidget::Deps deps;
     deps.composer = composer();
     deps.artifactPanel = ArtifactPanelController::current();
+    // The window's client, which the side panel was made with.
+    if (deps.artifactPanel)
+        deps.http = &deps.artifactPanel->http();
     return deps;
 }
 

@@ -146,6 +146,7 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
                     params.autofocus = false;
                     ChatWidget::Deps deps;
                     deps.composer = pages->composer;
+                    deps.http = &pages->http;
                     return new ChatWidget(std::move(params), std::move(deps), parent);
                 },
                 .windowWidth = leaderHolders().windowWidth,

@@ -104,7 +104,7 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
     addFadePage(tree, QStringLiteral("/onboarding/module-picker"),
         [http](const RouteState &) -> QWidget * { return new ModulePickerPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/team-invites"),
-        [](const RouteState &) -> QWidget * { return new TeamInvitesPage; });
+        [http](const RouteState &) -> QWidget * { return new TeamInvitesPage(*http); });
     addFadePage(tree, QStringLiteral("/onboarding/complete"), [dropSession](const RouteState &state) -> QWidget * {
         std::optional<WalkerCompletion> completion;
         if (state.extra.metaType() == QMetaType::fromType<WalkerCompletion>())
@@ -186,13 +186,14 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
                 return page;
             });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
-        addFadePage(tree, path,
-            [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });
+        addFadePage(tree, path, [http](const RouteState &state) -> QWidget * {
+            return new OnboardingReviewPlanPage(state.location.path, OnboardingClientOverride::choose(*http));
+        });
     // Strategize.
-    addFadePage(tree, QStringLiteral("/onboarding/strategize"), [](const RouteState &) -> QWidget * {
+    addFadePage(tree, QStringLiteral("/onboarding/strategize"), [http](const RouteState &) -> QWidget * {
         OnboardingStrategizePage::Deps deps;
         deps.dictation = &TranscriptionDictation::instance();
-        return new OnboardingStrategizePage(std::move(deps));
+        return new OnboardingStrategizePage(*http, std::move(deps));
     });
     // Watch plan, rules plan and plan sheets.
     for (const char *base : { "/onboarding/", "/_dev/" }) {

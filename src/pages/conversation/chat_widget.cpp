@@ -230,16 +230,16 @@ void ChatWidget::buildLayout()
         const std::optional<ScreenSnapshot> snapshot = rowChat ? rowChat->screenSnapshot() : std::nullopt;
         if (!snapshot)
             return nullptr;
-        return new MessageRowWidget(
-            std::make_unique<ScreenSnapshotAccordion>(*snapshot, MessageRowEnvironment { rowChat, m_rowState }),
+        return new MessageRowWidget(std::make_unique<ScreenSnapshotAccordion>(
+                                        *snapshot, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
             parent);
     };
     options.setupRow = [this, rowChat](QWidget *parent) -> QWidget * {
         const std::optional<SetupSessionContext> context = rowChat ? rowChat->setupSessionContext() : std::nullopt;
         if (!context)
             return nullptr;
-        return new MessageRowWidget(
-            std::make_unique<SetupSessionContextAccordion>(*context, MessageRowEnvironment { rowChat, m_rowState }),
+        return new MessageRowWidget(std::make_unique<SetupSessionContextAccordion>(
+                                        *context, MessageRowEnvironment { rowChat, m_rowState, nullptr, m_deps.http }),
             parent);
     };
     auto *empty = new ChatMonogram;
@@ -335,7 +335,8 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
         ChatBubbleHostConfig config { m_chat->messages(),
             m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
             AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
-        const ChatMessageBubbleBuilder bubbles(std::move(config), MessageRowEnvironment { m_chat, m_rowState });
+        const ChatMessageBubbleBuilder bubbles(
+            std::move(config), MessageRowEnvironment { m_chat, m_rowState, nullptr, m_deps.http });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
     return PlainMessageRow::withPaintedRows(make);

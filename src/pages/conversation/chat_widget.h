@@ -17,6 +17,7 @@
 class ArtifactPanelController;
 class ChatRefreshPolicy;
 class ChatService;
+class DioClient;
 class ChatWarningBanner;
 class Composer;
 class ComposerField;
@@ -75,6 +76,9 @@ public:
         QPointer<FloatingComposerSession> composer;
         // The app-wide side panel; without one the screen opens no documents.
         QPointer<ArtifactPanelController> artifactPanel;
+        // The client the rows' own reads go through (a resolved card's studio
+        // link); without one they read nothing.
+        DioClient *http = nullptr;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;
         int firstMessageDelayMs = 100;

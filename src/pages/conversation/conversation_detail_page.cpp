@@ -162,6 +162,8 @@ ConversationDetailPage::ConversationDetailPage(
 {
     setObjectName(QStringLiteral("conversationDetailPage"));
     m_titleService = new ChatService(this);
+    if (!chatDeps.http)
+        chatDeps.http = &m_http;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

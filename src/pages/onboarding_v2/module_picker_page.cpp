@@ -95,11 +95,12 @@ QCoro::Task<void> ModulePickerPage::commit(SubstepResult result)
         walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
 }
 
-TeamInvitesPage::TeamInvitesPage(QWidget *parent)
+TeamInvitesPage::TeamInvitesPage(DioClient &http, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("teamInvitesPage"));
     m_card = new TeamInvitesCard(
-        [](const TeamInvitesSaveResult &) { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); });
-    frameCard(this, m_card, kMaxBodyWidth);
+        [](const TeamInvitesSaveResult &) { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); },
+        OnboardingTeamInvitesApi(http));
+    frameCard(this, m_card, kMaxBodyWidth, std::make_shared<OnboardingWalkerApi>(http));
 }

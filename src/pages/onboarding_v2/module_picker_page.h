@@ -51,7 +51,7 @@ class TeamInvitesPage : public QWidget
 public:
     static constexpr int kMaxBodyWidth = 640;
 
-    explicit TeamInvitesPage(QWidget *parent = nullptr);
+    explicit TeamInvitesPage(DioClient &http, QWidget *parent = nullptr);
 
     TeamInvitesCard *card() const { return m_card; }
 

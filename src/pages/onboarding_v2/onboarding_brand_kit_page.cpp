@@ -123,6 +123,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     frame.showSkip = true;
     if (inside)
         frame.onBack = [this] { detachTask(goBack(), this, "brand kit back"); };
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
 
     // Loading: the page's shape in placeholders.

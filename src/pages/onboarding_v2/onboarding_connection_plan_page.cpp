@@ -315,6 +315,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(QString routePath, Di
     frame.showBack = inside;
     if (inside)
         frame.onBack = [this] { detachTask(goBack(), this, "connection plan back"); };
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
     connectionstep::onReturn(this, [this] { refresh(); });
     OnboardingConnectionPlanApi *api = m_api.get();

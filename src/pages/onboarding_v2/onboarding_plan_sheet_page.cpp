@@ -2,6 +2,7 @@
 
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -311,7 +312,9 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, DioClient &h
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
+    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingPlanSheetApi *api = &m_api;
     m_read = new Resource<std::optional<PlanSheetsResponse>>(
         [api] { return noValueOn<PlanSheetsNoGoalsException>(api->getPlanSheets()); }, {}, this);

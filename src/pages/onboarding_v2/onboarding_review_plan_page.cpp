@@ -153,6 +153,7 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     frame.showBack = inside;
     if (inside)
         frame.onBack = [this] { detachTask(goBack(), this, "review plan back"); };
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
     OnboardingReviewPlanApi *api = m_api.get();
     m_resource = new Resource<ReviewPlanResponse>([api] { return api->getReviewPlan(); }, {}, this);

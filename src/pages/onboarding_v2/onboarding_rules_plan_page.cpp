@@ -2,6 +2,7 @@
 
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
@@ -152,7 +153,9 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, DioClient &h
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
+    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingRulesPlanApi *api = &m_api;
     m_plan = new Resource<std::optional<RulesPlanData>>(
         [api] { return noValueOn<RulesPlanNoGoalsException>(api->getRulesPlan()); }, {}, this);

@@ -5,6 +5,7 @@
 #include "services/http/http_types.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_strategize_api.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -129,10 +130,11 @@ bool isDemoRefusal(const std::exception_ptr &failure)
 
 } // namespace
 
-OnboardingStrategizePage::OnboardingStrategizePage(Deps deps, QWidget *parent)
+OnboardingStrategizePage::OnboardingStrategizePage(DioClient &http, Deps deps, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_deps(std::move(deps))
-    , m_api(m_deps.api ? m_deps.api : std::make_shared<const OnboardingStrategizeApi>())
+    , m_api(m_deps.api ? m_deps.api : std::make_shared<const OnboardingStrategizeApi>(OnboardingHttp::over(http)))
     , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingStrategizePage"));
@@ -141,7 +143,9 @@ OnboardingStrategizePage::OnboardingStrategizePage(Deps deps, QWidget *parent)
     m_wide = width() >= kExpandedWidth;
 
     onboardingframe::Options frame;
-    frame.progressStrip = new OnboardingProgressStrip(OnboardingProgressParams {});
+    OnboardingProgressParams strip;
+    strip.api = std::make_shared<OnboardingWalkerApi>(http);
+    frame.progressStrip = new OnboardingProgressStrip(std::move(strip));
     frame.showBack = false;
     frame.showSkip = true;
     frame.maxWidth.reset();
@@ -645,8 +649,8 @@ QWidget *OnboardingStrategizePage::buildSessionBody(GoalSessionController *contr
                     detachTask(session->healSession(), session, "strategize session repair");
             };
             params.onRetry = restart;
-            auto *canvas
-                = new EmbeddedSetupSessionCanvas(std::move(params), { m_deps.dictation, m_deps.makeChatService }, box);
+            auto *canvas = new EmbeddedSetupSessionCanvas(
+                std::move(params), { m_deps.dictation, m_deps.makeChatService, &m_http }, box);
             layout->addWidget(canvas, 1);
             box->setObjectName(QStringLiteral("strategizeCanvasBox"));
             m_canvas = canvas;

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChatService;
+class DioClient;
 class CrossFadeSlot;
 class DictationEngine;
 class EmbeddedSetupSessionCanvas;
@@ -35,7 +36,7 @@ class OnboardingStrategizePage : public QWidget
 public:
     struct Deps
     {
-        // None: a client over the shared HTTP client.
+        // None: a client over the page's HTTP client.
         std::shared_ptr<const OnboardingStrategizeApi> api;
         // The planning chats' microphone.
         DictationEngine *dictation = nullptr;
@@ -45,7 +46,7 @@ public:
         std::function<ChatService *(QObject *parent)> makeChatService;
     };
 
-    explicit OnboardingStrategizePage(Deps deps, QWidget *parent = nullptr);
+    OnboardingStrategizePage(DioClient &http, Deps deps, QWidget *parent = nullptr);
     ~OnboardingStrategizePage() override;
 
     static constexpr int kExpandedWidth = 840;
@@ -100,6 +101,7 @@ private:
     void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next);
     int canvasAvailableHeight() const;
 
+    DioClient &m_http;
     Deps m_deps;
     std::shared_ptr<const OnboardingStrategizeApi> m_api;
     // The goal dots' motion, kept across the header's rebuilds.

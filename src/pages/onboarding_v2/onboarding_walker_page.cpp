@@ -151,6 +151,7 @@ bool WalkerHopMemory::repeats(const Hop &hop)
 
 OnboardingWalkerPage::OnboardingWalkerPage(DioClient &http, OnboardingWalkerPageParams params, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_params(std::move(params))
     , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>(http))
 {
@@ -536,7 +537,8 @@ QWidget *OnboardingWalkerPage::buildSubstep(const WalkerCurrentSubstep &substep)
 QWidget *OnboardingWalkerPage::renderSubstep(const WalkerCurrentSubstep &substep)
 {
     if (!m_pendingReviews.isEmpty()) {
-        auto *panel = new CategoryReviewPanel(m_pendingReviews, [this] { onCategoryReviewComplete(); });
+        auto *panel = new CategoryReviewPanel(
+            m_pendingReviews, [this] { onCategoryReviewComplete(); }, CategoryReviewPanel::goalServiceUpdate(m_http));
         panel->setObjectName(QStringLiteral("category-review-panel"));
         return panel;
     }
@@ -589,7 +591,7 @@ QWidget *OnboardingWalkerPage::renderSubstep(const WalkerCurrentSubstep &substep
     descriptor.answerType = type;
     descriptor.config = config;
     QWidget *card = SubstepRendererRegistry::build(
-        this, descriptor, [this](const SubstepResult &result) { handleCommit(result); });
+        m_http, descriptor, [this](const SubstepResult &result) { handleCommit(result); });
     m_keptCard = card;
     m_keptCardKey = key;
     return card;

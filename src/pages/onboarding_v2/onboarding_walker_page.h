@@ -123,6 +123,7 @@ private:
     QWidget *renderSubstep(const WalkerCurrentSubstep &substep);
     QWidget *buildLoading();
 
+    DioClient &m_http;
     OnboardingWalkerPageParams m_params;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::optional<WalkerState> m_state;

@@ -3,6 +3,7 @@
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/notice_sink.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
@@ -247,7 +248,9 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, DioClient &h
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
+    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
+    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingWatchPlanApi *api = &m_api;
     m_plan = new Resource<WatchPlanResponse>([api] { return api->getWatchPlan(); }, {}, this);
     connect(m_plan, &ResourceBase::changed, this, &OnboardingWatchPlanPage::onPlanChanged);

@@ -70,7 +70,9 @@ PlanPageFrameParams PlanPageFrameParams::forRoute(const QString &routePath, std:
 PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
 {
     onboardingframe::Options chrome;
-    chrome.progressStrip = new OnboardingProgressStrip(OnboardingProgressParams {});
+    OnboardingProgressParams strip;
+    strip.api = std::move(params.progressApi);
+    chrome.progressStrip = new OnboardingProgressStrip(std::move(strip));
     chrome.showBack = params.showBack;
     chrome.onBack = std::move(params.onBack);
     chrome.showSkip = params.showSkip;

@@ -9,12 +9,14 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DioClient;
 class ElegantLabel;
 class KitTimer;
 class OnboardingChromeShell;
+class OnboardingWalkerApi;
 class QLayout;
 class QVBoxLayout;
 class QWidget;
@@ -37,6 +39,9 @@ struct PlanPageFrameParams
     bool showBack = false;
     std::function<void()> onBack;
     bool showSkip = false;
+    // The walker client the progress strip reads the walk through, made on
+    // the page's client.
+    std::shared_ptr<OnboardingWalkerApi> progressApi;
 
     // Skip always; Back (running onBack) only inside the walk.
     static PlanPageFrameParams forRoute(const QString &routePath, std::function<void()> onBack);

@@ -521,9 +521,10 @@ QCoro::Task<void> StudioWorkspacePage::runChatAction(bool publish)
             self->m_chatSending = false;
     });
     if (publish) {
-        const auto connections = m_deps.connections
-            ? m_deps.connections
-            : std::function<QCoro::Task<QHash<QString, bool>>()>(PanelChatActions::connectedAccounts);
+        DioClient *http = &m_http;
+        const auto connections = m_deps.connections ? m_deps.connections
+                                                    : std::function<QCoro::Task<QHash<QString, bool>>()>(
+                                                        [http] { return PanelChatActions::connectedAccounts(http); });
         QCoro::Task<bool> running = PanelChatActions::publish(
             self.data(), sender, id, PublishArtifactKind::Markdown, fingerprint, connections);
         co_await std::move(running);

@@ -83,7 +83,12 @@ QCoro::Task<LeaseAnswer> askForLease(QString artifactId)
 } // namespace
 
 ArtifactPanelController::ArtifactPanelController(QObject *parent)
+    : ArtifactPanelController(DioClient::instance(), parent)
+{ }
+
+ArtifactPanelController::ArtifactPanelController(DioClient &http, QObject *parent)
     : QObject(parent)
+    , m_http(http)
     , m_renewTimer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
 {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class QTimer;
 
 // The document shown in the side panel. Copies share one artifact: the
@@ -91,9 +92,14 @@ public:
     static constexpr int kMinWidth = 430;
     static constexpr int kDefaultWidth = 480;
 
-    // Reads the stored panel width.
+    // Reads the stored panel width. What the panel reads of the service
+    // goes through `http`, which outlives the controller; the first form
+    // takes the process's client.
     explicit ArtifactPanelController(QObject *parent = nullptr);
+    explicit ArtifactPanelController(DioClient &http, QObject *parent = nullptr);
     ~ArtifactPanelController() override;
+
+    DioClient &http() const { return m_http; }
 
     // The window installs the one instance; without one, taps that would
     // open the panel open nothing (documents links go to the browser).
@@ -237,6 +243,8 @@ signals:
     void changed();
 
 private:
+    DioClient &m_http;
+
     void show(bool opened);
     void attach(const std::shared_ptr<Artifact> &artifact);
     void detach();

@@ -11,6 +11,10 @@ OnboardingTeamInvitesApi::OnboardingTeamInvitesApi(std::shared_ptr<OnboardingHtt
     : m_http(std::move(http))
 { }
 
+OnboardingTeamInvitesApi::OnboardingTeamInvitesApi(DioClient &client)
+    : m_http(OnboardingClientOverride::choose(client))
+{ }
+
 QCoro::Task<TeamInvitesSaveResult> OnboardingTeamInvitesApi::save(QList<TeamInvite> invites) const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;

@@ -13,6 +13,8 @@ class OnboardingTeamInvitesApi
 {
 public:
     explicit OnboardingTeamInvitesApi(std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose());
+    // Over that client, or the demonstration run's transport when one is set.
+    explicit OnboardingTeamInvitesApi(DioClient &client);
 
     // An empty list records a skip. A reply without a body is an
     // OnboardingShapeError; one that is not an object, or has a key of

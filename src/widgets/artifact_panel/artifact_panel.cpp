@@ -372,7 +372,8 @@ std::function<QCoro::Task<QHash<QString, bool>>()> ArtifactPanel::connectionsSou
 {
     if (m_connections)
         return m_connections;
-    return PanelChatActions::connectedAccounts;
+    DioClient *http = &m_controller->http();
+    return [http] { return PanelChatActions::connectedAccounts(http); };
 }
 
 void ArtifactPanel::setComposerSession(FloatingComposerSession *composer)

@@ -484,16 +484,17 @@ QCoro::Task<void> ArtifactPanelHeader::fetchVersions(QPointer<ArtifactPanelHeade
 
 void ArtifactPanelHeader::resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId)
 {
-    if (!buffer || buffer == m_lookedUpBuffer || !backendId || buffer->isManuscript())
+    if (!buffer || buffer == m_lookedUpBuffer || !backendId || buffer->isManuscript() || !m_panel)
         return;
     m_lookedUpBuffer = buffer;
-    detachTask(readManuscriptStamp(this, buffer, *backendId), this, "read the manuscript stamp");
+    detachTask(readManuscriptStamp(&m_panel->controller()->http(), this, buffer, *backendId), this,
+        "read the manuscript stamp");
 }
 
 QCoro::Task<void> ArtifactPanelHeader::readManuscriptStamp(
-    QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id)
+    DioClient *http, QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id)
 {
-    DocumentService service;
+    DocumentService service(*http);
     QCoro::Task<std::optional<Document>> reading = service.getDocumentById(id);
     const std::optional<Document> record = co_await std::move(reading);
     if (!self || !buffer || buffer->isManuscript())

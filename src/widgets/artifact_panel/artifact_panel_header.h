@@ -12,6 +12,7 @@
 
 class ArtifactPanel;
 class ArtifactPanelController;
+class DioClient;
 class ElegantLabel;
 class MarkdownBuffer;
 class PanelBusyIndicator;
@@ -69,7 +70,7 @@ private:
     void showDeckActions(const OpenArtifact *open);
     static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
     static QCoro::Task<void> readManuscriptStamp(
-        QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
+        DioClient *http, QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
     static QCoro::Task<void> runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
         ArtifactPanel::DownloadTarget target, bool converted);
     static QCoro::Task<void> sendConvert(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,

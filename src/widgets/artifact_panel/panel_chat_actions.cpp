@@ -378,9 +378,9 @@ PanelChatSender PanelChatActions::composerSender(QPointer<FloatingComposerSessio
     };
 }
 
-QCoro::Task<QHash<QString, bool>> PanelChatActions::connectedAccounts()
+QCoro::Task<QHash<QString, bool>> PanelChatActions::connectedAccounts(DioClient *client)
 {
-    const OAuthConnectionService oauth;
+    const OAuthConnectionService oauth(*client);
     QCoro::Task<QList<OAuthConnection>> fetching = oauth.fetchConnections();
     const QList<OAuthConnection> connections = co_await std::move(fetching);
     QHash<QString, bool> connected;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class QButtonGroup;
 class QComboBox;
 class QPlainTextEdit;
@@ -102,8 +103,9 @@ namespace PanelChatActions {
 // Sends into the chat the floating composer has attached; none while it has
 // no chat.
 PanelChatSender composerSender(QPointer<FloatingComposerSession> composer);
-// The connections service's accounts: provider key and whether it is connected.
-QCoro::Task<QHash<QString, bool>> connectedAccounts();
+// The connections service's accounts over that client: provider key and
+// whether it is connected.
+QCoro::Task<QHash<QString, bool>> connectedAccounts(DioClient *client);
 // Opens the sheet over the context, then sends the turn; a toast tells how
 // it went while the context is still there. Returns whether a turn was sent.
 QCoro::Task<bool> convert(QPointer<QWidget> context, PanelChatSender sender, QString backendArtifactId,

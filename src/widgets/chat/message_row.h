@@ -10,6 +10,7 @@
 #include <functional>
 
 class ChatService;
+class DioClient;
 class MessageRowStateStore;
 class QPainter;
 
@@ -27,13 +28,15 @@ enum class MessageRowKind {
 };
 
 // What rows read beyond their message: the conversation's service (answers,
-// busy flags), the view's row-state store, and the view itself (the layout
-// width class and the context of what a click opens). All outlive the rows.
+// busy flags), the view's row-state store, the view itself (the layout
+// width class and the context of what a click opens) and the HTTP client a
+// row's own reads go through (none reads nothing). All outlive the rows.
 struct MessageRowEnvironment
 {
     ChatService *chat = nullptr;
     MessageRowStateStore *state = nullptr;
     QWidget *view = nullptr;
+    DioClient *http = nullptr;
 };
 
 // One transcript row, as the conversation view places it.

@@ -269,7 +269,7 @@ bool isStudioLinkOpening(const QString &key)
     return openingLinks().contains(key);
 }
 
-QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId)
+QCoro::Task<void> openStudioLink(DioClient *http, QString key, std::optional<QString> projectId)
 {
     Navigator *navigator = Navigator::current();
     if (!projectId || projectId->isEmpty()) {
@@ -281,11 +281,13 @@ QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId)
         co_return;
     openingLinks().insert(key);
     std::optional<Project> project;
-    bool failed = false;
+    bool failed = !http;
     try {
-        ProjectsService projects;
-        QCoro::Task<std::optional<Project>> fetching = projects.getProject(*projectId);
-        project = co_await std::move(fetching);
+        if (http) {
+            ProjectsService projects(*http);
+            QCoro::Task<std::optional<Project>> fetching = projects.getProject(*projectId);
+            project = co_await std::move(fetching);
+        }
     } catch (const std::exception &error) {
         failed = true;
         qDebug().noquote() << QStringLiteral("[ResolvedInterruptBar] project %1 could not be read: %2")
@@ -459,7 +461,7 @@ bool ResolvedInterruptBarRow::click(const QPointF &pos)
             const QString key = expandedKey(message()) + QString::number(line.entity);
             if (isStudioLinkOpening(key))
                 return false;
-            detachTask(openStudioLink(key, row.projectId), nullptr, "open studio");
+            detachTask(openStudioLink(environment().http, key, row.projectId), nullptr, "open studio");
             return true;
         }
         if (Navigator *navigator = Navigator::current())

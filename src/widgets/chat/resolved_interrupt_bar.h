@@ -50,9 +50,10 @@ ResolvedEntityDetail resolvedEntityDetail(const Message &message);
 QString studioRouteFor(const std::optional<Project> &project);
 
 // Opens a story project's manuscript in the studio, reading the project
-// from the api host first. key names the link while it opens (a second tap
-// is ignored meanwhile).
-QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId);
+// from the api host over `http` first (without a client, or when the read
+// fails, the projects list opens). key names the link while it opens (a
+// second tap is ignored meanwhile).
+QCoro::Task<void> openStudioLink(DioClient *http, QString key, std::optional<QString> projectId);
 bool isStudioLinkOpening(const QString &key);
 
 // A resolved interrupt: a collapsed title row that expands (the flag lives

@@ -58,16 +58,25 @@ CategoryReviewPanel::CategoryReviewPanel(QList<PendingCategoryReview> reviews, s
     rebuild();
 }
 
-CategoryReviewPanel::UpdateCategory CategoryReviewPanel::goalServiceUpdate()
+namespace {
+
+QCoro::Task<void> patchCategory(DioClient *client, QString goalId, QString category)
 {
-    return [](QString goalId, QString category) -> QCoro::Task<void> {
-        // Goals live on the real account; a demonstration run must not
-        // change them.
-        OnboardingClientOverride::refuseDuringRun();
-        GoalService goals;
-        QCoro::Task<std::optional<Goal>> updating
-            = goals.updateGoal(std::move(goalId), QJsonObject { { QStringLiteral("category"), category } });
-        co_await std::move(updating);
+    // Goals live on the real account; a demonstration run must not change
+    // them.
+    OnboardingClientOverride::refuseDuringRun();
+    GoalService goals(*client);
+    QCoro::Task<std::optional<Goal>> updating
+        = goals.updateGoal(std::move(goalId), QJsonObject { { QStringLiteral("category"), category } });
+    co_await std::move(updating);
+}
+
+} // namespace
+
+CategoryReviewPanel::UpdateCategory CategoryReviewPanel::goalServiceUpdate(DioClient &client)
+{
+    return [client = &client](QString goalId, QString category) {
+        return patchCategory(client, std::move(goalId), std::move(category));
     };
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class QVBoxLayout;
 struct QuestionCardDisplay;
@@ -24,10 +25,11 @@ public:
     using UpdateCategory = std::function<QCoro::Task<void>(QString goalId, QString category)>;
 
     CategoryReviewPanel(QList<PendingCategoryReview> reviews, std::function<void()> onComplete,
-        UpdateCategory updateCategory = goalServiceUpdate(), QWidget *parent = nullptr);
+        UpdateCategory updateCategory, QWidget *parent = nullptr);
 
-    // The PATCH of the goal through GoalService.
-    static UpdateCategory goalServiceUpdate();
+    // The PATCH of the goal through GoalService over that client, which
+    // outlives the panel.
+    static UpdateCategory goalServiceUpdate(DioClient &client);
 
     // "GROWTH", "VIGILANCE", "RESPONSE", "REPORTING", "INTEL", in display order.
     static const QStringList &categories();

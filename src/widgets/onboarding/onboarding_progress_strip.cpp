@@ -7,6 +7,7 @@
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
+#include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
@@ -214,8 +215,11 @@ QString OnboardingProgressStrip::countText() const
 void OnboardingProgressStrip::fetchProgress()
 {
     std::shared_ptr<OnboardingWalkerApi> api = m_params.api;
-    if (!api)
-        api = std::make_shared<OnboardingWalkerApi>();
+    if (!api) {
+        qWarning() << "[OnboardingProgressStrip] no walker client to read the progress through";
+        applyRead(std::nullopt);
+        return;
+    }
     detachTask(readProgress(std::move(api)), this, "[OnboardingProgressStrip] read",
         [this](std::optional<WalkerProgress> progress) { applyRead(progress); });
 }

@@ -13,8 +13,9 @@ class QVariantAnimation;
 
 struct OnboardingProgressParams
 {
-    // The client of the strip's own read; none makes one on the
-    // demonstration run's transport when one is set, else the shared one.
+    // The client of the strip's own read, made by the page on its client;
+    // without one (and without a progress) the strip reads nothing and
+    // stays empty.
     std::shared_ptr<OnboardingWalkerApi> api;
     // Supplied by a page that already holds it; none reads the walker state.
     std::optional<WalkerProgress> progress;

@@ -26,8 +26,7 @@ class TeamInvitesCard : public ElegantCard
 public:
     using OnDone = std::function<void(const TeamInvitesSaveResult &)>;
 
-    explicit TeamInvitesCard(
-        OnDone onDone, OnboardingTeamInvitesApi api = OnboardingTeamInvitesApi(), QWidget *parent = nullptr);
+    TeamInvitesCard(OnDone onDone, OnboardingTeamInvitesApi api, QWidget *parent = nullptr);
 
     // The row message for an address as typed: "Email is required", "Looks
     // malformed" (no "@", or no "." anywhere), or none.

@@ -196,7 +196,7 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
             std::optional<DocumentRecord> found = co_await std::move(looking);
             record = std::move(found);
         } else {
-            DocumentService documents;
+            DocumentService documents(panel->http());
             QCoro::Task<std::optional<Document>> fetching = documents.getDocumentById(artifact.artifactId);
             const std::optional<Document> document = co_await std::move(fetching);
             if (document)

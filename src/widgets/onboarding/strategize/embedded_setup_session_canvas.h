@@ -7,6 +7,7 @@
 #include <optional>
 
 class ChatService;
+class DioClient;
 class ChatServiceConversationDataSource;
 class Composer;
 class ComposerField;
@@ -49,6 +50,9 @@ public:
         DictationEngine *dictation = nullptr;
         // Made for the canvas; tests may hand in one with their own timing.
         std::function<ChatService *(QObject *parent)> makeChatService;
+        // The client the rows' own reads go through; without one they read
+        // nothing.
+        DioClient *http = nullptr;
     };
 
     EmbeddedSetupSessionCanvas(Params params, Deps deps, QWidget *parent = nullptr);

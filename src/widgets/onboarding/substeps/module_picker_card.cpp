@@ -277,6 +277,7 @@ ModulePickerCard::ModulePickerCard(
     , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
     , m_api(std::move(api))
 {
+    Q_ASSERT(m_api);
     setObjectName(QStringLiteral("modulePickerCard"));
     // One view at a time; only the shown one counts towards the height.
     m_stack = new QVBoxLayout(this);
@@ -351,8 +352,6 @@ void ModulePickerCard::showEvent(QShowEvent *event)
 void ModulePickerCard::load()
 {
     m_started = true;
-    if (!m_api)
-        m_api = std::make_shared<OnboardingWalkerApi>();
     showPhase(Phase::loading);
     detachTask(runLoad(), this, "[ModulePickerCard] load");
 }
@@ -494,7 +493,7 @@ void ModulePickerCard::submit()
     for (const CapabilityEntry &entry : std::as_const(m_entries))
         byId.insert(entry.id, &entry);
     OrderedJson reported = OrderedJson::array();
-    const std::shared_ptr<OnboardingWalkerApi> api = m_api ? m_api : std::make_shared<OnboardingWalkerApi>();
+    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
     for (const QString &id : std::as_const(m_picked)) {
         const CapabilityEntry *entry = byId.value(id, nullptr);
         if (!entry || !entry->requiresAssistedSetup) {

@@ -81,8 +81,10 @@ class ModulePickerCard : public QWidget, public SubstepAnswerer
 public:
     enum class Phase { loading, error, ready };
 
-    ModulePickerCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit,
-        std::shared_ptr<OnboardingWalkerApi> api = nullptr, QWidget *parent = nullptr);
+    // `api` is the walker client the catalog is read and the setup requests
+    // are filed through; never null.
+    ModulePickerCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, std::shared_ptr<OnboardingWalkerApi> api,
+        QWidget *parent = nullptr);
     ~ModulePickerCard() override;
 
     Phase phase() const { return m_phase; }

@@ -50,22 +50,32 @@ private:
 
 } // namespace
 
-OauthCardOperations OauthCardOperations::real()
+namespace {
+
+QCoro::Task<QList<OAuthConnection>> readConnectionsOver(DioClient *client)
+{
+    const OAuthConnectionService oauth(*client);
+    QCoro::Task<QList<OAuthConnection>> reading = oauth.fetchConnections();
+    co_return co_await std::move(reading);
+}
+
+} // namespace
+
+OauthCardOperations OauthCardOperations::real(DioClient &client)
 {
     OauthCardOperations operations;
     operations.connect = [](QWidget *context, OAuthConnectTarget target, std::function<void()> onPending) {
         return runInPlaceConnect(context, std::move(target), std::move(onPending));
     };
-    operations.fetchConnections = [] { return OAuthConnectionService().fetchConnections(); };
+    operations.fetchConnections = [http = &client] { return readConnectionsOver(http); };
     operations.presentPicker
         = [](QWidget *context, QString provider) { return presentOAuthAssetPicker(context, std::move(provider)); };
     return operations;
 }
 
-const OauthCardOperations &OauthCardOperations::current()
+OauthCardOperations OauthCardOperations::over(DioClient &client)
 {
-    static const OauthCardOperations kReal = real();
-    return g_oauthOperations ? *g_oauthOperations : kReal;
+    return g_oauthOperations ? *g_oauthOperations : real(client);
 }
 
 void OauthCardOperations::setForTesting(std::optional<OauthCardOperations> operations)
@@ -85,9 +95,11 @@ std::optional<OauthSubstepCard::ProviderMeta> OauthSubstepCard::providerMeta(con
     return std::nullopt;
 }
 
-OauthSubstepCard::OauthSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
+OauthSubstepCard::OauthSubstepCard(
+    SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent)
     : ElegantCard(parent)
     , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
+    , m_operations(OauthCardOperations::over(http))
 {
     setObjectName(QStringLiteral("oauthSubstepCard"));
     const QJsonObject &config = this->config();
@@ -191,7 +203,7 @@ QCoro::Task<void> OauthSubstepCard::runConnect(OAuthConnectTarget target)
         // Made apart from the await: a temporary inside a co_await expression
         // is destroyed twice by this compiler.
         QCoro::Task<InPlaceConnectResult> connecting
-            = OauthCardOperations::current().connect(this, std::move(target), std::move(onPending));
+            = m_operations.connect(this, std::move(target), std::move(onPending));
         result = co_await std::move(connecting);
     } catch (...) {
         result = InPlaceConnectResult::failed;
@@ -224,7 +236,7 @@ QCoro::Task<void> OauthSubstepCard::runConfirm()
     const QString key = (target ? target->provider : m_provider).toLower();
     QList<OAuthConnection> connections;
     try {
-        QCoro::Task<QList<OAuthConnection>> reading = OauthCardOperations::current().fetchConnections();
+        QCoro::Task<QList<OAuthConnection>> reading = m_operations.fetchConnections();
         connections = co_await std::move(reading);
     } catch (...) {
         connections.clear();
@@ -249,8 +261,7 @@ QCoro::Task<void> OauthSubstepCard::runConfirm()
         m_info = QStringLiteral("Connected. Choose which pages to bring in.");
         refresh();
         try {
-            QCoro::Task<OAuthAssetPickerResult> picking
-                = OauthCardOperations::current().presentPicker(this, found->provider);
+            QCoro::Task<OAuthAssetPickerResult> picking = m_operations.presentPicker(this, found->provider);
             const OAuthAssetPickerResult outcome = co_await std::move(picking);
             Q_UNUSED(outcome);
         } catch (...) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class PrimaryButton;
 class TextActionButton;
@@ -22,8 +23,11 @@ struct OauthCardOperations
     std::function<QCoro::Task<QList<OAuthConnection>>()> fetchConnections;
     std::function<QCoro::Task<OAuthAssetPickerResult>(QWidget *, QString)> presentPicker;
 
-    static OauthCardOperations real();
-    static const OauthCardOperations &current();
+    // The connection reads go through that client, which outlives every
+    // card made with them.
+    static OauthCardOperations real(DioClient &client);
+    // The ones a test set, else the real ones over that client.
+    static OauthCardOperations over(DioClient &client);
     // None restores the real ones.
     static void setForTesting(std::optional<OauthCardOperations> operations);
 };
@@ -43,7 +47,8 @@ public:
     };
     static std::optional<ProviderMeta> providerMeta(const QString &provider);
 
-    OauthSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
+    OauthSubstepCard(
+        SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent = nullptr);
 
     PrimaryButton *launchButton() const { return m_launch; }
     PrimaryButton *confirmButton() const { return m_confirm; }
@@ -61,6 +66,7 @@ private:
     void commit();
     void refresh();
 
+    OauthCardOperations m_operations;
     QString m_provider;
     std::optional<ProviderMeta> m_meta;
     bool m_launched = false;

@@ -164,6 +164,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     , m_params(std::move(params))
     , m_tweens(new KeyedTweens(this))
 {
+    Q_ASSERT(m_params.api);
     setObjectName(QStringLiteral("research-") + m_params.moduleId + QLatin1Char('-') + m_params.substepId);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -299,8 +300,6 @@ QStringList ResearchConfirmCard::shownTexts() const
 void ResearchConfirmCard::fetch()
 {
     m_started = true;
-    if (!m_params.api)
-        m_params.api = std::make_shared<OnboardingWalkerApi>();
     m_error.clear();
     showPhase(Phase::loading);
     detachTask(runFetch(), this, "[ResearchConfirmCard] generate");
@@ -452,8 +451,6 @@ void ResearchConfirmCard::submit()
     const QString text = m_field->text().trimmed();
     if (!text.isEmpty())
         body.insert(QStringLiteral("freeText"), text);
-    if (!m_params.api)
-        m_params.api = std::make_shared<OnboardingWalkerApi>();
     detachTask(runCommit(body), this, "[ResearchConfirmCard] commit");
 }
 

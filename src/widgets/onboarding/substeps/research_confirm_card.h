@@ -30,8 +30,7 @@ struct ResearchConfirmParams
     // Shown under the introduction when the look-up sends no summary.
     std::optional<QString> description;
     std::function<void()> onCommitted;
-    // None makes a client on the demonstration run's transport when one is
-    // set, else on the shared one.
+    // The walker client the look-up and the commit go through; never null.
     std::shared_ptr<OnboardingWalkerApi> api;
     // The dictation the microphone drives; none shows no microphone.
     DictationEngine *dictation = nullptr;

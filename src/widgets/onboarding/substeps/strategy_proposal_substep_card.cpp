@@ -123,19 +123,31 @@ QList<OnboardingStrategyProposal> OnboardingStrategyProposal::listFromConfig(con
     return proposals;
 }
 
-StrategyProposalOperations StrategyProposalOperations::real()
+namespace {
+
+QCoro::Task<std::optional<Strategy>> activateOver(DioClient *client, QString strategyId)
+{
+    StrategyService service(*client);
+    QCoro::Task<std::optional<Strategy>> activating = service.activateStrategy(std::move(strategyId));
+    co_return co_await std::move(activating);
+}
+
+QCoro::Task<QString> openSessionOver(DioClient *client, QJsonObject context, QString originHint)
+{
+    const SetupSessionService sessions(*client);
+    const AuthoringService authoring(sessions);
+    QCoro::Task<QString> opening = authoring.openSession(std::move(context), std::move(originHint));
+    co_return co_await std::move(opening);
+}
+
+} // namespace
+
+StrategyProposalOperations StrategyProposalOperations::real(DioClient &client)
 {
     StrategyProposalOperations operations;
-    operations.activate = [](QString strategyId) -> QCoro::Task<std::optional<Strategy>> {
-        StrategyService service;
-        QCoro::Task<std::optional<Strategy>> activating = service.activateStrategy(std::move(strategyId));
-        co_return co_await std::move(activating);
-    };
-    operations.openSession = [](QJsonObject context, QString originHint) -> QCoro::Task<QString> {
-        const SetupSessionService sessions;
-        const AuthoringService authoring(sessions);
-        QCoro::Task<QString> opening = authoring.openSession(std::move(context), std::move(originHint));
-        co_return co_await std::move(opening);
+    operations.activate = [http = &client](QString strategyId) { return activateOver(http, std::move(strategyId)); };
+    operations.openSession = [http = &client](QJsonObject context, QString originHint) {
+        return openSessionOver(http, std::move(context), std::move(originHint));
     };
     operations.push = [](QString location) {
         if (Navigator *navigator = Navigator::current())
@@ -144,10 +156,9 @@ StrategyProposalOperations StrategyProposalOperations::real()
     return operations;
 }
 
-const StrategyProposalOperations &StrategyProposalOperations::current()
+StrategyProposalOperations StrategyProposalOperations::over(DioClient &client)
 {
-    static const StrategyProposalOperations kReal = real();
-    return g_strategyOperations ? *g_strategyOperations : kReal;
+    return g_strategyOperations ? *g_strategyOperations : real(client);
 }
 
 void StrategyProposalOperations::setForTesting(std::optional<StrategyProposalOperations> operations)
@@ -156,9 +167,10 @@ void StrategyProposalOperations::setForTesting(std::optional<StrategyProposalOpe
 }
 
 StrategyProposalSubstepCard::StrategyProposalSubstepCard(
-    SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent)
+    SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent)
     : QWidget(parent)
     , SubstepAnswerer(std::move(descriptor), std::move(onCommit))
+    , m_operations(StrategyProposalOperations::over(http))
     , m_proposals(OnboardingStrategyProposal::listFromConfig(config()))
 {
     setObjectName(QStringLiteral("strategyProposalSubstepCard"));
@@ -255,8 +267,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runAccept(QString strategyId)
     std::optional<Strategy> activated;
     try {
         if (isRoutableId(strategyId)) {
-            QCoro::Task<std::optional<Strategy>> activating
-                = StrategyProposalOperations::current().activate(strategyId);
+            QCoro::Task<std::optional<Strategy>> activating = m_operations.activate(strategyId);
             activated = co_await std::move(activating);
         }
     } catch (...) {
@@ -293,8 +304,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runRefine(OnboardingStrategyPropo
     context.insert(QStringLiteral("existingStrategyId"), proposal.strategyId);
     std::optional<QString> conversationId;
     try {
-        QCoro::Task<QString> opening
-            = StrategyProposalOperations::current().openSession(context, QStringLiteral("restrategize"));
+        QCoro::Task<QString> opening = m_operations.openSession(context, QStringLiteral("restrategize"));
         conversationId = co_await std::move(opening);
     } catch (...) {
         conversationId.reset();
@@ -308,7 +318,7 @@ QCoro::Task<void> StrategyProposalSubstepCard::runRefine(OnboardingStrategyPropo
         co_return;
     }
     rebuild();
-    StrategyProposalOperations::current().push(
+    m_operations.push(
         pathsegment::location(QStringLiteral("/conversation"), *conversationId).value_or(QStringLiteral("/chat")));
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class QVBoxLayout;
 
@@ -42,8 +43,11 @@ struct StrategyProposalOperations
     std::function<QCoro::Task<QString>(QJsonObject context, QString originHint)> openSession;
     std::function<void(QString location)> push;
 
-    static StrategyProposalOperations real();
-    static const StrategyProposalOperations &current();
+    // The activation and the planning chat go through that client, which
+    // outlives every card made with them.
+    static StrategyProposalOperations real(DioClient &client);
+    // The ones a test set, else the real ones over that client.
+    static StrategyProposalOperations over(DioClient &client);
     static void setForTesting(std::optional<StrategyProposalOperations> operations);
 };
 
@@ -56,7 +60,8 @@ class StrategyProposalSubstepCard : public QWidget, public SubstepAnswerer
 {
     Q_OBJECT
 public:
-    StrategyProposalSubstepCard(SubstepDescriptor descriptor, SubstepOnCommit onCommit, QWidget *parent = nullptr);
+    StrategyProposalSubstepCard(
+        SubstepDescriptor descriptor, SubstepOnCommit onCommit, DioClient &http, QWidget *parent = nullptr);
 
     const QList<OnboardingStrategyProposal> &proposals() const { return m_proposals; }
     QString errorText() const { return m_error; }
@@ -72,6 +77,7 @@ private:
     QCoro::Task<void> runRefine(OnboardingStrategyProposal proposal);
     void rebuild();
 
+    StrategyProposalOperations m_operations;
     QList<OnboardingStrategyProposal> m_proposals;
     QString m_error;
     bool m_accepting = false;

@@ -10,13 +10,17 @@
 
 #include <QDebug>
 #include <QPainter>
+#include <type_traits>
 
 namespace {
 
 template<typename Card> SubstepRenderer renderer()
 {
-    return [](QWidget *, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit) -> QWidget * {
-        return new Card(descriptor, std::move(onCommit));
+    return [](DioClient &http, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit) -> QWidget * {
+        if constexpr (std::is_constructible_v<Card, SubstepDescriptor, SubstepOnCommit, DioClient &>)
+            return new Card(descriptor, std::move(onCommit), http);
+        else
+            return new Card(descriptor, std::move(onCommit));
     };
 }
 
@@ -37,11 +41,11 @@ const QList<QPair<SubstepAnswerType, SubstepRenderer>> &SubstepRendererRegistry:
     return registry;
 }
 
-QWidget *SubstepRendererRegistry::build(QWidget *context, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit)
+QWidget *SubstepRendererRegistry::build(DioClient &http, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit)
 {
     for (const auto &[type, make] : table()) {
         if (type == descriptor.answerType)
-            return make(context, descriptor, std::move(onCommit));
+            return make(http, descriptor, std::move(onCommit));
     }
     return new UnimplementedSubstepCard(descriptor.answerType, descriptor.substepId);
 }

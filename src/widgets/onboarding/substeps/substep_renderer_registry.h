@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+class DioClient;
+
 using SubstepOnCommit = std::function<void(const SubstepResult &)>;
 
 // What every substep card keeps of what it was made with: the substep it
@@ -37,10 +39,11 @@ private:
     SubstepOnCommit m_onCommit;
 };
 
-// How every substep card is made: the view context (unused by the cards
-// registered here), the descriptor and the commit callback, which the card
-// keeps as they are.
-using SubstepRenderer = std::function<QWidget *(QWidget *context, const SubstepDescriptor &, SubstepOnCommit)>;
+// How every substep card is made: the client of the page that shows it
+// (which outlives the card; the cards that talk to the service go through
+// it), the descriptor and the commit callback, which the card keeps as they
+// are.
+using SubstepRenderer = std::function<QWidget *(DioClient &http, const SubstepDescriptor &, SubstepOnCommit)>;
 
 // The walker's table from answer type to card. The cards report their
 // answer through onCommit only; the walker posts it.
@@ -51,7 +54,7 @@ public:
 
     // The card for descriptor.answerType, or the placeholder when the table
     // has none (a type added without its card).
-    static QWidget *build(QWidget *context, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit);
+    static QWidget *build(DioClient &http, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit);
 
     // The table in its order: made on first use, never changed afterwards.
     static const QList<QPair<SubstepAnswerType, SubstepRenderer>> &table();

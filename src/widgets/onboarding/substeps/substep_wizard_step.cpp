@@ -34,18 +34,18 @@ QCoro::Task<bool> sendHeld(std::shared_ptr<HeldAnswer> held, std::function<QCoro
 
 } // namespace
 
-WizardStep substepWizardStep(
-    QString title, SubstepDescriptor descriptor, std::function<QCoro::Task<bool>(SubstepResult)> send, bool skippable)
+WizardStep substepWizardStep(DioClient &http, QString title, SubstepDescriptor descriptor,
+    std::function<QCoro::Task<bool>(SubstepResult)> send, bool skippable)
 {
     auto held = std::make_shared<HeldAnswer>();
     WizardStep step;
     step.id = descriptor.moduleId.isEmpty() ? descriptor.substepId : descriptor.moduleId + u'.' + descriptor.substepId;
     step.title = std::move(title);
     step.skippable = skippable;
-    step.body = [held, descriptor]() -> QWidget * {
+    step.body = [held, descriptor, client = &http]() -> QWidget * {
         held->result.reset();
         auto card = std::make_shared<QPointer<QWidget>>();
-        QWidget *built = SubstepRendererRegistry::build(nullptr, descriptor, [held, card](const SubstepResult &result) {
+        QWidget *built = SubstepRendererRegistry::build(*client, descriptor, [held, card](const SubstepResult &result) {
             held->result = result;
             WizardFlow *flow = *card ? flowOf(*card) : nullptr;
             if (!flow)
