@@ -14,6 +14,7 @@
 #include "services/http/dio_client.h"
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant/page_intro_card.h"
@@ -125,6 +126,7 @@ protected:
 
 TEST_F(ReportsPagesTest, SubjectsShowRegionSectionsFromTheHubAndAStripOpensItsReport)
 {
+    AppTheme::loadFonts(); // the labels' widths as the client draws them
     auto *page = open(new ReportsPage(context, reportrules::ReportsKind::subjects, setup()));
     ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
     EXPECT_EQ(service->count(fake::Host::Api, "/reports"), 1);
@@ -148,6 +150,17 @@ TEST_F(ReportsPagesTest, SubjectsShowRegionSectionsFromTheHubAndAStripOpensItsRe
     tap(month);
     auto *older = harbour->findChild<ReportStripRow *>("strip:Older reports");
     EXPECT_EQ(older->summary(), "6 older reports in the archive");
+    // One label column: each label on one line, every summary starting at one place.
+    std::optional<int> summaryLeft;
+    for (auto *strip : harbour->findChildren<ReportStripRow *>()) {
+        auto *label = strip->findChild<ElegantLabel *>("stripLabel");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->visibleLines(label->contentsRect().width()), QStringList { label->text() })
+            << label->text().toStdString() << " breaks onto a second line";
+        const int left = label->geometry().right();
+        EXPECT_EQ(summaryLeft.value_or(left), left);
+        summaryLeft = left;
+    }
     tap(older);
     EXPECT_TRUE(navigator.pushed.isEmpty()) << "neither an empty period nor the archive opens anything";
     tap(harbour->findChild<ReportStripRow *>("strip:Yesterday"));

@@ -7,16 +7,37 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int kBarWidth = 4;
-constexpr int kLabelWidth = 96;
+
+// The labels of a card's strips, in their order; the last is the archive's.
+const QStringList &stripLabels()
+{
+    static const QStringList labels { QStringLiteral("Yesterday"), QStringLiteral("Last Week"),
+        QStringLiteral("Last Month"), QStringLiteral("Older reports") };
+    return labels;
+}
+
+// The label column is one width on every strip, wide enough for the widest
+// label in the bolder look a strip with content draws it in, so no label
+// breaks onto a second line and the summaries line up.
+int labelColumnWidth()
+{
+    const QFontMetrics metrics(AppTheme::textStyle(TextRole::LabelLarge).withWeight(600).font());
+    int widest = 0;
+    for (const QString &label : stripLabels())
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return widest + 2;
+}
 
 // The narrow colour bar on the left of a strip or a special card.
 class ColourBar : public QWidget
@@ -68,6 +89,15 @@ struct Strip
     std::optional<qint64> olderCount;
 };
 
+// The three periods' strips and the archive's, as a subject or goal card shows them.
+QList<Strip> periodStrips(const std::optional<ReportSlot> &yesterday, const std::optional<ReportSlot> &lastWeek,
+    const std::optional<ReportSlot> &lastMonth, std::optional<qint64> olderCount)
+{
+    const QStringList &labels = stripLabels();
+    return { { labels[0], yesterday, std::nullopt }, { labels[1], lastWeek, std::nullopt },
+        { labels[2], lastMonth, std::nullopt }, { labels[3], std::nullopt, olderCount } };
+}
+
 QWidget *stripCard(const QString &key, QWidget *header, const QList<Strip> &strips, const QColor &colour,
     const std::function<void(const QString &)> &onOpen)
 {
@@ -104,7 +134,8 @@ ReportStripRow::ReportStripRow(const QString &label, const std::optional<ReportS
     auto *name = kit::text(
         TextRole::LabelLarge, label, [active] { return active ? AppTheme::txtPrimary() : AppTheme::txtTertiary(); },
         active ? 600 : 0);
-    name->setFixedWidth(kLabelWidth);
+    name->setObjectName(QStringLiteral("stripLabel"));
+    name->setFixedWidth(labelColumnWidth());
     row->addWidget(name, 0, Qt::AlignVCenter);
     m_summary = kit::text(TextRole::BodyMedium, reportrules::stripSummary(slot, olderCount),
         [active] { return active ? AppTheme::txtSecondary() : AppTheme::txtTertiary(); });
@@ -145,10 +176,7 @@ QWidget *subjectReportCard(const SubjectReportRow &row, const std::function<void
     if (!row.subjectCategory.isEmpty())
         subtitle = reportrules::humanCategory(row.subjectCategory);
     return stripCard(row.subjectId, cardHeader(row.subjectName, subtitle),
-        { { QStringLiteral("Yesterday"), row.yesterday, std::nullopt },
-            { QStringLiteral("Last Week"), row.lastWeek, std::nullopt },
-            { QStringLiteral("Last Month"), row.lastMonth, std::nullopt },
-            { QStringLiteral("Older reports"), std::nullopt, row.olderCount } },
+        periodStrips(row.yesterday, row.lastWeek, row.lastMonth, row.olderCount),
         AppTheme::stripColorFor(row.subjectId), onOpen);
 }
 
@@ -158,11 +186,8 @@ QWidget *goalReportCard(const GoalReportRow &row, const std::function<void(const
     if (!row.anchorSubjectName.isEmpty())
         subtitle = QStringLiteral("on ") + row.anchorSubjectName;
     return stripCard(row.goalId, cardHeader(row.goalName, subtitle),
-        { { QStringLiteral("Yesterday"), row.yesterday, std::nullopt },
-            { QStringLiteral("Last Week"), row.lastWeek, std::nullopt },
-            { QStringLiteral("Last Month"), row.lastMonth, std::nullopt },
-            { QStringLiteral("Older reports"), std::nullopt, row.olderCount } },
-        AppTheme::stripColorFor(row.goalId), onOpen);
+        periodStrips(row.yesterday, row.lastWeek, row.lastMonth, row.olderCount), AppTheme::stripColorFor(row.goalId),
+        onOpen);
 }
 
 QWidget *specialReportCard(const SpecialReportItem &item, std::function<void()> onTap)
