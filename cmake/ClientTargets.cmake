@@ -30,11 +30,10 @@ function(client_startup_layout target)
   endif()
   target_link_options(${target} PRIVATE LINKER:--gc-sections)
   # Every imported function bound as the program loads, as the Qt libraries
-  # already are. Bound lazily, each one's first call read the symbol tables
-  # of the executable and of the libraries it searched: after the login
-  # screen's start-up pages are dropped (RelocationPages), those reads mapped
-  # back the 64 KB around every table page they touched, over a megabyte of
-  # the idle login screen. Binding the two thousand calls adds little to the
+  # already are. Bound lazily, each one's first call reads the symbol tables
+  # of the executable and of the libraries it searches, and once the login
+  # screen's start-up pages are dropped (RelocationPages) each read maps the
+  # 64 KB around it back. Binding the two thousand calls adds little to the
   # sixty thousand data relocations the loader applies anyway.
   target_link_options(${target} PRIVATE LINKER:-z,now)
   if(LLD_PROGRAM)
