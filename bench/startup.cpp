@@ -21,7 +21,8 @@
 //                       back to its start
 // After each stage the process idles and the bench reads its proportional
 // set size from /proc/PID/smaps, broken down by mapping. Prints every run,
-// the medians, the ratios to the bare window and the goals.
+// the medians, the ratios to the bare window and the goals; the login PSS
+// goal holds the median of each run's shipped-to-bare ratio.
 //
 // Every window's frames are also timed on the X server. The start-up goal is
 // the shipped program's content frame against the bare window's frame, both
@@ -457,13 +458,14 @@ int main(int argc, char *argv[])
         }
         std::printf("run %d: bare frame %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), PSS %5.1f MB\n"
                     "       shipped login content %6.1f ms on the server (first painted %6.1f ms), %6.1f ms its own "
-                    "(CPU %5.0f ms); PSS %5.1f MB\n"
+                    "(CPU %5.0f ms); PSS %5.1f MB (%4.2fx the bare window)\n"
                     "       driven client login content %6.1f ms on the server, %6.1f ms its own (CPU %5.0f ms), "
                     "sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; PSS %5.1f / %5.1f / %5.1f MB\n",
             i + 1, bare->serverFrameMs, bare->frameMs, bare->frameCpuMs, mb(bare->memory.pssKb),
             shipped->serverContentMs, shipped->serverPaintedMs, shipped->ownFrameMs, shipped->frameCpuMs,
-            mb(shipped->login.pssKb), client->serverLoginMs, client->loginMs, client->loginCpuMs, client->signInMs,
-            client->openMs, mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
+            mb(shipped->login.pssKb), double(shipped->login.pssKb) / double(bare->memory.pssKb), client->serverLoginMs,
+            client->loginMs, client->loginCpuMs, client->signInMs, client->openMs, mb(client->login.pssKb),
+            mb(client->shell.pssKb), mb(client->chat.pssKb));
         if (!shipped->window.isEmpty() && shipped->window != kClientWindow)
             std::printf("       (the shipped window is %dx%d, the bare one %dx%d)\n", shipped->window.width(),
                 shipped->window.height(), kClientWindow.width(), kClientWindow.height());
@@ -534,8 +536,18 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %8.1f ms\n", "conversation asked for to its 1,000 messages in", openMs);
     std::printf("  %-52s %8.1f MB\n", "PSS, bare window", mb(bare.pssKb));
     const Memory &shippedLogin = medianMemory(shippedMem);
+    // The bare window's PSS moves with the other Qt programs sharing its
+    // libraries at the moment, by megabytes between runs on a busy machine;
+    // a bare window and the shipped program read back to back share the
+    // same moment, so the goal holds the median of those pairs' ratios.
+    std::vector<double> loginRatios;
+    loginRatios.reserve(shippeds.size());
+    for (size_t i = 0; i < shippeds.size(); ++i)
+        loginRatios.push_back(double(shippeds[i].login.pssKb) / double(bares[i].memory.pssKb));
+    const double shippedLoginRatio = median(loginRatios);
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, the shipped program at the login screen",
         mb(shippedLogin.pssKb), double(shippedLogin.pssKb) / double(bare.pssKb));
+    std::printf("  %-52s %8.2fx\n", "  the median of its ratios to the bare window run beside", shippedLoginRatio);
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, login screen", mb(login.pssKb),
         double(login.pssKb) / double(bare.pssKb));
     std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, signed in", mb(shell.pssKb),
@@ -561,8 +573,8 @@ int main(int argc, char *argv[])
     verdicts.goal("the shipped program's first frame on the X server is its login screen's content", emptyFirst == 0);
     verdicts.goal("PSS at the login screen <= 40 MB, the shipped program and the driven client",
         mb(shippedLogin.pssKb) <= kLoginPssGoalMb && mb(login.pssKb) <= kLoginPssGoalMb);
-    verdicts.goal("PSS at the login screen <= 1.5x the bare window's, the shipped program",
-        double(shippedLogin.pssKb) <= kLoginPssGoalRatio * double(bare.pssKb));
+    verdicts.goal("PSS at the login screen <= 1.5x the bare window's run beside it, the shipped program",
+        shippedLoginRatio <= kLoginPssGoalRatio);
     verdicts.goal("PSS signed in <= 60 MB", mb(shell.pssKb) <= kShellPssGoalMb);
     verdicts.goal("PSS with the 1,000-message conversation open <= 80 MB", mb(chat.pssKb) <= kChatPssGoalMb);
     // Until the dashboard's data layer is installed the signed-in figures

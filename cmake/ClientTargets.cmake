@@ -29,6 +29,13 @@ function(client_startup_layout target)
     return()
   endif()
   target_link_options(${target} PRIVATE LINKER:--gc-sections)
+  # Every imported function bound as the program loads, as the Qt libraries
+  # already are. Bound lazily, each one's first call reads the symbol tables
+  # of the executable and of the libraries it searches, and once the login
+  # screen's start-up pages are dropped (RelocationPages) each read maps the
+  # 64 KB around it back. Binding the two thousand calls adds little to the
+  # sixty thousand data relocations the loader applies anyway.
+  target_link_options(${target} PRIVATE LINKER:-z,now)
   if(LLD_PROGRAM)
     set(order "${PROJECT_SOURCE_DIR}/cmake/startup_functions.txt")
     target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}" LINKER:--no-warn-symbol-ordering)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -92,6 +93,34 @@ unsigned char byteAt(const std::array<unsigned char, kTableBytes> &table, std::s
 {
     const volatile unsigned char *bytes = table.data();
     return bytes[at];
+}
+
+// The page holding each library's program headers where it is a whole page
+// of a read-only segment (the first page of every library linked here).
+std::vector<const std::byte *> headerPages()
+{
+    std::vector<const std::byte *> pages;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *found = static_cast<std::vector<const std::byte *> *>(data);
+            // A library comes by its path; the executable unnamed, the
+            // kernel's own object by a bare name.
+            const bool library = info->dlpi_name != nullptr && info->dlpi_name[0] == '/';
+            const std::uintptr_t at = std::uintptr_t(info->dlpi_phdr) / kPage * kPage;
+            for (int i = 0; library && i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &header = info->dlpi_phdr[i];
+                const std::uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+                if (header.p_type == PT_LOAD && (header.p_flags & PF_W) == 0 && begin <= at
+                    && at + kPage <= begin + header.p_memsz) {
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+                    found->push_back(reinterpret_cast<const std::byte *>(at));
+                    break;
+                }
+            }
+            return 0;
+        },
+        &pages);
+    return pages;
 }
 
 } // namespace
@@ -202,4 +231,30 @@ TEST(RelocationPages, DropsTheReadOnlySegmentsPagesButKeepsThoseTheProcessWrote)
     EXPECT_EQ(byteAt(kWrittenTable, 2), 13);
     // The libraries' code maps back as it is called.
     EXPECT_EQ(QString::fromLatin1(qVersion()).section(u'.', 0, 0), QStringLiteral("6"));
+}
+
+// The drop reads each object's program headers, which lie in a page it
+// drops: read one by one as the drop went, they mapped the first 64 KB of
+// every library straight back. (The test program's own first pages hold its
+// symbol table, which the loader reads as the test binds its calls lazily.)
+TEST(RelocationPages, LeavesNoLibraryHeadersMappedBack)
+{
+    // Once first, so the calls it makes are bound: the loader's lookup for
+    // a first call reads the symbol tables of the objects it searches, in
+    // their first pages too.
+    RelocationPages::releaseReadOnlySegments();
+    const std::vector<const std::byte *> pages = headerPages();
+    const auto present = [&pages] {
+        int count = 0;
+        for (const std::byte *page : pages)
+            count += pagesPresent(page, kPage);
+        return count;
+    };
+    // Qt Core, the C++ and C libraries at the least.
+    ASSERT_GE(pages.size(), 3u);
+    ASSERT_EQ(present(), int(pages.size()));
+
+    RelocationPages::releaseReadOnlySegments();
+
+    EXPECT_EQ(present(), 0);
 }

@@ -111,7 +111,8 @@ RelocationPages::Dropped dropWholePages(const dl_phdr_info &info, Range table)
 int dropExecutableTable(dl_phdr_info *info, size_t, void *data)
 {
     auto *dropped = static_cast<RelocationPages::Dropped *>(data);
-    // Its call relocations stay: the executable is linked to be bound lazily.
+    // Its data relocations, the one table it says: the call relocations
+    // are a few pages, and go with the read-only segments at the login.
     for (const Range table : finishedTables(*info, false))
         *dropped = dropWholePages(*info, table);
     return 1; // the first object listed is the executable
@@ -174,6 +175,7 @@ struct ReadOnlySegments
     std::uintptr_t page = 0;
     bool executableSeen = false;
     std::size_t dropped = 0;
+    std::vector<Range> ofObject; // the whole pages of the object's read-only segments
 };
 
 // Drops the file's pages of each of the object's read-only segments, the
@@ -189,6 +191,10 @@ int dropReadOnlySegments(dl_phdr_info *info, size_t, void *data)
     if (!executable && (info->dlpi_name == nullptr || info->dlpi_name[0] != '/'))
         return 0;
     const std::uintptr_t page = segments->page;
+    // The program headers lie in the object's first read-only segment: all
+    // read before any page goes, or reading the next header would map that
+    // segment's first 64 KB straight back, in every object.
+    segments->ofObject.clear();
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr) &header = info->dlpi_phdr[i];
         if (header.p_type != PT_LOAD || (header.p_flags & PF_W) != 0)
@@ -196,8 +202,10 @@ int dropReadOnlySegments(dl_phdr_info *info, size_t, void *data)
         const std::uintptr_t begin = (info->dlpi_addr + header.p_vaddr + page - 1) / page * page;
         const std::uintptr_t end = (info->dlpi_addr + header.p_vaddr + header.p_memsz) / page * page;
         if (begin < end)
-            segments->dropped += dropFilePages(segments->pageMap, { begin, end }, page);
+            segments->ofObject.push_back({ begin, end });
     }
+    for (const Range range : segments->ofObject)
+        segments->dropped += dropFilePages(segments->pageMap, range, page);
     return 0;
 }
 
