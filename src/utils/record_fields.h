@@ -44,6 +44,10 @@
 // struct. A reader that gives a plain value sets the member every time.
 // A member whose type has fromJson is built from what the reader gives.
 //
+// A record that extends another (struct Enriched : Plain) reads and writes
+// through the other's table with its own fields after it:
+// std::tuple_cat(kPlainFields, std::tuple { ... }).
+//
 // The writer is chosen by the member's type (texts, flags, numbers, lists of
 // texts, nested records, Qt's JSON values, objects and lists as they are, and
 // std::optional of each as null) unless the field
@@ -389,9 +393,9 @@ template<auto Read, std::size_t N> auto readKey(const QJsonObject &json, const K
         return Read(json, key.qt());
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void readField(
-    const QJsonObject &json, Record &out, const Field<Record, Member, Read, Write, N> &field, const Found &found = {})
+    const QJsonObject &json, Out &out, const Field<Record, Member, Read, Write, N> &field, const Found &found = {})
 {
     auto value = readKey<Read>(json, field.key, found);
     if constexpr (isOptional<decltype(value)>) {
@@ -460,8 +464,8 @@ struct ReadsMember<Field<Record, Member, Read, Write, N>>
         || std::is_invocable_v<decltype(Read), const json::Member &>;
 };
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void readMemberField(Record &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void readMemberField(Out &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
 {
     const json::Member member(found, field.key.view());
     auto value = [&] {
@@ -491,8 +495,8 @@ template<typename Member> bool emits(Emit when, const Member &value)
     return when != Emit::unlessNullOrEmpty || !isEmpty(value);
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void writeField(OrderedJson &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeField(OrderedJson &out, const Out &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
     if (!emits(field.when, value))
@@ -503,8 +507,8 @@ void writeField(OrderedJson &out, const Record &record, const Field<Record, Memb
         out.emplace(field.key.name(), Write(value));
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void writeQtField(QJsonObject &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeQtField(QJsonObject &out, const Out &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
     if (!emits(field.when, value))
