@@ -11,16 +11,13 @@
 
 namespace {
 
-constexpr std::array kSupportLevelWords { WireWord { SupportLevel::sensitive, "SENSITIVE" },
-    WireWord { SupportLevel::regular, "REGULAR" }, WireWord { SupportLevel::full, "FULL" } };
-constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending, "PENDING" },
-    WireWord { SupporterStatus::confirmed, "CONFIRMED" }, WireWord { SupporterStatus::declined, "DECLINED" },
-    WireWord { SupporterStatus::suspended, "SUSPENDED" }, WireWord { SupporterStatus::terminated, "TERMINATED" } };
-constexpr std::array kSupportLevelNames { WireWord { SupportLevel::sensitive, "sensitive" },
-    WireWord { SupportLevel::regular, "regular" }, WireWord { SupportLevel::full, "full" } };
-constexpr std::array kSupporterStatusNames { WireWord { SupporterStatus::pending, "pending" },
-    WireWord { SupporterStatus::confirmed, "confirmed" }, WireWord { SupporterStatus::declined, "declined" },
-    WireWord { SupporterStatus::suspended, "suspended" }, WireWord { SupporterStatus::terminated, "terminated" } };
+constexpr std::array kSupportLevelWords { WireWord { SupportLevel::sensitive, "SENSITIVE", "sensitive" },
+    WireWord { SupportLevel::regular, "REGULAR", "regular" }, WireWord { SupportLevel::full, "FULL", "full" } };
+constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending, "PENDING", "pending" },
+    WireWord { SupporterStatus::confirmed, "CONFIRMED", "confirmed" },
+    WireWord { SupporterStatus::declined, "DECLINED", "declined" },
+    WireWord { SupporterStatus::suspended, "SUSPENDED", "suspended" },
+    WireWord { SupporterStatus::terminated, "TERMINATED", "terminated" } };
 
 std::optional<QString> upperCased(const std::optional<QString> &text)
 {
@@ -113,12 +110,12 @@ QString wire(SupporterStatus status)
 
 QString debugName(SupportLevel level)
 {
-    return QStringLiteral("SupportLevel.") + wire::wordOf(kSupportLevelNames, level);
+    return wire::debugName("SupportLevel", kSupportLevelWords, level);
 }
 
 QString debugName(SupporterStatus status)
 {
-    return QStringLiteral("SupporterStatus.") + wire::wordOf(kSupporterStatusNames, status);
+    return wire::debugName("SupporterStatus", kSupporterStatusWords, status);
 }
 
 } // namespace supporterwords
