@@ -96,6 +96,19 @@ constexpr auto field(const char (&key)[N], Member Record::*member, Emit when = E
     return Field<Record, Member, Read, Write, N> { Key<N>(key), member, when };
 }
 
+// A key read only for its type: its rule runs, so a value of the wrong type
+// throws as a kept field's would, and nothing is kept or written. Listed after
+// the kept fields, it is checked once they are read.
+template<auto Read, std::size_t N> struct Check
+{
+    Key<N> key;
+};
+
+template<auto Read, std::size_t N> constexpr auto checked(const char (&key)[N])
+{
+    return Check<Read, N> { Key<N>(key) };
+}
+
 // Converting readers for the common rules that json_reader.h reads strictly.
 // Each is an object callable with a member already found (how record::read
 // calls it) or with an object and a key.
@@ -406,6 +419,12 @@ void readField(
     }
 }
 
+template<typename Out, auto Read, std::size_t N>
+void readField(const QJsonObject &json, Out &, const Check<Read, N> &check, const Found &found = {})
+{
+    (void)readKey<Read>(json, check.key, found);
+}
+
 template<std::size_t N> bool keyIs(const QString &key, const Key<N> &field)
 {
     return key.size() == qsizetype(N - 1) && std::memcmp(key.constData(), field.utf16, (N - 1) * sizeof(char16_t)) == 0;
@@ -464,6 +483,22 @@ struct ReadsMember<Field<Record, Member, Read, Write, N>>
         || std::is_invocable_v<decltype(Read), const json::Member &>;
 };
 
+template<auto Read, std::size_t N> struct ReadsMember<Check<Read, N>>
+{
+    static constexpr bool value = !std::is_null_pointer_v<decltype(MemberForm<Read>::read)>
+        || std::is_invocable_v<decltype(Read), const json::Member &>;
+};
+
+template<typename Out, auto Read, std::size_t N>
+void readMemberField(Out &, const Check<Read, N> &check, const jsonbytes::Value &found)
+{
+    const json::Member member(found, check.key.view());
+    if constexpr (!std::is_null_pointer_v<decltype(MemberForm<Read>::read)>)
+        (void)MemberForm<Read>::read(member);
+    else
+        (void)Read(member);
+}
+
 template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void readMemberField(Out &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
 {
@@ -506,6 +541,12 @@ void writeField(OrderedJson &out, const Out &record, const Field<Record, Member,
     else
         out.emplace(field.key.name(), Write(value));
 }
+
+template<typename Out, auto Read, std::size_t N> void writeField(OrderedJson &, const Out &, const Check<Read, N> &)
+{ }
+
+template<typename Out, auto Read, std::size_t N> void writeQtField(QJsonObject &, const Out &, const Check<Read, N> &)
+{ }
 
 template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void writeQtField(QJsonObject &out, const Out &record, const Field<Record, Member, Read, Write, N> &field)
