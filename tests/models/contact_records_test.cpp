@@ -321,8 +321,8 @@ TEST(SupporterRecords, AnEnrichedSupporterIsItsRelationshipExtended)
 {
     const std::string dates = R"("createdAt":"2026-01-02T09:00:00Z","updatedAt":"2026-01-03T09:00:00Z")";
     const char *fields[] = {
-        R"("id":"r1","leaderId":"l1","supporterId":"s1","status":"confirmed","supportLevel":"FULL",)"
-        R"("subcategory":"press","message":"hi","skills":["a","b"],"availability":"weekends",)"
+        R"("id":"r1","leaderId":"l1","supporterId":"s1","status":"confirmed","supportLevel":"FULL")",
+        R"("subcategory":"press","message":"hi","skills":["a","b"],"availability":"weekends")",
         R"("confirmedAt":"2026-01-04T09:00:00Z")",
         R"("id":null,"status":null,"supportLevel":null,"skills":null,"confirmedAt":null)",
         R"("status":"gone","supportLevel":"gold","subcategory":"")",
