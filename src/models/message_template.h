@@ -20,16 +20,12 @@ enum class MessageTemplateStatus { draft, pendingApproval, approved, rejected, p
 template<> struct WireEnum<MessageTemplateStatus>
 {
     static constexpr const char *name = "MessageTemplateStatus";
-    static constexpr std::array words { WireWord { MessageTemplateStatus::draft, "DRAFT" },
-        WireWord { MessageTemplateStatus::pendingApproval, "PENDING_APPROVAL" },
-        WireWord { MessageTemplateStatus::approved, "APPROVED" },
-        WireWord { MessageTemplateStatus::rejected, "REJECTED" }, WireWord { MessageTemplateStatus::paused, "PAUSED" },
-        WireWord { MessageTemplateStatus::failed, "FAILED" } };
-    static constexpr std::array names { WireWord { MessageTemplateStatus::draft, "draft" },
-        WireWord { MessageTemplateStatus::pendingApproval, "pendingApproval" },
-        WireWord { MessageTemplateStatus::approved, "approved" },
-        WireWord { MessageTemplateStatus::rejected, "rejected" }, WireWord { MessageTemplateStatus::paused, "paused" },
-        WireWord { MessageTemplateStatus::failed, "failed" } };
+    static constexpr std::array words { WireWord { MessageTemplateStatus::draft, "DRAFT", "draft" },
+        WireWord { MessageTemplateStatus::pendingApproval, "PENDING_APPROVAL", "pendingApproval" },
+        WireWord { MessageTemplateStatus::approved, "APPROVED", "approved" },
+        WireWord { MessageTemplateStatus::rejected, "REJECTED", "rejected" },
+        WireWord { MessageTemplateStatus::paused, "PAUSED", "paused" },
+        WireWord { MessageTemplateStatus::failed, "FAILED", "failed" } };
 };
 
 // Upper-cased before it is compared; an unknown or absent word is `draft`.

@@ -2,8 +2,6 @@
 
 #include "utils/wire_words.h"
 
-#include <QLatin1Char>
-#include <QLatin1String>
 #include <QString>
 #include <array>
 #include <concepts>
@@ -16,15 +14,13 @@
 //   template<> struct WireEnum<Size>
 //   {
 //       static constexpr const char *name = "Size";
-//       static constexpr std::array words { WireWord { Size::small, "small" }, WireWord { Size::extraLarge,
-//       "extra_large" } };
-//       // Only where the debug form differs from the word:
-//       static constexpr std::array names { WireWord { Size::small, "small" }, WireWord { Size::extraLarge,
-//       "extraLarge" } };
+//       // A third text only where the debug form differs from the word:
+//       static constexpr std::array words { WireWord { Size::small, "small" },
+//           WireWord { Size::extraLarge, "extra_large", "extraLarge" } };
 //   };
 //
 // toWire(Size::extraLarge) is "extra_large" and debugName(Size::extraLarge)
-// "Size.extraLarge" (without `names`, "Size.extra_large"). Reading stays
+// "Size.extraLarge" (without the third text, "Size.extra_large"). Reading stays
 // with each enumeration's own function, since what an absent or unknown word
 // reads as differs from one to the next; it reads through the same words
 // (wire::valueOr(WireEnum<Size>::words, word, Size::small)), so reading and
@@ -50,10 +46,5 @@ template<WireEnumerated E> QString toWire(E value)
 // failures show it.
 template<WireEnumerated E> QString debugName(E value)
 {
-    QString word;
-    if constexpr (requires { WireEnum<E>::names; })
-        word = wire::wordOf(WireEnum<E>::names, value);
-    else
-        word = toWire(value);
-    return QLatin1String(WireEnum<E>::name) + QLatin1Char('.') + word;
+    return wire::debugName(WireEnum<E>::name, WireEnum<E>::words, value);
 }

@@ -44,6 +44,10 @@
 // struct. A reader that gives a plain value sets the member every time.
 // A member whose type has fromJson is built from what the reader gives.
 //
+// A record that extends another (struct Enriched : Plain) reads and writes
+// through the other's table with its own fields after it:
+// std::tuple_cat(kPlainFields, std::tuple { ... }).
+//
 // The writer is chosen by the member's type (texts, flags, numbers, lists of
 // texts, nested records, Qt's JSON values, objects and lists as they are, and
 // std::optional of each as null) unless the field
@@ -90,6 +94,19 @@ template<auto Read, auto Write = nullptr, typename Record, typename Member, std:
 constexpr auto field(const char (&key)[N], Member Record::*member, Emit when = Emit::always)
 {
     return Field<Record, Member, Read, Write, N> { Key<N>(key), member, when };
+}
+
+// A key read only for its type: its rule runs, so a value of the wrong type
+// throws as a kept field's would, and nothing is kept or written. Listed after
+// the kept fields, it is checked once they are read.
+template<auto Read, std::size_t N> struct Check
+{
+    Key<N> key;
+};
+
+template<auto Read, std::size_t N> constexpr auto checked(const char (&key)[N])
+{
+    return Check<Read, N> { Key<N>(key) };
 }
 
 // Converting readers for the common rules that json_reader.h reads strictly.
@@ -389,9 +406,9 @@ template<auto Read, std::size_t N> auto readKey(const QJsonObject &json, const K
         return Read(json, key.qt());
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void readField(
-    const QJsonObject &json, Record &out, const Field<Record, Member, Read, Write, N> &field, const Found &found = {})
+    const QJsonObject &json, Out &out, const Field<Record, Member, Read, Write, N> &field, const Found &found = {})
 {
     auto value = readKey<Read>(json, field.key, found);
     if constexpr (isOptional<decltype(value)>) {
@@ -400,6 +417,12 @@ void readField(
     } else {
         assign(out.*field.member, std::move(value));
     }
+}
+
+template<typename Out, auto Read, std::size_t N>
+void readField(const QJsonObject &json, Out &, const Check<Read, N> &check, const Found &found = {})
+{
+    (void)readKey<Read>(json, check.key, found);
 }
 
 template<std::size_t N> bool keyIs(const QString &key, const Key<N> &field)
@@ -460,8 +483,24 @@ struct ReadsMember<Field<Record, Member, Read, Write, N>>
         || std::is_invocable_v<decltype(Read), const json::Member &>;
 };
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void readMemberField(Record &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
+template<auto Read, std::size_t N> struct ReadsMember<Check<Read, N>>
+{
+    static constexpr bool value = !std::is_null_pointer_v<decltype(MemberForm<Read>::read)>
+        || std::is_invocable_v<decltype(Read), const json::Member &>;
+};
+
+template<typename Out, auto Read, std::size_t N>
+void readMemberField(Out &, const Check<Read, N> &check, const jsonbytes::Value &found)
+{
+    const json::Member member(found, check.key.view());
+    if constexpr (!std::is_null_pointer_v<decltype(MemberForm<Read>::read)>)
+        (void)MemberForm<Read>::read(member);
+    else
+        (void)Read(member);
+}
+
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void readMemberField(Out &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
 {
     const json::Member member(found, field.key.view());
     auto value = [&] {
@@ -491,8 +530,8 @@ template<typename Member> bool emits(Emit when, const Member &value)
     return when != Emit::unlessNullOrEmpty || !isEmpty(value);
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void writeField(OrderedJson &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeField(OrderedJson &out, const Out &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
     if (!emits(field.when, value))
@@ -503,8 +542,14 @@ void writeField(OrderedJson &out, const Record &record, const Field<Record, Memb
         out.emplace(field.key.name(), Write(value));
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void writeQtField(QJsonObject &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+template<typename Out, auto Read, std::size_t N> void writeField(OrderedJson &, const Out &, const Check<Read, N> &)
+{ }
+
+template<typename Out, auto Read, std::size_t N> void writeQtField(QJsonObject &, const Out &, const Check<Read, N> &)
+{ }
+
+template<typename Out, typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeQtField(QJsonObject &out, const Out &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
     if (!emits(field.when, value))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1Char>
 #include <QLatin1String>
 #include <QString>
 #include <array>
@@ -12,14 +13,18 @@
 //   Size sizeFromWire(const std::optional<QString> &w) { return wire::valueOr(kSize, w, Size::small); }
 //
 // Each word stands in one place, so reading and writing can never disagree.
+// A row may also give the value's own name, as debug output shows it, where
+// that differs from the word: WireWord{Size::extraLarge, "extra_large", "extraLarge"}.
 template<typename E> struct WireWord
 {
     E value;
     const char *wire;
+    const char *name = nullptr;
 };
 
 // Spelled out for compilers without deduction for aggregates (clang before 17).
 template<typename E> WireWord(E, const char *) -> WireWord<E>;
+template<typename E> WireWord(E, const char *, const char *) -> WireWord<E>;
 
 namespace wire {
 
@@ -32,6 +37,25 @@ QString wordOf(const std::array<WireWord<E>, N> &table, E value, const char *fal
             return QString::fromLatin1(word.wire);
     }
     return QString::fromLatin1(fallback);
+}
+
+// The value's name: the row's own where it gives one, else its word;
+// `fallback` when the table lacks the value.
+template<typename E, std::size_t N>
+QString nameOf(const std::array<WireWord<E>, N> &table, E value, const char *fallback = "")
+{
+    for (const WireWord<E> &word : table) {
+        if (word.value == value)
+            return QString::fromLatin1(word.name ? word.name : word.wire);
+    }
+    return QString::fromLatin1(fallback);
+}
+
+// "Enumeration.name", the form logs and test failures show a value in.
+template<typename E, std::size_t N>
+QString debugName(const char *enumeration, const std::array<WireWord<E>, N> &table, E value, const char *fallback = "")
+{
+    return QLatin1String(enumeration) + QLatin1Char('.') + nameOf(table, value, fallback);
 }
 
 // The first value in table order whose word equals the text exactly

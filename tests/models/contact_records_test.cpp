@@ -315,6 +315,40 @@ TEST(SupporterRecords, WrongShapesFail)
     }
 }
 
+// The leader's list delivers the relationship record with two more keys: its
+// own fields read and write exactly as a plain relationship's, ahead of them.
+TEST(SupporterRecords, AnEnrichedSupporterIsItsRelationshipExtended)
+{
+    const std::string dates = R"("createdAt":"2026-01-02T09:00:00Z","updatedAt":"2026-01-03T09:00:00Z")";
+    const char *fields[] = {
+        R"("id":"r1","leaderId":"l1","supporterId":"s1","status":"confirmed","supportLevel":"FULL")",
+        R"("subcategory":"press","message":"hi","skills":["a","b"],"availability":"weekends")",
+        R"("confirmedAt":"2026-01-04T09:00:00Z")",
+        R"("id":null,"status":null,"supportLevel":null,"skills":null,"confirmedAt":null)",
+        R"("status":"gone","supportLevel":"gold","subcategory":"")",
+        R"("id":7)",
+        R"("skills":"a")",
+        R"("confirmedAt":"soon")",
+    };
+    for (const char *field : fields) {
+        SCOPED_TRACE(field);
+        const QJsonObject json = jsonObject((std::string("{") + field + "," + dates + "}").c_str());
+        std::optional<SupporterRelationship> plain;
+        try {
+            plain = SupporterRelationship::fromJson(json);
+        } catch (const JsonShapeError &) {
+            EXPECT_THROW(EnrichedSupporter::fromJson(json), JsonShapeError);
+            continue;
+        }
+        const EnrichedSupporter enriched = EnrichedSupporter::fromJson(json);
+        EXPECT_EQ(static_cast<const SupporterRelationship &>(enriched), *plain);
+        std::string head = written(plain->toJson());
+        head.pop_back();
+        const std::string text = written(enriched.toJson());
+        EXPECT_EQ(text.rfind(head + R"(,"supporter":{)", 0), 0u) << text;
+    }
+}
+
 TEST(SupporterRecords, CardsProfilesAndRequests)
 {
     EXPECT_TRUE(VelmorinCard::fromJson(jsonObject("{}")).isActive);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -223,5 +224,61 @@ TEST(RecordFields, ReadableRecordsSkipWhatDoesNotRead)
         for (const Inner &inner : record::readableRecords<Inner>(object(c.json).value("v")))
             labels.append(inner.label);
         EXPECT_EQ(labels, c.labels) << c.json;
+    }
+}
+
+// Keys read only for their type: a wrong type fails the record on every read
+// path, and nothing of them is kept or written.
+TEST(RecordFields, TypeOnlyKeysFailTheRecordAndAreNeverWritten)
+{
+    struct Label
+    {
+        QString text;
+    };
+    constexpr std::tuple kLabelFields {
+        record::field<json::optString>("text", &Label::text),
+        record::checked<json::optString>("note"),
+        record::checked<json::optStringList>("tags"),
+    };
+    struct Case
+    {
+        const char *json;
+        bool fails;
+    };
+    const Case cases[] = {
+        { R"({"text":"a"})", false },
+        { R"({"text":"a","note":"n","tags":["x"]})", false },
+        { R"({"text":"a","note":null,"tags":null})", false },
+        { R"({"text":"a","note":1})", true },
+        { R"({"text":"a","note":["n"]})", true },
+        { R"({"text":"a","tags":"x"})", true },
+        { R"({"text":"a","tags":["x",2]})", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        const QJsonObject json = object(c.json);
+        QJsonObject roomy = json;
+        for (int i = 0; i < 8; ++i)
+            roomy.insert(QStringLiteral("extra%1").arg(i), i);
+        // The document walks these bytes in place, so they outlive it.
+        const QByteArray text(c.json);
+        const std::optional<jsonbytes::Document> bytes = jsonbytes::checkDocument(text);
+        ASSERT_TRUE(bytes.has_value());
+        const auto reads = {
+            std::function<Label()>([&] { return record::detail::readByWalk<Label>(json, kLabelFields); }),
+            std::function<Label()>([&] { return record::detail::readByLookup<Label>(roomy, kLabelFields); }),
+            std::function<Label()>(
+                [&] { return record::read<Label>(jsonbytes::Object(bytes->value()), kLabelFields); }),
+        };
+        for (const std::function<Label()> &read : reads) {
+            if (c.fails) {
+                EXPECT_THROW(read(), JsonShapeError);
+                continue;
+            }
+            const Label label = read();
+            EXPECT_EQ(label.text, QStringLiteral("a"));
+            EXPECT_EQ(ordered_json::writeOrderedJson(record::write(label, kLabelFields)), R"({"text":"a"})");
+            EXPECT_EQ(record::writeQt(label, kLabelFields), object(R"({"text":"a"})"));
+        }
     }
 }

@@ -18,6 +18,11 @@ constexpr std::tuple kAccountAnalyticsFields {
     record::field<json::optString>("accountId", &AccountAnalyticsRecord::accountId),
     record::field<json::optString>("capturedAt", &AccountAnalyticsRecord::capturedAt),
     record::field<json::optObject>("metrics", &AccountAnalyticsRecord::metrics),
+    record::checked<json::optString>("id"),
+    record::checked<json::optString>("userId"),
+    record::checked<json::optString>("analyticsType"),
+    record::checked<json::optString>("status"),
+    record::checked<json::optString>("createdAt"),
 };
 
 qint64 firstMetric(const AccountAnalyticsRecord &record, std::initializer_list<const char *> keys)
@@ -33,10 +38,7 @@ qint64 firstMetric(const AccountAnalyticsRecord &record, std::initializer_list<c
 
 AccountAnalyticsRecord AccountAnalyticsRecord::fromJson(const QJsonObject &json)
 {
-    AccountAnalyticsRecord snapshot = record::read<AccountAnalyticsRecord>(json, kAccountAnalyticsFields);
-    for (const char *key : { "id", "userId", "analyticsType", "status", "createdAt" })
-        jsonrules::checkText(json, QString::fromLatin1(key));
-    return snapshot;
+    return record::read<AccountAnalyticsRecord>(json, kAccountAnalyticsFields);
 }
 
 std::optional<qint64> AccountAnalyticsRecord::numMetric(const QString &key) const

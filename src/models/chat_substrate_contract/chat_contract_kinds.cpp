@@ -6,8 +6,7 @@
 
 namespace {
 
-// Each kind's wire word beside its own name: one row per value feeds both
-// the wire table and the debug-name table.
+// Each kind's wire word beside its own name, one row per value.
 #define CHAT_PAYLOAD_KINDS(X)                                                                                          \
     X(goalProposalV1, "goal-proposal-v1")                                                                              \
     X(mandateProposalV1, "mandate-proposal-v1")                                                                        \
@@ -40,18 +39,12 @@ namespace {
     X(releaseBroadcastV1, "release-broadcast-v1")                                                                      \
     X(cancelBroadcastV1, "cancel-broadcast-v1")
 
-#define PAYLOAD_WORD(v, w) WireWord { ChatPayloadKind::v, w },
-#define PAYLOAD_NAME(v, w) WireWord { ChatPayloadKind::v, #v },
-#define RESUME_WORD(v, w) WireWord { ChatResumeEventKind::v, w },
-#define RESUME_NAME(v, w) WireWord { ChatResumeEventKind::v, #v },
+#define PAYLOAD_WORD(v, w) WireWord { ChatPayloadKind::v, w, #v },
+#define RESUME_WORD(v, w) WireWord { ChatResumeEventKind::v, w, #v },
 constexpr std::array kPayloadKindWords { CHAT_PAYLOAD_KINDS(PAYLOAD_WORD) };
-constexpr std::array kPayloadKindNames { CHAT_PAYLOAD_KINDS(PAYLOAD_NAME) };
 constexpr std::array kResumeEventKindWords { CHAT_RESUME_EVENT_KINDS(RESUME_WORD) };
-constexpr std::array kResumeEventKindNames { CHAT_RESUME_EVENT_KINDS(RESUME_NAME) };
 #undef PAYLOAD_WORD
-#undef PAYLOAD_NAME
 #undef RESUME_WORD
-#undef RESUME_NAME
 #undef CHAT_PAYLOAD_KINDS
 #undef CHAT_RESUME_EVENT_KINDS
 
@@ -102,17 +95,17 @@ std::optional<ChatInterruptResolutionKind> chatInterruptResolutionKindFromWire(c
 
 QString debugName(ChatPayloadKind kind)
 {
-    return QStringLiteral("ChatPayloadKind.") + wire::wordOf(kPayloadKindNames, kind);
+    return wire::debugName("ChatPayloadKind", kPayloadKindWords, kind);
 }
 
 QString debugName(ChatInterruptResolutionKind kind)
 {
-    return QStringLiteral("ChatInterruptResolutionKind.") + toWire(kind);
+    return wire::debugName("ChatInterruptResolutionKind", kResolutionKindWords, kind);
 }
 
 QString debugName(ChatResumeEventKind kind)
 {
-    return QStringLiteral("ChatResumeEventKind.") + wire::wordOf(kResumeEventKindNames, kind);
+    return wire::debugName("ChatResumeEventKind", kResumeEventKindWords, kind);
 }
 
 bool isStrategyDraft(ChatPayloadKind kind)

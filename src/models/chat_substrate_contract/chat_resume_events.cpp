@@ -47,20 +47,6 @@ ChatInterruptResolution ConfirmProposalEventV1::resolution(std::optional<ChatPay
     return { draft ? ChatInterruptResolutionKind::finalized : ChatInterruptResolutionKind::approved, std::nullopt };
 }
 
-CancelProposalEventV1::CancelProposalEventV1(QString proposalId)
-    : ChatResumeEvent(ChatResumeEventKind::cancelProposalV1, std::move(proposalId))
-{ }
-
-OrderedJson CancelProposalEventV1::toJson() const
-{
-    return head();
-}
-
-ChatInterruptResolution CancelProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
-{
-    return { ChatInterruptResolutionKind::declined, std::nullopt };
-}
-
 RefineProposalEventV1::RefineProposalEventV1(QString proposalId, QString instructions)
     : ChatResumeEvent(ChatResumeEventKind::refineProposalV1, std::move(proposalId))
     , m_instructions(std::move(instructions))
@@ -94,20 +80,6 @@ OrderedJson ConfirmPrerequisiteEventV1::toJson() const
 ChatInterruptResolution ConfirmPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
     return { ChatInterruptResolutionKind::approved, std::nullopt };
-}
-
-CancelPrerequisiteEventV1::CancelPrerequisiteEventV1(QString proposalId)
-    : ChatResumeEvent(ChatResumeEventKind::cancelPrerequisiteV1, std::move(proposalId))
-{ }
-
-OrderedJson CancelPrerequisiteEventV1::toJson() const
-{
-    return head();
-}
-
-ChatInterruptResolution CancelPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
-{
-    return { ChatInterruptResolutionKind::declined, std::nullopt };
 }
 
 AnswerQuestionEventV1::AnswerQuestionEventV1(

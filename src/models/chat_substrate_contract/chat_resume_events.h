@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What the chat engine records on its own copy of an interrupt the moment it
@@ -71,13 +72,22 @@ private:
     QList<qint64> m_droppedIndices;
 };
 
-class CancelProposalEventV1 final : public ChatResumeEvent
+// A proposal or a prerequisite turned down: the head alone, recorded at once
+// as declined.
+template<ChatResumeEventKind Kind> class CancelEventV1 final : public ChatResumeEvent
 {
 public:
-    explicit CancelProposalEventV1(QString proposalId);
-    OrderedJson toJson() const override;
-    ChatInterruptResolution resolution(std::optional<ChatPayloadKind> payloadKind) const override;
+    explicit CancelEventV1(QString proposalId)
+        : ChatResumeEvent(Kind, std::move(proposalId))
+    { }
+    OrderedJson toJson() const override { return head(); }
+    ChatInterruptResolution resolution(std::optional<ChatPayloadKind>) const override
+    {
+        return { ChatInterruptResolutionKind::declined, std::nullopt };
+    }
 };
+
+using CancelProposalEventV1 = CancelEventV1<ChatResumeEventKind::cancelProposalV1>;
 
 class RefineProposalEventV1 final : public ChatResumeEvent
 {
@@ -103,13 +113,7 @@ private:
     std::optional<OrderedJson> m_editedPayload;
 };
 
-class CancelPrerequisiteEventV1 final : public ChatResumeEvent
-{
-public:
-    explicit CancelPrerequisiteEventV1(QString proposalId);
-    OrderedJson toJson() const override;
-    ChatInterruptResolution resolution(std::optional<ChatPayloadKind> payloadKind) const override;
-};
+using CancelPrerequisiteEventV1 = CancelEventV1<ChatResumeEventKind::cancelPrerequisiteV1>;
 
 class AnswerQuestionEventV1 final : public ChatResumeEvent
 {

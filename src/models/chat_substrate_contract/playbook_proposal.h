@@ -26,12 +26,9 @@ enum class PlaybookConflictResolution { KeepNew, KeepOld, KeepBoth };
 template<> struct WireEnum<PlaybookConflictResolution>
 {
     static constexpr const char *name = "PlaybookConflictResolution";
-    static constexpr std::array words { WireWord { PlaybookConflictResolution::KeepNew, "keep-new" },
-        WireWord { PlaybookConflictResolution::KeepOld, "keep-old" },
-        WireWord { PlaybookConflictResolution::KeepBoth, "keep-both" } };
-    static constexpr std::array names { WireWord { PlaybookConflictResolution::KeepNew, "keepNew" },
-        WireWord { PlaybookConflictResolution::KeepOld, "keepOld" },
-        WireWord { PlaybookConflictResolution::KeepBoth, "keepBoth" } };
+    static constexpr std::array words { WireWord { PlaybookConflictResolution::KeepNew, "keep-new", "keepNew" },
+        WireWord { PlaybookConflictResolution::KeepOld, "keep-old", "keepOld" },
+        WireWord { PlaybookConflictResolution::KeepBoth, "keep-both", "keepBoth" } };
 };
 enum class PlaybookProposalDisposition { Create, MergeIntoExisting, ConflictsWithExisting };
 

@@ -21,15 +21,12 @@ namespace {
     X(printLetter, "Letter", "Print (US Letter)")                                                                      \
     X(poster, "2:3", "Portrait (2:3)")
 
-#define RATIO_WORD(v, w, l) WireWord { PresentationAspectRatio::v, w },
+#define RATIO_WORD(v, w, l) WireWord { PresentationAspectRatio::v, w, #v },
 #define RATIO_LABEL(v, w, l) WireWord { PresentationAspectRatio::v, l },
-#define RATIO_NAME(v, w, l) WireWord { PresentationAspectRatio::v, #v },
 constexpr std::array kRatioWords { PRESENTATION_RATIOS(RATIO_WORD) };
 constexpr std::array kRatioLabels { PRESENTATION_RATIOS(RATIO_LABEL) };
-constexpr std::array kRatioNames { PRESENTATION_RATIOS(RATIO_NAME) };
 #undef RATIO_WORD
 #undef RATIO_LABEL
-#undef RATIO_NAME
 #undef PRESENTATION_RATIOS
 
 OrderedJson integerOrNull(const std::optional<qint64> &value)
@@ -60,7 +57,7 @@ QString label(PresentationAspectRatio ratio)
 
 QString debugName(PresentationAspectRatio ratio)
 {
-    return QStringLiteral("PresentationAspectRatio.") + wire::wordOf(kRatioNames, ratio, "widescreen");
+    return wire::debugName("PresentationAspectRatio", kRatioWords, ratio, "widescreen");
 }
 
 const QList<PresentationAspectRatio> &allPresentationAspectRatios()

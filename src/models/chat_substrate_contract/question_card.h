@@ -17,10 +17,7 @@ enum class QuestionCardKind { multiSelect, radio, prose, confirmation };
 template<> struct WireEnum<QuestionCardKind>
 {
     static constexpr const char *name = "QuestionCardKind";
-    static constexpr std::array words { WireWord { QuestionCardKind::multiSelect, "multi_select" },
-        WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
-        WireWord { QuestionCardKind::confirmation, "confirmation" } };
-    static constexpr std::array names { WireWord { QuestionCardKind::multiSelect, "multiSelect" },
+    static constexpr std::array words { WireWord { QuestionCardKind::multiSelect, "multi_select", "multiSelect" },
         WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
         WireWord { QuestionCardKind::confirmation, "confirmation" } };
 };

@@ -11,16 +11,13 @@
 
 namespace {
 
-constexpr std::array kSupportLevelWords { WireWord { SupportLevel::sensitive, "SENSITIVE" },
-    WireWord { SupportLevel::regular, "REGULAR" }, WireWord { SupportLevel::full, "FULL" } };
-constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending, "PENDING" },
-    WireWord { SupporterStatus::confirmed, "CONFIRMED" }, WireWord { SupporterStatus::declined, "DECLINED" },
-    WireWord { SupporterStatus::suspended, "SUSPENDED" }, WireWord { SupporterStatus::terminated, "TERMINATED" } };
-constexpr std::array kSupportLevelNames { WireWord { SupportLevel::sensitive, "sensitive" },
-    WireWord { SupportLevel::regular, "regular" }, WireWord { SupportLevel::full, "full" } };
-constexpr std::array kSupporterStatusNames { WireWord { SupporterStatus::pending, "pending" },
-    WireWord { SupporterStatus::confirmed, "confirmed" }, WireWord { SupporterStatus::declined, "declined" },
-    WireWord { SupporterStatus::suspended, "suspended" }, WireWord { SupporterStatus::terminated, "terminated" } };
+constexpr std::array kSupportLevelWords { WireWord { SupportLevel::sensitive, "SENSITIVE", "sensitive" },
+    WireWord { SupportLevel::regular, "REGULAR", "regular" }, WireWord { SupportLevel::full, "FULL", "full" } };
+constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending, "PENDING", "pending" },
+    WireWord { SupporterStatus::confirmed, "CONFIRMED", "confirmed" },
+    WireWord { SupporterStatus::declined, "DECLINED", "declined" },
+    WireWord { SupporterStatus::suspended, "SUSPENDED", "suspended" },
+    WireWord { SupporterStatus::terminated, "TERMINATED", "terminated" } };
 
 std::optional<QString> upperCased(const std::optional<QString> &text)
 {
@@ -49,28 +46,22 @@ constexpr std::tuple kCardFields {
     record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &VelmorinCard::updatedAt),
 };
 
-// The twelve fields a plain and an enriched relationship share.
-template<typename R> constexpr auto relationshipFields()
-{
-    return std::tuple {
-        record::field<json::optString>("id", &R::id),
-        record::field<json::optString>("leaderId", &R::leaderId),
-        record::field<json::optString>("supporterId", &R::supporterId),
-        record::field<record::wordField<supporterwords::supporterStatusFromApiValue>, writeStatus>(
-            "status", &R::status),
-        record::field<record::wordField<supporterwords::supportLevelFromApiValue>, writeLevel>(
-            "supportLevel", &R::supportLevel),
-        record::field<json::optString>("subcategory", &R::subcategory),
-        record::field<json::optString>("message", &R::message),
-        record::field<json::optStringList>("skills", &R::skills),
-        record::field<json::optString>("availability", &R::availability),
-        record::field<contactjson::optDateTime, contactjson::optDate>("confirmedAt", &R::confirmedAt),
-        record::field<contactjson::dateOrNow, contactjson::date>("createdAt", &R::createdAt),
-        record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &R::updatedAt),
-    };
-}
-
-constexpr auto kRelationshipFields = relationshipFields<SupporterRelationship>();
+constexpr std::tuple kRelationshipFields {
+    record::field<json::optString>("id", &SupporterRelationship::id),
+    record::field<json::optString>("leaderId", &SupporterRelationship::leaderId),
+    record::field<json::optString>("supporterId", &SupporterRelationship::supporterId),
+    record::field<record::wordField<supporterwords::supporterStatusFromApiValue>, writeStatus>(
+        "status", &SupporterRelationship::status),
+    record::field<record::wordField<supporterwords::supportLevelFromApiValue>, writeLevel>(
+        "supportLevel", &SupporterRelationship::supportLevel),
+    record::field<json::optString>("subcategory", &SupporterRelationship::subcategory),
+    record::field<json::optString>("message", &SupporterRelationship::message),
+    record::field<json::optStringList>("skills", &SupporterRelationship::skills),
+    record::field<json::optString>("availability", &SupporterRelationship::availability),
+    record::field<contactjson::optDateTime, contactjson::optDate>("confirmedAt", &SupporterRelationship::confirmedAt),
+    record::field<contactjson::dateOrNow, contactjson::date>("createdAt", &SupporterRelationship::createdAt),
+    record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &SupporterRelationship::updatedAt),
+};
 
 // "supporter" is read from {} when missing, so its defaults come from there.
 SupporterUser readSupporterUser(const QJsonObject &json, const QString &key)
@@ -78,7 +69,8 @@ SupporterUser readSupporterUser(const QJsonObject &json, const QString &key)
     return SupporterUser::fromJson(json::optObject(json, key).value_or(QJsonObject()));
 }
 
-constexpr auto kEnrichedFields = std::tuple_cat(relationshipFields<EnrichedSupporter>(),
+// The relationship's own fields, then the profile and the tags.
+constexpr auto kEnrichedFields = std::tuple_cat(kRelationshipFields,
     std::tuple {
         record::field<readSupporterUser>("supporter", &EnrichedSupporter::supporter),
         record::field<json::optStringList>("tags", &EnrichedSupporter::tags),
@@ -118,12 +110,12 @@ QString wire(SupporterStatus status)
 
 QString debugName(SupportLevel level)
 {
-    return QStringLiteral("SupportLevel.") + wire::wordOf(kSupportLevelNames, level);
+    return wire::debugName("SupportLevel", kSupportLevelWords, level);
 }
 
 QString debugName(SupporterStatus status)
 {
-    return QStringLiteral("SupporterStatus.") + wire::wordOf(kSupporterStatusNames, status);
+    return wire::debugName("SupporterStatus", kSupporterStatusWords, status);
 }
 
 } // namespace supporterwords

@@ -89,22 +89,10 @@ struct SupporterUser
     bool operator==(const SupporterUser &) const = default;
 };
 
-// A relationship as the leader's list delivers it, with the supporter's
-// profile and the leader's tags.
-struct EnrichedSupporter
+// A relationship as the leader's list delivers it: the same record, with the
+// supporter's profile and the leader's tags after its own fields.
+struct EnrichedSupporter : SupporterRelationship
 {
-    QString id;
-    QString leaderId;
-    QString supporterId;
-    SupporterStatus status = SupporterStatus::pending;
-    SupportLevel supportLevel = SupportLevel::regular;
-    std::optional<QString> subcategory;
-    std::optional<QString> message;
-    std::optional<QStringList> skills;
-    std::optional<QString> availability;
-    std::optional<QDateTime> confirmedAt;
-    QDateTime createdAt;
-    QDateTime updatedAt;
     SupporterUser supporter;
     QStringList tags;
 

@@ -14,12 +14,11 @@
 
 namespace {
 
-constexpr std::array kDecisionOriginWords { WireWord { DecisionOrigin::relevancePrompt, "RELEVANCE_PROMPT" },
-    WireWord { DecisionOrigin::zelvoAuthoring, "ZELVO_AUTHORING" }, WireWord { DecisionOrigin::manual, "MANUAL" },
-    WireWord { DecisionOrigin::migration, "MIGRATION" } };
-constexpr std::array kDecisionOriginNames { WireWord { DecisionOrigin::relevancePrompt, "relevancePrompt" },
-    WireWord { DecisionOrigin::zelvoAuthoring, "zelvoAuthoring" }, WireWord { DecisionOrigin::manual, "manual" },
-    WireWord { DecisionOrigin::migration, "migration" } };
+constexpr std::array kDecisionOriginWords { WireWord { DecisionOrigin::relevancePrompt, "RELEVANCE_PROMPT",
+                                                "relevancePrompt" },
+    WireWord { DecisionOrigin::zelvoAuthoring, "ZELVO_AUTHORING", "zelvoAuthoring" },
+    WireWord { DecisionOrigin::manual, "MANUAL", "manual" },
+    WireWord { DecisionOrigin::migration, "MIGRATION", "migration" } };
 
 std::optional<QString> upperWord(const std::optional<QString> &word)
 {
@@ -162,7 +161,7 @@ QString toWire(DecisionOrigin origin)
 
 QString debugName(DecisionOrigin origin)
 {
-    return QStringLiteral("DecisionOrigin.") + wire::wordOf(kDecisionOriginNames, origin);
+    return wire::debugName("DecisionOrigin", kDecisionOriginWords, origin);
 }
 
 DecisionAction DecisionAction::fromJson(const QJsonObject &json)

@@ -19,13 +19,8 @@ template<> struct WireEnum<GoalStatus>
 {
     static constexpr const char *name = "GoalStatus";
     static constexpr std::array words { WireWord { GoalStatus::pending, "pending" },
-        WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "off_pace" },
-        WireWord { GoalStatus::onPace, "on_pace" }, WireWord { GoalStatus::achieved, "achieved" },
-        WireWord { GoalStatus::abandoned, "abandoned" } };
-    // For debugName: "GoalStatus.offPace".
-    static constexpr std::array names { WireWord { GoalStatus::pending, "pending" },
-        WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "offPace" },
-        WireWord { GoalStatus::onPace, "onPace" }, WireWord { GoalStatus::achieved, "achieved" },
+        WireWord { GoalStatus::active, "active" }, WireWord { GoalStatus::offPace, "off_pace", "offPace" },
+        WireWord { GoalStatus::onPace, "on_pace", "onPace" }, WireWord { GoalStatus::achieved, "achieved" },
         WireWord { GoalStatus::abandoned, "abandoned" } };
 };
 

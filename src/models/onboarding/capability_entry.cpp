@@ -10,22 +10,13 @@ namespace {
 constexpr std::array kStatusWords {
     WireWord { CapabilityStatus::shipped, "shipped" },
     WireWord { CapabilityStatus::partial, "partial" },
-    WireWord { CapabilityStatus::comingSoon, "coming-soon" },
+    WireWord { CapabilityStatus::comingSoon, "coming-soon", "comingSoon" },
 };
-constexpr std::array kStatusNames {
-    WireWord { CapabilityStatus::shipped, "shipped" },
-    WireWord { CapabilityStatus::partial, "partial" },
-    WireWord { CapabilityStatus::comingSoon, "comingSoon" },
-};
+
 constexpr std::array kCadenceWords {
-    WireWord { CapabilityCadenceOption::realTime, "real-time" },
-    WireWord { CapabilityCadenceOption::twiceDaily, "twice-daily" },
-    WireWord { CapabilityCadenceOption::onceDaily, "once-daily" },
-};
-constexpr std::array kCadenceNames {
-    WireWord { CapabilityCadenceOption::realTime, "realTime" },
-    WireWord { CapabilityCadenceOption::twiceDaily, "twiceDaily" },
-    WireWord { CapabilityCadenceOption::onceDaily, "onceDaily" },
+    WireWord { CapabilityCadenceOption::realTime, "real-time", "realTime" },
+    WireWord { CapabilityCadenceOption::twiceDaily, "twice-daily", "twiceDaily" },
+    WireWord { CapabilityCadenceOption::onceDaily, "once-daily", "onceDaily" },
 };
 
 struct Group
@@ -49,7 +40,7 @@ CapabilityStatus CapabilityStatusX::fromWire(const QString &word)
 
 QString CapabilityStatusX::printed(CapabilityStatus status)
 {
-    return QStringLiteral("CapabilityStatus.") + wire::wordOf(kStatusNames, status);
+    return wire::debugName("CapabilityStatus", kStatusWords, status);
 }
 
 CapabilityCadenceOption CapabilityCadenceOptionX::fromWire(const QString &word)
@@ -59,7 +50,7 @@ CapabilityCadenceOption CapabilityCadenceOptionX::fromWire(const QString &word)
 
 QString CapabilityCadenceOptionX::printed(CapabilityCadenceOption option)
 {
-    return QStringLiteral("CapabilityCadenceOption.") + wire::wordOf(kCadenceNames, option);
+    return wire::debugName("CapabilityCadenceOption", kCadenceWords, option);
 }
 
 CapabilityEntry CapabilityEntry::fromWire(const ModulePickerCatalogEntry &entry)

@@ -7,25 +7,14 @@
 namespace {
 
 constexpr std::array kAnswerTypeWords {
-    WireWord { SubstepAnswerType::singleSelect, "single-select" },
-    WireWord { SubstepAnswerType::multiSelect, "multi-select" },
+    WireWord { SubstepAnswerType::singleSelect, "single-select", "singleSelect" },
+    WireWord { SubstepAnswerType::multiSelect, "multi-select", "multiSelect" },
     WireWord { SubstepAnswerType::text, "text" },
     WireWord { SubstepAnswerType::oauth, "oauth" },
-    WireWord { SubstepAnswerType::fileUpload, "file-upload" },
-    WireWord { SubstepAnswerType::apiKeyPaste, "api-key-paste" },
-    WireWord { SubstepAnswerType::goalProposal, "goal-proposal" },
-    WireWord { SubstepAnswerType::strategyProposal, "strategy-proposal" },
-};
-
-constexpr std::array kAnswerTypeNames {
-    WireWord { SubstepAnswerType::singleSelect, "singleSelect" },
-    WireWord { SubstepAnswerType::multiSelect, "multiSelect" },
-    WireWord { SubstepAnswerType::text, "text" },
-    WireWord { SubstepAnswerType::oauth, "oauth" },
-    WireWord { SubstepAnswerType::fileUpload, "fileUpload" },
-    WireWord { SubstepAnswerType::apiKeyPaste, "apiKeyPaste" },
-    WireWord { SubstepAnswerType::goalProposal, "goalProposal" },
-    WireWord { SubstepAnswerType::strategyProposal, "strategyProposal" },
+    WireWord { SubstepAnswerType::fileUpload, "file-upload", "fileUpload" },
+    WireWord { SubstepAnswerType::apiKeyPaste, "api-key-paste", "apiKeyPaste" },
+    WireWord { SubstepAnswerType::goalProposal, "goal-proposal", "goalProposal" },
+    WireWord { SubstepAnswerType::strategyProposal, "strategy-proposal", "strategyProposal" },
 };
 
 } // namespace
@@ -46,6 +35,6 @@ SubstepAnswerType SubstepAnswerTypeX::fromWire(const QString &word)
 
 QString SubstepAnswerTypeX::printed(SubstepAnswerType type)
 {
-    const QString name = wire::wordOf(kAnswerTypeNames, type);
+    const QString name = wire::nameOf(kAnswerTypeWords, type);
     return QStringLiteral("SubstepAnswerType.") + (name.isEmpty() ? QString::number(int(type)) : name);
 }

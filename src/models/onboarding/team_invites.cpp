@@ -10,12 +10,8 @@
 #include <tuple>
 
 namespace {
-constexpr std::array kRoleWords { WireWord { TeamInviteRole::admin, "ADMIN" },
-    WireWord { TeamInviteRole::editor, "EDITOR" }, WireWord { TeamInviteRole::viewer, "VIEWER" } };
-
-// The enumerator's own name, for debug output.
-constexpr std::array kRoleNames { WireWord { TeamInviteRole::admin, "admin" },
-    WireWord { TeamInviteRole::editor, "editor" }, WireWord { TeamInviteRole::viewer, "viewer" } };
+constexpr std::array kRoleWords { WireWord { TeamInviteRole::admin, "ADMIN", "admin" },
+    WireWord { TeamInviteRole::editor, "EDITOR", "editor" }, WireWord { TeamInviteRole::viewer, "VIEWER", "viewer" } };
 
 constexpr std::tuple kDispatchFailureFields {
     record::field<json::optString>("email", &TeamInviteDispatchFailure::email),
@@ -43,7 +39,7 @@ QString teamInviteRoleLabel(TeamInviteRole role)
 
 QString teamInviteRolePrinted(TeamInviteRole role)
 {
-    return QStringLiteral("TeamInviteRole.") + wire::wordOf(kRoleNames, role, "viewer");
+    return wire::debugName("TeamInviteRole", kRoleWords, role, "viewer");
 }
 
 QJsonObject TeamInvite::toJson() const

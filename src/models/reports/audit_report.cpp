@@ -37,6 +37,9 @@ constexpr std::tuple kAuditFields {
     record::field<json::optString>("errorMessage", &AuditReport::errorMessage),
     record::field<json::optDateTime>("createdAt", &AuditReport::createdAt),
     record::field<auditedUserNames>("auditedUsers", &AuditReport::auditedUsers),
+    record::checked<json::optString>("pdfFileName"),
+    record::checked<json::optStringList>("warnings"),
+    record::checked<json::optDateTime>("completedAt"),
 };
 
 QString dayLabel(const QDateTime &time)
@@ -49,12 +52,7 @@ QString dayLabel(const QDateTime &time)
 
 AuditReport AuditReport::fromJson(const QJsonObject &json)
 {
-    AuditReport audit = record::read<AuditReport>(json, kAuditFields);
-    // Not kept, but checked like the rest.
-    jsonrules::checkText(json, QStringLiteral("pdfFileName"));
-    (void)json::optStringList(json, QStringLiteral("warnings"));
-    (void)json::optDateTime(json, QStringLiteral("completedAt"));
-    return audit;
+    return record::read<AuditReport>(json, kAuditFields);
 }
 
 bool AuditReport::isCompleted() const

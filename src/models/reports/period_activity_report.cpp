@@ -37,6 +37,8 @@ constexpr std::tuple kPeriodReportFields {
     record::field<json::optString>("content", &PeriodActivityReport::content),
     record::field<json::optString>("title", &PeriodActivityReport::title),
     record::field<json::optString>("subjectName", &PeriodActivityReport::subjectName),
+    record::checked<json::optString>("window"),
+    record::checked<json::optString>("periodLabel"),
 };
 
 const QString &bulletPrefix()
@@ -63,10 +65,7 @@ QString debugName(PeriodReportScope scope)
 
 PeriodActivityReport PeriodActivityReport::fromJson(const QJsonObject &json)
 {
-    PeriodActivityReport report = record::read<PeriodActivityReport>(json, kPeriodReportFields);
-    jsonrules::checkText(json, QStringLiteral("window"));
-    jsonrules::checkText(json, QStringLiteral("periodLabel"));
-    return report;
+    return record::read<PeriodActivityReport>(json, kPeriodReportFields);
 }
 
 PeriodActivityReport PeriodActivityReport::emptyForWindow()

@@ -114,6 +114,7 @@ constexpr std::tuple kSubjectReportFields {
     record::field<report_rules::section<WhatMoved>>("whatMoved", &SubjectReport::whatMoved),
     record::field<report_rules::section<WhoElseMoved>>("whoElseMoved", &SubjectReport::whoElseMoved),
     record::field<report_rules::section<WhatIdDoNext>>("whatIdDoNextWeek", &SubjectReport::whatIdDoNextWeek),
+    record::checked<json::optString>("periodLabel"),
 };
 
 // The body first, as the service's own reader does; then the header.
@@ -126,6 +127,8 @@ constexpr std::tuple kReportDetailFields {
     record::field<detailPeriodField>("period", &ReportDetail::period),
     record::field<json::optString>("periodLabel", &ReportDetail::periodLabel),
     record::field<report_rules::dateField>("generatedAt", &ReportDetail::generatedAt),
+    record::checked<json::optString>("anchorSubjectId"),
+    record::checked<json::optBool>("anchorPrimitiveAvailable"),
 };
 
 } // namespace
@@ -253,18 +256,12 @@ WhatIdDoNext WhatIdDoNext::fromJson(const QJsonObject &json)
 
 SubjectReport SubjectReport::fromJson(const QJsonObject &json)
 {
-    SubjectReport body = record::read<SubjectReport>(json, kSubjectReportFields);
-    // Read for its type only; the header carries the kept period label.
-    jsonrules::checkText(json, QStringLiteral("periodLabel"));
-    return body;
+    return record::read<SubjectReport>(json, kSubjectReportFields);
 }
 
 ReportDetail ReportDetail::fromJson(const QJsonObject &json)
 {
     ReportDetail detail = record::read<ReportDetail>(json, kReportDetailFields);
-    // Not kept, but a wrong type still fails the report.
-    jsonrules::checkText(json, QStringLiteral("anchorSubjectId"));
-    jsonrules::checkBool(json, QStringLiteral("anchorPrimitiveAvailable"));
     if (!detail.generatedAt.isValid())
         detail.generatedAt = QDateTime::currentDateTime();
     return detail;

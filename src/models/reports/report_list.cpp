@@ -64,6 +64,8 @@ constexpr std::tuple kGoalRowFields {
 constexpr std::tuple kListItemFields {
     record::field<record::convertedText>("id", &ReportListItem::id),
     record::field<record::wordField<report_words::listPeriod>>("period", &ReportListItem::period),
+    record::checked<json::optString>("goalId"),
+    record::checked<json::optString>("periodLabel"),
 };
 
 constexpr std::tuple kGroupFields {
@@ -85,6 +87,7 @@ constexpr std::tuple kSpecialItemFields {
     record::field<record::wordField<special_report_status::fromWire>>("status", &SpecialReportItem::status),
     record::field<report_rules::dateField>("generatedAt", &SpecialReportItem::generatedAt),
     record::field<json::optString>("detailRoute", &SpecialReportItem::detailRoute),
+    record::checked<json::optString>("capability"),
 };
 
 } // namespace
@@ -113,11 +116,7 @@ GoalReportRow GoalReportRow::fromJson(const QJsonObject &json)
 
 ReportListItem ReportListItem::fromJson(const QJsonObject &json)
 {
-    ReportListItem item = record::read<ReportListItem>(json, kListItemFields);
-    // Read for their types only.
-    jsonrules::checkText(json, QStringLiteral("goalId"));
-    jsonrules::checkText(json, QStringLiteral("periodLabel"));
-    return item;
+    return record::read<ReportListItem>(json, kListItemFields);
 }
 
 ReportGroup ReportGroup::fromJson(const QJsonObject &json)
@@ -161,7 +160,6 @@ QString debugName(SpecialReportStatus status)
 SpecialReportItem SpecialReportItem::fromJson(const QJsonObject &json)
 {
     SpecialReportItem item = record::read<SpecialReportItem>(json, kSpecialItemFields);
-    jsonrules::checkText(json, QStringLiteral("capability"));
     if (!item.generatedAt.isValid())
         item.generatedAt = QDateTime::currentDateTime();
     return item;

@@ -30,6 +30,7 @@ constexpr std::tuple kCompetitorAccountFields {
     record::field<json::optString>("label", &CompetitorAccount::label),
     record::field<json::optString>("displayName", &CompetitorAccount::displayName),
     record::field<json::optString>("platformUsername", &CompetitorAccount::platformUsername),
+    record::checked<json::optString>("notes"),
 };
 
 constexpr std::tuple kCompetitorPersonFields {
@@ -44,6 +45,7 @@ constexpr std::tuple kCompetitorActivityFields {
     record::field<json::optString>("platform", &CompetitorActivityItem::platform),
     record::field<json::optString>("sourceUrl", &CompetitorActivityItem::sourceUrl),
     record::field<work_rules::lenientDate>("createdAt", &CompetitorActivityItem::createdAt),
+    record::checked<json::optString>("id"),
 };
 
 constexpr std::tuple kCompetitorDetailFields {
@@ -54,9 +56,7 @@ constexpr std::tuple kCompetitorDetailFields {
 
 CompetitorAccount CompetitorAccount::fromJson(const QJsonObject &json)
 {
-    CompetitorAccount account = record::read<CompetitorAccount>(json, kCompetitorAccountFields);
-    jsonrules::checkText(json, QStringLiteral("notes"));
-    return account;
+    return record::read<CompetitorAccount>(json, kCompetitorAccountFields);
 }
 
 CompetitorPerson CompetitorPerson::fromJson(const QJsonObject &json)
@@ -86,9 +86,7 @@ QStringList CompetitorPerson::platforms() const
 
 CompetitorActivityItem CompetitorActivityItem::fromJson(const QJsonObject &json)
 {
-    CompetitorActivityItem item = record::read<CompetitorActivityItem>(json, kCompetitorActivityFields);
-    jsonrules::checkText(json, QStringLiteral("id"));
-    return item;
+    return record::read<CompetitorActivityItem>(json, kCompetitorActivityFields);
 }
 
 CompetitorDetail CompetitorDetail::fromJson(const QJsonObject &json)

@@ -29,16 +29,21 @@ constexpr std::tuple kProjectFields {
     record::field<work_rules::objectOrNone>("memberCounts", &Project::memberCounts),
     record::field<record::exactTrue>("hasManuscript", &Project::hasManuscript),
     record::field<json::optString>("manuscriptFileUploadId", &Project::manuscriptFileUploadId),
+    record::checked<json::optString>("manuscriptFileName"),
 };
 
 constexpr std::tuple kProjectMemberFields {
     record::field<record::convertedText>("memberKind", &ProjectMember::memberKind),
     record::field<record::convertedText>("memberName", &ProjectMember::memberName),
     record::field<json::optString>("role", &ProjectMember::role),
+    record::checked<json::optString>("memberId"),
 };
 
 constexpr std::tuple kProjectContextFileFields {
     record::field<record::convertedText>("name", &ProjectContextFile::name),
+    record::checked<json::optString>("url"),
+    record::checked<json::optString>("mimeType"),
+    record::checked<json::optNumber>("sizeBytes"),
 };
 
 constexpr std::tuple kProjectContextFields {
@@ -54,26 +59,17 @@ ProjectMemberCounts ProjectMemberCounts::fromJson(const QJsonObject &json)
 
 Project Project::fromJson(const QJsonObject &json)
 {
-    Project project = record::read<Project>(json, kProjectFields);
-    // Read but not kept: they still have to be of their kind.
-    jsonrules::checkText(json, QStringLiteral("manuscriptFileName"));
-    return project;
+    return record::read<Project>(json, kProjectFields);
 }
 
 ProjectMember ProjectMember::fromJson(const QJsonObject &json)
 {
-    ProjectMember member = record::read<ProjectMember>(json, kProjectMemberFields);
-    jsonrules::checkText(json, QStringLiteral("memberId"));
-    return member;
+    return record::read<ProjectMember>(json, kProjectMemberFields);
 }
 
 ProjectContextFile ProjectContextFile::fromJson(const QJsonObject &json)
 {
-    ProjectContextFile file = record::read<ProjectContextFile>(json, kProjectContextFileFields);
-    jsonrules::checkText(json, QStringLiteral("url"));
-    jsonrules::checkText(json, QStringLiteral("mimeType"));
-    jsonrules::checkNumber(json, QStringLiteral("sizeBytes"));
-    return file;
+    return record::read<ProjectContextFile>(json, kProjectContextFileFields);
 }
 
 ProjectContext ProjectContext::fromJson(const QJsonObject &json)

@@ -21,14 +21,12 @@ constexpr std::tuple kRoutineFields {
     record::field<work_rules::truncatedNumber>("intervalMinutes", &Routine::intervalMinutes),
     record::field<work_rules::lenientDate>("lastFiredAt", &Routine::lastFiredAt),
     record::field<json::optString>("lastErrorMessage", &Routine::lastErrorMessage),
+    record::checked<json::optString>("timezone"),
+    record::checked<work_rules::truncatedNumber>("fireCount"),
 };
 } // namespace
 
 Routine Routine::fromJson(const QJsonObject &json)
 {
-    Routine routine = record::read<Routine>(json, kRoutineFields);
-    // Read but not kept: they still have to be of their kind.
-    jsonrules::checkText(json, QStringLiteral("timezone"));
-    (void)work_rules::truncatedNumber(json, QStringLiteral("fireCount"));
-    return routine;
+    return record::read<Routine>(json, kRoutineFields);
 }

@@ -26,6 +26,7 @@ constexpr std::tuple kSequenceStepFields {
     record::field<work_rules::truncatedNumber>("order", &SequenceStep::order),
     record::field<work_rules::truncatedNumber>("offsetMinutes", &SequenceStep::offsetMinutes),
     record::field<json::optString>("brief", &SequenceStep::brief),
+    record::checked<json::optString>("channel"),
 };
 
 constexpr std::tuple kSequenceFields {
@@ -42,9 +43,7 @@ constexpr std::tuple kSequenceFields {
 
 SequenceStep SequenceStep::fromJson(const QJsonObject &json)
 {
-    SequenceStep step = record::read<SequenceStep>(json, kSequenceStepFields);
-    jsonrules::checkText(json, QStringLiteral("channel"));
-    return step;
+    return record::read<SequenceStep>(json, kSequenceStepFields);
 }
 
 Sequence Sequence::fromJson(const QJsonObject &json)

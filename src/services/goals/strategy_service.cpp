@@ -91,32 +91,27 @@ QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QSt
 
 QCoro::Task<std::optional<Strategy>> StrategyService::activateStrategy(QString id)
 {
-    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("activate"));
-    co_return updated;
+    return transition(std::move(id), QStringLiteral("activate"));
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::pauseStrategy(QString id)
 {
-    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("pause"));
-    co_return updated;
+    return transition(std::move(id), QStringLiteral("pause"));
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::resumeStrategy(QString id)
 {
-    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("resume"));
-    co_return updated;
+    return transition(std::move(id), QStringLiteral("resume"));
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::abandonStrategy(QString id)
 {
-    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("abandon"));
-    co_return updated;
+    return transition(std::move(id), QStringLiteral("abandon"));
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::markAchieved(QString id)
 {
-    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("mark-achieved"));
-    co_return updated;
+    return transition(std::move(id), QStringLiteral("mark-achieved"));
 }
 
 QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
