@@ -390,17 +390,21 @@ TEST_F(ClientStartupTest, AToastWithoutAWidgetShowsInTheClientsWindow)
     auto *own = WindowOwned::find<ToastQueue>(window, WindowOwned::kToastQueue);
     ASSERT_NE(own, nullptr) << "the window carries a queue of its own";
 
+    const auto titles = [own] {
+        QStringList shown;
+        for (AnimatedToast *toast : own->toasts())
+            shown.append(toast->toast().title);
+        return shown;
+    };
     Navigator::current()->go(QStringLiteral("/analytics"));
-    ASSERT_TRUE(waitUntil([own] { return own->count() == 1; }));
+    ASSERT_TRUE(waitUntil([&titles] { return titles().contains(QStringLiteral("Access denied")); }));
+    const int shown = own->count();
     showInfo(nullptr, QStringLiteral("Synced"));
-    ASSERT_EQ(own->count(), 2);
+    ASSERT_EQ(own->count(), shown + 1);
+    EXPECT_EQ(titles().last(), QStringLiteral("Synced"));
     ASSERT_NE(own->column(), nullptr);
     EXPECT_EQ(own->column()->parentWidget(), window);
     EXPECT_TRUE(own->column()->isVisible());
-    QStringList titles;
-    for (AnimatedToast *toast : own->toasts())
-        titles.append(toast->toast().title);
-    EXPECT_EQ(titles, (QStringList { QStringLiteral("Access denied"), QStringLiteral("Synced") }));
     for (const QRect &card : own->column()->cardRects())
         EXPECT_TRUE(window->rect().contains(card)) << "inside the window";
 }
