@@ -277,12 +277,8 @@ AppView::~AppView()
     m_themeControl.reset();
     m_themeController.reset();
     m_theme.reset();
-    // The window's host and queue go last, with the view; what asks after
-    // that uses the shared ones.
-    if (&ToastQueue::instance() == m_toasts.get())
-        MainWindowOverlays::installToasts(nullptr);
-    if (&ModalHost::instance() == m_modals.get())
-        MainWindowOverlays::installModals(nullptr);
+    // The window's host and queue go last, with the view; as they go, what
+    // asks without a widget is answered by the shared ones again.
 }
 
 TeamContextViewModel &AppView::teamContext()

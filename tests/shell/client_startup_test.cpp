@@ -245,6 +245,27 @@ TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
     EXPECT_EQ(Clipboard::current(), nullptr);
 }
 
+// The window's host and queue go with the view: nothing answers with them
+// afterwards, and a toast asked for without a widget is then dropped.
+TEST_F(ClientStartupTest, TheWindowsOwnHostAndQueueGoWithTheView)
+{
+    MainWindow window;
+    ClientServices services = ClientServices::production();
+    {
+        AppView view(&window, services);
+        ASSERT_NE(WindowOwned::find<ModalHost>(&window, WindowOwned::kModalHost), nullptr);
+        ASSERT_NE(WindowOwned::find<ToastQueue>(&window, WindowOwned::kToastQueue), nullptr);
+        EXPECT_EQ(ModalHost::instance().window(), &window);
+        EXPECT_EQ(ToastQueue::instance().host(), &window);
+    }
+    EXPECT_EQ(WindowOwned::find<ModalHost>(&window, WindowOwned::kModalHost), nullptr);
+    EXPECT_EQ(WindowOwned::find<ToastQueue>(&window, WindowOwned::kToastQueue), nullptr);
+    EXPECT_EQ(ModalHost::instance().window(), nullptr);
+    EXPECT_EQ(ToastQueue::instance().host(), nullptr);
+    showInfo(nullptr, QStringLiteral("After the view"));
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+}
+
 // What the view installs for the pages before any page or the shell exists:
 // the picture Save and Share of the media viewer reach the Pictures folder
 // and the clipboard, and the first-run walk (outside the shell) finds the
