@@ -42,6 +42,7 @@
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/main_window_overlays.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
@@ -104,9 +105,15 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     zoomProvider();
     dashboardConfig();
     m_services.verticalOnboarding = &verticalOnboarding();
+    // Toasts, dialogs and sheets live inside the main window, which has its
+    // own; what opens without a widget to find a window by goes there too.
+    m_modals = std::make_unique<ModalHost>(window);
+    m_toasts = std::make_unique<ToastQueue>(window);
+    MainWindowOverlays::installModals(m_modals.get());
+    MainWindowOverlays::installToasts(m_toasts.get());
     // The one context every page is handed; the navigator joins it below.
-    m_pageContext = std::make_unique<PageContext>(PageContext { m_services.auth, ModalHost::instance(),
-        EntityRefreshBus::instance(), DioClient::instance(), nullptr, nullptr, {} });
+    m_pageContext = std::make_unique<PageContext>(PageContext {
+        m_services.auth, *m_modals, EntityRefreshBus::instance(), DioClient::instance(), nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
     m_pageContext->composerMetrics = &FloatingComposerMetrics::instance();
     m_pageContext->screenContext = &activeScreenContext();
@@ -163,10 +170,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();
-    // Toasts, dialogs and sheets live inside the main window.
-    ToastQueue::instance().setHost(window);
-    ModalHost::instance().setWindow(window);
-    m_noticeSink = std::make_unique<KitNoticeSink>();
+    m_noticeSink = std::make_unique<KitNoticeSink>(KitNoticeSink::UrlOpener(), window);
     NoticeSink::install(m_noticeSink.get());
     m_pageContext->notices = m_noticeSink.get();
     static SystemUrlOpener systemUrlOpener;
@@ -273,6 +277,8 @@ AppView::~AppView()
     m_themeControl.reset();
     m_themeController.reset();
     m_theme.reset();
+    // The window's host and queue go last, with the view; as they go, what
+    // asks without a widget is answered by the shared ones again.
 }
 
 TeamContextViewModel &AppView::teamContext()

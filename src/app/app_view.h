@@ -73,6 +73,10 @@ private:
     bool m_sessionRestoreStarted = false;
     std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;
+    // The window's own dialogs and toasts; before the context, which hands
+    // the host to every page, and after everything that opens in them.
+    std::unique_ptr<class ModalHost> m_modals;
+    std::unique_ptr<class ToastQueue> m_toasts;
     // Before the router: the pages it holds keep a reference to it.
     std::unique_ptr<struct PageContext> m_pageContext;
     // What the report routes hand their pages beyond the context.

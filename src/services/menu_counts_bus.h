@@ -14,6 +14,8 @@ class MenuCountsBus : public QObject
 
 public:
     static MenuCountsBus &instance();
+    // A bus of the caller's own (a test's), for pages that are handed one.
+    MenuCountsBus();
 
     const MenuCounts &counts() const { return m_counts; }
     bool loading() const { return m_loading; }
@@ -34,7 +36,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    MenuCountsBus();
     void onEntitiesChanged();
 
     MenuCounts m_counts;

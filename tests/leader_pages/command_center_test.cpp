@@ -121,7 +121,7 @@ protected:
     {
         context.access = access;
         CommandCenterSetup setup;
-        setup.counts = &MenuCountsBus::instance();
+        setup.counts = &counts;
         setup.playback = [this](const QString &link, QObject *parent) -> MediaPlayback * {
             auto *player = new RecordedPlayback(link, parent);
             players.append(player);
@@ -218,7 +218,7 @@ TEST_F(CommandCenterTest, WhileTheSummariesLoadASpinnerAndTheAuditSkeletonStandI
     for (const char *path : { "/conversations", "/sm-audit/latest" })
         service->fault(fake::Host::Api, "GET", QString::fromLatin1(path), fake::Fault { .hold = true });
     CommandCenterSetup setup;
-    setup.counts = &MenuCountsBus::instance();
+    setup.counts = &counts;
     setup.playback
         = [](const QString &link, QObject *parent) -> MediaPlayback * { return new RecordedPlayback(link, parent); };
     setup.windowWidth = [] { return 1280; };

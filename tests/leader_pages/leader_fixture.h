@@ -11,6 +11,7 @@
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
+#include "services/menu_counts_bus.h"
 #include "services/storage/preference_store.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
@@ -55,6 +56,12 @@ protected:
         window.resize(1280, 900);
         window.show();
         ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        // A count fetch still running would come back to a bus that is gone.
+        EXPECT_TRUE(testsupport::waitUntil([this] { return !counts.loading(); }));
+        FakeServiceTest::TearDown();
     }
 
     template<typename Page> Page *open(Page *page)
@@ -113,6 +120,9 @@ protected:
         .notices = &notices,
         .clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 30)); },
         .clipboard = &clipboard };
+    // The menu counts the pages are handed, so none is left in the
+    // process-wide bus.
+    MenuCountsBus counts;
     // Last: the pages go before the seams they use.
     QWidget window;
 };

@@ -86,9 +86,8 @@ TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
 TEST_F(LeaderPagesScreenshots, SetupHub)
 {
     fake::installHomeRoutes(*service);
-    MenuCountsBus::instance().resetForTesting();
     shootPageLightDarkWideNarrow(
-        QStringLiteral("leader_setup_hub"), [this] { return new MobileSetupPage(context, MenuCountsBus::instance()); },
+        QStringLiteral("leader_setup_hub"), [this] { return new MobileSetupPage(context, counts); },
         [](QWidget *page) {
             for (QWidget *tile : page->findChildren<QWidget *>(QStringLiteral("listRowTile")))
                 if (tile->accessibleName() == QLatin1String("YouTube") && tile->isVisibleTo(page))
@@ -104,14 +103,13 @@ TEST_F(LeaderPagesScreenshots, CommandCenter)
     fake::installReportsRoutes(*service);
     fake::installDigestRoutes(*service);
     fake::installHomeRoutes(*service);
-    MenuCountsBus::instance().resetForTesting();
     ThemeProvider theme;
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_command_center"),
         [this, &theme] {
             CommandCenterSetup setup;
             setup.theme = &theme;
-            setup.counts = &MenuCountsBus::instance();
+            setup.counts = &counts;
             return new CommandCenterPage(context, setup);
         },
         [](QWidget *page) {

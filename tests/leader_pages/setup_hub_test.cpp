@@ -109,8 +109,7 @@ TEST_F(SetupHubPageTest, BadgesAndWatchedSourcesArriveWithTheCountsAndARowOpensI
                 QJsonObject { { "goals", 3 }, { "mandates", 2 },
                     { "inputStreamsByProvider", QJsonObject { { "reddit", 2 }, { "email", 5 } } } } } });
     });
-    MenuCountsBus::instance().resetForTesting();
-    auto *page = open(new MobileSetupPage(context, MenuCountsBus::instance()));
+    auto *page = open(new MobileSetupPage(context, counts));
     const auto tile = [page](const QString &title) -> ElegantListRowTile * {
         for (ElegantListRowTile *t : page->findChildren<ElegantListRowTile *>())
             if (t->accessibleName() == title && t->isVisibleTo(page))
@@ -185,7 +184,7 @@ TEST_F(SetupHubPageTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
         const GrantedAccess member(grant.isEmpty() ? QStringList {} : QStringList { grant });
         context.access = &member;
         navigator.pushed.clear();
-        auto *page = open(new MobileSetupPage(context, MenuCountsBus::instance()));
+        auto *page = open(new MobileSetupPage(context, counts));
         const auto tile = [page](const QString &title) -> ElegantListRowTile * {
             for (ElegantListRowTile *t : page->findChildren<ElegantListRowTile *>())
                 if (t->accessibleName() == title && t->isVisibleTo(page))

@@ -29,10 +29,12 @@
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "theme/ui/window_owned.h"
 #include "view_models/scope_context_view_model.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/floating_composer_host.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoroFuture>
@@ -41,6 +43,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -242,6 +245,27 @@ TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
     EXPECT_EQ(Clipboard::current(), nullptr);
 }
 
+// The window's host and queue go with the view: nothing answers with them
+// afterwards, and a toast asked for without a widget is then dropped.
+TEST_F(ClientStartupTest, TheWindowsOwnHostAndQueueGoWithTheView)
+{
+    MainWindow window;
+    ClientServices services = ClientServices::production();
+    {
+        AppView view(&window, services);
+        ASSERT_NE(WindowOwned::find<ModalHost>(&window, WindowOwned::kModalHost), nullptr);
+        ASSERT_NE(WindowOwned::find<ToastQueue>(&window, WindowOwned::kToastQueue), nullptr);
+        EXPECT_EQ(ModalHost::instance().window(), &window);
+        EXPECT_EQ(ToastQueue::instance().host(), &window);
+    }
+    EXPECT_EQ(WindowOwned::find<ModalHost>(&window, WindowOwned::kModalHost), nullptr);
+    EXPECT_EQ(WindowOwned::find<ToastQueue>(&window, WindowOwned::kToastQueue), nullptr);
+    EXPECT_EQ(ModalHost::instance().window(), nullptr);
+    EXPECT_EQ(ToastQueue::instance().host(), nullptr);
+    showInfo(nullptr, QStringLiteral("After the view"));
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+}
+
 // What the view installs for the pages before any page or the shell exists:
 // the picture Save and Share of the media viewer reach the Pictures folder
 // and the clipboard, and the first-run walk (outside the shell) finds the
@@ -335,6 +359,75 @@ TEST_F(ClientStartupTest, AMembersSignInActsForTheLeaderEverywhere)
     // A withheld page asked for by location is refused.
     Navigator::current()->go(QStringLiteral("/analytics"));
     EXPECT_EQ(Navigator::current()->currentLocation(), QStringLiteral("/dashboard"));
+}
+
+// The window's own host and queue serve the pages: a question a page asks
+// (a new note left with text in it) dims the whole window, sits on top of
+// the window's own host, and Escape answers it without leaving the page.
+TEST_F(ClientStartupTest, APagesQuestionDimsTheClientsWindowAndEscapeClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("owner@example.com")));
+    QWidget *window = startup->window();
+    auto *own = WindowOwned::find<ModalHost>(window, WindowOwned::kModalHost);
+    ASSERT_NE(own, nullptr) << "the window carries a host of its own";
+    EXPECT_EQ(&ModalHost::of(window), own);
+    EXPECT_EQ(&ModalHost::instance(), own) << "what has no widget opens in the window too";
+
+    Navigator::current()->go(QStringLiteral("/notes/new"));
+    ASSERT_TRUE(waitUntil([this] { return visible<QPlainTextEdit>() != nullptr; }));
+    QPlainTextEdit *content = visible<QPlainTextEdit>();
+    content->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(content, QStringLiteral("Call the roaster"));
+    ASSERT_EQ(content->toPlainText(), QStringLiteral("Call the roaster"));
+
+    const QPoint corner(4, window->height() - 4);
+    const QColor before = window->grab().toImage().pixelColor(corner);
+    RailIcon *conversation = startup->view()->shell()->rail()->iconFor(ShellMode::Conversation);
+    QTest::mouseClick(conversation, Qt::LeftButton, {}, conversation->rect().center());
+    ASSERT_TRUE(waitUntil([own] { return own->topModal() != nullptr; }));
+    ModalOverlay *question = own->topModal();
+    EXPECT_EQ(question->parentWidget(), window);
+    EXPECT_EQ(question->geometry(), window->rect());
+    EXPECT_TRUE(question->isVisible());
+    const QColor dimmed = window->grab().toImage().pixelColor(corner);
+    EXPECT_LT(dimmed.lightness(), before.lightness()) << "the barrier darkens the window's corner";
+    EXPECT_EQ(Navigator::current()->currentLocation(), QStringLiteral("/notes/new"));
+
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : question;
+    QTest::keyClick(focused, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([own] { return own->topModal() == nullptr; }));
+    EXPECT_EQ(Navigator::current()->currentLocation(), QStringLiteral("/notes/new"));
+    EXPECT_EQ(visible<QPlainTextEdit>(), content);
+    EXPECT_EQ(content->toPlainText(), QStringLiteral("Call the roaster"));
+}
+
+// A toast from what has no widget (the router refusing a withheld page, a
+// kit call without a context) shows in the window's own column, the one the
+// window's pages use.
+TEST_F(ClientStartupTest, AToastWithoutAWidgetShowsInTheClientsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(signInWide(QStringLiteral("member@example.com")));
+    QWidget *window = startup->window();
+    auto *own = WindowOwned::find<ToastQueue>(window, WindowOwned::kToastQueue);
+    ASSERT_NE(own, nullptr) << "the window carries a queue of its own";
+
+    const auto titles = [own] {
+        QStringList shown;
+        for (AnimatedToast *toast : own->toasts())
+            shown.append(toast->toast().title);
+        return shown;
+    };
+    Navigator::current()->go(QStringLiteral("/analytics"));
+    ASSERT_TRUE(waitUntil([&titles] { return titles().contains(QStringLiteral("Access denied")); }));
+    const int shown = own->count();
+    showInfo(nullptr, QStringLiteral("Synced"));
+    ASSERT_EQ(own->count(), shown + 1);
+    EXPECT_EQ(titles().last(), QStringLiteral("Synced"));
+    ASSERT_NE(own->column(), nullptr);
+    EXPECT_EQ(own->column()->parentWidget(), window);
+    EXPECT_TRUE(own->column()->isVisible());
+    for (const QRect &card : own->column()->cardRects())
+        EXPECT_TRUE(window->rect().contains(card)) << "inside the window";
 }
 
 // A theme switch restyles what is shown: back and forth on a list page

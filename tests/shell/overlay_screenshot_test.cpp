@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 using shellshots::shotPath;
@@ -90,16 +91,31 @@ std::vector<RouteDef> reportRoute()
     return routes;
 }
 
-// The shell window with the kit's toasts and modals hosted in it.
+// The shell window with a modal host and a toast queue of its own, as the
+// client's window has.
 struct ShellWindow : shellshots::ShellWindow
 {
     ShellWindow()
         : shellshots::ShellWindow(reportRoute(), ThemeControl::Mode::Light)
     {
-        ToastQueue::instance().setHost(&window);
-        ModalHost::instance().setWindow(&window);
+        renewOverlays();
     }
-    ~ShellWindow() { }
+    ~ShellWindow()
+    {
+        toasts.reset();
+        modals.reset();
+    }
+    // Closes what is open by starting the window's host and queue afresh.
+    void renewOverlays()
+    {
+        toasts.reset();
+        modals.reset();
+        modals = std::make_unique<ModalHost>(&window);
+        toasts = std::make_unique<ToastQueue>(&window);
+    }
+
+    std::unique_ptr<ModalHost> modals;
+    std::unique_ptr<ToastQueue> toasts;
 };
 
 void openDialogAndToast(QWidget *window)
@@ -108,7 +124,7 @@ void openDialogAndToast(QWidget *window)
         { .title = QStringLiteral("Archive this conversation?"),
             .confirmLabel = QStringLiteral("Archive"),
             .body = QStringLiteral("It leaves your list but stays searchable.") });
-    showSuccess(nullptr, QStringLiteral("Plan saved"), QStringLiteral("I added it to this week's tasks."));
+    showSuccess(window, QStringLiteral("Plan saved"), QStringLiteral("I added it to this week's tasks."));
 }
 
 void openSheet(QWidget *window)
@@ -137,7 +153,7 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
             s.settle();
             EXPECT_EQ(ModalPresence::instance().count(), 1);
             EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_dialog_toast_wide") + suffix)));
-            ModalHost::instance().resetForTesting();
+            s.modals = std::make_unique<ModalHost>(&s.window);
             openSheet(&s.window);
             s.settle();
             EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_sheet_wide") + suffix)));

@@ -59,8 +59,7 @@ TEST_F(ViewerTest, DownloadOnlyCardTellsAnExpiredLinkFromOtherFailures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(&window);
+        dropToasts();
         service->route(fake::Host::Sm, "GET", "/files/:name",
             [status = c.status](const fake::Request &) { return fake::Response::text("no", status); });
         auto *card = place(DownloadOnlyArtifactView::docx(storageUrl("/files/brief"), "Brief", nullptr));

@@ -212,10 +212,12 @@ TEST_F(PdfViewTest, OpensOnlyWebLinksOutsideAndCopiesTheLink)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         opener.opened.clear();
-        PdfArtifactView view(c.url, "Plan", nullptr, [](QWidget *) { return std::unique_ptr<PdfDocumentView>(); });
-        view.openExternal();
+        // In the window, whose toast column tells the copy.
+        std::unique_ptr<PdfArtifactView> view(place(
+            new PdfArtifactView(c.url, "Plan", nullptr, [](QWidget *) { return std::unique_ptr<PdfDocumentView>(); })));
+        view->openExternal();
         EXPECT_EQ(opener.opened.size(), c.opened ? 1 : 0);
-        view.copyLink();
+        view->copyLink();
         EXPECT_EQ(clipboard.text, c.url);
     }
     Clipboard::install(nullptr);

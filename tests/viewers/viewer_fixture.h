@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 class RecordingUrlOpener : public ExternalUrlOpener
 {
@@ -43,7 +44,7 @@ protected:
         window.resize(720, 640);
         column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        ToastQueue::instance().setHost(&window);
+        dropToasts();
         ModalHost::instance().setWindow(&window);
         ExternalUrlOpener::install(&opener);
         window.show();
@@ -66,11 +67,14 @@ protected:
     QStringList toasts() const
     {
         QStringList shown;
-        for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        for (AnimatedToast *toast : toastQueue->toasts())
             if (toast)
                 shown.append(toast->toast().title + " | " + toast->toast().message.value_or(QString()));
         return shown;
     }
+    // A fresh toast queue for the window: the shown ones go (a notice the
+    // same as one on screen would only restart it).
+    void dropToasts() { toastQueue = std::make_unique<ToastQueue>(&window); }
     int requestsTo(const QString &path) const
     {
         int count = 0;
@@ -82,6 +86,8 @@ protected:
 
     QTemporaryDir dir;
     QWidget window;
+    // The window's own: its toasts go with the test.
+    std::unique_ptr<ToastQueue> toastQueue;
     QVBoxLayout *column = nullptr;
     RecordingUrlOpener opener;
     // Every Download's save dialog keeps the name it offers.

@@ -412,8 +412,7 @@ TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
     };
     for (const Failure &f : QList<Failure> { { 410, "This link has expired" }, { 403, "This link has expired" },
              { 500, "Couldn't download this presentation" } }) {
-        // A notice the same as one on screen would only restart it.
-        ToastQueue::instance().resetForTesting();
+        dropToasts();
         service->fault(fake::Host::Api, "GET", "/documents/deck/:id/page", { f.status, "{}" });
         actions->download();
         ASSERT_TRUE(testsupport::nextSignal(downloadedSpy));

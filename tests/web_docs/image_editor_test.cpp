@@ -398,7 +398,7 @@ TEST_F(ImageEditorPageTest, FailedExportsAndSavesKeepTheEditsAndSayWhy)
         SCOPED_TRACE(c.name);
         store->failSaves = false;
         store->saveAnswersEmpty = false;
-        ToastQueue::instance().resetForTesting();
+        dropToasts();
         auto saving = page->save();
         c.act();
         EXPECT_FALSE(testsupport::await(std::move(saving)));
@@ -416,7 +416,7 @@ TEST_F(ImageEditorPageTest, FailedExportsAndSavesKeepTheEditsAndSayWhy)
     EXPECT_TRUE(page->isDirty());
     // The toasts and the page hold timers of this test's clock.
     page.reset();
-    ToastQueue::instance().resetForTesting();
+    toastQueue.reset();
 }
 
 TEST_F(ImageEditorPageTest, DoneLeavesAtOnceWithoutChangesAndStaysWhenTheSaveFails)

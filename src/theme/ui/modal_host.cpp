@@ -3,6 +3,7 @@
 #include "state/modal_presence.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/focus_order.h"
+#include "theme/ui/main_window_overlays.h"
 #include "theme/ui/toast.h"
 #include "theme/ui/window_owned.h"
 #include "utils/process_wide.h"
@@ -205,11 +206,21 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 
 // --- ModalHost ---
 
+namespace {
+QPointer<ModalHost> g_mainHost;
+const ProcessWide::Registrar kMainHostReset("ModalHost.main", [] { g_mainHost = nullptr; });
+} // namespace
+
 ModalHost &ModalHost::instance()
 {
     static ModalHost host;
     static const ProcessWide::Registrar reset("ModalHost", [] { host.resetForTesting(); });
-    return host;
+    return g_mainHost ? *g_mainHost : host;
+}
+
+void MainWindowOverlays::installModals(ModalHost *host)
+{
+    g_mainHost = host;
 }
 
 ModalHost &ModalHost::of(const QWidget *context)

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/main_window_overlays.h"
 #include "theme/ui/window_owned.h"
 #include "utils/kit_timer.h"
 #include "utils/process_wide.h"
@@ -131,11 +132,21 @@ void showSnackBar(QWidget *context, const QString &message, SnackBarOptions opti
 
 // --- ToastQueue ---
 
+namespace {
+QPointer<ToastQueue> g_mainQueue;
+const ProcessWide::Registrar kMainQueueReset("ToastQueue.main", [] { g_mainQueue = nullptr; });
+} // namespace
+
 ToastQueue &ToastQueue::instance()
 {
     static ToastQueue queue;
     static const ProcessWide::Registrar reset("ToastQueue", [] { queue.resetForTesting(); });
-    return queue;
+    return g_mainQueue ? *g_mainQueue : queue;
+}
+
+void MainWindowOverlays::installToasts(ToastQueue *queue)
+{
+    g_mainQueue = queue;
 }
 
 ToastQueue &ToastQueue::of(const QWidget *context)
