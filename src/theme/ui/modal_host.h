@@ -99,9 +99,9 @@ private:
 // an in-window overlay above the pages (no nested event loop). Overlays
 // stack in opening order; toasts stay above them.
 //
-// A window may have a host of its own (a test's window, a second window):
-// what opens from inside it goes there. Windows without one share the
-// process-wide host, which the client's view points at its main window.
+// A window may have a host of its own (the client's main window, a test's):
+// what opens from inside it goes there. instance() answers with the main
+// window's own while it is installed (main_window_overlays.h).
 class ModalHost : public QObject
 {
     Q_OBJECT

@@ -48,9 +48,9 @@ class AnimatedToast;
 
 // The toasts of a window, oldest first, drawn as one column in it (above
 // pages and modals, below tooltips and caption buttons). The column exists
-// only while a toast is live. A window may have a queue of its own (a
-// test's window); the others share the process-wide one, which the
-// client's view points at its main window.
+// only while a toast is live. A window may have a queue of its own (the
+// client's main window, a test's); instance() answers with the main
+// window's own while it is installed (main_window_overlays.h).
 class ToastQueue : public QObject
 {
     Q_OBJECT
