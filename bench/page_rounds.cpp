@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -125,14 +126,19 @@ void settleFor(int ms)
     loop.exec();
 }
 
-// What stays once everything let go has gone: posted deletes run, freed
-// pages handed back.
+// What stays once everything let go has gone: posted deletes run, the
+// pooled jobs done and their threads ended (the client ends an idle pooled
+// thread soon, but on a loaded machine a page's last jobs may still be
+// running when the reading is taken, and each such thread's stack would
+// be counted), freed pages handed back.
 Sample sample()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    QThreadPool::globalInstance()->waitForDone(10'000);
+    QCoreApplication::processEvents();
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
     return { rollupKb("Anonymous").value_or(-1), qint64((info.uordblks + info.hblkhd) / 1024),
@@ -193,6 +199,7 @@ const char *kindName(MappingKind kind)
 struct Mapping
 {
     quint64 start = 0;
+    quint64 end = 0;
     MappingKind kind = MappingKind::OtherAnonymous;
     qint64 anonymousKb = 0;
 };
@@ -244,7 +251,7 @@ void anonymousByMapping(std::vector<Mapping> &mappings)
             previousEnd = to;
             current = nullptr;
             if (mappings.size() < mappings.capacity()) {
-                mappings.push_back({ from, kind, 0 });
+                mappings.push_back({ from, to, kind, 0 });
                 current = &mappings.back();
             }
             continue;
@@ -273,6 +280,36 @@ std::array<qint64, size_t(MappingKind::Count)> grownByKind(
         if (!at(after, mapping.start))
             grown[size_t(mapping.kind)] -= mapping.anonymousKb;
     return grown;
+}
+
+// What each thread's stack grew by between two readings, by the thread's
+// name: a thread blocked in a call shows its stack pointer in
+// /proc/self/task/<id>/syscall, and the mapping holding it is its stack.
+void printStacksGrown(const std::vector<Mapping> &before, const std::vector<Mapping> &after)
+{
+    std::printf("  threads' stacks:");
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!call.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = call.readAll().simplified().split(' ');
+        bool ok = false;
+        const quint64 sp = fields.size() >= 3 ? fields.at(fields.size() - 2).toULongLong(&ok, 16) : 0;
+        if (!ok)
+            continue;
+        const auto holds = [sp](const Mapping &mapping) { return mapping.start <= sp && sp < mapping.end; };
+        const auto now = std::find_if(after.begin(), after.end(), holds);
+        if (now == after.end() || now->kind != MappingKind::ThreadStack)
+            continue;
+        const auto then = std::find_if(
+            before.begin(), before.end(), [&now](const Mapping &mapping) { return mapping.start == now->start; });
+        const qint64 grown = now->anonymousKb - (then == before.end() ? 0 : then->anonymousKb);
+        std::printf(" %s %+lld kB (%lld kB);", comm.readAll().trimmed().constData(), static_cast<long long>(grown),
+            static_cast<long long>(now->anonymousKb));
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -415,6 +452,7 @@ int main(int argc, char *argv[])
         if (grownKinds[kind] != 0)
             std::printf(" %s %+lld kB;", kindName(MappingKind(kind)), static_cast<long long>(grownKinds[kind]));
     std::printf("\n");
+    printStacksGrown(firstEnd, lastEnd);
     verdicts.goal("rounds after the first keep under 1 MB in all", grownKb < 1024);
 
     startup.reset();
