@@ -19,6 +19,7 @@
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -329,6 +330,45 @@ TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown.navigator.locations.contains(underRoute)) << shown.navigator.locations.join(' ').toStdString();
     EXPECT_LE(shown.navigator.locations.size(), 1);
+}
+
+// Going to another page moves the selection over the rows that are there;
+// only a change in what the rows show (here a section gone) builds them
+// again.
+TEST(MenuColumns, ANewLocationMovesTheSelectionAndKeepsTheRows)
+{
+    bool shortened = false;
+    ShownColumn shown([&shortened] {
+        QList<MenuSection> sections = MenuData::commandCenterSections();
+        if (shortened)
+            sections.removeLast();
+        return sections;
+    });
+    const QList<MenuItemTile *> before = shown.column->tiles();
+    QList<QPointer<MenuItemTile>> watched;
+    for (MenuItemTile *tile : before)
+        watched.append(tile);
+    MenuItemTile *target = shown.tileAt(QPoint(140, 150));
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(target->isSelected());
+    const QString route = target->item().route;
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.navigator.locations, QStringList { route });
+    EXPECT_EQ(shown.column->tiles(), before);
+    for (const QPointer<MenuItemTile> &tile : watched) {
+        ASSERT_FALSE(tile.isNull());
+        EXPECT_EQ(tile->isSelected(), MenuData::isSelected(tile->item(), route)) << tile->item().label.toStdString();
+    }
+    EXPECT_TRUE(target->isSelected());
+
+    const QStringList sectionsBefore = shown.column->sectionLabels();
+    shortened = true;
+    shown.column->setLocation(QStringLiteral("/tasks"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.column->sectionLabels().size(), sectionsBefore.size() - 1);
+    EXPECT_NE(shown.column->tiles(), before);
 }
 
 TEST(MenuColumns, TheSettingsMenuMarksOneEntryForADiagnosticsPage)
