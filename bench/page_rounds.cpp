@@ -174,27 +174,10 @@ double mb(qint64 kb)
 // or another anonymous mapping.
 enum class MappingKind { MainHeap, File, Named, Reserved, ThreadStack, ThreadHeap, OtherAnonymous, Count };
 
-const char *kindName(MappingKind kind)
-{
-    switch (kind) {
-    case MappingKind::MainHeap:
-        return "main heap";
-    case MappingKind::File:
-        return "file";
-    case MappingKind::Named:
-        return "named";
-    case MappingKind::Reserved:
-        return "reserved";
-    case MappingKind::ThreadStack:
-        return "thread stack";
-    case MappingKind::ThreadHeap:
-        return "thread heap";
-    case MappingKind::OtherAnonymous:
-    case MappingKind::Count:
-        break;
-    }
-    return "other anonymous";
-}
+// The kinds' names, in the order of the kinds.
+constexpr const char *kKindNames[]
+    = { "main heap", "file", "named", "reserved", "thread stack", "thread heap", "other anonymous" };
+static_assert(std::size(kKindNames) == size_t(MappingKind::Count));
 
 struct Mapping
 {
@@ -450,7 +433,7 @@ int main(int argc, char *argv[])
     const auto grownKinds = grownByKind(firstEnd, lastEnd);
     for (size_t kind = 0; kind < grownKinds.size(); ++kind)
         if (grownKinds[kind] != 0)
-            std::printf(" %s %+lld kB;", kindName(MappingKind(kind)), static_cast<long long>(grownKinds[kind]));
+            std::printf(" %s %+lld kB;", kKindNames[kind], static_cast<long long>(grownKinds[kind]));
     std::printf("\n");
     printStacksGrown(firstEnd, lastEnd);
     verdicts.goal("rounds after the first keep under 1 MB in all", grownKb < 1024);
