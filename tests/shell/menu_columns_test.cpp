@@ -275,6 +275,22 @@ struct ShownColumn
     QWidget window;
     MenuListColumn *column;
 };
+
+enum class Drop { First, Last };
+
+// The command-center sections, less the first or the last section once
+// `drop` is set.
+MenuListColumn::SectionSource commandCenterDropping(const bool &drop, Drop which)
+{
+    return [&drop, which] {
+        QList<MenuSection> sections = MenuData::commandCenterSections();
+        if (drop && which == Drop::First)
+            sections.removeFirst();
+        else if (drop)
+            sections.removeLast();
+        return sections;
+    };
+}
 } // namespace
 
 // A click on an entry navigates, which rebuilds the column under the
@@ -309,12 +325,7 @@ TEST(MenuColumns, AClickOpensItsEntryOnceAndKeepsTheColumnScrolled)
 TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
 {
     bool shifted = false;
-    ShownColumn shown([&shifted] {
-        QList<MenuSection> sections = MenuData::commandCenterSections();
-        if (shifted)
-            sections.removeFirst();
-        return sections;
-    });
+    ShownColumn shown(commandCenterDropping(shifted, Drop::First));
     const QPoint point(140, 150);
     MenuItemTile *pressed = shown.tileAt(point);
     ASSERT_NE(pressed, nullptr);
@@ -338,12 +349,7 @@ TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
 TEST(MenuColumns, ANewLocationMovesTheSelectionAndKeepsTheRows)
 {
     bool shortened = false;
-    ShownColumn shown([&shortened] {
-        QList<MenuSection> sections = MenuData::commandCenterSections();
-        if (shortened)
-            sections.removeLast();
-        return sections;
-    });
+    ShownColumn shown(commandCenterDropping(shortened, Drop::Last));
     const QList<MenuItemTile *> before = shown.column->tiles();
     QList<QPointer<MenuItemTile>> watched;
     for (MenuItemTile *tile : before)
