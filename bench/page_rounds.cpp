@@ -43,12 +43,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -125,14 +126,19 @@ void settleFor(int ms)
     loop.exec();
 }
 
-// What stays once everything let go has gone: posted deletes run, freed
-// pages handed back.
+// What stays once everything let go has gone: posted deletes run, the
+// pooled jobs done and their threads ended (the client ends an idle pooled
+// thread soon, but on a loaded machine a page's last jobs may still be
+// running when the reading is taken, and each such thread's stack would
+// be counted), freed pages handed back.
 Sample sample()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    QThreadPool::globalInstance()->waitForDone(10'000);
+    QCoreApplication::processEvents();
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
     return { rollupKb("Anonymous").value_or(-1), qint64((info.uordblks + info.hblkhd) / 1024),
@@ -166,18 +172,35 @@ double mb(qint64 kb)
 // mapping's kind: the main heap, a thread's heap (the 64 MB regions malloc
 // reserves for an arena), a thread's stack (a mapping under a guard page)
 // or another anonymous mapping.
+enum class MappingKind { MainHeap, File, Named, Reserved, ThreadStack, ThreadHeap, OtherAnonymous, Count };
+
+// The kinds' names, in the order of the kinds.
+constexpr const char *kKindNames[]
+    = { "main heap", "file", "named", "reserved", "thread stack", "thread heap", "other anonymous" };
+static_assert(std::size(kKindNames) == size_t(MappingKind::Count));
+
 struct Mapping
 {
-    QByteArray kind;
+    quint64 start = 0;
+    quint64 end = 0;
+    MappingKind kind = MappingKind::OtherAnonymous;
     qint64 anonymousKb = 0;
 };
 
-std::map<quint64, Mapping> anonymousByMapping()
+// Room for every mapping of the process, taken before the first round:
+// what the readings keep from one round to the last must not sit in the
+// heap among the pages' blocks, where each of them would keep a page of
+// its own in use and be counted as what the rounds kept.
+constexpr size_t kMappingRoom = 16384;
+
+// Fills `mappings` (reserved beforehand, in the order of their addresses);
+// the file's text and its lines are gone again when it returns.
+void anonymousByMapping(std::vector<Mapping> &mappings)
 {
-    std::map<quint64, Mapping> mappings;
+    mappings.clear();
     QFile file(QStringLiteral("/proc/self/smaps"));
     if (!file.open(QIODevice::ReadOnly))
-        return mappings;
+        return;
     quint64 previousEnd = 0;
     bool previousGuard = false;
     Mapping *current = nullptr;
@@ -196,44 +219,80 @@ std::map<quint64, Mapping> anonymousByMapping()
             }
             const QByteArray name = fields.size() > 5 ? fields.at(5) : QByteArray();
             const bool guard = fields.at(1).startsWith("---p");
-            QByteArray kind;
+            MappingKind kind = MappingKind::OtherAnonymous;
             if (name == "[heap]")
-                kind = "main heap";
+                kind = MappingKind::MainHeap;
             else if (!name.isEmpty())
-                kind = name.startsWith('/') ? "file" : name;
+                kind = name.startsWith('/') ? MappingKind::File : MappingKind::Named;
             else if (guard)
-                kind = "reserved";
+                kind = MappingKind::Reserved;
             else if (previousGuard && previousEnd == from && to - from <= 8ull * 1024 * 1024 + 4096)
-                kind = "thread stack";
+                kind = MappingKind::ThreadStack;
             else if ((from & (64ull * 1024 * 1024 - 1)) == 0)
-                kind = "thread heap";
-            else
-                kind = "other anonymous";
+                kind = MappingKind::ThreadHeap;
             previousGuard = guard;
             previousEnd = to;
-            current = &mappings[from];
-            current->kind = kind;
+            current = nullptr;
+            if (mappings.size() < mappings.capacity()) {
+                mappings.push_back({ from, to, kind, 0 });
+                current = &mappings.back();
+            }
             continue;
         }
         if (current && line.startsWith("Anonymous:"))
             current->anonymousKb = line.mid(10).trimmed().split(' ').value(0).toLongLong();
     }
-    return mappings;
 }
 
-// What the anonymous memory grew by between two readings, summed by kind.
-std::map<QByteArray, qint64> grownByKind(
-    const std::map<quint64, Mapping> &before, const std::map<quint64, Mapping> &after)
+// What the anonymous memory grew by between two readings, summed by kind:
+// what each mapping has now less what the mapping at its address had.
+std::array<qint64, size_t(MappingKind::Count)> grownByKind(
+    const std::vector<Mapping> &before, const std::vector<Mapping> &after)
 {
-    std::map<QByteArray, qint64> grown;
-    for (const auto &[start, mapping] : after) {
-        const auto then = before.find(start);
-        grown[mapping.kind] += mapping.anonymousKb - (then == before.end() ? 0 : then->second.anonymousKb);
+    std::array<qint64, size_t(MappingKind::Count)> grown {};
+    const auto byStart = [](const Mapping &mapping, quint64 start) { return mapping.start < start; };
+    const auto at = [&byStart](const std::vector<Mapping> &mappings, quint64 start) -> const Mapping * {
+        const auto found = std::lower_bound(mappings.begin(), mappings.end(), start, byStart);
+        return found != mappings.end() && found->start == start ? &*found : nullptr;
+    };
+    for (const Mapping &mapping : after) {
+        const Mapping *then = at(before, mapping.start);
+        grown[size_t(mapping.kind)] += mapping.anonymousKb - (then ? then->anonymousKb : 0);
     }
-    for (const auto &[start, mapping] : before)
-        if (!after.contains(start))
-            grown[mapping.kind] -= mapping.anonymousKb;
+    for (const Mapping &mapping : before)
+        if (!at(after, mapping.start))
+            grown[size_t(mapping.kind)] -= mapping.anonymousKb;
     return grown;
+}
+
+// What each thread's stack grew by between two readings, by the thread's
+// name: a thread blocked in a call shows its stack pointer in
+// /proc/self/task/<id>/syscall, and the mapping holding it is its stack.
+void printStacksGrown(const std::vector<Mapping> &before, const std::vector<Mapping> &after)
+{
+    std::printf("  threads' stacks:");
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!call.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = call.readAll().simplified().split(' ');
+        bool ok = false;
+        const quint64 sp = fields.size() >= 3 ? fields.at(fields.size() - 2).toULongLong(&ok, 16) : 0;
+        if (!ok)
+            continue;
+        const auto holds = [sp](const Mapping &mapping) { return mapping.start <= sp && sp < mapping.end; };
+        const auto now = std::find_if(after.begin(), after.end(), holds);
+        if (now == after.end() || now->kind != MappingKind::ThreadStack)
+            continue;
+        const auto then = std::find_if(
+            before.begin(), before.end(), [&now](const Mapping &mapping) { return mapping.start == now->start; });
+        const qint64 grown = now->anonymousKb - (then == before.end() ? 0 : then->anonymousKb);
+        std::printf(" %s %+lld kB (%lld kB);", comm.readAll().trimmed().constData(), static_cast<long long>(grown),
+            static_cast<long long>(now->anonymousKb));
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -292,11 +351,16 @@ int main(int argc, char *argv[])
     AppRouter *router = startup->view()->router();
     const Sample signedInSample = sample();
     std::vector<Sample> ends;
+    // Everything the walk records is made room for here, before it starts.
+    ends.reserve(size_t(rounds));
     // The mappings at the end of the first round and of the last.
-    std::map<quint64, Mapping> firstEnd;
-    std::map<quint64, Mapping> lastEnd;
+    std::vector<Mapping> firstEnd;
+    std::vector<Mapping> lastEnd;
+    firstEnd.reserve(kMappingRoom);
+    lastEnd.reserve(kMappingRoom);
     // Per page, what its visits after the first round kept in use.
-    std::map<QString, qint64> keptKb;
+    constexpr size_t kPageCount = std::size(kPages);
+    std::array<qint64, kPageCount> keptKb {};
     bool everyPageOpened = true;
     QStringList silent;
     int asked = 0;
@@ -304,9 +368,11 @@ int main(int argc, char *argv[])
     // In use after each page of each round, the round's start first: what a
     // page's visit kept is how much more its point of the walk holds than a
     // round before, beyond what the point before it grew.
-    std::vector<std::vector<qint64>> inUse;
+    std::vector<std::vector<qint64>> inUse(static_cast<size_t>(rounds));
+    for (std::vector<qint64> &points : inUse)
+        points.reserve(kPageCount + 1);
     for (int round = 0; round < rounds; ++round) {
-        inUse.push_back({ sample().inUseKb });
+        inUse[size_t(round)].push_back(sample().inUseKb);
         for (const char *page : kPages) {
             const QString location = QString::fromLatin1(page);
             router->go(location);
@@ -321,13 +387,13 @@ int main(int argc, char *argv[])
                 silent << location;
             asked = 0;
             requestsSince(service);
-            inUse.back().push_back(sample().inUseKb);
+            inUse[size_t(round)].push_back(sample().inUseKb);
         }
         // A page of static text, so the last page goes too.
         router->go(QStringLiteral("/profile/help"));
         settleFor(settleMs);
         ends.push_back(sample());
-        (round == 0 ? firstEnd : lastEnd) = anonymousByMapping();
+        anonymousByMapping(round == 0 ? firstEnd : lastEnd);
         const Sample &end = ends.back();
         std::printf("round %d: anonymous %6.1f MB, malloc in use %6.1f MB (%.1f MB in blocks of their own), arenas "
                     "%6.1f MB, %d threads\n",
@@ -337,7 +403,7 @@ int main(int argc, char *argv[])
             const std::vector<qint64> &now = inUse[size_t(round)];
             const std::vector<qint64> &then = inUse[size_t(round) - 1];
             for (size_t i = 1; i < now.size(); ++i)
-                keptKb[QString::fromLatin1(kPages[i - 1])] += (now[i] - then[i]) - (now[i - 1] - then[i - 1]);
+                keptKb[i - 1] += (now[i] - then[i]) - (now[i - 1] - then[i - 1]);
         }
     }
     verdicts.check("every page opened at its own location in every round", everyPageOpened);
@@ -348,9 +414,9 @@ int main(int argc, char *argv[])
     verdicts.check("every page asked the stand-in for something", silent.isEmpty());
 
     std::vector<std::pair<qint64, QString>> byPage;
-    byPage.reserve(keptKb.size());
-    for (const auto &[location, kb] : keptKb)
-        byPage.emplace_back(kb, location);
+    byPage.reserve(kPageCount);
+    for (size_t i = 0; i < kPageCount; ++i)
+        byPage.emplace_back(keptKb[i], QString::fromLatin1(kPages[i]));
     std::sort(byPage.begin(), byPage.end(), std::greater<>());
     std::printf("signed in: anonymous %.1f MB, malloc in use %.1f MB\n", mb(signedInSample.anonymousKb),
         mb(signedInSample.inUseKb));
@@ -364,10 +430,12 @@ int main(int argc, char *argv[])
         "rounds 2 to %d kept %+.2f MB anonymous, %+.2f MB malloc in use; round 1 took %+.1f MB over signed in\n",
         rounds, mb(grownKb), mb(grownInUseKb), mb(ends.front().anonymousKb - signedInSample.anonymousKb));
     std::printf("  of which by mapping:");
-    for (const auto &[kind, kb] : grownByKind(firstEnd, lastEnd))
-        if (kb != 0)
-            std::printf(" %s %+lld kB;", kind.constData(), static_cast<long long>(kb));
+    const auto grownKinds = grownByKind(firstEnd, lastEnd);
+    for (size_t kind = 0; kind < grownKinds.size(); ++kind)
+        if (grownKinds[kind] != 0)
+            std::printf(" %s %+lld kB;", kKindNames[kind], static_cast<long long>(grownKinds[kind]));
     std::printf("\n");
+    printStacksGrown(firstEnd, lastEnd);
     verdicts.goal("rounds after the first keep under 1 MB in all", grownKb < 1024);
 
     startup.reset();

@@ -357,7 +357,7 @@ void DesktopShell::syncMiddleColumn()
         if (m_middleColumn)
             m_middleArea->layout()->addWidget(m_middleColumn);
     } else if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn); menu && mode == ShellMode::Settings) {
-        menu->rebuild();
+        menu->refresh();
     }
     if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn))
         menu->setLocation(m_location);

@@ -151,6 +151,14 @@ MenuItemTile::MenuItemTile(MenuItem item, bool selected, int count, QWidget *par
     restyle();
 }
 
+void MenuItemTile::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    restyle();
+}
+
 int MenuItemTile::chipCount() const
 {
     return m_chip ? m_chip->count() : 0;
@@ -233,7 +241,7 @@ MenuListColumn::MenuListColumn(SectionSource sections, PermissionCheck hasPermis
     setFixedWidth(kColumnWidth);
     m_scroll = makeScroll(this);
     MenuCountsBus &bus = MenuCountsBus::instance();
-    connect(&bus, &MenuCountsBus::changed, this, &MenuListColumn::rebuild);
+    connect(&bus, &MenuCountsBus::changed, this, &MenuListColumn::refresh);
     bus.ensureLoaded();
     rebuild();
 }
@@ -243,15 +251,60 @@ void MenuListColumn::setLocation(const QString &location)
     if (location == m_location)
         return;
     m_location = location;
-    rebuild();
+    refresh();
+}
+
+QList<MenuSection> MenuListColumn::shownSections() const
+{
+    const auto allowed = [this](const QString &permission) { return !m_hasPermission || m_hasPermission(permission); };
+    return MenuData::filterByPermission(m_sections(), allowed);
+}
+
+namespace {
+// Everything a row shows or does, in order, so two equal texts build the
+// same rows.
+QString builtFrom(const QList<MenuSection> &sections, const MenuCounts &counts)
+{
+    QString out;
+    const QChar gap(0x1f);
+    for (const MenuSection &section : sections) {
+        out += section.label + gap;
+        for (const MenuItem &m : section.items) {
+            const int count = m.countKey ? counts.byKey(*m.countKey) : 0;
+            out += m.label + gap + m.route + gap + m.iconAsset + gap + QString::number(m.trailingCount.value_or(-1))
+                + gap + QString::number(count) + gap + QLatin1Char(m.onTap ? '1' : '0')
+                + QLatin1Char(m.selectedOnlyAtRoute ? '1' : '0') + gap;
+        }
+        out += QChar(0x1e);
+    }
+    return out;
+}
+} // namespace
+
+void MenuListColumn::refresh()
+{
+    const QList<MenuSection> sections = shownSections();
+    if (m_scroll->widget() && builtFrom(sections, MenuCountsBus::instance().counts()) == m_builtFrom) {
+        // The same rows: a new location only moves the selection, so a
+        // visit to another page leaves the column's widgets as they are.
+        for (MenuItemTile *tile : tiles())
+            tile->setSelected(MenuData::isSelected(tile->item(), m_location));
+        return;
+    }
+    build(sections);
 }
 
 void MenuListColumn::rebuild()
 {
+    build(shownSections());
+}
+
+void MenuListColumn::build(const QList<MenuSection> &sections)
+{
     QVBoxLayout *layout = freshBody(QMargins(0, 8, 0, 16));
-    const auto allowed = [this](const QString &permission) { return !m_hasPermission || m_hasPermission(permission); };
     const MenuCounts &counts = MenuCountsBus::instance().counts();
-    for (const MenuSection &section : MenuData::filterByPermission(m_sections(), allowed)) {
+    m_builtFrom = builtFrom(sections, counts);
+    for (const MenuSection &section : sections) {
         QLabel *heading = plainLabel(section.label, layout->parentWidget());
         heading->setObjectName(QStringLiteral("menuSectionLabel"));
         heading->setFont(ShellLook::textFont(12, QFont::Medium, 1.0));

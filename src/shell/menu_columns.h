@@ -37,6 +37,7 @@ public:
     MenuItemTile(MenuItem item, bool selected, int count, QWidget *parent = nullptr);
     const MenuItem &item() const { return m_item; }
     bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
     // The chip's count, 0 when no chip is drawn.
     int chipCount() const;
 
@@ -72,9 +73,15 @@ public:
 
     MenuListColumn(SectionSource sections, PermissionCheck hasPermission, QWidget *parent = nullptr);
 
+    // Moves the selection; the rows are built again only when what they
+    // show changed (a permission, a count, the user's role).
     void setLocation(const QString &location);
-    // Reads the sections, counts and permissions again.
+    // Reads the sections, counts and permissions again and builds every row
+    // again.
     void rebuild();
+    // Reads them again and builds the rows again only when they changed;
+    // otherwise only the selection follows the location.
+    void refresh();
 
     QList<MenuItemTile *> tiles() const;
     // The section headings shown, in order.
@@ -85,10 +92,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QList<MenuSection> shownSections() const;
+    void build(const QList<MenuSection> &sections);
+
     SectionSource m_sections;
     PermissionCheck m_hasPermission;
     QString m_location;
     QScrollArea *m_scroll = nullptr;
+    // What the rows were built from: sections, entries and their counts.
+    QString m_builtFrom;
 };
 
 // The setup menu: its fixed sections plus one entry per watched provider

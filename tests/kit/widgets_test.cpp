@@ -167,6 +167,68 @@ TEST_F(KitWidgets, LabelLaysOutAgainWhenItsTextOrLookChanges)
     EXPECT_GT(label.heightForWidth(kWidth), body);
 }
 
+TEST_F(KitWidgets, LabelLinesAreItsTextInOrder)
+{
+    const QString prose = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running far away");
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int width;
+        bool wrap;
+        QStringList lines; // empty: the lines joined give the text without its line breaks
+    } cases[] = {
+        { "wrapped paragraphs", prose + QStringLiteral("\n") + prose, 90, true, {} },
+        { "a word longer than the line", QStringLiteral("Supercalifragilisticexpialidocious"), 40, true, {} },
+        { "empty paragraphs stay lines", QStringLiteral("a\n\nb"), 300, true,
+            { QStringLiteral("a"), QString(), QStringLiteral("b") } },
+        { "a trailing line break", QStringLiteral("one\n"), 300, true, { QStringLiteral("one"), QString() } },
+        { "the empty text", QString(), 300, true, { QString() } },
+        { "unwrapped lines that fit", QStringLiteral("left\nright"), 300, false,
+            { QStringLiteral("left"), QStringLiteral("right") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ElegantLabel label(c.text);
+        label.setWordWrap(c.wrap);
+        const QStringList lines = label.visibleLines(c.width);
+        if (c.lines.isEmpty()) {
+            EXPECT_GT(lines.size(), c.text.count(QLatin1Char('\n')) + 1);
+            EXPECT_EQ(lines.join(QString()), QString(c.text).remove(QLatin1Char('\n')));
+        } else {
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
+
+    // An unwrapped paragraph wider than the label is cut with an ellipsis;
+    // its short neighbour is left whole.
+    ElegantLabel cut(prose + QStringLiteral("\nshort"));
+    cut.setWordWrap(false);
+    const QStringList cutLines = cut.visibleLines(80);
+    ASSERT_EQ(cutLines.size(), 2);
+    EXPECT_TRUE(cutLines[0].endsWith(QChar(0x2026)));
+    EXPECT_TRUE(prose.startsWith(cutLines[0].chopped(1)));
+    EXPECT_EQ(cutLines[1], QStringLiteral("short"));
+}
+
+TEST_F(KitWidgets, LabelPaintsTheTextItHasNow)
+{
+    // The lines drawn are places in the text: after a new text the label
+    // draws the new one, never what the old places point at.
+    QWidget host;
+    host.resize(200, 80);
+    auto *label = new ElegantLabel(QStringLiteral("first text that wraps at this width"), &host);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setGeometry(0, 0, 120, 80);
+    host.show();
+    const QImage before = label->grab().toImage();
+    label->setText(QStringLiteral("W"));
+    const QImage after = label->grab().toImage();
+    EXPECT_NE(before, after);
+    label->setText(QStringLiteral("first text that wraps at this width"));
+    EXPECT_EQ(label->grab().toImage(), before);
+}
+
 TEST_F(KitWidgets, PrimaryButtonStates)
 {
     QWidget host;

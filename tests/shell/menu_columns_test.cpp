@@ -19,6 +19,7 @@
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -274,6 +275,22 @@ struct ShownColumn
     QWidget window;
     MenuListColumn *column;
 };
+
+enum class Drop { First, Last };
+
+// The command-center sections, less the first or the last section once
+// `drop` is set.
+MenuListColumn::SectionSource commandCenterDropping(const bool &drop, Drop which)
+{
+    return [&drop, which] {
+        QList<MenuSection> sections = MenuData::commandCenterSections();
+        if (drop && which == Drop::First)
+            sections.removeFirst();
+        else if (drop)
+            sections.removeLast();
+        return sections;
+    };
+}
 } // namespace
 
 // A click on an entry navigates, which rebuilds the column under the
@@ -308,12 +325,7 @@ TEST(MenuColumns, AClickOpensItsEntryOnceAndKeepsTheColumnScrolled)
 TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
 {
     bool shifted = false;
-    ShownColumn shown([&shifted] {
-        QList<MenuSection> sections = MenuData::commandCenterSections();
-        if (shifted)
-            sections.removeFirst();
-        return sections;
-    });
+    ShownColumn shown(commandCenterDropping(shifted, Drop::First));
     const QPoint point(140, 150);
     MenuItemTile *pressed = shown.tileAt(point);
     ASSERT_NE(pressed, nullptr);
@@ -329,6 +341,40 @@ TEST(MenuColumns, ARebuildBetweenPressAndReleaseOpensNoOtherEntry)
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown.navigator.locations.contains(underRoute)) << shown.navigator.locations.join(' ').toStdString();
     EXPECT_LE(shown.navigator.locations.size(), 1);
+}
+
+// Going to another page moves the selection over the rows that are there;
+// only a change in what the rows show (here a section gone) builds them
+// again.
+TEST(MenuColumns, ANewLocationMovesTheSelectionAndKeepsTheRows)
+{
+    bool shortened = false;
+    ShownColumn shown(commandCenterDropping(shortened, Drop::Last));
+    const QList<MenuItemTile *> before = shown.column->tiles();
+    QList<QPointer<MenuItemTile>> watched;
+    for (MenuItemTile *tile : before)
+        watched.append(tile);
+    MenuItemTile *target = shown.tileAt(QPoint(140, 150));
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(target->isSelected());
+    const QString route = target->item().route;
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.navigator.locations, QStringList { route });
+    EXPECT_EQ(shown.column->tiles(), before);
+    for (const QPointer<MenuItemTile> &tile : watched) {
+        ASSERT_FALSE(tile.isNull());
+        EXPECT_EQ(tile->isSelected(), MenuData::isSelected(tile->item(), route)) << tile->item().label.toStdString();
+    }
+    EXPECT_TRUE(target->isSelected());
+
+    const QStringList sectionsBefore = shown.column->sectionLabels();
+    shortened = true;
+    shown.column->setLocation(QStringLiteral("/tasks"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.column->sectionLabels().size(), sectionsBefore.size() - 1);
+    EXPECT_NE(shown.column->tiles(), before);
 }
 
 TEST(MenuColumns, TheSettingsMenuMarksOneEntryForADiagnosticsPage)

@@ -211,24 +211,26 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
     const QFont font = currentFont();
     const QFontMetricsF metrics(font);
     const qreal lineHeight = lineHeightPx();
-    const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
     const NaturalWidths &natural = measuredWidths(this, zoom, font, m_text);
     bool truncated = false;
     int paragraphStart = 0;
     qsizetype paragraphIndex = -1;
-    for (const QString &paragraph : paragraphs) {
+    while (paragraphStart <= m_text.size()) {
         ++paragraphIndex;
+        const qsizetype newline = m_text.indexOf(QLatin1Char('\n'), paragraphStart);
+        const int paragraphLength = int((newline < 0 ? m_text.size() : newline) - paragraphStart);
         if (m_maxLines > 0 && lines.size() >= m_maxLines) {
             truncated = true;
             break;
         }
-        if (!m_wrap) {
+        // The lines share the text's characters: no copy of each line is
+        // made, however often the label is laid out at new widths.
+        const QString paragraph = QString::fromRawData(m_text.constData() + paragraphStart, paragraphLength);
+        if (paragraphLength == 0 || natural.paragraphs.value(paragraphIndex) <= width) {
+            lines.append({ paragraph, lines.size() * lineHeight, paragraphStart });
+        } else if (!m_wrap) {
             lines.append(
                 { metrics.elidedText(paragraph, Qt::ElideRight, width), lines.size() * lineHeight, paragraphStart });
-        } else if (paragraph.isEmpty()) {
-            lines.append({ QString(), lines.size() * lineHeight, paragraphStart });
-        } else if (natural.paragraphs.value(paragraphIndex) <= width) {
-            lines.append({ paragraph, lines.size() * lineHeight, paragraphStart });
         } else {
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -241,14 +243,14 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
                     truncated = true;
                     break;
                 }
-                lines.append({ paragraph.mid(line.textStart(), line.textLength()), lines.size() * lineHeight,
-                    paragraphStart + line.textStart() });
+                lines.append({ QString::fromRawData(paragraph.constData() + line.textStart(), line.textLength()),
+                    lines.size() * lineHeight, paragraphStart + line.textStart() });
             }
             layout.endLayout();
         }
-        if (truncated)
+        if (truncated || newline < 0)
             break;
-        paragraphStart += int(paragraph.size()) + 1;
+        paragraphStart += paragraphLength + 1;
     }
     if (truncated && !lines.isEmpty()) {
         // The rest of the text is longer than the line, so eliding it ends
@@ -264,9 +266,10 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
 
 QStringList ElegantLabel::visibleLines(int width) const
 {
+    // Copies: a line may point into the text, which the owner may change.
     QStringList result;
     for (const Line &line : layoutLines(width))
-        result.append(line.text);
+        result.append(QString(line.text.constData(), line.text.size()));
     return result;
 }
 
