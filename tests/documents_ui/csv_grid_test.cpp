@@ -992,7 +992,9 @@ TEST_F(CsvLongGridFixture, AFilterNarrowingTheRowsWhileScrolledShowsThem)
     EXPECT_EQ(table()->firstShownRow(), 0);
     EXPECT_EQ(table()->model()->rowCount(), 1);
     EXPECT_EQ(shownText(0, 0), "r4999");
-    EXPECT_FALSE(table()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(table()->verticalScrollBar()->maximum(), 0);
+    // Qt lays the table out again on the turn after a reset.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !table()->verticalScrollBar()->isVisible(); }));
 }
 
 // A row dragged by its number and the row menu act on the rows shown there.

@@ -327,6 +327,13 @@ void CsvGridWindow::rowsChanged()
     refreshShown();
 }
 
+void CsvGridWindow::endReset()
+{
+    m_first = std::clamp(m_first, 0, std::max(0, m_rows->rowCount() - 1));
+    m_count = shownRows();
+    endResetModel();
+}
+
 void CsvGridWindow::endLayoutChange()
 {
     emit layoutChanged();
@@ -407,7 +414,6 @@ void CsvGridTable::setRows(CsvGridModel *rows)
         m_window->beginReset();
     });
     connect(rows, &QAbstractItemModel::modelReset, this, [this] {
-        m_window->rowsChanged();
         m_window->endReset();
         --m_placing;
         placeWindow(m_window->firstRow());

@@ -36,7 +36,8 @@ public:
     void rowsChanged();
     void forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
     void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
+    // The rows shown are counted again within the reset.
+    void endReset();
     void beginLayoutChange() { emit layoutAboutToBeChanged(); }
     void endLayoutChange();
 
