@@ -792,6 +792,24 @@ public:
 
 } // namespace
 
+// As Qt's table does: a cell made current before the grid is shown moves
+// no row out of sight, and is current and selected once laid out.
+TEST(CsvGridHiddenTest, ACellMadeCurrentBeforeTheGridIsShownScrollsNothing)
+{
+    auto buffer = CsvBuffer::fromBytes(longCsv(100));
+    CsvGridView grid(buffer.get());
+    grid.table()->setCurrentCell(40, 1);
+    grid.table()->setCurrentCell(2, 1);
+    grid.resize(480, 600);
+    grid.grab();
+    EXPECT_EQ(grid.table()->firstShownRow(), 0);
+    EXPECT_EQ(grid.nameBoxText(), "B3");
+    const QModelIndex shown = grid.table()->model()->index(2, 1);
+    EXPECT_EQ(grid.table()->currentIndex(), shown);
+    EXPECT_TRUE(grid.table()->selectionModel()->isSelected(shown));
+    EXPECT_EQ(grid.table()->selectionModel()->selectedIndexes().size(), 1);
+}
+
 // The table holds a row header section only for the rows it shows, and its
 // scroll bar runs over every row.
 TEST_F(CsvLongGridFixture, TheRowHeaderHoldsTheShownRowsAndTheBarEveryRow)

@@ -586,6 +586,13 @@ void CsvGridTable::setCurrentCell(int row, int column)
 {
     if (!m_rows || row < 0 || row >= m_rows->rowCount() || column < 0 || column >= m_rows->columnCount())
         return;
+    if (!isVisible()) {
+        // As Qt's view does for a hidden table: no scroll and no editor.
+        m_current = m_anchor = m_cornerA = m_cornerB = m_rows->index(row, column);
+        placeCurrent(false);
+        emit currentCellChanged();
+        return;
+    }
     showGridRow(row);
     setCurrentIndex(windowIndex(m_rows->index(row, column)));
 }

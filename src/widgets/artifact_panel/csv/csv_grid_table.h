@@ -169,7 +169,8 @@ public:
 
     // The current cell as an index of the grid; invalid for none.
     QModelIndex currentCell() const { return m_current; }
-    // Makes a cell of the grid current, scrolled into view, as a click does.
+    // Makes a cell of the grid current, as a click does; a shown table
+    // scrolls to it, a hidden one keeps its rows.
     void setCurrentCell(int row, int column);
     std::optional<CellRange> selectedCells() const;
 
