@@ -149,7 +149,8 @@ TEST_F(CsvGridFixture, ClickingACellStartsEditingAndTypingWritesTheBufferBeforeC
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->parentWidget(), view->table()->viewport());
     QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return view->nameBoxText() == "B2"; })) << view->nameBoxText().toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->nameBoxText() == "B2"; }))
+        << view->nameBoxText().toStdString();
 }
 
 TEST_F(CsvGridFixture, ClickingARowNumberOpensTheRowMenuWithoutEditing)
@@ -827,8 +828,8 @@ TEST_F(CsvLongGridFixture, TheRowHeaderHoldsTheShownRowsAndTheBarEveryRow)
     EXPECT_EQ(shownText(kRows - 1, 0), "r4999");
     QHeaderView *numbers = table()->verticalHeader();
     const int lastSection = numbers->logicalIndexAt(QPoint(1, numbers->height() - 40));
-    EXPECT_EQ(numbers->model()->headerData(lastSection, Qt::Vertical).toInt(),
-        table()->firstShownRow() + lastSection + 1);
+    EXPECT_EQ(
+        numbers->model()->headerData(lastSection, Qt::Vertical).toInt(), table()->firstShownRow() + lastSection + 1);
     EXPECT_EQ(table()->verticalHeader()->count(), shown - 1) << "the last rows leave no row half shown";
 }
 
@@ -905,15 +906,15 @@ TEST_F(CsvLongGridFixture, KeysReachTheFarRowsAndShowTheCurrentCell)
         if (c.scrolledTo >= 0)
             table()->verticalScrollBar()->setValue(c.scrolledTo);
         QTest::keyClick(table(), c.key, c.modifiers);
-        EXPECT_EQ(view->nameBoxText(),
-            CsvGridModel::columnLetter(c.expectedColumn) + QString::number(c.expectedRow + 1));
+        EXPECT_EQ(
+            view->nameBoxText(), CsvGridModel::columnLetter(c.expectedColumn) + QString::number(c.expectedRow + 1));
         const auto [first, last] = wholeRows();
         EXPECT_LE(first, c.expectedRow);
         EXPECT_GE(last, c.expectedRow);
         const QModelIndex shown = table()->currentIndex();
         ASSERT_TRUE(shown.isValid());
-        EXPECT_EQ(shown.data().toString(),
-            QStringLiteral("%1%2").arg(c.expectedColumn == 0 ? "r" : "v").arg(c.expectedRow));
+        EXPECT_EQ(
+            shown.data().toString(), QStringLiteral("%1%2").arg(c.expectedColumn == 0 ? "r" : "v").arg(c.expectedRow));
     }
 }
 
@@ -933,8 +934,7 @@ TEST_F(CsvLongGridFixture, ARangeAcrossTheShownRowsTakesTheRightRows)
         { "a shift-click far down",
             [](CsvLongGridFixture &f) {
                 f.table()->verticalScrollBar()->setValue(1200);
-                QTest::mouseClick(
-                    f.table()->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.centreOfRow(1205, 0));
+                QTest::mouseClick(f.table()->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.centreOfRow(1205, 0));
             },
             5, 1205 },
         { "Shift with Page Down twice",
@@ -944,7 +944,9 @@ TEST_F(CsvLongGridFixture, ARangeAcrossTheShownRowsTakesTheRightRows)
             },
             5, 5 + 2 * page },
         { "Shift with Ctrl+End",
-            [](CsvLongGridFixture &f) { QTest::keyClick(f.table(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); },
+            [](CsvLongGridFixture &f) {
+                QTest::keyClick(f.table(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+            },
             5, kRows - 1 },
     };
     for (const Case &c : cases) {
@@ -1023,7 +1025,8 @@ TEST_F(CsvLongGridFixture, TheRowNumbersActOnTheRowsShown)
     ASSERT_EQ(first, 2000);
     QHeaderView *numbers = table()->verticalHeader();
     const auto centreOf = [numbers](int section) {
-        return QPoint(numbers->width() / 2, numbers->sectionViewportPosition(section) + numbers->sectionSize(section) / 2);
+        return QPoint(
+            numbers->width() / 2, numbers->sectionViewportPosition(section) + numbers->sectionSize(section) / 2);
     };
     const auto namesFromFirst = [this, first](int count) {
         QStringList names;
@@ -1036,8 +1039,8 @@ TEST_F(CsvLongGridFixture, TheRowNumbersActOnTheRowsShown)
     const QPoint fourth = centreOf(3) + QPoint(0, 8);
     QTest::mousePress(numbers->viewport(), Qt::LeftButton, {}, second);
     for (const QPoint &at : { second + QPoint(0, 12), fourth }) {
-        QMouseEvent move(QEvent::MouseMove, at, numbers->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, at, numbers->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(numbers->viewport(), &move);
     }
     QTest::mouseRelease(numbers->viewport(), Qt::LeftButton, {}, fourth);

@@ -604,8 +604,8 @@ void CsvGridTable::currentChanged(const QModelIndex &current, const QModelIndex 
     --m_inCurrentChange;
     if (m_placing)
         return;
-    const QModelIndex cell = current.isValid() ? m_rows->index(m_window->gridRow(current.row()), current.column())
-                                               : QModelIndex();
+    const QModelIndex cell
+        = current.isValid() ? m_rows->index(m_window->gridRow(current.row()), current.column()) : QModelIndex();
     m_current = cell;
     if (!cell.isValid()) {
         m_anchor = m_cornerA = m_cornerB = QPersistentModelIndex();

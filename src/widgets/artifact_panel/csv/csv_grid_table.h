@@ -86,11 +86,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// The row numbers. Its size hint measures only the first and last few
-// labels: a row number's label only grows with the row, and Qt's own hint,
-// which measures the first and last hundred, is dropped and measured again
-// three times before a table's first frame. The hint is kept until the
-// number of rows, the model, the font or the style changes.
+// The row numbers of the rows shown. Its size hint measures only the first
+// and last few labels: a row number's label only grows with the row, and
+// Qt's own hint, which measures the first and last hundred, is dropped and
+// measured again three times before a table's first frame. The hint is
+// kept until the number of rows, the last label, the model, the font or
+// the style changes.
 class CsvRowHeader : public QHeaderView
 {
     Q_OBJECT

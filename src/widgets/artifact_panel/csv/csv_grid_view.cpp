@@ -184,7 +184,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
             for (int visual = 0; visual < rows->count(); ++visual)
                 rows->moveSection(rows->visualIndex(visual), visual);
         }
-
     });
 }
 
@@ -284,7 +283,8 @@ void CsvGridView::closeFilterEditor()
 void CsvGridView::rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos)
 {
     const int section = rows->logicalIndexAt(pos);
-    const std::optional<qint64> id = section < 0 ? std::nullopt : m_model->rowIdAt(m_table->rowWindow()->gridRow(section));
+    const std::optional<qint64> id
+        = section < 0 ? std::nullopt : m_model->rowIdAt(m_table->rowWindow()->gridRow(section));
     if (id)
         showRowMenu(*id, rows->mapTo(window(), pos));
 }
