@@ -11,13 +11,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
