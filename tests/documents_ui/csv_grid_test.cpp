@@ -1063,3 +1063,32 @@ TEST_F(CsvLongGridFixture, TheRowNumbersActOnTheRowsShown)
     ASSERT_EQ(buffer->rowCount(), kRows + 1);
     EXPECT_EQ(namesFromFirst(4), QStringList({ "r2000", "r2002", "r2002", "r2003" }));
 }
+
+// A sort by a click on a column's name while scrolled far down: the rows
+// shown are the sorted ones and an edit there lands on the row shown.
+TEST_F(CsvLongGridFixture, ASortWhileScrolledShowsAndEditsTheSortedRows)
+{
+    table()->verticalScrollBar()->setValue(3000);
+    QHeaderView *header = table()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+        CsvGridHeader::kLetterBand + CsvGridHeader::kTitleBand / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    ASSERT_TRUE(view->model()->isSorted());
+    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    table()->verticalScrollBar()->setValue(2500);
+    const int first = table()->firstShownRow();
+    ASSERT_EQ(first, 2500);
+    for (int row = first; row < first + 5; ++row) {
+        EXPECT_EQ(shownText(row, 1), view->model()->index(row, 1).data().toString());
+        const int order = QString::compare(shownText(row, 1), shownText(row + 1, 1), Qt::CaseInsensitive);
+        EXPECT_TRUE(ascending ? order < 0 : order > 0) << row;
+    }
+    const QString name = shownText(first + 2, 0);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(first + 2, 0));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "edited");
+    const int index = name.mid(1).toInt();
+    EXPECT_EQ(buffer->rows().at(index).cells.at(0), "edited");
+    EXPECT_EQ(shownText(first + 2, 0), "edited");
+}
