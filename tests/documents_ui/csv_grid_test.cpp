@@ -849,6 +849,13 @@ TEST_F(CsvLongGridFixture, AClickAfterScrollingEditsTheRowClicked)
     const Case cases[] = {
         { "the wheel", [](CsvLongGridFixture &f) { f.roll(-40); } },
         { "the bar", [](CsvLongGridFixture &f) { f.table()->verticalScrollBar()->setValue(3210); } },
+        { "the bar, from an open cell in a range",
+            [](CsvLongGridFixture &f) {
+                QTest::mouseClick(f.table()->viewport(), Qt::LeftButton, {}, f.centreOfRow(2, 0));
+                f.table()->setFocus();
+                QTest::keyClick(f.table(), Qt::Key_Down, Qt::ShiftModifier);
+                f.table()->verticalScrollBar()->setValue(kRows - 10);
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -856,7 +863,9 @@ TEST_F(CsvLongGridFixture, AClickAfterScrollingEditsTheRowClicked)
         c.scroll(*this);
         const int first = table()->firstShownRow();
         ASSERT_GT(first, 50);
-        EXPECT_EQ(table()->verticalScrollBar()->value(), first);
+        QScrollBar *bar = table()->verticalScrollBar();
+        EXPECT_EQ(bar->value(), first);
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), kRows);
         const int row = first + 3;
         EXPECT_EQ(shownText(row, 1), QStringLiteral("v%1").arg(row));
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(row, 1));

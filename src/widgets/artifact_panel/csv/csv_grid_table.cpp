@@ -751,9 +751,12 @@ void CsvGridTable::updateGeometries()
     // Qt's table moves its row header to its scroll bar's value, which here
     // counts the grid's rows: the window's first row is at the top.
     verticalHeader()->setOffset(0);
-    if (m_placing || !m_window)
+    if (!m_window)
         return;
-    placeWindow(m_window->firstRow());
+    // Qt's table has just ranged the bar over the window's rows, even when
+    // called back from the table's own placing.
+    if (!m_placing)
+        placeWindow(m_window->firstRow());
     placeScrollBar();
 }
 
