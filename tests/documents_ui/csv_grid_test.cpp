@@ -1,7 +1,5 @@
 #include "async_wait.h"
 #include "manual_kit_timers.h"
-#include "platform/core/freed_memory.h"
-#include "process_maps.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "signal_wait.h"
@@ -13,13 +11,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -53,7 +56,9 @@ public:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
-    void select(int row, int column) { view->table()->setCurrentIndex(view->model()->index(row, column)); }
+    void select(int row, int column) { view->table()->setCurrentCell(row, column); }
+    // A cell of the rows the table shows now.
+    QModelIndex shownCell(int row, int column) const { return view->table()->model()->index(row, column); }
     qint64 idAt(int row) const { return buffer->rows().at(row).id; }
 
     std::unique_ptr<CsvBuffer> buffer;
@@ -129,10 +134,10 @@ TEST(CsvGridModelTest, DraggedRowOrderBecomesTheBufferOrderWhenEveryRowIsNamed)
 TEST_F(CsvGridFixture, ClickingACellStartsEditingAndTypingWritesTheBufferBeforeCommit)
 {
     open("a,b,c\n1,2,3\n4\n");
-    const QRect cell = view->table()->visualRect(view->model()->index(1, 2));
+    const QRect cell = view->table()->visualRect(shownCell(1, 2));
     QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(view->nameBoxText(), "C2");
-    auto *editor = qobject_cast<QLineEdit *>(view->table()->indexWidget(view->model()->index(1, 2)));
+    auto *editor = qobject_cast<QLineEdit *>(view->table()->indexWidget(shownCell(1, 2)));
     if (!editor)
         editor = view->table()->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr) << "a click on a data cell opens it for typing";
@@ -141,12 +146,16 @@ TEST_F(CsvGridFixture, ClickingACellStartsEditingAndTypingWritesTheBufferBeforeC
     EXPECT_TRUE(buffer->isDirty());
     EXPECT_EQ(buffer->rows().at(1).cells, QStringList({ "4", "", "x" }));
 
-    // Enter commits and moves down one row.
+    // Another cell made current is where the editor goes.
     select(0, 1);
-    QLineEdit *first = view->table()->viewport()->findChild<QLineEdit *>();
+    EXPECT_EQ(view->nameBoxText(), "B1");
+    // Enter commits and moves down one row.
+    QLineEdit *first = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->parentWidget(), view->table()->viewport());
     QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_EQ(view->nameBoxText(), "B2");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->nameBoxText() == "B2"; }))
+        << view->nameBoxText().toStdString();
 }
 
 TEST_F(CsvGridFixture, ClickingARowNumberOpensTheRowMenuWithoutEditing)
@@ -387,10 +396,9 @@ TEST_F(CsvGridFixture, DeleteRowsTakesTheRangeOnlyWhenTheRowIsInIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         open("h\n0\n1\n2\n3\n4\n");
-        auto *selection = view->table()->selectionModel();
         select(1, 0);
-        selection->select(QItemSelection(view->model()->index(1, 0), view->model()->index(3, 0)),
-            QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view->table(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view->table(), Qt::Key_Down, Qt::ShiftModifier);
         tapRow(view->showRowMenu(idAt(c.rightClicked), QPoint(10, 10)), int(RowAction::Delete));
         EXPECT_EQ(cellsOf(*buffer), c.left);
     }
@@ -405,44 +413,6 @@ TEST_F(CsvGridFixture, OneMenuAtATimeAndARebuildClosesIt)
     EXPECT_EQ(view->openMenu(), second.data());
     view->insertColumnFromToolbar();
     EXPECT_EQ(view->openMenu(), nullptr);
-}
-
-// Qt's row header keeps 8 bytes for each row, filled as the grid is made:
-// for a large document they go on large pages, and back to the system once
-// the grid is closed.
-TEST(CsvGridMemoryTest, ALargeGridsRowHeaderIsOnLargePagesAndGivenBackOnClose)
-{
-    if (const char *why = testsupport::whyNoLargePagesOnRequest())
-        GTEST_SKIP() << why;
-    // What the client's start-up sets.
-    FreedMemory::keepThresholdsFixed();
-    constexpr int kRows = 1'000'000;
-    QByteArray csv = "n\n";
-    csv.reserve(csv.size() + 2 * kRows);
-    for (int i = 0; i < kRows; ++i)
-        csv += "1\n";
-    auto buffer = CsvBuffer::fromBytes(csv);
-    const quintptr before = testsupport::heapBytesOnLargePages();
-    QList<testsupport::MemoryArea> advised;
-    long residentOpen = 0;
-    {
-        CsvGridView grid(buffer.get());
-        ASSERT_EQ(grid.model()->rowCount(), kRows);
-        EXPECT_GE(testsupport::heapBytesOnLargePages() - before, quintptr(2 * 1024 * 1024));
-        for (const testsupport::MemoryArea &area : testsupport::memoryAreas()) {
-            if (area.name == "[heap]" && area.flags.contains("hg")) {
-                advised.append(area);
-                residentOpen += testsupport::residentPages(area);
-            }
-        }
-    }
-    // The close hands the pages back from the event loop.
-    QCoreApplication::processEvents();
-    long residentClosed = 0;
-    for (const testsupport::MemoryArea &area : advised)
-        residentClosed += testsupport::residentPages(area);
-    // 4 KB pages: the header held 8 MB, at least 6 MB of it advised.
-    EXPECT_GE(residentOpen - residentClosed, 1024) << residentOpen << " pages before the close";
 }
 
 TEST(CsvGridFactoryTest, BuildsAGridOnlyForACsvBuffer)
@@ -763,7 +733,7 @@ TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)
         ASSERT_EQ(drawn.size(), expected.size());
         for (int row = 0; row < int(std::size(texts)); ++row) {
             for (int column = 0; column < 2; ++column) {
-                const QRect cell = table->visualRect(view->model()->index(row, column));
+                const QRect cell = table->visualRect(table->model()->index(row, column));
                 EXPECT_EQ(drawn.copy(cell), expected.copy(cell))
                     << "row " << row << ", column " << column << ": " << texts[row];
             }
@@ -775,4 +745,359 @@ TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)
     ASSERT_EQ(table->selectionModel()->selectedIndexes().size(), int(std::size(texts)) * 2);
     EXPECT_FALSE(table->currentIndex().isValid());
     expectSameCells(grabCells(), styleDrawn());
+}
+
+namespace {
+
+// A document longer than any window: row i holds "r<i>" and "v<i>".
+QByteArray longCsv(int rows)
+{
+    QByteArray csv = "name,value\n";
+    for (int i = 0; i < rows; ++i)
+        csv += "r" + QByteArray::number(i) + ",v" + QByteArray::number(i) + "\n";
+    return csv;
+}
+
+class CsvLongGridFixture : public CsvGridFixture
+{
+public:
+    static constexpr int kRows = 5000;
+
+    void SetUp() override { open(longCsv(kRows)); }
+    CsvGridTable *table() const { return view->table(); }
+    // Rolls the wheel over the cells, a notch at a time; negative rolls down.
+    void roll(int notches)
+    {
+        QWidget *cells = table()->viewport();
+        const QPoint at = cells->rect().center();
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent wheel(at, cells->mapToGlobal(at), {}, QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cells, &wheel);
+        }
+    }
+    // Where a grid row is on screen; it must be shown.
+    QPoint centreOfRow(int row, int column) const
+    {
+        const int shown = row - table()->firstShownRow();
+        return table()->visualRect(shownCell(shown, column)).center();
+    }
+    // The grid rows shown whole in the viewport, first and last.
+    std::pair<int, int> wholeRows() const
+    {
+        const int height = table()->viewport()->height();
+        const int rowHeight = table()->verticalHeader()->defaultSectionSize();
+        const int first = table()->gridRowAt(1);
+        return { first, table()->gridRowAt(height / rowHeight * rowHeight - 1) };
+    }
+    QString shownText(int row, int column) const
+    {
+        return shownCell(row - table()->firstShownRow(), column).data().toString();
+    }
+};
+
+} // namespace
+
+// As Qt's table does: a cell made current before the grid is shown moves
+// no row out of sight, and is current and selected once laid out.
+TEST(CsvGridHiddenTest, ACellMadeCurrentBeforeTheGridIsShownScrollsNothing)
+{
+    auto buffer = CsvBuffer::fromBytes(longCsv(100));
+    CsvGridView grid(buffer.get());
+    grid.table()->setCurrentCell(40, 1);
+    grid.table()->setCurrentCell(2, 1);
+    grid.resize(480, 600);
+    grid.grab();
+    EXPECT_EQ(grid.table()->firstShownRow(), 0);
+    EXPECT_EQ(grid.nameBoxText(), "B3");
+    const QModelIndex shown = grid.table()->model()->index(2, 1);
+    EXPECT_EQ(grid.table()->currentIndex(), shown);
+    EXPECT_TRUE(grid.table()->selectionModel()->isSelected(shown));
+    EXPECT_EQ(grid.table()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// The table holds a row header section only for the rows it shows, and its
+// scroll bar runs over every row.
+TEST_F(CsvLongGridFixture, TheRowHeaderHoldsTheShownRowsAndTheBarEveryRow)
+{
+    const int shown = table()->verticalHeader()->count();
+    EXPECT_GT(shown, 5);
+    EXPECT_LE(shown * table()->verticalHeader()->defaultSectionSize(),
+        table()->viewport()->height() + 2 * table()->verticalHeader()->defaultSectionSize());
+    QScrollBar *bar = table()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), kRows);
+    // The bar's far end shows the last rows, numbered as in the document.
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(wholeRows().second, kRows - 1);
+    EXPECT_EQ(shownText(kRows - 1, 0), "r4999");
+    QHeaderView *numbers = table()->verticalHeader();
+    const int lastSection = numbers->logicalIndexAt(QPoint(1, numbers->height() - 40));
+    EXPECT_EQ(
+        numbers->model()->headerData(lastSection, Qt::Vertical).toInt(), table()->firstShownRow() + lastSection + 1);
+    EXPECT_EQ(table()->verticalHeader()->count(), shown - 1) << "the last rows leave no row half shown";
+}
+
+// A click and typing on a row far down land on that row's data.
+TEST_F(CsvLongGridFixture, AClickAfterScrollingEditsTheRowClicked)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvLongGridFixture &)> scroll;
+    };
+    const Case cases[] = {
+        { "the wheel", [](CsvLongGridFixture &f) { f.roll(-40); } },
+        { "the bar", [](CsvLongGridFixture &f) { f.table()->verticalScrollBar()->setValue(3210); } },
+        { "the bar, from an open cell in a range",
+            [](CsvLongGridFixture &f) {
+                QTest::mouseClick(f.table()->viewport(), Qt::LeftButton, {}, f.centreOfRow(2, 0));
+                f.table()->setFocus();
+                QTest::keyClick(f.table(), Qt::Key_Down, Qt::ShiftModifier);
+                f.table()->verticalScrollBar()->setValue(kRows - 10);
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(longCsv(kRows));
+        c.scroll(*this);
+        const int first = table()->firstShownRow();
+        ASSERT_GT(first, 50);
+        QScrollBar *bar = table()->verticalScrollBar();
+        EXPECT_EQ(bar->value(), first);
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), kRows);
+        const int row = first + 3;
+        EXPECT_EQ(shownText(row, 1), QStringLiteral("v%1").arg(row));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(row, 1));
+        EXPECT_EQ(view->nameBoxText(), QStringLiteral("B%1").arg(row + 1));
+        EXPECT_EQ(view->currentRowId(), idAt(row));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "new");
+        EXPECT_EQ(buffer->rows().at(row).cells.at(1), "new");
+        // Enter commits and goes one row down, still on the same rows.
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return view->nameBoxText() == QStringLiteral("B%1").arg(row + 2); }));
+        EXPECT_EQ(buffer->rows().at(row).cells.at(1), "new");
+        EXPECT_EQ(buffer->rows().at(row - 1).cells.at(1), QStringLiteral("v%1").arg(row - 1));
+        EXPECT_EQ(buffer->rows().at(row + 1).cells.at(1), QStringLiteral("v%1").arg(row + 1));
+    }
+}
+
+// The keys move over every row of the document, and the current cell is
+// always shown whole.
+TEST_F(CsvLongGridFixture, KeysReachTheFarRowsAndShowTheCurrentCell)
+{
+    struct Case
+    {
+        const char *name;
+        int row;
+        int column;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expectedRow;
+        int expectedColumn;
+        // Where the bar is put once the cell is current; -1 leaves it.
+        int scrolledTo = -1;
+    };
+    const int page = table()->viewport()->height() / table()->verticalHeader()->defaultSectionSize();
+    const Case cases[] = {
+        { "Ctrl+End", 0, 0, Qt::Key_End, Qt::ControlModifier, kRows - 1, 1 },
+        { "Ctrl+Home", 4000, 1, Qt::Key_Home, Qt::ControlModifier, 0, 0 },
+        { "End stays on the row", 10, 0, Qt::Key_End, {}, 10, 1 },
+        { "Page Down", 0, 1, Qt::Key_PageDown, {}, page, 1 },
+        { "Page Up at the far end", kRows - 1, 0, Qt::Key_PageUp, {}, kRows - 1 - page, 0 },
+        { "Down past the last row shown", page - 1, 0, Qt::Key_Down, {}, page, 0, 0 },
+        { "Up above the first row shown", 2500, 0, Qt::Key_Up, {}, 2499, 0, 2500 },
+        { "Down at the last row", kRows - 1, 1, Qt::Key_Down, {}, kRows - 1, 1 },
+        { "Tab at the end of a row", 700, 1, Qt::Key_Tab, {}, 701, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.row, c.column);
+        // A key on the grid, not in the cell's editor.
+        table()->setFocus();
+        if (c.scrolledTo >= 0)
+            table()->verticalScrollBar()->setValue(c.scrolledTo);
+        QTest::keyClick(table(), c.key, c.modifiers);
+        EXPECT_EQ(
+            view->nameBoxText(), CsvGridModel::columnLetter(c.expectedColumn) + QString::number(c.expectedRow + 1));
+        const auto [first, last] = wholeRows();
+        EXPECT_LE(first, c.expectedRow);
+        EXPECT_GE(last, c.expectedRow);
+        const QModelIndex shown = table()->currentIndex();
+        ASSERT_TRUE(shown.isValid());
+        EXPECT_EQ(
+            shown.data().toString(), QStringLiteral("%1%2").arg(c.expectedColumn == 0 ? "r" : "v").arg(c.expectedRow));
+    }
+}
+
+// A range is kept in the document's rows: it holds while scrolled and when
+// its other corner is far from its anchor.
+TEST_F(CsvLongGridFixture, ARangeAcrossTheShownRowsTakesTheRightRows)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvLongGridFixture &)> extend;
+        int top;
+        int bottom;
+    };
+    const int page = table()->viewport()->height() / table()->verticalHeader()->defaultSectionSize();
+    const Case cases[] = {
+        { "a shift-click far down",
+            [](CsvLongGridFixture &f) {
+                f.table()->verticalScrollBar()->setValue(1200);
+                QTest::mouseClick(f.table()->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.centreOfRow(1205, 0));
+            },
+            5, 1205 },
+        { "Shift with Page Down twice",
+            [](CsvLongGridFixture &f) {
+                QTest::keyClick(f.table(), Qt::Key_PageDown, Qt::ShiftModifier);
+                QTest::keyClick(f.table(), Qt::Key_PageDown, Qt::ShiftModifier);
+            },
+            5, 5 + 2 * page },
+        { "Shift with Ctrl+End",
+            [](CsvLongGridFixture &f) {
+                QTest::keyClick(f.table(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+            },
+            5, kRows - 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(longCsv(kRows));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(5, 0));
+        table()->setFocus();
+        c.extend(*this);
+        const int bottom = c.bottom;
+        const QList<qint64> ids = view->selectedRowIds();
+        ASSERT_EQ(ids.size(), bottom - c.top + 1);
+        EXPECT_EQ(ids.first(), idAt(c.top));
+        EXPECT_EQ(ids.last(), idAt(bottom));
+        // What is shown of it is drawn selected; scrolled back, its start too.
+        EXPECT_TRUE(table()->selectionModel()->isSelected(table()->currentIndex()));
+        table()->verticalScrollBar()->setValue(0);
+        EXPECT_TRUE(table()->selectionModel()->isSelected(shownCell(5, 0)));
+        EXPECT_FALSE(table()->selectionModel()->isSelected(shownCell(4, 0)));
+        // The toolbar's delete takes exactly those rows.
+        QToolButton *remove = nullptr;
+        for (QToolButton *button : view->findChildren<QToolButton *>())
+            if (button->accessibleName() == QStringLiteral("Delete selected row(s)"))
+                remove = button;
+        ASSERT_NE(remove, nullptr);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        ASSERT_EQ(buffer->rowCount(), kRows - (bottom - c.top + 1));
+        EXPECT_EQ(buffer->rows().at(4).cells.at(0), "r4");
+        if (bottom + 1 < kRows)
+            EXPECT_EQ(buffer->rows().at(5).cells.at(0), QStringLiteral("r%1").arg(bottom + 1));
+    }
+}
+
+TEST_F(CsvLongGridFixture, SelectAllTakesEveryRowShownOrNot)
+{
+    select(20, 1);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->selectedRowIds().size(), kRows);
+    table()->verticalScrollBar()->setValue(4000);
+    const int shown = table()->model()->rowCount();
+    EXPECT_EQ(table()->selectionModel()->selectedIndexes().size(), shown * 2);
+}
+
+// A filter set while scrolled far down shows its rows from the top.
+TEST_F(CsvLongGridFixture, AFilterNarrowingTheRowsWhileScrolledShowsThem)
+{
+    table()->verticalScrollBar()->setValue(4500);
+    select(4510, 0);
+    view->setColumnFilter(0, "r49");
+    // r49, r490-r499, r4900-r4999
+    ASSERT_EQ(view->model()->rowCount(), 111);
+    EXPECT_EQ(shownText(wholeRows().first, 0), view->model()->index(wholeRows().first, 0).data().toString());
+    QScrollBar *bar = table()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 111);
+    EXPECT_LE(table()->firstShownRow(), bar->maximum());
+    EXPECT_EQ(view->nameBoxText(), "");
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(wholeRows().second, 110);
+    EXPECT_EQ(shownText(110, 0), "r4999");
+    // Narrowed to fewer rows than fit, every row is shown from the first.
+    view->setColumnFilter(0, "r4999");
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(table()->firstShownRow(), 0);
+    EXPECT_EQ(table()->model()->rowCount(), 1);
+    EXPECT_EQ(shownText(0, 0), "r4999");
+    EXPECT_EQ(table()->verticalScrollBar()->maximum(), 0);
+    // Qt lays the table out again on the turn after a reset.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !table()->verticalScrollBar()->isVisible(); }));
+}
+
+// A row dragged by its number and the row menu act on the rows shown there.
+TEST_F(CsvLongGridFixture, TheRowNumbersActOnTheRowsShown)
+{
+    table()->verticalScrollBar()->setValue(2000);
+    const int first = table()->firstShownRow();
+    ASSERT_EQ(first, 2000);
+    QHeaderView *numbers = table()->verticalHeader();
+    const auto centreOf = [numbers](int section) {
+        return QPoint(
+            numbers->width() / 2, numbers->sectionViewportPosition(section) + numbers->sectionSize(section) / 2);
+    };
+    const auto namesFromFirst = [this, first](int count) {
+        QStringList names;
+        for (int row = first; row < first + count; ++row)
+            names.append(buffer->rows().at(row).cells.at(0));
+        return names;
+    };
+    // The second row shown dragged past the middle of the fourth.
+    const QPoint second = centreOf(1);
+    const QPoint fourth = centreOf(3) + QPoint(0, 8);
+    QTest::mousePress(numbers->viewport(), Qt::LeftButton, {}, second);
+    for (const QPoint &at : { second + QPoint(0, 12), fourth }) {
+        QMouseEvent move(
+            QEvent::MouseMove, at, numbers->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(numbers->viewport(), &move);
+    }
+    QTest::mouseRelease(numbers->viewport(), Qt::LeftButton, {}, fourth);
+    EXPECT_EQ(namesFromFirst(5), QStringList({ "r2000", "r2002", "r2003", "r2001", "r2004" }));
+    EXPECT_TRUE(buffer->isDirty());
+    EXPECT_EQ(table()->firstShownRow(), first);
+    EXPECT_EQ(numbers->offset(), 0);
+    EXPECT_EQ(numbers->logicalIndexAt(second), 1);
+    EXPECT_EQ(shownText(first + 1, 0), "r2002");
+
+    // The second number's menu duplicates the row shown second.
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_NE(view->openMenu(), nullptr);
+    tapRow(view->openMenu(), int(RowAction::Duplicate));
+    ASSERT_EQ(buffer->rowCount(), kRows + 1);
+    EXPECT_EQ(namesFromFirst(4), QStringList({ "r2000", "r2002", "r2002", "r2003" }));
+}
+
+// A sort by a click on a column's name while scrolled far down: the rows
+// shown are the sorted ones and an edit there lands on the row shown.
+TEST_F(CsvLongGridFixture, ASortWhileScrolledShowsAndEditsTheSortedRows)
+{
+    table()->verticalScrollBar()->setValue(3000);
+    QHeaderView *header = table()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+        CsvGridHeader::kLetterBand + CsvGridHeader::kTitleBand / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    ASSERT_TRUE(view->model()->isSorted());
+    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    table()->verticalScrollBar()->setValue(2500);
+    const int first = table()->firstShownRow();
+    ASSERT_EQ(first, 2500);
+    for (int row = first; row < first + 5; ++row) {
+        EXPECT_EQ(shownText(row, 1), view->model()->index(row, 1).data().toString());
+        const int order = QString::compare(shownText(row, 1), shownText(row + 1, 1), Qt::CaseInsensitive);
+        EXPECT_TRUE(ascending ? order < 0 : order > 0) << row;
+    }
+    const QString name = shownText(first + 2, 0);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centreOfRow(first + 2, 0));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "edited");
+    const int index = name.mid(1).toInt();
+    EXPECT_EQ(buffer->rows().at(index).cells.at(0), "edited");
+    EXPECT_EQ(shownText(first + 2, 0), "edited");
 }

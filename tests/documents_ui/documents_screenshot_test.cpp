@@ -67,7 +67,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
         {
             CsvGridView grid(buffer.get());
             grid.resize(shot.width, 600);
-            grid.table()->setCurrentIndex(grid.model()->index(2, 1));
+            grid.table()->setCurrentCell(2, 1);
             save(grid, QStringLiteral("documents_csv_grid_") + shot.suffix);
         }
         {

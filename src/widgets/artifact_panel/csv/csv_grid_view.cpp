@@ -1,6 +1,5 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 
-#include "platform/core/freed_memory.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,11 +25,6 @@
 namespace {
 
 constexpr int kMenuWidth = 220;
-// What Qt's row header keeps for each row.
-constexpr std::size_t kRowHeaderBytesPerRow = 8;
-// A row header this large sits in the heap among other blocks, so closing
-// the grid hands its pages back.
-constexpr std::size_t kGiveBackFrom = 1024 * 1024;
 
 QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QString current)
 {
@@ -81,10 +74,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
     m_table->setVerticalHeader(new CsvRowHeader(m_table));
-    // Uniform rows, set before the model: a table of a million rows lays out
-    // no row it does not paint, and the row header takes its million rows
-    // in their final mode and size at once. Set after the model, each of the
-    // two calls walks every row again (about ten times the first frame).
+    // Uniform rows, set before the model: the row header takes the rows in
+    // their final mode and size at once, and the table places the grid's
+    // rows by that size.
     QHeaderView *rows = m_table->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
@@ -96,12 +88,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     cells.setStyleStrategy(QFont::PreferNoShaping);
     m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
-    // Qt's row header keeps a section of 8 bytes for each row and fills them
-    // as it takes the model: on large pages, a million rows cost a quarter
-    // of their page faults.
-    const std::size_t rowHeaderBytes = std::size_t(m_model->rowCount()) * kRowHeaderBytesPerRow;
-    FreedMemory::onLargePages(rowHeaderBytes, [this] { m_table->setModel(m_model); });
-    m_givesBackOnClose = rowHeaderBytes >= kGiveBackFrom;
+    // The table shows the rows that fit its viewport: its row header keeps
+    // a section for those only, however long the document.
+    m_table->setRows(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -141,12 +130,8 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_table, 1);
 
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged,
-            Qt::UniqueConnection);
-        setNameBox(QString());
-    });
+    connect(m_table, &CsvGridTable::currentCellChanged, this, &CsvGridView::onCurrentChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { setNameBox(QString()); });
     connect(header, &CsvGridHeader::letterClicked, this,
         [this](int column, QPoint windowPos) { showColumnMenu(column, windowPos); });
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { updateRowDragging(); });
@@ -159,7 +144,7 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
             closeFilterEditor();
     });
     const auto rowMenuAtSection = [this](int section) {
-        const std::optional<qint64> id = m_model->rowIdAt(section);
+        const std::optional<qint64> id = m_model->rowIdAt(m_table->rowWindow()->gridRow(section));
         if (id)
             showRowMenu(*id, window()->mapFromGlobal(QCursor::pos()));
     };
@@ -167,24 +152,38 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     connect(rows, &QWidget::customContextMenuRequested, this,
         [this, rows](QPoint pos) { rowMenuAtSectionFromHeader(rows, pos); });
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        const std::optional<qint64> id = m_model->rowIdAt(m_table->rowAt(pos.y()));
+        const std::optional<qint64> id = m_model->rowIdAt(m_table->gridRowAt(pos.y()));
         if (id)
             showRowMenu(*id, m_table->viewport()->mapTo(window(), pos));
     });
     // Rows dragged by their number: the order on screen becomes the buffer's.
-    connect(rows, &QHeaderView::sectionMoved, this, [this, rows] {
-        // A filter hides rows: an order of some rows is no order of all.
-        if (!m_buffer || m_model->rowCount() != m_buffer->rowCount())
-            return;
+    // The row header holds the rows shown; the one dragged moves among all.
+    connect(rows, &QHeaderView::sectionMoved, this, [this, rows](int, int from, int to) {
+        const int first = m_table->firstShownRow();
         QList<qint64> ids;
-        ids.reserve(m_model->rowCount());
-        for (int visual = 0; visual < m_model->rowCount(); ++visual) {
-            const std::optional<qint64> id = m_model->rowIdAt(rows->logicalIndex(visual));
-            if (!id)
-                return;
-            ids.append(*id);
+        // A filter hides rows: an order of some rows is no order of all.
+        if (m_buffer && m_model->rowCount() == m_buffer->rowCount()) {
+            ids.reserve(m_model->rowCount());
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                const std::optional<qint64> id = m_model->rowIdAt(row);
+                if (!id) {
+                    ids.clear();
+                    break;
+                }
+                ids.append(*id);
+            }
         }
-        m_model->moveRowsToDisplayOrder(ids);
+        if (!ids.isEmpty() && first + from < ids.size() && first + to < ids.size()) {
+            ids.move(first + from, first + to);
+            m_model->moveRowsToDisplayOrder(ids);
+        }
+        // The header's own order is never kept: the rows under it change
+        // as the grid scrolls.
+        if (rows->sectionsMoved()) {
+            const QSignalBlocker quiet(rows);
+            for (int visual = 0; visual < rows->count(); ++visual)
+                rows->moveSection(rows->visualIndex(visual), visual);
+        }
     });
 }
 
@@ -196,9 +195,6 @@ CsvGridView::~CsvGridView()
         disconnect(m_filterEditor, nullptr, this, nullptr);
         delete m_filterEditor.data();
     }
-    // Once the table and its row header are gone with the children.
-    if (m_givesBackOnClose)
-        QTimer::singleShot(0, qApp, [] { FreedMemory::giveBack(); });
 }
 
 void CsvGridView::updateRowDragging()
@@ -286,7 +282,9 @@ void CsvGridView::closeFilterEditor()
 
 void CsvGridView::rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos)
 {
-    const std::optional<qint64> id = m_model->rowIdAt(rows->logicalIndexAt(pos));
+    const int section = rows->logicalIndexAt(pos);
+    const std::optional<qint64> id
+        = section < 0 ? std::nullopt : m_model->rowIdAt(m_table->rowWindow()->gridRow(section));
     if (id)
         showRowMenu(*id, rows->mapTo(window(), pos));
 }
@@ -361,7 +359,7 @@ void CsvGridView::setNameBox(const QString &text)
 
 void CsvGridView::onCurrentChanged()
 {
-    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex current = m_table->currentCell();
     if (!current.isValid()) {
         setNameBox(QString());
         return;
@@ -371,7 +369,7 @@ void CsvGridView::onCurrentChanged()
 
 std::optional<int> CsvGridView::currentColumn() const
 {
-    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex current = m_table->currentCell();
     if (!current.isValid() || !m_buffer || current.column() >= m_buffer->columnCount())
         return std::nullopt;
     return current.column();
@@ -379,7 +377,7 @@ std::optional<int> CsvGridView::currentColumn() const
 
 std::optional<qint64> CsvGridView::currentRowId() const
 {
-    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex current = m_table->currentCell();
     if (!current.isValid())
         return std::nullopt;
     return m_model->rowIdAt(current.row());
@@ -387,17 +385,18 @@ std::optional<qint64> CsvGridView::currentRowId() const
 
 QList<qint64> CsvGridView::selectedRowIds() const
 {
-    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex current = m_table->currentCell();
     if (!current.isValid())
         return {};
     int first = current.row();
     int last = current.row();
     // The range being selected runs from the current cell to its other
     // corner; a selection elsewhere does not count.
-    for (const QItemSelectionRange &range : m_table->selectionModel()->selection()) {
-        if (range.contains(current)) {
-            first = std::min(first, range.top());
-            last = std::max(last, range.bottom());
+    if (const std::optional<CsvGridTable::CellRange> cells = m_table->selectedCells()) {
+        if (current.row() >= cells->top && current.row() <= cells->bottom && current.column() >= cells->left
+            && current.column() <= cells->right) {
+            first = cells->top;
+            last = cells->bottom;
         }
     }
     QList<qint64> ids;

@@ -130,7 +130,6 @@ private:
     ElegantPopupHandle m_menu;
     QPointer<QLineEdit> m_filterEditor;
     bool m_applyingFilter = false;
-    bool m_givesBackOnClose = false;
     QList<int> m_keptWidths;
     int m_keptSortSection = -1;
     Qt::SortOrder m_keptSortOrder = Qt::AscendingOrder;
