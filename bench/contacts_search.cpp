@@ -173,7 +173,7 @@ int main(int argc, char **argv)
             bool done = false;
             auto read = [&reply, &done, p]() -> QCoro::Task<void> {
                 const PaginationParams params { p, 500 };
-                ContactService contacts;
+                ContactService contacts { DioClient::instance() };
                 reply = co_await contacts.getCombinedContacts(params);
                 done = true;
             };
@@ -268,7 +268,7 @@ int main(int argc, char **argv)
         // A closure or local type beside a coroutine, not a coroutine parameter.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto ask = [&reply, &done, typed]() -> QCoro::Task<void> {
-            ContactService contacts;
+            ContactService contacts { DioClient::instance() };
             const PaginationParams first { 1, ContactsPage::kPageSize };
             reply = co_await contacts.getCombinedContacts(first, typed);
             done = true;

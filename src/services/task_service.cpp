@@ -141,10 +141,6 @@ QCoro::Task<QJsonValue> fetchTaskList(DioClient *client)
 
 } // namespace
 
-TaskService::TaskService()
-    : m_client(DioClient::instance())
-{ }
-
 TaskService::TaskService(DioClient &client)
     : m_client(client)
 { }

@@ -45,8 +45,6 @@ public:
     static constexpr const char *kAllUserTasksKey = "all_user_tasks::p=::flat=false::t=";
     static constexpr qint64 kListTtlSeconds = 300;
 
-    // On the process's client, for callers outside the pages.
-    TaskService();
     explicit TaskService(DioClient &client);
 
     // The reads, and linking a dependency.

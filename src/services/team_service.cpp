@@ -68,10 +68,6 @@ QCoro::Task<QJsonValue> fetchRawMembers(DioClient *client)
 }
 } // namespace
 
-TeamService::TeamService()
-    : m_client(DioClient::instance())
-{ }
-
 TeamService::TeamService(DioClient &client)
     : m_client(client)
 { }

@@ -21,8 +21,6 @@ class DioClient;
 class TeamService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    TeamService();
     explicit TeamService(DioClient &client);
 
     // A member's record with the order its grants came in: Qt's JSON objects

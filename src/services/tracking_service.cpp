@@ -57,10 +57,6 @@ QString inputStreamUrl(const QString &id, const QString &tail = {})
 
 } // namespace
 
-TrackingService::TrackingService()
-    : m_client(DioClient::instance())
-{ }
-
 TrackingService::TrackingService(DioClient &client)
     : m_client(client)
 { }

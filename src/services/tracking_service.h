@@ -16,8 +16,6 @@ class DioClient;
 class TrackingService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    TrackingService();
     explicit TrackingService(DioClient &client);
 
     // Throws std::invalid_argument "Unknown tracker type: <type>" before any

@@ -1,6 +1,7 @@
 // The team roster over loopback: the reply shapes the roster accepts, what a
 // failure gives, what is cached, and the member paths.
 #include "services/cache/reply_store.h"
+#include "services/http/dio_client.h"
 #include "services/team_service.h"
 #include "session_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(SessionTest, TeamRosterReplyShapes)
             fake::Response answer = reply;
             return answer;
         });
-        const auto page = await(TeamService().getTeamMembers(PaginationParams { 3, 10 }));
+        const auto page = await(TeamService(DioClient::instance()).getTeamMembers(PaginationParams { 3, 10 }));
         EXPECT_EQ(page.items.size(), c.items) << c.name;
         EXPECT_EQ(page.pagination.total, c.total) << c.name;
         EXPECT_EQ(page.pagination.totalPages, c.totalPages) << c.name;
@@ -63,14 +64,14 @@ TEST_F(SessionTest, RosterAsUsersCachesOnlySuccess)
 {
     service->route(fake::Host::Api, "GET", "/teams/members",
         [](const fake::Request &) { return envelope(QJsonArray {}, "error"); });
-    EXPECT_EQ(await(TeamService().getTeamMembersAsUsers()), std::nullopt);
+    EXPECT_EQ(await(TeamService(DioClient::instance()).getTeamMembersAsUsers()), std::nullopt);
     EXPECT_FALSE(ReplyStore::instance().read("team_members_raw").has_value());
 
     QJsonObject noEmail { { "userId", "u7" }, { "name", "Noor" } };
     service->route(fake::Host::Api, "GET", "/teams/members", [noEmail](const fake::Request &) {
         return envelope(QJsonObject { { "items", QJsonArray { noEmail, 42 } } });
     });
-    const auto users = await(TeamService().getTeamMembersAsUsers());
+    const auto users = await(TeamService(DioClient::instance()).getTeamMembersAsUsers());
     ASSERT_TRUE(users.has_value());
     ASSERT_EQ(users->size(), 1);
     EXPECT_EQ(users->first().id, "u7");
@@ -90,24 +91,25 @@ TEST_F(SessionTest, MemberOperationsEncodeTheIdAndReadTheStatus)
     service->route(fake::Host::Api, "PATCH", "/teams/members/*", record);
     service->route(fake::Host::Api, "DELETE", "/teams/members/*", record);
 
-    EXPECT_TRUE(await(TeamService().updateMemberProfile("u1", std::nullopt, "VIEWER")));
+    EXPECT_TRUE(await(TeamService(DioClient::instance()).updateMemberProfile("u1", std::nullopt, "VIEWER")));
     EXPECT_EQ(seen.last().json().toObject(), (QJsonObject { { "role", "VIEWER" } }));
-    EXPECT_TRUE(await(TeamService().updateMemberProfile("u1", QString(), "ADMIN")));
+    EXPECT_TRUE(await(TeamService(DioClient::instance()).updateMemberProfile("u1", QString(), "ADMIN")));
     EXPECT_EQ(seen.last().json().toObject(), (QJsonObject { { "role", "ADMIN" }, { "introduction", "" } }));
-    EXPECT_TRUE(await(TeamService().updateMemberPermissions("u1", { { "task_view", true }, { "ai_chat", false } })));
+    EXPECT_TRUE(await(TeamService(DioClient::instance())
+                          .updateMemberPermissions("u1", { { "task_view", true }, { "ai_chat", false } })));
     EXPECT_EQ(seen.last().path, "/teams/members/u1/permissions");
     EXPECT_EQ(seen.last().json().toObject().value("permissions").toObject(),
         (QJsonObject { { "task_view", true }, { "ai_chat", false } }));
 
     // An id that tries to leave its segment stays inside it.
-    ASSERT_TRUE(await(TeamService().getTeamMemberDetails("../admin?x=1")).has_value());
+    ASSERT_TRUE(await(TeamService(DioClient::instance()).getTeamMemberDetails("../admin?x=1")).has_value());
     EXPECT_EQ(seen.last().path, "/teams/members/..%2Fadmin%3Fx%3D1");
     EXPECT_TRUE(seen.last().query.isEmpty());
 
     service->route(fake::Host::Api, "DELETE", "/teams/members/*",
         [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 404); });
-    EXPECT_FALSE(await(TeamService().removeTeamMember("u1")));
+    EXPECT_FALSE(await(TeamService(DioClient::instance()).removeTeamMember("u1")));
     service->route(
         fake::Host::Api, "GET", "/teams/members/*", [](const fake::Request &) { return envelope(QJsonArray {}); });
-    EXPECT_EQ(await(TeamService().getTeamMemberDetails("u1")), std::nullopt);
+    EXPECT_EQ(await(TeamService(DioClient::instance()).getTeamMemberDetails("u1")), std::nullopt);
 }

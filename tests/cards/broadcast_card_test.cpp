@@ -226,9 +226,9 @@ TEST_F(CardsTest, BroadcastKindInTheFrameSendsOnce)
     slow.delayMs = 50;
     serveTurn(slow);
     auto state = std::make_shared<HitlCardState>();
-    HITLInterruptCard single(held("m-7"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), state);
+    HITLInterruptCard single(held("m-7"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), nullptr, state);
     HITLInterruptCard many(
-        held("m-8"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), std::make_shared<HitlCardState>());
+        held("m-8"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), nullptr, std::make_shared<HitlCardState>());
     EXPECT_TRUE(named<QWidget>(&single, "broadcastPreview"));
     EXPECT_FALSE(named<QWidget>(&many, "hitlApprove")->isVisibleTo(&many));
     EXPECT_TRUE(named<QWidget>(&single, "hitlApprove")->isVisibleTo(&single));

@@ -210,10 +210,10 @@ TEST(CardsScreenshots, EveryCardInItsStates)
     shoot("broadcast-frame", [](Page &page) {
         page.add("In the card frame: one clean post",
             new HITLInterruptCard(interrupt("broadcast-batch-approval-v1", broadcast(1, 0, true)),
-                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, std::make_shared<HitlCardState>()));
+                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, nullptr, std::make_shared<HitlCardState>()));
         page.add("In the card frame: a campaign to review",
             new HITLInterruptCard(interrupt("broadcast-batch-approval-v1", broadcast(13, 2, false)),
-                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, std::make_shared<HitlCardState>()));
+                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, nullptr, std::make_shared<HitlCardState>()));
     });
     PayloadKindRegistry::instance().resetForTesting();
     shoot("strategy-v1", [](Page &page) {

@@ -31,7 +31,7 @@ struct TitleEditState : HitlControllerState
     QString title;
 };
 
-QWidget *renderTitleBody(QWidget *, const Message &message, HitlPayloadController &controller)
+QWidget *renderTitleBody(const HitlCardEnvironment &, const Message &message, HitlPayloadController &controller)
 {
     auto state = std::dynamic_pointer_cast<TitleEditState>(controller.state);
     if (!state) {
@@ -45,7 +45,8 @@ QWidget *renderTitleBody(QWidget *, const Message &message, HitlPayloadControlle
     return edit;
 }
 
-std::shared_ptr<const ChatResumeEvent> composeTitle(QWidget *, const Message &message, HitlPayloadController &c)
+std::shared_ptr<const ChatResumeEvent> composeTitle(
+    const HitlCardEnvironment &, const Message &message, HitlPayloadController &c)
 {
     if (auto *state = c.stateAs<TitleEditState>())
         return std::make_shared<ConfirmProposalEventV1>(hitlProposalId(message),
@@ -53,7 +54,7 @@ std::shared_ptr<const ChatResumeEvent> composeTitle(QWidget *, const Message &me
     return std::make_shared<ConfirmProposalEventV1>(hitlProposalId(message));
 }
 
-QWidget *renderThrowing(QWidget *, const Message &, HitlPayloadController &)
+QWidget *renderThrowing(const HitlCardEnvironment &, const Message &, HitlPayloadController &)
 {
     throw JsonShapeError(QStringLiteral("payload.title: expected text"));
 }
@@ -83,7 +84,7 @@ protected:
     {
         const Message message = messageWithId(messageId);
         auto card = std::make_unique<HITLInterruptCard>(
-            message, kind, chat.get(), store.interruptCard(interruptStateKey(message)));
+            message, kind, chat.get(), nullptr, store.interruptCard(interruptStateKey(message)));
         card->resize(480, card->sizeHint().height());
         card->show();
         return card;
@@ -116,7 +117,7 @@ TEST_F(HitlCardTest, RegistryReplacesInPlaceAndDefaultsTheCancel)
     Message message;
     message.id = "m-9";
     HitlPayloadController controller;
-    const auto cancel = registry.lookup(ChatPayloadKind::goalProposalV1)->cancelEvent(nullptr, message, controller);
+    const auto cancel = registry.lookup(ChatPayloadKind::goalProposalV1)->cancelEvent({}, message, controller);
     EXPECT_EQ(ordered_json::writeOrderedJson(cancel->toJson()), R"({"kind":"cancel-proposal-v1","proposalId":"m-9"})");
     message.interruptId = "i-9";
     EXPECT_EQ(hitlProposalId(message), "i-9");
@@ -395,7 +396,7 @@ TEST_F(HitlCardTest, ConnectNowConnectsInPlaceOrSendsToTheAccountsPage)
         });
         NoticePage page;
         const Message message = messageWithId("m1");
-        auto *card = new HITLInterruptCard(message, ChatPayloadKind::connectionPrerequisiteV1, chat.get(),
+        auto *card = new HITLInterruptCard(message, ChatPayloadKind::connectionPrerequisiteV1, chat.get(), nullptr,
             store.interruptCard(interruptStateKey(message)), &page);
         page.show();
         EXPECT_TRUE(find<HitlPillButton>(card, "hitlConnectNow")->isVisibleTo(card));

@@ -72,7 +72,7 @@ struct TitleState : HitlControllerState
     QString title;
 };
 
-QWidget *titleBody(QWidget *, const Message &message, HitlPayloadController &controller)
+QWidget *titleBody(const HitlCardEnvironment &, const Message &message, HitlPayloadController &controller)
 {
     auto state = std::make_shared<TitleState>();
     state->title = hitlPayload(message).toObject().value("title").toString();
@@ -81,9 +81,10 @@ QWidget *titleBody(QWidget *, const Message &message, HitlPayloadController &con
     return edit;
 }
 
-std::shared_ptr<const ChatResumeEvent> titleCompose(QWidget *context, const Message &m, HitlPayloadController &c)
+std::shared_ptr<const ChatResumeEvent> titleCompose(
+    const HitlCardEnvironment &card, const Message &m, HitlPayloadController &c)
 {
-    return defaultCancelEvent(context, m, c);
+    return defaultCancelEvent(card, m, c);
 }
 
 class TranscriptShots : public ChatUiTest

@@ -1,5 +1,6 @@
 #include "contacts_fixture.h"
 #include "services/contacts/contact_list_service.h"
+#include "services/http/dio_client.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST_F(ContactsTest, ListListingsTrimTheirSearchAndAnswerTheEmptyPage)
         { "/contact-lists/public", &ContactListService::getPublicContactLists, "public contact lists" },
         { "/contact-lists/combined", &ContactListService::getCombinedContactLists, "combined contact lists" },
     };
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         service->clearRequests();
@@ -51,7 +52,7 @@ TEST_F(ContactsTest, ListListingsTrimTheirSearchAndAnswerTheEmptyPage)
 
 TEST_F(ContactsTest, ListMembersUseTheTrimmedIdAndPage)
 {
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     const auto members = await(lists.getContactListMembers(QStringLiteral("  l-1 "), PaginationParams { 1, 25 }));
     EXPECT_EQ(only("/contact-lists/l-1/members").query.queryItemValue("limit"), "25");
     ASSERT_EQ(members.items.size(), 2);
@@ -68,7 +69,7 @@ TEST_F(ContactsTest, ListMembersUseTheTrimmedIdAndPage)
 
 TEST_F(ContactsTest, OneListReadsWholeBodies)
 {
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     const QJsonObject bare { { "id", "l-9" }, { "name", "Donors" }, { "type", "PUBLIC" }, { "memberCount", 4 } };
     serve("GET", "/contact-lists/l-9", bare);
     serve("GET", "/contact-lists/l-8", success(bare));
@@ -102,7 +103,7 @@ TEST_F(ContactsTest, ListCreationSendsOnlyWhatIsGiven)
         { "everything", "Donors", QStringLiteral(" Who gave "), QStringList { " a ", "", "b" }, ContactListType::PUBLIC,
             R"({"type":"PUBLIC","name":"Donors","description":"Who gave","tags":["a","b"]})" },
     };
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service->clearRequests();
@@ -120,7 +121,7 @@ TEST_F(ContactsTest, ListCreationSendsOnlyWhatIsGiven)
 
 TEST_F(ContactsTest, SingleMembershipChanges)
 {
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     const ContactListMember member = await(lists.addContactToList(QStringLiteral(" l-2 "), QStringLiteral(" c-2 ")));
     EXPECT_EQ(only("/contact-lists/l-2/members").body, R"({"contactId":"c-2"})");
     EXPECT_EQ(member.contactId, "c-2");
@@ -148,7 +149,7 @@ TEST_F(ContactsTest, SingleMembershipChanges)
 
 TEST_F(ContactsTest, BulkChangesFallBackToSingleRequestsWithoutTheRoute)
 {
-    ContactListService lists;
+    ContactListService lists { DioClient::instance() };
     EXPECT_EQ(failureOf(lists.addContactsToListBulk(QStringLiteral("l-1"), { "", "   " })),
         "At least one contact ID is required");
     EXPECT_EQ(requestCount(), 0);

@@ -2,6 +2,7 @@
 #include "services/cache/data_cache.h"
 #include "services/cache/reply_store.h"
 #include "services/contacts/contact_service.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ Listing listingOf(Member member)
     // clang-tidy 16 takes a closure beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     return [member](PaginationParams params, std::optional<QString> search) -> QCoro::Task<PaginatedResponse<Contact>> {
-        ContactService service;
+        ContactService service { DioClient::instance() };
         co_return co_await (service.*member)(params, std::move(search));
     };
 }
@@ -127,7 +128,7 @@ TEST_F(ContactsTest, CombinedListingPagesThroughTheBook)
     PaginationParams params { 1, 2 };
     for (int page = 1; page <= 3; ++page) {
         params.page = page;
-        ContactService contacts;
+        ContactService contacts { DioClient::instance() };
         const auto result = await(contacts.getCombinedContacts(params));
         EXPECT_EQ(result.pagination.page, page);
         EXPECT_EQ(result.pagination.totalPages, 3);
@@ -180,7 +181,7 @@ TEST_F(ContactsTest, TheStandInsSearchFollowsTheBookAsItChanges)
     QTemporaryDir dir;
     PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
     DataCache::resetForTesting();
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     ContactService::ContactInput input = validInput();
     input.name = QStringLiteral("Zoltan Quay");
     const Contact created = await(contacts.createContact(input));
@@ -198,7 +199,7 @@ TEST_F(ContactsTest, TheStandInsSearchFollowsTheBookAsItChanges)
 
 TEST_F(ContactsTest, OneContactReadsEnvelopeOrBareObject)
 {
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     const Contact fromEnvelope = await(contacts.getContact(QStringLiteral(" c-1 ")));
     EXPECT_EQ(only("/contacts/c-1").method, "GET");
     EXPECT_EQ(fromEnvelope.name, "Mira Okafor");
@@ -253,7 +254,7 @@ TEST_F(ContactsTest, UpdateChecksInputsInOrderAndSendsNothingOnRefusal)
         { "blank e-mail", "c-1", [](auto &in) { in.email = "   "; }, "Invalid email format" },
         { "two at signs", "c-1", [](auto &in) { in.email = "a@b@c.d"; }, "Invalid email format" },
     };
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ContactService::ContactInput input = validInput();
@@ -299,7 +300,7 @@ TEST_F(ContactsTest, UpdateSendsItsBodyInOrder)
             R"("phone":"7700","tags":["vip","buyer"],"specialDays":[{"label":"Graduation","date":"0987-03-05"},)"
             R"({"label":"Birthday","date":"1990-12-01"}]})" },
     };
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ContactService::ContactInput input = validInput();
@@ -323,7 +324,7 @@ TEST_F(ContactsTest, UpdateSendsItsBodyInOrder)
 
 TEST_F(ContactsTest, CreateSendsOnlyWhatIsGivenAndOnce)
 {
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     ContactService::ContactInput input = validInput();
     input.email = QStringLiteral("");
     input.phone = QStringLiteral(" 7700 ");
@@ -371,7 +372,7 @@ TEST_F(ContactsTest, DeleteClearsCachedReadsOnlyAfterTheServerDeleted)
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         = [](const QString &key) { return ReplyStore::instance().read(key).has_value(); };
     fill();
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     failWith("DELETE", "/contacts/:id", 500);
     EXPECT_FALSE(failureOf(contacts.deleteContact(QStringLiteral("c-2"))).isEmpty());
     for (const QString &key : keys)

@@ -140,7 +140,7 @@ protected:
         QStringList more;
         for (int i = 0; i < 24; ++i)
             more.append(QStringLiteral("c-g%1").arg(i));
-        ContactListService lists;
+        ContactListService lists { DioClient::instance() };
         testsupport::await(lists.addContactsToListBulk("l-1", more));
         return QStringLiteral("l-1");
     }
@@ -611,7 +611,7 @@ TEST_F(ContactsPagesTest, AnEditClearsWhatTheUserEmptiedAndRefusesBadInputWithou
     EXPECT_EQ(navigator.popResults.first(), QVariant(true));
 
     // The server now holds the empty address.
-    ContactService contacts;
+    ContactService contacts { DioClient::instance() };
     const Contact stored = testsupport::await(contacts.getContact("c-3"));
     EXPECT_EQ(stored.email.value_or("gone"), "");
 }
@@ -723,7 +723,8 @@ TEST_F(ContactsPagesTest, TheAddMembersSheetKeepsTheNewestLoadWhenTheOlderAnswer
     ASSERT_TRUE(waitUntil([this] { return service->repliesSent(fake::Host::Api, "/contacts/combined") == 2; }));
     // A read the test sends after that answer went out comes back after the
     // sheet has had it.
-    testsupport::await(ContactService().getCombinedContacts(PaginationParams { 1, 25 }, QStringLiteral("tara")));
+    testsupport::await(
+        ContactService(DioClient::instance()).getCombinedContacts(PaginationParams { 1, 25 }, QStringLiteral("tara")));
     EXPECT_EQ(picked().join(u',').toStdString(), found.join(u',').toStdString());
     EXPECT_LT(found.size(), 10) << found.join(u',').toStdString();
 }

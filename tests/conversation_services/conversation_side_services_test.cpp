@@ -5,6 +5,7 @@
 #include "services/conversation/authoring_service.h"
 #include "services/conversation/conversation_artifact_service.h"
 #include "services/conversation/setup_session_service.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_services.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using testsupport::await;
 class ConversationSideServicesTest : public ConversationServicesTest
 {
 protected:
-    SetupSessionService sessions;
+    SetupSessionService sessions { DioClient::instance() };
 };
 
 TEST_F(ConversationSideServicesTest, OpenSessionSendsKindHintAndContextWhenGiven)

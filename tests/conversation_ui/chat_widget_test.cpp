@@ -519,7 +519,7 @@ TEST_F(ChatWidgetTest, APickedDocumentIsBoundThenOpenedAndOnlyItsOwnFailureEndsT
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         std::function<void(const BoundArtifact &)> picked;
         ChatWidget::Params params;
         params.conversationId = QStringLiteral("c-1");
@@ -576,7 +576,7 @@ TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnle
 {
     service->route(fake::Host::Api, "GET", "/conversations/:id",
         [](const fake::Request &) { return fake::Response::json(conversationJson(QStringLiteral("c-1"), {})); });
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     QWidget host;
     host.resize(800, 700);
     host.show();

@@ -7,6 +7,7 @@
 #include "live_dashboard.h"
 #include "recording_ui_seams.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/modal_host.h"
 #include "view_models/scope_context_view_model.h"
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
@@ -265,7 +266,7 @@ TEST_F(OrchestratorPageSourceTest, AnInstancesSettingsSheetSendsWhatChangedAndKe
 TEST_F(OrchestratorPageSourceTest, TheSetupLabReplacesThePageAndThePitchOpensInTheSidePanel)
 {
     RecordingNavigator navigator;
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     ArtifactPanelController::install(&panel);
     openAndSettle();
     source->openSetupLab();

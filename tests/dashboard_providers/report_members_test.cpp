@@ -58,7 +58,7 @@ TEST_F(ReportMembersTest, TheLatestReportOfASubjectPrefersItsWeeklyOne)
         { "s-twice", QStringLiteral("r-d") }, // the first group of the subject decides
         { "s-unknown", std::nullopt },
     };
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     for (const Case &c : cases)
         EXPECT_EQ(await(reports.getLatestReportIdForSubject(QLatin1String(c.subject))), c.report) << c.subject;
 
@@ -71,7 +71,7 @@ TEST_F(ReportMembersTest, TheLatestReportOfASubjectPrefersItsWeeklyOne)
 TEST_F(ReportMembersTest, TheLatestReportLookupLogsAFailureAndGivesNone)
 {
     service->fault(fake::Host::Api, "GET", QStringLiteral("/reports"), fake::Fault { .status = 500 });
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     EXPECT_EQ(await(reports.getLatestReportIdForSubject(QStringLiteral("subj-harbour"))), std::nullopt);
     EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[ReportsService] getLatestReportIdForSubject failed: ")));
 }

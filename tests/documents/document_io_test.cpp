@@ -98,7 +98,7 @@ protected:
 
 TEST_F(DocumentIoTest, OpenEditSaveSendsTheLeaseAndTheExpectedHash)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     ASSERT_EQ(panel.editSession()->leaseToken, "lease-1");
@@ -134,7 +134,7 @@ TEST_F(DocumentIoTest, OpenEditSaveSendsTheLeaseAndTheExpectedHash)
 // server is met with a conflict instead of being overwritten.
 TEST_F(DocumentIoTest, OpenedWithoutAHashTheSaveExpectsTheBytesItReceived)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     const QByteArray received = store->documents.value("doc-q3-plan").content;
     testsupport::await(panel.openFromBoundArtifact(produced("doc-q3-plan", "markdown", "q3-plan.md"), QString("c-1")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.editSession() && panel.editSession()->leaseSettled; }));
@@ -177,7 +177,7 @@ TEST_F(DocumentIoTest, ASaveWithNoKnownHashIsNeverSentBare)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         OpenArtifact open;
         open.id = QStringLiteral("p-1");
         open.title = QStringLiteral("q3-plan.md");
@@ -220,7 +220,7 @@ TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         OpenArtifact open;
         open.id = QStringLiteral("p-1");
         open.title = QStringLiteral("q3-plan.md");
@@ -242,7 +242,7 @@ TEST_F(DocumentIoTest, ASaveThatCannotGoBackToItsSourceSaysWhy)
 
 TEST_F(DocumentIoTest, ConflictKeepsTheUsersTextAndReloadKeepsItRecoverable)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     typeInto(buffer, "\nMine: café ✓\r\n");
@@ -276,7 +276,7 @@ TEST_F(DocumentIoTest, ConflictKeepsTheUsersTextAndReloadKeepsItRecoverable)
 
 TEST_F(DocumentIoTest, FailedSaveChangesNothing)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     const QByteArray stored = store->documents.value("doc-q3-plan").content;
@@ -293,7 +293,7 @@ TEST_F(DocumentIoTest, FailedSaveChangesNothing)
 TEST_F(DocumentIoTest, WriteLeaseIsRenewedAndALostLeaseStopsRenewing)
 {
     ArtifactPanelController::setLeaseTimingForTesting(50ms, 20ms);
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     ASSERT_TRUE(openManuscript(panel));
     ASSERT_EQ(panel.editSession()->leaseToken, "lease-1");
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.editSession()->leaseToken == "lease-2"; }));
@@ -325,7 +325,7 @@ TEST_F(DocumentIoTest, WriteLeaseIsRenewedAndALostLeaseStopsRenewing)
 TEST_F(DocumentIoTest, WriteLeaseRenewalsGoOneAtATime)
 {
     ArtifactPanelController::setLeaseTimingForTesting(20ms, 20ms);
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     ASSERT_TRUE(openManuscript(panel));
     const QString lease = "/documents/doc-q3-plan/write-lease";
     // Each renewal answered long after the next one would be due.
@@ -342,7 +342,7 @@ TEST_F(DocumentIoTest, WriteLeaseRenewalsGoOneAtATime)
 
 TEST_F(DocumentIoTest, ExpiredLeaseRefusesTheSaveAndKeepsTheText)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     store->expireLease("doc-q3-plan");
@@ -372,7 +372,7 @@ TEST_F(DocumentIoTest, LockedDocumentOpensWithoutAToken)
         SCOPED_TRACE(c.name);
         service->fault(fake::Host::Api, "POST", "/documents/:id/write-lease",
             { .status = 409, .body = c.body.value_or(QByteArray()) });
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         ASSERT_TRUE(openManuscript(panel));
         EXPECT_EQ(panel.editSession()->lockedBy, c.shown);
         EXPECT_FALSE(panel.editSession()->leaseToken);
@@ -381,7 +381,7 @@ TEST_F(DocumentIoTest, LockedDocumentOpensWithoutAToken)
 
 TEST_F(DocumentIoTest, VersionsListTheEarlierContents)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     const QByteArray original = store->documents.value("doc-q3-plan").content;
@@ -460,7 +460,7 @@ TEST_F(DocumentIoTest, SaveWithoutLeaseOrHashSendsNeitherHeader)
 
 TEST_F(DocumentIoTest, CsvOpenedFromTheChatSavesItsRowsBack)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     testsupport::await(
         panel.openFromBoundArtifact(produced("doc-volunteers", "csv", "volunteers.csv"), QString("c-2")));
     ASSERT_TRUE(panel.openDocument());
@@ -496,7 +496,7 @@ TEST_F(DocumentIoTest, GuardBeforeSwitchingDocuments)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         store = fake::installDocumentIoRoutes(*service);
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         testsupport::await(
             panel.openFromBoundArtifact(produced("doc-volunteers", "csv", "volunteers.csv"), QString("c-2")));
         ASSERT_TRUE(testsupport::waitUntil([&] { return panel.editSession() && panel.editSession()->leaseSettled; }));
@@ -522,7 +522,7 @@ TEST_F(DocumentIoTest, GuardBeforeSwitchingDocuments)
         EXPECT_EQ(panel.openDocument()->title, proceeds ? "q3-plan.md" : "volunteers.csv");
     }
     // Nothing unsaved: no question at all.
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     ASSERT_TRUE(openManuscript(panel));
     bool asked = false;
     const UnsavedChangesGuard guard([&](const QString &) {
@@ -535,7 +535,7 @@ TEST_F(DocumentIoTest, GuardBeforeSwitchingDocuments)
 
 TEST_F(DocumentIoTest, ManuscriptSessionReportsAndSavesThroughThePanel)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     MarkdownBuffer *buffer = openManuscript(panel);
     ASSERT_TRUE(buffer);
     {
@@ -562,7 +562,7 @@ TEST_F(DocumentIoTest, ManuscriptSessionReportsAndSavesThroughThePanel)
 
 TEST_F(DocumentIoTest, OpenDocumentKnowsWhetherTheActiveConversationHoldsIt)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     ASSERT_TRUE(openManuscript(panel));
     EXPECT_FALSE(panel.currentIsBoundToActiveConversation()); // no conversation on screen
     panel.setActiveConversation(QStringLiteral("c-1"));

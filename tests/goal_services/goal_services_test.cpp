@@ -9,6 +9,7 @@
 #include "services/goals/input_stream_repository.h"
 #include "services/goals/strategy_service.h"
 #include "services/goals/subject_repository.h"
+#include "services/http/dio_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,8 +76,8 @@ TEST_F(GoalServicesTest, GoalAndStrategyListsUnwrapEveryShapeTheServiceSends)
         { QJsonObject { { "status", "error" }, { "data", two } }, 2 },
         { two, 0 },
     };
-    GoalService goals;
-    StrategyService strategies;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
     for (const Case &c : cases) {
         serve("GET", "/goals", c.body);
         serve("GET", "/strategies", c.body);
@@ -91,8 +92,8 @@ TEST_F(GoalServicesTest, GoalAndStrategyListsUnwrapEveryShapeTheServiceSends)
 
 TEST_F(GoalServicesTest, ListQueriesCarryOnlyWhatWasAskedFor)
 {
-    GoalService goals;
-    StrategyService strategies;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
     EXPECT_EQ(await(goals.listGoals()).size(), 5);
     EXPECT_EQ(await(goals.listGoals(50)).size(), 5);
     const QList<fake::Request> goalRequests = service->requests(fake::Host::Api, "/goals");
@@ -120,10 +121,10 @@ TEST_F(GoalServicesTest, ListFailuresAreLoggedAndThrownOn)
         std::function<void()> call;
         QString line;
     };
-    GoalService goals;
-    StrategyService strategies;
-    DecisionRepository decisions;
-    InputStreamRepository streams;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
+    DecisionRepository decisions { DioClient::instance() };
+    InputStreamRepository streams { DioClient::instance() };
     const Case cases[] = {
         { "GET", "/goals", 500, [&] { (void)await(goals.listGoals()); }, "[GoalService] listGoals failed: " },
         { "GET", "/goals", 409,
@@ -169,8 +170,8 @@ TEST_F(GoalServicesTest, ListFailuresAreLoggedAndThrownOn)
 
 TEST_F(GoalServicesTest, SingleReadsGiveNoneForBlankIdsMissingDataAndFailures)
 {
-    GoalService goals;
-    StrategyService strategies;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
 
     const std::optional<Strategy> lunch = await(strategies.getStrategy("strat-lunch"));
     ASSERT_TRUE(lunch);
@@ -221,8 +222,8 @@ TEST_F(GoalServicesTest, DeletesReadTheirOwnSuccessRule)
         { 200, QJsonObject { { "status", "success" } }, true, true },
         { 200, QJsonObject { { "status", "ok" } }, false, true },
     };
-    GoalService goals;
-    StrategyService strategies;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
     for (const Case &c : cases) {
         service->route(fake::Host::Api, "DELETE", "/goals/:id", [c](const fake::Request &) {
             return c.body.isEmpty() ? fake::Response::empty(c.status) : fake::Response::json(c.body, c.status);
@@ -241,7 +242,7 @@ TEST_F(GoalServicesTest, DeletesReadTheirOwnSuccessRule)
 
 TEST_F(GoalServicesTest, StrategyMovesPostOnceToTheirOwnPath)
 {
-    StrategyService strategies;
+    StrategyService strategies { DioClient::instance() };
     using Move = QCoro::Task<std::optional<Strategy>> (StrategyService::*)(QString);
     struct Case
     {
@@ -280,9 +281,9 @@ TEST_F(GoalServicesTest, StrategyMovesPostOnceToTheirOwnPath)
 
 TEST_F(GoalServicesTest, PagedListsWalkThreePagesWithTheirFilters)
 {
-    GoalService goals;
-    StrategyService strategies;
-    DecisionRepository decisions;
+    GoalService goals { DioClient::instance() };
+    StrategyService strategies { DioClient::instance() };
+    DecisionRepository decisions { DioClient::instance() };
 
     QStringList goalIds;
     for (qint64 page = 1; page <= 3; ++page) {
@@ -322,7 +323,7 @@ TEST_F(GoalServicesTest, PagedListsWalkThreePagesWithTheirFilters)
 
 TEST_F(GoalServicesTest, DecisionRoutesAnswerOnlyUnderSuccess)
 {
-    DecisionRepository decisions;
+    DecisionRepository decisions { DioClient::instance() };
     serve("GET", "/decisions",
         QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
     const PaginatedResponse<Decision> notOk = await(decisions.getDecisions({ 4, 7 }));
@@ -349,7 +350,7 @@ TEST_F(GoalServicesTest, DecisionRoutesAnswerOnlyUnderSuccess)
 
 TEST_F(GoalServicesTest, DecisionWritesSendTheirBodiesInOrder)
 {
-    DecisionRepository decisions;
+    DecisionRepository decisions { DioClient::instance() };
     const QList<DecisionAction> actions { { std::nullopt, QStringLiteral("Call the supplier"), 7, 0 },
         { QStringLiteral("act-1"), QStringLiteral("Copy the chef"), 5, 1 } };
     const std::optional<Decision> saved = await(decisions.updateDecisionActions(actions, "dec-stock"));
@@ -452,7 +453,7 @@ TEST_F(GoalServicesTest, SubjectListFallsBackToTheOlderRoute)
             },
             { "b" }, "[SubjectRepository] skipped a subject: " },
     };
-    SubjectRepository subjects;
+    SubjectRepository subjects { DioClient::instance() };
     for (const Case &c : cases) {
         c.answer();
         capture.clear();
@@ -482,7 +483,7 @@ TEST_F(GoalServicesTest, StopWatchingFallsBackAndLogsOnlyRealFailures)
 {
     service->route(fake::Host::Api, "DELETE", "/user/operates-subjects/:id",
         [](const fake::Request &) { return fake::Response::empty(204); });
-    SubjectRepository subjects;
+    SubjectRepository subjects { DioClient::instance() };
     struct Case
     {
         int status; // 0: the first route answers 2xx
@@ -516,7 +517,7 @@ TEST_F(GoalServicesTest, StopWatchingFallsBackAndLogsOnlyRealFailures)
 
 TEST_F(GoalServicesTest, StreamListsReadOnlyTheOkEnvelope)
 {
-    InputStreamRepository streams;
+    InputStreamRepository streams { DioClient::instance() };
     const InputStreamListResult all = await(streams.listStreams());
     EXPECT_EQ(all.items.size(), 3);
     EXPECT_EQ(all.total, 3);
@@ -557,7 +558,7 @@ TEST_F(GoalServicesTest, StreamListsReadOnlyTheOkEnvelope)
 
 TEST_F(GoalServicesTest, StreamChangesSendOnlyTheGivenValuesAndNeedExactly200)
 {
-    InputStreamRepository streams;
+    InputStreamRepository streams { DioClient::instance() };
     EXPECT_TRUE(await(streams.patchStream("stream-ig")));
     EXPECT_TRUE(service->requests().isEmpty());
 
@@ -587,10 +588,10 @@ TEST_F(GoalServicesTest, StreamChangesSendOnlyTheGivenValuesAndNeedExactly200)
 
 TEST_F(GoalServicesTest, IdsGoIntoThePathAsOneSegmentOrNotAtAll)
 {
-    GoalService goals;
-    DecisionRepository decisions;
-    InputStreamRepository streams;
-    SubjectRepository subjects;
+    GoalService goals { DioClient::instance() };
+    DecisionRepository decisions { DioClient::instance() };
+    InputStreamRepository streams { DioClient::instance() };
+    SubjectRepository subjects { DioClient::instance() };
     for (const QString &id : { QStringLiteral(""), QStringLiteral("."), QStringLiteral("..") }) {
         service->clearRequests();
         capture.clear();

@@ -7,6 +7,7 @@
 #include "pages/office/projects_page.h"
 #include "routes/work_routes.h"
 #include "services/documents/manuscript_editor_session.h"
+#include "services/http/dio_client.h"
 #include "services/work/projects_service.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/page_search_field.h"
@@ -210,7 +211,7 @@ TEST_F(ProjectsPagesTest, AnOlderMembersAnswerNeverReplacesANewerOne)
         waitUntil([this] { return service->repliesSent(fake::Host::Api, "/projects/proj-menu/members") == 2; }));
     // The late answer has reached the page once a request sent after it is answered.
     ASSERT_TRUE(waitUntil([page] { return page->record() != nullptr; }));
-    ProjectsService projects;
+    ProjectsService projects { DioClient::instance() };
     (void)testsupport::await(projects.listMembers(QStringLiteral("proj-menu")));
     EXPECT_TRUE(shows(page, "Fresh note"));
     EXPECT_FALSE(shows(page, "Stale note")) << "the first load's late answer was dropped";

@@ -771,7 +771,7 @@ TEST_F(TaskDetailPageTest, ADocumentOpensInTheSidePanelAndOneItCannotOpenIsTold)
     page->openFile(pdf);
     EXPECT_EQ(notices.titles(), (QStringList { "Could not open that file" })) << "no panel in this window";
 
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     page->setDocumentPanel(&panel);
     // A link the panel refuses: the panel stops loading (its own message in
     // its place) and the page says so.

@@ -6,6 +6,7 @@
 #include "routes/auth_routes.h"
 #include "routes/team_routes.h"
 #include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
 #include "services/team_service.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST_F(TeamMembersWireTest, EveryStandInsTeamMembersReachTheTaskPagesWithTheirId
         service->clearRoutes();
         install(*service);
         DataCache::resetForTesting();
-        const std::optional<QList<User>> users = testsupport::await(TeamService().getTeamMembersAsUsers());
+        const std::optional<QList<User>> users
+            = testsupport::await(TeamService(DioClient::instance()).getTeamMembersAsUsers());
         ASSERT_TRUE(users) << name;
         ASSERT_FALSE(users->isEmpty()) << name;
         for (const User &user : *users) {

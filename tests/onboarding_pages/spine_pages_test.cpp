@@ -8,6 +8,7 @@
 #include "pages/onboarding_v2/onboarding_persona_pick_page.h"
 #include "pages/onboarding_v2/onboarding_start_page.h"
 #include "pages/onboarding_v2/onboarding_walker_page.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/http/dio_client.h"
@@ -24,6 +25,7 @@
 #include "theme/ui/toast.h"
 #include "widgets/onboarding/category_review_panel.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/substeps/module_picker_card.h"
 #include "widgets/onboarding/substeps/select_substep_cards.h"
@@ -515,6 +517,25 @@ TEST(ModulePicker, ASecondReportWhileSavingSendsNothingAndAFailureLetsTheUserTry
     EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
     EXPECT_EQ(bodyOf(commits->sentTo(commit).last()),
         (QJsonObject { { "editedOutputs", QJsonObject { { "picked", QJsonArray { "reviews" } } } } }));
+}
+
+// The step frame has a progress strip exactly when it is handed a walker
+// client to read the walk through; the module picker's reads its catalog's.
+TEST(ModulePicker, TheProgressStripReadsTheWalkThroughTheClientItWasHanded)
+{
+    QWidget bare;
+    EXPECT_EQ(stepframe::build(&bare, {}).progress, nullptr);
+
+    auto catalog = std::make_shared<ScriptedOnboardingHttp>();
+    catalog->answer(kState, stateWith({}, true, 4));
+    ModulePickerPage page(DioClient::instance(),
+        std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>()),
+        std::make_shared<OnboardingWalkerApi>(catalog));
+    auto *strip = page.findChild<OnboardingProgressStrip *>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->total() == 9; }));
+    EXPECT_EQ(catalog->sentTo(kState).size(), 1);
+    EXPECT_EQ(strip->countText(), "4 of 9");
 }
 
 // The module picker is no step of a demonstration run: its commit goes to

@@ -45,8 +45,8 @@ protected:
 
     std::unique_ptr<HITLInterruptCard> frame(const QString &kind, const std::shared_ptr<HitlCardState> &state)
     {
-        return std::make_unique<HITLInterruptCard>(
-            messageWithId("m1"), chatPayloadKindFromWire(std::optional<QString>(kind)).value(), chat.get(), state);
+        return std::make_unique<HITLInterruptCard>(messageWithId("m1"),
+            chatPayloadKindFromWire(std::optional<QString>(kind)).value(), chat.get(), nullptr, state);
     }
 };
 
@@ -146,8 +146,8 @@ TEST_F(ProposalKindsInFrameTest, ABatchSendsEveryProposalWithTheDroppedRows)
     EXPECT_EQ(sent[1].toObject()["name"], "Ben");
 
     // One readable proposal is its card, not a table; every row dropped declines.
-    auto single = std::make_unique<HITLInterruptCard>(
-        messageWithId("m2"), ChatPayloadKind::subjectProposalV1, chat.get(), std::make_shared<HitlCardState>());
+    auto single = std::make_unique<HITLInterruptCard>(messageWithId("m2"), ChatPayloadKind::subjectProposalV1,
+        chat.get(), nullptr, std::make_shared<HitlCardState>());
     EXPECT_EQ(single->findChild<BatchProposalTable *>(), nullptr);
     EXPECT_NE(single->findChild<SubjectProposalCard *>(), nullptr);
 
@@ -214,7 +214,7 @@ TEST_F(ProposalKindsInFrameTest, BadPayloadsShowTheirFallbackAndApproveNothing)
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
         auto framed = std::make_unique<HITLInterruptCard>(messageWithId(QStringLiteral("m%1").arg(i)),
-            chatPayloadKindFromWire(std::optional<QString>(c.kind)).value(), chat.get(),
+            chatPayloadKindFromWire(std::optional<QString>(c.kind)).value(), chat.get(), nullptr,
             std::make_shared<HitlCardState>());
         if (!c.shown) {
             EXPECT_NE(framed->findChild<QWidget *>("unreadableProposal"), nullptr) << c.name;
@@ -245,7 +245,7 @@ TEST_F(ProposalKindsInFrameTest, AnUnreadableDraftSaysWhatKindOfDraftItWas)
     for (qsizetype i = 0; i < std::ssize(cases); ++i) {
         const auto &[kind, text] = cases[i];
         auto framed = std::make_unique<HITLInterruptCard>(messageWithId(QStringLiteral("m%1").arg(i)),
-            chatPayloadKindFromWire(std::optional<QString>(QLatin1String(kind))).value(), chat.get(),
+            chatPayloadKindFromWire(std::optional<QString>(QLatin1String(kind))).value(), chat.get(), nullptr,
             std::make_shared<HitlCardState>());
         auto *notice = framed->findChild<ElegantLabel *>("unreadableProposal");
         ASSERT_NE(notice, nullptr) << kind;

@@ -37,7 +37,7 @@ protected:
 TEST_F(ReportServicesTest, TheDemoRoutesFillEveryRead)
 {
     fake::installReportsRoutes(*service);
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     const ReportsListResponse hub = await(reports.list());
     EXPECT_EQ(hub.subjects.size(), 4);
     EXPECT_EQ(hub.goals.size(), 2);
@@ -82,7 +82,7 @@ TEST_F(ReportServicesTest, EachReportReadUnwrapsByItsOwnPrecedence)
         { QJsonObject { { "data", "x" }, { "groups", "y" } }, "" },
         { QJsonArray { QJsonObject { { "groups", oneGroup } } }, "" },
     };
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     for (const Case &c : lists) {
         serve("GET", "/reports", c.body);
         const ReportsListResponse list = await(reports.list());
@@ -115,7 +115,7 @@ TEST_F(ReportServicesTest, EachReportReadUnwrapsByItsOwnPrecedence)
 
 TEST_F(ReportServicesTest, ReportFailuresAreLoggedAndThrownOn)
 {
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     struct Case
     {
         std::function<void()> setUp;
@@ -159,7 +159,7 @@ TEST_F(ReportServicesTest, ReportFailuresAreLoggedAndThrownOn)
 TEST_F(ReportServicesTest, AReportIdIsSentAsOnePathSegment)
 {
     serve("GET", "/reports/:id", QJsonObject { { "id", "a/b" } });
-    ReportsService reports;
+    ReportsService reports { DioClient::instance() };
     // Unencoded, the slash would make two segments and miss the route.
     EXPECT_EQ(await(reports.getReport(QStringLiteral("a/b"))).id, "a/b");
     const QList<fake::Request> seen = service->requests();
@@ -322,7 +322,7 @@ TEST_F(ReportServicesTest, MentionReadsNeedTheirOwnEnvelopeAndThrowTheServersMes
 TEST_F(ReportServicesTest, TheInventorySendsATrimmedSearchAndNamesAMissingDataField)
 {
     fake::installReportsRoutes(*service);
-    MemoryApi memory;
+    MemoryApi memory { DioClient::instance() };
     const MemoryInventory all = await(memory.getInventory(QStringLiteral("   ")));
     EXPECT_TRUE(service->requests().last().query.isEmpty());
     EXPECT_EQ(all.playbook.items.size(), 2);
@@ -363,7 +363,7 @@ TEST_F(ReportServicesTest, TheInventorySendsATrimmedSearchAndNamesAMissingDataFi
 TEST_F(ReportServicesTest, TheActivityReportAndThePlaybookNoteSheet)
 {
     fake::installReportsRoutes(*service);
-    MemoryApi memory;
+    MemoryApi memory { DioClient::instance() };
     const PeriodActivityReport forSubject = await(
         memory.getActivityReport(QStringLiteral("yesterday"), QStringLiteral("reviews"), QStringLiteral("s 1")));
     EXPECT_EQ(service->requests().last().query.toString(QUrl::FullyEncoded),

@@ -3,6 +3,7 @@
 // reaches the panel, the caller and the log.
 #include "services/documents/artifact_io.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "support/async_wait.h"
 #include "support/fake_service_fixture.h"
@@ -60,7 +61,7 @@ TEST_F(ArtifactErrorTextsTest, FailedOpensNameTheHostOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         ArtifactOpenRequest request;
         request.url = c.url;
         QString thrown;

@@ -1,4 +1,5 @@
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "state/shell_chrome_state.h"
 #include "support/async_wait.h"
@@ -87,7 +88,7 @@ TEST_F(ArtifactPanelTest, OpensMediaFromItsLinkAndDownloadsTheRest)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service->clearRequests();
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         testsupport::await(panel.openFromUrl(request(c.url, c.given)));
         ASSERT_TRUE(panel.openDocument());
         EXPECT_EQ(panel.openDocument()->format, c.opened);
@@ -115,7 +116,7 @@ TEST_F(ArtifactPanelTest, FailuresShowInThePanelAndAreThrown)
     for (const QString &link : cases) {
         SCOPED_TRACE(link.toStdString());
         service->clearRequests();
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         std::string thrown;
         try {
             testsupport::await(panel.openFromUrl(request(link)));
@@ -137,7 +138,7 @@ TEST_F(ArtifactPanelTest, FailuresShowInThePanelAndAreThrown)
 
 TEST_F(ArtifactPanelTest, ANewerOpenOrACloseWinsOverAnOlderDownload)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     // An older download that arrives last is dropped without a word.
     auto older = panel.openFromUrl(request(url("/docs/slow-a.md")));
     testsupport::await(panel.openFromUrl(request(url("/docs/r.pdf"))));
@@ -164,7 +165,7 @@ TEST_F(ArtifactPanelTest, ANewerOpenOrACloseWinsOverAnOlderDownload)
 TEST_F(ArtifactPanelTest, ShownStateWidthAndTheMiddleColumn)
 {
     {
-        ArtifactPanelController panel;
+        ArtifactPanelController panel(DioClient::instance());
         EXPECT_FALSE(panel.isShown());
         EXPECT_FALSE(panel.width());
         panel.beginLoading("Plan");
@@ -183,13 +184,13 @@ TEST_F(ArtifactPanelTest, ShownStateWidthAndTheMiddleColumn)
         EXPECT_EQ(panel.width(), ArtifactPanelController::kMinWidth);
         panel.setWidth(612);
     }
-    ArtifactPanelController next;
+    ArtifactPanelController next(DioClient::instance());
     EXPECT_EQ(next.width(), 612);
 }
 
 TEST_F(ArtifactPanelTest, LeavingTheConversationClosesThePanelAfterTheFrame)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     panel.setActiveConversation(QStringLiteral("c-1"));
     testsupport::await(panel.openFromUrl(request(url("/docs/a.pdf"))));
     panel.setActiveConversation(std::nullopt);
@@ -209,7 +210,7 @@ TEST_F(ArtifactPanelTest, LeavingTheConversationClosesThePanelAfterTheFrame)
 
 TEST_F(ArtifactPanelTest, BoundDocumentsOpenWithTheirSaveAddress)
 {
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     BoundArtifact created;
     created.artifactId = "a/b";
     created.kind = "markdown";
@@ -249,7 +250,7 @@ TEST_F(ArtifactPanelTest, UnbindingDropsTheDocumentAtOnceAndTellsTheService)
         ++deletes;
         return fake::Response::empty(500);
     });
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     BoundArtifact one;
     one.artifactId = "x/1";
     BoundArtifact two;

@@ -4,6 +4,7 @@
 #include "services/auth/auth_service.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/markdown_buffer.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
@@ -157,7 +158,7 @@ TEST(MainPaneTopBar, TheDocumentPanelToggleShowsWhileADocumentIsOpen)
     PoppableNavigator nav;
     nav.current = "/dashboard";
     DesktopMainPaneTopBar topBar(AuthService::instance());
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     topBar.setArtifactPanel(&panel);
     PageScaffold page({ QStringLiteral("Home"), {} });
     const auto toggle = [&topBar]() -> ChromeIconButton * {

@@ -7,6 +7,7 @@
 // (the media viewer's still without a player).
 #include "page_test_helpers.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "social_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -325,7 +326,7 @@ TEST_F(SocialPostListTest, AVideoPlaysInTheSidePanelOnAWideWindowAndInThePlayerE
     // A link the panel refuses to fetch, so the test reaches no network.
     reel.mediaUrl = QStringLiteral("ftp://cdn.example.test/ig-reel-1.mp4");
     SocialPostList *posts = list("INSTAGRAM", QStringLiteral("17841400000001"));
-    ArtifactPanelController panel;
+    ArtifactPanelController panel(DioClient::instance());
     posts->setVideoPanel(&panel);
     posts->setPosts({ reel });
     auto *card = shown<PostCard>(posts, QString());

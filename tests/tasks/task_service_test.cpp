@@ -5,6 +5,7 @@
 #include "routes/task_routes.h"
 #include "services/cache/data_cache.h"
 #include "services/cache/reply_store.h"
+#include "services/http/dio_client.h"
 #include "services/http/http_types.h"
 #include "services/storage/preference_store.h"
 #include "services/task_service.h"
@@ -33,7 +34,7 @@ QJsonObject taskJson(const QString &id, const QString &title = QStringLiteral("P
 class TaskServiceTest : public ConversationServicesTest
 {
 protected:
-    TaskService taskService;
+    TaskService taskService { DioClient::instance() };
 
     void SetUp() override
     {

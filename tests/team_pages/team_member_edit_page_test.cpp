@@ -10,6 +10,7 @@
 #include "recording_ui_seams.h"
 #include "routes/team_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/team_service.h"
 #include "state/entity_refresh_bus.h"
 #include "team_pages_fixture.h"
@@ -79,7 +80,7 @@ protected:
     QJsonObject storedPermissions()
     {
         const std::optional<QJsonObject> record
-            = await(TeamService().getTeamMemberDetails(QStringLiteral("user-member")));
+            = await(TeamService(DioClient::instance()).getTeamMemberDetails(QStringLiteral("user-member")));
         return record ? record->value(QStringLiteral("permissions")).toObject() : QJsonObject {};
     }
 };
@@ -137,9 +138,11 @@ TEST_F(TeamMemberEditPageTest, AnIdThatCannotBeAMembersSendsNothingAndSaysTheMem
         TeamMemberEditPage *page = open(QLatin1String(id));
         EXPECT_TRUE(waitUntil([page] { return shows(page, QStringLiteral("Member not found")); }));
         EXPECT_EQ(page->switchFor(QStringLiteral("task_view")), nullptr);
-        EXPECT_FALSE(await(TeamService().removeTeamMember(QLatin1String(id))));
-        EXPECT_FALSE(await(TeamService().updateMemberPermissions(QLatin1String(id), { { "task_view", true } })));
-        EXPECT_FALSE(await(TeamService().updateMemberProfile(QLatin1String(id), std::nullopt, "ADMIN")));
+        EXPECT_FALSE(await(TeamService(DioClient::instance()).removeTeamMember(QLatin1String(id))));
+        EXPECT_FALSE(await(
+            TeamService(DioClient::instance()).updateMemberPermissions(QLatin1String(id), { { "task_view", true } })));
+        EXPECT_FALSE(
+            await(TeamService(DioClient::instance()).updateMemberProfile(QLatin1String(id), std::nullopt, "ADMIN")));
         delete page;
     }
     EXPECT_TRUE(service->requests().isEmpty());
@@ -240,7 +243,7 @@ TEST_F(TeamMemberEditPageTest, RemovingAsksThenDeletesAndGoesToTheRoster)
     ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains(QStringLiteral("/team")); }));
     EXPECT_EQ(sent("DELETE", "/teams/members/user-member").size(), 1);
     EXPECT_TRUE(notices.titles().contains(QStringLiteral("Ben Member removed from team")));
-    EXPECT_FALSE(await(TeamService().getTeamMemberDetails(QStringLiteral("user-member"))));
+    EXPECT_FALSE(await(TeamService(DioClient::instance()).getTeamMemberDetails(QStringLiteral("user-member"))));
 
     // A refused removal stays on the page.
     TeamMemberEditPage *other = loaded(QStringLiteral("user-viewer"));

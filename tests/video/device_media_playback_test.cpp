@@ -8,6 +8,7 @@
 #include "platform/ui/device_media_playback.h"
 #include "routes/video_tools_routes.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/video/editable_video_artifact.h"
 #include "services/video/ffmpeg_service.h"
 #include "testing/build_tree_plugins.h"
@@ -230,7 +231,7 @@ TEST_F(DeviceMediaPlaybackTest, ClosingAPlayedAndEditedVideoGivesItsMemoryBack)
     // What the client's start-up sets.
     FreedMemory::keepThresholdsFixed();
 
-    ArtifactPanelController controller;
+    ArtifactPanelController controller { DioClient::instance() };
     struct Session
     {
         QPointer<MediaPlayback> player;

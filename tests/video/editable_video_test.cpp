@@ -234,7 +234,7 @@ protected:
 
     QTemporaryDir dir;
     QString clip;
-    ArtifactPanelController controller;
+    ArtifactPanelController controller { DioClient::instance() };
 };
 
 TEST_F(VideoEditModeTest, WithoutFfmpegThePlainVideoStays)

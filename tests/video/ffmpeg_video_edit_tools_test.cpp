@@ -4,6 +4,7 @@
 #include "fake_service_fixture.h"
 #include "routes/video_tools_routes.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "services/video/ffmpeg_service.h"
 #include "services/video/video_tools_manager.h"
 #include "video_media_support.h"
@@ -31,7 +32,7 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<fake::VideoToolsRouteState> state;
-    ArtifactPanelController controller;
+    ArtifactPanelController controller { DioClient::instance() };
 };
 
 TEST_F(FfmpegVideoEditToolsTest, LocatesTheToolsAndTellsTheSearchToLookAgain)

@@ -167,7 +167,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ArtifactPanelController controller;
+    ArtifactPanelController controller { DioClient::instance() };
     QWidget window;
     ArtifactPanel *view = nullptr;
 };

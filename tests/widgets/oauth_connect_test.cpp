@@ -21,8 +21,12 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/toast.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/chat/interrupt_card_row.h"
 #include "widgets/oauth/oauth_asset_picker_sheet.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
+#include "widgets/proposals/connection_prerequisite_card.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,7 +206,8 @@ TEST_F(OAuthConnectTest, InPlaceConnectClassifiesEveryOutcome)
     for (const Case &c : cases) {
         c.script();
         bool pending = false;
-        const InPlaceConnectResult result = await(runInPlaceConnect(&window, c.target, [&pending] { pending = true; }));
+        const InPlaceConnectResult result
+            = await(runInPlaceConnect(&window, DioClient::instance(), c.target, [&pending] { pending = true; }));
         EXPECT_EQ(result, c.expected) << c.name;
         EXPECT_EQ(pending, c.pendingCalled) << c.name;
         EXPECT_TRUE(ModalHost::instance().openModals().isEmpty()) << c.name;
@@ -210,7 +215,7 @@ TEST_F(OAuthConnectTest, InPlaceConnectClassifiesEveryOutcome)
     // A closed window is the user's choice, not a failure worth a line.
     ConsoleLogService::instance().clear();
     signIn.result = { WebAuthResult::Outcome::ClosedByUser, {}, {} };
-    await(runInPlaceConnect(&window, { "linkedin", std::nullopt }));
+    await(runInPlaceConnect(&window, DioClient::instance(), { "linkedin", std::nullopt }));
     EXPECT_FALSE(consoleHas("[oauth_connect_launcher]"));
 
     // A reply without a connection token never opens the window.
@@ -218,16 +223,69 @@ TEST_F(OAuthConnectTest, InPlaceConnectClassifiesEveryOutcome)
     service->route(Host::Auth, "POST", "/oauth/initiate-connection", [](const Request &) {
         return Response::json(QJsonObject { { "redirectUrl", "/oauth/consent" } });
     });
-    EXPECT_EQ(await(runInPlaceConnect(&window, { "linkedin", std::nullopt })), InPlaceConnectResult::failed);
+    EXPECT_EQ(await(runInPlaceConnect(&window, DioClient::instance(), { "linkedin", std::nullopt })),
+        InPlaceConnectResult::failed);
     EXPECT_EQ(signIn.opened, opened);
     EXPECT_TRUE(consoleHas("[oauth_connect_launcher] connect failed: Failed to get connection token"));
+}
+
+// A connection card in the transcript connects over the client the chat
+// hands its rows; a row handed none starts no connection and says so.
+TEST_F(OAuthConnectTest, AConnectionCardConnectsOverTheClientTheTranscriptHandsItsRows)
+{
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    Message message;
+    message.id = "m-1";
+    message.conversationId = "c-1";
+    message.messageType = "interrupt";
+    message.interruptId = "i-1";
+    message.metadata = QJsonObject { { "type", "interrupt" }, { "payloadKind", "connection-prerequisite-v1" },
+        { "payload", QJsonObject { { "provider", "reddit" } } } };
+    struct Case
+    {
+        const char *name;
+        DioClient *http;
+        qsizetype initiated;
+        int opened;
+    };
+    const QList<Case> cases {
+        { "the transcript's client", &DioClient::instance(), 1, 1 },
+        { "no client", nullptr, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        signIn.opened = 0;
+        signIn.result = { WebAuthResult::Outcome::ClosedByUser, {}, {} };
+        const qsizetype before = service->requests(Host::Auth, "/oauth/initiate-connection").size();
+        // The row the transcript builds, on the environment the chat hands it.
+        InterruptCardRow row(message, ChatPayloadKind::connectionPrerequisiteV1,
+            MessageRowEnvironment { nullptr, nullptr, nullptr, c.http });
+        QWidget *frame = row.createLiveWidget(&window);
+        ASSERT_TRUE(qobject_cast<HITLInterruptCard *>(frame)) << c.name;
+        frame->resize(480, frame->sizeHint().height());
+        frame->show();
+        auto *card = frame->findChild<ConnectionPrerequisiteCard *>();
+        ASSERT_TRUE(card) << c.name;
+        KitButtonBase *button = card->connectButton();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_TRUE(waitUntil([card] { return !card->isConnecting(); })) << c.name;
+        EXPECT_EQ(service->requests(Host::Auth, "/oauth/initiate-connection").size() - before, c.initiated) << c.name;
+        EXPECT_EQ(signIn.opened, c.opened) << c.name;
+        EXPECT_EQ(consoleHas("[oauth_connect_launcher] no client to connect over"), c.http == nullptr) << c.name;
+        ConsoleLogService::instance().clear();
+        row.releaseLiveWidget();
+        frame->hide();
+        frame->deleteLater();
+    }
+    PayloadKindRegistry::instance().resetForTesting();
 }
 
 TEST_F(OAuthConnectTest, PagesToChooseOpenThePickerAfterTheCallback)
 {
     signIn.callback("status=success&pendingSelection=true&provider=linkedin&connectionToken=ct-1");
     bool pending = false;
-    auto run = runInPlaceConnect(&window, { "linkedin", std::nullopt }, [&pending] { pending = true; });
+    auto run = runInPlaceConnect(
+        &window, DioClient::instance(), { "linkedin", std::nullopt }, [&pending] { pending = true; });
     OAuthAssetPickerBody *picker = openedBody();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(pending);
@@ -235,11 +293,11 @@ TEST_F(OAuthConnectTest, PagesToChooseOpenThePickerAfterTheCallback)
     EXPECT_EQ(await(std::move(run)), InPlaceConnectResult::success);
 
     // Nothing to choose: no sheet.
-    EXPECT_EQ(
-        await(maybePresentOAuthAssetPickerForResult(&window, { { "status", "success" }, { "provider", "linkedin" } })),
+    EXPECT_EQ(await(maybePresentOAuthAssetPickerForResult(
+                  &window, DioClient::instance(), { { "status", "success" }, { "provider", "linkedin" } })),
         OAuthAssetPickerResult {});
     EXPECT_EQ(await(maybePresentOAuthAssetPickerForResult(
-                  &window, { { "pendingSelection", "true" }, { "provider", "reddit" } })),
+                  &window, DioClient::instance(), { { "pendingSelection", "true" }, { "provider", "reddit" } })),
         OAuthAssetPickerResult {});
 }
 
@@ -260,7 +318,7 @@ TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
     for (const Case &c : cases) {
         service->route(Host::Auth, "GET", "/oauth/connections/:provider/available-assets",
             [c](const Request &) { return Response::json(c.body, c.status); });
-        auto sheet = presentOAuthAssetPicker(&window, c.provider);
+        auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), c.provider);
         ASSERT_TRUE(openedBody()) << c.provider;
         EXPECT_EQ(body()->loadError(), QString(c.text)) << c.provider;
         auto *error = child<ElegantLabel>("oauthLoadError");
@@ -274,7 +332,7 @@ TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
 
     // Retry loads again and shows the pages.
     service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 502 });
-    auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
     ASSERT_TRUE(openedBody());
     ASSERT_TRUE(body()->loadError().has_value());
     serveAssets(QJsonArray { asset("p1", "Northwind Studio") });
@@ -288,7 +346,7 @@ TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
 
 TEST_F(OAuthConnectTest, RowsShowTheirStateAndOnlyNewPagesToggle)
 {
-    auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
     ASSERT_TRUE(openedBody());
     auto *first = child<OAuthAssetRow>("oauth-asset-row-p1");
     auto *added = child<OAuthAssetRow>("oauth-asset-row-p2");
@@ -321,7 +379,7 @@ TEST_F(OAuthConnectTest, RowsShowTheirStateAndOnlyNewPagesToggle)
 
 TEST_F(OAuthConnectTest, AttachSendsTheSelectionInOrderAndClosesWithTheCounts)
 {
-    auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
     ASSERT_TRUE(openedBody());
     tapRow("p3");
     tapRow("p1");
@@ -338,7 +396,7 @@ TEST_F(OAuthConnectTest, AttachSendsTheSelectionInOrderAndClosesWithTheCounts)
 TEST_F(OAuthConnectTest, AFailedAttachKeepsTheSheetAndTheSelection)
 {
     service->fault(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", { .status = 500 });
-    auto sheet = presentOAuthAssetPicker(&window, "facebook");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "facebook");
     ASSERT_TRUE(openedBody());
     tapRow("p1");
     tapRow("p3");
@@ -362,7 +420,7 @@ TEST_F(OAuthConnectTest, TheSheetCannotBeDismissedWhileAttaching)
     service->route(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", [](const Request &) {
         return Response::json(QJsonObject { { "attached", 1 }, { "attachedWithoutToken", 0 } });
     });
-    auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
     ASSERT_TRUE(openedBody());
     tapRow("p1");
     press("oauthAddPages");
@@ -383,7 +441,7 @@ TEST_F(OAuthConnectTest, TheSheetCannotBeDismissedWhileAttaching)
 TEST_F(OAuthConnectTest, NoPagesOffersOnlyDone)
 {
     serveAssets(QJsonArray {});
-    auto sheet = presentOAuthAssetPicker(&window, "facebook");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "facebook");
     ASSERT_TRUE(openedBody());
     auto *empty = child<ElegantLabel>("oauthEmpty");
     ASSERT_TRUE(empty);
@@ -399,7 +457,7 @@ TEST_F(OAuthConnectTest, WhileLoadingThreeShimmeringRowsShow)
 {
     service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .delayMs = 400 });
     KitMotion::setAnimationsEnabled(true);
-    auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+    auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
     ASSERT_TRUE(waitUntil([this] { return body() != nullptr; }));
     EXPECT_TRUE(body()->isLoading());
     const QList<ShimmerLoader *> blocks = body()->findChildren<ShimmerLoader *>();
@@ -418,7 +476,7 @@ TEST_F(OAuthConnectTest, ScreenshotsOfTheSheetInLightAndDark)
     const QString out = testsupport::screenshotsFolder();
     for (const bool dark : { false, true }) {
         controller.apply(dark);
-        auto sheet = presentOAuthAssetPicker(&window, "linkedin");
+        auto sheet = presentOAuthAssetPicker(&window, DioClient::instance(), "linkedin");
         ASSERT_TRUE(openedBody());
         tapRow("p3");
         QCoreApplication::processEvents();
@@ -428,7 +486,7 @@ TEST_F(OAuthConnectTest, ScreenshotsOfTheSheetInLightAndDark)
         await(std::move(sheet));
 
         service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 404 });
-        auto failed = presentOAuthAssetPicker(&window, "facebook");
+        auto failed = presentOAuthAssetPicker(&window, DioClient::instance(), "facebook");
         ASSERT_TRUE(openedBody());
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.grab().save(

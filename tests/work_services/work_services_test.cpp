@@ -54,7 +54,7 @@ TEST_F(WorkServicesTest, ListRepliesAreReadByTheSharedRuleWithoutLookingAtStatus
         { QJsonObject { { "data", "nothing" } }, 0 },
         { success(QJsonArray { projectJson("p1", "One"), "p2", 3 }), 1 },
     };
-    ProjectsService projects;
+    ProjectsService projects { DioClient::instance() };
     for (const Case &c : cases) {
         serve("GET", "/projects", c.body);
         const QList<Project> list = await(projects.listProjects());
@@ -69,7 +69,7 @@ TEST_F(WorkServicesTest, ListRepliesAreReadByTheSharedRuleWithoutLookingAtStatus
 TEST_F(WorkServicesTest, ABareArrayBodyGivesAnEmptyList)
 {
     serve("GET", "/routines", QJsonArray { QJsonObject { { "id", "r1" } } });
-    RoutinesService routines;
+    RoutinesService routines { DioClient::instance() };
     EXPECT_TRUE(await(routines.listRoutines()).isEmpty());
 }
 
@@ -88,9 +88,9 @@ TEST_F(WorkServicesTest, EveryListFailureIsLoggedAndThrownOn)
     serve("GET", "/sequences", QJsonObject {}, 500);
     serve("GET", "/projects/:id/members", QJsonObject {}, 409);
     serve("GET", "/sequences/:id/enrollments", QJsonObject {}, 500);
-    ProjectsService projects;
-    RoutinesService routines;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    RoutinesService routines { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
     const Case cases[] = {
         { "/projects", [&] { (void)await(projects.listProjects()); }, "[ProjectsService] listProjects failed: " },
         { "/routines", [&] { (void)await(routines.listRoutines()); }, "[RoutinesService] listRoutines failed: " },
@@ -114,8 +114,8 @@ TEST_F(WorkServicesTest, SingleReadsTakeAnObjectDataOrGiveNone)
     serve("GET", "/sequences/:id", success(QJsonArray { QJsonObject { { "id", "s1" } } }));
     serve("GET", "/projects/:id/context",
         success(QJsonObject { { "files", QJsonArray { QJsonObject { { "name", "brief.pdf" } } } } }));
-    ProjectsService projects;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
 
     const std::optional<Project> project = await(projects.getProject("p1"));
     ASSERT_TRUE(project);
@@ -132,8 +132,8 @@ TEST_F(WorkServicesTest, IdsGoIntoThePathAsOneSegment)
 {
     serve("GET", "/sequences/:id", success(QJsonObject { { "id", "s1" } }));
     serve("GET", "/projects/:id/context", success(QJsonObject {}));
-    ProjectsService projects;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
 
     // A blank id reads nothing; getContext sends any id it can put in a segment.
     EXPECT_FALSE(await(sequences.getSequence("   ")));
@@ -154,7 +154,7 @@ TEST_F(WorkServicesTest, IdsGoIntoThePathAsOneSegment)
 TEST_F(WorkServicesTest, ANotFoundProjectIsLoggedAndReachesThePage)
 {
     serve("GET", "/projects/:id", QJsonObject { { "message", "Not found" } }, 404);
-    ProjectsService projects;
+    ProjectsService projects { DioClient::instance() };
     try {
         (void)await(projects.getProject("p 9"));
         ADD_FAILURE() << "a 404 must reach the caller";
@@ -176,9 +176,9 @@ TEST_F(WorkServicesTest, StatusChangesSendTheirWord)
             return fake::Response::json(QJsonObject {
                 { "data", QJsonObject { { "id", request.params.value("enrollmentId") }, { "status", "REPLIED" } } } });
         });
-    ProjectsService projects;
-    RoutinesService routines;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    RoutinesService routines { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
     struct Case
     {
         std::function<void()> call;
@@ -220,9 +220,9 @@ TEST_F(WorkServicesTest, StatusChangeFailuresAreLoggedAndThrownOn)
     serve("PATCH", "/routines/:id", QJsonObject {}, 500);
     serve("PATCH", "/sequences/:id/enrollments/:enrollmentId", QJsonObject {}, 404);
     serve("DELETE", "/projects/:id", QJsonObject {}, 500);
-    ProjectsService projects;
-    RoutinesService routines;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    RoutinesService routines { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
     struct Case
     {
         std::function<void()> call;
@@ -253,7 +253,7 @@ TEST_F(WorkServicesTest, TriggerAndRemoveReadTheStatusCode)
         fake::Response response = fake::Response::text(QByteArray(), 204);
         return response;
     });
-    RoutinesService routines;
+    RoutinesService routines { DioClient::instance() };
     EXPECT_TRUE(await(routines.trigger("r1")));
     EXPECT_TRUE(only("/routines/r1/trigger").body.isEmpty());
     EXPECT_TRUE(await(routines.remove("r1")));
@@ -361,9 +361,9 @@ TEST_F(WorkServicesTest, AddingACompetitorSendsTheLabelOnlyWhenGiven)
 TEST_F(WorkServicesTest, TheDemoDataReadsIntoRecords)
 {
     fake::installWorkRoutes(*service);
-    ProjectsService projects;
-    RoutinesService routines;
-    SequencesService sequences;
+    ProjectsService projects { DioClient::instance() };
+    RoutinesService routines { DioClient::instance() };
+    SequencesService sequences { DioClient::instance() };
     CompetitorService competitors(DioClient::instance());
 
     const QList<Project> projectList = await(projects.listProjects());

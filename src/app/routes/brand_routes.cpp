@@ -9,9 +9,9 @@
 
 namespace {
 
-BrandPagesSetup brandSetup()
+BrandPagesSetup brandSetup(const PageContext &pages)
 {
-    return BrandPagesSetup { &DioClient::instance(), &FilePicker::current() };
+    return BrandPagesSetup { &pages.http, &FilePicker::current() };
 }
 
 } // namespace
@@ -21,22 +21,23 @@ void addBrandRoutes(RouteTree &tree, const PageContext &context)
     const PageContext *pages = &context;
     const QString skills = QStringLiteral("/profile/what-i-make");
     tree.add(gatedRoute(skills, skills, PageTransition::Fade,
-        [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup()); }));
+        [pages](const RouteState &) -> QWidget * { return new WhatIMakePage(*pages, brandSetup(*pages)); }));
     const QString kits = QStringLiteral("/profile/brand-kit");
     tree.add(gatedRoute(kits, kits, PageTransition::Fade,
-        [pages](const RouteState &) -> QWidget * { return new BrandKitPage(*pages, brandSetup()); }));
+        [pages](const RouteState &) -> QWidget * { return new BrandKitPage(*pages, brandSetup(*pages)); }));
     // No permission of its own: the family is set so one added later holds.
     const QString help = QStringLiteral("/profile/help");
     tree.add(gatedRoute(help, help, PageTransition::Fade, [pages](const RouteState &state) -> QWidget * {
         const std::optional<QString> topic = state.location.queryValue(QStringLiteral("topic"));
-        return new HelpHubPage(*pages, brandSetup(), std::nullopt, topic ? help_topic::fromWire(*topic) : std::nullopt);
+        return new HelpHubPage(
+            *pages, brandSetup(*pages), std::nullopt, topic ? help_topic::fromWire(*topic) : std::nullopt);
     }));
     tree.add(gatedRoute(
         help + QStringLiteral("/prompts"), help, PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
-            return new HelpHubPage(*pages, brandSetup(), HelpItemType::Prompt);
+            return new HelpHubPage(*pages, brandSetup(*pages), HelpItemType::Prompt);
         }));
     tree.add(gatedRoute(
         help + QStringLiteral("/howtos"), help, PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
-            return new HelpHubPage(*pages, brandSetup(), HelpItemType::HowTo);
+            return new HelpHubPage(*pages, brandSetup(*pages), HelpItemType::HowTo);
         }));
 }

@@ -45,8 +45,7 @@ void addPersonalizeRoutes(RouteTree &tree, const PageContext &context)
     tree.add(
         personalizeRoute(QStringLiteral("/profile"), PageTransition::Fade, [pages](const RouteState &) -> QWidget * {
             return new ProfilePage(
-                *pages, [pages](const QString &location) { return routerOpens(pages, location); },
-                &DioClient::instance());
+                *pages, [pages](const QString &location) { return routerOpens(pages, location); }, &pages->http);
         }));
     tree.add(personalizeRoute(QStringLiteral("/profile/instructions/:key"), PageTransition::Fade,
         [pages](const RouteState &state) -> QWidget * {

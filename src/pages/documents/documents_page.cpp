@@ -145,7 +145,7 @@ DocumentsPage::DocumentsPage(const PageContext &context, bool recent, QWidget *p
 { }
 
 DocumentsPage::DocumentsPage(const PageContext &context, std::shared_ptr<Filters> filters, QWidget *parent)
-    : ListPage<Document>(context, spec(this, filters->recent), rows(this, filters), parent)
+    : ListPage<Document>(context, spec(this, filters->recent), rows(this, context.http, filters), parent)
     , m_filters(std::move(filters))
 {
     setObjectName(QStringLiteral("documentsPage"));
@@ -204,13 +204,14 @@ QStringList DocumentsPage::formatFilter() const
     return m_filters->formats;
 }
 
-ListPage<Document>::Rows DocumentsPage::rows(DocumentsPage *page, const std::shared_ptr<Filters> &filters)
+ListPage<Document>::Rows DocumentsPage::rows(
+    DocumentsPage *page, DioClient &http, const std::shared_ptr<Filters> &filters)
 {
     Rows rows;
     rows.pageSize = kPageSize;
     // The repository, not the service: a failure must not read as an empty library.
-    rows.fetch = [filters](PaginationParams params, ListQuery) {
-        return DocumentRepository().getAvailableDocuments(filters->formats, params);
+    rows.fetch = [filters, client = &http](PaginationParams params, ListQuery) {
+        return DocumentRepository(*client).getAvailableDocuments(filters->formats, params);
     };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)

@@ -73,7 +73,7 @@ private:
     struct Filters;
     DocumentsPage(const PageContext &context, std::shared_ptr<Filters> filters, QWidget *parent);
     static Spec spec(DocumentsPage *page, bool recent);
-    static Rows rows(DocumentsPage *page, const std::shared_ptr<Filters> &filters);
+    static Rows rows(DocumentsPage *page, DioClient &http, const std::shared_ptr<Filters> &filters);
     DocumentsFilter filter() const;
     static QWidget *filterButtons();
     QWidget *buildCard(const Document &document);

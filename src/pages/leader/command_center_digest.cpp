@@ -29,10 +29,11 @@
 
 namespace {
 
-QCoro::Task<std::optional<Digest>> fetchLatestDigest()
+QCoro::Task<std::optional<Digest>> fetchLatestDigest(DioClient *http)
 {
     try {
-        co_return co_await DigestRepository().getLatestDigest();
+        DigestRepository digests(*http);
+        co_return co_await digests.getLatestDigest();
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[CCC] Error loading digest: ") + QString::fromUtf8(error.what());
         co_return std::nullopt;
@@ -186,11 +187,12 @@ QString CommandCenterDigest::briefName() const
 
 void CommandCenterDigest::load()
 {
-    detachTask(fetchLatestDigest(), this, "loading the latest digest", [this](std::optional<Digest> digest) {
-        m_digest = std::move(digest);
-        m_loading = false;
-        redraw();
-    });
+    detachTask(
+        fetchLatestDigest(&m_context.http), this, "loading the latest digest", [this](std::optional<Digest> digest) {
+            m_digest = std::move(digest);
+            m_loading = false;
+            redraw();
+        });
 }
 
 double CommandCenterDigest::progressOf(qint64 positionMs, std::optional<qint64> durationMs)
@@ -253,7 +255,8 @@ QCoro::Task<void> CommandCenterDigest::togglePlayPause()
         redraw();
         std::optional<QJsonObject> answer;
         try {
-            answer = co_await DigestRepository().generateAudio(before.id);
+            DigestRepository digests(m_context.http);
+            answer = co_await digests.generateAudio(before.id);
         } catch (const std::exception &error) {
             qDebug().noquote() << QStringLiteral("[CCC] Audio error: ") + QString::fromUtf8(error.what());
         }

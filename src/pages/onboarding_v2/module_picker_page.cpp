@@ -19,11 +19,10 @@ namespace {
 
 // The walk's frame around one card: no Back, the options menu, the progress
 // strip reading the walk itself, the card centred in a scrolling column.
-void frameCard(QWidget *page, QWidget *card, int maxWidth, std::shared_ptr<OnboardingWalkerApi> api = nullptr)
+void frameCard(QWidget *page, QWidget *card, int maxWidth, std::shared_ptr<OnboardingWalkerApi> api)
 {
     stepframe::Options options;
     options.progressApi = std::move(api);
-    options.progressStrip = true;
     options.maxWidth = maxWidth;
     options.margins = QMargins(24, 24, 24, 24);
     const stepframe::Frame frame = stepframe::build(page, std::move(options));

@@ -413,7 +413,7 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
             connectionstep::showSnack(this, connectionstep::refusalText(result));
             co_return;
         }
-        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, result);
+        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, m_http, result);
         if (!self)
             co_return;
         if (picked.outcome == OAuthAssetPickerOutcome::attached) {

@@ -14,7 +14,7 @@ namespace stepframe {
 Frame build(QWidget *page, Options options)
 {
     Frame frame;
-    if (options.progressApi || options.progressStrip) {
+    if (options.progressApi) {
         OnboardingProgressParams strip;
         strip.api = options.progressApi;
         frame.progress = new OnboardingProgressStrip(std::move(strip));

@@ -32,11 +32,9 @@ struct Frame
 
 struct Options
 {
-    // Set for a progress strip; it reads the walker state itself until the
-    // page hands it the progress it holds.
+    // Set for a progress strip, which reads the walker state through it
+    // until the page hands it the progress it holds; none, no strip.
     std::shared_ptr<OnboardingWalkerApi> progressApi;
-    // A progress strip that reads the walk through a client of its own.
-    bool progressStrip = false;
     int maxWidth = 1008;
     bool showBack = false;
     std::function<void()> onBack;

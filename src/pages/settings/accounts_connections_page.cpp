@@ -529,7 +529,7 @@ QCoro::Task<void> AccountsConnectionsPage::finishAssets(
 {
     page->m_connecting = productKey;
     page->redraw();
-    const OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(page, key);
+    const OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(page, page->m_context.http, key);
     if (!page)
         co_return;
     page->m_connecting.reset();
@@ -603,7 +603,8 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
         m_connecting.reset();
         redraw();
         if (result.value(QStringLiteral("status")) == QLatin1String("success")) {
-            const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, result);
+            const OAuthAssetPickerResult picked
+                = co_await maybePresentOAuthAssetPickerForResult(this, m_context.http, result);
             if (!self)
                 co_return;
             if (picked.outcome == OAuthAssetPickerOutcome::attached) {
@@ -633,7 +634,8 @@ QCoro::Task<void> AccountsConnectionsPage::connectEntry(QString provider, std::o
                         QStringLiteral("Tap to try again from Settings."));
                     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): inside a coroutine
                     auto ignored = [](const OAuthAssetPickerResult &) {};
-                    detachTask(presentOAuthAssetPicker(this, provider), this, "reopening the page picker", ignored);
+                    detachTask(presentOAuthAssetPicker(this, m_context.http, provider), this,
+                        "reopening the page picker", ignored);
                     co_return;
                 } else {
                     m_context.toast(ToastVariant::Success, QStringLiteral("Connected successfully!"));

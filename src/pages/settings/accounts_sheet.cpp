@@ -196,7 +196,7 @@ private:
         if (result->value(QStringLiteral("status")) == QLatin1String("success")) {
             // A reconnect of a provider with Pages may come back asking which
             // of them to add, as a first connect does.
-            co_await maybePresentOAuthAssetPickerForResult(this, *result);
+            co_await maybePresentOAuthAssetPickerForResult(this, m_context.http, *result);
             if (!self)
                 co_return;
             m_context.toast(ToastVariant::Success, QStringLiteral("Back online"));

@@ -305,10 +305,6 @@ QCoro::Task<bool> reconnect(DioClient *client, QString provider)
 }
 } // namespace
 
-OAuthConnectionService::OAuthConnectionService()
-    : m_client(&DioClient::instance())
-{ }
-
 OAuthConnectionService::OAuthConnectionService(DioClient &client)
     : m_client(&client)
 { }

@@ -35,8 +35,6 @@ class OAuthConnectionService
 public:
     using ConnectResult = QMap<QString, QString>;
 
-    // On the process's client, for callers outside the pages.
-    OAuthConnectionService();
     explicit OAuthConnectionService(DioClient &client);
 
     QCoro::Task<QList<OAuthConnection>> fetchConnections() const;

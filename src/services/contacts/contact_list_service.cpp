@@ -289,10 +289,6 @@ QCoro::Task<void> ContactListRepository::deleteContactList(QString listId)
     }
 }
 
-ContactListService::ContactListService()
-    : m_repository(DioClient::instance())
-{ }
-
 ContactListService::ContactListService(DioClient &client)
     : m_repository(client)
 { }

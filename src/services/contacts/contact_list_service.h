@@ -47,7 +47,6 @@ private:
 class ContactListService
 {
 public:
-    ContactListService();
     explicit ContactListService(DioClient &client);
     explicit ContactListService(ContactListRepository repository);
 

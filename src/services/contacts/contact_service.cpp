@@ -224,10 +224,6 @@ QCoro::Task<void> ContactRepository::deleteContact(QString id)
     }
 }
 
-ContactService::ContactService()
-    : m_repository(DioClient::instance())
-{ }
-
 ContactService::ContactService(DioClient &client)
     : m_repository(client)
 { }

@@ -56,7 +56,6 @@ private:
 class ContactService
 {
 public:
-    ContactService();
     explicit ContactService(DioClient &client);
 
     QCoro::Task<PaginatedResponse<Contact>> getMyContacts(

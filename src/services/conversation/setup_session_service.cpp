@@ -43,10 +43,6 @@ SetupSessionHandle SetupSessionHandle::fromJson(const QJsonObject &json)
         idText(json.value(QStringLiteral("draftEntityId"))) };
 }
 
-SetupSessionService::SetupSessionService()
-    : m_client(&DioClient::instance())
-{ }
-
 SetupSessionService::SetupSessionService(DioClient &client)
     : m_client(&client)
 { }

@@ -44,8 +44,6 @@ public:
 class SetupSessionService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    SetupSessionService();
     explicit SetupSessionService(DioClient &client);
     virtual ~SetupSessionService() = default;
 

@@ -82,10 +82,6 @@ QCoro::Task<LeaseAnswer> askForLease(QString artifactId)
 
 } // namespace
 
-ArtifactPanelController::ArtifactPanelController(QObject *parent)
-    : ArtifactPanelController(DioClient::instance(), parent)
-{ }
-
 ArtifactPanelController::ArtifactPanelController(DioClient &http, QObject *parent)
     : QObject(parent)
     , m_http(http)

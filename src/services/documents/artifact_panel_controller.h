@@ -93,9 +93,7 @@ public:
     static constexpr int kDefaultWidth = 480;
 
     // Reads the stored panel width. What the panel reads of the service
-    // goes through `http`, which outlives the controller; the first form
-    // takes the process's client.
-    explicit ArtifactPanelController(QObject *parent = nullptr);
+    // goes through `http`, which outlives the controller.
     explicit ArtifactPanelController(DioClient &http, QObject *parent = nullptr);
     ~ArtifactPanelController() override;
 

@@ -43,10 +43,6 @@ std::optional<Decision> decisionUnderSuccess(const HttpResponse &response)
 }
 } // namespace
 
-DecisionRepository::DecisionRepository()
-    : m_client(DioClient::instance())
-{ }
-
 DecisionRepository::DecisionRepository(DioClient &client)
     : m_client(client)
 { }

@@ -19,8 +19,6 @@ class DioClient;
 class DecisionRepository
 {
 public:
-    // On the process's client.
-    DecisionRepository();
     explicit DecisionRepository(DioClient &client);
 
     // "page" and "limit", then "status" when given, sent as given.

@@ -14,10 +14,6 @@ void goalFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
-GoalService::GoalService()
-    : m_client(DioClient::instance())
-{ }
-
 GoalService::GoalService(DioClient &client)
     : m_client(client)
 { }

@@ -19,8 +19,6 @@ class DioClient;
 class GoalService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    GoalService();
     explicit GoalService(DioClient &client);
 
     // GET /goals, with "take" only when given (the onboarding plan asks 50).

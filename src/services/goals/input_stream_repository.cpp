@@ -46,10 +46,6 @@ QUrlQuery streamListQuery(const QString &provider)
 }
 } // namespace
 
-InputStreamRepository::InputStreamRepository()
-    : m_client(DioClient::instance())
-{ }
-
 InputStreamRepository::InputStreamRepository(DioClient &client)
     : m_client(client)
 { }

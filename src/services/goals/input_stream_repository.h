@@ -14,8 +14,6 @@ class DioClient;
 class InputStreamRepository
 {
 public:
-    // On the process's client.
-    InputStreamRepository();
     explicit InputStreamRepository(DioClient &client);
 
     // The first 100 active or paused streams, of one provider when given.

@@ -32,10 +32,6 @@ QUrlQuery strategyListQuery(const PaginationParams &params, const QString &statu
 }
 } // namespace
 
-StrategyService::StrategyService()
-    : m_client(DioClient::instance())
-{ }
-
 StrategyService::StrategyService(DioClient &client)
     : m_client(client)
 { }

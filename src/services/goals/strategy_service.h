@@ -18,8 +18,6 @@ class DioClient;
 class StrategyService
 {
 public:
-    // On the process's client.
-    StrategyService();
     explicit StrategyService(DioClient &client);
 
     // GET /strategies: "status" only when not empty, then "limit" 500.

@@ -10,10 +10,6 @@
 
 using namespace planning_requests;
 
-SubjectRepository::SubjectRepository()
-    : m_client(DioClient::instance())
-{ }
-
 SubjectRepository::SubjectRepository(DioClient &client)
     : m_client(client)
 { }

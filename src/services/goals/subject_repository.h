@@ -14,8 +14,6 @@ class DioClient;
 class SubjectRepository
 {
 public:
-    // On the process's client.
-    SubjectRepository();
     explicit SubjectRepository(DioClient &client);
 
     // /subjects?limit=100, else /user/operates-subjects, else empty.

@@ -159,10 +159,6 @@ QCoro::Task<std::optional<QString>> MentionsDossierService::getReportPdfUrl(QStr
     co_return url.isString() ? std::optional<QString>(url.toString()) : std::nullopt;
 }
 
-MemoryApi::MemoryApi()
-    : m_client(DioClient::instance())
-{ }
-
 MemoryApi::MemoryApi(DioClient &client)
     : m_client(client)
 { }

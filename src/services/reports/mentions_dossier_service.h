@@ -78,8 +78,6 @@ private:
 class MemoryApi
 {
 public:
-    // On the process's client.
-    MemoryApi();
     explicit MemoryApi(DioClient &client);
 
     // The search is trimmed and sent only when not blank.

@@ -24,10 +24,6 @@ ReportsService::ReportsService(DioClient &client)
     : m_client(client)
 { }
 
-ReportsService::ReportsService()
-    : ReportsService(DioClient::instance())
-{ }
-
 QCoro::Task<ReportsListResponse> ReportsService::list()
 {
     try {

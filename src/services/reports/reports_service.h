@@ -17,9 +17,8 @@ class DioClient;
 class ReportsService
 {
 public:
-    // Through the given client (the page's), else the process's own.
+    // Through the given client (the page's).
     explicit ReportsService(DioClient &client);
-    ReportsService();
 
     // Data first, else a bare body with a "groups" list, else the empty response.
     QCoro::Task<ReportsListResponse> list();

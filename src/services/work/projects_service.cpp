@@ -22,10 +22,6 @@ void logProjectsFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
-ProjectsService::ProjectsService()
-    : m_client(DioClient::instance())
-{ }
-
 ProjectsService::ProjectsService(DioClient &client)
     : m_client(client)
 { }

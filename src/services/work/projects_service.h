@@ -17,8 +17,6 @@ class DioClient;
 class ProjectsService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    ProjectsService();
     explicit ProjectsService(DioClient &client);
 
     QCoro::Task<QList<Project>> listProjects();

@@ -27,10 +27,6 @@ bool routineStatusCodeOk(int status)
 }
 } // namespace
 
-RoutinesService::RoutinesService()
-    : m_client(DioClient::instance())
-{ }
-
 RoutinesService::RoutinesService(DioClient &client)
     : m_client(client)
 { }

@@ -15,8 +15,6 @@ class DioClient;
 class RoutinesService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    RoutinesService();
     explicit RoutinesService(DioClient &client);
 
     QCoro::Task<QList<Routine>> listRoutines();

@@ -27,10 +27,6 @@ void logSequencesFailure(const QString &what, const std::exception &error)
 }
 } // namespace
 
-SequencesService::SequencesService()
-    : m_client(DioClient::instance())
-{ }
-
 SequencesService::SequencesService(DioClient &client)
     : m_client(client)
 { }

@@ -17,8 +17,6 @@ class DioClient;
 class SequencesService
 {
 public:
-    // On the process's client.
-    SequencesService();
     explicit SequencesService(DioClient &client);
 
     QCoro::Task<QList<Sequence>> listSequences();

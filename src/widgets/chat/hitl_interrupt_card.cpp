@@ -48,12 +48,13 @@ QLabel *italicLine(const QString &text, QWidget *parent)
 
 } // namespace
 
-HITLInterruptCard::HITLInterruptCard(const Message &message, ChatPayloadKind kind, ChatService *chat,
+HITLInterruptCard::HITLInterruptCard(const Message &message, ChatPayloadKind kind, ChatService *chat, DioClient *http,
     std::shared_ptr<HitlCardState> state, QWidget *parent)
     : QWidget(parent)
     , m_message(message)
     , m_kind(kind)
     , m_chat(chat)
+    , m_http(http)
     , m_state(state ? std::move(state) : std::make_shared<HitlCardState>())
     , m_builtFor(chat ? chat->conversationId() : std::nullopt)
 {
@@ -175,7 +176,7 @@ void HITLInterruptCard::renderBody()
     }
     QWidget *body = nullptr;
     try {
-        body = entry->renderBody(this, m_message, m_state->controller);
+        body = entry->renderBody(environment(), m_message, m_state->controller);
     } catch (const std::exception &error) {
         // A payload of the wrong shape must not take the transcript down.
         qDebug().noquote() << kLog
@@ -318,7 +319,7 @@ QCoro::Task<bool> HITLInterruptCard::handleApprove()
     // Composed before any state change, from the body as the user left it.
     std::shared_ptr<const ChatResumeEvent> event;
     try {
-        event = entry->composeConfirmEvent(this, m_message, m_state->controller);
+        event = entry->composeConfirmEvent(environment(), m_message, m_state->controller);
     } catch (const std::exception &error) {
         // Confirming the unedited proposal instead would send what the user
         // did not approve.
@@ -355,7 +356,7 @@ QCoro::Task<void> HITLInterruptCard::handleReject()
         co_return;
     std::shared_ptr<const ChatResumeEvent> event;
     try {
-        event = entry->cancelEvent(this, m_message, m_state->controller);
+        event = entry->cancelEvent(environment(), m_message, m_state->controller);
     } catch (const std::exception &error) {
         qDebug().noquote() << kLog
                 + QStringLiteral("could not compose the cancel of %1: %2; nothing sent")
@@ -406,7 +407,7 @@ QCoro::Task<void> HITLInterruptCard::handleConnectNow()
     state->connecting = true;
     syncFrame();
     QCoro::Task<InPlaceConnectResult> connecting
-        = connector() ? connector()(this, *target) : runInPlaceConnect(this, *target);
+        = connector() ? connector()(this, *target) : inPlaceConnector(m_http)(this, *target);
     const InPlaceConnectResult result = co_await std::move(connecting);
     state->connecting = false;
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_contract_kinds.h"
 #include "models/message.h"
+#include "widgets/chat/payload_kind_registry.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
 
 #include <QCoroTask>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class ChatService;
+class DioClient;
 class ElegantHitlCard;
 class HitlPillButton;
 class QLabel;
@@ -19,7 +21,9 @@ class QVBoxLayout;
 struct HitlCardState;
 
 // The frame every registered payload kind sits in: header, the kind's body,
-// and the answer controls (approve/decline, or the connect row).
+// and the answer controls (approve/decline, or the connect row). The kind's
+// body and the connect row's in-place connection reach the service over
+// `http` (none: they send nothing of their own).
 //
 // The body is rendered once per interrupt and payload revision: a new
 // revision of the same payload (an engine notice, a reload) only updates the
@@ -31,7 +35,7 @@ class HITLInterruptCard : public QWidget
 {
     Q_OBJECT
 public:
-    HITLInterruptCard(const Message &message, ChatPayloadKind kind, ChatService *chat,
+    HITLInterruptCard(const Message &message, ChatPayloadKind kind, ChatService *chat, DioClient *http,
         std::shared_ptr<HitlCardState> state, QWidget *parent = nullptr);
     ~HITLInterruptCard() override;
 
@@ -42,7 +46,7 @@ public:
     ChatPayloadKind kind() const { return m_kind; }
 
     // Test seam for connect-now: the in-place connection flow.
-    using Connector = std::function<QCoro::Task<InPlaceConnectResult>(QWidget *, OAuthConnectTarget)>;
+    using Connector = OAuthConnector;
     static void setConnectorForTesting(Connector connector);
 
     // The answer flows; the buttons call these. Public for the row that
@@ -57,6 +61,7 @@ protected:
 private:
     void buildFrame();
     void renderBody();
+    HitlCardEnvironment environment() { return { this, m_http }; }
     // Header, dimming, controls and notes from the flags; never rebuilds.
     void syncFrame();
     void applyColors();
@@ -72,6 +77,7 @@ private:
     Message m_message;
     ChatPayloadKind m_kind;
     QPointer<ChatService> m_chat;
+    DioClient *m_http;
     std::shared_ptr<HitlCardState> m_state;
     std::optional<QString> m_builtFor;
     bool m_registered = false;

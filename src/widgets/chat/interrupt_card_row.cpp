@@ -38,7 +38,7 @@ QWidget *InterruptCardRow::makeLiveWidget(QWidget *parent)
 {
     std::shared_ptr<HitlCardState> state
         = environment().state ? environment().state->interruptCard(interruptStateKey(message())) : nullptr;
-    return new HITLInterruptCard(message(), m_kind, environment().chat, std::move(state), parent);
+    return new HITLInterruptCard(message(), m_kind, environment().chat, environment().http, std::move(state), parent);
 }
 
 void InterruptCardRow::pushRevision(QWidget *widget)

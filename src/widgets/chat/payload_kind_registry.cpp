@@ -19,7 +19,8 @@ QJsonValue hitlPayload(const Message &message)
     return message.metadata->value(QLatin1String(chat_metadata_keys::payload));
 }
 
-std::shared_ptr<const ChatResumeEvent> defaultCancelEvent(QWidget *, const Message &message, HitlPayloadController &)
+std::shared_ptr<const ChatResumeEvent> defaultCancelEvent(
+    const HitlCardEnvironment &, const Message &message, HitlPayloadController &)
 {
     return std::make_shared<CancelProposalEventV1>(hitlProposalId(message));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ChatResumeEvent;
+class DioClient;
 class QJsonValue;
 class QWidget;
 struct Message;
@@ -35,9 +36,19 @@ public:
     template<class T> T *stateAs() const { return dynamic_cast<T *>(state.get()); }
 };
 
-using HitlRenderBody = std::function<QWidget *(QWidget *context, const Message &, HitlPayloadController &)>;
-using HitlComposeEvent
-    = std::function<std::shared_ptr<const ChatResumeEvent>(QWidget *context, const Message &, HitlPayloadController &)>;
+// What a kind's functions work with besides the message: the card frame
+// they draw in (the context of what a click opens) and the HTTP client the
+// kind's cards send their own requests over (none: they send nothing). The
+// frame hands over the one its transcript was given.
+struct HitlCardEnvironment
+{
+    QWidget *context = nullptr;
+    DioClient *http = nullptr;
+};
+
+using HitlRenderBody = std::function<QWidget *(const HitlCardEnvironment &, const Message &, HitlPayloadController &)>;
+using HitlComposeEvent = std::function<std::shared_ptr<const ChatResumeEvent>(
+    const HitlCardEnvironment &, const Message &, HitlPayloadController &)>;
 
 // The three functions that make an interrupt card kind-specific.
 struct PayloadKindEntry
@@ -54,7 +65,7 @@ QString hitlProposalId(const Message &message);
 QJsonValue hitlPayload(const Message &message);
 // {"kind": "cancel-proposal-v1", "proposalId": <id>}.
 std::shared_ptr<const ChatResumeEvent> defaultCancelEvent(
-    QWidget *context, const Message &message, HitlPayloadController &controller);
+    const HitlCardEnvironment &card, const Message &message, HitlPayloadController &controller);
 
 // The process-wide table from payload kind to its entry, in the order kinds
 // were first registered. Plain C++: the card frame reads it on the UI thread.

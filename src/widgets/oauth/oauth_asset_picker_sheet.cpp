@@ -276,8 +276,9 @@ void OAuthAssetRow::paintEvent(QPaintEvent *)
 
 // --- body ---
 
-OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, QWidget *parent)
+OAuthAssetPickerBody::OAuthAssetPickerBody(DioClient &http, QString provider, QWidget *parent)
     : QWidget(parent)
+    , m_http(&http)
     , m_provider(std::move(provider))
     , m_meta(AssetPickerProviderMeta::forProvider(m_provider))
 {
@@ -355,10 +356,10 @@ QCoro::Task<void> OAuthAssetPickerBody::runLoad()
     // Copies: the sheet may be gone when the answer arrives.
     const QString provider = m_provider;
     const AssetPickerProviderMeta meta = m_meta;
+    const OAuthConnectionService oauth(*m_http);
     std::optional<OAuthAvailableAssetsResult> loaded;
     std::optional<QString> failure;
     try {
-        const OAuthConnectionService oauth;
         OAuthAvailableAssetsResult result = co_await oauth.fetchAvailableAssets(provider);
         loaded = std::move(result);
     } catch (const HttpError &error) {
@@ -412,9 +413,9 @@ QCoro::Task<void> OAuthAssetPickerBody::runAttach(QStringList ids)
 {
     QPointer<OAuthAssetPickerBody> self(this);
     const QString provider = m_provider;
+    const OAuthConnectionService oauth(*m_http);
     std::optional<OAuthAttachAssetsResult> attached;
     try {
-        const OAuthConnectionService oauth;
         OAuthAttachAssetsResult result = co_await oauth.attachAssets(provider, ids);
         attached = result;
     } catch (...) { }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class DioClient;
 class ElegantLabel;
 class PrimaryButton;
 class QVBoxLayout;
@@ -62,13 +63,13 @@ private:
     QVariantAnimation *m_fillAnimation;
 };
 
-// The sheet's content: loads the provider's pages, lets the user pick, and
-// closes its sheet with the attach result or skipped.
+// The sheet's content: loads the provider's pages over `http`, lets the user
+// pick, and closes its sheet with the attach result or skipped.
 class OAuthAssetPickerBody : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OAuthAssetPickerBody(QString provider, QWidget *parent = nullptr);
+    OAuthAssetPickerBody(DioClient &http, QString provider, QWidget *parent = nullptr);
 
     // The sheet may not be dismissed while an attach runs: the pages may
     // already be added when the answer comes.
@@ -96,6 +97,7 @@ private:
     void refreshFooter();
     bool isOpen() const;
 
+    DioClient *m_http;
     QString m_provider;
     AssetPickerProviderMeta m_meta;
     bool m_loading = true;

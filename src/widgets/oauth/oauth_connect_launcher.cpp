@@ -16,6 +16,12 @@ bool hasPages(const QString &provider)
     return provider == QStringLiteral("linkedin") || provider == QStringLiteral("linkedinCommunity")
         || provider == QStringLiteral("facebook");
 }
+
+QCoro::Task<InPlaceConnectResult> notConnected()
+{
+    qDebug().noquote() << QStringLiteral("[oauth_connect_launcher] no client to connect over");
+    co_return InPlaceConnectResult::failed;
+}
 } // namespace
 
 std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw)
@@ -44,13 +50,15 @@ std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw)
     return *it;
 }
 
-QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
-    QWidget *context, OAuthConnectTarget target, std::function<void()> onPendingSelection)
+namespace {
+
+QCoro::Task<InPlaceConnectResult> connectInPlace(
+    QWidget *context, DioClient *http, OAuthConnectTarget target, std::function<void()> onPendingSelection)
 {
     QPointer<QWidget> mounted(context);
     std::exception_ptr failure;
     try {
-        const OAuthConnectionService oauth;
+        const OAuthConnectionService oauth(*http);
         const OAuthConnectionService::ConnectResult result = co_await oauth.connect(target.provider, target.product);
         if (result.value(QStringLiteral("status")) != QStringLiteral("success"))
             co_return InPlaceConnectResult::failed;
@@ -58,8 +66,9 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
             onPendingSelection();
         if (mounted) {
             // The picker's outcome does not change the answer.
-            const OAuthAssetPickerResult picked
-                = co_await maybePresentOAuthAssetPickerForResult(mounted.data(), result);
+            QCoro::Task<OAuthAssetPickerResult> picking
+                = maybePresentOAuthAssetPickerForResult(mounted.data(), *http, result);
+            const OAuthAssetPickerResult picked = co_await std::move(picking);
             Q_UNUSED(picked);
         }
         co_return InPlaceConnectResult::success;
@@ -75,19 +84,9 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
     co_return InPlaceConnectResult::failed;
 }
 
-QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(
-    QWidget *context, QMap<QString, QString> result)
+QCoro::Task<OAuthAssetPickerResult> presentPicker(QWidget *context, DioClient *http, QString provider)
 {
-    const QString provider = result.value(QStringLiteral("provider"));
-    if (result.value(QStringLiteral("pendingSelection")) != QStringLiteral("true") || !hasPages(provider))
-        co_return OAuthAssetPickerResult {};
-    OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(context, provider);
-    co_return picked;
-}
-
-QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, QString provider)
-{
-    auto *body = new OAuthAssetPickerBody(provider);
+    auto *body = new OAuthAssetPickerBody(*http, provider);
     QPointer<OAuthAssetPickerBody> guard(body);
     ElegantSheetOptions options;
     options.scrollable = true;
@@ -100,4 +99,43 @@ QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, QS
     QPointer<ModalOverlay> open(overlay);
     const std::optional<QVariant> value = co_await ModalHost::result(open);
     co_return OAuthAssetPickerBody::decode(value);
+}
+
+QCoro::Task<OAuthAssetPickerResult> presentPickerIfAsked(
+    QWidget *context, DioClient *http, QMap<QString, QString> result)
+{
+    const QString provider = result.value(QStringLiteral("provider"));
+    if (result.value(QStringLiteral("pendingSelection")) != QStringLiteral("true") || !hasPages(provider))
+        co_return OAuthAssetPickerResult {};
+    QCoro::Task<OAuthAssetPickerResult> picking = presentPicker(context, http, provider);
+    OAuthAssetPickerResult picked = co_await std::move(picking);
+    co_return picked;
+}
+
+} // namespace
+
+QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
+    QWidget *context, DioClient &http, OAuthConnectTarget target, std::function<void()> onPendingSelection)
+{
+    return connectInPlace(context, &http, std::move(target), std::move(onPendingSelection));
+}
+
+OAuthConnector inPlaceConnector(DioClient *http)
+{
+    return [http](QWidget *context, OAuthConnectTarget target) -> QCoro::Task<InPlaceConnectResult> {
+        if (http)
+            return runInPlaceConnect(context, *http, std::move(target));
+        return notConnected();
+    };
+}
+
+QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(
+    QWidget *context, DioClient &http, QMap<QString, QString> result)
+{
+    return presentPickerIfAsked(context, &http, std::move(result));
+}
+
+QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, DioClient &http, QString provider)
+{
+    return presentPicker(context, &http, std::move(provider));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class QWidget;
 
 // What a card or step asks to connect: a provider key and, for the Meta and
@@ -35,17 +36,23 @@ struct OAuthAssetPickerResult
 // none for a name no connection serves.
 std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw);
 
-// Connects in place: runs the connection flow, then offers the page picker
-// when the provider's pages have to be chosen. onPendingSelection runs
-// before the picker opens.
+// Connects in place over `http`: runs the connection flow, then offers the
+// page picker when the provider's pages have to be chosen.
+// onPendingSelection runs before the picker opens.
 QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
-    QWidget *context, OAuthConnectTarget target, std::function<void()> onPendingSelection = {});
+    QWidget *context, DioClient &http, OAuthConnectTarget target, std::function<void()> onPendingSelection = {});
+
+// How cards connect: the widget the flow's sheets open over, and the target.
+using OAuthConnector = std::function<QCoro::Task<InPlaceConnectResult>(QWidget *, OAuthConnectTarget)>;
+// The in-place connect over `http`; with no client it connects nothing and
+// answers failed.
+OAuthConnector inPlaceConnector(DioClient *http);
 
 // Opens the picker when the connect result asks for a page choice on a
 // provider that has pages; otherwise notShown at once.
 QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(
-    QWidget *context, QMap<QString, QString> result);
+    QWidget *context, DioClient &http, QMap<QString, QString> result);
 
 // The picker sheet for a provider; a sheet dismissed without a choice gives
 // skipped.
-QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, QString provider);
+QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, DioClient &http, QString provider);

@@ -42,17 +42,12 @@ protected:
     }
 };
 
-QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget *context, OAuthConnectTarget target)
-{
-    return runInPlaceConnect(context, std::move(target));
-}
-
 } // namespace
 
 ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
     const QJsonValue &payload, Connector connector, UrlOpener opener, QWidget *parent)
     : QWidget(parent)
-    , m_connector(connector ? std::move(connector) : Connector(connectInPlace))
+    , m_connector(connector ? std::move(connector) : inPlaceConnector(nullptr))
     , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return ExternalUrlOpener::open(url); }))
 {
     setObjectName(QStringLiteral("connectionPrerequisiteCard"));

@@ -25,11 +25,11 @@ class ConnectionPrerequisiteCard : public QWidget, public PrerequisiteProposal
 {
     Q_OBJECT
 public:
-    using Connector = std::function<QCoro::Task<InPlaceConnectResult>(QWidget *, OAuthConnectTarget)>;
+    using Connector = OAuthConnector;
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    // connector and opener default to the in-place connect and the system
-    // opener; tests pass their own.
+    // connector is the in-place connect over the chat's client (none connects
+    // nothing and fails); opener defaults to the system opener.
     explicit ConnectionPrerequisiteCard(
         const QJsonValue &payload, Connector connector = {}, UrlOpener opener = {}, QWidget *parent = nullptr);
 

@@ -135,24 +135,24 @@ std::pair<QWidget *, ApprovableProposal *> batchableOf(
 }
 
 ProposalBodyState *keptState(
-    HitlPayloadController &controller, const ProposalBodyFactory &factory, const QJsonValue &payload)
+    HitlPayloadController &controller, const ProposalBodyFactory &factory, const QJsonValue &payload, DioClient *http)
 {
     auto *state = controller.stateAs<ProposalBodyState>();
     if (state && state->body())
         return state;
-    const auto [body, proposal] = factory(payload);
+    const auto [body, proposal] = factory(payload, http);
     controller.state = std::make_shared<ProposalBodyState>(body, proposal);
     return controller.stateAs<ProposalBodyState>();
 }
 
 template<typename Compose>
-std::shared_ptr<const ChatResumeEvent> composeFrom(
-    HitlPayloadController &controller, const ProposalBodyFactory &factory, const Message &message, Compose compose)
+std::shared_ptr<const ChatResumeEvent> composeFrom(HitlPayloadController &controller,
+    const ProposalBodyFactory &factory, const HitlCardEnvironment &card, const Message &message, Compose compose)
 {
     if (auto *state = controller.stateAs<ProposalBodyState>(); state && state->body())
         return compose(*state->proposal(), hitlProposalId(message));
     // Never shown: the proposal as it was sent, read through a card of its own.
-    const auto [body, proposal] = factory(hitlPayload(message));
+    const auto [body, proposal] = factory(hitlPayload(message), card.http);
     const std::unique_ptr<QWidget> owner(body);
     return compose(*proposal, hitlProposalId(message));
 }
@@ -192,29 +192,31 @@ ProposalBodyHost::~ProposalBodyHost()
 
 HitlRenderBody proposalRenderBody(ProposalBodyFactory factory)
 {
-    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) -> QWidget * {
-        ProposalBodyState *state = keptState(controller, factory, hitlPayload(message));
+    return [factory](const HitlCardEnvironment &card, const Message &message,
+               HitlPayloadController &controller) -> QWidget * {
+        ProposalBodyState *state = keptState(controller, factory, hitlPayload(message), card.http);
         return new ProposalBodyHost(state->body());
     };
 }
 
 HitlComposeEvent proposalConfirmEvent(ProposalBodyFactory factory)
 {
-    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) {
-        return composeFrom(controller, factory, message, [](const ApprovableProposal &proposal, const QString &id) {
-            // The frame sends nothing when composing throws: approving a card
-            // that could not show its proposal would approve what nobody saw.
-            if (!proposal.canApprove())
-                throw std::runtime_error("the proposal could not be shown");
-            return proposal.approveEvent(id);
-        });
+    return [factory](const HitlCardEnvironment &card, const Message &message, HitlPayloadController &controller) {
+        return composeFrom(
+            controller, factory, card, message, [](const ApprovableProposal &proposal, const QString &id) {
+                // The frame sends nothing when composing throws: approving a card
+                // that could not show its proposal would approve what nobody saw.
+                if (!proposal.canApprove())
+                    throw std::runtime_error("the proposal could not be shown");
+                return proposal.approveEvent(id);
+            });
     };
 }
 
 HitlComposeEvent proposalCancelEvent(ProposalBodyFactory factory)
 {
-    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) {
-        return composeFrom(controller, factory, message,
+    return [factory](const HitlCardEnvironment &card, const Message &message, HitlPayloadController &controller) {
+        return composeFrom(controller, factory, card, message,
             [](const ApprovableProposal &proposal, const QString &id) { return proposal.declineEvent(id); });
     };
 }
@@ -222,8 +224,12 @@ HitlComposeEvent proposalCancelEvent(ProposalBodyFactory factory)
 void addProposalPayloadKinds(PayloadKindSet &set)
 {
     MultiItemInterruptRow::install();
-    const auto add = [&set](ChatPayloadKind kind, const ProposalBodyFactory &factory) {
+    const auto addOver = [&set](ChatPayloadKind kind, const ProposalBodyFactory &factory) {
         set.add(kind, proposalRenderBody(factory), proposalConfirmEvent(factory), proposalCancelEvent(factory));
+    };
+    // Most cards read only their payload.
+    const auto add = [&addOver](ChatPayloadKind kind, auto make) {
+        addOver(kind, [make](const QJsonValue &payload, DioClient *) { return make(payload); });
     };
     add(ChatPayloadKind::goalProposalV1, [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
         auto *stack = new GoalProposalStack(payload);
@@ -315,14 +321,14 @@ void addProposalPayloadKinds(PayloadKindSet &set)
             auto *card = new SubjectCreatePrerequisiteCard(payload);
             return { card, card };
         });
-    add(ChatPayloadKind::sourceAdapterPrerequisiteV1,
-        [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
-            auto *card = new SourceAdapterPrerequisiteCard(payload);
+    addOver(ChatPayloadKind::sourceAdapterPrerequisiteV1,
+        [](const QJsonValue &payload, DioClient *http) -> std::pair<QWidget *, ApprovableProposal *> {
+            auto *card = new SourceAdapterPrerequisiteCard(payload, inPlaceConnector(http));
             return { card, card };
         });
-    add(ChatPayloadKind::connectionPrerequisiteV1,
-        [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
-            auto *card = new ConnectionPrerequisiteCard(payload);
+    addOver(ChatPayloadKind::connectionPrerequisiteV1,
+        [](const QJsonValue &payload, DioClient *http) -> std::pair<QWidget *, ApprovableProposal *> {
+            auto *card = new ConnectionPrerequisiteCard(payload, inPlaceConnector(http));
             return { card, card };
         });
 }

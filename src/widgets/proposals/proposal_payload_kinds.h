@@ -8,6 +8,7 @@
 #include <functional>
 
 class ApprovableProposal;
+class DioClient;
 class PayloadKindSet;
 
 // A proposal card's body kept in the interrupt's controller state: made once
@@ -40,8 +41,10 @@ private:
     QPointer<QWidget> m_body;
 };
 
-// Makes a kind's body from the message's payload: the widget and what it approves.
-using ProposalBodyFactory = std::function<std::pair<QWidget *, ApprovableProposal *>(const QJsonValue &payload)>;
+// Makes a kind's body from the message's payload: the widget and what it
+// approves. A card that sends requests of its own sends them over `http`.
+using ProposalBodyFactory
+    = std::function<std::pair<QWidget *, ApprovableProposal *>(const QJsonValue &payload, DioClient *http)>;
 
 // The payload-kind entry of a proposal card family built on a factory.
 HitlRenderBody proposalRenderBody(ProposalBodyFactory factory);

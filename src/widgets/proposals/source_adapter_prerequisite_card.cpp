@@ -21,11 +21,6 @@
 
 namespace {
 
-QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget *context, OAuthConnectTarget target)
-{
-    return runInPlaceConnect(context, std::move(target));
-}
-
 // A tinted, info-bordered box; chosen rows and the connect box share it.
 class TintBox : public KitButtonBase
 {
@@ -68,7 +63,7 @@ ElegantLabel *label(const QString &text, const TextStyle &style, std::function<Q
 SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
     const QJsonValue &payload, Connector connector, QWidget *parent)
     : QWidget(parent)
-    , m_connector(connector ? std::move(connector) : Connector(connectInPlace))
+    , m_connector(connector ? std::move(connector) : inPlaceConnector(nullptr))
 {
     setObjectName(QStringLiteral("sourceAdapterPrerequisiteCard"));
     m_readable = payload.isObject();

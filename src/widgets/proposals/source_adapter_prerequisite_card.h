@@ -20,7 +20,8 @@ class SourceAdapterPrerequisiteCard : public QWidget, public PrerequisiteProposa
 {
     Q_OBJECT
 public:
-    using Connector = std::function<QCoro::Task<InPlaceConnectResult>(QWidget *, OAuthConnectTarget)>;
+    // The in-place connect over the chat's client; none connects nothing.
+    using Connector = OAuthConnector;
 
     struct Candidate
     {

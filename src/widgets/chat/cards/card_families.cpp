@@ -10,20 +10,20 @@
 
 namespace {
 
-QWidget *renderBroadcastBody(QWidget *context, const Message &message, HitlPayloadController &)
+QWidget *renderBroadcastBody(const HitlCardEnvironment &card, const Message &message, HitlPayloadController &)
 {
     // The body keeps no controller state: both answers read the payload.
-    return broadcast_card::renderBody(message, context);
+    return broadcast_card::renderBody(message, card.context);
 }
 
 std::shared_ptr<const ChatResumeEvent> composeBroadcastConfirm(
-    QWidget *, const Message &message, HitlPayloadController &)
+    const HitlCardEnvironment &, const Message &message, HitlPayloadController &)
 {
     return broadcast_card::composeConfirmEvent(message);
 }
 
 std::shared_ptr<const ChatResumeEvent> composeBroadcastCancel(
-    QWidget *, const Message &message, HitlPayloadController &)
+    const HitlCardEnvironment &, const Message &message, HitlPayloadController &)
 {
     return broadcast_card::composeCancelEvent(message);
 }

@@ -64,12 +64,14 @@ QCoro::Task<QList<OAuthConnection>> readConnectionsOver(DioClient *client)
 OauthCardOperations OauthCardOperations::real(DioClient &client)
 {
     OauthCardOperations operations;
-    operations.connect = [](QWidget *context, OAuthConnectTarget target, std::function<void()> onPending) {
-        return runInPlaceConnect(context, std::move(target), std::move(onPending));
-    };
+    operations.connect
+        = [http = &client](QWidget *context, OAuthConnectTarget target, std::function<void()> onPending) {
+              return runInPlaceConnect(context, *http, std::move(target), std::move(onPending));
+          };
     operations.fetchConnections = [http = &client] { return readConnectionsOver(http); };
-    operations.presentPicker
-        = [](QWidget *context, QString provider) { return presentOAuthAssetPicker(context, std::move(provider)); };
+    operations.presentPicker = [http = &client](QWidget *context, QString provider) {
+        return presentOAuthAssetPicker(context, *http, std::move(provider));
+    };
     return operations;
 }
 
