@@ -42,6 +42,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -494,7 +496,10 @@ TEST_F(ContactsPagesTest, AContactPageLeavesNothingBehindOnceItIsGone)
         delete page;
         testsupport::LiveObjects::settle();
     };
-    // The first visit makes what the process keeps for every page after it.
+    // The first visit makes what the process keeps for every page after it;
+    // Qt's pixmap cache, made on first use, may come with a later paint.
+    QPixmap unused;
+    QPixmapCache::find(QStringLiteral("any"), &unused);
     visit();
     testsupport::LiveObjects live;
     visit();
