@@ -332,7 +332,11 @@ QCoro::Task<QVariant> AppRouter::pushEntry(std::unique_ptr<Entry> entry)
 {
     if (PageHost *host = hostFor(entry->navigator))
         host->addWidget(entry->page);
-    auto *result = new PushResult(this);
+    // The waiting caller resumes on the result's next event, and the result
+    // is deleted once it has: owned by the router, a result would take that
+    // event along when the router goes first, and the caller would wait for
+    // good.
+    auto *result = new PushResult;
     entry->result = result;
     const PageTransition transition = entry->transition;
     m_stack.push_back(std::move(entry));

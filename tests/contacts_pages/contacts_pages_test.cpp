@@ -5,6 +5,7 @@
 // the server and counts a swapped special day as a change.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "live_objects.h"
 #include "local_zone.h"
 #include "manual_kit_timers.h"
 #include "message_capture.h"
@@ -41,6 +42,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -483,6 +486,27 @@ TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
     auto *icon = social->findChild<QWidget *>("contactWebSocial")->findChild<QWidget *>("providerIcon");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->accessibleName(), "assets/icons/linkedin.svg");
+}
+
+TEST_F(ContactsPagesTest, AContactPageLeavesNothingBehindOnceItIsGone)
+{
+    const auto visit = [this] {
+        auto *page = open(new ContactDetailPage(context, "c-1"));
+        ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("contactInfo") != nullptr; }));
+        delete page;
+        testsupport::LiveObjects::settle();
+    };
+    // The first visit makes what the process keeps for every page after it;
+    // Qt's pixmap cache, made on first use, may come with a later paint.
+    QPixmap unused;
+    QPixmapCache::find(QStringLiteral("any"), &unused);
+    visit();
+    testsupport::LiveObjects live;
+    visit();
+    ASSERT_TRUE(waitUntil([&live] {
+        testsupport::LiveObjects::settle();
+        return live.count() == 0;
+    })) << live.classes().join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ContactsPagesTest, AContactThatFailedToLoadOffersRetryAndADeleteIsAskedFirst)

@@ -2,6 +2,7 @@
 // failure may still show.
 #include "http_fixture.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -55,6 +56,23 @@ TEST_F(DioResetTest, AFailureThatOutlivesAResetShowsNoNotice)
     const Outcome fresh = outcomeOf(client().get(api("/slow")));
     ASSERT_TRUE(fresh.error);
     EXPECT_FALSE(notices.toasts.isEmpty()) << "a request of the new state is still told";
+}
+
+TEST_F(DioResetTest, ARequestStillOutAtAResetIsAnsweredOnceTheLoopHasMovedOn)
+{
+    service->route(fake::Host::Api, "GET", "/held", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "n", "1" } });
+    });
+    service->fault(fake::Host::Api, "GET", "/held", fake::Fault { .hold = true });
+    QCoro::Task<HttpResponse> before = client().get(api("/held"));
+    ASSERT_TRUE(waitUntil([&] { return service->requests().size() == 1; }));
+    client().resetForTesting();
+    // A later turn of the loop, where what the reset let go is deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(service->releaseHeld(), 1);
+    const Outcome late = outcomeOf(std::move(before));
+    ASSERT_TRUE(late.response) << "the request ended without an answer";
+    EXPECT_EQ(late.response->statusCode, 200);
 }
 
 TEST_F(DioResetTest, ARequestFromBeforeAResetRefreshesNoTokenAfterIt)

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 class ResearchConfirmTest : public HttpTest
@@ -142,6 +143,20 @@ TEST_F(ResearchConfirmTest, AFailedGenerateShowsTheErrorViewAndRetryLoadsAgain)
     card->fetch();
     ASSERT_TRUE(testsupport::waitUntil([&] { return ready(*card); }));
     EXPECT_EQ(card->picked(), QSet<QString> { "c1" });
+}
+
+TEST_F(ResearchConfirmTest, ACardThatNeverShowedAResultFreesItsFreeTextBoxAndContinue)
+{
+    service->route(fake::Host::Api, "POST", "/onboarding/substep/:module/:substep/generate", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "down" } }, 500);
+    });
+    auto card = shownCard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card->phase() == ResearchConfirmCard::Phase::error; }));
+    const QPointer<PrimaryButton> continueButton = card->continueButton();
+    ASSERT_FALSE(continueButton.isNull());
+    ASSERT_EQ(continueButton->parent(), nullptr) << "placed before a result came";
+    card.reset();
+    EXPECT_TRUE(continueButton.isNull());
 }
 
 TEST_F(ResearchConfirmTest, WordsTheViewByWhatTheLookUpFound)

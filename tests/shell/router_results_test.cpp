@@ -66,12 +66,15 @@ TEST(RouterResults, PushForResultAnswersWithWhatThePageHandsBack)
     const struct
     {
         const char *name;
-        std::function<void(Navigator &)> leave;
+        std::function<void(RouterFixture &)> leave;
         QVariant expected;
     } cases[] = {
-        { "popWith", [](Navigator &n) { n.popWith(QStringLiteral("saved")); }, QStringLiteral("saved") },
-        { "plain pop", [](Navigator &n) { n.pop(); }, QVariant() },
-        { "go elsewhere", [](Navigator &n) { n.go(QStringLiteral("/dashboard")); }, QVariant() },
+        { "popWith", [](RouterFixture &f) { f.router->popWith(QStringLiteral("saved")); }, QStringLiteral("saved") },
+        { "plain pop", [](RouterFixture &f) { f.router->pop(); }, QVariant() },
+        { "go elsewhere", [](RouterFixture &f) { f.router->go(QStringLiteral("/dashboard")); }, QVariant() },
+        // The window closed with the page still up: the caller still hears
+        // the end, with no value, instead of waiting for good.
+        { "router destroyed", [](RouterFixture &f) { f.router.reset(); }, QVariant() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +83,7 @@ TEST(RouterResults, PushForResultAnswersWithWhatThePageHandsBack)
         auto outcome = start(navigator.pushForResult(QStringLiteral("/notes/n1")));
         EXPECT_EQ(navigator.currentLocation(), "/notes/n1");
         EXPECT_FALSE(outcome->value);
-        c.leave(navigator);
+        c.leave(f);
         QCoreApplication::processEvents();
         ASSERT_TRUE(outcome->value);
         EXPECT_EQ(*outcome->value, c.expected);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QtGlobal>
+#include <mutex>
 
 // Qt's object hooks (the table debuggers and inspectors use): called with
 // every QObject as it is made and as it goes.
@@ -26,6 +27,7 @@ class LiveObjects
 public:
     LiveObjects()
     {
+        const std::lock_guard<std::mutex> lock(s_mutex);
         s_live = &m_live;
         m_previousAdd = qtHookData[kAdd];
         m_previousRemove = qtHookData[kRemove];
@@ -36,6 +38,7 @@ public:
     {
         qtHookData[kAdd] = m_previousAdd;
         qtHookData[kRemove] = m_previousRemove;
+        const std::lock_guard<std::mutex> lock(s_mutex);
         s_live = nullptr;
     }
     LiveObjects(const LiveObjects &) = delete;
@@ -67,6 +70,7 @@ public:
 private:
     QList<QObject *> kept() const
     {
+        const std::lock_guard<std::mutex> lock(s_mutex);
         QList<QObject *> out;
         for (QObject *object : m_live)
             if (object->thread() == QCoreApplication::instance()->thread() && !object->inherits("QThread")
@@ -79,17 +83,22 @@ private:
     static constexpr int kAdd = 3;
     static constexpr int kRemove = 4;
 
+    // Called on whichever thread makes or ends an object (the network's and
+    // the stand-in's threads among them), so the set is taken in turn.
     static void added(QObject *object)
     {
+        const std::lock_guard<std::mutex> lock(s_mutex);
         if (s_live)
             s_live->insert(object);
     }
     static void removed(QObject *object)
     {
+        const std::lock_guard<std::mutex> lock(s_mutex);
         if (s_live)
             s_live->remove(object);
     }
 
+    static inline std::mutex s_mutex;
     static inline QSet<QObject *> *s_live = nullptr;
     QSet<QObject *> m_live;
     quintptr m_previousAdd = 0;

@@ -10,11 +10,13 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // What a recorded push waits for.
 class RecordedPushResult : public QObject
@@ -34,7 +36,15 @@ class RecordingNavigator : public Navigator
 {
 public:
     RecordingNavigator() { Navigator::install(this); }
-    ~RecordingNavigator() override { Navigator::install(nullptr); }
+    // A push still waiting when the test ends hears the end, with no value,
+    // as it does when the window's router goes.
+    ~RecordingNavigator() override
+    {
+        Navigator::install(nullptr);
+        for (const QPointer<RecordedPushResult> &result : std::as_const(waiting))
+            if (result)
+                result->finish({});
+    }
 
     void go(const QString &location, const QVariant & = {}) override
     {
@@ -65,7 +75,8 @@ public:
         popResults.append(result);
         current = stack.takeLast();
         if (!waiting.isEmpty())
-            waiting.takeLast()->finish(result);
+            if (const QPointer<RecordedPushResult> next = waiting.takeLast())
+                next->finish(result);
     }
     // Keeps the builder; a widget test builds the page itself when it looks at it.
     QCoro::Task<QVariant> pushPage(std::function<QWidget *()> build, QString location) override
@@ -98,14 +109,18 @@ public:
     QList<BuiltPage> builtPages;
 
 private:
+    // The result resumes the push on its next event and is deleted once it
+    // has, so it outlives the navigator when the navigator goes first.
     QCoro::Task<QVariant> awaitPop()
     {
-        auto result = std::make_shared<RecordedPushResult>();
+        auto *result = new RecordedPushResult;
         waiting.append(result);
-        co_return co_await qCoro(result.get(), &RecordedPushResult::finished);
+        const QVariant value = co_await qCoro(result, &RecordedPushResult::finished);
+        result->deleteLater();
+        co_return value;
     }
 
-    QList<std::shared_ptr<RecordedPushResult>> waiting;
+    QList<QPointer<RecordedPushResult>> waiting;
 };
 
 class RecordingNoticeSink : public NoticeSink

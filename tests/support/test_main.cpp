@@ -103,5 +103,14 @@ int main(int argc, char *argv[])
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessWideResetListener);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // What the last test left to a later turn of the loop (a deferred delete,
+    // a timer due at once, a queued resumption of a waiting task) runs before
+    // the application goes, as it would have in a test that came after:
+    // otherwise the leak check at exit takes it for a leak.
+    for (int turn = 0; turn < 3; ++turn) {
+        TestApplication::processEvents(QEventLoop::AllEvents);
+        TestApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return status;
 }

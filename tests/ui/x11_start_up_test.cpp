@@ -17,6 +17,11 @@
 
 namespace {
 
+// Bounds only what hangs: a sanitizer build of the client on a loaded machine
+// takes far longer than a plain one to say anything, and every wait here ends
+// as soon as what it waits for comes.
+constexpr int kStartUpHangMs = 120'000;
+
 QStringList mappedFiles(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
@@ -54,13 +59,13 @@ TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
     QProcess client;
     client.setProcessEnvironment(env);
     client.start(QStringLiteral(CLIENT_APP_PATH), {});
-    ASSERT_TRUE(client.waitForStarted(10'000));
+    ASSERT_TRUE(client.waitForStarted(kStartUpHangMs));
 
     QByteArray output;
     // The probe says whether the start-up found a user and when the window's
     // first frame came.
     while (!(output.contains("first_frame_ns=") && output.contains("signed_in=")) && client.state() == QProcess::Running
-        && client.waitForReadyRead(30'000))
+        && client.waitForReadyRead(kStartUpHangMs))
         output += client.readAllStandardOutput();
     ASSERT_TRUE(output.contains("first_frame_ns=")) << "no first frame: " << output.toStdString();
     ASSERT_TRUE(output.contains("signed_in=false")) << output.toStdString();
@@ -72,7 +77,7 @@ TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
 
     const QStringList files = mappedFiles(client.processId());
     client.closeWriteChannel();
-    if (!client.waitForFinished(10'000))
+    if (!client.waitForFinished(kStartUpHangMs))
         client.kill();
 
     const auto mapped = [&files](const QRegularExpression &pattern) {

@@ -6,6 +6,7 @@
 #include "services/update/update_service.h"
 #include "utils/detached_task.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -540,10 +541,13 @@ TEST_F(UpdateServiceTest, ServiceGoneMidDownloadLeavesNoFile)
     auto updates = makeUpdates();
     testsupport::await(updates->checkForUpdate());
     // Cut short by the reset below.
-    detachTask(updates->startDownloadAndPrepare(), updates.get(), "the download");
+    bool ended = false;
+    detachTask(
+        updates->startDownloadAndPrepare(), QCoreApplication::instance(), "the download", [&ended] { ended = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return !leftoverFiles().isEmpty(); }));
     updates.reset();
     EXPECT_EQ(leftoverFiles(), QStringList());
+    EXPECT_TRUE(ended) << "the download still waits on a reply that went with the service";
 }
 
 TEST_F(UpdateServiceTest, RestartLaunchesOnlyAVerifiedInstallerOnceTheAppMayClose)

@@ -353,7 +353,11 @@ QList<KeyedColumn::Entry> ContactDetailPage::sections(const Contact &contact)
             box->contentLayout()->addWidget(text);
             return box;
         });
-    if (!infoRows(contact).isEmpty())
+    // Whether there are rows at all, asked of rows made and let go at once.
+    const QList<QWidget *> anyInfo = infoRows(contact);
+    const bool hasInfo = !anyInfo.isEmpty();
+    qDeleteAll(anyInfo);
+    if (hasInfo)
         add(QStringLiteral("info"), [contact] {
             auto *box = card(QStringLiteral("contactInfo"));
             box->contentLayout()->addWidget(caption(QStringLiteral("CONTACT INFO")));

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <memory>
 
 namespace {
 bool isAbsolute(const QString &url, bool withSockets)
@@ -179,12 +181,27 @@ void DioClient::markSessionEnded()
 
 void DioClient::resetForTesting()
 {
-    d->nam->deleteLater();
+    QNetworkAccessManager *old = d->nam;
     d->nam = new QNetworkAccessManager(this);
     d->refresher.reset();
     d->pipeline.reset();
     d->notices.reset();
     d->decorator.resetForTesting();
+    // The old manager goes once what it still carries has ended: deleted at
+    // once, it would take its replies along unfinished, and their requests
+    // would wait for good.
+    auto unfinished = std::make_shared<int>(0);
+    for (QNetworkReply *reply : old->findChildren<QNetworkReply *>()) {
+        if (reply->isFinished())
+            continue;
+        ++*unfinished;
+        connect(reply, &QNetworkReply::finished, old, [old, unfinished] {
+            if (--*unfinished == 0)
+                old->deleteLater();
+        });
+    }
+    if (*unfinished == 0)
+        old->deleteLater();
 }
 
 void DioClient::setClockForTesting(std::function<qint64()> nowMs)

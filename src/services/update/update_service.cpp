@@ -10,6 +10,7 @@
 #include "utils/process_wide.h"
 
 #include <QCoreApplication>
+#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
@@ -71,8 +72,12 @@ UpdateService::UpdateService(Setup setup, QObject *parent)
 UpdateService::~UpdateService()
 {
     // Replies go first so the partial file is closed and discarded, then its
-    // folder; a download still waiting for its reply never resumes.
+    // folder. A download still waiting for its reply ends here, at its abort:
+    // it finds the service going and returns, so nothing of it is left
+    // waiting on a reply that is gone.
     m_destroying = true;
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+        reply->abort();
     delete m_network;
     m_network = nullptr;
     m_downloadDir.reset();
@@ -395,8 +400,10 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
         setProgress(UpdateProgress::downloading(std::clamp(double(received) / double(total), 0.0, 1.0)));
     });
 
+    // Resumed at the reply's end itself, not on a later event: an abort as
+    // the service goes resumes it before the reply is deleted.
     if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+        co_await reply;
     if (!self || m_destroying)
         co_return;
     QObject::disconnect(reply, nullptr, nullptr, nullptr);

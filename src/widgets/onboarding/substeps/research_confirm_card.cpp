@@ -262,6 +262,12 @@ ResearchConfirmCard::~ResearchConfirmCard()
 {
     if (m_voice)
         disconnect(m_voice, nullptr, this, nullptr);
+    // The free-text box and Continue are placed only once a result is shown;
+    // a card that never got one still owns them.
+    if (!m_inputArea->parent())
+        delete m_inputArea;
+    if (!m_continue->parent())
+        delete m_continue;
 }
 
 void ResearchConfirmCard::showEvent(QShowEvent *event)
