@@ -279,26 +279,35 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
     }) };
 }
 
-QCoro::Task<void> SupportJoinPage::pledge()
+QCoro::Task<std::optional<SupporterRelationship>> SupportJoinPage::confirmSupport(
+    SupportLevel level, QString subcategory, std::optional<QString> *failure)
 {
-    if (!record() || m_busy)
-        co_return;
     m_busy = true;
     m_error.reset();
     changed();
-    QPointer<SupportJoinPage> self(this);
     ConfirmSupportRequest request;
     request.cardId = m_cardId;
-    request.supportLevel = SupportLevel::regular;
-    request.subcategory = QStringLiteral("General Supporter");
+    request.supportLevel = level;
+    request.subcategory = std::move(subcategory);
     std::optional<SupporterRelationship> confirmed;
-    std::optional<QString> failure;
     try {
         SupporterRepository repository(m_context.http);
         confirmed = co_await repository.confirmSupport(request);
     } catch (...) {
-        failure = exceptionText(std::current_exception());
+        *failure = exceptionText(std::current_exception());
     }
+    co_return confirmed;
+}
+
+QCoro::Task<void> SupportJoinPage::pledge()
+{
+    if (!record() || m_busy)
+        co_return;
+    QPointer<SupportJoinPage> self(this);
+    const QString subcategory = QStringLiteral("General Supporter");
+    std::optional<QString> failure;
+    const std::optional<SupporterRelationship> confirmed
+        = co_await confirmSupport(SupportLevel::regular, subcategory, &failure);
     if (!self)
         co_return;
     m_busy = false;
@@ -317,21 +326,11 @@ QCoro::Task<void> SupportJoinPage::upgradeToOfficeBot()
 {
     if (!record() || m_busy)
         co_return;
-    m_busy = true;
-    m_error.reset();
-    changed();
     QPointer<SupportJoinPage> self(this);
-    ConfirmSupportRequest request;
-    request.cardId = m_cardId;
-    request.supportLevel = SupportLevel::sensitive;
-    request.subcategory = QStringLiteral("Office");
-    std::optional<SupporterRelationship> upgraded;
-    try {
-        SupporterRepository repository(m_context.http);
-        upgraded = co_await repository.confirmSupport(request);
-    } catch (...) {
-        upgraded.reset();
-    }
+    const QString subcategory = QStringLiteral("Office");
+    std::optional<QString> failure;
+    const std::optional<SupporterRelationship> upgraded
+        = co_await confirmSupport(SupportLevel::sensitive, subcategory, &failure);
     if (!self)
         co_return;
     if (!upgraded) {

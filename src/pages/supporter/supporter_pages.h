@@ -61,6 +61,11 @@ private:
     static Spec spec(SupportJoinPage *page, const QString &cardId, const PageContext &context);
     QList<KeyedColumn::Entry> sections(const VelmorinCard &card);
     void changed();
+    // Sends the card's support at level, the page busy meanwhile: the
+    // relationship the server confirmed, or none, with what a refusal said
+    // in failure.
+    QCoro::Task<std::optional<SupporterRelationship>> confirmSupport(
+        SupportLevel level, QString subcategory, std::optional<QString> *failure);
 
     QString m_cardId;
     bool m_busy = false;
