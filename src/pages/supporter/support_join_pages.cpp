@@ -279,43 +279,43 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
     }) };
 }
 
-QCoro::Task<std::optional<SupporterRelationship>> SupportJoinPage::confirmSupport(
-    SupportLevel level, QString subcategory, std::optional<QString> *failure)
+QCoro::Task<std::optional<SupportJoinPage::SupportReply>> SupportJoinPage::confirmSupport(
+    SupportLevel level, QString subcategory)
 {
+    if (!record() || m_busy)
+        co_return std::nullopt;
     m_busy = true;
     m_error.reset();
     changed();
+    QPointer<SupportJoinPage> self(this);
     ConfirmSupportRequest request;
     request.cardId = m_cardId;
     request.supportLevel = level;
     request.subcategory = std::move(subcategory);
-    std::optional<SupporterRelationship> confirmed;
+    SupportReply reply;
     try {
         SupporterRepository repository(m_context.http);
-        confirmed = co_await repository.confirmSupport(request);
+        reply.confirmed = co_await repository.confirmSupport(request);
     } catch (...) {
-        *failure = exceptionText(std::current_exception());
+        reply.failure = exceptionText(std::current_exception());
     }
-    co_return confirmed;
+    if (!self)
+        co_return std::nullopt;
+    co_return reply;
 }
 
 QCoro::Task<void> SupportJoinPage::pledge()
 {
-    if (!record() || m_busy)
-        co_return;
-    QPointer<SupportJoinPage> self(this);
     const QString subcategory = QStringLiteral("General Supporter");
-    std::optional<QString> failure;
-    const std::optional<SupporterRelationship> confirmed
-        = co_await confirmSupport(SupportLevel::regular, subcategory, &failure);
-    if (!self)
+    const std::optional<SupportReply> reply = co_await confirmSupport(SupportLevel::regular, subcategory);
+    if (!reply)
         co_return;
     m_busy = false;
     // Only a relationship the server confirmed is a pledge made; a reply
     // without one is reported as the failure it is.
-    if (confirmed)
+    if (reply->confirmed)
         m_confirmed = true;
-    else if (failure && failure->contains(QLatin1String("already supporting")))
+    else if (reply->failure && reply->failure->contains(QLatin1String("already supporting")))
         m_error = QStringLiteral("You are already supporting this leader.");
     else
         m_error = QStringLiteral("Failed to pledge support. Please try again.");
@@ -324,21 +324,17 @@ QCoro::Task<void> SupportJoinPage::pledge()
 
 QCoro::Task<void> SupportJoinPage::upgradeToOfficeBot()
 {
-    if (!record() || m_busy)
-        co_return;
-    QPointer<SupportJoinPage> self(this);
     const QString subcategory = QStringLiteral("Office");
-    std::optional<QString> failure;
-    const std::optional<SupporterRelationship> upgraded
-        = co_await confirmSupport(SupportLevel::sensitive, subcategory, &failure);
-    if (!self)
+    const std::optional<SupportReply> reply = co_await confirmSupport(SupportLevel::sensitive, subcategory);
+    if (!reply)
         co_return;
-    if (!upgraded) {
+    if (!reply->confirmed) {
         m_busy = false;
         m_error = QStringLiteral("Failed to upgrade. Please try again.");
         changed();
         co_return;
     }
+    QPointer<SupportJoinPage> self(this);
     co_await m_context.session.fetchSessionContext();
     if (!self)
         co_return;
