@@ -4,6 +4,12 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
+// Fills box with fill, its corners rounded by radius, with no outline: the
+// box behind a glyph, a chip or a block.
+void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QColor &fill, qreal radius);
+
 // A plain rounded box filled with a theme colour (read on every paint, so
 // it follows the theme), for a block set apart inside a card.
 class FilledBox : public QWidget
