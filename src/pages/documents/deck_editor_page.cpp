@@ -279,16 +279,14 @@ QCoro::Task<bool> DeckEditorPage::confirmLeave()
 {
     if (canLeave())
         co_return true;
+    const QString question = QStringLiteral("Save your changes to this presentation before leaving?");
+    const std::function<QCoro::Task<bool>()> saving = [this] { return saveBeforeLeaving(); };
+    co_return co_await leaveAfterAskingToSave(this, question, saving);
+}
+
+QCoro::Task<bool> DeckEditorPage::saveBeforeLeaving()
+{
     QPointer<DeckEditorPage> self(this);
-    QCoro::Task<std::optional<UnsavedChangesChoice>> asking
-        = showElegantUnsavedChanges(this, QStringLiteral("Save your changes to this presentation before leaving?"));
-    const std::optional<UnsavedChangesChoice> choice = co_await std::move(asking);
-    if (!self)
-        co_return true;
-    if (choice == UnsavedChangesChoice::Discard)
-        co_return true;
-    if (choice != UnsavedChangesChoice::Save)
-        co_return false;
     QCoro::Task<void> saving = save();
     co_await std::move(saving);
     // A failed save keeps the user here with the edits.
