@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         QColor tint = m_color;
         tint.setAlphaF(0.10F);
         paintFilledRoundedRect(painter, QRectF(rect()), tint, 6);

@@ -40,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         QColor tint = kFileInk;
         tint.setAlphaF(0.10);
         paintFilledRoundedRect(painter, QRectF(rect()), tint, 6);

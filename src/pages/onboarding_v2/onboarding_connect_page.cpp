@@ -51,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = m_color();
         fill.setAlphaF(0.12);
         paintFilledRoundedRect(painter, QRectF(rect()), fill, 4);

@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(m_colour, m_opacity), 2);
     }
 

@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.12), 8);
         p.drawImage(QPointF(8, 8), tintedSvg(m_asset, QSizeF(20, 20), AppTheme::accent(), devicePixelRatioF()));
     }

@@ -8,9 +8,8 @@ FilledBox::FilledBox(std::function<QColor()> fill, qreal radius, QWidget *parent
     , m_radius(radius)
 { }
 
-void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QColor &fill, qreal radius)
+void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &fill, qreal radius)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, radius, radius);
@@ -19,5 +18,6 @@ void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QColor &
 void FilledBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     paintFilledRoundedRect(painter, QRectF(rect()), m_fill(), m_radius);
 }
