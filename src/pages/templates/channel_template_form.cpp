@@ -141,6 +141,7 @@ QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
         request = service.createSmsTemplate(name, language, text, dltTemplateId, principleEntityId, variables);
     }
     const QPointer<QObject> self(this);
-    const QString toast = email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved.");
+    const QString toast
+        = email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved.");
     co_return co_await templateform::finishSave(m_context, self, std::move(request), toast);
 }
