@@ -25,6 +25,15 @@ constexpr char32_t kEditorExportGlyph = 0xE152;
 constexpr char32_t kEditorRetryGlyph = 0xE145;
 constexpr const char *kEditorFallbackRoute = "/dashboard";
 
+// Saves on the way out: whether the edits are now saved.
+QCoro::Task<bool> saveBeforeLeaving(QPointer<DeckEditorPage> page)
+{
+    QCoro::Task<void> saving = page->save();
+    co_await std::move(saving);
+    // A failed save keeps the user here with the edits.
+    co_return page && !page->isDirty();
+}
+
 } // namespace
 
 DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, DioClient &http, QWidget *parent)
@@ -280,17 +289,9 @@ QCoro::Task<bool> DeckEditorPage::confirmLeave()
     if (canLeave())
         co_return true;
     const QString question = QStringLiteral("Save your changes to this presentation before leaving?");
-    const std::function<QCoro::Task<bool>()> saving = [this] { return saveBeforeLeaving(); };
+    const std::function<QCoro::Task<bool>()> saving
+        = [page = QPointer<DeckEditorPage>(this)] { return saveBeforeLeaving(page); };
     co_return co_await leaveAfterAskingToSave(this, question, saving);
-}
-
-QCoro::Task<bool> DeckEditorPage::saveBeforeLeaving()
-{
-    QPointer<DeckEditorPage> self(this);
-    QCoro::Task<void> saving = save();
-    co_await std::move(saving);
-    // A failed save keeps the user here with the edits.
-    co_return self && !isDirty();
 }
 
 QCoro::Task<void> DeckEditorPage::handleBack()

@@ -66,9 +66,6 @@ signals:
     void stateChanged();
 
 private:
-    // Saves on the way out: whether the edits are now saved.
-    QCoro::Task<bool> saveBeforeLeaving();
-
     void createView();
     void dropView();
     void setState(State state);
