@@ -81,8 +81,8 @@ FormOutcome saved(const PageContext &context, const QString &toast)
     return FormOutcome { true, std::nullopt };
 }
 
-QCoro::Task<FormOutcome> finishSave(const PageContext &context, QPointer<QObject> form,
-    QCoro::Task<std::optional<MessageTemplate>> request, QString toast)
+QCoro::Task<FormOutcome> finishSave(
+    PageContext context, QPointer<QObject> form, QCoro::Task<std::optional<MessageTemplate>> request, QString toast)
 {
     try {
         co_await std::move(request);

@@ -38,7 +38,7 @@ FormOutcome saved(const PageContext &context, const QString &toast);
 // Waits for a form's save: a refusal is told in an error toast and keeps the
 // form open; an answer closes it with `toast` as saved() does. Nothing is
 // shown once the form is gone.
-QCoro::Task<FormOutcome> finishSave(const PageContext &context, QPointer<QObject> form,
-    QCoro::Task<std::optional<MessageTemplate>> request, QString toast);
+QCoro::Task<FormOutcome> finishSave(
+    PageContext context, QPointer<QObject> form, QCoro::Task<std::optional<MessageTemplate>> request, QString toast);
 
 } // namespace templateform
