@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
@@ -56,9 +57,7 @@ protected:
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, QColor::fromRgba(colors[0]));
         gradient.setColorAt(1, QColor::fromRgba(colors[1]));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        paintFilledRoundedRect(painter, QRectF(rect()), gradient, 12);
         const QImage icon
             = tintedSvg(CalendarEventCard::typeIcon(m_type), QSizeF(24, 24), Qt::white, devicePixelRatioF());
         if (!icon.isNull())

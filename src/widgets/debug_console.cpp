@@ -1,6 +1,7 @@
 #include "widgets/debug_console.h"
 
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/filled_box.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -367,9 +368,7 @@ void DebugConsole::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::black);
     painter.fillRect(QRect(0, 0, width(), 1), kMid);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kDim);
-    painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 2.5, 40, 3), 1.5, 1.5);
+    paintFilledRoundedRect(painter, QRectF(width() / 2.0 - 20, 2.5, 40, 3), kDim, 1.5);
 }
 
 void DebugConsole::mousePressEvent(QMouseEvent *event)

@@ -276,6 +276,14 @@ TEST_F(ChannelTemplateFormTest, TheButtonSpinsWhileTheSaveIsHeldAndEndsOnTheAnsw
         { "whatsapp saved", [this] { return show(new WhatsAppTemplateForm(context, std::nullopt))->form(); },
             { { "templateName", "rally_invite" }, { "body", "Hello there" } }, std::nullopt,
             "Template submitted to WhatsApp for review." },
+        { "voice saved", [this] { return show(new VoiceTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "booking_call" }, { "persona", "A friendly host" } }, std::nullopt,
+            "Template saved and ready to use." },
+        { "sms refused",
+            [this] { return show(new ChannelTemplateForm(context, templatelist::Kind::Sms, std::nullopt))->form(); },
+            { { "templateName", "otp" }, { "text", "Your code" } }, 500, {} },
+        { "whatsapp refused", [this] { return show(new WhatsAppTemplateForm(context, std::nullopt))->form(); },
+            { { "templateName", "rally_invite" }, { "body", "Hello there" } }, 500, {} },
     };
     for (const auto &c : cases) {
         FormPage *form = c.open();

@@ -309,6 +309,63 @@ TEST_F(SupporterPagesTest, APledgeWithoutTheSuccessFlagIsNotReportedAsDone)
         "Card not found. Please check the link and try again.");
 }
 
+// The pledge and the office-bot upgrade send the same confirmation at their
+// own level: each click sends one, a refusal of either says which failed and
+// leaves the page usable, and a confirmed upgrade says so and goes home.
+TEST_F(SupporterPagesTest, ThePledgeAndTheUpgradeEachConfirmTheirLevelOnce)
+{
+    const auto click = [](KitButtonBase *button) {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto confirmations = [this] { return service->requests(fake::Host::Api, "/supporters/confirm"); };
+    auto *join = open(new SupportJoinPage(context, "card-1"));
+    ASSERT_TRUE(waitUntil([join] { return join->resource()->state() == ResourceState::Ready; }));
+
+    const struct
+    {
+        const char *name;
+        const char *button;
+        std::optional<int> status;
+        const char *level;
+        const char *subcategory;
+        QString error;
+    } cases[] = {
+        { "pledge refused", "pledgeSupport", 500, "REGULAR", "General Supporter",
+            "Failed to pledge support. Please try again." },
+        { "pledge confirmed", "pledgeSupport", std::nullopt, "REGULAR", "General Supporter", {} },
+        { "upgrade refused", "upgradeOfficeBot", 500, "SENSITIVE", "Office", "Failed to upgrade. Please try again." },
+        { "upgrade confirmed", "upgradeOfficeBot", std::nullopt, "SENSITIVE", "Office", {} },
+    };
+    for (const auto &c : cases) {
+        if (c.status)
+            service->fault(fake::Host::Api, "POST", "/supporters/confirm", fake::Fault { *c.status, "{}" });
+        else
+            service->clearFaults();
+        const qsizetype before = confirmations().size();
+        click(shown<KitButtonBase>(join, QString::fromLatin1(c.button)));
+        if (!c.error.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return join->pledgeError() == c.error; })) << c.name;
+            // Try Again puts the page back where the user was.
+            click(shown<KitButtonBase>(join, "joinTryAgain"));
+            ASSERT_TRUE(waitUntil([&] {
+                return !join->pledgeError() && join->resource()->state() == ResourceState::Ready;
+            })) << c.name;
+        } else if (QLatin1String(c.button) == QLatin1String("pledgeSupport")) {
+            ASSERT_TRUE(waitUntil([join] { return join->isConfirmed(); })) << c.name;
+        } else {
+            ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains("/supporter-home"); })) << c.name;
+            EXPECT_TRUE(notices.titles().contains("Upgraded to Office Bot")) << c.name;
+        }
+        const QList<fake::Request> sent = confirmations();
+        ASSERT_EQ(sent.size(), before + 1) << c.name;
+        const QJsonObject body = sent.last().json().toObject();
+        EXPECT_EQ(body.value("cardId").toString(), "card-1") << c.name;
+        EXPECT_EQ(body.value("supportLevel").toString(), c.level) << c.name;
+        EXPECT_EQ(body.value("subcategory").toString(), c.subcategory) << c.name;
+    }
+}
+
 TEST_F(SupporterPagesTest, TheLeadersOpenTheLevelPageWhichSavesAndWithdraws)
 {
     auto *leaders = static_cast<MyLeadersPage *>(route("/my-leaders"));

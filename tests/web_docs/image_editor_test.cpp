@@ -438,6 +438,55 @@ TEST_F(ImageEditorPageTest, DoneLeavesAtOnceWithoutChangesAndStaysWhenTheSaveFai
     EXPECT_TRUE(page->isDirty());
 }
 
+// Leaving with edits asks first: Cancel or an Escaped question stays,
+// a Save that fails stays with the edits, Discard goes, and a Save goes once
+// the image is saved.
+TEST_F(ImageEditorPageTest, LeavingWithEditsAsksAndGoesOnlyOnceSavedOrDiscarded)
+{
+    openEditing();
+    EXPECT_FALSE(page->canLeave());
+    const struct
+    {
+        const char *button; // nullptr: Escape
+        bool saveFails;
+        bool leaves;
+        bool dirtyAfter;
+    } cases[] = {
+        { "dialogCancel", false, false, true },
+        { nullptr, false, false, true },
+        { "dialogSave", true, false, true },
+        { "dialogDiscard", false, true, true },
+        { "dialogSave", false, true, false },
+    };
+    for (const auto &c : cases) {
+        const char *name = c.button ? c.button : "Escape";
+        store->failSaves = c.saveFails;
+        const qsizetype exportsBefore = sentOf("requestExport").size();
+        auto leaving = page->confirmLeave();
+        ModalOverlay *top = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (top = ModalHost::instance().topModal()) != nullptr; }))
+            << name;
+        if (c.button) {
+            auto *button = top->findChild<KitButtonBase *>(QLatin1String(c.button));
+            ASSERT_TRUE(button) << name;
+            ASSERT_TRUE(testsupport::waitUntil([button] { return button->isVisible(); })) << name;
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            QTest::keyClick(top, Qt::Key_Escape);
+        }
+        const bool saving = c.button && QLatin1String(c.button) == QLatin1String("dialogSave");
+        if (saving) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return sentOf("requestExport").size() == exportsBefore + 1; }))
+                << name;
+            answerExport({ { "imageBase64", QString::fromLatin1(pngOf({ 2, 2 }).toBase64()) } });
+        } else {
+            EXPECT_EQ(sentOf("requestExport").size(), exportsBefore) << name << ": nothing saved";
+        }
+        EXPECT_EQ(testsupport::await(std::move(leaving)), c.leaves) << name;
+        EXPECT_EQ(page->isDirty(), c.dirtyAfter) << name;
+    }
+}
+
 TEST_F(ImageEditorPageTest, ACrashedEditorGetsTheImageAndTheLastRecipeAgain)
 {
     openEditing();

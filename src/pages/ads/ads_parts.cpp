@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -101,9 +102,7 @@ QRect paintToneChip(QPainter &painter, const QPoint &topLeft, const QString &tex
     fill.setAlphaF(0.12F);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(chip), 4, 4);
+    paintFilledRoundedRect(painter, QRectF(chip), fill, 4);
     painter.setFont(chipFont());
     painter.setPen(colour);
     painter.drawText(chip, Qt::AlignCenter, text);

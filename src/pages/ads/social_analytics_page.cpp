@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -63,9 +64,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor tint = m_color;
         tint.setAlphaF(0.10F);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tint);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        paintFilledRoundedRect(painter, QRectF(rect()), tint, 6);
         const QRectF inner((width() - m_glyphSize) / 2.0, (height() - m_glyphSize) / 2.0, m_glyphSize, m_glyphSize);
         if (m_asset) {
             const QImage image = tintedSvg(*m_asset, inner.size(), m_color, devicePixelRatioF());

@@ -4,23 +4,29 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "utils/path_segment.h"
 
 #include <QBoxLayout>
 #include <QJsonDocument>
-#include <QPainter>
 
 using namespace broadcastview;
 
 namespace {
 
 // The platform's mark on a square tinted with its colour.
-class PlatformTile : public QWidget
+class PlatformTile : public FilledBox
 {
 public:
     explicit PlatformTile(const QString &platform)
-        : m_color(platformColor(platform))
+        : FilledBox(
+            [color = platformColor(platform)] {
+                QColor fill = color;
+                fill.setAlphaF(0.1F);
+                return fill;
+            },
+            10)
     {
         setObjectName(QStringLiteral("requestPlatformTile"));
         setFixedSize(40, 40);
@@ -28,21 +34,6 @@ public:
         layout->setContentsMargins(10, 10, 10, 10);
         layout->addWidget(platformGlyph(platform, 20));
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_color;
-        fill.setAlphaF(0.1F);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-private:
-    QColor m_color;
 };
 
 QColor requestSecondary()

@@ -25,6 +25,15 @@ constexpr char32_t kEditorExportGlyph = 0xE152;
 constexpr char32_t kEditorRetryGlyph = 0xE145;
 constexpr const char *kEditorFallbackRoute = "/dashboard";
 
+// Saves on the way out: whether the edits are now saved.
+QCoro::Task<bool> saveBeforeLeaving(QPointer<DeckEditorPage> page)
+{
+    QCoro::Task<void> saving = page->save();
+    co_await std::move(saving);
+    // A failed save keeps the user here with the edits.
+    co_return page && !page->isDirty();
+}
+
 } // namespace
 
 DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, DioClient &http, QWidget *parent)
@@ -279,20 +288,10 @@ QCoro::Task<bool> DeckEditorPage::confirmLeave()
 {
     if (canLeave())
         co_return true;
-    QPointer<DeckEditorPage> self(this);
-    QCoro::Task<std::optional<UnsavedChangesChoice>> asking
-        = showElegantUnsavedChanges(this, QStringLiteral("Save your changes to this presentation before leaving?"));
-    const std::optional<UnsavedChangesChoice> choice = co_await std::move(asking);
-    if (!self)
-        co_return true;
-    if (choice == UnsavedChangesChoice::Discard)
-        co_return true;
-    if (choice != UnsavedChangesChoice::Save)
-        co_return false;
-    QCoro::Task<void> saving = save();
-    co_await std::move(saving);
-    // A failed save keeps the user here with the edits.
-    co_return self && !isDirty();
+    const QString question = QStringLiteral("Save your changes to this presentation before leaving?");
+    const std::function<QCoro::Task<bool>()> saving
+        = [page = QPointer<DeckEditorPage>(this)] { return saveBeforeLeaving(page); };
+    co_return co_await leaveAfterAskingToSave(this, question, saving);
 }
 
 QCoro::Task<void> DeckEditorPage::handleBack()

@@ -441,19 +441,9 @@ QCoro::Task<bool> ImageEditorPage::confirmLeave()
 {
     if (canLeave())
         co_return true;
-    QPointer<ImageEditorPage> self(this);
-    QCoro::Task<std::optional<UnsavedChangesChoice>> asking
-        = showElegantUnsavedChanges(this, QStringLiteral("Save your changes to this image before leaving?"));
-    const std::optional<UnsavedChangesChoice> choice = co_await std::move(asking);
-    if (!self)
-        co_return true;
-    if (choice == UnsavedChangesChoice::Discard)
-        co_return true;
-    if (choice != UnsavedChangesChoice::Save)
-        co_return false;
-    QCoro::Task<bool> saving = save();
-    const bool saved = co_await std::move(saving);
-    co_return saved &&self;
+    const QString question = QStringLiteral("Save your changes to this image before leaving?");
+    const std::function<QCoro::Task<bool>()> saving = [this] { return save(); };
+    co_return co_await leaveAfterAskingToSave(this, question, saving);
 }
 
 QCoro::Task<void> ImageEditorPage::handleBackPress()

@@ -1,6 +1,7 @@
 #include "pages/office/task_card_painter.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/sliced_box.h"
 #include "utils/display_initials.h"
 #include "utils/process_wide.h"
@@ -602,9 +603,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
     if (!l.checkbox.isNull()) {
         const QRectF box = QRectF(l.checkbox).adjusted(1, 1, -1, -1);
         if (completed || row.updating) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(row.updating ? AppTheme::txtTertiary() : QColor::fromRgba(kDone));
-            p->drawRoundedRect(box, 5, 5);
+            paintFilledRoundedRect(*p, box, row.updating ? AppTheme::txtTertiary() : QColor::fromRgba(kDone), 5);
             p->setPen(QPen(Qt::white, 2));
             drawLine(p, cardFont(TextRole::LabelMedium, 700), l.checkbox.adjusted(1, 1, -1, -1), Qt::AlignCenter,
                 row.updating ? QStringLiteral("…") : QStringLiteral("✓"));
@@ -759,9 +758,7 @@ void paintLoading(QPainter *p, const QRect &rect, int depth)
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect card = rect.adjusted(depth * kIndent, kGap / 2, 0, -kGap / 2);
-    p->setPen(Qt::NoPen);
-    p->setBrush(AppTheme::shimmerBg());
-    p->drawRoundedRect(card, 10, 10);
+    paintFilledRoundedRect(*p, card, AppTheme::shimmerBg(), 10);
     p->restore();
 }
 

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/media_tile.h"
@@ -42,9 +43,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor tint = kFileInk;
         tint.setAlphaF(0.10);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tint);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        paintFilledRoundedRect(painter, QRectF(rect()), tint, 6);
         QFont font = this->font();
         font.setPixelSize(28);
         painter.setFont(font);

@@ -7,6 +7,7 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
@@ -132,9 +133,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_image.isNull() ? AppTheme::bgSecondary() : QColor(Qt::white));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        paintFilledRoundedRect(
+            painter, QRectF(rect()), m_image.isNull() ? AppTheme::bgSecondary() : QColor(Qt::white), 10);
         if (m_image.isNull()) {
             Icon::paintGlyph(painter, onboardingglyph::kQr, AppTheme::txtTertiary(), rect(), 40);
             return;

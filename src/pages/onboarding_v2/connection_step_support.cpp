@@ -9,6 +9,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/toast.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -20,30 +21,6 @@
 namespace connectionstep {
 
 namespace {
-
-// A rounded fill behind a short row; the fill is asked for on every paint
-// so the theme reaches it.
-class ConnectionPillBox : public QWidget
-{
-public:
-    ConnectionPillBox(std::function<QColor()> fill, QWidget *parent)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill());
-        painter.drawRoundedRect(rect(), 8, 8);
-    }
-
-private:
-    std::function<QColor()> m_fill;
-};
 
 QColor connectedGreenWash()
 {
@@ -361,7 +338,7 @@ QWidget *makeProviderGlyph(const std::optional<ProviderChrome> &chrome, int squa
 
 QWidget *makeStatusPill(const QString &text, int iconPx, int weight, QWidget *parent)
 {
-    auto *pill = new ConnectionPillBox(connectedGreenWash, parent);
+    auto *pill = new FilledBox(connectedGreenWash, 8, parent);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(4);
@@ -377,7 +354,7 @@ QWidget *makeStatusPill(const QString &text, int iconPx, int weight, QWidget *pa
 
 QWidget *makeMutedPill(const QString &text, QWidget *parent)
 {
-    auto *pill = new ConnectionPillBox([] { return AppTheme::bgSecondary(); }, parent);
+    auto *pill = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, parent);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 5, 10, 5);
     auto *label = new ElegantLabel(text, pill);

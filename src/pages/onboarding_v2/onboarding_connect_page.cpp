@@ -10,6 +10,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -53,9 +54,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = m_color();
         fill.setAlphaF(0.12);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), 4, 4);
+        paintFilledRoundedRect(painter, QRectF(rect()), fill, 4);
     }
 
 private:

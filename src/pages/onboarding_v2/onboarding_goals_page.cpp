@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/shimmer_loader.h"
@@ -286,9 +287,7 @@ protected:
         gradient.setColorAt(std::clamp(m_value - 0.3, 0.0, 1.0), base);
         gradient.setColorAt(std::clamp(m_value, 0.0, 1.0), glint);
         gradient.setColorAt(std::clamp(m_value + 0.3, 0.0, 1.0), base);
-        p.setPen(Qt::NoPen);
-        p.setBrush(gradient);
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
+        paintFilledRoundedRect(p, QRectF(rect()), gradient, 2);
     }
 
 private:

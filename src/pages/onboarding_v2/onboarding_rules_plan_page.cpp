@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
@@ -55,9 +56,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.06 * shown));
-        painter.drawRoundedRect(rect(), 8, 8);
+        paintFilledRoundedRect(painter, rect(), AppTheme::withOpacity(AppTheme::accent(), 0.06 * shown), 8);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

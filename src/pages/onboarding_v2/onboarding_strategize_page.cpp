@@ -11,6 +11,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/cross_fade_slot.h"
 #include "widgets/onboarding/keyed_tweens.h"
@@ -76,9 +77,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::warmSurfaceClr(), m_pulse->currentValue().toDouble()));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()),
+            AppTheme::withOpacity(AppTheme::warmSurfaceClr(), m_pulse->currentValue().toDouble()), 8);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -65,9 +66,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_ticked) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(kSubjectTick));
-            painter.drawRoundedRect(box, 4, 4);
+            paintFilledRoundedRect(painter, box, QColor::fromRgba(kSubjectTick), 4);
             Icon::paintGlyph(painter, onboardingglyph::kCheck, Qt::white, box, 14);
         } else {
             painter.setPen(QPen(AppTheme::bdrStrong(), 1.5));

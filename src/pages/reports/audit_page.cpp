@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -50,9 +51,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(m_opacity);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::accentBgTint(AppTheme::infoClr()));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::accentBgTint(AppTheme::infoClr()), 10);
         const qreal inner = m_size * 0.55;
         const QImage glyph = tintedSvg(
             QStringLiteral("assets/icons/audit.svg"), QSizeF(inner, inner), AppTheme::infoClr(), devicePixelRatioF());

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
@@ -50,9 +51,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color());
-        painter.drawRoundedRect(rect(), m_radius, m_radius);
+        paintFilledRoundedRect(painter, rect(), m_color(), m_radius);
     }
 
 private:
@@ -77,9 +76,7 @@ protected:
         QLinearGradient fill(rect().topLeft(), m_diagonal ? rect().bottomRight() : rect().topRight());
         fill.setColorAt(0, kIndigo);
         fill.setColorAt(1, kViolet);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), m_radius, m_radius);
+        paintFilledRoundedRect(painter, rect(), fill, m_radius);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
@@ -57,9 +58,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(m_colour, m_opacity));
-        painter.drawRoundedRect(QRectF(rect()), 2, 2);
+        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(m_colour, m_opacity), 2);
     }
 
 private:

@@ -279,34 +279,43 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
     }) };
 }
 
-QCoro::Task<void> SupportJoinPage::pledge()
+QCoro::Task<std::optional<SupportJoinPage::SupportReply>> SupportJoinPage::confirmSupport(
+    SupportLevel level, QString subcategory)
 {
     if (!record() || m_busy)
-        co_return;
+        co_return std::nullopt;
     m_busy = true;
     m_error.reset();
     changed();
     QPointer<SupportJoinPage> self(this);
     ConfirmSupportRequest request;
     request.cardId = m_cardId;
-    request.supportLevel = SupportLevel::regular;
-    request.subcategory = QStringLiteral("General Supporter");
-    std::optional<SupporterRelationship> confirmed;
-    std::optional<QString> failure;
+    request.supportLevel = level;
+    request.subcategory = std::move(subcategory);
+    SupportReply reply;
     try {
         SupporterRepository repository(m_context.http);
-        confirmed = co_await repository.confirmSupport(request);
+        reply.confirmed = co_await repository.confirmSupport(request);
     } catch (...) {
-        failure = exceptionText(std::current_exception());
+        reply.failure = exceptionText(std::current_exception());
     }
     if (!self)
+        co_return std::nullopt;
+    co_return reply;
+}
+
+QCoro::Task<void> SupportJoinPage::pledge()
+{
+    const QString subcategory = QStringLiteral("General Supporter");
+    const std::optional<SupportReply> reply = co_await confirmSupport(SupportLevel::regular, subcategory);
+    if (!reply)
         co_return;
     m_busy = false;
     // Only a relationship the server confirmed is a pledge made; a reply
     // without one is reported as the failure it is.
-    if (confirmed)
+    if (reply->confirmed)
         m_confirmed = true;
-    else if (failure && failure->contains(QLatin1String("already supporting")))
+    else if (reply->failure && reply->failure->contains(QLatin1String("already supporting")))
         m_error = QStringLiteral("You are already supporting this leader.");
     else
         m_error = QStringLiteral("Failed to pledge support. Please try again.");
@@ -315,31 +324,17 @@ QCoro::Task<void> SupportJoinPage::pledge()
 
 QCoro::Task<void> SupportJoinPage::upgradeToOfficeBot()
 {
-    if (!record() || m_busy)
+    const QString subcategory = QStringLiteral("Office");
+    const std::optional<SupportReply> reply = co_await confirmSupport(SupportLevel::sensitive, subcategory);
+    if (!reply)
         co_return;
-    m_busy = true;
-    m_error.reset();
-    changed();
-    QPointer<SupportJoinPage> self(this);
-    ConfirmSupportRequest request;
-    request.cardId = m_cardId;
-    request.supportLevel = SupportLevel::sensitive;
-    request.subcategory = QStringLiteral("Office");
-    std::optional<SupporterRelationship> upgraded;
-    try {
-        SupporterRepository repository(m_context.http);
-        upgraded = co_await repository.confirmSupport(request);
-    } catch (...) {
-        upgraded.reset();
-    }
-    if (!self)
-        co_return;
-    if (!upgraded) {
+    if (!reply->confirmed) {
         m_busy = false;
         m_error = QStringLiteral("Failed to upgrade. Please try again.");
         changed();
         co_return;
     }
+    QPointer<SupportJoinPage> self(this);
     co_await m_context.session.fetchSessionContext();
     if (!self)
         co_return;

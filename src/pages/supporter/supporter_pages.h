@@ -61,6 +61,17 @@ private:
     static Spec spec(SupportJoinPage *page, const QString &cardId, const PageContext &context);
     QList<KeyedColumn::Entry> sections(const VelmorinCard &card);
     void changed();
+    // What the server said to a confirmation: the relationship it confirmed,
+    // or none, with what a refusal said.
+    struct SupportReply
+    {
+        std::optional<SupporterRelationship> confirmed;
+        std::optional<QString> failure;
+    };
+    // Sends the card's support at level, the page busy meanwhile. Nothing is
+    // sent without a card or while a request is out; no reply either way,
+    // nor when the page went meanwhile.
+    QCoro::Task<std::optional<SupportReply>> confirmSupport(SupportLevel level, QString subcategory);
 
     QString m_cardId;
     bool m_busy = false;

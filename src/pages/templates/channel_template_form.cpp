@@ -126,28 +126,22 @@ QCoro::Task<FormOutcome> ChannelTemplateForm::submit(FormPage::Values values)
     const QString text = value("text");
     const QString dlt = value("dltTemplateId");
     const QString entity = value("principleEntityId");
-    QPointer<ChannelTemplateForm> self(this);
-    try {
-        MessageTemplateService service(m_context.http);
-        if (email && edited)
-            co_await service.updateEmailTemplate(edited->id, subject, body, variables);
-        else if (email)
-            co_await service.createEmailTemplate(name, language, subject, body, variables);
-        else if (edited)
-            // An emptied identifier goes out empty, so it can be cleared.
-            co_await service.updateSmsTemplate(edited->id, text, dlt, entity, variables);
-        else {
-            const std::optional<QString> dltTemplateId = present(dlt);
-            const std::optional<QString> principleEntityId = present(entity);
-            co_await service.createSmsTemplate(name, language, text, dltTemplateId, principleEntityId, variables);
-        }
-    } catch (const std::exception &failure) {
-        if (self)
-            m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
-        co_return FormOutcome {};
+    MessageTemplateService service(m_context.http);
+    QCoro::Task<std::optional<MessageTemplate>> request;
+    if (email && edited)
+        request = service.updateEmailTemplate(edited->id, subject, body, variables);
+    else if (email)
+        request = service.createEmailTemplate(name, language, subject, body, variables);
+    else if (edited)
+        // An emptied identifier goes out empty, so it can be cleared.
+        request = service.updateSmsTemplate(edited->id, text, dlt, entity, variables);
+    else {
+        const std::optional<QString> dltTemplateId = present(dlt);
+        const std::optional<QString> principleEntityId = present(entity);
+        request = service.createSmsTemplate(name, language, text, dltTemplateId, principleEntityId, variables);
     }
-    if (!self)
-        co_return FormOutcome { true, std::nullopt };
-    co_return templateform::saved(
-        m_context, email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved."));
+    const QPointer<QObject> self(this);
+    const QString toast
+        = email ? QStringLiteral("Template saved and ready to use.") : QStringLiteral("Template saved.");
+    co_return co_await templateform::finishSave(m_context, self, std::move(request), toast);
 }

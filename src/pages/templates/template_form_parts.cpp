@@ -1,6 +1,7 @@
 #include "pages/templates/template_form_parts.h"
 
 #include "models/message_template.h"
+#include "pages/templates/template_row.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -78,6 +79,21 @@ FormOutcome saved(const PageContext &context, const QString &toast)
     if (context.navigator)
         context.navigator->popWith(true);
     return FormOutcome { true, std::nullopt };
+}
+
+QCoro::Task<FormOutcome> finishSave(
+    PageContext context, QPointer<QObject> form, QCoro::Task<std::optional<MessageTemplate>> request, QString toast)
+{
+    try {
+        co_await std::move(request);
+    } catch (const std::exception &failure) {
+        if (form)
+            context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
+        co_return FormOutcome {};
+    }
+    if (!form)
+        co_return FormOutcome { true, std::nullopt };
+    co_return saved(context, toast);
 }
 
 FormPage *host(QWidget *owner, const PageContext &context, FormPage::Spec spec)

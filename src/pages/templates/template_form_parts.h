@@ -1,7 +1,9 @@
 #pragma once
 
+#include "models/message_template.h"
 #include "widgets/page/form_page.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVBoxLayout>
 #include <functional>
@@ -33,5 +35,10 @@ QVBoxLayout *card(QVBoxLayout *into, const QString &heading, const QString &subt
 QWidget *addBlankButton(std::function<void()> insert);
 // The success toast, then back to the list, which loads again.
 FormOutcome saved(const PageContext &context, const QString &toast);
+// Waits for a form's save: a refusal is told in an error toast and keeps the
+// form open; an answer closes it with `toast` as saved() does. Nothing is
+// shown once the form is gone.
+QCoro::Task<FormOutcome> finishSave(
+    PageContext context, QPointer<QObject> form, QCoro::Task<std::optional<MessageTemplate>> request, QString toast);
 
 } // namespace templateform

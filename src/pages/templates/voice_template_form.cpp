@@ -223,19 +223,11 @@ QCoro::Task<FormOutcome> VoiceTemplateForm::submit(FormPage::Values values)
     const std::optional<MessageTemplate> edited = m_edited;
     const QString name = values.value(QStringLiteral("templateName")).trimmed();
     const QString language = edited ? edited->language : values.value(QStringLiteral("language"));
-    QPointer<VoiceTemplateForm> self(this);
-    try {
-        MessageTemplateService service(m_context.http);
-        if (edited)
-            co_await service.updateVoiceTemplate(edited->id, language, persona, questions, sentDetails);
-        else
-            co_await service.createVoiceTemplate(name, language, persona, questions, sentDetails);
-    } catch (const std::exception &failure) {
-        if (self)
-            m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
-        co_return FormOutcome {};
-    }
-    if (!self)
-        co_return FormOutcome { true, std::nullopt };
-    co_return templateform::saved(m_context, QStringLiteral("Template saved and ready to use."));
+    MessageTemplateService service(m_context.http);
+    QCoro::Task<std::optional<MessageTemplate>> request = edited
+        ? service.updateVoiceTemplate(edited->id, language, persona, questions, sentDetails)
+        : service.createVoiceTemplate(name, language, persona, questions, sentDetails);
+    const QString toast = QStringLiteral("Template saved and ready to use.");
+    const QPointer<QObject> self(this);
+    co_return co_await templateform::finishSave(m_context, self, std::move(request), toast);
 }

@@ -492,28 +492,21 @@ QCoro::Task<FormOutcome> WhatsAppTemplateForm::submit(FormPage::Values values)
     std::optional<QString> category = values.value(QStringLiteral("category"));
     if (!kCategories.contains(*category))
         category.reset();
-    QPointer<WhatsAppTemplateForm> self(this);
     const std::optional<MessageTemplate> edited = m_edited;
-    try {
-        MessageTemplateService service(m_context.http);
-        if (edited) {
-            if (edited->status == MessageTemplateStatus::approved)
-                category.reset();
-            co_await service.updateTemplate(edited->id, category, sent, variables);
-        } else {
-            const QString templateNameText = values.value(QStringLiteral("templateName")).trimmed();
-            const QString categoryText = category.value_or(QStringLiteral("UTILITY"));
-            const QString languageText = values.value(QStringLiteral("language"));
-            co_await service.createTemplate(templateNameText, categoryText, languageText, sent, variables);
-        }
-    } catch (const std::exception &failure) {
-        if (self)
-            m_context.toast(ToastVariant::Error, templaterow::failureMessage(failure));
-        co_return FormOutcome {};
+    MessageTemplateService service(m_context.http);
+    QCoro::Task<std::optional<MessageTemplate>> request;
+    if (edited) {
+        if (edited->status == MessageTemplateStatus::approved)
+            category.reset();
+        request = service.updateTemplate(edited->id, category, sent, variables);
+    } else {
+        const QString templateNameText = values.value(QStringLiteral("templateName")).trimmed();
+        const QString categoryText = category.value_or(QStringLiteral("UTILITY"));
+        const QString languageText = values.value(QStringLiteral("language"));
+        request = service.createTemplate(templateNameText, categoryText, languageText, sent, variables);
     }
-    if (!self)
-        co_return FormOutcome { true, std::nullopt };
-    co_return templateform::saved(m_context,
-        edited ? QStringLiteral("Template updated and sent back to WhatsApp for review.")
-               : QStringLiteral("Template submitted to WhatsApp for review."));
+    const QString toast = edited ? QStringLiteral("Template updated and sent back to WhatsApp for review.")
+                                 : QStringLiteral("Template submitted to WhatsApp for review.");
+    const QPointer<QObject> self(this);
+    co_return co_await templateform::finishSave(m_context, self, std::move(request), toast);
 }

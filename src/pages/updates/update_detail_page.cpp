@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
@@ -61,9 +62,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.12));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.12), 8);
         p.drawImage(QPointF(8, 8), tintedSvg(m_asset, QSizeF(20, 20), AppTheme::accent(), devicePixelRatioF()));
     }
 

@@ -5,6 +5,7 @@
 #include "theme/ui/app_drawer.h" // app_scaffold.h needs it complete
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
@@ -247,9 +248,7 @@ void CleanTapRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill());
-    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    paintFilledRoundedRect(p, QRectF(rect()), fill(), m_radius);
     if (m_pressed) {
         p.setBrush(AppTheme::subtleOverlay(0.06));
         p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "utils/calendar/calendar_utils.h"
 
 #include <QKeyEvent>
@@ -518,9 +519,7 @@ void ElegantCalendarWidget::paintHeader(QPainter &p) const
         p.setBrush(AppTheme::bg());
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         if (m_hovered.hit == hit) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(m_pressed.hit == hit ? 0.1 : 0.05));
-            p.drawRoundedRect(r, 8, 8);
+            paintFilledRoundedRect(p, r, AppTheme::subtleOverlay(m_pressed.hit == hit ? 0.1 : 0.05), 8);
         }
         Icon::paintGlyph(p, glyph, AppTheme::txtPrimary(), r, 18);
     };
@@ -529,9 +528,7 @@ void ElegantCalendarWidget::paintHeader(QPainter &p) const
 
     const QRectF title = titleRect();
     if (m_hovered.hit == Hit::Title) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(m_pressed.hit == Hit::Title ? 0.1 : 0.05));
-        p.drawRoundedRect(title, 4, 4);
+        paintFilledRoundedRect(p, title, AppTheme::subtleOverlay(m_pressed.hit == Hit::Title ? 0.1 : 0.05), 4);
     }
     const QRectF text = title.adjusted(4, 4, -4, -4);
     p.setFont(styleFont(20, 600, 0.15));
@@ -549,9 +546,7 @@ void ElegantCalendarWidget::paintHeader(QPainter &p) const
     p.setBrush(AppTheme::bg());
     p.drawRoundedRect(today.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     if (m_hovered.hit == Hit::Today) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(m_pressed.hit == Hit::Today ? 0.1 : 0.05));
-        p.drawRoundedRect(today, 16, 16);
+        paintFilledRoundedRect(p, today, AppTheme::subtleOverlay(m_pressed.hit == Hit::Today ? 0.1 : 0.05), 16);
     }
     p.setFont(styleFont(12, 600, 0.6));
     p.setPen(AppTheme::txtPrimary());
@@ -600,9 +595,7 @@ void ElegantCalendarWidget::paintDays(QPainter &p) const
             numberColor = AppTheme::withOpacity(AppTheme::txtSecondary(), 0.25);
         p.drawRoundedRect(r, 6, 6);
         if (!selected && !outOfRange && m_hovered == Target { Hit::Day, d }) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(0.05));
-            p.drawRoundedRect(r, 6, 6);
+            paintFilledRoundedRect(p, r, AppTheme::subtleOverlay(0.05), 6);
         }
 
         const QList<TrackedEvent> events = eventsOn(date);
@@ -652,9 +645,7 @@ void ElegantCalendarWidget::paintPicks(QPainter &p) const
         }
         p.drawRoundedRect(r, 6, 6);
         if (!disabled && !selected && m_hovered == Target { Hit::Pick, i }) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::bgSecondary());
-            p.drawRoundedRect(r, 6, 6);
+            paintFilledRoundedRect(p, r, AppTheme::bgSecondary(), 6);
         }
         QColor color = selected ? kOrange : AppTheme::txtPrimary();
         if (disabled)

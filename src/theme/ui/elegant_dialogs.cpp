@@ -180,6 +180,22 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     co_return static_cast<UnsavedChangesChoice>(value->toInt());
 }
 
+QCoro::Task<bool> leaveAfterAskingToSave(QWidget *page, QString question, std::function<QCoro::Task<bool>()> save)
+{
+    QPointer<QWidget> alive(page);
+    QCoro::Task<std::optional<UnsavedChangesChoice>> asking = showElegantUnsavedChanges(page, std::move(question));
+    const std::optional<UnsavedChangesChoice> choice = co_await std::move(asking);
+    if (!alive)
+        co_return true;
+    if (choice == UnsavedChangesChoice::Discard)
+        co_return true;
+    if (choice != UnsavedChangesChoice::Save)
+        co_return false;
+    QCoro::Task<bool> saving = save();
+    const bool saved = co_await std::move(saving);
+    co_return saved &&alive;
+}
+
 // --- ElegantLoadingController ---
 
 ElegantLoadingController::ElegantLoadingController(

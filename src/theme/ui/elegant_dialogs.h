@@ -60,6 +60,11 @@ enum class UnsavedChangesChoice { Discard, Save, Cancel };
 // Leaves the modal-presence count alone: the composer stays visible.
 QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     QWidget *context, QString message, QString title = QStringLiteral("Unsaved changes"));
+// Asks an edited page whether to save before it goes: true when it may go
+// (Discard, a Save that saved, or the page gone while asking), false when it
+// stays (Cancel, dismissed, or a save that failed). save answers whether it
+// saved.
+QCoro::Task<bool> leaveAfterAskingToSave(QWidget *page, QString question, std::function<QCoro::Task<bool>()> save);
 
 // One busy overlay, used once. dismiss() closes the very overlay this
 // controller opened, never whatever modal happens to be on top.

@@ -5,6 +5,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/page_search_field.h"
 
@@ -100,9 +101,7 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     p.setBrush(m_background.value_or(AppTheme::bgCard()));
     p.drawRoundedRect(box, 6, 6);
     if (m_pressed || isHovered()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04));
-        p.drawRoundedRect(box, 6, 6);
+        paintFilledRoundedRect(p, box, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 6);
     }
     qreal x = kPad;
     const qreal mid = height() / 2.0;

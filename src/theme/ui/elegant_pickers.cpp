@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_calendar_widget.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 
 #include <QBoxLayout>
@@ -516,9 +517,7 @@ void PickerList::paintEvent(QPaintEvent *event)
         if (!r.intersects(event->rect()))
             continue;
         if (i == m_hovered || (i == m_current && hasFocus())) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::bgSecondary());
-            p.drawRoundedRect(QRectF(r), 6, 6);
+            paintFilledRoundedRect(p, QRectF(r), AppTheme::bgSecondary(), 6);
         }
         if (m_rowPainter) {
             p.save();

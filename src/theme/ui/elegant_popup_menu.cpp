@@ -2,6 +2,7 @@
 
 #include "theme/icon.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/popup_layer.h"
 #include "theme/ui/tinted_svg.h"
@@ -335,9 +336,7 @@ void ElegantPopupMenu::paintEvent(QPaintEvent *)
         const RowColors colors = colorsFor(row, selected);
         const QRectF r = rowRect(i);
         if (i == m_hovered) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(0.06));
-            p.drawRoundedRect(r, 6, 6);
+            paintFilledRoundedRect(p, r, AppTheme::subtleOverlay(0.06), 6);
         }
         const QRectF iconBox(r.left() + kRowPadding, r.center().y() - kIconBox / 2.0, kIconBox, kIconBox);
         if (!row.svgAsset.isEmpty())

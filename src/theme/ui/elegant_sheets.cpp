@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QAbstractScrollArea>
@@ -43,9 +44,8 @@ void paintSheet(QWidget *w, qreal top = 0)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, top, w->width(), w->height() - top);
     BoxPainter::paint(p, r, sheetBox());
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withOpacity(AppTheme::bdrMedium(), 0.5));
-    p.drawRoundedRect(QRectF((w->width() - kHandleWidth) / 2.0, top + kHandleTop, kHandleWidth, kHandleHeight), 2, 2);
+    paintFilledRoundedRect(p, QRectF((w->width() - kHandleWidth) / 2.0, top + kHandleTop, kHandleWidth, kHandleHeight),
+        AppTheme::withOpacity(AppTheme::bdrMedium(), 0.5), 2);
 }
 } // namespace
 

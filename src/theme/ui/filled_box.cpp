@@ -8,11 +8,16 @@ FilledBox::FilledBox(std::function<QColor()> fill, qreal radius, QWidget *parent
     , m_radius(radius)
 { }
 
+void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &fill, qreal radius)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
 void FilledBox::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_fill());
-    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFilledRoundedRect(painter, QRectF(rect()), m_fill(), m_radius);
 }

@@ -4,6 +4,14 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
+class QBrush;
+
+// Fills box with fill, its corners rounded by radius, with no outline: the
+// box behind a glyph, a chip or a block. The painter's hints are the caller's.
+void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &fill, qreal radius);
+
 // A plain rounded box filled with a theme colour (read on every paint, so
 // it follows the theme), for a block set apart inside a card.
 class FilledBox : public QWidget

@@ -1,6 +1,7 @@
 #include "theme/ui/kit_controls.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/zoom_scope.h"
 
 #include <QFocusEvent>
@@ -151,9 +152,7 @@ void ElegantCheckBox::paintEvent(QPaintEvent *)
     const QRectF box = boxRect();
     const qreal opacity = isInert() ? 0.45 : 1.0;
     if (isOn()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(AppTheme::primary(), opacity));
-        painter.drawRoundedRect(box, 4, 4);
+        paintFilledRoundedRect(painter, box, AppTheme::withOpacity(AppTheme::primary(), opacity), 4);
         QPainterPath tick;
         tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
         tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.70);
@@ -406,9 +405,7 @@ void ElegantTabStrip::paintEvent(QPaintEvent *)
         const QRect tab = tabRect(i);
         const bool current = i == m_current;
         if (i == m_hovered && !current) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::subtleOverlay(0.05));
-            painter.drawRoundedRect(QRectF(tab).adjusted(2, 4, -2, -4), 6, 6);
+            paintFilledRoundedRect(painter, QRectF(tab).adjusted(2, 4, -2, -4), AppTheme::subtleOverlay(0.05), 6);
         }
         painter.setFont(labelFont(this, current ? 600 : 500));
         painter.setPen(current ? AppTheme::txtPrimary() : AppTheme::txtSecondary());

@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -42,9 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_hovered || m_pressed) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05));
-            p.drawRoundedRect(QRectF(rect()), 8, 8);
+            paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05), 8);
         }
         Icon::paintGlyph(p, kMoreGlyph, AppTheme::txtSecondary(), QRectF(rect()), 20);
     }

@@ -1,6 +1,7 @@
 #include "widgets/composer/composer_action_button.h"
 
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/filled_box.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -52,14 +53,10 @@ void ComposerActionButton::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     switch (m_look) {
     case InputBar::Look::Stop:
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(c - QPointF(5, 5), QSizeF(10, 10)), 2, 2);
+        paintFilledRoundedRect(p, QRectF(c - QPointF(5, 5), QSizeF(10, 10)), Qt::white, 2);
         break;
     case InputBar::Look::StopDictation:
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(c - QPointF(6, 6), QSizeF(12, 12)), 3, 3);
+        paintFilledRoundedRect(p, QRectF(c - QPointF(6, 6), QSizeF(12, 12)), Qt::white, 3);
         p.setBrush(QColor::fromRgba(0xFF6A3D94));
         p.drawRoundedRect(QRectF(c - QPointF(3, 3), QSizeF(6, 6)), 1, 1);
         break;

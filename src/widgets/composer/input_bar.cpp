@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -118,9 +119,7 @@ protected:
         if (underMouse())
             p.fillRect(rect(), AppTheme::subtleOverlay(0.04));
         const QRectF tile(0.5, 0.5, 47, 47);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::primary(), 0.1));
-        p.drawRoundedRect(tile, 12, 12);
+        paintFilledRoundedRect(p, tile, AppTheme::withOpacity(AppTheme::primary(), 0.1), 12);
         QFont glyph = AppTheme::textStyle(TextRole::BodyLarge).font();
         glyph.setPixelSize(20);
         p.setFont(glyph);

@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
@@ -98,9 +99,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_hover > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(0.06 * m_hover));
-            p.drawRoundedRect(QRectF(rect()), 4, 4);
+            paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06 * m_hover), 4);
         }
         Icon::paintGlyph(p, m_glyph, AppTheme::txtSecondary(), QRectF(8, (height() - 16) / 2.0, 16, 16), 16);
     }
@@ -274,9 +273,7 @@ void ConversationFilesIcon::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(0.06));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06), 4);
     }
     const qreal top = (height() - 18) / 2.0;
     Icon::paintGlyph(p, kFileGlyph, AppTheme::txtSecondary(), QRectF(8, top, 18, 18), 18);
@@ -284,9 +281,7 @@ void ConversationFilesIcon::paintEvent(QPaintEvent *)
     const QFont font = badgeStyle().font();
     const int badgeWidth = std::max(18, QFontMetrics(font).horizontalAdvance(count) + 12);
     const QRectF badge(8 + 18 + 6, top, badgeWidth, 18);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(kBadgeFill));
-    p.drawRoundedRect(badge, 9, 9);
+    paintFilledRoundedRect(p, badge, QColor::fromRgba(kBadgeFill), 9);
     p.setFont(font);
     p.setPen(QColor::fromRgba(kBadgeText));
     p.drawText(badge, Qt::AlignCenter, count);

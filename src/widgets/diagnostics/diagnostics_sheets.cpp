@@ -5,6 +5,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
@@ -79,9 +80,7 @@ void CopyOptionRowView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::subtleOverlay(0.04));
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.04), 10);
 }
 
 void CopyOptionRowView::mouseReleaseEvent(QMouseEvent *event)

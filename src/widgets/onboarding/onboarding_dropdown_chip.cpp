@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
 #include <QPainter>
@@ -36,9 +37,7 @@ void OnboardingDropdownChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_hovered && !isInert()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.10));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.10), 6);
     }
     const QColor color = isInert() ? AppTheme::txtTertiary() : AppTheme::accent();
     painter.setPen(color);

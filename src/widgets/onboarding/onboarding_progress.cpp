@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -34,9 +35,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::bgTertiary());
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::bgTertiary(), 4);
         const qreal width = std::clamp(*m_fraction, 0.0, 1.0) * this->width();
         if (width <= 0)
             return;

@@ -3,6 +3,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_input_field.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -158,9 +159,7 @@ void OnboardingStepStatus::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill());
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    paintFilledRoundedRect(painter, QRectF(rect()), fill(), 10);
 }
 
 OnboardingStepCard::OnboardingStepCard(Inputs inputs, QWidget *parent)

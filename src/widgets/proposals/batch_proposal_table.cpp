@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -140,9 +141,7 @@ RowGeometry geometryFor(const QRect &rect, const BatchProposalRow &row, bool kep
 void paintChip(QPainter &p, const QRect &r, const QString &text, ElegantTone tone)
 {
     const QColor color = toneColor(tone);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withOpacity(color, 0.12));
-    p.drawRoundedRect(QRectF(r), 6, 6);
+    paintFilledRoundedRect(p, QRectF(r), AppTheme::withOpacity(color, 0.12), 6);
     p.setFont(chipFont());
     p.setPen(color);
     p.drawText(r, Qt::AlignCenter, text);
@@ -254,9 +253,7 @@ protected:
         {
             QPainter p(viewport());
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::bgCard());
-            p.drawRoundedRect(QRectF(viewport()->rect()), kRadius, kRadius);
+            paintFilledRoundedRect(p, QRectF(viewport()->rect()), AppTheme::bgCard(), kRadius);
         }
         QListView::paintEvent(event);
         QPainter p(viewport());

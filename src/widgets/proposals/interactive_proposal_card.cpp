@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -31,9 +32,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::accent());
-        p.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::accent(), 1.5);
     }
 };
 

@@ -74,9 +74,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 8);
     }
 
 private:

@@ -87,9 +87,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_hovered || m_pressed) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05));
-            p.drawRoundedRect(QRectF(rect()), 8, 8);
+            paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05), 8);
         }
         const qreal z = ZoomScope::zoomFor(this);
         const QRectF ring(10 * z, height() / 2.0 - 8 * z, 16 * z, 16 * z);

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -35,9 +36,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_on ? AppTheme::accent() : AppTheme::withOpacity(AppTheme::txtTertiary(), 0.4));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        paintFilledRoundedRect(
+            p, QRectF(rect()), m_on ? AppTheme::accent() : AppTheme::withOpacity(AppTheme::txtTertiary(), 0.4), 10);
         p.setBrush(Qt::white);
         const qreal x = m_on ? width() - 18 : 2;
         p.drawEllipse(QRectF(x, 2, 16, 16));

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/zoom_scope.h"
 
@@ -75,9 +76,7 @@ void EditModeToggle::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hovered || m_pressed) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(m_pressed ? 0.12 : 0.06));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.12 : 0.06), 4);
     }
     p.setFont(labelFont());
     p.setPen(AppTheme::txtSecondary());
@@ -352,9 +351,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     const QColor tone = toneColor(ElegantTone::Neutral);
     QColor fill = m_chosen ? tone : AppTheme::withOpacity(tone, m_hovered ? 0.2 : 0.12);
     const qreal r = Theme::px(6, this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()), r, r);
+    paintFilledRoundedRect(p, QRectF(rect()), fill, r);
     if (hasFocus()) {
         p.setPen(QPen(AppTheme::withOpacity(tone, 0.8), 1.5));
         p.setBrush(Qt::NoBrush);

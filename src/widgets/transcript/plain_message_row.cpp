@@ -1,6 +1,7 @@
 #include "widgets/transcript/plain_message_row.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/markdown_document.h"
 #include "widgets/chat/message_row.h"
 #include "widgets/transcript/message_row_widget.h"
@@ -95,9 +96,7 @@ void PlainMessageRow::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bubble = bubbleRect(width());
     if (m_user) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::chatBubbleUser());
-        painter.drawRoundedRect(bubble, 12, 12);
+        paintFilledRoundedRect(painter, bubble, AppTheme::chatBubbleUser(), 12);
     }
     const QPointF origin = bubble.topLeft() + QPointF(kPaddingX, kPaddingY);
     m_document->draw(painter, origin, QRectF(event->rect()).translated(-origin));

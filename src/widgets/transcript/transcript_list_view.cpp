@@ -1,5 +1,6 @@
 #include "widgets/transcript/transcript_list_view.h"
 
+#include "theme/ui/filled_box.h"
 #include "theme/ui/sliced_box.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
@@ -685,11 +686,8 @@ void TranscriptListView::paintPlaceholders(const QRect &exposed)
     look.key = QStringLiteral("transcriptPlaceholder:%1").arg(fill.rgba(), 0, 16);
     look.corner = 12 + 1;
     look.outset = QMarginsF(1, 1, 1, 1);
-    const SlicedBox::Draw bubble = [&fill](QPainter &p, const QRectF &box) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(box, 12, 12);
-    };
+    const SlicedBox::Draw bubble
+        = [&fill](QPainter &p, const QRectF &box) { paintFilledRoundedRect(p, box, fill, 12); };
     const qint64 position = this->position();
     const qint64 top = position - m_padding.top();
     const int first = m_tree.rowAt(top);

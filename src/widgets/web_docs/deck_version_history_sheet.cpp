@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -62,9 +63,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::subtleOverlay(0.06));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.06), 8);
     }
 
 private:

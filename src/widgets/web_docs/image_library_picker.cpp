@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
@@ -85,9 +86,7 @@ protected:
             const QFontMetrics metrics(font);
             const QRect text = metrics.boundingRect(*m_badge);
             const QRectF badge(width() - text.width() - 14, height() - 22, text.width() + 10, 16);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 140));
-            painter.drawRoundedRect(badge, 4, 4);
+            paintFilledRoundedRect(painter, badge, QColor(0, 0, 0, 140), 4);
             painter.setPen(Qt::white);
             painter.drawText(badge, Qt::AlignCenter, *m_badge);
         }

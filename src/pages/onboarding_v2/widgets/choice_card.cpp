@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QKeyEvent>
@@ -167,9 +168,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
     if (!dark) {
         // A soft shadow: accent-tinged at rest, deeper while hovered.
         QColor shadow = m_hover > 0 ? QColor(0, 0, 0, int(18 * m_hover)) : AppTheme::withOpacity(accent, 0.06);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shadow);
-        painter.drawRoundedRect(box.translated(0, 2), 16, 16);
+        paintFilledRoundedRect(painter, box.translated(0, 2), shadow, 16);
     }
     QLinearGradient surface(box.topLeft(), box.bottomRight());
     surface.setColorAt(0, AppTheme::warmSurfaceClr());

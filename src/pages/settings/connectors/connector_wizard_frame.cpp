@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "widgets/page/page_host.h"
@@ -62,28 +63,6 @@ void styleField(QLineEdit *field, const QString &hint)
                              .arg(AppTheme::bgSecondary().name(), AppTheme::bdrLight().name(),
                                  AppTheme::accent().name(), AppTheme::txtPrimary().name()));
 }
-
-// A box with rounded corners in a tint read at every paint (the theme may change).
-class TintBox : public QWidget
-{
-public:
-    explicit TintBox(std::function<QColor()> fill)
-        : m_fill(std::move(fill))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill());
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-
-private:
-    std::function<QColor()> m_fill;
-};
 
 } // namespace
 
@@ -228,7 +207,7 @@ QWidget *warningBox(const QString &text, WarningTone tone)
         = critical ? [] { return AppTheme::errorBg(); } : [] { return AppTheme::warningBg(); };
     const std::function<QColor()> ink
         = critical ? [] { return AppTheme::error(); } : [] { return AppTheme::warningClr(); };
-    auto *box = new TintBox(fill);
+    auto *box = new FilledBox(fill, 10);
     box->setObjectName(critical ? QStringLiteral("warningCritical") : QStringLiteral("warningInfo"));
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(12, 10, 12, 10);

@@ -6,6 +6,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -72,9 +73,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_hovered) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
-            p.drawRoundedRect(QRectF(rect()), 6, 6);
+            paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08), 6);
         }
         Icon::paintGlyph(p, kClose, AppTheme::txtSecondary(), QRectF(rect()), 16);
     }

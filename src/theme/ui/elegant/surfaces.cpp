@@ -2,6 +2,7 @@
 
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -271,9 +272,7 @@ void paintChip(QWidget *chip, const QString &label, const QColor &background, co
     QPainter p(chip);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal r = Theme::px(4, chip);
-    p.setPen(Qt::NoPen);
-    p.setBrush(background);
-    p.drawRoundedRect(QRectF(chip->rect()), r, r);
+    paintFilledRoundedRect(p, QRectF(chip->rect()), background, r);
     p.setFont(chipFontFor(chip));
     p.setPen(text);
     p.drawText(QRectF(chip->rect()), Qt::AlignCenter, label);

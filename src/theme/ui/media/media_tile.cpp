@@ -3,6 +3,7 @@
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_viewer.h"
@@ -45,9 +46,7 @@ MediaPlaceholder::MediaPlaceholder(qreal radius, QWidget *parent)
 void MediaPlaceholder::paintBox(QPainter &p, const QRectF &box, qreal radius)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withOpacity(kGrey, 0.12));
-    p.drawRoundedRect(box, radius, radius);
+    paintFilledRoundedRect(p, box, AppTheme::withOpacity(kGrey, 0.12), radius);
     Icon::paintGlyph(p, kImageGlyph, kGrey, QRectF(box.center().x() - 10, box.center().y() - 10, 20, 20), 20);
 }
 

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -42,9 +43,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 16);
         path.addRoundedRect(box, 16, 16);
         painter.fillPath(path, AppTheme::bg());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::bdrStrong());
-        painter.drawRoundedRect(QRectF(width() / 2.0 - 18, 8, 36, 4), 2, 2);
+        paintFilledRoundedRect(painter, QRectF(width() / 2.0 - 18, 8, 36, 4), AppTheme::bdrStrong(), 2);
     }
 };
 

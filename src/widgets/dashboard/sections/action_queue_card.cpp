@@ -4,6 +4,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -521,9 +522,7 @@ protected:
         const QString count = QString::number(m_count);
         const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(count) + 12;
         const QRectF chip(labelWidth + 6, height() / 2.0 - 9, chipWidth, 18);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(color, 0.12));
-        painter.drawRoundedRect(chip, 9, 9);
+        paintFilledRoundedRect(painter, chip, AppTheme::withOpacity(color, 0.12), 9);
         painter.setPen(color);
         painter.setFont(chipFont);
         painter.drawText(chip, Qt::AlignCenter, count);

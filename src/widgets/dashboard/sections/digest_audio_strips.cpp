@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/path_segment.h"
 #include "widgets/dashboard/sections/section_parts.h"
@@ -154,9 +155,7 @@ void PlaybarStrip::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(rest.left(), 0, left, height()), Qt::AlignVCenter, times[0]);
         painter.drawText(QRectF(rest.right() - right, 0, right, height()), Qt::AlignVCenter, times[1]);
         const QRectF bar(rest.left() + left + 10, height() / 2.0 - 1.5, rest.width() - left - right - 20, 3);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(m_accent, 0.15));
-        painter.drawRoundedRect(bar, 1.5, 1.5);
+        paintFilledRoundedRect(painter, bar, AppTheme::withOpacity(m_accent, 0.15), 1.5);
         painter.setBrush(m_accent);
         painter.drawRoundedRect(
             QRectF(bar.left(), bar.top(), bar.width() * qMin<qreal>(1, m_fill), bar.height()), 1.5, 1.5);
@@ -233,7 +232,5 @@ void AudioProgressStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::subtleOverlay(0.04));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.04), 8);
 }

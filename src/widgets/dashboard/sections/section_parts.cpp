@@ -2,6 +2,7 @@
 
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/progress_ring.h"
 #include "theme/ui/tinted_svg.h"
 
@@ -96,9 +97,7 @@ void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box,
         break;
     }
     case SectionGlyph::pause:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(c.x() - h * 1.4, c.y() - h * 1.6, h * 0.9, h * 3.2), 1, 1);
+        paintFilledRoundedRect(painter, QRectF(c.x() - h * 1.4, c.y() - h * 1.6, h * 0.9, h * 3.2), color, 1);
         painter.drawRoundedRect(QRectF(c.x() + h * 0.5, c.y() - h * 1.6, h * 0.9, h * 3.2), 1, 1);
         break;
     }
@@ -198,9 +197,7 @@ void MiniBadge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = m_color();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::withOpacity(color, 0.14));
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(color, 0.14), 4);
     painter.setPen(color);
     painter.setFont(badgeFont());
     painter.drawText(rect(), Qt::AlignCenter, m_text);
@@ -240,9 +237,7 @@ void SectionAction::paintEvent(QPaintEvent *)
             fill = fill.darker(118);
         else if (isHovered())
             fill = fill.darker(108);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 4, 4);
+        paintFilledRoundedRect(painter, box, fill, 4);
         painter.setPen(Qt::white);
         const QRectF text(10, 0, textWidth, height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_label);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
@@ -88,9 +89,7 @@ protected:
             break;
         }
         case LeadingKind::sourceIcon: {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::withOpacity(m_color, 0.10));
-            p.drawRoundedRect(r, 8, 8);
+            paintFilledRoundedRect(p, r, AppTheme::withOpacity(m_color, 0.10), 8);
             const QRectF icon(r.center().x() - 7, r.center().y() - 7, 14, 14);
             const QImage image = tintedSvg(m_leading.asset, icon.size(), m_color, devicePixelRatioF());
             if (!image.isNull())
@@ -98,9 +97,7 @@ protected:
             break;
         }
         case LeadingKind::dateChip: {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::accentBgTint(m_leading.accent));
-            p.drawRoundedRect(r, 8, 8);
+            paintFilledRoundedRect(p, r, AppTheme::accentBgTint(m_leading.accent), 8);
             p.setPen(m_leading.accent);
             p.setFont(TextStyle { 9, 700, 0.4, 1.1, {} }.font());
             p.drawText(QRectF(0, 4, r.width(), 12), Qt::AlignCenter,
@@ -110,9 +107,7 @@ protected:
             break;
         }
         case LeadingKind::fileBadge:
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(0.06));
-            p.drawRoundedRect(r, 8, 8);
+            paintFilledRoundedRect(p, r, AppTheme::subtleOverlay(0.06), 8);
             p.setPen(AppTheme::txtSecondary());
             p.setFont(TextStyle { 9, 700, 0.3, 1.1, {} }.font());
             p.drawText(r, Qt::AlignCenter, m_leading.extension);
@@ -181,9 +176,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(0.08));
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.08), 2);
         p.setBrush(m_color);
         p.drawRoundedRect(QRectF(0, 0, width() * m_value, height()), 2, 2);
     }
@@ -282,9 +275,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(0.03));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.03), 8);
     }
 };
 

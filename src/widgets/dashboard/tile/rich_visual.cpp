@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/charts/mini_chart.h"
@@ -61,9 +62,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawRoundedRect(QRectF(rect()), 9, 9);
+        paintFilledRoundedRect(p, QRectF(rect()), m_color, 9);
         p.setPen(Qt::white);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, m_text);

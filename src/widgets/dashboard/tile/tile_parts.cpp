@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_rules.h"
@@ -284,9 +285,7 @@ void IconBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::accentBgTint(m_color));
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    paintFilledRoundedRect(p, QRectF(rect()), AppTheme::accentBgTint(m_color), 8);
     const QColor accent = AppTheme::accentText(m_color);
     const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);
     if (!m_asset.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
@@ -77,9 +78,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_tint);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), m_tint, 8);
     }
 
 private:
@@ -118,9 +117,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), m_opacity));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), m_opacity), 8);
     }
     void mousePressEvent(QMouseEvent *) override { }
     void mouseReleaseEvent(QMouseEvent *) override { }
@@ -180,9 +177,7 @@ protected:
         p.setPen(AppTheme::txtTertiary());
         p.setFont(TextStyle { 11, 600, 0.4, 1.2, {} }.font());
         p.drawText(QRectF(14, 4, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Size"));
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(0.05));
-        p.drawRoundedRect(QRectF(12, 24, width() - 24, 30), 8, 8);
+        paintFilledRoundedRect(p, QRectF(12, 24, width() - 24, 30), AppTheme::subtleOverlay(0.05), 8);
         // A soft shadow under the pill, then the pill in the card's colour.
         const QRectF pill = segment(m_pill);
         p.setBrush(QColor(0, 0, 0, AppTheme::isDark() ? 40 : 18));
@@ -722,9 +717,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        paintFilledRoundedRect(p, QRectF(rect()), m_color, 8);
         p.setPen(Qt::white);
         p.setFont(labelFont());
         p.drawText(rect(), Qt::AlignCenter, m_text);

@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -62,9 +63,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const int bubble = std::min(m_isUser ? 160 : 260, width() - 48);
         const QRectF box(m_isUser ? width() - bubble : 0, 0, bubble, height());
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::warmSurfaceClr(), m_pulse->currentValue().toDouble()));
-        p.drawRoundedRect(box, 12, 12);
+        paintFilledRoundedRect(
+            p, box, AppTheme::withOpacity(AppTheme::warmSurfaceClr(), m_pulse->currentValue().toDouble()), 12);
     }
 
 private:

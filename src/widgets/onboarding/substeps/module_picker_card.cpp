@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
@@ -213,9 +214,7 @@ void ModuleRow::paintEvent(QPaintEvent *)
 
     const QRectF box(14, 12, kCheckbox, kCheckbox);
     if (m_picked && !disabled) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::accent());
-        p.drawRoundedRect(box, 5, 5);
+        paintFilledRoundedRect(p, box, AppTheme::accent(), 5);
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF tick[] = { { box.left() + 4.5, box.center().y() + 0.5 }, { box.left() + 7.5, box.bottom() - 5 },
             { box.right() - 4, box.top() + 5 } };

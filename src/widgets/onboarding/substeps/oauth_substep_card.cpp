@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
@@ -35,9 +36,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(m_meta.tile));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        paintFilledRoundedRect(p, QRectF(rect()), QColor::fromRgba(m_meta.tile), 10);
         const QImage glyph = tintedSvg(m_meta.icon, QSizeF(22, 22), Qt::white, devicePixelRatioF());
         if (glyph.isNull())
             return;
