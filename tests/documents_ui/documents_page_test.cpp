@@ -4,9 +4,11 @@
 #include "page_context_support.h"
 #include "pages/documents/documents_page.h"
 #include "recording_ui_seams.h"
+#include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/storage/preference_store.h"
 #include "signal_wait.h"
@@ -23,9 +25,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -311,6 +315,31 @@ TEST_F(DocumentsPageTest, OpeningADocument)
         }
         EXPECT_EQ(notices.titles(), c.toast ? QStringList { "Document: " + c.fileName } : QStringList());
     }
+}
+
+TEST_F(DocumentsPageTest, AClickOnALibraryDocumentOpensWhatTheServiceHolds)
+{
+    // The library's own documents read again as records, each with a link
+    // the service answers: a click on the card shows its rows.
+    fake::installDocumentIoRoutes(*service);
+    InstalledArtifactPanel panel;
+    auto page = openPage();
+    QWidget *card = nullptr;
+    for (auto *label : page->findChildren<QLabel *>())
+        if (label->text() == "volunteers.csv")
+            card = label->parentWidget();
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->objectName(), "documentCard");
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value() || panel.error().has_value(); }));
+    EXPECT_EQ(panel.error(), std::nullopt);
+    ASSERT_TRUE(panel.openDocument());
+    auto *csv = panel.openDocument()->buffer<CsvBuffer>();
+    ASSERT_NE(csv, nullptr);
+    ASSERT_EQ(csv->rowCount(), 3);
+    EXPECT_EQ(csv->cell(2, 0), "Cruz, Dee");
+    EXPECT_EQ(panel.openDocument()->backendArtifactId, "doc-volunteers");
+    EXPECT_EQ(service->count(fake::Host::Api, "/documents/doc-volunteers"), 1);
 }
 
 } // namespace

@@ -18,7 +18,9 @@ struct LibraryEntry
     const char *format; // the "formats" word it answers to
     const char *summary;
     int hoursOld;
-    // Where it is fetched from: a path of this service, else a storage link.
+    // Where it is fetched from: a path of this service, else its content
+    // route ("/documents/<id>/content", served where the documents' store
+    // holds it).
     const char *link = nullptr;
 };
 
@@ -45,7 +47,8 @@ QJsonObject toJson(const LibraryEntry &entry)
         { QStringLiteral("mimeType"), QString::fromLatin1(entry.mimeType) },
         { QStringLiteral("summary"), QString::fromUtf8(entry.summary) },
         { QStringLiteral("documentUrl"),
-            entry.link ? QString::fromLatin1(entry.link) : QStringLiteral("https://files.example.test/") + id },
+            entry.link ? QString::fromLatin1(entry.link)
+                       : QStringLiteral("/documents/") + id + QStringLiteral("/content") },
         { QStringLiteral("status"), QStringLiteral("READY") },
         { QStringLiteral("createdAt"),
             QDateTime::currentDateTimeUtc().addSecs(-3600LL * entry.hoursOld).toString(Qt::ISODateWithMs) } };
@@ -55,6 +58,17 @@ QJsonObject toJson(const LibraryEntry &entry)
 
 void installDocumentLibraryRoutes(FakeService &service)
 {
+    // A library document's record, as a page reads it again before opening
+    // it; other ids belong to the other stores' records.
+    service.route(Host::Api, "GET", QStringLiteral("/documents/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        for (const LibraryEntry &entry : kLibrary) {
+            if (id == QLatin1String(entry.id))
+                return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
+                    { QStringLiteral("data"), toJson(entry) } });
+        }
+        return Response::pass();
+    });
     service.route(Host::Api, "GET", QStringLiteral("/documents/available"), [](const Request &request) {
         const QStringList formats = request.query.queryItemValue(QStringLiteral("formats"), QUrl::FullyDecoded)
                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
