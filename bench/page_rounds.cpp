@@ -226,10 +226,12 @@ void anonymousByMapping(std::vector<Mapping> &mappings)
                 kind = name.startsWith('/') ? MappingKind::File : MappingKind::Named;
             else if (guard)
                 kind = MappingKind::Reserved;
-            else if (previousGuard && previousEnd == from && to - from <= 8ull * 1024 * 1024 + 4096)
-                kind = MappingKind::ThreadStack;
+            // Asked first: a thread's heap also starts where the reserved
+            // tail of the heap before it ends.
             else if ((from & (64ull * 1024 * 1024 - 1)) == 0)
                 kind = MappingKind::ThreadHeap;
+            else if (previousGuard && previousEnd == from && to - from <= 8ull * 1024 * 1024 + 4096)
+                kind = MappingKind::ThreadStack;
             previousGuard = guard;
             previousEnd = to;
             current = nullptr;
