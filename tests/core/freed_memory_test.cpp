@@ -59,6 +59,43 @@ int heapCount()
     threads.clear();
     std::exit(after <= std::max(before, 2) ? 0 : after);
 }
+
+// Blocks under the mapping threshold, side by side in the heap, every
+// other one freed: the pages wholly inside the freed ones go back. Exits
+// with the share of them still in memory, in percent (0 when under one in
+// eight).
+[[noreturn]] void halfOfSomeBlocksFreedAndGivenBack()
+{
+    // What the client's start-up sets.
+    FreedMemory::keepThresholdsFixed();
+    constexpr std::size_t kBlock = 96 * 1024;
+    constexpr int kBlocks = 64;
+    std::vector<char *> freed;
+    std::vector<char *> kept;
+    for (int i = 0; i < 2 * kBlocks; ++i) {
+        auto *block = static_cast<char *>(std::malloc(kBlock));
+        if (!block)
+            std::exit(100);
+        std::memset(block, 1, kBlock);
+        (i % 2 == 0 ? freed : kept).push_back(block);
+    }
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    // Clear of the heap's own bookkeeping at each block's ends.
+    const auto residentInside = [&] {
+        long resident = 0;
+        for (char *block : freed)
+            resident += testsupport::residentPages(block + 2 * page, kBlock - 4 * page);
+        return resident;
+    };
+    const long filled = residentInside();
+    if (filled < kBlocks * 16L)
+        std::exit(101);
+    for (char *block : freed)
+        std::free(block);
+    FreedMemory::giveBack();
+    const long left = residentInside();
+    std::exit(left < filled / 8 ? 0 : int(left * 100 / filled));
+}
 } // namespace
 
 // Every thread with a heap of its own kept that heap's touched pages for the
@@ -69,45 +106,17 @@ TEST(FreedMemory, ThreadsShareTwoHeaps)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(sixThreadsAllocatingAtOnce(), ::testing::ExitedWithCode(0), "");
 }
-#endif
 
-// The grid's row header of a million rows is made this way: one block of
-// megabytes filled at once, then freed when the grid closes.
-TEST(FreedMemory, ALargeBlockIsMadeOnAdvisedPagesAndGivenBackOnceFreed)
+// A closed player's frames were blocks under the mapping threshold, freed
+// among blocks that live on: the heap cannot shrink past those, and the
+// freed blocks' pages stay in memory until they are given back.
+TEST(FreedMemory, FreedBlocksAmongLiveOnesGoBackOnceGivenBack)
 {
-    if (const char *why = testsupport::whyNoLargePagesOnRequest())
-        GTEST_SKIP() << why;
-    // What the client's start-up sets.
-    FreedMemory::keepThresholdsFixed();
-
-    constexpr std::size_t kBytes = 8 * 1024 * 1024;
-    char *block = nullptr;
-    int made = 0;
-    FreedMemory::onLargePages(kBytes, [&] {
-        ++made;
-        block = static_cast<char *>(std::malloc(kBytes));
-        if (block)
-            std::memset(block, 1, kBytes);
-    });
-    ASSERT_EQ(made, 1);
-    ASSERT_NE(block, nullptr);
-    // Its middle lies where large pages were asked for: in the heap, not in
-    // a mapping of its own, which no advice given before could reach.
-    const testsupport::MemoryArea middle = testsupport::memoryAreaOf(block + kBytes / 2);
-    EXPECT_EQ(middle.name, "[heap]");
-    EXPECT_TRUE(middle.flags.contains("hg")) << middle.flags.join(' ').toStdString();
-
-    // The thresholds are fixed again: a large block the heap's top cannot
-    // hold is a mapping of its own, as every large block was before.
-    void *next = std::malloc(3 * kBytes);
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(testsupport::memoryAreaOf(next).name, "[heap]");
-    std::free(next);
-
-    // Freed among other blocks, its pages go back once they are asked for.
-    void *above = std::malloc(64);
-    std::free(block);
-    FreedMemory::giveBack();
-    EXPECT_LT(testsupport::residentPages(block + kBytes / 4, kBytes / 2), 16);
-    std::free(above);
+    if (testsupport::kSanitizerAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator places the blocks";
+    // A process of its own: the heap as a start-up leaves it, whatever
+    // earlier tests allocated and freed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(halfOfSomeBlocksFreedAndGivenBack(), ::testing::ExitedWithCode(0), "");
 }
+#endif

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-
 // What the process frees goes back to the system instead of staying mapped.
 //
 // glibc keeps freed memory for later allocations, and raises the size from
@@ -25,12 +22,4 @@ void shareThreadHeaps();
 // After large work ends (a player or preview is destroyed): the free pages
 // of every heap go back to the system.
 void giveBack();
-// Runs `make`, which allocates one block of about `bytes` and fills it at
-// once (Qt's row header of a table with a million rows keeps 8 MB), so that
-// the block lands in memory advised for large pages. With the thresholds
-// fixed, a block that large is otherwise mapped afresh and each of its 4 KB
-// pages costs a fault on first touch: 8 MB cost 6-7 ms that way, 1.5 ms as
-// large pages. Only where the kernel gives large pages on request and the
-// thresholds are fixed; elsewhere `make` just runs.
-void onLargePages(std::size_t bytes, const std::function<void()> &make);
 } // namespace FreedMemory
