@@ -23,7 +23,7 @@ ChromeIconButton *actionButton(char16_t glyph, const QString &tip, QColor color,
 
 // Asks the service to pull a connection's latest now: whether it started (an
 // id that is not one path segment sends nothing and did not).
-QCoro::Task<bool> startSync(DioClient &http, QString connectionId);
+QCoro::Task<bool> startSync(DioClient *http, QString connectionId);
 // Says whether a sync started.
 void toastSync(const PageContext &context, bool started);
 

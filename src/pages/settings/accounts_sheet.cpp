@@ -47,10 +47,10 @@ ChromeIconButton *accountparts::actionButton(
     return button;
 }
 
-QCoro::Task<bool> accountparts::startSync(DioClient &http, QString connectionId)
+QCoro::Task<bool> accountparts::startSync(DioClient *http, QString connectionId)
 {
     try {
-        const ConnectorSetupService setup(http);
+        const ConnectorSetupService setup(*http);
         co_await setup.syncNow(std::move(connectionId));
     } catch (...) {
         co_return false;
@@ -162,7 +162,7 @@ private:
         QPointer<AccountRow> self(this);
         m_syncing = true;
         redraw();
-        const bool done = co_await startSync(m_context.http, m_account.id);
+        const bool done = co_await startSync(&m_context.http, m_account.id);
         if (!self)
             co_return;
         m_syncing = false;

@@ -546,7 +546,7 @@ QCoro::Task<void> ConnectionSettingsPage::syncNow()
     QPointer<ConnectionSettingsPage> self(this);
     m_syncing = true;
     redraw();
-    const bool done = co_await accountparts::startSync(m_context.http, *m_args.connectionId);
+    const bool done = co_await accountparts::startSync(&m_context.http, *m_args.connectionId);
     if (!self)
         co_return;
     m_syncing = false;
