@@ -194,6 +194,45 @@ TEST_F(HelpHubPageTest, TheFilterMenusPickATopicAndAType)
     }));
 }
 
+// Both kinds of card show their own title beside their own glyph, and a
+// click on the title opens the card.
+TEST_F(HelpHubPageTest, EachKindOfCardShowsItsTitleAndGlyphAndOpensOnAClick)
+{
+    std::optional<HelpGroup> group;
+    for (const HelpGroup &candidate : HelpHubPage::groups(HelpTypeFilter::All, std::nullopt, {}))
+        if (!group && !candidate.howTos.isEmpty() && !candidate.prompts.isEmpty())
+            group = candidate;
+    ASSERT_TRUE(group) << "a topic with both kinds";
+    HelpHubPage *page = openHelp(std::nullopt, group->topic);
+    const struct
+    {
+        const char *name;
+        QString title;
+        const char *glyph;
+    } cases[] = {
+        { "helpHowTo", group->howTos.first().title, "☰" },
+        { "helpPrompt", group->prompts.first().question, "“" },
+    };
+    for (const auto &c : cases) {
+        ElegantAccordion *card = nullptr;
+        QStringList texts;
+        for (ElegantAccordion *candidate : page->findChildren<ElegantAccordion *>(c.name)) {
+            QStringList shown;
+            for (const ElegantLabel *label : candidate->headerArea()->findChildren<ElegantLabel *>())
+                shown.append(label->text());
+            if (shown.contains(c.title)) {
+                card = candidate;
+                texts = shown;
+            }
+        }
+        ASSERT_TRUE(card) << c.name << " titled " << c.title.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.glyph))) << c.name << texts.join(u'|').toStdString();
+        EXPECT_FALSE(card->isExpanded()) << c.name;
+        QTest::mouseClick(card->headerArea(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return card->isExpanded(); })) << c.name;
+    }
+}
+
 TEST_F(HelpHubPageTest, CopyingAnExample)
 {
     HelpHubPage *page = openHelp(std::nullopt, HelpTopic::Messaging);

@@ -23,6 +23,7 @@
 #include "theme/ui/page_frame.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "theme/ui/select_chip.h"
+#include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
@@ -200,6 +201,24 @@ TEST_F(AuditPagesTest, AnAuditStartsWithTheChosenPeriodAndPeopleAndIsFollowedToI
 // of the competitors says so in the choices' place (no audit of nobody) over
 // the list. A click on the section's Retry reads that section alone, and F5
 // reads both again while the rows stay, choosing every competitor again.
+// While an audit is read its page holds a heading bar over two cards of
+// four bars; the audit comes in their stead.
+TEST_F(AuditPagesTest, AnAuditBeingReadHoldsAHeadingAndTwoPlaceholderCards)
+{
+    fake::Fault held;
+    held.hold = true;
+    service->fault(fake::Host::Api, "GET", "/sm-audit/reports/:id", held);
+    auto *detail = open(new AuditDetailPage(context, "audit-1", setup()));
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    QList<qsizetype> bars;
+    for (SkeletonColumn *column : detail->findChildren<SkeletonColumn *>())
+        if (column->isVisibleTo(detail))
+            bars.append(column->bars().size());
+    EXPECT_EQ(bars, (QList<qsizetype> { 1, 4, 4 }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([detail] { return detail->report() != nullptr; }));
+}
+
 TEST_F(AuditPagesTest, AFailedReadShowsItsSectionsWordsWithRetryWhileTheOtherStays)
 {
     struct Case

@@ -24,6 +24,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/skeletons.h"
 #include "theme/ui/tap_area.h"
 
 #include <QJsonArray>
@@ -37,6 +38,16 @@ using testsupport::shownChild;
 using testsupport::waitUntil;
 
 namespace {
+
+// The bars of each placeholder column the page shows, top to bottom.
+QList<qsizetype> placeholderBars(QWidget *page)
+{
+    QList<qsizetype> bars;
+    for (SkeletonColumn *column : page->findChildren<SkeletonColumn *>())
+        if (column->isVisibleTo(page))
+            bars.append(column->bars().size());
+    return bars;
+}
 
 class ReportsPagesTest : public FakeServiceTest
 {
@@ -170,6 +181,22 @@ TEST_F(ReportsPagesTest, SubjectsShowRegionSectionsFromTheHubAndAStripOpensItsRe
     const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute("/reports/by-subject");
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->modules[0].summary, "4 subjects tracked");
+}
+
+// While the reports are on their way the hub holds three cards of three
+// bars in their place; the cards come in their stead.
+TEST_F(ReportsPagesTest, TheHubHoldsThreePlaceholderCardsUntilTheReportsCome)
+{
+    fake::Fault held;
+    held.hold = true;
+    service->fault(fake::Host::Api, "GET", "/reports", held);
+    auto *page = open(new ReportsPage(context, reportrules::ReportsKind::goals, setup()));
+    ASSERT_TRUE(waitUntil([this] { return service->heldReplies() == 1; }));
+    EXPECT_EQ(placeholderBars(page), (QList<qsizetype> { 3, 3, 3 }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
+    EXPECT_TRUE(placeholderBars(page).isEmpty());
+    EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "goal:goal-covers", "goal:goal-reviews" }));
 }
 
 TEST_F(ReportsPagesTest, AFailedLoadOffersRetryAndNeverAnEmptyCard)

@@ -178,6 +178,35 @@ TEST(TrackerRules, TheCardsReadEachPlatformsKeys)
     EXPECT_EQ(trackercards::newsOf(QJsonObject()).name, "Unknown Feed");
 }
 
+// The pages whose line under the title is a count each read their own keys
+// for the name, the count and the picture.
+TEST(TrackerRules, ACountedProfileReadsItsPlatformsKeys)
+{
+    const QJsonObject item = itemJson(R"({"name":"By name","title":"By title","followerCount":12,
+        "subscriberCount":34,"description":"About","profileImageUrl":"p.png","thumbnailUrl":"t.png",
+        "iconImg":"i.png"})");
+    const struct
+    {
+        SocialPlatform platform;
+        const char *title;
+        const char *subtitle;
+        const char *image;
+    } cases[] = {
+        { SocialPlatform::facebook, "By name", "Followers: 12", "p.png" },
+        { SocialPlatform::youtube, "By title", "Subscribers: 34", "t.png" },
+        { SocialPlatform::reddit, "By name", "Subscribers: 34", "i.png" },
+    };
+    for (const auto &c : cases) {
+        const trackercards::Profile profile = trackercards::profileOf(item, c.platform);
+        EXPECT_EQ(profile.title, c.title) << c.subtitle;
+        EXPECT_EQ(profile.subtitle, QString::fromLatin1(c.subtitle));
+        EXPECT_EQ(profile.description, "About") << c.subtitle;
+        EXPECT_EQ(profile.imageUrl, c.image) << c.subtitle;
+        EXPECT_FALSE(profile.extraLine) << c.subtitle;
+    }
+    EXPECT_FALSE(trackercards::profileOf(QJsonObject(), SocialPlatform::reddit).subtitle) << "no count, no line";
+}
+
 TEST(TrackerRules, ATrackedPageTellsTheAssistantWhatItIs)
 {
     EXPECT_EQ(TrackedPageDetailPage::serialize("instagram", itemJson(R"({"username":"northside","bio":"x"})")),

@@ -19,6 +19,7 @@
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "widgets/page/list_page.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QCoroSignal>
 #include <QHash>
@@ -812,4 +813,22 @@ TEST_F(ListPageTest, APullThatShowsThePlaceholderLeavesAnEmptyListAlone)
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(page->frame(), &pull);
     EXPECT_EQ(pages.calls.size(), 2) << "the empty card is not pulled";
+}
+
+// The composer's count of rows by kind: each label once, where it first came,
+// with how often it came.
+TEST(CountedLabels, EachLabelOnceInTheOrderItFirstCame)
+{
+    const struct
+    {
+        QStringList labels;
+        const char *told;
+    } cases[] = {
+        { {}, "" },
+        { { "Stuck" }, "1 Stuck" },
+        { { "Not started", "Stuck", "Not started", "Not started" }, "3 Not started, 1 Stuck" },
+        { { "Paused", "Active", "Active", "Paused", "Done" }, "2 Paused, 2 Active, 1 Done" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(countedLabels(c.labels), c.told) << c.labels.join(u'|').toStdString();
 }

@@ -46,11 +46,20 @@ bool topicOk(const QList<HelpTopic> &topics, std::optional<HelpTopic> topic)
     return !topic || topics.contains(*topic);
 }
 
-ElegantLabel *glyph(const QString &text)
+// A folded card of the hub: its title in bold, an accent glyph before it.
+ElegantAccordion *helpAccordion(const QString &title, QWidget *body, const QString &glyph, const QString &name)
 {
-    ElegantLabel *label = kit::text(TextRole::BodyMedium, text, [] { return AppTheme::accent(); });
-    label->setFixedWidth(20);
-    return label;
+    auto *header = kit::text(TextRole::BodyLarge, title, {}, 600);
+    header->setWordWrap(true);
+    ElegantLabel *leading = kit::text(TextRole::BodyMedium, glyph, [] { return AppTheme::accent(); });
+    leading->setFixedWidth(20);
+    ElegantAccordionOptions options;
+    options.header = header;
+    options.body = body;
+    options.leading = leading;
+    auto *accordion = new ElegantAccordion(options);
+    accordion->setObjectName(name);
+    return accordion;
 }
 
 // Opens one of the hub's filter menus under its button; the pick applies only while the page lives.
@@ -251,15 +260,7 @@ QWidget *HelpHubPage::howToCard(const HelpHowTo &howTo) const
         m_actions.append(button);
         column->addWidget(button, 0, Qt::AlignLeft);
     }
-    auto *header = kit::text(TextRole::BodyLarge, howTo.title, {}, 600);
-    header->setWordWrap(true);
-    ElegantAccordionOptions options;
-    options.header = header;
-    options.body = body;
-    options.leading = glyph(QStringLiteral("☰"));
-    auto *accordion = new ElegantAccordion(options);
-    accordion->setObjectName(QStringLiteral("helpHowTo"));
-    return accordion;
+    return helpAccordion(howTo.title, body, QStringLiteral("☰"), QStringLiteral("helpHowTo"));
 }
 
 QWidget *HelpHubPage::promptCard(const HelpPrompt &prompt) const
@@ -284,15 +285,7 @@ QWidget *HelpHubPage::promptCard(const HelpPrompt &prompt) const
         line->addWidget(copyButton, 0, Qt::AlignTop);
         column->addWidget(block);
     }
-    auto *header = kit::text(TextRole::BodyLarge, prompt.question, {}, 600);
-    header->setWordWrap(true);
-    ElegantAccordionOptions options;
-    options.header = header;
-    options.body = body;
-    options.leading = glyph(QStringLiteral("“"));
-    auto *accordion = new ElegantAccordion(options);
-    accordion->setObjectName(QStringLiteral("helpPrompt"));
-    return accordion;
+    return helpAccordion(prompt.question, body, QStringLiteral("“"), QStringLiteral("helpPrompt"));
 }
 
 void HelpHubPage::openTypeMenu()

@@ -21,6 +21,7 @@
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/page/list_page_composer.h"
 #include "widgets/proposals/restrategize.h"
 
 #include <QAction>
@@ -394,28 +395,17 @@ std::optional<ScreenSnapshot> GoalsPage::buildScreenSnapshot(
         module.summary = QStringLiteral("No goals declared yet.");
     } else {
         QStringList labels;
-        QList<int> counts;
         QJsonArray goals;
         for (const Goal &goal : loaded) {
-            const QString label = statusLabel(goal.status);
-            const qsizetype at = labels.indexOf(label);
-            if (at < 0) {
-                labels.append(label);
-                counts.append(1);
-            } else {
-                ++counts[at];
-            }
+            labels.append(statusLabel(goal.status));
             goals.append(QJsonObject { { QStringLiteral("id"), goal.id }, { QStringLiteral("name"), goal.name },
                 { QStringLiteral("status"), toWire(goal.status) },
                 { QStringLiteral("anchorSubjectName"),
                     goal.anchorSubjectName ? QJsonValue(*goal.anchorSubjectName) : QJsonValue() } });
         }
-        QStringList parts;
-        for (qsizetype i = 0; i < labels.size(); ++i)
-            parts.append(QString::number(counts.at(i)) + u' ' + labels.at(i));
         module.moduleId = QStringLiteral("goals.list");
         module.itemCount = loaded.size();
-        module.summary = parts.join(QStringLiteral(", "));
+        module.summary = countedLabels(labels);
         module.envelope = QJsonObject { { QStringLiteral("goals"), goals } };
     }
     ScreenSnapshot snapshot;

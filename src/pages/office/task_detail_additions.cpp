@@ -374,15 +374,11 @@ QCoro::Task<void> TaskDetailPage::toggleStep(QString stepId)
     }
     if (!found)
         co_return;
-    QPointer<TaskDetailPage> guard(this);
     // Named before the await: GCC 12 mishandles the temporaries of a
     // conditional expression inside an awaited call.
     const QString status = done ? taskrules::kPending : taskrules::kCompleted;
-    QCoro::Task<std::optional<Task>> sending
-        = taskpickers::sendTaskStatus(this, stepId, status, m_context, QStringLiteral("Could not update the step"));
-    const std::optional<Task> updated = co_await std::move(sending);
-    if (guard && updated)
-        reload();
+    const QString failure = QStringLiteral("Could not update the step");
+    co_await sendStatus(stepId, status, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::openStep(QString stepId)

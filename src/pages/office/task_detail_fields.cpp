@@ -134,10 +134,8 @@ QCoro::Task<void> TaskDetailPage::pickStatus(QPoint globalPos)
     const Task *shown = task();
     if (!shown)
         co_return;
-    QPointer<TaskDetailPage> guard(this);
-    const std::optional<Task> updated = co_await taskpickers::pickTaskStatus(this, globalPos, *shown, m_context);
-    if (guard && updated)
-        reload();
+    QCoro::Task<std::optional<Task>> picking = taskpickers::pickTaskStatus(this, globalPos, *shown, m_context);
+    co_await reloadWhenChanged(std::move(picking));
 }
 
 QCoro::Task<void> TaskDetailPage::pickDueDate()
@@ -145,10 +143,8 @@ QCoro::Task<void> TaskDetailPage::pickDueDate()
     const Task *shown = task();
     if (!shown)
         co_return;
-    QPointer<TaskDetailPage> guard(this);
-    const std::optional<Task> updated = co_await taskpickers::pickTaskDueDate(this, *shown, m_context);
-    if (guard && updated)
-        reload();
+    QCoro::Task<std::optional<Task>> picking = taskpickers::pickTaskDueDate(this, *shown, m_context);
+    co_await reloadWhenChanged(std::move(picking));
 }
 
 QCoro::Task<void> TaskDetailPage::pickPriority(QPoint globalPos)

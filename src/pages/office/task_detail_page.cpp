@@ -263,15 +263,26 @@ QCoro::Task<void> TaskDetailPage::toggleDone()
     if (!shown)
         co_return;
     const bool completed = shown->status.toUpper() == taskrules::kCompleted;
-    QPointer<TaskDetailPage> guard(this);
     // Named before the await: GCC 12 mishandles the temporaries of a
     // conditional expression inside an awaited call.
+    const QString id = shown->id;
     const QString status = completed ? taskrules::kPending : taskrules::kCompleted;
     const QString failure = completed ? QStringLiteral("Could not reopen") : QStringLiteral("Could not mark done");
-    QCoro::Task<std::optional<Task>> sending = taskpickers::sendTaskStatus(this, shown->id, status, m_context, failure);
-    const std::optional<Task> updated = co_await std::move(sending);
+    co_await sendStatus(id, status, failure);
+}
+
+QCoro::Task<void> TaskDetailPage::reloadWhenChanged(QCoro::Task<std::optional<Task>> change)
+{
+    QPointer<TaskDetailPage> guard(this);
+    const std::optional<Task> updated = co_await std::move(change);
     if (guard && updated)
         reload();
+}
+
+QCoro::Task<void> TaskDetailPage::sendStatus(QString id, QString status, QString failure)
+{
+    QCoro::Task<std::optional<Task>> sending = taskpickers::sendTaskStatus(this, id, status, m_context, failure);
+    co_await reloadWhenChanged(std::move(sending));
 }
 
 QCoro::Task<void> TaskDetailPage::openOverflow()
@@ -316,11 +327,8 @@ QCoro::Task<void> TaskDetailPage::cancelTask()
     const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
     if (!guard || confirmed != true)
         co_return;
-    QCoro::Task<std::optional<Task>> sending = taskpickers::sendTaskStatus(
-        this, id, taskrules::kCancelled, m_context, QStringLiteral("Could not cancel the task"));
-    const std::optional<Task> updated = co_await std::move(sending);
-    if (guard && updated)
-        reload();
+    const QString failure = QStringLiteral("Could not cancel the task");
+    co_await sendStatus(id, taskrules::kCancelled, failure);
 }
 
 QCoro::Task<void> TaskDetailPage::deleteTask()

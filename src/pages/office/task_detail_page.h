@@ -117,6 +117,10 @@ private:
     // Shows the task the server answered with, without another read.
     void showTask(const Task &task);
     void reload();
+    // Reads the task again once the change lands (a failed one has already
+    // said why).
+    QCoro::Task<void> reloadWhenChanged(QCoro::Task<std::optional<Task>> change);
+    QCoro::Task<void> sendStatus(QString id, QString status, QString failure);
     QCoro::Task<void> openOverflow();
     QCoro::Task<void> saveField(TaskUpdate update, QString failure);
     // One line asked in a prompt: trimmed, nothing when blank or cancelled.

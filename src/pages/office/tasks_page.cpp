@@ -22,6 +22,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
+#include "widgets/page/list_page_composer.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -651,13 +652,9 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
         module.summary = QStringLiteral("No tasks yet.");
     } else {
         QStringList labels;
-        QHash<QString, int> counts;
         QJsonArray entries;
         for (const Task &task : processed) {
-            const QString label = taskrules::formatTaskStatus(task.status);
-            if (!counts.contains(label))
-                labels.append(label);
-            ++counts[label];
+            labels.append(taskrules::formatTaskStatus(task.status));
             QJsonObject entry { { QStringLiteral("id"), task.id }, { QStringLiteral("title"), task.title },
                 { QStringLiteral("status"), task.status } };
             if (task.assignedToName)
@@ -666,12 +663,9 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
                 entry.insert(QStringLiteral("dueDate"), task.dueDate->toString(Qt::ISODateWithMs));
             entries.append(entry);
         }
-        QStringList summary;
-        for (const QString &label : labels)
-            summary.append(QString::number(counts.value(label)) + u' ' + label);
         module.moduleId = QStringLiteral("tasks.list");
         module.itemCount = processed.size();
-        module.summary = summary.join(QStringLiteral(", "));
+        module.summary = countedLabels(labels);
         module.envelope = QJsonObject { { QStringLiteral("tasks"), entries } };
     }
     snapshot.modules.append(module);

@@ -2,6 +2,7 @@
 
 #include "pages/reports/audit_rules.h"
 #include "pages/reports/audit_sections.h"
+#include "pages/reports/report_cards.h"
 #include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "services/reports/audit_service.h"
@@ -88,16 +89,10 @@ QByteArray printOf(const AuditReport &report)
 
 QWidget *skeleton()
 {
-    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
-    layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 160, 14, 0 } }));
-    for (int i = 0; i < 2; ++i) {
-        auto *card = new ElegantCard;
-        card->contentLayout()->addWidget(new SkeletonColumn(
-            { { SkeletonBar::Width::WindowShare, 0.3, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 8 },
-                { SkeletonBar::Width::Column, 0, 12, 8 }, { SkeletonBar::Width::WindowShare, 0.5, 12, 0 } }));
-        layout->addWidget(card);
-    }
-    return column;
+    return cardSkeletons(2,
+        { { SkeletonBar::Width::WindowShare, 0.3, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 8 },
+            { SkeletonBar::Width::Column, 0, 12, 8 }, { SkeletonBar::Width::WindowShare, 0.5, 12, 0 } },
+        SkeletonBar { SkeletonBar::Width::Fixed, 160, 14, 0 });
 }
 
 } // namespace

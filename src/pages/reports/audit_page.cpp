@@ -1,5 +1,6 @@
 #include "pages/reports/audit_page.h"
 
+#include "pages/reports/report_cards.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "services/reports/audit_service.h"
@@ -128,15 +129,9 @@ QWidget *heroSkeleton()
 // The past audits' placeholder: a short title bar and three report cards.
 QWidget *reportsSkeleton()
 {
-    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
-    layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 120, 12, 0 } }));
-    for (int i = 0; i < 3; ++i) {
-        auto *card = new ElegantCard;
-        card->contentLayout()->addWidget(new SkeletonColumn(
-            { { SkeletonBar::Width::WindowShare, 0.4, 14, 8 }, { SkeletonBar::Width::Column, 0, 12, 0 } }));
-        layout->addWidget(card);
-    }
-    return column;
+    return cardSkeletons(3,
+        { { SkeletonBar::Width::WindowShare, 0.4, 14, 8 }, { SkeletonBar::Width::Column, 0, 12, 0 } },
+        SkeletonBar { SkeletonBar::Width::Fixed, 120, 12, 0 });
 }
 
 QWidget *noAudits()

@@ -269,3 +269,16 @@ void RegionSection::fill()
             body->addWidget(subjectReportCard(row, m_onOpen));
     }
 }
+
+QWidget *cardSkeletons(int count, const QList<SkeletonBar> &bars, std::optional<SkeletonBar> heading)
+{
+    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
+    if (heading)
+        layout->addWidget(new SkeletonColumn({ *heading }));
+    for (int i = 0; i < count; ++i) {
+        auto *card = new ElegantCard;
+        card->contentLayout()->addWidget(new SkeletonColumn(bars));
+        layout->addWidget(card);
+    }
+    return column;
+}

@@ -2,6 +2,7 @@
 
 #include "models/reports/report_list.h"
 #include "pages/reports/report_rules.h"
+#include "theme/ui/skeletons.h"
 
 #include <QWidget>
 #include <functional>
@@ -61,3 +62,7 @@ private:
     ElegantLabel *m_chevron = nullptr;
     QWidget *m_body = nullptr;
 };
+
+// The loading look of a column of cards, 12 apart: a heading bar when there
+// is one, then `count` cards of the same bars.
+QWidget *cardSkeletons(int count, const QList<SkeletonBar> &bars, std::optional<SkeletonBar> heading = std::nullopt);

@@ -55,14 +55,9 @@ QByteArray specialPrint(const SpecialReportItem &item)
 
 QWidget *loadingBlocks()
 {
-    auto [column, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
-    for (int i = 0; i < 3; ++i) {
-        auto *block = new ElegantCard;
-        block->contentLayout()->addWidget(new SkeletonColumn({ { SkeletonBar::Width::WindowShare, 0.3, 18, 10 },
-            { SkeletonBar::Width::Column, 0, 40, 8 }, { SkeletonBar::Width::Column, 0, 40, 0 } }));
-        layout->addWidget(block);
-    }
-    return column;
+    return cardSkeletons(3,
+        { { SkeletonBar::Width::WindowShare, 0.3, 18, 10 }, { SkeletonBar::Width::Column, 0, 40, 8 },
+            { SkeletonBar::Width::Column, 0, 40, 0 } });
 }
 
 } // namespace

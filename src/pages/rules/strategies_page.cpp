@@ -66,22 +66,10 @@ bool StrategiesPage::isAbandonedSetupDraft(const QJsonObject &item)
 QString StrategiesPage::summaryOf(const QList<QJsonObject> &items)
 {
     QStringList labels;
-    QList<int> counts;
-    for (const QJsonObject &item : items) {
-        const QString label
-            = strategylabels::statusLabel(strategyStatusFromWire(item.value(QStringLiteral("status")).toString()));
-        const qsizetype at = labels.indexOf(label);
-        if (at < 0) {
-            labels.append(label);
-            counts.append(1);
-        } else {
-            ++counts[at];
-        }
-    }
-    QStringList parts;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        parts.append(QString::number(counts.at(i)) + u' ' + labels.at(i));
-    return parts.join(QStringLiteral(", "));
+    for (const QJsonObject &item : items)
+        labels.append(
+            strategylabels::statusLabel(strategyStatusFromWire(item.value(QStringLiteral("status")).toString())));
+    return countedLabels(labels);
 }
 
 ListPageBase::Spec StrategiesPage::spec(StrategiesPage *page)

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class ChromeIconButton;
+class DioClient;
+struct PageContext;
 
 // What the accounts page and its accounts panel draw alike.
 namespace accountparts {
@@ -17,5 +20,11 @@ inline constexpr char16_t kCheckGlyph = 0xE06C;
 
 // A round icon button with its tool tip as its accessible name.
 ChromeIconButton *actionButton(char16_t glyph, const QString &tip, QColor color, std::function<void()> onTap);
+
+// Asks the service to pull a connection's latest now: whether it started (an
+// id that is not one path segment sends nothing and did not).
+QCoro::Task<bool> startSync(DioClient *http, QString connectionId);
+// Says whether a sync started.
+void toastSync(const PageContext &context, bool started);
 
 } // namespace accountparts

@@ -47,6 +47,26 @@ ChromeIconButton *accountparts::actionButton(
     return button;
 }
 
+QCoro::Task<bool> accountparts::startSync(DioClient *http, QString connectionId)
+{
+    try {
+        const ConnectorSetupService setup(*http);
+        co_await setup.syncNow(std::move(connectionId));
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
+void accountparts::toastSync(const PageContext &context, bool started)
+{
+    if (started)
+        context.toast(ToastVariant::Success, QStringLiteral("I'm pulling the latest now"));
+    else
+        context.toast(ToastVariant::Error, QStringLiteral("I couldn't kick off a sync"),
+            QStringLiteral("Please try again in a moment."));
+}
+
 namespace {
 
 // One connected account in the accounts panel: its stream's state, and its
@@ -142,23 +162,13 @@ private:
         QPointer<AccountRow> self(this);
         m_syncing = true;
         redraw();
-        bool done = true;
-        try {
-            const ConnectorSetupService setup(m_context.http);
-            co_await setup.syncNow(m_account.id);
-        } catch (...) {
-            done = false;
-        }
+        const bool done = co_await startSync(&m_context.http, m_account.id);
         if (!self)
             co_return;
         m_syncing = false;
-        if (done) {
+        if (done)
             m_synced = true;
-            m_context.toast(ToastVariant::Success, QStringLiteral("I'm pulling the latest now"));
-        } else {
-            m_context.toast(ToastVariant::Error, QStringLiteral("I couldn't kick off a sync"),
-                QStringLiteral("Please try again in a moment."));
-        }
+        toastSync(m_context, done);
         redraw();
     }
 

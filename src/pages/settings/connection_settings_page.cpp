@@ -1,6 +1,7 @@
 #include "pages/settings/connection_settings_page.h"
 
 #include "pages/settings/accounts_connections_page.h"
+#include "pages/settings/accounts_parts.h"
 #include "pages/settings/glyph_mark.h"
 #include "services/connections/connection_settings_service.h"
 #include "services/http/dio_client.h"
@@ -545,32 +546,13 @@ QCoro::Task<void> ConnectionSettingsPage::syncNow()
     QPointer<ConnectionSettingsPage> self(this);
     m_syncing = true;
     redraw();
-    bool done = false;
-    try {
-        // The path takes the id as one segment; one that cannot be is
-        // refused before anything is sent.
-        const std::optional<QString> path
-            = pathsegment::location(QStringLiteral("/connections"), *m_args.connectionId, QStringLiteral("/sync-now"));
-        if (path) {
-            const QString url = DioClient::url(*path);
-            const RequestBody body = RequestBody().sentOnce();
-            const RequestOptions options;
-            co_await m_context.http.post(url, body, options);
-            done = true;
-        }
-    } catch (...) {
-        done = false;
-    }
+    const bool done = co_await accountparts::startSync(&m_context.http, *m_args.connectionId);
     if (!self)
         co_return;
     m_syncing = false;
-    if (done) {
+    if (done)
         m_lastSyncedAt = m_context.now();
-        m_context.toast(ToastVariant::Success, QStringLiteral("I'm pulling the latest now"));
-    } else {
-        m_context.toast(ToastVariant::Error, QStringLiteral("I couldn't kick off a sync"),
-            QStringLiteral("Please try again in a moment."));
-    }
+    accountparts::toastSync(m_context, done);
     redraw();
 }
 

@@ -33,6 +33,25 @@ std::optional<QString> countLine(const QJsonObject &item, const char *key, const
     return label + *count;
 }
 
+// The keys of a profile whose line under the title is a count.
+struct CountedKeys
+{
+    const char *title;
+    const char *count;
+    const char *countLabel;
+    const char *image;
+};
+
+trackercards::Profile countedProfile(const QJsonObject &item, const CountedKeys &keys)
+{
+    trackercards::Profile profile;
+    profile.title = textAt(item, keys.title);
+    profile.subtitle = countLine(item, keys.count, QString::fromLatin1(keys.countLabel));
+    profile.description = textAt(item, "description");
+    profile.imageUrl = textAt(item, keys.image);
+    return profile;
+}
+
 } // namespace
 
 std::optional<SocialPlatform> trackercards::platformOf(const QString &type)
@@ -86,11 +105,7 @@ trackercards::Profile trackercards::profileOf(const QJsonObject &item, SocialPla
     Profile profile;
     switch (platform) {
     case SocialPlatform::facebook:
-        profile.title = textAt(item, "name");
-        profile.subtitle = countLine(item, "followerCount", QStringLiteral("Followers: "));
-        profile.description = textAt(item, "description");
-        profile.imageUrl = textAt(item, "profileImageUrl");
-        break;
+        return countedProfile(item, { "name", "followerCount", "Followers: ", "profileImageUrl" });
     case SocialPlatform::instagram: {
         profile.title = QStringLiteral("@") + textAt(item, "username");
         const QString name = textAt(item, "name");
@@ -112,17 +127,9 @@ trackercards::Profile trackercards::profileOf(const QJsonObject &item, SocialPla
         break;
     }
     case SocialPlatform::youtube:
-        profile.title = textAt(item, "title");
-        profile.subtitle = countLine(item, "subscriberCount", QStringLiteral("Subscribers: "));
-        profile.description = textAt(item, "description");
-        profile.imageUrl = textAt(item, "thumbnailUrl");
-        break;
+        return countedProfile(item, { "title", "subscriberCount", "Subscribers: ", "thumbnailUrl" });
     case SocialPlatform::reddit:
-        profile.title = textAt(item, "name");
-        profile.subtitle = countLine(item, "subscriberCount", QStringLiteral("Subscribers: "));
-        profile.description = textAt(item, "description");
-        profile.imageUrl = textAt(item, "iconImg");
-        break;
+        return countedProfile(item, { "name", "subscriberCount", "Subscribers: ", "iconImg" });
     }
     return profile;
 }

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -39,4 +40,25 @@ ContextualListView *shareRowsWithComposer(ListPage<T> *page, ActiveScreenContext
     if (when == ComposerRows::OnEveryChange)
         QObject::connect(page->resource(), &PagedResourceBase::rowChanged, view, publish);
     return view;
+}
+
+// The rows told by kind for the composer: "2 Active, 1 Paused", each label
+// once, in the order it first came.
+inline QString countedLabels(const QStringList &labels)
+{
+    QStringList seen;
+    QList<int> counts;
+    for (const QString &label : labels) {
+        const qsizetype at = seen.indexOf(label);
+        if (at < 0) {
+            seen.append(label);
+            counts.append(1);
+        } else {
+            ++counts[at];
+        }
+    }
+    QStringList parts;
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        parts.append(QString::number(counts.at(i)) + u' ' + seen.at(i));
+    return parts.join(QStringLiteral(", "));
 }
