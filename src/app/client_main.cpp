@@ -121,9 +121,13 @@ void createWindow()
             QTimer::singleShot(0, qApp, [] { RelocationPages::releaseLibraries(); });
             QTimer::singleShot(kStartupCodeDoneAfter, qApp, [] {
                 // At the login screen the start-up's code and data are done
-                // with: the sign-in maps back what it runs.
-                if (!AuthState::instance().isAuthenticated())
+                // with, and so are the font files its glyphs were read from
+                // (each drawn glyph is cached): the sign-in maps back what
+                // it runs and reads.
+                if (!AuthState::instance().isAuthenticated()) {
                     RelocationPages::releaseReadOnlySegments();
+                    RelocationPages::releaseReadOnlyFiles();
+                }
             });
         },
         Qt::SingleShotConnection);

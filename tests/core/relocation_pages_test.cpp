@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <array>
 #include <cstdint>
 #include <fcntl.h>
@@ -257,4 +258,50 @@ TEST(RelocationPages, LeavesNoLibraryHeadersMappedBack)
     RelocationPages::releaseReadOnlySegments();
 
     EXPECT_EQ(present(), 0);
+}
+
+// A file mapped read-only, as FreeType maps a font file or fontconfig its
+// caches: the pages read from it go and read back from the file, while a
+// page of a mapping the process wrote is its own copy and stays.
+TEST(RelocationPages, DropsTheReadOnlyFilesPagesButKeepsThoseTheProcessWrote)
+{
+    constexpr std::size_t kPages = 16;
+    // A file by its name, as a font is (an unnamed temporary one maps as
+    // deleted).
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("face.otf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes(qsizetype(kPages * kPage), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    void *readMap = mmap(nullptr, kPages * kPage, PROT_READ, MAP_PRIVATE, file.handle(), 0);
+    void *writtenMap = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0);
+    ASSERT_NE(readMap, MAP_FAILED);
+    ASSERT_NE(writtenMap, MAP_FAILED);
+    auto *read = static_cast<const std::byte *>(readMap);
+    auto *written = static_cast<unsigned char *>(writtenMap);
+    // The second page written, then both made read-only like the first map.
+    written[kPage + 1] = 0x5a;
+    ASSERT_EQ(mprotect(written, 2 * kPage, PROT_READ), 0);
+    ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(read), bytes.size()), bytes);
+    ASSERT_EQ(written[3], (unsigned char)(3 * 7 % 251));
+    ASSERT_EQ(pagesPresent(read, kPages * kPage), int(kPages));
+
+    const std::size_t dropped = RelocationPages::releaseReadOnlyFiles();
+    const int readPresent = pagesPresent(read, kPages * kPage);
+    const int unwrittenPresent = pagesPresent(reinterpret_cast<const std::byte *>(written), kPage);
+    const int writtenPresent = pagesPresent(reinterpret_cast<const std::byte *>(written) + kPage, kPage);
+
+    EXPECT_GE(dropped, (kPages + 1) * kPage);
+    EXPECT_EQ(readPresent, 0);
+    EXPECT_EQ(unwrittenPresent, 0);
+    EXPECT_EQ(writtenPresent, 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(read), bytes.size()), bytes) << "read back from the file";
+    EXPECT_EQ(written[kPage + 1], 0x5a);
+    EXPECT_EQ(written[3], (unsigned char)(3 * 7 % 251));
+    munmap(readMap, kPages * kPage);
+    munmap(writtenMap, 2 * kPage);
 }

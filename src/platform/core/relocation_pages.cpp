@@ -2,6 +2,9 @@
 
 #if defined(__linux__)
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -223,6 +226,44 @@ std::size_t RelocationPages::releaseReadOnlySegments()
     return segments.dropped;
 }
 
+std::size_t RelocationPages::releaseReadOnlyFiles()
+{
+    // Every mapping first, then the drops: the list is read as the kernel
+    // writes it, and a drop changes no mapping.
+    std::vector<Range> ranges;
+    if (FILE *maps = std::fopen("/proc/self/maps", "re")) {
+        char *line = nullptr;
+        size_t capacity = 0;
+        while (getline(&line, &capacity, maps) > 0) {
+            unsigned long begin = 0;
+            unsigned long end = 0;
+            char permissions[5] = {};
+            unsigned long inode = 0;
+            int pathAt = 0;
+            // A line that does not parse is skipped.
+            if (std::sscanf(line, "%lx-%lx %4s %*s %*s %lu %n", &begin, &end, permissions, &inode, &pathAt) < 4)
+                continue;
+            const char *path = line + pathAt;
+            // Read-only and not code, of a file on disk that is still there.
+            const bool readOnly = permissions[0] == 'r' && permissions[1] == '-' && permissions[2] == '-';
+            if (!readOnly || inode == 0 || pathAt == 0 || path[0] != '/' || std::strstr(path, " (deleted)") != nullptr)
+                continue;
+            ranges.push_back({ std::uintptr_t(begin), std::uintptr_t(end) });
+        }
+        std::free(line);
+        std::fclose(maps);
+    }
+    const int pageMap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (pageMap < 0)
+        return 0;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    std::size_t dropped = 0;
+    for (const Range range : ranges)
+        dropped += dropFilePages(pageMap, range, page);
+    close(pageMap);
+    return dropped;
+}
+
 RelocationPages::Dropped RelocationPages::release()
 {
     Dropped dropped;
@@ -250,6 +291,11 @@ std::vector<RelocationPages::Dropped> RelocationPages::releaseLibraries()
 }
 
 std::size_t RelocationPages::releaseReadOnlySegments()
+{
+    return 0;
+}
+
+std::size_t RelocationPages::releaseReadOnlyFiles()
 {
     return 0;
 }

@@ -34,4 +34,12 @@ std::vector<Dropped> releaseLibraries();
 // page the process wrote (a library patched at load) is its own copy and
 // stays.
 std::size_t releaseReadOnlySegments();
+
+// Drops the pages of every file this process maps read-only and not as
+// code (font files, fontconfig's caches, the read-only segments of the
+// objects above), and says how many bytes went. A font's pages are read as
+// its glyphs are first drawn and rarely after, as each drawn glyph is kept;
+// they stay in the page cache, and a glyph drawn later maps back what it
+// reads. A page the process wrote stays, as above.
+std::size_t releaseReadOnlyFiles();
 } // namespace RelocationPages

@@ -22,7 +22,6 @@ constexpr qsizetype kBlockUnits = 128 * 1024;
 
 ConsoleLogService::ConsoleLogService(QObject *parent)
     : QObject(parent)
-    , m_lines(kMaxEntries)
 {
     qRegisterMetaType<ConsoleLogEntry>();
 }
@@ -91,8 +90,14 @@ void ConsoleLogService::keep(QStringView text, LogLevel level, qint64 msecs)
     }
     TextBlock &block = m_blocks.back();
     std::copy_n(text.utf16(), length, block.units.get() + block.used);
-    m_lines[size_t((m_first + m_count) % kMaxEntries)]
-        = { m_firstBlock + qint64(m_blocks.size()) - 1, block.used, length, level, msecs };
+    const Line line { m_firstBlock + qint64(m_blocks.size()) - 1, block.used, length, level, msecs };
+    // The ring grows with the lines until it holds the most it keeps: a
+    // session that logs little keeps a table of its own size.
+    const auto at = size_t((m_first + m_count) % kMaxEntries);
+    if (at == m_lines.size())
+        m_lines.push_back(line);
+    else
+        m_lines[at] = line;
     block.used += length;
     ++block.lines;
     ++m_count;

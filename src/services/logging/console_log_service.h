@@ -92,7 +92,7 @@ private:
     ConsoleLogEntry entryAt(const Line &line) const;
 
     mutable QMutex m_mutex;
-    // The ring, allocated once: the oldest line at m_first.
+    // The ring, grown to kMaxEntries as lines come: the oldest line at m_first.
     std::vector<Line> m_lines;
     int m_first = 0;
     int m_count = 0;

@@ -15,8 +15,11 @@ namespace {
 
 // Uniform device pixels kept in a copy along each axis, and the longest run
 // blitted or filled at once: well under the 96 lines from which the raster
-// engine splits a blend over its threads.
-constexpr int kTile = 64;
+// engine splits a blend over its threads. The copy of a card whose shadows
+// reach 128 px past its corners is (128 + kTile + 128) px square, so a short
+// tile keeps it small (the sign-in card's 400 KB at 64 px, 290 KB at 16),
+// for a few more blits of each edge.
+constexpr int kTile = 16;
 // Positions within a device pixel told apart: at 1/256 px the copy's edges
 // land within two levels of the box drawn in place (1/64 px left up to four
 // on a hairline's curve).
