@@ -1,6 +1,7 @@
 // Convert and Publish: the sheets, the one turn each sends with the
 // document's id and fingerprint, the keyboard, and the texts they compose.
 #include "panel_fixture.h"
+#include "theme/ui/toast.h"
 #include "widgets/artifact_panel/panel_chat_actions.h"
 
 #include <QCheckBox>
@@ -125,6 +126,53 @@ TEST_F(PanelActionsTest, PublishSendsOnceToTheTickedConnectedPlatforms)
     EXPECT_EQ(recorder.turns[0].activeArtifactId, "doc-q3-plan");
     EXPECT_EQ(recorder.turns[0].fingerprint, buffer->fingerprint());
     EXPECT_TRUE(view->header()->isShown("publish"));
+}
+
+TEST_F(PanelActionsTest, EachSendSaysWhetherItWentOut)
+{
+    struct Case
+    {
+        const char *action;
+        bool answer;
+        QString title;
+        QString message;
+    };
+    const QList<Case> cases = {
+        { "convert", true, "Sent", "Check the conversation, I'll drop it there for you to review." },
+        { "convert", false, "Couldn't send that", "Try again in a moment." },
+        { "publish", true, "Sent",
+            "Check the conversation, I'll drop the drafts there for you to review before anything goes out." },
+        { "publish", false, "Couldn't send that", "Try again in a moment." },
+    };
+    ASSERT_TRUE(openManuscript());
+    view->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.answer ? " sent" : " refused"));
+        ToastQueue::instance().resetForTesting();
+        recorder.turns.clear();
+        recorder.answer = c.answer;
+        PanelIconButton *button = headerButton(c.action);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QWidget *sheet = nullptr;
+        if (QString(c.action) == "convert") {
+            sheet = openSheet<ConvertSheet>();
+        } else {
+            auto *publish = openSheet<PublishSheet>();
+            ASSERT_TRUE(publish);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !publish->isLoading(); }));
+            publish->toggle("linkedin");
+            sheet = publish;
+        }
+        ASSERT_TRUE(sheet);
+        sheet->setFocus();
+        QTest::keyClick(sheet, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
+        EXPECT_EQ(recorder.turns.size(), 1);
+        const Toast &toast = ToastQueue::instance().toasts().constFirst()->toast();
+        EXPECT_EQ(toast.title, c.title);
+        EXPECT_EQ(toast.message.value_or(QString()), c.message);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return view->header()->isShown(c.action); }));
+    }
 }
 
 TEST_F(PanelActionsTest, ActionsNeedAStoredDocumentAndAConversation)

@@ -4,8 +4,6 @@
 #include "theme/icon.h"
 #include "theme/ui/tinted_svg.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -47,7 +45,7 @@ std::optional<QString> IconGridLayout::assetFor(const QString &name)
 }
 
 IconGridTile::IconGridTile(IconGridItem item, IconGridOptions options, QWidget *parent)
-    : QWidget(parent)
+    : PressTile(item.onTap, parent)
     , m_item(std::move(item))
     , m_options(options)
 {
@@ -56,10 +54,6 @@ IconGridTile::IconGridTile(IconGridItem item, IconGridOptions options, QWidget *
     setAttribute(Qt::WA_Hover);
     if (m_item.icon)
         m_asset = IconGridLayout::assetFor(*m_item.icon);
-    if (m_item.onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
 }
 
 int IconGridTile::heightFor(const IconGridOptions &options)
@@ -92,10 +86,10 @@ void IconGridTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_item.onTap && (m_pressed || underMouse() || hasFocus())) {
+    if (isTappable() && (isPressed() || underMouse() || hasFocus())) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(box, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
+        p.fillPath(box, AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.03));
     }
     const QColor iconColor = AppTheme::withOpacity(AppTheme::txtPrimary(), m_options.iconOpacity);
     const QRectF icon = iconRect();
@@ -117,44 +111,6 @@ void IconGridTile::paintEvent(QPaintEvent *)
     const QRectF label(0, icon.bottom() + kGap, width(), labelHeight());
     p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetricsF(p.font()).elidedText(m_item.label, Qt::ElideRight, label.width()));
-}
-
-void IconGridTile::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_item.onTap || event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void IconGridTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint())) {
-        auto action = m_item.onTap;
-        action();
-    }
-}
-
-void IconGridTile::keyPressEvent(QKeyEvent *event)
-{
-    if (m_item.onTap
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        auto action = m_item.onTap;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool IconGridTile::event(QEvent *event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QWidget::event(event);
 }
 
 IconGrid::IconGrid(QList<IconGridItem> items, IconGridOptions options, QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/press_tile.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -60,7 +62,7 @@ private:
 };
 
 // One tile; public for the tests.
-class IconGridTile : public QWidget
+class IconGridTile : public PressTile
 {
     Q_OBJECT
 public:
@@ -74,14 +76,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     IconGridItem m_item;
     IconGridOptions m_options;
     std::optional<QString> m_asset;
-    bool m_pressed = false;
 };

@@ -288,6 +288,26 @@ void PublishSheet::keyPressEvent(QKeyEvent *event)
 
 namespace PanelChatActions {
 
+namespace {
+
+// Sends the turn and tells how it went: `sentMessage` under "Sent", or that
+// it could not be sent. Nothing shows once the context has gone.
+QCoro::Task<bool> sendAndTell(
+    QPointer<QWidget> context, PanelChatSender sender, PanelChatTurn turn, QString sentMessage)
+{
+    QCoro::Task<bool> sending = sender(std::move(turn));
+    const bool sent = co_await std::move(sending);
+    if (context) {
+        if (sent)
+            showSuccess(context, QStringLiteral("Sent"), sentMessage);
+        else
+            showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
+    }
+    co_return sent;
+}
+
+} // namespace
+
 QCoro::Task<bool> convert(QPointer<QWidget> context, PanelChatSender sender, QString backendArtifactId,
     std::function<QString()> fingerprint, QString markdown)
 {
@@ -308,16 +328,9 @@ QCoro::Task<bool> convert(QPointer<QWidget> context, PanelChatSender sender, QSt
     const PanelChatTurn turn { PanelChatText::convertInstruction(
                                    ConvertTarget(map.value(QStringLiteral("target")).toInt()), chapter),
         backendArtifactId, fingerprint ? fingerprint() : QString() };
-    QCoro::Task<bool> sending = sender(turn);
-    const bool sent = co_await std::move(sending);
-    if (context) {
-        if (sent)
-            showSuccess(context, QStringLiteral("Sent"),
-                QStringLiteral("Check the conversation, I'll drop it there for you to review."));
-        else
-            showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
-    }
-    co_return sent;
+    QString sentMessage = QStringLiteral("Check the conversation, I'll drop it there for you to review.");
+    QCoro::Task<bool> telling = sendAndTell(context, std::move(sender), turn, std::move(sentMessage));
+    co_return co_await std::move(telling);
 }
 
 QCoro::Task<bool> publish(QPointer<QWidget> context, PanelChatSender sender, QString backendArtifactId,
@@ -347,17 +360,10 @@ QCoro::Task<bool> publish(QPointer<QWidget> context, PanelChatSender sender, QSt
         co_return false;
     const PanelChatTurn turn { PanelChatText::publishInstruction(keys, map.value(QStringLiteral("note")).toString()),
         backendArtifactId, fingerprint ? fingerprint() : QString() };
-    QCoro::Task<bool> sending = sender(turn);
-    const bool sent = co_await std::move(sending);
-    if (context) {
-        if (sent)
-            showSuccess(context, QStringLiteral("Sent"),
-                QStringLiteral("Check the conversation, I'll drop the drafts there for you to review before anything "
-                               "goes out."));
-        else
-            showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
-    }
-    co_return sent;
+    QString sentMessage = QStringLiteral(
+        "Check the conversation, I'll drop the drafts there for you to review before anything goes out.");
+    QCoro::Task<bool> telling = sendAndTell(context, std::move(sender), turn, std::move(sentMessage));
+    co_return co_await std::move(telling);
 }
 
 } // namespace PanelChatActions

@@ -7,8 +7,6 @@
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -95,15 +93,11 @@ protected:
 } // namespace
 
 ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
-    : QWidget(parent)
+    : PressTile(row.onTap, parent)
     , m_row(std::move(row))
 {
     setObjectName(QStringLiteral("listRowTile"));
     setAttribute(Qt::WA_Hover);
-    if (m_row.onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
     setAccessibleName(m_row.title);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(16, 16, 16, 16);
@@ -153,49 +147,10 @@ QString ElegantListRowTile::leadingKind() const
 
 void ElegantListRowTile::paintEvent(QPaintEvent *)
 {
-    if (!m_row.onTap || (!m_pressed && !underMouse() && !hasFocus()))
+    if (!isTappable() || (!isPressed() && !underMouse() && !hasFocus()))
         return;
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
-}
-
-void ElegantListRowTile::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_row.onTap || event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void ElegantListRowTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint())) {
-        // Copy first: the action may rebuild the card this row sits in.
-        auto action = m_row.onTap;
-        action();
-    }
-}
-
-void ElegantListRowTile::keyPressEvent(QKeyEvent *event)
-{
-    if (m_row.onTap
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        auto action = m_row.onTap;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool ElegantListRowTile::event(QEvent *event)
-{
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-        update();
-    return QWidget::event(event);
+    p.fillRect(rect(), AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.03));
 }
 
 ElegantListSectionCard::ElegantListSectionCard(const QString &title, QList<ElegantListRow> rows, QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/press_tile.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -39,7 +41,7 @@ private:
 };
 
 // One row of a section card, exposed for the tests and the gallery.
-class ElegantListRowTile : public QWidget
+class ElegantListRowTile : public PressTile
 {
     Q_OBJECT
 public:
@@ -49,18 +51,12 @@ public:
     QString leadingKind() const;
     QWidget *titleLabel() const { return m_title; }
     QWidget *subtitleLabel() const { return m_subtitle; }
-    bool isTappable() const { return bool(m_row.onTap); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     ElegantListRow m_row;
     QWidget *m_title = nullptr;
     QWidget *m_subtitle = nullptr;
-    bool m_pressed = false;
 };

@@ -10,8 +10,6 @@
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -57,18 +55,13 @@ void MediaPlaceholder::paintEvent(QPaintEvent *)
 }
 
 MediaTile::MediaTile(MediaAsset asset, QSize size, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent)
+    : PressTile(std::move(onTap), parent)
     , m_asset(std::move(asset))
-    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("mediaTile"));
     setFixedSize(size);
     setAccessibleName(m_asset.type == MediaAssetType::video ? QStringLiteral("Video preview, tap to play")
                                                             : QStringLiteral("Media preview"));
-    if (m_onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
 }
 
 void MediaTile::setState(State state)
@@ -122,41 +115,11 @@ void MediaTile::paintEvent(QPaintEvent *)
     }
     if (m_asset.type == MediaAssetType::video)
         paintPlay(p, box.center());
-    if (m_pressed) {
+    if (isPressed()) {
         QPainterPath clip;
         clip.addRoundedRect(box, m_radius, m_radius);
         p.fillPath(clip, QColor(0, 0, 0, 30));
     }
-}
-
-void MediaTile::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_onTap || event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void MediaTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint())) {
-        auto action = m_onTap;
-        action();
-    }
-}
-
-void MediaTile::keyPressEvent(QKeyEvent *event)
-{
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        auto action = m_onTap;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 MediaCarousel::MediaCarousel(QList<MediaAsset> assets, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/media_asset.h"
+#include "theme/ui/press_tile.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -29,7 +30,7 @@ private:
 // One thumbnail of an image or a video (a video gets a play mark). The
 // image loads when the tile is first shown, decoded off the UI thread at
 // the tile's size.
-class MediaTile : public QWidget
+class MediaTile : public PressTile
 {
     Q_OBJECT
 public:
@@ -54,20 +55,15 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QCoro::Task<void> load();
     void setState(State state);
 
     MediaAsset m_asset;
-    std::function<void()> m_onTap;
     State m_state = State::Empty;
     QImage m_image;
     bool m_started = false;
-    bool m_pressed = false;
     qreal m_radius = 4;
 };
 

@@ -18,6 +18,17 @@
 
 namespace {
 
+// Whether the call went through; any failure of it is a no.
+QCoro::Task<bool> succeeded(QCoro::Task<void> call)
+{
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
 constexpr QRgb kWarning = 0xFFCA5D00;
 constexpr QRgb kFocusOrange = 0xFFD97548;
 
@@ -203,14 +214,10 @@ QCoro::Task<void> MemoryReviewSheet::runCall(MemoryReviewResult result, std::opt
 {
     QPointer<MemoryReviewSheet> self(this);
     const bool approving = result == MemoryReviewResult::approved;
-    bool ok = true;
-    try {
-        const MemoryReviewApi api(m_http);
-        QCoro::Task<void> call = approving ? api.approve(m_id, edited) : api.reject(m_id);
-        co_await std::move(call);
-    } catch (...) {
-        ok = false;
-    }
+    const MemoryReviewApi api(m_http);
+    QCoro::Task<void> call = approving ? api.approve(m_id, edited) : api.reject(m_id);
+    QCoro::Task<bool> calling = succeeded(std::move(call));
+    const bool ok = co_await std::move(calling);
     if (!self)
         co_return;
     if (ok) {
@@ -340,14 +347,10 @@ void TrackingHealthSheet::startCall(bool pausing)
 QCoro::Task<void> TrackingHealthSheet::runCall(bool pausing)
 {
     QPointer<TrackingHealthSheet> self(this);
-    bool ok = true;
-    try {
-        const TrackingHealthApi api(m_http);
-        QCoro::Task<void> call = pausing ? api.pause(m_id) : api.reportBroken(m_id);
-        co_await std::move(call);
-    } catch (...) {
-        ok = false;
-    }
+    const TrackingHealthApi api(m_http);
+    QCoro::Task<void> call = pausing ? api.pause(m_id) : api.reportBroken(m_id);
+    QCoro::Task<bool> calling = succeeded(std::move(call));
+    const bool ok = co_await std::move(calling);
     if (!self)
         co_return;
     if (ok) {
