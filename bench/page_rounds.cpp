@@ -303,8 +303,7 @@ int main(int argc, char *argv[])
 {
     const bool smoke = benchsupport::smoke();
     // As the client's own start-up does, before any thread.
-    FreedMemory::keepThresholdsFixed();
-    FreedMemory::shareThreadHeaps();
+    FreedMemory::setUpAsTheClient();
     benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On, benchsupport::DrawOn::OwnXServer);
     QApplication::setApplicationName(BrandConfig::appName());
     const QStringList args = app.arguments();

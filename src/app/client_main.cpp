@@ -277,8 +277,7 @@ int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
     // Before the first thread, which would otherwise take a heap of its own.
-    FreedMemory::keepThresholdsFixed();
-    FreedMemory::shareThreadHeaps();
+    FreedMemory::setUpAsTheClient();
     // Fontconfig reads its configuration files and maps its caches while
     // the application object is built: the font thread below, on the way
     // to the first frame, then only fills the font database.

@@ -37,3 +37,9 @@ void FreedMemory::giveBack()
     malloc_trim(0);
 #endif
 }
+
+void FreedMemory::setUpAsTheClient()
+{
+    keepThresholdsFixed();
+    shareThreadHeaps();
+}

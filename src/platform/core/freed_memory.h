@@ -19,6 +19,10 @@ void keepThresholdsFixed();
 // the keyring, D-Bus, the network, the paint pool), whose heaps held
 // 1.6 MB beside the main one.
 void shareThreadHeaps();
+// At start-up, before threads: the settings the client runs with, both of
+// the above; what measures the client calls this too, so that it measures
+// the heaps the client has.
+void setUpAsTheClient();
 // After large work ends (a player or preview is destroyed): the free pages
 // of every heap go back to the system.
 void giveBack();
