@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -696,6 +697,33 @@ public:
 
 // The grid draws a one-line cell's text itself: it must land on the same
 // pixels as the style's, cut or not, selected or not.
+// Counts what a header asks its style to measure.
+class SectionMeasuringStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const override
+    {
+        if (type == CT_HeaderSection)
+            ++measured;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable int measured = 0;
+};
+
+TEST_F(CsvGridFixture, TheColumnHeaderIsAsTallAsItsBandsWithoutMeasuringItsNames)
+{
+    open("a name long enough to be measured,b\n1,2\n");
+    const int bands = CsvGridHeader::kLetterBand + CsvGridHeader::kTitleBand + CsvGridHeader::kFilterBand;
+    EXPECT_EQ(view->table()->horizontalHeader()->height(), bands);
+    SectionMeasuringStyle style;
+    CsvGridHeader header;
+    header.setStyle(&style);
+    header.setModel(view->table()->model());
+    EXPECT_EQ(header.sizeHint().height(), bands);
+    EXPECT_EQ(style.measured, 0);
+}
+
 TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)
 {
     const char *const texts[] = {

@@ -333,12 +333,15 @@ constexpr qsizetype kHalvesFrom = 4 * 1024 * 1024;
 // the byte after it as an input of its own, on another thread. The second
 // is right when the line end ended a record, which the first half tells
 // (it ends outside quotes with a record start there): the state there is
-// then that of a fresh input. When it is not (the line end stood inside a
-// quoted field), the whole input is read again in one pass.
+// then that of a fresh input. Its starts, from the split on, are left in
+// `tail`, where its pass wrote them. When it is not (the line end stood
+// inside a quoted field), the whole input is read again in one pass and
+// `tail` is empty.
 template<typename Offset>
-CsvScanResult scanCsvRecordsInHalves(
-    const char *data, qsizetype size, qsizetype begin, qsizetype middle, std::vector<Offset> &starts)
+CsvScanResult scanCsvRecordsInHalves(const char *data, qsizetype size, qsizetype begin, qsizetype middle,
+    std::vector<Offset> &starts, std::vector<Offset> &tail)
 {
+    tail.clear();
     const void *found
         = middle >= begin && middle < size ? std::memchr(data + middle, '\n', size_t(size - middle)) : nullptr;
     const qsizetype split = found ? static_cast<const char *>(found) - data + 1 : size;
@@ -354,24 +357,25 @@ CsvScanResult scanCsvRecordsInHalves(
             failed = std::current_exception();
         }
     });
-    // Room for every start, so the second half's are appended in place.
-    starts.reserve(estimatedRecordStarts(data, size, begin));
     const CsvScanResult firstScanned = scanCsvRecordsOnce(data, split, begin, starts);
     reader.join();
     if (failed)
         std::rethrow_exception(failed);
     if (!firstScanned.lastTerminated || starts.empty() || qsizetype(starts.back()) != split)
         return scanCsvRecordsOnce(data, size, begin, starts);
-    starts.insert(starts.end(), second.begin() + 1, second.end());
+    tail = std::move(second);
     return { std::max(firstScanned.widest, secondScanned.widest), secondScanned.lastTerminated };
 }
 
 template<typename Offset>
-CsvScanResult scanCsvRecords(const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts)
+CsvScanResult scanCsvRecords(
+    const char *data, qsizetype size, qsizetype begin, std::vector<Offset> &starts, std::vector<Offset> &tail)
 {
-    if (size - begin < kHalvesFrom)
+    if (size - begin < kHalvesFrom) {
+        tail.clear();
         return scanCsvRecordsOnce(data, size, begin, starts);
-    return scanCsvRecordsInHalves(data, size, begin, begin + (size - begin) / 2, starts);
+    }
+    return scanCsvRecordsInHalves(data, size, begin, begin + (size - begin) / 2, starts, tail);
 }
 
 // Appends quoted content, CR and CR LF turned into LF.
@@ -440,11 +444,17 @@ CsvRecordIndex::CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle)
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const qsizetype begin = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const auto scan = [&](auto &starts) {
-        return middle < 0 ? scanCsvRecords(data, size, begin, starts)
-                          : scanCsvRecordsInHalves(data, size, begin, std::max(begin, middle), starts);
+    const auto scan = [&](auto &starts, auto &tail) {
+        const CsvScanResult scanned = middle < 0
+            ? scanCsvRecords(data, size, begin, starts, tail)
+            : scanCsvRecordsInHalves(data, size, begin, std::max(begin, middle), starts, tail);
+        // A tail begins with the first list's last start: the start of the
+        // first record both halves hold.
+        m_headEnd = tail.empty() ? qsizetype(starts.size()) : qsizetype(starts.size()) - 1;
+        m_recordCount = qsizetype(starts.size()) - 1 + (tail.empty() ? 0 : qsizetype(tail.size()) - 1);
+        return scanned;
     };
-    const CsvScanResult scanned = m_wide ? scan(m_wideStarts) : scan(m_narrowStarts);
+    const CsvScanResult scanned = m_wide ? scan(m_wideStarts, m_wideTail) : scan(m_narrowStarts, m_narrowTail);
     m_widest = scanned.widest;
     m_lastTerminated = scanned.lastTerminated;
 }

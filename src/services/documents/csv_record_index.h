@@ -33,7 +33,7 @@ public:
     static CsvRecordIndex inHalvesFrom(QByteArray bytes, qsizetype middle, bool wide = false);
 
     const QByteArray &bytes() const { return m_bytes; }
-    qsizetype recordCount() const { return qsizetype(m_wide ? m_wideStarts.size() : m_narrowStarts.size()) - 1; }
+    qsizetype recordCount() const { return m_recordCount; }
     // The most fields of any record; 0 without records.
     qsizetype widestRecord() const { return m_widest; }
     // The record's bytes as in the file, without its line end.
@@ -49,15 +49,26 @@ private:
     CsvRecordIndex(QByteArray bytes, bool wide, qsizetype middle);
     qsizetype start(qsizetype record) const
     {
-        return m_wide ? m_wideStarts[size_t(record)] : qsizetype(m_narrowStarts[size_t(record)]);
+        if (record < m_headEnd)
+            return m_wide ? m_wideStarts[size_t(record)] : qsizetype(m_narrowStarts[size_t(record)]);
+        const auto at = size_t(record - m_headEnd);
+        return m_wide ? m_wideTail[at] : qsizetype(m_narrowTail[at]);
     }
 
     QByteArray m_bytes;
     // The start of every record, then the end of the input: in 32 bits
     // while the input is under 4 GiB, which halves what the open writes
-    // and the pages it touches beside the bytes it reads.
+    // and the pages it touches beside the bytes it reads. A large input's
+    // second half keeps its starts where its pass wrote them (the tail,
+    // from the start of its first record on), so they are written once.
     std::vector<quint32> m_narrowStarts;
     std::vector<qsizetype> m_wideStarts;
+    std::vector<quint32> m_narrowTail;
+    std::vector<qsizetype> m_wideTail;
+    // The starts before this one are in the first list, the rest in the
+    // tail (all of them without one).
+    qsizetype m_headEnd = 1;
+    qsizetype m_recordCount = 0;
     bool m_wide = false;
     qsizetype m_widest = 0;
     // The last record ends in a line end (false when the input just stops).

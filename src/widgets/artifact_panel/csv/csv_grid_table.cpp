@@ -86,11 +86,13 @@ CsvGridHeader::CsvGridHeader(QWidget *parent)
     setMinimumSectionSize(80);
 }
 
+// The bands are of fixed heights, and the table reads only the height of
+// its column header's hint. Qt's own hint measures the first and last
+// hundred names in the header's font, which its painting never uses, and
+// before the first frame that is a text layout a column for nothing.
 QSize CsvGridHeader::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
-    size.setHeight(kLetterBand + kTitleBand + kFilterBand);
-    return size;
+    return { length(), kLetterBand + kTitleBand + kFilterBand };
 }
 
 QRect CsvGridHeader::filterRect(int column) const
