@@ -1,5 +1,4 @@
 #include "config/routing/route_access.h"
-#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/leader/command_center_digest.h"
 #include "pages/leader/command_center_page.h"
@@ -117,9 +116,8 @@ protected:
         fake::installHomeRoutes(*service);
     }
 
-    CommandCenterPage *openPage(const RouteAccess *access = nullptr, int windowWidth = 1280)
+    CommandCenterPage *openPage(int windowWidth = 1280)
     {
-        context.access = access;
         CommandCenterSetup setup;
         setup.counts = &counts;
         setup.playback = [this](const QString &link, QObject *parent) -> MediaPlayback * {
@@ -250,7 +248,7 @@ TEST_F(CommandCenterTest, WhileTheSummariesLoadASpinnerAndTheAuditSkeletonStandI
 TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChanges)
 {
     // A compact window: the composer floats over the page's end.
-    CommandCenterPage *page = openPage(nullptr, 600);
+    CommandCenterPage *page = openPage(600);
     // The room drawn now (a replaced one may linger until deleted, hidden).
     const auto room = [&page]() -> int {
         QWidget *spacer = shown(page, QStringLiteral("cccBottomRoom"));
@@ -273,7 +271,7 @@ TEST_F(CommandCenterTest, TheEndKeepsRoomForTheFloatingComposerAsItsHeightChange
 
     // A wide window: the shell keeps the page above the composer, so the
     // end keeps only a margin, whatever the composer's height.
-    page = openPage(nullptr, 1280);
+    page = openPage(1280);
     for (const double height : { 0.0, 163.0 }) {
         composer.setHeight(height);
         EXPECT_EQ(room(), CommandCenterPage::kExpandedBottomRoom) << height;
@@ -385,8 +383,8 @@ TEST_F(CommandCenterTest, AnAudioAddressThePlayerMayNotOpenIsNeverHandedToIt)
 
 TEST_F(CommandCenterTest, ATeamMemberSeesOnlyWhatTheTeamGrants)
 {
-    const GrantedAccess member(QStringList { "ai_chat", "leader_support_view", "task_view" });
-    CommandCenterPage *page = openPage(&member);
+    grant(QStringList { "ai_chat", "leader_support_view", "task_view" });
+    CommandCenterPage *page = openPage();
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccSection:ANALYTICS")));
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccAudit")));
     EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("cccDigest"))->isVisibleTo(page));
@@ -429,7 +427,7 @@ TEST_F(CommandCenterTest, AQuickSwipeToTheRightLeadsHomeOnlyOnACompactWindow)
     const QList<DragPoint> slow { { { 100, 300 }, 0 }, { { 140, 300 }, 400 }, { { 180, 300 }, 800 } };
     for (const int width : { 600, 1280 }) {
         SCOPED_TRACE(width);
-        CommandCenterPage *page = openPage(nullptr, width);
+        CommandCenterPage *page = openPage(width);
         navigator.locations.clear();
         testsupport::dragThrough(page, slow);
         EXPECT_TRUE(navigator.locations.isEmpty());
@@ -471,8 +469,8 @@ TEST_F(CommandCenterTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
             grants.append(QLatin1String(row.permission));
     for (const QString &grant : grants) {
         SCOPED_TRACE(grant.isEmpty() ? "no permission" : grant.toStdString());
-        const GrantedAccess member(grant.isEmpty() ? QStringList {} : QStringList { grant });
-        CommandCenterPage *page = openPage(&member);
+        this->grant(grant.isEmpty() ? QStringList {} : QStringList { grant });
+        CommandCenterPage *page = openPage();
         for (const Row &row : rows) {
             const bool granted = grant == QLatin1String(row.permission);
             EXPECT_EQ(rowsOf(page, QLatin1String(row.section)).contains(QLatin1String(row.label)), granted)
@@ -491,7 +489,6 @@ TEST_F(CommandCenterTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
         EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("cccSection:ANALYTICS")) != nullptr,
             grant == QLatin1String("analytics_access"));
         delete page;
-        context.access = nullptr;
     }
 }
 
@@ -500,13 +497,12 @@ TEST_F(CommandCenterTest, TheConversationsAuditAndDigestShowOnlyWithTheirOwnPerm
     for (const char *grant : { "", "ai_chat", "analytics_access", "digest_view" }) {
         SCOPED_TRACE(*grant ? grant : "no permission");
         const QLatin1String granted(grant);
-        const GrantedAccess member(*grant ? QStringList { granted } : QStringList {});
-        CommandCenterPage *page = openPage(&member);
+        this->grant(*grant ? QStringList { granted } : QStringList {});
+        CommandCenterPage *page = openPage();
         EXPECT_EQ(shown(page, QStringLiteral("cccConversations")) != nullptr, granted == QLatin1String("ai_chat"));
         EXPECT_EQ(shown(page, QStringLiteral("cccAudit")) != nullptr, granted == QLatin1String("analytics_access"));
         EXPECT_EQ(page->digest()->isVisibleTo(page), granted == QLatin1String("digest_view"));
         delete page;
-        context.access = nullptr;
     }
 }
 

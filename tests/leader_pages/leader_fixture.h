@@ -5,6 +5,7 @@
 // hand.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "granted_access.h"
 #include "manual_kit_timers.h"
 #include "recording_ui_seams.h"
 #include "routes/personal_settings_routes.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Answers at once: one grey picture for the known address, a failure otherwise.
 class InstantImages : public ImageLoader
@@ -70,6 +72,16 @@ protected:
         page->resize(window.size());
         page->show();
         return page;
+    }
+
+    // Makes the pages' user a team member holding exactly these permissions
+    // (or, without a list, the workspace's own user). The fixture keeps the
+    // member, so a page still answering a reply while the test tears down
+    // reads one that is alive.
+    void grant(std::optional<QStringList> grants)
+    {
+        access.emplace(std::move(grants));
+        context.access = &*access;
     }
 
     QString logText() const
@@ -123,6 +135,7 @@ protected:
     // The menu counts the pages are handed, so none is left in the
     // process-wide bus.
     MenuCountsBus counts;
+    std::optional<testsupport::GrantedAccess> access;
     // Last: the pages go before the seams they use.
     QWidget window;
 };

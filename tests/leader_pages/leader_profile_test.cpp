@@ -1,4 +1,3 @@
-#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/leader/leader_profile_page.h"
 #include "pages/personalize/instructions_page.h"
@@ -409,8 +408,7 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
         grants.push_back(QLatin1String(section.permission));
     for (const std::optional<QString> &grant : grants) {
         SCOPED_TRACE(grant.value_or(QStringLiteral("no permission")).toStdString());
-        const testsupport::GrantedAccess access(grant ? QStringList { *grant } : QStringList {});
-        context.access = &access;
+        this->grant(grant ? QStringList { *grant } : QStringList {});
         navigator.pushed.clear();
         navigator.builtPages.clear();
         LeaderProfilePage *page = openPage();
@@ -432,7 +430,6 @@ TEST_F(LeaderProfileTest, AMemberSeesEachSectionOnlyWithItsOwnPermissionAndItWor
             navigator.builtPages.clear();
         }
         delete page;
-        context.access = nullptr;
     }
 }
 

@@ -1,4 +1,3 @@
-#include "granted_access.h"
 #include "leader_fixture.h"
 #include "pages/settings/setup_hub_page.h"
 #include "services/menu_counts_bus.h"
@@ -181,8 +180,7 @@ TEST_F(SetupHubPageTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
             grants.append(QLatin1String(row.permission));
     for (const QString &grant : grants) {
         SCOPED_TRACE(grant.isEmpty() ? "no permission" : grant.toStdString());
-        const GrantedAccess member(grant.isEmpty() ? QStringList {} : QStringList { grant });
-        context.access = &member;
+        this->grant(grant.isEmpty() ? QStringList {} : QStringList { grant });
         navigator.pushed.clear();
         auto *page = open(new MobileSetupPage(context, counts));
         const auto tile = [page](const QString &title) -> ElegantListRowTile * {
@@ -205,7 +203,6 @@ TEST_F(SetupHubPageTest, EachGatedRowShowsAndOpensOnlyWithItsOwnPermission)
         // What no permission gates stays for every member.
         EXPECT_TRUE(tile(QStringLiteral("Projects")));
         delete page;
-        context.access = nullptr;
     }
 }
 
