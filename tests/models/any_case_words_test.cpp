@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -27,6 +28,18 @@ void expectReads(const char *reader, Read read, std::initializer_list<std::pair<
     for (const auto &[word, expected] : rows) {
         SCOPED_TRACE(std::string(reader) + " " + word.value_or(QStringLiteral("<none>")).toStdString());
         EXPECT_EQ(read(word), expected);
+    }
+}
+
+// Each row: the word, the value read from it, and the word that value writes.
+template<typename E, typename Read>
+void expectRoundTrips(Read read, std::initializer_list<std::tuple<const char *, E, const char *>> rows)
+{
+    for (const auto &[word, expected, written] : rows) {
+        SCOPED_TRACE(word);
+        const E value = read(QString::fromLatin1(word));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(toWire(value), QLatin1String(written));
     }
 }
 
@@ -100,42 +113,14 @@ TEST(AnyCaseWords, StatusReadersMatchInAnyCaseAndFallBack)
 // own word back.
 TEST(AnyCaseWords, StreamProvidersAndKindsRoundTrip)
 {
-    struct Case
-    {
-        const char *word;
-        InputStreamProvider provider;
-        const char *written;
-    };
-    const Case providers[] = {
-        { "twitter", InputStreamProvider::Twitter, "twitter" },
-        { "rtsp_camera", InputStreamProvider::RtspCamera, "rtsp_camera" },
-        { "webhook_generic", InputStreamProvider::WebhookGeneric, "webhook_generic" },
-        { "Twitter", InputStreamProvider::WebhookGeneric, "webhook_generic" },
-        { "", InputStreamProvider::WebhookGeneric, "webhook_generic" },
-    };
-    for (const Case &c : providers) {
-        SCOPED_TRACE(c.word);
-        const InputStreamProvider read = inputStreamProviderFromWire(QString::fromLatin1(c.word));
-        EXPECT_EQ(read, c.provider);
-        EXPECT_EQ(toWire(read), QLatin1String(c.written));
-    }
-    struct KindCase
-    {
-        const char *word;
-        InputStreamKind kind;
-        const char *written;
-    };
-    const KindCase kinds[] = {
-        { "webhook", InputStreamKind::Webhook, "WEBHOOK" },
-        { "Manual", InputStreamKind::Manual, "MANUAL" },
-        { "CLOCK", InputStreamKind::Clock, "CLOCK" },
-        { "stream", InputStreamKind::Poll, "POLL" },
-        { "", InputStreamKind::Poll, "POLL" },
-    };
-    for (const KindCase &c : kinds) {
-        SCOPED_TRACE(c.word);
-        const InputStreamKind read = inputStreamKindFromWire(QString::fromLatin1(c.word));
-        EXPECT_EQ(read, c.kind);
-        EXPECT_EQ(toWire(read), QLatin1String(c.written));
-    }
+    expectRoundTrips<InputStreamProvider>(inputStreamProviderFromWire,
+        { { "twitter", InputStreamProvider::Twitter, "twitter" },
+            { "rtsp_camera", InputStreamProvider::RtspCamera, "rtsp_camera" },
+            { "webhook_generic", InputStreamProvider::WebhookGeneric, "webhook_generic" },
+            { "Twitter", InputStreamProvider::WebhookGeneric, "webhook_generic" },
+            { "", InputStreamProvider::WebhookGeneric, "webhook_generic" } });
+    expectRoundTrips<InputStreamKind>(inputStreamKindFromWire,
+        { { "webhook", InputStreamKind::Webhook, "WEBHOOK" }, { "Manual", InputStreamKind::Manual, "MANUAL" },
+            { "CLOCK", InputStreamKind::Clock, "CLOCK" }, { "stream", InputStreamKind::Poll, "POLL" },
+            { "", InputStreamKind::Poll, "POLL" } });
 }
