@@ -80,7 +80,7 @@ AttachmentFileType attachmentFileTypeFromJson(const std::optional<QString> &text
         }
         return AttachmentFileType::DOCUMENT;
     }
-    return wire::valueOr(kFileTypes, std::optional<QString>(text->toUpper()), AttachmentFileType::DOCUMENT);
+    return wire::valueOfUpper(kFileTypes, text).value_or(AttachmentFileType::DOCUMENT);
 }
 
 AttachmentFileType attachmentFileTypeFromMimeType(const QString &mimeType)

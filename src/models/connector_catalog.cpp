@@ -7,31 +7,33 @@ namespace connectorcatalog {
 
 namespace {
 
-ConnectorEntry product(const char *title, const char *icon, const char *subtitle, const char *productKey,
-    const char *provider, const char *function, const char *tag, bool readOnly = false)
+// What a product and a connector both show.
+ConnectorEntry entry(const char *title, const char *icon, const char *subtitle, const char *function, const char *tag)
 {
     ConnectorEntry e;
     e.title = QString::fromUtf8(title);
     e.icon = QString::fromLatin1(icon);
     e.subtitle = QString::fromUtf8(subtitle);
+    e.function = QString::fromLatin1(function);
+    e.providerTag = QString::fromLatin1(tag);
+    return e;
+}
+
+ConnectorEntry product(const char *title, const char *icon, const char *subtitle, const char *productKey,
+    const char *provider, const char *function, const char *tag, bool readOnly = false)
+{
+    ConnectorEntry e = entry(title, icon, subtitle, function, tag);
     e.product = QString::fromLatin1(productKey);
     e.provider = QString::fromLatin1(provider);
     e.readOnly = readOnly;
-    e.function = QString::fromLatin1(function);
-    e.providerTag = QString::fromLatin1(tag);
     return e;
 }
 
 ConnectorEntry connector(const char *title, const char *icon, const char *subtitle, const char *platform,
     const char *function, const char *tag)
 {
-    ConnectorEntry e;
-    e.title = QString::fromUtf8(title);
-    e.icon = QString::fromLatin1(icon);
-    e.subtitle = QString::fromUtf8(subtitle);
+    ConnectorEntry e = entry(title, icon, subtitle, function, tag);
     e.platform = QString::fromLatin1(platform);
-    e.function = QString::fromLatin1(function);
-    e.providerTag = QString::fromLatin1(tag);
     return e;
 }
 

@@ -77,9 +77,7 @@ UploadedBy UploadedBy::fromJson(const QJsonObject &json)
 
 DocumentStatus documentStatusFromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return DocumentStatus::queued;
-    return wire::valueOr(kStatusWords, std::optional(word->toUpper()), DocumentStatus::queued);
+    return wire::valueOfUpper(kStatusWords, word).value_or(DocumentStatus::queued);
 }
 
 Document Document::fromJson(const QJsonObject &json)

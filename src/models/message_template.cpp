@@ -77,8 +77,7 @@ std::optional<TemplateComponent> componentOfType(const QList<TemplateComponent> 
 
 MessageTemplateStatus messageTemplateStatusFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(WireEnum<MessageTemplateStatus>::words,
-        word ? std::optional<QString>(word->toUpper()) : std::nullopt, MessageTemplateStatus::draft);
+    return wire::valueOfUpper(WireEnum<MessageTemplateStatus>::words, word).value_or(MessageTemplateStatus::draft);
 }
 
 TemplateButton TemplateButton::fromJson(const QJsonObject &json)

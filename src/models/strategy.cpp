@@ -77,8 +77,7 @@ std::optional<QList<StrategyReference>> strategyReferences(const QJsonValue &hyd
 
 StrategyStatus strategyStatusFromWire(const std::optional<QString> &word)
 {
-    const std::optional<QString> upper = word ? std::optional<QString>(word->toUpper()) : std::nullopt;
-    return wire::valueOf(kStrategyStatusWords, upper).value_or(StrategyStatus::pending);
+    return wire::valueOfUpper(kStrategyStatusWords, word).value_or(StrategyStatus::pending);
 }
 
 QString toWire(StrategyStatus status)

@@ -93,61 +93,53 @@ QJsonValue Member::value() const
 
 namespace member {
 
+namespace {
+// A present value read as its kind; none when absent or null; a value of
+// another kind throws, naming the kind expected.
+template<auto Is, auto Read> auto ofKind(const Member &member, const char *expected)
+{
+    using Value = decltype((member.*Read)());
+    if (member.isAbsent())
+        return std::optional<Value>();
+    if (!(member.*Is)())
+        wrongType(member.name(), expected);
+    return std::optional<Value>((member.*Read)());
+}
+} // namespace
+
 std::optional<QString> optString(const Member &member)
 {
-    if (member.isAbsent())
-        return std::nullopt;
-    if (!member.isString())
-        wrongType(member.name(), "a text");
-    return member.toString();
+    return ofKind<&Member::isString, &Member::toString>(member, "a text");
 }
 
 std::optional<bool> optBool(const Member &member)
 {
-    if (member.isAbsent())
-        return std::nullopt;
-    if (!member.isBool())
-        wrongType(member.name(), "a boolean");
-    return member.toBool();
+    return ofKind<&Member::isBool, &Member::toBool>(member, "a boolean");
 }
 
 std::optional<qint64> optInt(const Member &member)
 {
-    if (member.isAbsent())
+    const std::optional<double> d = optNumber(member);
+    if (!d)
         return std::nullopt;
-    if (!member.isDouble())
-        wrongType(member.name(), "a number");
-    const double d = member.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.007199254740992e15)
+    if (!std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) > 9.007199254740992e15)
         wrongType(member.name(), "a whole number");
-    return static_cast<qint64>(d);
+    return static_cast<qint64>(*d);
 }
 
 std::optional<double> optNumber(const Member &member)
 {
-    if (member.isAbsent())
-        return std::nullopt;
-    if (!member.isDouble())
-        wrongType(member.name(), "a number");
-    return member.toDouble();
+    return ofKind<&Member::isDouble, &Member::toDouble>(member, "a number");
 }
 
 std::optional<QJsonObject> optObject(const Member &member)
 {
-    if (member.isAbsent())
-        return std::nullopt;
-    if (!member.isObject())
-        wrongType(member.name(), "an object");
-    return member.toObject();
+    return ofKind<&Member::isObject, &Member::toObject>(member, "an object");
 }
 
 std::optional<QJsonArray> optArray(const Member &member)
 {
-    if (member.isAbsent())
-        return std::nullopt;
-    if (!member.isArray())
-        wrongType(member.name(), "a list");
-    return member.toArray();
+    return ofKind<&Member::isArray, &Member::toArray>(member, "a list");
 }
 
 std::optional<QDateTime> optDateTime(const Member &member)

@@ -26,6 +26,27 @@ const QList<TrackingSurface> &contactSurfaces()
     return surfaces;
 }
 
+// The two mail vendors differ only in how mail counts as important.
+QList<TrackingSurface> mailSurfaces(const QString &important)
+{
+    return {
+        { QStringLiteral("inbox"), QStringLiteral("Inbox"), QStringLiteral("New mail landing in your inbox."), true },
+        { QStringLiteral("important"), QStringLiteral("Important"), important, true },
+        { QStringLiteral("awaiting_reply"), QStringLiteral("Awaiting reply"),
+            QStringLiteral("Mail you sent that has been read but not replied to."), false },
+    };
+}
+
+// The two file stores differ only in where shared files land.
+QList<TrackingSurface> fileSurfaces(const QString &sharedWithMe)
+{
+    return {
+        { QStringLiteral("shared_with_me"), QStringLiteral("Shared with me"), sharedWithMe, true },
+        { QStringLiteral("recent_changes"), QStringLiteral("Recent changes"),
+            QStringLiteral("Edits to files you own or follow."), false },
+    };
+}
+
 // What each connected tool can be watched for, by vendor key. The two
 // calendar vendors and the two contact vendors share their surfaces.
 const QHash<QString, QList<TrackingSurface>> &catalogue()
@@ -99,41 +120,15 @@ const QHash<QString, QList<TrackingSurface>> &catalogue()
                 { QStringLiteral("settlements"), QStringLiteral("Settlements"),
                     QStringLiteral("Daily payouts to your bank."), false },
             } },
-        { QStringLiteral("microsoft_outlook"),
-            {
-                { QStringLiteral("inbox"), QStringLiteral("Inbox"), QStringLiteral("New mail landing in your inbox."),
-                    true },
-                { QStringLiteral("important"), QStringLiteral("Important"),
-                    QStringLiteral("Mail flagged or marked important."), true },
-                { QStringLiteral("awaiting_reply"), QStringLiteral("Awaiting reply"),
-                    QStringLiteral("Mail you sent that has been read but not replied to."), false },
-            } },
+        { QStringLiteral("microsoft_outlook"), mailSurfaces(QStringLiteral("Mail flagged or marked important.")) },
         { QStringLiteral("microsoft_calendar"), calendarSurfaces() },
         { QStringLiteral("microsoft_onedrive"),
-            {
-                { QStringLiteral("shared_with_me"), QStringLiteral("Shared with me"),
-                    QStringLiteral("Files others shared into your OneDrive."), true },
-                { QStringLiteral("recent_changes"), QStringLiteral("Recent changes"),
-                    QStringLiteral("Edits to files you own or follow."), false },
-            } },
+            fileSurfaces(QStringLiteral("Files others shared into your OneDrive.")) },
         { QStringLiteral("microsoft_contacts"), contactSurfaces() },
-        { QStringLiteral("google_workspace_gmail"),
-            {
-                { QStringLiteral("inbox"), QStringLiteral("Inbox"), QStringLiteral("New mail landing in your inbox."),
-                    true },
-                { QStringLiteral("important"), QStringLiteral("Important"),
-                    QStringLiteral("Mail starred or marked important."), true },
-                { QStringLiteral("awaiting_reply"), QStringLiteral("Awaiting reply"),
-                    QStringLiteral("Mail you sent that has been read but not replied to."), false },
-            } },
+        { QStringLiteral("google_workspace_gmail"), mailSurfaces(QStringLiteral("Mail starred or marked important.")) },
         { QStringLiteral("google_workspace_calendar"), calendarSurfaces() },
         { QStringLiteral("google_workspace_drive"),
-            {
-                { QStringLiteral("shared_with_me"), QStringLiteral("Shared with me"),
-                    QStringLiteral("Files others shared into your Drive."), true },
-                { QStringLiteral("recent_changes"), QStringLiteral("Recent changes"),
-                    QStringLiteral("Edits to files you own or follow."), false },
-            } },
+            fileSurfaces(QStringLiteral("Files others shared into your Drive.")) },
         { QStringLiteral("google_workspace_contacts"), contactSurfaces() },
         { QStringLiteral("google_business_profile"),
             {

@@ -82,6 +82,16 @@ std::optional<E> valueOfLowered(const std::array<WireWord<E>, N> &table, const s
     return valueOf(table, std::optional<QString>(text->toLower()));
 }
 
+// For words that arrive in any case: the text is upper-cased before it is
+// compared with the table's upper-case words.
+template<typename E, std::size_t N>
+std::optional<E> valueOfUpper(const std::array<WireWord<E>, N> &table, const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return valueOf(table, std::optional<QString>(text->toUpper()));
+}
+
 // The same, with the documented fallback for an absent or unknown word.
 template<typename E, std::size_t N>
 E valueOr(const std::array<WireWord<E>, N> &table, const std::optional<QString> &text, E fallback)

@@ -316,6 +316,33 @@ TEST(MentionsRecordsTest, SynthesisFallsBackAndCountersConvert)
     EXPECT_FALSE(stored.composedAt);
 }
 
+// The live synthesis reads its analysis as a dossier does: its own summary
+// first, then the analysis's; counters only from inside the analysis.
+TEST(MentionsRecordsTest, LiveSynthesisTakesItsOwnSummaryFirst)
+{
+    struct Case
+    {
+        const char *json;
+        std::optional<QString> summary;
+        bool counters;
+    };
+    const Case cases[] = {
+        { R"({"executiveSummary":"Own","aiAnalysis":{"executiveSummary":"Inside","counters":{}}})", "Own", true },
+        { R"({"executiveSummary":"","aiAnalysis":{"executiveSummary":"Inside"}})", "Inside", false },
+        { R"({"executiveSummary":7,"aiAnalysis":{"executiveSummary":""}})", std::nullopt, false },
+        { R"({"executiveSummary":"Own","aiAnalysis":"Inside"})", "Own", false },
+        { R"({"counters":{"urgent":2}})", std::nullopt, false },
+        { R"({"aiAnalysis":{"counters":{"urgent":2}}})", std::nullopt, true },
+        { "{}", std::nullopt, false },
+    };
+    for (const Case &c : cases) {
+        const MentionsSynthesis live = MentionsSynthesis::fromLiveSynthesis(jsonObject(c.json));
+        EXPECT_EQ(live.executiveSummary, c.summary) << c.json;
+        EXPECT_EQ(live.counters.has_value(), c.counters) << c.json;
+        EXPECT_FALSE(live.composedAt) << c.json;
+    }
+}
+
 TEST(MentionsRecordsTest, LiveAndDossierRowsTakeTheirOwnDefaults)
 {
     const MentionRowItem live = MentionRowItem::fromLiveJson(

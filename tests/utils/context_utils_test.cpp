@@ -115,6 +115,48 @@ TEST(TrackingSurfaces, ProductKeyFirstThenProviderKey)
         trackingSurfacesFor("microsoft_onedrive")[0].description);
 }
 
+// The mail and file vendors share their rows but for one description each;
+// every row keeps its key, label, text and default in order.
+TEST(TrackingSurfaces, MailAndFileVendorsShowTheirOwnText)
+{
+    struct Case
+    {
+        const char *vendor;
+        qsizetype row;
+        const char *key;
+        const char *label;
+        const char *description;
+        bool on;
+    };
+    const Case cases[] = {
+        { "microsoft_outlook", 0, "inbox", "Inbox", "New mail landing in your inbox.", true },
+        { "microsoft_outlook", 1, "important", "Important", "Mail flagged or marked important.", true },
+        { "microsoft_outlook", 2, "awaiting_reply", "Awaiting reply",
+            "Mail you sent that has been read but not replied to.", false },
+        { "google_workspace_gmail", 0, "inbox", "Inbox", "New mail landing in your inbox.", true },
+        { "google_workspace_gmail", 1, "important", "Important", "Mail starred or marked important.", true },
+        { "google_workspace_gmail", 2, "awaiting_reply", "Awaiting reply",
+            "Mail you sent that has been read but not replied to.", false },
+        { "microsoft_onedrive", 0, "shared_with_me", "Shared with me", "Files others shared into your OneDrive.",
+            true },
+        { "microsoft_onedrive", 1, "recent_changes", "Recent changes", "Edits to files you own or follow.", false },
+        { "google_workspace_drive", 0, "shared_with_me", "Shared with me", "Files others shared into your Drive.",
+            true },
+        { "google_workspace_drive", 1, "recent_changes", "Recent changes", "Edits to files you own or follow.", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.vendor) + " " + c.key);
+        const auto surfaces = trackingSurfacesFor(c.vendor);
+        ASSERT_LT(c.row, surfaces.size());
+        EXPECT_EQ(surfaces[c.row].key, QLatin1String(c.key));
+        EXPECT_EQ(surfaces[c.row].label, QLatin1String(c.label));
+        EXPECT_EQ(surfaces[c.row].description, QLatin1String(c.description));
+        EXPECT_EQ(surfaces[c.row].defaultOn, c.on);
+    }
+    EXPECT_EQ(trackingSurfacesFor("microsoft_outlook").size(), 3);
+    EXPECT_EQ(trackingSurfacesFor("google_workspace_drive").size(), 2);
+}
+
 TEST(TrackingSurfaces, EveryVendorHasDistinctKeysAndReadableText)
 {
     const char *vendors[] = { "zoho_books", "zoho_crm", "zoho_desk", "zoho_people", "zoho_projects", "zoho_inventory",

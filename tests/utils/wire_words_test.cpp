@@ -48,3 +48,30 @@ TEST(WireWords, NamesServeDebugOutputOnly)
     EXPECT_EQ(wire::valueOf(kSizes, QStringLiteral("extra_large")), Size::extraLarge);
     EXPECT_EQ(wire::valueOf(kSizes, QStringLiteral("extraLarge")), std::nullopt);
 }
+
+// Words that arrive in any case meet a table of capitals: the text is raised
+// before the exact comparison, and nothing stays nothing.
+TEST(WireWords, UpperCasedReadsMatchInAnyCase)
+{
+    enum class Phase { queued, running };
+    constexpr std::array phases { WireWord { Phase::queued, "QUEUED" }, WireWord { Phase::running, "RUNNING" } };
+    struct Case
+    {
+        std::optional<QString> text;
+        std::optional<Phase> read;
+    };
+    const Case cases[] = {
+        { QStringLiteral("QUEUED"), Phase::queued },
+        { QStringLiteral("running"), Phase::running },
+        { QStringLiteral("RunNing"), Phase::running },
+        { QStringLiteral(" running"), std::nullopt },
+        { QStringLiteral("stopped"), std::nullopt },
+        { QString(), std::nullopt },
+        { std::nullopt, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(wire::valueOfUpper(phases, c.text), c.read);
+    }
+    EXPECT_EQ(wire::valueOf(phases, QStringLiteral("running")), std::nullopt);
+}

@@ -47,21 +47,27 @@ ChatInterruptResolution ConfirmProposalEventV1::resolution(std::optional<ChatPay
     return { draft ? ChatInterruptResolutionKind::finalized : ChatInterruptResolutionKind::approved, std::nullopt };
 }
 
-RefineProposalEventV1::RefineProposalEventV1(QString proposalId, QString instructions)
-    : ChatResumeEvent(ChatResumeEventKind::refineProposalV1, std::move(proposalId))
-    , m_instructions(std::move(instructions))
+TextResumeEvent::TextResumeEvent(ChatResumeEventKind kind, QString proposalId, const char *key, QString text)
+    : ChatResumeEvent(kind, std::move(proposalId))
+    , m_key(key)
+    , m_text(std::move(text))
 { }
 
-OrderedJson RefineProposalEventV1::toJson() const
+OrderedJson TextResumeEvent::toJson() const
 {
     OrderedJson json = head();
-    json["instructions"] = ordered_json::text(m_instructions);
+    json[m_key] = ordered_json::text(m_text);
     return json;
 }
 
+RefineProposalEventV1::RefineProposalEventV1(QString proposalId, QString instructions)
+    : TextResumeEvent(
+        ChatResumeEventKind::refineProposalV1, std::move(proposalId), "instructions", std::move(instructions))
+{ }
+
 ChatInterruptResolution RefineProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return { ChatInterruptResolutionKind::refined, QJsonObject { { QStringLiteral("instructions"), m_instructions } } };
+    return { ChatInterruptResolutionKind::refined, QJsonObject { { QStringLiteral("instructions"), text() } } };
 }
 
 ConfirmPrerequisiteEventV1::ConfirmPrerequisiteEventV1(QString proposalId, std::optional<OrderedJson> editedPayload)
@@ -119,14 +125,12 @@ ChatInterruptResolution AnswerQuestionEventV1::resolution(std::optional<ChatPayl
 }
 
 ReleaseBroadcastEventV1::ReleaseBroadcastEventV1(QString proposalId, QString sagaId)
-    : ChatResumeEvent(ChatResumeEventKind::releaseBroadcastV1, std::move(proposalId))
-    , m_sagaId(std::move(sagaId))
+    : TextResumeEvent(ChatResumeEventKind::releaseBroadcastV1, std::move(proposalId), "sagaId", std::move(sagaId))
 { }
 
 OrderedJson ReleaseBroadcastEventV1::toJson() const
 {
-    OrderedJson json = head();
-    json["sagaId"] = ordered_json::text(m_sagaId);
+    OrderedJson json = TextResumeEvent::toJson();
     json["scope"] = ordered_json::text(scope());
     return json;
 }
@@ -137,16 +141,8 @@ ChatInterruptResolution ReleaseBroadcastEventV1::resolution(std::optional<ChatPa
 }
 
 CancelBroadcastEventV1::CancelBroadcastEventV1(QString proposalId, QString sagaId)
-    : ChatResumeEvent(ChatResumeEventKind::cancelBroadcastV1, std::move(proposalId))
-    , m_sagaId(std::move(sagaId))
+    : TextResumeEvent(ChatResumeEventKind::cancelBroadcastV1, std::move(proposalId), "sagaId", std::move(sagaId))
 { }
-
-OrderedJson CancelBroadcastEventV1::toJson() const
-{
-    OrderedJson json = head();
-    json["sagaId"] = ordered_json::text(m_sagaId);
-    return json;
-}
 
 ChatInterruptResolution CancelBroadcastEventV1::resolution(std::optional<ChatPayloadKind>) const
 {

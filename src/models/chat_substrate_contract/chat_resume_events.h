@@ -89,16 +89,27 @@ public:
 
 using CancelProposalEventV1 = CancelEventV1<ChatResumeEventKind::cancelProposalV1>;
 
-class RefineProposalEventV1 final : public ChatResumeEvent
+// An answer that carries one text after the head, under its own key.
+class TextResumeEvent : public ChatResumeEvent
+{
+public:
+    OrderedJson toJson() const override;
+
+protected:
+    TextResumeEvent(ChatResumeEventKind kind, QString proposalId, const char *key, QString text);
+    const QString &text() const { return m_text; }
+
+private:
+    const char *m_key;
+    QString m_text;
+};
+
+class RefineProposalEventV1 final : public TextResumeEvent
 {
 public:
     RefineProposalEventV1(QString proposalId, QString instructions);
-    const QString &instructions() const { return m_instructions; }
-    OrderedJson toJson() const override;
+    const QString &instructions() const { return text(); }
     ChatInterruptResolution resolution(std::optional<ChatPayloadKind> payloadKind) const override;
-
-private:
-    QString m_instructions;
 };
 
 class ConfirmPrerequisiteEventV1 final : public ChatResumeEvent
@@ -139,30 +150,23 @@ private:
 };
 
 // Releases the rest of a broadcast batch; the scope is always "remainder".
-class ReleaseBroadcastEventV1 final : public ChatResumeEvent
+class ReleaseBroadcastEventV1 final : public TextResumeEvent
 {
 public:
     ReleaseBroadcastEventV1(QString proposalId, QString sagaId);
-    const QString &sagaId() const { return m_sagaId; }
+    const QString &sagaId() const { return text(); }
     static QString scope() { return QStringLiteral("remainder"); }
     OrderedJson toJson() const override;
     ChatInterruptResolution resolution(std::optional<ChatPayloadKind> payloadKind) const override;
-
-private:
-    QString m_sagaId;
 };
 
 // Holds the rest of a broadcast batch.
-class CancelBroadcastEventV1 final : public ChatResumeEvent
+class CancelBroadcastEventV1 final : public TextResumeEvent
 {
 public:
     CancelBroadcastEventV1(QString proposalId, QString sagaId);
-    const QString &sagaId() const { return m_sagaId; }
-    OrderedJson toJson() const override;
+    const QString &sagaId() const { return text(); }
     ChatInterruptResolution resolution(std::optional<ChatPayloadKind> payloadKind) const override;
-
-private:
-    QString m_sagaId;
 };
 
 // The resolution a resume turn records at once: the event's own when the turn

@@ -4,6 +4,7 @@
 #include "models/goals/planning_readers.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <array>
@@ -12,9 +13,17 @@
 
 namespace {
 
-const std::array<const char *, 13> kProviderWords { "twitter", "youtube", "linkedin", "reddit", "instagram", "facebook",
-    "meta_ads", "news", "rtsp_camera", "email", "connection", "manual_csv", "webhook_generic" };
-const std::array<const char *, 5> kKindWords { "WEBHOOK", "POLL", "CLOCK", "PUSH", "MANUAL" };
+using Provider = InputStreamProvider;
+constexpr std::array kProviderWords { WireWord { Provider::Twitter, "twitter" },
+    WireWord { Provider::Youtube, "youtube" }, WireWord { Provider::Linkedin, "linkedin" },
+    WireWord { Provider::Reddit, "reddit" }, WireWord { Provider::Instagram, "instagram" },
+    WireWord { Provider::Facebook, "facebook" }, WireWord { Provider::MetaAds, "meta_ads" },
+    WireWord { Provider::News, "news" }, WireWord { Provider::RtspCamera, "rtsp_camera" },
+    WireWord { Provider::Email, "email" }, WireWord { Provider::Connection, "connection" },
+    WireWord { Provider::ManualCsv, "manual_csv" }, WireWord { Provider::WebhookGeneric, "webhook_generic" } };
+constexpr std::array kKindWords { WireWord { InputStreamKind::Webhook, "WEBHOOK" },
+    WireWord { InputStreamKind::Poll, "POLL" }, WireWord { InputStreamKind::Clock, "CLOCK" },
+    WireWord { InputStreamKind::Push, "PUSH" }, WireWord { InputStreamKind::Manual, "MANUAL" } };
 
 std::optional<qint64> truncated(const QJsonObject &json, const char *key)
 {
@@ -28,29 +37,22 @@ std::optional<qint64> truncated(const QJsonObject &json, const char *key)
 
 InputStreamProvider inputStreamProviderFromWire(const QString &word)
 {
-    for (size_t i = 0; i < kProviderWords.size(); ++i)
-        if (word == QLatin1String(kProviderWords[i]))
-            return InputStreamProvider(i);
-    return InputStreamProvider::WebhookGeneric;
+    return wire::valueOr(kProviderWords, word, InputStreamProvider::WebhookGeneric);
 }
 
 QString toWire(InputStreamProvider provider)
 {
-    return QLatin1String(kProviderWords[size_t(provider)]);
+    return wire::wordOf(kProviderWords, provider);
 }
 
 InputStreamKind inputStreamKindFromWire(const QString &word)
 {
-    const QString upper = word.toUpper();
-    for (size_t i = 0; i < kKindWords.size(); ++i)
-        if (upper == QLatin1String(kKindWords[i]))
-            return InputStreamKind(i);
-    return InputStreamKind::Poll;
+    return wire::valueOfUpper(kKindWords, word).value_or(InputStreamKind::Poll);
 }
 
 QString toWire(InputStreamKind kind)
 {
-    return QLatin1String(kKindWords[size_t(kind)]);
+    return wire::wordOf(kKindWords, kind);
 }
 
 InputStreamWebhookMode inputStreamWebhookModeFromWire(const QString &word)

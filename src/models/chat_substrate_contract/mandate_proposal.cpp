@@ -46,8 +46,7 @@ OrderedJson textArray(const QStringList &texts)
 
 MandateActionType mandateActionTypeFromString(const std::optional<QString> &word)
 {
-    return wire::valueOr(
-        kActionTypes, word ? std::optional<QString>(word->toUpper()) : std::nullopt, MandateActionType::Notify);
+    return wire::valueOfUpper(kActionTypes, word).value_or(MandateActionType::Notify);
 }
 
 QString toWire(MandateActionType type)
@@ -57,8 +56,7 @@ QString toWire(MandateActionType type)
 
 MandateSpecPriority mandatePriorityFromString(const std::optional<QString> &word)
 {
-    return wire::valueOr(
-        kPriorities, word ? std::optional<QString>(word->toUpper()) : std::nullopt, MandateSpecPriority::Medium);
+    return wire::valueOfUpper(kPriorities, word).value_or(MandateSpecPriority::Medium);
 }
 
 QString toWire(MandateSpecPriority priority)

@@ -50,8 +50,7 @@ std::optional<QString> word(const QJsonObject &json, const char *key)
 
 SubjectSpecCategory subjectCategoryFromString(const std::optional<QString> &word)
 {
-    return wire::valueOr(
-        kCategories, word ? std::optional<QString>(word->toUpper()) : std::nullopt, SubjectSpecCategory::Other);
+    return wire::valueOfUpper(kCategories, word).value_or(SubjectSpecCategory::Other);
 }
 
 QString toWire(SubjectSpecCategory category)

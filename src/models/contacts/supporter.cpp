@@ -19,11 +19,6 @@ constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending
     WireWord { SupporterStatus::suspended, "SUSPENDED", "suspended" },
     WireWord { SupporterStatus::terminated, "TERMINATED", "terminated" } };
 
-std::optional<QString> upperCased(const std::optional<QString> &text)
-{
-    return text ? std::optional<QString>(text->toUpper()) : std::nullopt;
-}
-
 OrderedJson writeStatus(SupporterStatus status)
 {
     return ordered_json::text(supporterwords::wire(status));
@@ -90,12 +85,12 @@ namespace supporterwords {
 
 SupportLevel supportLevelFromApiValue(const std::optional<QString> &text)
 {
-    return wire::valueOr(kSupportLevelWords, upperCased(text), SupportLevel::regular);
+    return wire::valueOfUpper(kSupportLevelWords, text).value_or(SupportLevel::regular);
 }
 
 SupporterStatus supporterStatusFromApiValue(const std::optional<QString> &text)
 {
-    return wire::valueOr(kSupporterStatusWords, upperCased(text), SupporterStatus::pending);
+    return wire::valueOfUpper(kSupporterStatusWords, text).value_or(SupporterStatus::pending);
 }
 
 QString wire(SupportLevel level)

@@ -20,11 +20,6 @@ constexpr std::array kDecisionOriginWords { WireWord { DecisionOrigin::relevance
     WireWord { DecisionOrigin::manual, "MANUAL", "manual" },
     WireWord { DecisionOrigin::migration, "MIGRATION", "migration" } };
 
-std::optional<QString> upperWord(const std::optional<QString> &word)
-{
-    return word ? std::optional<QString>(word->toUpper()) : std::nullopt;
-}
-
 constexpr int kPreviewUnits = 80;
 
 QString decisionPreview(const QString &text)
@@ -138,20 +133,19 @@ constexpr auto kDecisionWrittenFields = std::tuple_cat(kDecisionLeadFields, kDec
 
 DecisionStatus decisionStatusFromString(const std::optional<QString> &word)
 {
-    return wire::valueOf(WireEnum<DecisionStatus>::words, upperWord(word)).value_or(DecisionStatus::ACTIVE);
+    return wire::valueOfUpper(WireEnum<DecisionStatus>::words, word).value_or(DecisionStatus::ACTIVE);
 }
 
 DecisionPriority decisionPriorityFromString(const std::optional<QString> &word)
 {
-    const std::optional<QString> upper = upperWord(word);
-    if (upper == QStringLiteral("URGENT"))
+    if (word && word->toUpper() == QLatin1String("URGENT"))
         return DecisionPriority::CRITICAL;
-    return wire::valueOf(WireEnum<DecisionPriority>::words, upper).value_or(DecisionPriority::MEDIUM);
+    return wire::valueOfUpper(WireEnum<DecisionPriority>::words, word).value_or(DecisionPriority::MEDIUM);
 }
 
 DecisionOrigin decisionOriginFromString(const std::optional<QString> &word)
 {
-    return wire::valueOf(kDecisionOriginWords, upperWord(word)).value_or(DecisionOrigin::manual);
+    return wire::valueOfUpper(kDecisionOriginWords, word).value_or(DecisionOrigin::manual);
 }
 
 QString toWire(DecisionOrigin origin)

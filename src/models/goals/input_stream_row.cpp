@@ -42,8 +42,7 @@ std::optional<qint64> streamRowMinutes(const QJsonObject &json, const char *key)
 
 InputStreamRowStatus inputStreamRowStatusFromWire(const std::optional<QString> &word)
 {
-    const std::optional<QString> upper = word ? std::optional<QString>(word->toUpper()) : std::nullopt;
-    return wire::valueOf(kStreamRowStatusWords, upper).value_or(InputStreamRowStatus::active);
+    return wire::valueOfUpper(kStreamRowStatusWords, word).value_or(InputStreamRowStatus::active);
 }
 
 QString toWire(InputStreamRowStatus status)

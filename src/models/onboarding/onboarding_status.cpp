@@ -40,11 +40,6 @@ constexpr std::array<std::pair<const char *, const char *>, 11> kLegacyStatusKey
 
 constexpr const char *kLegacySubstepSteps[] = { "research", "twitter", "discovery" };
 
-std::optional<QString> upperWord(const std::optional<QString> &word)
-{
-    return word ? std::optional<QString>(word->toUpper()) : std::nullopt;
-}
-
 // A text, type-checked; one that does not parse gives none.
 constexpr auto onboardingDate = record::parsedText<parseIso8601>;
 
@@ -89,7 +84,7 @@ namespace onboarding_step_state {
 
 OnboardingStepState fromJson(const std::optional<QString> &word)
 {
-    return wire::valueOr(kStepStateWords, upperWord(word), OnboardingStepState::pending);
+    return wire::valueOfUpper(kStepStateWords, word).value_or(OnboardingStepState::pending);
 }
 
 QString toJson(OnboardingStepState state)
@@ -108,7 +103,7 @@ namespace onboarding_state {
 
 OnboardingState fromJson(const std::optional<QString> &word)
 {
-    return wire::valueOr(kStateWords, upperWord(word), OnboardingState::notStarted);
+    return wire::valueOfUpper(kStateWords, word).value_or(OnboardingState::notStarted);
 }
 
 QString toJson(OnboardingState state)

@@ -2,6 +2,8 @@
 
 #include "models/reports/report_readers.h"
 
+#include <utility>
+
 namespace {
 
 // Each entry whose value converts to an integer; other entries are left out.
@@ -53,19 +55,14 @@ MentionsCounters MentionsCounters::fromJson(const QJsonObject &json)
 
 MentionsSynthesis MentionsSynthesis::fromLiveSynthesis(const QJsonValue &value)
 {
-    MentionsSynthesis synthesis;
     if (!value.isObject())
-        return synthesis;
+        return {};
     const QJsonObject object = value.toObject();
-    const QJsonValue analysis = object.value(QStringLiteral("aiAnalysis"));
-    synthesis.executiveSummary = nonEmptyText(object.value(QStringLiteral("executiveSummary")));
-    if (!synthesis.executiveSummary && analysis.isObject())
-        synthesis.executiveSummary = nonEmptyText(analysis.toObject().value(QStringLiteral("executiveSummary")));
-    if (analysis.isObject()) {
-        const QJsonValue counters = analysis.toObject().value(QStringLiteral("counters"));
-        if (counters.isObject())
-            synthesis.counters = MentionsCounters::fromJson(counters.toObject());
-    }
+    // The live reply carries the dossier's analysis inside it; a summary of
+    // its own comes first.
+    MentionsSynthesis synthesis = fromReportAiAnalysis(object.value(QStringLiteral("aiAnalysis")));
+    if (std::optional<QString> summary = nonEmptyText(object.value(QStringLiteral("executiveSummary"))))
+        synthesis.executiveSummary = std::move(summary);
     synthesis.composedAt = report_rules::parseDate(object.value(QStringLiteral("composedAt")));
     return synthesis;
 }

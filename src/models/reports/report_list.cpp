@@ -145,9 +145,7 @@ namespace special_report_status {
 
 SpecialReportStatus fromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return SpecialReportStatus::unknown;
-    return wire::valueOr(kSpecialStatusWords, std::optional<QString>(word->toUpper()), SpecialReportStatus::unknown);
+    return wire::valueOfUpper(kSpecialStatusWords, word).value_or(SpecialReportStatus::unknown);
 }
 
 QString debugName(SpecialReportStatus status)

@@ -15,11 +15,6 @@ constexpr std::array kSequenceWords { WireWord { SequenceStatus::active, "ACTIVE
 constexpr std::array kEnrollmentWords { WireWord { EnrollmentStatus::active, "ACTIVE" },
     WireWord { EnrollmentStatus::paused, "PAUSED" }, WireWord { EnrollmentStatus::replied, "REPLIED" },
     WireWord { EnrollmentStatus::completed, "COMPLETED" }, WireWord { EnrollmentStatus::stopped, "STOPPED" } };
-
-std::optional<QString> upperStatusWord(const std::optional<QString> &word)
-{
-    return word ? std::optional<QString>(word->toUpper()) : std::nullopt;
-}
 } // namespace
 
 ProjectStatus ProjectStatusX::fromWire(const std::optional<QString> &word)
@@ -34,7 +29,7 @@ QString ProjectStatusX::toWire(ProjectStatus status)
 
 RoutineStatus RoutineStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kRoutineWords, upperStatusWord(word), RoutineStatus::unknown);
+    return wire::valueOfUpper(kRoutineWords, word).value_or(RoutineStatus::unknown);
 }
 
 QString RoutineStatusX::toWire(RoutineStatus status)
@@ -44,7 +39,7 @@ QString RoutineStatusX::toWire(RoutineStatus status)
 
 SequenceStatus SequenceStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kSequenceWords, upperStatusWord(word), SequenceStatus::unknown);
+    return wire::valueOfUpper(kSequenceWords, word).value_or(SequenceStatus::unknown);
 }
 
 QString SequenceStatusX::toWire(SequenceStatus status)
@@ -54,7 +49,7 @@ QString SequenceStatusX::toWire(SequenceStatus status)
 
 EnrollmentStatus EnrollmentStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kEnrollmentWords, upperStatusWord(word), EnrollmentStatus::unknown);
+    return wire::valueOfUpper(kEnrollmentWords, word).value_or(EnrollmentStatus::unknown);
 }
 
 QString EnrollmentStatusX::toWire(EnrollmentStatus status)
