@@ -1118,6 +1118,73 @@ TEST_F(ConnectionPagesTest, EachConnectStepClickedThroughAFailedCommitToTheWalke
     }
 }
 
+// The three steps read their accounts alike: a failed first read shows
+// Retry, a click on it reads again, and an account connected in the
+// browser shows on the return to the app.
+TEST_F(ConnectionPagesTest, EachConnectStepRetriesAFailedFirstReadAndRereadsOnTheReturn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<OnboardingConnectionStepPage>()> open;
+        // The read of the step's own list, failing first.
+        QString listPath;
+        QString provider;
+        std::function<bool(OnboardingConnectionStepPage *)> showsConnected;
+    };
+    const std::vector<Case> cases {
+        { "connect",
+            [&] {
+                personaConnections({ entry("twitter", {}, true) });
+                return std::unique_ptr<OnboardingConnectionStepPage>(connectPage());
+            },
+            "/onboarding/persona-connections", "twitter",
+            [](OnboardingConnectionStepPage *page) {
+                auto *tile = page->findChild<QWidget *>("providerTile-twitter");
+                return tile && tile->findChild<QWidget *>("statusPill");
+            } },
+        { "conditional connect",
+            [&] {
+                standOn("conditional-connect", "pick", QJsonObject { { "gaps", QJsonArray { nativeGap("google") } } });
+                return std::unique_ptr<OnboardingConnectionStepPage>(conditionalPage());
+            },
+            "/onboarding/state", "google",
+            [](OnboardingConnectionStepPage *page) {
+                auto *tile = page->findChild<QWidget *>("gapTile-google");
+                return tile && tile->findChild<QWidget *>("statusPill");
+            } },
+        { "subjects",
+            [&] {
+                standOn("subjects", "pick", fake::subjectsStepConfig());
+                return std::unique_ptr<OnboardingConnectionStepPage>(subjectsPage());
+            },
+            "/onboarding/state", "opentable",
+            [](OnboardingConnectionStepPage *page) {
+                return static_cast<OnboardingSubjectsPage *>(page)->isConnected("opentable");
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connected.clear();
+        service->fault(Host::Api, "GET", c.listPath, fake::Fault { 404, {}, 0, false, -1 });
+        const std::unique_ptr<OnboardingConnectionStepPage> page = c.open();
+        auto *retry = named<PrimaryButton>(page.get(), "retry");
+        ASSERT_TRUE(retry);
+
+        service->clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !named<PrimaryButton>(page.get(), "retry"); }));
+        EXPECT_FALSE(c.showsConnected(page.get()));
+
+        const int reads = int(service->requests(Host::Auth, "/oauth/connections").size());
+        connected.insert(c.provider, true);
+        AppLifecycle::instance().setState(AppLifecycleState::paused);
+        AppLifecycle::instance().setState(AppLifecycleState::resumed);
+        ASSERT_TRUE(waitUntil([&] { return c.showsConnected(page.get()); }));
+        EXPECT_EQ(int(service->requests(Host::Auth, "/oauth/connections").size()), reads + 1);
+    }
+}
+
 // ------------------------------------------------------------ screenshots
 
 void settle()

@@ -347,12 +347,9 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,
     std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
-    : QWidget(parent)
-    , m_http(http)
+    : OnboardingConnectionStepPage(http, std::move(api), Accounts::withProducts, "subjects step resume read", parent)
     , m_modals(modals)
     , m_launchSetup(std::move(launchSetup))
-    , m_api(std::move(api))
-    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
     , m_tweens(new KeyedTweens(this))
     , m_title(kSubjectsDefaultTitle)
 {
@@ -382,83 +379,47 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modal
     addBox->hide();
     m_addBox = addBox;
 
-    connectionstep::onReturn(this, [this] { detachTask(refreshConnections(), this, "subjects step resume read"); });
     render();
     detachTask(bootstrap(), this, "subjects step first read");
 }
 
 OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
 
-QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
+QCoro::Task<void> OnboardingSubjectsPage::readStep()
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    m_loading = true;
-    m_error = nullptr;
-    render();
-    try {
-        const WalkerState state = co_await m_api->getState();
-        if (!self)
-            co_return;
-        if (walkerstep::belongsElsewhere(state, QString::fromLatin1(kModule))) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
-        QList<subjectsstep::ProposalEntry> proposals
-            = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
-        const quint64 serial = ++m_readSerial;
-        auto readTask = connectionstep::readConnections(&m_http);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self)
-            co_return;
-        QList<subjectsstep::ProposalEntry> catalog
-            = subjectsstep::proposalList(config, QStringLiteral("catalogOptions"));
-        const bool catalogOpen = json::boolean(config, QStringLiteral("expandCatalog"), false);
-        const QString title = json::string(config, QStringLiteral("title"), kSubjectsDefaultTitle);
-        const bool allowCustom = json::boolean(config, QStringLiteral("allowCustom"), true);
-        m_title = title;
-        m_proposals = std::move(proposals);
-        m_catalog = std::move(catalog);
-        m_catalogOpen = catalogOpen;
-        m_allowCustom = allowCustom;
-        m_progress = state.progress;
-        if (serial == m_readSerial) {
-            m_connections = std::move(read.connections);
-            m_products = std::move(read.products);
-        }
-        m_loading = false;
-        for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
-            if (!m_picks.contains(entry.id))
-                m_picks << entry.id;
-        }
-        m_frame->progressStrip()->setProgress(m_progress);
-        render();
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = std::current_exception();
-        m_loading = false;
-        render();
-    }
-}
-
-QCoro::Task<void> OnboardingSubjectsPage::refreshConnections()
-{
-    if (m_loading)
+    const QString module = QString::fromLatin1(kModule);
+    QCoro::Task<std::optional<WalkerState>> reading = ownState(module);
+    const std::optional<WalkerState> own = co_await std::move(reading);
+    if (!self || !own)
         co_return;
-    QPointer<OnboardingSubjectsPage> self(this);
+    const WalkerState &state = *own;
+    const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
+    QList<subjectsstep::ProposalEntry> proposals
+        = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
     const quint64 serial = ++m_readSerial;
-    try {
-        auto readTask = connectionstep::readConnections(&m_http);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_connections = std::move(read.connections);
-        m_products = std::move(read.products);
-        render();
-    } catch (...) {
-        // A failed refresh keeps what the rows show.
+    auto readTask = readAccounts();
+    connectionstep::ConnectionsRead read = co_await std::move(readTask);
+    if (!self)
+        co_return;
+    QList<subjectsstep::ProposalEntry> catalog = subjectsstep::proposalList(config, QStringLiteral("catalogOptions"));
+    const bool catalogOpen = json::boolean(config, QStringLiteral("expandCatalog"), false);
+    const QString title = json::string(config, QStringLiteral("title"), kSubjectsDefaultTitle);
+    const bool allowCustom = json::boolean(config, QStringLiteral("allowCustom"), true);
+    m_title = title;
+    m_proposals = std::move(proposals);
+    m_catalog = std::move(catalog);
+    m_catalogOpen = catalogOpen;
+    m_allowCustom = allowCustom;
+    m_progress = state.progress;
+    takeAccounts(serial, std::move(read));
+    m_loading = false;
+    for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
+        if (!m_picks.contains(entry.id))
+            m_picks << entry.id;
     }
+    m_frame->progressStrip()->setProgress(m_progress);
+    render();
 }
 
 bool OnboardingSubjectsPage::isConnected(const QString &slug) const
@@ -666,18 +627,12 @@ void OnboardingSubjectsPage::retry()
 
 QCoro::Task<void> OnboardingSubjectsPage::commit(QJsonObject answer, bool skipped)
 {
-    QPointer<OnboardingSubjectsPage> self(this);
-    m_saving = true;
-    render();
     const QString moduleId = QLatin1String(kModule);
     const QString substepId = QLatin1String(kSubstep);
     QCoro::Task<QJsonObject> call = m_api->commitSubstep(answer, moduleId, substepId);
-    const std::optional<std::exception_ptr> failure
-        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
-    if (!self || !failure)
-        co_return;
-    m_saving = false;
-    render();
+    const std::optional<std::exception_ptr> failure = co_await sendAnswer(std::move(call), skipped);
+    if (failure)
+        render();
 }
 
 void OnboardingSubjectsPage::render()
