@@ -318,28 +318,13 @@ QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provid
     // One sign-in or request at a time: the tiles disable the rest too.
     if (m_connecting || m_requesting)
         co_return;
-    QPointer<OnboardingConditionalConnectPage> self(this);
-    m_connecting = provider;
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn
+        = signIn(provider, provider, std::nullopt);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
     render();
-    try {
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(provider);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connecting.reset();
-        render();
-        connectionstep::reportRefusal(this, result);
-    } catch (...) {
-        if (!self)
-            co_return;
-        const std::exception_ptr error = std::current_exception();
-        m_connecting.reset();
-        render();
-        connectionstep::reportFailure(this, error);
-    }
+    connectionstep::reportRefusal(this, *result);
 }
 
 void OnboardingConditionalConnectPage::requestAssisted(const QString &category)

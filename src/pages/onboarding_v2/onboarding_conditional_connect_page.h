@@ -57,7 +57,6 @@ private:
     QWidget *buildList();
 
     QList<ConditionalConnectionGap> m_gaps;
-    std::optional<QString> m_connecting;
     std::optional<QString> m_requesting;
     QSet<QString> m_requested;
     bool m_emptyCommitFailed = false;

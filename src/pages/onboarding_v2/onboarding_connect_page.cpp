@@ -2,7 +2,6 @@
 
 #include "data/persona_catalog.h"
 #include "pages/onboarding_v2/connection_step_support.h"
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/vertical_onboarding_service.h"
@@ -353,29 +352,23 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
     if (m_connecting)
         co_return;
     QPointer<OnboardingConnectPage> self(this);
-    m_connecting = provider;
+    QString through = provider;
+    std::optional<QString> product;
+    if (const std::optional<connectionstep::OAuthTarget> target = connectionstep::oauthTarget(provider)) {
+        through = target->provider;
+        product = target->product;
+    }
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn = signIn(provider, through, product);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
     render();
+    if (!connectionstep::succeeded(*result)) {
+        connectionstep::showSnack(this, connectionstep::refusalText(*result));
+        co_return;
+    }
     try {
-        QString signIn = provider;
-        std::optional<QString> product;
-        if (const std::optional<connectionstep::OAuthTarget> target = connectionstep::oauthTarget(provider)) {
-            signIn = target->provider;
-            product = target->product;
-        }
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(signIn, product);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connecting.reset();
-        render();
-        if (!connectionstep::succeeded(result)) {
-            connectionstep::showSnack(this, connectionstep::refusalText(result));
-            co_return;
-        }
-        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, m_http, result);
+        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, m_http, *result);
         if (!self)
             co_return;
         if (picked.outcome == OAuthAssetPickerOutcome::attached) {
@@ -397,7 +390,6 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
         if (!self)
             co_return;
         const std::exception_ptr error = std::current_exception();
-        m_connecting.reset();
         render();
         connectionstep::reportFailure(this, error);
     }

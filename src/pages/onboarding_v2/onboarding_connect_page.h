@@ -73,7 +73,6 @@ private:
 
     KeyedTweens *m_tweens;
     QList<PersonaConnectionEntry> m_entries;
-    std::optional<QString> m_connecting;
     bool m_scrapeTriggered = false;
     std::optional<QString> m_justConnected;
     std::unique_ptr<KitTimer> m_flashTimer;

@@ -1,7 +1,6 @@
 #include "pages/onboarding_v2/onboarding_connection_step_page.h"
 
 #include "pages/onboarding_v2/walker_step_support.h"
-#include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "utils/detached_task.h"
 
@@ -85,4 +84,31 @@ QCoro::Task<void> OnboardingConnectionStepPage::refreshConnections()
     } catch (...) {
         // A failed refresh keeps what the rows show.
     }
+}
+
+QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> OnboardingConnectionStepPage::signIn(
+    QString shownAs, QString provider, std::optional<QString> product)
+{
+    QPointer<OnboardingConnectionStepPage> self(this);
+    m_connecting = shownAs;
+    render();
+    try {
+        const OAuthConnectionService oauth(m_http);
+        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(provider, product);
+        if (!self)
+            co_return std::nullopt;
+        co_await refreshConnections();
+        if (!self)
+            co_return std::nullopt;
+        m_connecting.reset();
+        co_return result;
+    } catch (...) {
+        if (!self)
+            co_return std::nullopt;
+        const std::exception_ptr error = std::current_exception();
+        m_connecting.reset();
+        render();
+        connectionstep::reportFailure(this, error);
+    }
+    co_return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "models/oauth_connection.h"
 #include "pages/onboarding_v2/connection_step_support.h"
+#include "services/connections/oauth_connection_service.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -55,6 +56,13 @@ protected:
     // Reads the accounts again and draws them; a failure keeps what is shown.
     QCoro::Task<void> refreshConnections();
 
+    // Signs in through the web (the row `shownAs` spinning meanwhile), then
+    // reads the accounts again. The sign-in's result, with the row still
+    // shown as connecting until the page draws again; none when the page is
+    // gone or the sign-in failed (that failure said here).
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signIn(
+        QString shownAs, QString provider, std::optional<QString> product);
+
     // Sends the step's answer with the Saving… look; once it went through
     // the walk goes on. The failure, after the snack saying so, while the
     // page is still there (Saving… is then over; the page draws again).
@@ -80,6 +88,8 @@ protected:
     bool m_loading = true;
     std::exception_ptr m_error;
     bool m_saving = false;
+    // The row whose sign-in or setup runs; the others are disabled meanwhile.
+    std::optional<QString> m_connecting;
     // Only the newest connection read applies: a resume read can overlap
     // the read after a sign-in and land first.
     quint64 m_readSerial = 0;

@@ -1,7 +1,6 @@
 #include "pages/onboarding_v2/onboarding_subjects_page.h"
 
 #include "pages/onboarding_v2/connection_step_support.h"
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -490,7 +489,7 @@ void OnboardingSubjectsPage::connectSlug(
 
 QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id, QString label, QString category)
 {
-    if (m_connectingSlug)
+    if (m_connecting)
         co_return;
     if (slug == QLatin1String("razorpay") || slug == QLatin1String("app_store_connect")
         || slug == QLatin1String("google_play_console")) {
@@ -502,36 +501,21 @@ QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id
         co_await handleFde(label, category);
         co_return;
     }
-    QPointer<OnboardingSubjectsPage> self(this);
-    m_connectingSlug = slug;
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn
+        = signIn(slug, call->provider, call->product);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
+    if (connectionstep::succeeded(*result))
+        recordConnected(id, slug);
     render();
-    try {
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(call->provider, call->product);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connectingSlug.reset();
-        if (connectionstep::succeeded(result))
-            recordConnected(id, slug);
-        render();
-        connectionstep::reportRefusal(this, result);
-    } catch (...) {
-        if (!self)
-            co_return;
-        const std::exception_ptr error = std::current_exception();
-        m_connectingSlug.reset();
-        render();
-        connectionstep::reportFailure(this, error);
-    }
+    connectionstep::reportRefusal(this, *result);
 }
 
 QCoro::Task<void> OnboardingSubjectsPage::launchSetup(QString slug, QString id)
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    m_connectingSlug = slug;
+    m_connecting = slug;
     render();
     bool answered = false;
     try {
@@ -545,7 +529,7 @@ QCoro::Task<void> OnboardingSubjectsPage::launchSetup(QString slug, QString id)
     co_await refreshConnections();
     if (!self)
         co_return;
-    m_connectingSlug.reset();
+    m_connecting.reset();
     // The billing setup says itself whether it connected; the store
     // consoles are believed only when their connection shows.
     const bool connected = slug == QLatin1String("razorpay") ? answered : isConnected(slug);
@@ -742,8 +726,8 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
             const subjectsstep::ConnectorEntry &connector = entry.connectors.at(i);
             ConnectorRowInputs in;
             in.connected = isConnected(connector.slug);
-            in.connecting = m_connectingSlug == connector.slug;
-            in.busy = m_connectingSlug.has_value();
+            in.connecting = m_connecting == connector.slug;
+            in.busy = m_connecting.has_value();
             in.hasRequest = hasRequest;
             const QString slug = connector.slug;
             const QString label = entry.label;

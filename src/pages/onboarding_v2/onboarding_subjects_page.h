@@ -57,7 +57,7 @@ public:
     QStringList customItems() const { return m_custom; }
     const QList<subjectsstep::FdeNeed> &fdeNeeds() const { return m_fdeNeeds; }
     const QList<subjectsstep::ConnectedProvider> &connectedProviders() const { return m_connected; }
-    std::optional<QString> connectingSlug() const { return m_connectingSlug; }
+    std::optional<QString> connectingSlug() const { return m_connecting; }
     bool isConnected(const QString &slug) const;
     bool canContinue() const;
     QJsonObject answer() const;
@@ -99,7 +99,6 @@ private:
     QStringList m_custom;
     QList<subjectsstep::FdeNeed> m_fdeNeeds;
     QList<subjectsstep::ConnectedProvider> m_connected;
-    std::optional<QString> m_connectingSlug;
     std::optional<WalkerProgress> m_progress;
     // The "Add your own" box outlives the rebuilt bodies, so typing, the
     // cursor and the focus survive every state change.
