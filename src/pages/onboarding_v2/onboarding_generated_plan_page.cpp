@@ -29,25 +29,25 @@ void OnboardingGeneratedPlanPage::startOver(Keep keep)
     render();
     m_readIsPoll = false;
     m_keep = keep;
-    m_read->load();
+    m_planRead->load();
 }
 
 void OnboardingGeneratedPlanPage::readPlan(bool isPoll, Keep keep)
 {
     m_readIsPoll = isPoll;
     m_keep = keep;
-    m_read->reload();
+    m_planRead->reload();
 }
 
 bool OnboardingGeneratedPlanPage::readSettled()
 {
-    const ResourceState state = m_read->state();
-    if (state == ResourceState::Loading || m_read->isRefreshing())
+    const ResourceState state = m_planRead->state();
+    if (state == ResourceState::Loading || m_planRead->isRefreshing())
         return false;
     if (state == ResourceState::Error) {
         if (m_readIsPoll) {
             qDebug().noquote() << metaObject()->className()
-                               << QStringLiteral("poll error (non-fatal): ") + m_read->error()->message.left(200);
+                               << QStringLiteral("poll error (non-fatal): ") + m_planRead->error()->message.left(200);
             return false;
         }
         stopPoll();

@@ -28,7 +28,7 @@ protected:
 
     // The read the page made; its changes come to the page's own handler,
     // which starts with answeredPlan.
-    void setPlanRead(ResourceBase *read) { m_read = read; }
+    void setPlanRead(ResourceBase *read) { m_planRead = read; }
     // The loading view, then a first read.
     void startOver(Keep keep);
     // Reads again while the plan stays on screen.
@@ -58,7 +58,7 @@ private:
     bool readSettled();
     void showNoGoals();
 
-    ResourceBase *m_read = nullptr;
+    ResourceBase *m_planRead = nullptr;
     bool m_loading = true;
     bool m_generating = false;
     bool m_noGoals = false;

@@ -104,5 +104,4 @@ private:
     // cursor and the focus survive every state change.
     QPointer<QWidget> m_addBox;
     QPointer<QLineEdit> m_customField;
-    quint64 m_readSerial = 0;
 };
