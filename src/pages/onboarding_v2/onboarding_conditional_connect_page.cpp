@@ -216,10 +216,9 @@ QCoro::Task<void> OnboardingConditionalConnectPage::readStep()
     QPointer<OnboardingConditionalConnectPage> self(this);
     m_emptyCommitFailed = false;
     // A visit while the walk stands elsewhere shows and commits nothing.
-    const QString module = QString::fromLatin1(kModule);
-    QCoro::Task<std::optional<WalkerState>> reading = ownState(module);
+    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
     const std::optional<WalkerState> own = co_await std::move(reading);
-    if (!self || !own)
+    if (!own)
         co_return;
     const WalkerState &state = *own;
     const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();

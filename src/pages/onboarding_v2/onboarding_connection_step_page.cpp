@@ -36,13 +36,13 @@ QCoro::Task<void> OnboardingConnectionStepPage::bootstrap()
     }
 }
 
-QCoro::Task<std::optional<WalkerState>> OnboardingConnectionStepPage::ownState(QString module)
+QCoro::Task<std::optional<WalkerState>> OnboardingConnectionStepPage::ownState(const char *module)
 {
     QPointer<OnboardingConnectionStepPage> self(this);
     WalkerState state = co_await m_api->getState();
     if (!self)
         co_return std::nullopt;
-    if (walkerstep::belongsElsewhere(state, module)) {
+    if (walkerstep::belongsElsewhere(state, QString::fromLatin1(module))) {
         walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
         co_return std::nullopt;
     }

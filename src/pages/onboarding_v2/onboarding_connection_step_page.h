@@ -46,9 +46,10 @@ protected:
     virtual QCoro::Task<void> readStep() = 0;
     virtual void render() = 0;
 
-    // The walk's state, or none when the walk stands elsewhere (the page
-    // then goes to the walker and shows and commits nothing).
-    QCoro::Task<std::optional<WalkerState>> ownState(QString module);
+    // The walk's state, or none when the walk stands elsewhere than on
+    // `module` (a literal; the page then goes to the walker and shows and
+    // commits nothing) or the page is gone.
+    QCoro::Task<std::optional<WalkerState>> ownState(const char *module);
     // The accounts over the page's client, as the step reads them.
     QCoro::Task<connectionstep::ConnectionsRead> readAccounts() const;
     // Takes a read begun at `serial` when no newer one has started since.

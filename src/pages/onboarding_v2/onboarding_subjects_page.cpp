@@ -387,10 +387,9 @@ OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
 QCoro::Task<void> OnboardingSubjectsPage::readStep()
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    const QString module = QString::fromLatin1(kModule);
-    QCoro::Task<std::optional<WalkerState>> reading = ownState(module);
+    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
     const std::optional<WalkerState> own = co_await std::move(reading);
-    if (!self || !own)
+    if (!own)
         co_return;
     const WalkerState &state = *own;
     const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
