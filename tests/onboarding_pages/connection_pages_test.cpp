@@ -1118,6 +1118,82 @@ TEST_F(ConnectionPagesTest, EachConnectStepClickedThroughAFailedCommitToTheWalke
     }
 }
 
+// The three steps read their accounts alike: a failed first read shows
+// Retry, a click on it reads again with the accounts connected (a product
+// proving one too), and the accounts are read again on the return to the
+// app.
+TEST_F(ConnectionPagesTest, EachConnectStepRetriesAFailedFirstReadAndRereadsOnTheReturn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<OnboardingConnectionStepPage>()> open;
+        // The read of the step's own list, failing first.
+        QString listPath;
+        QString provider;
+        // The product proving the provider, where one does.
+        QString product;
+        std::function<bool(OnboardingConnectionStepPage *)> showsConnected;
+    };
+    const std::vector<Case> cases {
+        { "connect",
+            [&] {
+                personaConnections({ entry("twitter", {}, true) });
+                return std::unique_ptr<OnboardingConnectionStepPage>(connectPage());
+            },
+            "/onboarding/persona-connections", "twitter", {},
+            [](OnboardingConnectionStepPage *page) {
+                auto *tile = page->findChild<QWidget *>("providerTile-twitter");
+                return tile && tile->findChild<QWidget *>("statusPill");
+            } },
+        { "conditional connect",
+            [&] {
+                standOn("conditional-connect", "pick", QJsonObject { { "gaps", QJsonArray { nativeGap("google") } } });
+                return std::unique_ptr<OnboardingConnectionStepPage>(conditionalPage());
+            },
+            "/onboarding/state", "google", {},
+            [](OnboardingConnectionStepPage *page) {
+                auto *tile = page->findChild<QWidget *>("gapTile-google");
+                return tile && tile->findChild<QWidget *>("statusPill");
+            } },
+        { "subjects",
+            [&] {
+                standOn("subjects", "pick", fake::subjectsStepConfig());
+                return std::unique_ptr<OnboardingConnectionStepPage>(subjectsPage());
+            },
+            "/onboarding/state", "instagram", "meta_instagram",
+            [](OnboardingConnectionStepPage *page) {
+                return static_cast<OnboardingSubjectsPage *>(page)->isConnected("instagram");
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connected.clear();
+        products.clear();
+        service->fault(Host::Api, "GET", c.listPath, fake::Fault { 404, {}, 0, false, -1 });
+        const std::unique_ptr<OnboardingConnectionStepPage> page = c.open();
+        auto *retry = named<PrimaryButton>(page.get(), "retry");
+        ASSERT_TRUE(retry);
+
+        service->clearFaults();
+        connected.insert(c.provider, true);
+        if (!c.product.isEmpty())
+            products << c.product;
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !named<PrimaryButton>(page.get(), "retry"); }));
+        EXPECT_TRUE(c.showsConnected(page.get()));
+
+        // Disconnected in the browser: the row turns off on the return.
+        const int reads = int(service->requests(Host::Auth, "/oauth/connections").size());
+        connected.clear();
+        products.clear();
+        AppLifecycle::instance().setState(AppLifecycleState::paused);
+        AppLifecycle::instance().setState(AppLifecycleState::resumed);
+        ASSERT_TRUE(waitUntil([&] { return !c.showsConnected(page.get()); }));
+        EXPECT_EQ(int(service->requests(Host::Auth, "/oauth/connections").size()), reads + 1);
+    }
+}
+
 // ------------------------------------------------------------ screenshots
 
 void settle()

@@ -9,9 +9,11 @@
 #include "plan_rows_fixture.h"
 #include "services/http/dio_client.h"
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/resource.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/row_edit_affordance.h"
@@ -282,7 +284,7 @@ protected:
     }
     bool showsRules(OnboardingRulesPlanPage &page)
     {
-        return testsupport::waitUntil([&] { return page.view() == OnboardingRulesPlanPage::View::Rules; });
+        return testsupport::waitUntil([&] { return page.view() == OnboardingRulesPlanPage::View::Plan; });
     }
 };
 
@@ -502,7 +504,7 @@ protected:
     }
     bool showsSheets(OnboardingPlanSheetPage &page)
     {
-        return testsupport::waitUntil([&] { return page.view() == OnboardingPlanSheetPage::View::Sheets; });
+        return testsupport::waitUntil([&] { return page.view() == OnboardingPlanSheetPage::View::Plan; });
     }
     static QString answerOf(const QJsonObject &body, const QString &key)
     {
@@ -743,7 +745,7 @@ TEST_F(PlanRowsPageTest, AClickOnCommitSendsItOverThePagesClient)
         { "rules plan", [] { return std::make_unique<OnboardingRulesPlanPage>(kRules, DioClient::instance()); },
             [](QWidget *page) {
                 auto *rules = static_cast<OnboardingRulesPlanPage *>(page);
-                return rules->view() == OnboardingRulesPlanPage::View::Rules ? rules->commitButton() : nullptr;
+                return rules->view() == OnboardingRulesPlanPage::View::Plan ? rules->commitButton() : nullptr;
             },
             "/onboarding/rules-plan/commit" },
     };
@@ -760,6 +762,78 @@ TEST_F(PlanRowsPageTest, AClickOnCommitSendsItOverThePagesClient)
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(answered(c.commitPath, 1));
         EXPECT_EQ(service->requests(fake::Host::Api, c.commitPath).size(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The rules plan and the plan sheets read their plan alike: a failed first
+// read offers "Try again", a failed poll while the service is still writing
+// changes nothing, and Back steps the walk back, each by a real click.
+TEST_F(PlanRowsPageTest, AFailedReadOffersTryAgainAndAFailedPollChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString path;
+        int fake::PlanRowsStandIn::*generatingReads;
+        std::function<std::unique_ptr<OnboardingGeneratedPlanPage>()> open;
+    };
+    const Case cases[] = {
+        { "rules plan", kRules, &fake::PlanRowsStandIn::rulesGeneratingReads,
+            [] { return std::make_unique<OnboardingRulesPlanPage>(kRules, DioClient::instance()); } },
+        { "plan sheets", kSheets, &fake::PlanRowsStandIn::sheetsGeneratingReads,
+            [] { return std::make_unique<OnboardingPlanSheetPage>(kSheets, DioClient::instance()); } },
+    };
+    using View = OnboardingGeneratedPlanPage::View;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        navigator.locations.clear();
+        const int before = service->count(fake::Host::Api, c.path);
+        stand->set(c.path, fake::PlanRowsFailure::ServerError);
+        const std::unique_ptr<OnboardingGeneratedPlanPage> page = c.open();
+        page->resize(1000, 800);
+        page->show();
+        PrimaryButton *tryAgain = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (PrimaryButton *button : page->findChildren<PrimaryButton *>()) {
+                if (button->isVisible() && button->text() == QLatin1String("Try again"))
+                    tryAgain = button;
+            }
+            return page->view() == View::LoadError && tryAgain;
+        }));
+
+        stand->set(c.path, fake::PlanRowsFailure::None);
+        (*stand).*c.generatingReads = 1;
+        QTest::mouseClick(tryAgain, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->generating(); }));
+        EXPECT_EQ(page->view(), View::Loading);
+
+        stand->set(c.path, fake::PlanRowsFailure::ServerError);
+        timers.advance(4000ms);
+        ASSERT_TRUE(answered(c.path, before + 3));
+        // The page has taken the failed answer once its read is no longer on
+        // its way.
+        auto *read = page->findChild<ResourceBase *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(read, nullptr);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !read->isRefreshing() && read->state() != ResourceState::Loading; }));
+        EXPECT_TRUE(page->generating());
+        EXPECT_EQ(page->view(), View::Loading);
+
+        stand->set(c.path, fake::PlanRowsFailure::None);
+        timers.advance(4000ms);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->view() == View::Plan; }));
+        timers.advance(8000ms);
+        EXPECT_EQ(service->count(fake::Host::Api, c.path), before + 4);
+
+        auto *shell = page->findChild<OnboardingChromeShell *>();
+        ASSERT_NE(shell, nullptr);
+        QTest::mouseClick(shell->topBar()->backButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !navigator.locations.isEmpty(); }));
+        EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
                 stand->rulesCommittedAt.clear();
                 OnboardingRulesPlanPage rules(QStringLiteral("/onboarding/rules-plan"), DioClient::instance());
                 ASSERT_TRUE(
-                    testsupport::waitUntil([&] { return rules.view() == OnboardingRulesPlanPage::View::Rules; }));
+                    testsupport::waitUntil([&] { return rules.view() == OnboardingRulesPlanPage::View::Plan; }));
                 rules.toggleFloor();
                 shoot(rules, "plan_rows_rules_content" + suffix, width);
                 rules.commit();
@@ -99,7 +99,7 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
                 stand->approvedSheets.clear();
                 OnboardingPlanSheetPage sheets(QStringLiteral("/onboarding/plan-sheets"), DioClient::instance());
                 ASSERT_TRUE(
-                    testsupport::waitUntil([&] { return sheets.view() == OnboardingPlanSheetPage::View::Sheets; }));
+                    testsupport::waitUntil([&] { return sheets.view() == OnboardingPlanSheetPage::View::Plan; }));
                 shoot(sheets, "plan_rows_sheets_content" + suffix, width);
                 RowEditAffordance *edit = sheets.rowEditor(0, 0);
                 edit->openPanel();

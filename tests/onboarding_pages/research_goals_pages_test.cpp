@@ -14,6 +14,8 @@
 #include "routes/onboarding_walker_routes.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "shape_refusal.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/json_reader.h"
 #include "utils/kit_timer.h"
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -811,4 +814,50 @@ TEST_F(GoalsTest, AnotherModuleSendsThePageBackToTheWalker)
     stateIs([] { return goalsState({}, "subjects"); });
     auto page = goalsPage();
     ASSERT_TRUE(testsupport::waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
+}
+
+// The goals and research steps show a failed first read alike, each in its
+// own words, and a click on Retry reads again.
+TEST_F(GoalsTest, AFailedFirstReadSaysSoInTheStepsWordsAndRetryReadsAgain)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        QString errorView;
+        QString heading;
+    };
+    const Case cases[] = {
+        { "goals", [this] { return std::unique_ptr<QWidget>(goalsPage()); }, "goals-error",
+            "We couldn't load your goal suggestions." },
+        { "research",
+            [this] {
+                noIdentityHint();
+                return std::unique_ptr<QWidget>(researchPage());
+            },
+            "research-init-error", "We couldn't load your research yet." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->fault(fake::Host::Api, "GET", "/onboarding/state", fake::Fault { 404, {}, 0, false, -1 });
+        const std::unique_ptr<QWidget> page = c.open();
+        QWidget *error = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (error = page->findChild<QWidget *>(c.errorView)); }));
+        QStringList texts;
+        for (ElegantLabel *label : error->findChildren<ElegantLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(c.heading)) << texts.join(" | ").toStdString();
+        auto *retry = error->findChild<PrimaryButton *>();
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(retry->text(), "Retry");
+
+        service->clearFaults();
+        const int reads = int(requestsTo("/onboarding/state", "GET").size());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return int(requestsTo("/onboarding/state", "GET").size()) > reads; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            QWidget *shown = page->findChild<QWidget *>(c.errorView);
+            return !shown || !shown->isVisible();
+        }));
+    }
 }

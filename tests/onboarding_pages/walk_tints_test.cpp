@@ -288,7 +288,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
         { "rules plan flag row",
             [](WalkTintsTest &t) {
                 return t.openPage<Rules>(std::make_unique<Rules>("/_dev/rules-plan", client()),
-                    [](Rules &p) { return p.view() == Rules::View::Rules; });
+                    [](Rules &p) { return p.view() == Rules::View::Plan; });
             },
             {}, Rules::kRowTintMs, [](QWidget *p) { static_cast<Rules *>(p)->toggleFlag(0); }, {},
             [](QWidget *p) { return static_cast<Rules *>(p)->flagRowWidget(0); },
@@ -296,7 +296,7 @@ QList<WalkTintsTest::Case> WalkTintsTest::cases()
         { "plan sheet choice chip",
             [](WalkTintsTest &t) {
                 return t.openPage<Sheets>(std::make_unique<Sheets>("/_dev/plan-sheets", client()),
-                    [](Sheets &p) { return p.view() == Sheets::View::Sheets; });
+                    [](Sheets &p) { return p.view() == Sheets::View::Plan; });
             },
             "chip/sheet-content/format/Photos", Sheets::kChipChangeMs,
             [](QWidget *p) {

@@ -201,71 +201,53 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(DioClient &ht
 
 OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
-    : QWidget(parent)
-    , m_http(http)
-    , m_api(std::move(api))
-    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+    : OnboardingConnectionStepPage(
+        http, std::move(api), Accounts::signInsOnly, "conditional connect resume read", parent)
 {
     setObjectName(QStringLiteral("onboardingConditionalConnectPage"));
-    connectionstep::onReturn(
-        this, [this] { detachTask(refreshConnections(), this, "conditional connect resume read"); });
     render();
     detachTask(bootstrap(), this, "conditional connect first read");
 }
 
 OnboardingConditionalConnectPage::~OnboardingConditionalConnectPage() = default;
 
-QCoro::Task<void> OnboardingConditionalConnectPage::bootstrap()
+QCoro::Task<void> OnboardingConditionalConnectPage::readStep()
 {
     QPointer<OnboardingConditionalConnectPage> self(this);
-    m_loading = true;
-    m_error = nullptr;
     m_emptyCommitFailed = false;
+    // A visit while the walk stands elsewhere shows and commits nothing.
+    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
+    const std::optional<WalkerState> own = co_await std::move(reading);
+    if (!own)
+        co_return;
+    const WalkerState &state = *own;
+    const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
+    QList<ConditionalConnectionGap> gaps;
+    for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {
+        if (value.isObject())
+            gaps << ConditionalConnectionGap::fromJson(value.toObject());
+    }
+    const quint64 serial = ++m_readSerial;
+    QCoro::Task<connectionstep::ConnectionsRead> accounts = readAccounts();
+    connectionstep::ConnectionsRead read = co_await std::move(accounts);
+    if (!self)
+        co_return;
+    m_gaps = std::move(gaps);
+    takeAccounts(serial, std::move(read));
+    m_requested.clear();
+    for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
+        if (gap.isAssisted() && gap.requested && gap.category)
+            m_requested.insert(*gap.category);
+    }
+    m_loading = false;
     render();
-    try {
-        const WalkerState state = co_await m_api->getState();
-        if (!self)
-            co_return;
-        // A visit while the walk stands elsewhere shows and commits nothing.
-        if (walkerstep::belongsElsewhere(state, QString::fromLatin1(kModule))) {
+    if (m_gaps.isEmpty()) {
+        // Without a substep of its own there is nothing to answer.
+        if (!state.currentSubstep) {
             walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
             co_return;
         }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
-        QList<ConditionalConnectionGap> gaps;
-        for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {
-            if (value.isObject())
-                gaps << ConditionalConnectionGap::fromJson(value.toObject());
-        }
-        const quint64 serial = ++m_readSerial;
-        const OAuthConnectionService oauth(m_http);
-        const QList<OAuthConnection> connections = co_await oauth.fetchConnections();
-        if (!self)
-            co_return;
-        m_gaps = std::move(gaps);
-        if (serial == m_readSerial)
-            m_connections = connectionstep::mapConnections(connections);
-        m_requested.clear();
-        for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
-            if (gap.isAssisted() && gap.requested && gap.category)
-                m_requested.insert(*gap.category);
-        }
-        m_loading = false;
-        render();
-        if (m_gaps.isEmpty()) {
-            // Without a substep of its own there is nothing to answer.
-            if (!state.currentSubstep) {
-                walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-                co_return;
-            }
-            detachTask(commitEmpty(), this, "conditional connect empty commit");
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = std::current_exception();
-        m_loading = false;
-        render();
+        detachTask(commitEmpty(), this, "conditional connect empty commit");
     }
 }
 
@@ -286,24 +268,6 @@ QCoro::Task<void> OnboardingConditionalConnectPage::commitEmpty()
         m_error = std::current_exception();
         m_emptyCommitFailed = true;
         render();
-    }
-}
-
-QCoro::Task<void> OnboardingConditionalConnectPage::refreshConnections()
-{
-    if (m_loading)
-        co_return;
-    QPointer<OnboardingConditionalConnectPage> self(this);
-    const quint64 serial = ++m_readSerial;
-    try {
-        const OAuthConnectionService oauth(m_http);
-        const QList<OAuthConnection> connections = co_await oauth.fetchConnections();
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_connections = connectionstep::mapConnections(connections);
-        render();
-    } catch (...) {
-        // A failed refresh keeps what the tiles show.
     }
 }
 
@@ -353,28 +317,13 @@ QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provid
     // One sign-in or request at a time: the tiles disable the rest too.
     if (m_connecting || m_requesting)
         co_return;
-    QPointer<OnboardingConditionalConnectPage> self(this);
-    m_connecting = provider;
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn
+        = signIn(provider, provider, std::nullopt);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
     render();
-    try {
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(provider);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connecting.reset();
-        render();
-        connectionstep::reportRefusal(this, result);
-    } catch (...) {
-        if (!self)
-            co_return;
-        const std::exception_ptr error = std::current_exception();
-        m_connecting.reset();
-        render();
-        connectionstep::reportFailure(this, error);
-    }
+    connectionstep::reportRefusal(this, *result);
 }
 
 void OnboardingConditionalConnectPage::requestAssisted(const QString &category)
@@ -434,16 +383,11 @@ void OnboardingConditionalConnectPage::retry()
 
 QCoro::Task<void> OnboardingConditionalConnectPage::commit(QStringList providers, bool skipped)
 {
-    QPointer<OnboardingConditionalConnectPage> self(this);
-    m_saving = true;
-    render();
     QCoro::Task<void> call = m_api->commitConditionalConnect(providers, skipped);
-    const std::optional<std::exception_ptr> failure
-        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
-    if (!self || !failure)
+    const std::optional<std::exception_ptr> failure = co_await sendAnswer(std::move(call), skipped);
+    if (!failure)
         co_return;
     m_error = *failure;
-    m_saving = false;
     render();
 }
 

@@ -1,22 +1,17 @@
 #pragma once
 
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/onboarding_connection_step_page.h"
 
 #include <QCoroTask>
-#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <memory>
 #include <optional>
 
 class DioClient;
 class OnboardingWalkerApi;
-
-namespace connectionstep {
-class StepFrame;
-}
 
 // The walk's "conditional-connect" step: the connections the picked
 // outcomes still lack. A native gap is connected through the web sign-in
@@ -25,7 +20,7 @@ class StepFrame;
 // the connected providers. A step with no gaps commits an empty answer by
 // itself, but only while the walk stands on this step, and a failure of
 // that commit stays here with Retry instead of bouncing off the walker.
-class OnboardingConditionalConnectPage : public QWidget
+class OnboardingConditionalConnectPage : public OnboardingConnectionStepPage
 {
     Q_OBJECT
 public:
@@ -37,8 +32,6 @@ public:
         DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingConditionalConnectPage() override;
 
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
     const QList<ConditionalConnectionGap> &gaps() const { return m_gaps; }
     QSet<QString> satisfiedGroups() const;
     bool allGapsSatisfied() const;
@@ -46,7 +39,6 @@ public:
     std::optional<QString> connectingProvider() const { return m_connecting; }
     std::optional<QString> requestingCategory() const { return m_requesting; }
     bool emptyCommitFailed() const { return m_emptyCommitFailed; }
-    connectionstep::StepFrame &frame() const { return *m_frame; }
 
     void connectProvider(const QString &provider);
     void requestAssisted(const QString &category);
@@ -55,27 +47,17 @@ public:
     void retry();
 
 private:
-    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> readStep() override;
     QCoro::Task<void> commitEmpty();
-    QCoro::Task<void> refreshConnections();
     QCoro::Task<void> handleConnect(QString provider);
     QCoro::Task<void> handleAssistedRequest(QString category);
     QCoro::Task<void> commit(QStringList providers, bool skipped);
     QStringList connectedNativeProviders() const;
-    void render();
+    void render() override;
     QWidget *buildList();
 
-    DioClient &m_http;
-    std::shared_ptr<OnboardingWalkerApi> m_api;
-    std::unique_ptr<connectionstep::StepFrame> m_frame;
     QList<ConditionalConnectionGap> m_gaps;
-    QMap<QString, bool> m_connections;
-    bool m_loading = true;
-    std::exception_ptr m_error;
-    bool m_saving = false;
-    std::optional<QString> m_connecting;
     std::optional<QString> m_requesting;
     QSet<QString> m_requested;
     bool m_emptyCommitFailed = false;
-    quint64 m_readSerial = 0;
 };

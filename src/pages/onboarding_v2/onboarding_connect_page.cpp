@@ -2,7 +2,6 @@
 
 #include "data/persona_catalog.h"
 #include "pages/onboarding_v2/connection_step_support.h"
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "services/onboarding/vertical_onboarding_service.h"
@@ -282,14 +281,10 @@ OnboardingConnectPage::OnboardingConnectPage(DioClient &http, QWidget *parent)
 { }
 
 OnboardingConnectPage::OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
-    : QWidget(parent)
-    , m_http(http)
-    , m_api(std::move(api))
-    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+    : OnboardingConnectionStepPage(http, std::move(api), Accounts::withProducts, "connect step resume read", parent)
     , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingConnectPage"));
-    connectionstep::onReturn(this, [this] { detachTask(refreshConnections(), this, "connect step resume read"); });
     render();
     detachTask(bootstrap(), this, "connect step first read");
 }
@@ -309,46 +304,32 @@ QCoro::Task<QString> OnboardingConnectPage::resolveProfessionType() const
     co_return QStringLiteral("OTHER");
 }
 
-QCoro::Task<void> OnboardingConnectPage::bootstrap()
+QCoro::Task<void> OnboardingConnectPage::readStep()
 {
     QPointer<OnboardingConnectPage> self(this);
-    m_loading = true;
-    m_error = nullptr;
+    const QString professionType = co_await resolveProfessionType();
+    if (!self)
+        co_return;
+    const quint64 serial = ++m_readSerial;
+    auto entriesTask = m_api->listPersonaConnections(professionType);
+    auto readTask = readAccounts();
+    QList<PersonaConnectionEntry> entries = co_await std::move(entriesTask);
+    connectionstep::ConnectionsRead read = co_await std::move(readTask);
+    if (!self)
+        co_return;
+    m_entries = std::move(entries);
+    takeAccounts(serial, std::move(read));
+    m_loading = false;
     render();
-    try {
-        const QString professionType = co_await resolveProfessionType();
-        if (!self)
-            co_return;
-        const quint64 serial = ++m_readSerial;
-        auto entriesTask = m_api->listPersonaConnections(professionType);
-        auto readTask = connectionstep::readConnections(&m_http);
-        QList<PersonaConnectionEntry> entries = co_await std::move(entriesTask);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self)
-            co_return;
-        m_entries = std::move(entries);
-        if (serial == m_readSerial) {
-            m_connections = std::move(read.connections);
-            m_products = std::move(read.products);
-        }
-        m_loading = false;
-        render();
-        bool anyConnected = false;
-        for (const PersonaConnectionEntry &entry : std::as_const(m_entries))
-            anyConnected = anyConnected || isConnected(entry.provider);
-        if (!m_scrapeTriggered && anyConnected) {
-            m_scrapeTriggered = true;
-            startScrape();
-        }
-        if (m_connections.value(QStringLiteral("linkedin")) || m_connections.value(QStringLiteral("linkedinCommunity")))
-            detachTask(fetchLinkedInCompanies(), this, "connect step LinkedIn pages");
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = std::current_exception();
-        m_loading = false;
-        render();
+    bool anyConnected = false;
+    for (const PersonaConnectionEntry &entry : std::as_const(m_entries))
+        anyConnected = anyConnected || isConnected(entry.provider);
+    if (!m_scrapeTriggered && anyConnected) {
+        m_scrapeTriggered = true;
+        startScrape();
     }
+    if (m_connections.value(QStringLiteral("linkedin")) || m_connections.value(QStringLiteral("linkedinCommunity")))
+        detachTask(fetchLinkedInCompanies(), this, "connect step LinkedIn pages");
 }
 
 void OnboardingConnectPage::startScrape()
@@ -361,25 +342,6 @@ bool OnboardingConnectPage::isConnected(const QString &provider) const
     return connectionstep::isConnected(provider, m_connections, m_products);
 }
 
-QCoro::Task<void> OnboardingConnectPage::refreshConnections()
-{
-    if (m_loading)
-        co_return;
-    QPointer<OnboardingConnectPage> self(this);
-    const quint64 serial = ++m_readSerial;
-    try {
-        auto readTask = connectionstep::readConnections(&m_http);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_connections = std::move(read.connections);
-        m_products = std::move(read.products);
-        render();
-    } catch (...) {
-        // A failed refresh keeps what the tiles show.
-    }
-}
-
 void OnboardingConnectPage::connectProvider(const QString &provider)
 {
     detachTask(handleConnect(provider), this, "connect step sign-in");
@@ -390,29 +352,23 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
     if (m_connecting)
         co_return;
     QPointer<OnboardingConnectPage> self(this);
-    m_connecting = provider;
+    QString through = provider;
+    std::optional<QString> product;
+    if (const std::optional<connectionstep::OAuthTarget> target = connectionstep::oauthTarget(provider)) {
+        through = target->provider;
+        product = target->product;
+    }
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn = signIn(provider, through, product);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
     render();
+    if (!connectionstep::succeeded(*result)) {
+        connectionstep::showSnack(this, connectionstep::refusalText(*result));
+        co_return;
+    }
     try {
-        QString signIn = provider;
-        std::optional<QString> product;
-        if (const std::optional<connectionstep::OAuthTarget> target = connectionstep::oauthTarget(provider)) {
-            signIn = target->provider;
-            product = target->product;
-        }
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(signIn, product);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connecting.reset();
-        render();
-        if (!connectionstep::succeeded(result)) {
-            connectionstep::showSnack(this, connectionstep::refusalText(result));
-            co_return;
-        }
-        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, m_http, result);
+        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, m_http, *result);
         if (!self)
             co_return;
         if (picked.outcome == OAuthAssetPickerOutcome::attached) {
@@ -434,7 +390,6 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
         if (!self)
             co_return;
         const std::exception_ptr error = std::current_exception();
-        m_connecting.reset();
         render();
         connectionstep::reportFailure(this, error);
     }
@@ -593,16 +548,11 @@ void OnboardingConnectPage::retry()
 
 QCoro::Task<void> OnboardingConnectPage::commit(QStringList providers, bool skipped)
 {
-    QPointer<OnboardingConnectPage> self(this);
-    m_saving = true;
-    render();
     QCoro::Task<void> call = m_api->commitConnect(providers, skipped);
-    const std::optional<std::exception_ptr> failure
-        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
-    if (!self || !failure)
+    const std::optional<std::exception_ptr> failure = co_await sendAnswer(std::move(call), skipped);
+    if (!failure)
         co_return;
     m_error = *failure;
-    m_saving = false;
     render();
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/oauth_connection.h"
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/onboarding_connection_step_page.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -18,16 +19,12 @@ class KitTimer;
 class DioClient;
 class OnboardingWalkerApi;
 
-namespace connectionstep {
-class StepFrame;
-}
-
 // The walk's "connect" step ("Where do you post?"): the accounts that suit
 // the persona, each connected through the web sign-in, the LinkedIn page
 // choice when a login manages several, and the server's post reading
 // started as soon as something is connected. Continue commits the connected
 // providers; skip commits an empty, skipped answer.
-class OnboardingConnectPage : public QWidget
+class OnboardingConnectPage : public OnboardingConnectionStepPage
 {
     Q_OBJECT
 public:
@@ -42,8 +39,6 @@ public:
     OnboardingConnectPage(DioClient &http, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingConnectPage() override;
 
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
     const QList<PersonaConnectionEntry> &entries() const { return m_entries; }
     bool isConnected(const QString &provider) const;
     bool canContinue() const;
@@ -54,7 +49,6 @@ public:
     bool linkedInNeedsSelection() const { return m_linkedInNeedsSelection; }
     std::optional<QString> selectedCompanySlug() const { return m_selectedSlug; }
     std::optional<QString> linkedInError() const { return m_linkedInError; }
-    connectionstep::StepFrame &frame() const { return *m_frame; }
     KeyedTweens *tweens() const { return m_tweens; }
 
     // The page's actions, as its controls run them.
@@ -66,29 +60,19 @@ public:
     void retry();
 
 private:
-    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> readStep() override;
     QCoro::Task<QString> resolveProfessionType() const;
-    QCoro::Task<void> refreshConnections();
     QCoro::Task<void> handleConnect(QString provider);
     QCoro::Task<void> fetchLinkedInCompanies();
     QCoro::Task<void> confirmLinkedInCompany();
     QCoro::Task<void> commit(QStringList providers, bool skipped);
     void startScrape();
     bool linkedInOutstanding() const;
-    void render();
+    void render() override;
     QWidget *buildList();
 
-    DioClient &m_http;
-    std::shared_ptr<OnboardingWalkerApi> m_api;
-    std::unique_ptr<connectionstep::StepFrame> m_frame;
     KeyedTweens *m_tweens;
     QList<PersonaConnectionEntry> m_entries;
-    QMap<QString, bool> m_connections;
-    QList<ProductConnection> m_products;
-    bool m_loading = true;
-    std::exception_ptr m_error;
-    bool m_saving = false;
-    std::optional<QString> m_connecting;
     bool m_scrapeTriggered = false;
     std::optional<QString> m_justConnected;
     std::unique_ptr<KitTimer> m_flashTimer;
@@ -99,7 +83,4 @@ private:
     bool m_linkedInConfirmed = false;
     bool m_linkedInSaving = false;
     std::optional<QString> m_linkedInError;
-    // Only the newest connection read applies: a resume read can overlap
-    // the read after a sign-in and land first.
-    quint64 m_readSerial = 0;
 };

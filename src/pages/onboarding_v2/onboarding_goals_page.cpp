@@ -2,6 +2,7 @@
 
 #include "models/onboarding/onboarding_json.h"
 #include "pages/onboarding_v2/onboarding_frame.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/http/http_types.h"
 #include "services/notice_sink.h"
@@ -326,27 +327,6 @@ QWidget *goalsSkeleton()
     column->addWidget(new ShimmerLoader(160, 18, 6, ShimmerShape::Rectangle));
     for (int i = 0; i < 2; ++i)
         column->addWidget(new ShimmerLoader(ShimmerLoader::fill, 72, 10, ShimmerShape::Rectangle));
-    column->addStretch(1);
-    return view;
-}
-
-QWidget *errorView(const QString &error, std::function<void()> onRetry)
-{
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("goals-error"));
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 48, 0, 48);
-    column->setSpacing(12);
-    auto *heading = kit::text(
-        TextRole::BodyLarge, QStringLiteral("We couldn't load your goal suggestions."),
-        [] { return AppTheme::txtPrimary(); }, 600);
-    heading->setAlignment(Qt::AlignHCenter);
-    column->addWidget(heading);
-    auto *text = kit::text(TextRole::BodyMedium, error, [] { return AppTheme::txtTertiary(); });
-    text->setAlignment(Qt::AlignHCenter);
-    text->setMaxLines(3);
-    column->addWidget(text);
-    column->addWidget(new PrimaryButton(QStringLiteral("Retry"), std::move(onRetry)), 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
 }
@@ -940,7 +920,9 @@ void OnboardingGoalsPage::showBody(Body body)
         column->addStretch(1);
         break;
     case Body::error:
-        column->addWidget(gp::errorView(errorText(), [this] { retryBootstrap(); }));
+        column->addWidget(stepframe::loadErrorView(
+            QStringLiteral("goals-error"), QStringLiteral("We couldn't load your goal suggestions."), errorText(),
+            [this] { retryBootstrap(); }, true));
         break;
     case Body::list:
         m_listSlot = new QVBoxLayout;

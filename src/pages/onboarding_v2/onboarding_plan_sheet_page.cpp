@@ -1,8 +1,6 @@
 #include "pages/onboarding_v2/onboarding_plan_sheet_page.h"
 
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_errors.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -10,14 +8,12 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
-#include "utils/kit_timer.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/row_edit_affordance.h"
 
 #include <QBoxLayout>
-#include <QDebug>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,42 +299,19 @@ QString OnboardingPlanSheetPage::rupeeSign(const QFont &font)
 // --- the page ---
 
 OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, DioClient &http, QWidget *parent)
-    : QWidget(parent)
-    , m_routePath(std::move(routePath))
-    , m_tweens(new KeyedTweens(this))
-    , m_http(http)
+    : OnboardingGeneratedPlanPage(std::move(routePath), http, "plan sheets back", parent)
     , m_api(OnboardingClientOverride::choose(http))
-    , m_walkerApi(http)
-    , m_pollTimer(KitTimer::create())
-    , m_returnTimer(KitTimer::create())
 {
-    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
-    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
-    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingPlanSheetApi *api = &m_api;
     m_read = new Resource<std::optional<PlanSheetsResponse>>(
         [api] { return noValueOn<PlanSheetsNoGoalsException>(api->getPlanSheets()); }, {}, this);
+    setPlanRead(m_read);
     connect(m_read, &ResourceBase::changed, this, &OnboardingPlanSheetPage::onSheetsChanged);
     render();
-    bootstrap(Keep::Nothing);
+    bootstrap();
 }
 
-OnboardingPlanSheetPage::~OnboardingPlanSheetPage()
-{
-    m_pollTimer->stop();
-    m_returnTimer->stop();
-}
-
-OnboardingPlanSheetPage::View OnboardingPlanSheetPage::view() const
-{
-    if (m_loading || m_generating)
-        return View::Loading;
-    if (m_noGoals)
-        return View::NoGoals;
-    if (m_loadError)
-        return View::LoadError;
-    return View::Sheets;
-}
+OnboardingPlanSheetPage::~OnboardingPlanSheetPage() = default;
 
 bool OnboardingPlanSheetPage::allApproved() const
 {
@@ -387,101 +360,38 @@ RowEditAffordance *OnboardingPlanSheetPage::rowEditor(int sheet, int row) const
 
 void OnboardingPlanSheetPage::retry()
 {
-    bootstrap(Keep::Nothing);
+    bootstrap();
 }
 
 void OnboardingPlanSheetPage::reloadAfterConflict()
 {
     // A full reload, not a poll; what the user changed and has not sent
     // yet is put back on the sheets that are still open.
-    readSheets(false, Keep::UnsentChanges);
+    readPlan(false, Keep::UnsentChanges);
 }
 
-void OnboardingPlanSheetPage::bootstrap(Keep keep)
+void OnboardingPlanSheetPage::bootstrap()
 {
-    m_loading = true;
-    m_loadError = false;
-    m_noGoals = false;
-    render();
-    detachTask(fetchGoalNames(), this, "plan sheets goal names");
-    readSheets(false, keep);
-}
-
-QCoro::Task<void> OnboardingPlanSheetPage::fetchGoalNames()
-{
-    QPointer<OnboardingPlanSheetPage> self(this);
-    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames(&m_http);
-    std::optional<QHash<QString, QString>> names = co_await reading;
-    if (!self || !names)
-        co_return;
-    m_goalNames = std::move(*names);
-    if (view() == View::Sheets)
-        render();
-}
-
-void OnboardingPlanSheetPage::startPollTimer()
-{
-    planpage::armPoll(
-        m_pollTimer.get(), std::chrono::milliseconds(kPollMs), this, [this] { readSheets(true, Keep::Nothing); });
-}
-
-void OnboardingPlanSheetPage::stopPollTimer()
-{
-    m_pollTimer->stop();
-}
-
-void OnboardingPlanSheetPage::readSheets(bool isPoll, Keep keep)
-{
-    m_readIsPoll = isPoll;
-    m_keep = keep;
-    m_read->reload();
+    readGoalNames("plan sheets goal names", [this] {
+        if (view() == View::Plan)
+            render();
+    });
+    startOver(Keep::Nothing);
 }
 
 void OnboardingPlanSheetPage::onSheetsChanged()
 {
-    const ResourceState state = m_read->state();
-    if (state == ResourceState::Loading || m_read->isRefreshing())
+    const PlanSheetsResponse *reply = answeredPlan(*m_read);
+    if (!reply)
         return;
-    if (state == ResourceState::Error) {
-        if (m_readIsPoll) {
-            qDebug().noquote() << QStringLiteral("[PlanSheetPage] poll error (non-fatal): ")
-                    + m_read->error()->message.left(200);
-            return;
-        }
-        stopPollTimer();
-        m_loading = false;
-        m_generating = false;
-        m_loadError = true;
-        render();
+    const Keep keep = takeKeep();
+    if (reply->isGenerating) {
+        showGenerating();
         return;
     }
-    if (state != ResourceState::Ready || !m_read->value())
-        return;
-    if (!m_read->value()->has_value()) {
-        stopPollTimer();
-        m_loading = false;
-        m_generating = false;
-        m_noGoals = true;
-        render();
-        return;
-    }
-    const PlanSheetsResponse &reply = **m_read->value();
-    const Keep keep = std::exchange(m_keep, Keep::Nothing);
-    if (reply.isGenerating) {
-        m_loading = false;
-        m_generating = true;
-        m_loadError = false;
-        render();
-        startPollTimer();
-        return;
-    }
-    stopPollTimer();
-    m_loading = false;
-    m_generating = false;
-    m_noGoals = false;
-    m_loadError = false;
-    m_degraded = reply.degraded;
-    adoptSheets(reply.sheets, keep);
+    showPlan();
+    m_degraded = reply->degraded;
+    adoptSheets(reply->sheets, keep);
     render();
 }
 
@@ -756,12 +666,7 @@ void OnboardingPlanSheetPage::maybeReturnIfAllApproved()
 {
     if (!allApproved())
         return;
-    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
-}
-
-void OnboardingPlanSheetPage::goBack()
-{
-    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "plan sheets back");
+    returnToWalker();
 }
 
 // --- drawing ---
@@ -780,14 +685,14 @@ void OnboardingPlanSheetPage::render()
     }
     m_approveButtons.clear();
     m_rowEditors.clear();
-    clearPlanColumn(m_frame.column);
-    QVBoxLayout *body = m_frame.column;
+    clearPlanColumn(frame().column);
+    QVBoxLayout *body = frame().column;
 
     switch (view()) {
     case View::Loading:
         body->addWidget(planpage::shimmerBar(0, 40));
         body->addWidget(planpage::shimmerBar(200, 40), 0, Qt::AlignLeft);
-        if (m_generating)
+        if (generating())
             body->addWidget(planpage::paragraph(QStringLiteral("Working out your plans. This takes a minute.")));
         body->addWidget(planpage::shimmerCard({ 0, 200, 200 }));
         body->addWidget(planpage::shimmerCard({ 0, 200, 200 }));
@@ -800,7 +705,7 @@ void OnboardingPlanSheetPage::render()
         body->addWidget(planpage::messageCard(QStringLiteral("I had trouble loading your plans."),
             QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
         break;
-    case View::Sheets:
+    case View::Plan:
         body->addWidget(planpage::heading(QStringLiteral("My plans")));
         body->addWidget(planpage::paragraph(QStringLiteral("Some of your goals need me to act, not just watch. Here's "
                                                            "how I plan to work each one. Change any number, then "
@@ -834,8 +739,8 @@ QWidget *OnboardingPlanSheetPage::goalChips(const QStringList &ids, const QStrin
 {
     QStringList names;
     for (const QString &id : ids) {
-        const auto found = m_goalNames.constFind(id);
-        if (found == m_goalNames.constEnd())
+        const auto found = goalNames().constFind(id);
+        if (found == goalNames().constEnd())
             continue;
         if (!exceptName.isNull() && found->trimmed().compare(exceptName.trimmed(), Qt::CaseInsensitive) == 0)
             continue;
@@ -942,9 +847,9 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
         const std::optional<bool> answer
             = state.budgetAnswers.contains(key) ? std::optional<bool>(state.budgetAnswers.value(key)) : std::nullopt;
         line->addWidget(
-            new SheetChip(QStringLiteral("Yes"), answer == true, m_tweens, chipKey(sheetId, key, QStringLiteral("Yes")),
+            new SheetChip(QStringLiteral("Yes"), answer == true, tweens(), chipKey(sheetId, key, QStringLiteral("Yes")),
                 [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, true); }));
-        line->addWidget(new SheetChip(QStringLiteral("Not for now"), answer == false, m_tweens,
+        line->addWidget(new SheetChip(QStringLiteral("Not for now"), answer == false, tweens(),
             chipKey(sheetId, key, QStringLiteral("Not for now")),
             [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, false); }));
         if (answer == true) {
@@ -970,7 +875,7 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
     auto *flow = new FlowLayout(chips, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString &option : question.options) {
-        flow->addWidget(new SheetChip(option, question.answer == option, m_tweens, chipKey(sheetId, key, option),
+        flow->addWidget(new SheetChip(option, question.answer == option, tweens(), chipKey(sheetId, key, option),
             [this, sheetId, key, option] { setChoiceAnswer(indexOf(sheetId), key, option); }));
     }
     column->addWidget(chips);
@@ -1087,7 +992,7 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
             if (row.valueEditable() && chip != current)
                 tap = [this, sheetId, key, chip] { chooseRowValue(indexOf(sheetId), key, chip); };
             flow->addWidget(
-                new SheetChip(chip, chip == current, m_tweens, chipKey(sheetId, key, chip), std::move(tap)));
+                new SheetChip(chip, chip == current, tweens(), chipKey(sheetId, key, chip), std::move(tap)));
         }
         column->addWidget(chips);
     } else if (row.type == QLatin1String("binding")) {

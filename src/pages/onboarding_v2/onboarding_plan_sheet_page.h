@@ -2,9 +2,8 @@
 
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
-#include "pages/onboarding_v2/plan_page_frame.h"
+#include "pages/onboarding_v2/onboarding_generated_plan_page.h"
 #include "services/onboarding/onboarding_plan_apis.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "utils/resource.h"
 
 #include <QCoroTask>
@@ -13,13 +12,9 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
-#include <exception>
-#include <memory>
 #include <optional>
 
 class DioClient;
-class KeyedTweens;
-class KitTimer;
 class OnboardingBusyButton;
 class QLineEdit;
 class RowEditAffordance;
@@ -27,13 +22,12 @@ class RowEditAffordance;
 // The plan sheets step: for goals the assistant acts on, one sheet each with
 // a few settings (rows) and perhaps questions, edited directly or in words
 // and approved sheet by sheet. While the service is still writing them the
-// page asks every 4 s.
-class OnboardingPlanSheetPage : public QWidget
+// page asks every 4 s. The chips' looks (1 = chosen) ease on tweens() keyed
+// "chip/" + sheet id + "/" + the question or row key + "/" + the chip's text.
+class OnboardingPlanSheetPage : public OnboardingGeneratedPlanPage
 {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 4000;
-    static constexpr int kReturnMs = 600;
     // A chip's look follows its choice over this.
     static constexpr int kChipChangeMs = 150;
 
@@ -51,13 +45,9 @@ public:
         QSet<QString> touchedQuestions;
     };
 
-    enum class View { Loading, NoGoals, LoadError, Sheets };
-
     OnboardingPlanSheetPage(QString routePath, DioClient &http, QWidget *parent = nullptr);
     ~OnboardingPlanSheetPage() override;
 
-    View view() const;
-    bool generating() const { return m_generating; }
     bool degraded() const { return m_degraded; }
     const QList<SheetState> &sheets() const { return m_sheets; }
     bool allApproved() const;
@@ -66,16 +56,11 @@ public:
     QLineEdit *thresholdField(int sheet) const;
     OnboardingBusyButton *approveButton(int sheet) const { return m_approveButtons.value(sheet); }
     RowEditAffordance *rowEditor(int sheet, int row) const;
-    // The chips' looks (1 = chosen), keyed "chip/" + sheet id + "/" + the
-    // question or row key + "/" + the chip's text, so a test can run their
-    // clock.
-    KeyedTweens *tweens() const { return m_tweens; }
     // The "₹" before the amount, or "Rs" where the font has no rupee sign.
     static QString rupeeSign(const QFont &font);
 
     // The page's actions, as the controls run them.
     void retry();
-    void goBack();
     void approve(int sheet);
     void setBudgetAnswer(int sheet, const QString &questionKey, bool yes);
     void setChoiceAnswer(int sheet, const QString &questionKey, const QString &option);
@@ -98,21 +83,13 @@ public:
     static QString valueText(const PlanSheetRow &row);
 
 private:
-    enum class Keep { Nothing, UnsentChanges };
-
-    void bootstrap(Keep keep);
-    QCoro::Task<void> fetchGoalNames();
-    // Starts a read: a poll's failure is only logged; keep says what of the
-    // user's changes the answer leaves in place.
-    void readSheets(bool isPoll, Keep keep);
+    void bootstrap();
     void onSheetsChanged();
     QCoro::Task<void> runApprove(QString sheetId);
-    void startPollTimer();
-    void stopPollTimer();
     void maybeReturnIfAllApproved();
     void adoptSheets(const QList<PlanSheet> &sheets, Keep keep);
     int indexOf(const QString &sheetId) const;
-    void render();
+    void render() override;
     QWidget *buildSheetCard(int sheet);
     QWidget *buildApprovedCard(int sheet);
     QWidget *buildRow(int sheet, int row);
@@ -121,32 +98,18 @@ private:
     QWidget *goalChips(const QStringList &ids, const QString &exceptName = {});
     void refreshRow(int sheet, const QString &rowKey);
 
-    QString m_routePath;
-    KeyedTweens *m_tweens;
-    DioClient &m_http;
     OnboardingPlanSheetApi m_api;
-    OnboardingWalkerApi m_walkerApi;
-    PlanPageFrame m_frame;
 
-    bool m_loading = true;
-    bool m_generating = false;
-    bool m_noGoals = false;
     bool m_degraded = false;
-    bool m_loadError = false;
     QList<SheetState> m_sheets;
-    QHash<QString, QString> m_goalNames;
     // The amount fields per sheet id and question key, and the threshold
     // field per sheet id: they keep what was typed over redraws.
     QHash<QString, QHash<QString, QLineEdit *>> m_amountFields;
     QHash<QString, QLineEdit *> m_thresholdFields;
 
-    std::unique_ptr<KitTimer> m_pollTimer;
-    std::unique_ptr<KitTimer> m_returnTimer;
     // Every read is numbered and only the newest answer applies. No value
     // is the service saying there are no goals yet.
     Resource<std::optional<PlanSheetsResponse>> *m_read = nullptr;
-    bool m_readIsPoll = false;
-    Keep m_keep = Keep::Nothing;
 
     QList<OnboardingBusyButton *> m_approveButtons;
     QList<QHash<QString, RowEditAffordance *>> m_rowEditors;

@@ -2,6 +2,7 @@
 
 #include "pages/onboarding_v2/onboarding_frame.h"
 #include "pages/onboarding_v2/research_drafts.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/notice_sink.h"
 #include "services/onboarding/onboarding_walker_api.h"
@@ -671,28 +672,6 @@ private:
     TextActionButton *m_cancel;
     PrimaryButton *m_lookUp;
     bool m_submitting = false;
-};
-
-class InitErrorView : public QWidget
-{
-public:
-    InitErrorView(const QString &error, std::function<void()> onRetry)
-    {
-        setObjectName(QStringLiteral("research-init-error"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 48, 0, 48);
-        column->setSpacing(12);
-        auto *heading = kit::text(
-            TextRole::BodyLarge, QStringLiteral("We couldn't load your research yet."),
-            [] { return AppTheme::txtPrimary(); }, 600);
-        heading->setAlignment(Qt::AlignHCenter);
-        column->addWidget(heading);
-        auto *text = kit::text(TextRole::BodyMedium, error, [] { return AppTheme::txtTertiary(); });
-        text->setAlignment(Qt::AlignHCenter);
-        text->setMaxLines(3);
-        column->addWidget(text);
-        column->addWidget(new PrimaryButton(QStringLiteral("Retry"), std::move(onRetry)), 0, Qt::AlignHCenter);
-    }
 };
 
 } // namespace
@@ -1445,7 +1424,9 @@ void OnboardingResearchPage::showBody(Body body)
         break;
     }
     case Body::error:
-        column->addWidget(new rp::InitErrorView(errorText(), [this] { retryBootstrap(); }));
+        column->addWidget(stepframe::loadErrorView(
+            QStringLiteral("research-init-error"), QStringLiteral("We couldn't load your research yet."), errorText(),
+            [this] { retryBootstrap(); }, false));
         column->addStretch(1);
         break;
     case Body::identity: {

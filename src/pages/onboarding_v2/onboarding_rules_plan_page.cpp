@@ -1,76 +1,25 @@
 #include "pages/onboarding_v2/onboarding_rules_plan_page.h"
 
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_errors.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
-#include "utils/kit_timer.h"
-#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/row_edit_affordance.h"
+#include "widgets/onboarding/tick_tint_row.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHash>
 #include <QJsonArray>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <utility>
 
 namespace {
-
-// A flag or skip rule: the tick box and a tap anywhere toggle it, with a
-// light tint while it is ticked. Ticking repaints it in place; the tint
-// eases on the page's tween of `key`, which a rebuilt row picks up.
-class RuleRowView : public QWidget
-{
-public:
-    RuleRowView(KeyedTweens *tweens, QString key, std::function<void()> onToggle)
-        : m_onToggle(std::move(onToggle))
-        , m_tweens(tweens)
-        , m_key(std::move(key))
-    {
-        m_tweens->repaintOnStep(m_key, this);
-    }
-    void setLook(bool selected, bool active)
-    {
-        m_selected = selected;
-        m_active = active;
-        m_tweens->track(m_key, selected ? 1 : 0, OnboardingRulesPlanPage::kRowTintMs, QEasingCurve::Linear);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const qreal shown = m_tweens->value(m_key, m_selected ? 1 : 0);
-        if (shown <= 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintFilledRoundedRect(painter, rect(), AppTheme::withOpacity(AppTheme::accent(), 0.06 * shown), 8);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (m_active && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onToggle)
-            m_onToggle();
-    }
-
-private:
-    std::function<void()> m_onToggle;
-    KeyedTweens *m_tweens;
-    QString m_key;
-    bool m_selected = true;
-    bool m_active = true;
-};
 
 QStringList ruleTextItems(const QJsonArray &items)
 {
@@ -144,124 +93,49 @@ QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &comm
 }
 
 OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, DioClient &http, QWidget *parent)
-    : QWidget(parent)
-    , m_routePath(std::move(routePath))
-    , m_tweens(new KeyedTweens(this))
+    : OnboardingGeneratedPlanPage(std::move(routePath), http, "rules plan back", parent)
     , m_api(OnboardingClientOverride::choose(http))
-    , m_walkerApi(http)
-    , m_pollTimer(KitTimer::create())
-    , m_returnTimer(KitTimer::create())
 {
-    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
-    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
-    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingRulesPlanApi *api = &m_api;
     m_plan = new Resource<std::optional<RulesPlanData>>(
         [api] { return noValueOn<RulesPlanNoGoalsException>(api->getRulesPlan()); }, {}, this);
+    setPlanRead(m_plan);
     connect(m_plan, &ResourceBase::changed, this, &OnboardingRulesPlanPage::onPlanChanged);
     render();
-    bootstrap(Keep::Nothing);
+    startOver(Keep::Nothing);
 }
 
-OnboardingRulesPlanPage::~OnboardingRulesPlanPage()
-{
-    m_pollTimer->stop();
-    m_returnTimer->stop();
-}
-
-OnboardingRulesPlanPage::View OnboardingRulesPlanPage::view() const
-{
-    if (m_loading || m_generating)
-        return View::Loading;
-    if (m_noGoals)
-        return View::NoGoals;
-    if (m_loadError)
-        return View::LoadError;
-    return View::Rules;
-}
+OnboardingRulesPlanPage::~OnboardingRulesPlanPage() = default;
 
 void OnboardingRulesPlanPage::retry()
 {
-    bootstrap(Keep::Nothing);
-}
-
-void OnboardingRulesPlanPage::bootstrap(Keep keep)
-{
-    stopPollTimer();
-    m_loading = true;
-    m_generating = false;
-    m_loadError = false;
-    m_noGoals = false;
-    render();
-    m_readIsPoll = false;
-    m_keep = keep;
-    m_plan->load();
-}
-
-void OnboardingRulesPlanPage::startPollTimer()
-{
-    planpage::armPoll(m_pollTimer.get(), std::chrono::milliseconds(kPollMs), this, [this] {
-        m_readIsPoll = true;
-        m_keep = Keep::Nothing;
-        m_plan->reload();
-    });
-}
-
-void OnboardingRulesPlanPage::stopPollTimer()
-{
-    m_pollTimer->stop();
+    startOver(Keep::Nothing);
 }
 
 void OnboardingRulesPlanPage::onPlanChanged()
 {
-    const ResourceState state = m_plan->state();
-    if (state == ResourceState::Loading || m_plan->isRefreshing())
+    const RulesPlanData *reply = answeredPlan(*m_plan);
+    if (!reply)
         return;
-    if (state == ResourceState::Error) {
-        // A failed poll changes nothing; the next one asks again.
-        if (m_readIsPoll)
-            return;
-        stopPollTimer();
-        m_loading = false;
-        m_loadError = true;
-        render();
+    const Keep keep = takeKeep();
+    if (reply->generating) {
+        showGenerating();
         return;
     }
-    if (state != ResourceState::Ready || !m_plan->value())
-        return;
-    if (!m_plan->value()->has_value()) {
-        stopPollTimer();
-        m_loading = false;
-        m_generating = false;
-        m_noGoals = true;
-        render();
-        return;
-    }
-    applyPlan(**m_plan->value(), std::exchange(m_keep, Keep::Nothing));
+    showPlan();
+    applyPlan(*reply, keep);
 }
 
 void OnboardingRulesPlanPage::applyPlan(const RulesPlanData &reply, Keep keep)
 {
-    if (reply.generating) {
-        m_loading = false;
-        m_generating = true;
-        m_loadError = false;
-        render();
-        startPollTimer();
-        return;
-    }
-    stopPollTimer();
     QHash<QString, bool> flagTicks;
     QHash<QString, bool> skipTicks;
-    if (keep == Keep::LocalTicks) {
+    if (keep == Keep::UnsentChanges) {
         for (const RulesPlanFlagRow &row : std::as_const(m_flag))
             flagTicks.insert(row.key, row.selected);
         for (const RulesPlanSkipRow &row : std::as_const(m_skip))
             skipTicks.insert(row.key, row.selected);
     }
-    m_loading = false;
-    m_generating = false;
-    m_loadError = false;
     m_degraded = reply.degraded;
     m_floorLabels = reply.floorLabels;
     m_flag = reply.flag;
@@ -393,17 +267,7 @@ QCoro::Task<void> OnboardingRulesPlanPage::runCommit()
     else
         m_committedAt = result->committedAt;
     render();
-    maybeReturnToWalker();
-}
-
-void OnboardingRulesPlanPage::maybeReturnToWalker()
-{
-    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
-}
-
-void OnboardingRulesPlanPage::goBack()
-{
-    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "rules plan back");
+    returnToWalker();
 }
 
 QString OnboardingRulesPlanPage::doneLine() const
@@ -419,15 +283,15 @@ void OnboardingRulesPlanPage::render()
     m_skipEditors.clear();
     m_judgeEditor = nullptr;
     m_commitButton = nullptr;
-    clearPlanColumn(m_frame.column);
-    QVBoxLayout *body = m_frame.column;
+    clearPlanColumn(frame().column);
+    QVBoxLayout *body = frame().column;
 
     switch (view()) {
     case View::Loading:
         body->addWidget(planpage::shimmerBar(260, 28), 0, Qt::AlignLeft);
         body->addWidget(planpage::shimmerBar(0, 16));
         body->addWidget(planpage::shimmerBar(320, 16), 0, Qt::AlignLeft);
-        if (m_generating)
+        if (generating())
             body->addWidget(
                 planpage::paragraph(QStringLiteral("Working out the rules I'll follow. This takes a minute.")));
         body->addWidget(planpage::shimmerCard({ 0 }));
@@ -443,7 +307,7 @@ void OnboardingRulesPlanPage::render()
         body->addWidget(planpage::messageCard(QStringLiteral("I had trouble loading your rules."),
             QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
         break;
-    case View::Rules: {
+    case View::Plan: {
         body->addWidget(planpage::heading(QStringLiteral("Rules I'll follow")));
         body->addWidget(planpage::paragraph(QStringLiteral("These are the rules I use to decide what deserves your "
                                                            "attention and what to skip. Adjust anything, then lock "
@@ -484,7 +348,7 @@ void OnboardingRulesPlanPage::render()
         };
         params.onConflict = [self] {
             if (self)
-                self->bootstrap(Keep::LocalTicks);
+                self->startOver(Keep::UnsentChanges);
         };
         m_judgeEditor
             = new RowEditAffordance(kit::text(
@@ -584,7 +448,7 @@ QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
 QWidget *OnboardingRulesPlanPage::buildRuleRow(bool flag, int index, const QString &rowKey, QVBoxLayout *texts)
 {
     const auto toggle = [this, flag, index] { flag ? toggleFlag(index) : toggleSkip(index); };
-    auto *view = new RuleRowView(m_tweens, tintKey(flag, index, rowKey), toggle);
+    auto *view = new TickTintRow(tweens(), tintKey(flag, index, rowKey), kRowTintMs, toggle);
     auto *line = new QHBoxLayout(view);
     line->setContentsMargins(8, 8, 8, 8);
     line->setSpacing(12);
@@ -610,7 +474,7 @@ QWidget *OnboardingRulesPlanPage::buildRuleRow(bool flag, int index, const QStri
     };
     params.onConflict = [self] {
         if (self)
-            self->bootstrap(Keep::LocalTicks);
+            self->startOver(Keep::UnsentChanges);
     };
     auto *editor = new RowEditAffordance(view, std::move(params));
     (flag ? m_flagViews : m_skipViews).append(view);
@@ -625,8 +489,8 @@ void OnboardingRulesPlanPage::refreshRuleRow(bool flag, int index)
     if (index >= views.size())
         return;
     const bool selected = flag ? m_flag.at(index).selected : m_skip.at(index).selected;
-    auto *view = static_cast<RuleRowView *>(views.at(index));
-    view->setLook(selected, !m_done);
+    auto *view = static_cast<TickTintRow *>(views.at(index));
+    view->setLook(selected, !m_done, false);
     if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("ruleTick"))) {
         tick->setChecked(selected);
         tick->setEnabled(!m_done);

@@ -2,9 +2,8 @@
 
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
-#include "pages/onboarding_v2/plan_page_frame.h"
+#include "pages/onboarding_v2/onboarding_generated_plan_page.h"
 #include "services/onboarding/onboarding_plan_apis.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "utils/resource.h"
 
@@ -12,13 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <exception>
-#include <memory>
 #include <optional>
 
 class DioClient;
-class KeyedTweens;
-class KitTimer;
 class OnboardingBusyButton;
 class QVBoxLayout;
 class RowEditAffordance;
@@ -26,23 +21,18 @@ class RowEditAffordance;
 // The rules step: what the assistant brings to the user (flag rules), what
 // it keeps out of the way (skip rules), the junk it always filters and one
 // free-text rule for the rest. Ticks and word edits, then one commit. While
-// the service is still working the rules out the page asks every 4 s.
-class OnboardingRulesPlanPage : public QWidget
+// the service is still working the rules out the page asks every 4 s. The
+// rows' tints ease on tweens() keyed by tintKey.
+class OnboardingRulesPlanPage : public OnboardingGeneratedPlanPage
 {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 4000;
-    static constexpr int kReturnMs = 600;
     // A flag or skip row's tint follows its tick over this.
     static constexpr int kRowTintMs = 150;
-
-    enum class View { Loading, NoGoals, LoadError, Rules };
 
     OnboardingRulesPlanPage(QString routePath, DioClient &http, QWidget *parent = nullptr);
     ~OnboardingRulesPlanPage() override;
 
-    View view() const;
-    bool generating() const { return m_generating; }
     bool done() const { return m_done; }
     bool alreadyLocked() const { return m_alreadyLocked; }
     bool degraded() const { return m_degraded; }
@@ -58,8 +48,6 @@ public:
     RowEditAffordance *flagEditor(int index) const { return m_flagEditors.value(index); }
     RowEditAffordance *skipEditor(int index) const { return m_skipEditors.value(index); }
     RowEditAffordance *judgeEditor() const { return m_judgeEditor; }
-    // The rows' tints, keyed by tintKey, so a test can run their clock.
-    KeyedTweens *tweens() const { return m_tweens; }
     static QString tintKey(bool flag, int index, const QString &rowKey);
 
     void toggleFlag(int index);
@@ -67,7 +55,6 @@ public:
     void toggleFloor();
     void retry();
     void commit();
-    void goBack();
     // What a kept word edit of a row brings back.
     void applyFlagPatch(int index, const RowPatchResult &result);
     void applySkipPatch(int index, const RowPatchResult &result);
@@ -80,16 +67,10 @@ public:
     static QString lockedInLine(const std::optional<QString> &committedAt);
 
 private:
-    enum class Keep { Nothing, LocalTicks };
-
-    void bootstrap(Keep keep);
     void onPlanChanged();
     void applyPlan(const RulesPlanData &reply, Keep keep);
     QCoro::Task<void> runCommit();
-    void startPollTimer();
-    void stopPollTimer();
-    void maybeReturnToWalker();
-    void render();
+    void render() override;
     void refreshRuleRow(bool flag, int index);
     QWidget *buildFloorStrip();
     QWidget *buildFlagRow(int index);
@@ -98,21 +79,13 @@ private:
     QWidget *buildRuleRow(bool flag, int index, const QString &rowKey, QVBoxLayout *texts);
     QWidget *streamChips(const QStringList &streams);
 
-    QString m_routePath;
-    KeyedTweens *m_tweens;
     OnboardingRulesPlanApi m_api;
-    OnboardingWalkerApi m_walkerApi;
-    PlanPageFrame m_frame;
 
-    bool m_loading = true;
-    bool m_generating = false;
-    bool m_noGoals = false;
     bool m_degraded = false;
     bool m_committing = false;
     bool m_done = false;
     bool m_alreadyLocked = false;
     bool m_floorExpanded = false;
-    bool m_loadError = false;
     std::optional<QString> m_commitError;
     QStringList m_floorLabels;
     QList<RulesPlanFlagRow> m_flag;
@@ -120,16 +93,11 @@ private:
     QString m_judge;
     std::optional<QString> m_committedAt;
 
-    std::unique_ptr<KitTimer> m_pollTimer;
-    std::unique_ptr<KitTimer> m_returnTimer;
     // Every read is numbered and only the newest answer applies: an older
     // one coming late would put back what a newer one replaced. No value
     // is the service saying there are no goals yet.
+    // A reload after an edit conflict keeps the user's ticks.
     Resource<std::optional<RulesPlanData>> *m_plan = nullptr;
-    // What the read on its way is: a poll's failure is ignored, and a
-    // reload after an edit conflict keeps the user's ticks.
-    bool m_readIsPoll = false;
-    Keep m_keep = Keep::Nothing;
 
     QList<QWidget *> m_flagViews;
     QList<QWidget *> m_skipViews;

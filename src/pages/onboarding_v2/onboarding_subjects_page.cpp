@@ -1,7 +1,6 @@
 #include "pages/onboarding_v2/onboarding_subjects_page.h"
 
 #include "pages/onboarding_v2/connection_step_support.h"
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
@@ -347,12 +346,9 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(
 
 OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modals, ConnectorSetupLauncher launchSetup,
     std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
-    : QWidget(parent)
-    , m_http(http)
+    : OnboardingConnectionStepPage(http, std::move(api), Accounts::withProducts, "subjects step resume read", parent)
     , m_modals(modals)
     , m_launchSetup(std::move(launchSetup))
-    , m_api(std::move(api))
-    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
     , m_tweens(new KeyedTweens(this))
     , m_title(kSubjectsDefaultTitle)
 {
@@ -382,83 +378,46 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(DioClient &http, ModalHost &modal
     addBox->hide();
     m_addBox = addBox;
 
-    connectionstep::onReturn(this, [this] { detachTask(refreshConnections(), this, "subjects step resume read"); });
     render();
     detachTask(bootstrap(), this, "subjects step first read");
 }
 
 OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
 
-QCoro::Task<void> OnboardingSubjectsPage::bootstrap()
+QCoro::Task<void> OnboardingSubjectsPage::readStep()
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    m_loading = true;
-    m_error = nullptr;
-    render();
-    try {
-        const WalkerState state = co_await m_api->getState();
-        if (!self)
-            co_return;
-        if (walkerstep::belongsElsewhere(state, QString::fromLatin1(kModule))) {
-            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
-            co_return;
-        }
-        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
-        QList<subjectsstep::ProposalEntry> proposals
-            = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
-        const quint64 serial = ++m_readSerial;
-        auto readTask = connectionstep::readConnections(&m_http);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self)
-            co_return;
-        QList<subjectsstep::ProposalEntry> catalog
-            = subjectsstep::proposalList(config, QStringLiteral("catalogOptions"));
-        const bool catalogOpen = json::boolean(config, QStringLiteral("expandCatalog"), false);
-        const QString title = json::string(config, QStringLiteral("title"), kSubjectsDefaultTitle);
-        const bool allowCustom = json::boolean(config, QStringLiteral("allowCustom"), true);
-        m_title = title;
-        m_proposals = std::move(proposals);
-        m_catalog = std::move(catalog);
-        m_catalogOpen = catalogOpen;
-        m_allowCustom = allowCustom;
-        m_progress = state.progress;
-        if (serial == m_readSerial) {
-            m_connections = std::move(read.connections);
-            m_products = std::move(read.products);
-        }
-        m_loading = false;
-        for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
-            if (!m_picks.contains(entry.id))
-                m_picks << entry.id;
-        }
-        m_frame->progressStrip()->setProgress(m_progress);
-        render();
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = std::current_exception();
-        m_loading = false;
-        render();
-    }
-}
-
-QCoro::Task<void> OnboardingSubjectsPage::refreshConnections()
-{
-    if (m_loading)
+    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
+    const std::optional<WalkerState> own = co_await std::move(reading);
+    if (!own)
         co_return;
-    QPointer<OnboardingSubjectsPage> self(this);
+    const WalkerState &state = *own;
+    const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
+    QList<subjectsstep::ProposalEntry> proposals
+        = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
     const quint64 serial = ++m_readSerial;
-    try {
-        auto readTask = connectionstep::readConnections(&m_http);
-        connectionstep::ConnectionsRead read = co_await std::move(readTask);
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_connections = std::move(read.connections);
-        m_products = std::move(read.products);
-        render();
-    } catch (...) {
-        // A failed refresh keeps what the rows show.
+    auto readTask = readAccounts();
+    connectionstep::ConnectionsRead read = co_await std::move(readTask);
+    if (!self)
+        co_return;
+    QList<subjectsstep::ProposalEntry> catalog = subjectsstep::proposalList(config, QStringLiteral("catalogOptions"));
+    const bool catalogOpen = json::boolean(config, QStringLiteral("expandCatalog"), false);
+    const QString title = json::string(config, QStringLiteral("title"), kSubjectsDefaultTitle);
+    const bool allowCustom = json::boolean(config, QStringLiteral("allowCustom"), true);
+    m_title = title;
+    m_proposals = std::move(proposals);
+    m_catalog = std::move(catalog);
+    m_catalogOpen = catalogOpen;
+    m_allowCustom = allowCustom;
+    m_progress = state.progress;
+    takeAccounts(serial, std::move(read));
+    m_loading = false;
+    for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
+        if (!m_picks.contains(entry.id))
+            m_picks << entry.id;
     }
+    m_frame->progressStrip()->setProgress(m_progress);
+    render();
 }
 
 bool OnboardingSubjectsPage::isConnected(const QString &slug) const
@@ -529,7 +488,7 @@ void OnboardingSubjectsPage::connectSlug(
 
 QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id, QString label, QString category)
 {
-    if (m_connectingSlug)
+    if (m_connecting)
         co_return;
     if (slug == QLatin1String("razorpay") || slug == QLatin1String("app_store_connect")
         || slug == QLatin1String("google_play_console")) {
@@ -541,36 +500,21 @@ QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id
         co_await handleFde(label, category);
         co_return;
     }
-    QPointer<OnboardingSubjectsPage> self(this);
-    m_connectingSlug = slug;
+    QCoro::Task<std::optional<OAuthConnectionService::ConnectResult>> signingIn
+        = signIn(slug, call->provider, call->product);
+    const std::optional<OAuthConnectionService::ConnectResult> result = co_await std::move(signingIn);
+    if (!result)
+        co_return;
+    if (connectionstep::succeeded(*result))
+        recordConnected(id, slug);
     render();
-    try {
-        const OAuthConnectionService oauth(m_http);
-        const OAuthConnectionService::ConnectResult result = co_await oauth.connect(call->provider, call->product);
-        if (!self)
-            co_return;
-        co_await refreshConnections();
-        if (!self)
-            co_return;
-        m_connectingSlug.reset();
-        if (connectionstep::succeeded(result))
-            recordConnected(id, slug);
-        render();
-        connectionstep::reportRefusal(this, result);
-    } catch (...) {
-        if (!self)
-            co_return;
-        const std::exception_ptr error = std::current_exception();
-        m_connectingSlug.reset();
-        render();
-        connectionstep::reportFailure(this, error);
-    }
+    connectionstep::reportRefusal(this, *result);
 }
 
 QCoro::Task<void> OnboardingSubjectsPage::launchSetup(QString slug, QString id)
 {
     QPointer<OnboardingSubjectsPage> self(this);
-    m_connectingSlug = slug;
+    m_connecting = slug;
     render();
     bool answered = false;
     try {
@@ -584,7 +528,7 @@ QCoro::Task<void> OnboardingSubjectsPage::launchSetup(QString slug, QString id)
     co_await refreshConnections();
     if (!self)
         co_return;
-    m_connectingSlug.reset();
+    m_connecting.reset();
     // The billing setup says itself whether it connected; the store
     // consoles are believed only when their connection shows.
     const bool connected = slug == QLatin1String("razorpay") ? answered : isConnected(slug);
@@ -666,18 +610,12 @@ void OnboardingSubjectsPage::retry()
 
 QCoro::Task<void> OnboardingSubjectsPage::commit(QJsonObject answer, bool skipped)
 {
-    QPointer<OnboardingSubjectsPage> self(this);
-    m_saving = true;
-    render();
     const QString moduleId = QLatin1String(kModule);
     const QString substepId = QLatin1String(kSubstep);
     QCoro::Task<QJsonObject> call = m_api->commitSubstep(answer, moduleId, substepId);
-    const std::optional<std::exception_ptr> failure
-        = co_await connectionstep::commitThenWalkOn(this, std::move(call), skipped);
-    if (!self || !failure)
-        co_return;
-    m_saving = false;
-    render();
+    const std::optional<std::exception_ptr> failure = co_await sendAnswer(std::move(call), skipped);
+    if (failure)
+        render();
 }
 
 void OnboardingSubjectsPage::render()
@@ -787,8 +725,8 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
             const subjectsstep::ConnectorEntry &connector = entry.connectors.at(i);
             ConnectorRowInputs in;
             in.connected = isConnected(connector.slug);
-            in.connecting = m_connectingSlug == connector.slug;
-            in.busy = m_connectingSlug.has_value();
+            in.connecting = m_connecting == connector.slug;
+            in.busy = m_connecting.has_value();
             in.hasRequest = hasRequest;
             const QString slug = connector.slug;
             const QString label = entry.label;

@@ -3,6 +3,7 @@
 #include "models/oauth_connection.h"
 #include "models/onboarding/walker_records.h"
 #include "pages/onboarding_v2/connector_setup_on_web.h"
+#include "pages/onboarding_v2/onboarding_connection_step_page.h"
 #include "pages/onboarding_v2/subjects_step_records.h"
 
 #include <QCoroTask>
@@ -23,16 +24,12 @@ class KeyedTweens;
 class ModalHost;
 class OnboardingWalkerApi;
 
-namespace connectionstep {
-class StepFrame;
-}
-
 // The walk's "subjects" step ("What do you want to keep an eye on?"): the
 // subjects the assistant proposes, each with the accounts that would feed
 // it, a catalog of more, subjects of the user's own, connections made from
 // inside a subject's card, and requests for the team to set a tool up by
 // hand. Continue commits the picks; skip commits {"skipped": true}.
-class OnboardingSubjectsPage : public QWidget
+class OnboardingSubjectsPage : public OnboardingConnectionStepPage
 {
     Q_OBJECT
 public:
@@ -51,8 +48,6 @@ public:
         std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
     ~OnboardingSubjectsPage() override;
 
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
     QString title() const { return m_title; }
     const QList<subjectsstep::ProposalEntry> &proposals() const { return m_proposals; }
     const QList<subjectsstep::ProposalEntry> &catalog() const { return m_catalog; }
@@ -62,12 +57,11 @@ public:
     QStringList customItems() const { return m_custom; }
     const QList<subjectsstep::FdeNeed> &fdeNeeds() const { return m_fdeNeeds; }
     const QList<subjectsstep::ConnectedProvider> &connectedProviders() const { return m_connected; }
-    std::optional<QString> connectingSlug() const { return m_connectingSlug; }
+    std::optional<QString> connectingSlug() const { return m_connecting; }
     bool isConnected(const QString &slug) const;
     bool canContinue() const;
     QJsonObject answer() const;
     QLineEdit *customField() const { return m_customField; }
-    connectionstep::StepFrame &frame() const { return *m_frame; }
     KeyedTweens *tweens() const { return m_tweens; }
 
     void toggleProposal(const QString &id);
@@ -82,22 +76,18 @@ public:
     void retry();
 
 private:
-    QCoro::Task<void> bootstrap();
-    QCoro::Task<void> refreshConnections();
+    QCoro::Task<void> readStep() override;
     QCoro::Task<void> handleConnect(QString slug, QString id, QString label, QString category);
     QCoro::Task<void> launchSetup(QString slug, QString id);
     QCoro::Task<void> handleFde(QString label, QString category);
     QCoro::Task<void> commit(QJsonObject answer, bool skipped);
     void recordConnected(const QString &id, const QString &slug);
-    void render();
+    void render() override;
     QWidget *buildList();
     QWidget *proposalCard(const subjectsstep::ProposalEntry &entry, bool striped, QWidget *parent);
 
-    DioClient &m_http;
     ModalHost &m_modals;
     ConnectorSetupLauncher m_launchSetup;
-    std::shared_ptr<OnboardingWalkerApi> m_api;
-    std::unique_ptr<connectionstep::StepFrame> m_frame;
     KeyedTweens *m_tweens;
     QString m_title;
     QList<subjectsstep::ProposalEntry> m_proposals;
@@ -109,16 +99,9 @@ private:
     QStringList m_custom;
     QList<subjectsstep::FdeNeed> m_fdeNeeds;
     QList<subjectsstep::ConnectedProvider> m_connected;
-    QMap<QString, bool> m_connections;
-    QList<ProductConnection> m_products;
-    std::optional<QString> m_connectingSlug;
-    bool m_loading = true;
-    std::exception_ptr m_error;
-    bool m_saving = false;
     std::optional<WalkerProgress> m_progress;
     // The "Add your own" box outlives the rebuilt bodies, so typing, the
     // cursor and the focus survive every state change.
     QPointer<QWidget> m_addBox;
     QPointer<QLineEdit> m_customField;
-    quint64 m_readSerial = 0;
 };

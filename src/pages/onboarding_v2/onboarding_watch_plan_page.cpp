@@ -1,9 +1,7 @@
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
-#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/notice_sink.h"
 #include "services/onboarding/onboarding_errors.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
@@ -11,23 +9,19 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
-#include "utils/kit_timer.h"
-#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/row_edit_affordance.h"
+#include "widgets/onboarding/tick_tint_row.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <cmath>
 #include <utility>
@@ -75,56 +69,6 @@ const std::pair<const char *, const char *> kWatchTimezones[] = {
     { "Asia/Singapore", "Singapore (SGT)" },
     { "Australia/Sydney", "Australia Eastern (AEST/AEDT)" },
     { "UTC", "UTC" },
-};
-
-// One row of a section: tick box, texts, goal chips and cadence chip, with a
-// tint that follows the tick. Ticking repaints it in place; the background
-// eases on the page's tween of `key`, which a rebuilt row picks up.
-class WatchRowView : public QWidget
-{
-public:
-    WatchRowView(KeyedTweens *tweens, QString key, std::function<void()> onToggle, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_onToggle(std::move(onToggle))
-        , m_tweens(tweens)
-        , m_key(std::move(key))
-    {
-        setAttribute(Qt::WA_StyledBackground, false);
-        m_tweens->repaintOnStep(m_key, this);
-    }
-
-    void setLook(bool selected, bool oddRow)
-    {
-        m_selected = selected;
-        m_odd = oddRow;
-        m_tweens->track(m_key, selected ? 1 : 0, OnboardingWatchPlanPage::kRowTintMs, QEasingCurve::Linear);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor rest = m_odd ? AppTheme::subtleOverlay(0.03) : QColor(Qt::transparent);
-        const QColor fill = KeyedTweens::blend(
-            rest, AppTheme::withOpacity(AppTheme::accent(), 0.06), m_tweens->value(m_key, m_selected ? 1 : 0));
-        if (fill.alpha() == 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintFilledRoundedRect(painter, rect(), fill, 8);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onToggle)
-            m_onToggle();
-    }
-
-private:
-    std::function<void()> m_onToggle;
-    KeyedTweens *m_tweens;
-    QString m_key;
-    bool m_selected = true;
-    bool m_odd = false;
 };
 
 } // namespace
@@ -238,18 +182,9 @@ int OnboardingWatchPlanPage::defaultCadenceMinutesForKind(const QString &kind)
 // --- the page ---
 
 OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, DioClient &http, QWidget *parent)
-    : QWidget(parent)
-    , m_routePath(std::move(routePath))
-    , m_tweens(new KeyedTweens(this))
-    , m_http(http)
+    : OnboardingPlanStepPage(std::move(routePath), http, "watch plan back", parent)
     , m_api(OnboardingClientOverride::choose(http))
-    , m_walkerApi(http)
-    , m_pollTimer(KitTimer::create())
-    , m_returnTimer(KitTimer::create())
 {
-    PlanPageFrameParams frame = PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); });
-    frame.progressApi = std::make_shared<OnboardingWalkerApi>(http);
-    m_frame = buildPlanPageFrame(this, std::move(frame));
     OnboardingWatchPlanApi *api = &m_api;
     m_plan = new Resource<WatchPlanResponse>([api] { return api->getWatchPlan(); }, {}, this);
     connect(m_plan, &ResourceBase::changed, this, &OnboardingWatchPlanPage::onPlanChanged);
@@ -257,11 +192,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, DioClient &h
     bootstrap();
 }
 
-OnboardingWatchPlanPage::~OnboardingWatchPlanPage()
-{
-    m_pollTimer->stop();
-    m_returnTimer->stop();
-}
+OnboardingWatchPlanPage::~OnboardingWatchPlanPage() = default;
 
 OnboardingWatchPlanPage::View OnboardingWatchPlanPage::view() const
 {
@@ -287,20 +218,11 @@ void OnboardingWatchPlanPage::bootstrap()
     m_loadError = false;
     m_merge = Merge::Whole;
     render();
-    detachTask(fetchGoalNames(), this, "watch plan goal names");
+    readGoalNames("watch plan goal names", [this] {
+        if (m_ready && !m_confirmed)
+            render();
+    });
     m_plan->load();
-}
-
-QCoro::Task<void> OnboardingWatchPlanPage::fetchGoalNames()
-{
-    QPointer<OnboardingWatchPlanPage> self(this);
-    QCoro::Task<std::optional<QHash<QString, QString>>> reading = planpage::readGoalNames(&m_http);
-    std::optional<QHash<QString, QString>> names = co_await reading;
-    if (!self || !names)
-        co_return;
-    m_goalNames = std::move(*names);
-    if (m_ready && !m_confirmed)
-        render();
 }
 
 void OnboardingWatchPlanPage::onPlanChanged()
@@ -359,25 +281,18 @@ void OnboardingWatchPlanPage::startPolling()
     if (m_polling)
         return;
     m_polling = true;
-    QPointer<OnboardingWatchPlanPage> self(this);
-    std::function<void()> tick;
-    tick = [self] {
-        if (!self || !self->m_polling)
-            return;
-        // Re-armed first: a tick does not wait for the previous read, whose
-        // answer the newer one replaces.
-        self->m_polling = false;
-        self->startPolling();
-        self->m_merge = Merge::Whole;
-        self->m_plan->reload();
-    };
-    m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
+    // Re-armed before each read: a tick does not wait for the previous
+    // read, whose answer the newer one replaces.
+    armPoll([this] {
+        m_merge = Merge::Whole;
+        m_plan->reload();
+    });
 }
 
 void OnboardingWatchPlanPage::stopPolling()
 {
     m_polling = false;
-    m_pollTimer->stop();
+    stopPoll();
 }
 
 void OnboardingWatchPlanPage::buildSections(const QList<WatchPlanSection> &sections)
@@ -552,21 +467,11 @@ QCoro::Task<void> OnboardingWatchPlanPage::runCommit(QList<WatchPlanCommitRow> r
         m_confirmed = true;
         m_alreadyLocked = locked;
         render();
-        maybeReturnToWalker();
+        returnToWalker();
         co_return;
     }
     m_commitError = QStringLiteral("Something went wrong. Please try again.");
     render();
-}
-
-void OnboardingWatchPlanPage::maybeReturnToWalker()
-{
-    walkerstep::returnToWalkerAfter(*m_returnTimer, std::chrono::milliseconds(kReturnMs), this, m_routePath);
-}
-
-void OnboardingWatchPlanPage::goBack()
-{
-    detachTask(walkerstep::stepBack(this, &m_walkerApi), this, "watch plan back");
 }
 
 void OnboardingWatchPlanPage::changeTimezone()
@@ -604,7 +509,7 @@ QCoro::Task<void> OnboardingWatchPlanPage::runTimezone(QString zone)
         // The profile lives on the real account; a demonstration run must
         // not change it.
         OnboardingClientOverride::refuseDuringRun();
-        const std::shared_ptr<OnboardingHttp> http = OnboardingHttp::over(m_http);
+        const std::shared_ptr<OnboardingHttp> http = OnboardingHttp::over(this->http());
         const QJsonObject body { { QStringLiteral("timezone"), zone } };
         const QByteArray method = QByteArray("PUT");
         const QString path = QStringLiteral("/user/profile");
@@ -676,8 +581,8 @@ void OnboardingWatchPlanPage::render()
     }
     m_rowWidgets.clear();
     m_commitButton = nullptr;
-    clearPlanColumn(m_frame.column);
-    QVBoxLayout *body = m_frame.column;
+    clearPlanColumn(frame().column);
+    QVBoxLayout *body = frame().column;
 
     switch (view()) {
     case View::Loading:
@@ -829,7 +734,8 @@ QString OnboardingWatchPlanPage::tintKey(const QString &sectionKey, int row)
 QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
 {
     const Row &row = m_sections.at(sectionIndex).rows.at(rowIndex);
-    auto *view = new WatchRowView(m_tweens, tintKey(m_sections.at(sectionIndex).key, rowIndex),
+    // The tick box, texts, goal chips and cadence chip of a row.
+    auto *view = new TickTintRow(tweens(), tintKey(m_sections.at(sectionIndex).key, rowIndex), kRowTintMs,
         [this, sectionIndex, rowIndex] { toggleRow(sectionIndex, rowIndex); });
     auto *line = new QHBoxLayout(view);
     line->setContentsMargins(8, 8, 8, 8);
@@ -860,8 +766,8 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
     }
     QStringList known;
     for (const QString &id : row.goalIds) {
-        if (m_goalNames.contains(id))
-            known.append(m_goalNames.value(id));
+        if (goalNames().contains(id))
+            known.append(goalNames().value(id));
     }
     if (!known.isEmpty()) {
         auto *chips = new QWidget;
@@ -909,8 +815,8 @@ void OnboardingWatchPlanPage::refreshRow(int section, int row)
     if (section >= m_rowWidgets.size() || row >= m_rowWidgets.at(section).size())
         return;
     const Row &state = m_sections.at(section).rows.at(row);
-    auto *view = static_cast<WatchRowView *>(m_rowWidgets.at(section).at(row).view);
-    view->setLook(state.selected, row % 2 == 1);
+    auto *view = static_cast<TickTintRow *>(m_rowWidgets.at(section).at(row).view);
+    view->setLook(state.selected, true, row % 2 == 1);
     if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("watchRowTick"));
         tick && tick->isChecked() != state.selected)
         tick->setChecked(state.selected);

@@ -2,9 +2,8 @@
 
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
-#include "pages/onboarding_v2/plan_page_frame.h"
+#include "pages/onboarding_v2/onboarding_plan_step_page.h"
 #include "services/onboarding/onboarding_plan_apis.h"
-#include "services/onboarding/onboarding_walker_api.h"
 #include "utils/resource.h"
 
 #include <QCoroTask>
@@ -12,13 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <exception>
-#include <memory>
 #include <optional>
 
 class DioClient;
-class KeyedTweens;
-class KitTimer;
 class OnboardingBusyButton;
 class RowEditAffordance;
 class QLineEdit;
@@ -27,12 +22,10 @@ class QLineEdit;
 // on, by section, each ticked, given a cadence, edited in words or added
 // to, then locked in with one commit. While the service is still gathering
 // ("warming") the page asks again every 4 s.
-class OnboardingWatchPlanPage : public QWidget
+class OnboardingWatchPlanPage : public OnboardingPlanStepPage
 {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 4000;
-    static constexpr int kReturnMs = 600;
     // A row's background follows its tick over this.
     static constexpr int kRowTintMs = 150;
 
@@ -78,9 +71,7 @@ public:
     QString timezoneLine() const;
     QString failureNote() const;
     QString emptyKind() const { return m_emptyKind; }
-    // The rows' tints, keyed by tintKey (1 = the ticked look), so a test can
-    // run their clock.
-    KeyedTweens *tweens() const { return m_tweens; }
+    // The rows' tints on tweens() are keyed by this (1 = the ticked look).
     static QString tintKey(const QString &sectionKey, int row);
     int tickedCount() const;
     OnboardingBusyButton *commitButton() const { return m_commitButton; }
@@ -98,7 +89,6 @@ public:
     void applyPatch(int section, int row, const RowPatchResult &result);
     void retry();
     void commit();
-    void goBack();
     void changeTimezone();
     // The change after the picker: nothing when the zone is the one in force.
     void applyTimezone(const QString &zone);
@@ -114,7 +104,6 @@ private:
     enum class Merge { Whole, TimezoneOnly };
 
     void bootstrap();
-    QCoro::Task<void> fetchGoalNames();
     void onPlanChanged();
     void applyPlan(const WatchPlanResponse &reply);
     QCoro::Task<void> runCommit(QList<WatchPlanCommitRow> rows);
@@ -122,7 +111,6 @@ private:
     QCoro::Task<void> pickTimezone();
     void startPolling();
     void stopPolling();
-    void maybeReturnToWalker();
     void buildSections(const QList<WatchPlanSection> &sections);
     void render();
     void refreshRow(int section, int row);
@@ -136,12 +124,7 @@ private:
     void showKindPicker(QWidget *anchor);
     QLineEdit *fieldFor(const QString &key, const QString &hint);
 
-    QString m_routePath;
-    KeyedTweens *m_tweens;
-    DioClient &m_http;
     OnboardingWatchPlanApi m_api;
-    OnboardingWalkerApi m_walkerApi;
-    PlanPageFrame m_frame;
 
     // Numbers every read of the plan, so only the newest answer applies and
     // a slow poll answered after a newer read cannot undo it.
@@ -163,13 +146,10 @@ private:
     QList<WatchPlanFailure> m_failures;
     std::optional<QString> m_timezone;
     std::optional<QString> m_timezoneLabel;
-    QHash<QString, QString> m_goalNames;
     QString m_emptyKind = QStringLiteral("news");
     QHash<QString, QLineEdit *> m_addFields;
 
-    std::unique_ptr<KitTimer> m_pollTimer;
     bool m_polling = false;
-    std::unique_ptr<KitTimer> m_returnTimer;
 
     struct RowWidgets
     {

@@ -1,6 +1,10 @@
 #include "pages/onboarding_v2/step_page_frame.h"
 
 #include "pages/onboarding_v2/onboarding_frame.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QLayoutItem>
@@ -82,6 +86,28 @@ QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body)
     frame.column->addWidget(body);
     frame.scroll->verticalScrollBar()->setValue(scrolled);
     return body;
+}
+
+QWidget *loadErrorView(const QString &objectName, const QString &heading, const QString &error,
+    std::function<void()> onRetry, bool stretchBelow)
+{
+    auto *view = new QWidget;
+    view->setObjectName(objectName);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 48, 0, 48);
+    column->setSpacing(12);
+    auto *title = kit::text(
+        TextRole::BodyLarge, heading, [] { return AppTheme::txtPrimary(); }, 600);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    auto *text = kit::text(TextRole::BodyMedium, error, [] { return AppTheme::txtTertiary(); });
+    text->setAlignment(Qt::AlignHCenter);
+    text->setMaxLines(3);
+    column->addWidget(text);
+    column->addWidget(new PrimaryButton(QStringLiteral("Retry"), std::move(onRetry)), 0, Qt::AlignHCenter);
+    if (stretchBelow)
+        column->addStretch(1);
+    return view;
 }
 
 } // namespace stepframe

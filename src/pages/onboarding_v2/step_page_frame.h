@@ -69,4 +69,10 @@ void showPlaceholder(const Frame &frame, bool shown);
 // finds its rows; returns `body`.
 QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body);
 
+// A step's failed first read, centred: the heading, the error (three lines
+// at the most) and Retry. `stretchBelow` keeps the three at the top of a
+// taller view.
+QWidget *loadErrorView(const QString &objectName, const QString &heading, const QString &error,
+    std::function<void()> onRetry, bool stretchBelow);
+
 } // namespace stepframe
