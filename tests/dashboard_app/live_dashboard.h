@@ -34,7 +34,7 @@ protected:
         registerDashboardWidgetProviders(*orchestrator);
         // The providers read the module data through the locator's one.
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
-        config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>());
+        config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>(client()));
         // A signed-in owner; tests that need another session set their own.
         session = [] {
             SessionContext context;
