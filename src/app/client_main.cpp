@@ -231,6 +231,7 @@ ClientStartup::ClientStartup()
     : m_services(ClientServices::production())
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
+    AuthState::install(&m_authState);
     RelocationPages::release();
     // A pooled thread keeps the stack pages its deepest work touched for as
     // long as it lives, and the pool keeps one per core: a page's visits

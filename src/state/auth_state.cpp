@@ -2,11 +2,27 @@
 
 #include "utils/process_wide.h"
 
+namespace {
+
+QPointer<AuthState> &installedState()
+{
+    static QPointer<AuthState> installed;
+    return installed;
+}
+
+} // namespace
+
 AuthState &AuthState::instance()
 {
     static AuthState state;
     static const ProcessWide::Registrar reset("AuthState", [] { state.resetForTesting(); });
-    return state;
+    AuthState *installed = installedState().data();
+    return installed ? *installed : state;
+}
+
+void AuthState::install(AuthState *state)
+{
+    installedState() = state;
 }
 
 void AuthState::setAuthenticated(bool value)
