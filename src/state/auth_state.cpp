@@ -4,11 +4,8 @@
 
 namespace {
 
-QPointer<AuthState> &installedState()
-{
-    static QPointer<AuthState> installed;
-    return installed;
-}
+QPointer<AuthState> g_installed;
+const ProcessWide::Registrar kInstalledReset("AuthState.installed", [] { g_installed = nullptr; });
 
 } // namespace
 
@@ -16,13 +13,12 @@ AuthState &AuthState::instance()
 {
     static AuthState state;
     static const ProcessWide::Registrar reset("AuthState", [] { state.resetForTesting(); });
-    AuthState *installed = installedState().data();
-    return installed ? *installed : state;
+    return g_installed ? *g_installed : state;
 }
 
 void AuthState::install(AuthState *state)
 {
-    installedState() = state;
+    g_installed = state;
 }
 
 void AuthState::setAuthenticated(bool value)

@@ -5,6 +5,10 @@
 
 #include <QEvent>
 
+DebugConsoleMount::DebugConsoleMount(QWidget *parent)
+    : DebugConsoleMount(parent, ShellChromeState::instance())
+{ }
+
 DebugConsoleMount::DebugConsoleMount(QWidget *parent, ShellChromeState &chrome)
     : QWidget(parent)
     , m_chrome(&chrome)

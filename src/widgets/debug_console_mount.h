@@ -1,11 +1,10 @@
 #pragma once
 
-#include "state/shell_chrome_state.h"
-
 #include <QPointer>
 #include <QWidget>
 
 class DebugConsole;
+class ShellChromeState;
 
 // Places the debug console over a page that stacks its content (onboarding,
 // sign-in): along the bottom edge at the stored height when the window is at
@@ -19,7 +18,9 @@ public:
     static constexpr int kFullWindowBelow = 600;
 
     // `parent` is the stacking widget the panel positions itself in.
-    explicit DebugConsoleMount(QWidget *parent, ShellChromeState &chrome = ShellChromeState::instance());
+    // On the client's shared chrome state.
+    explicit DebugConsoleMount(QWidget *parent);
+    DebugConsoleMount(QWidget *parent, ShellChromeState &chrome);
 
     DebugConsole *console() const { return m_console; }
     // True while the panel covers the whole window (narrow window).
