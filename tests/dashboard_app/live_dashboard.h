@@ -58,7 +58,7 @@ protected:
         OrchestratorPageSource::Deps deps;
         deps.orchestrator = orchestrator.get();
         deps.config = config.get();
-        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
+        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>(client());
         deps.session = session;
         source = std::make_unique<OrchestratorPageSource>(client(), deps);
         page = std::make_unique<DashboardPage>(*source, client());
