@@ -21,6 +21,7 @@
 #include "providers/app_modules.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/connectivity_service.h"
+#include "services/dashboard/dashboard_config_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
@@ -113,7 +114,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     MainWindowOverlays::installToasts(m_toasts.get());
     // The one context every page is handed; the navigator joins it below.
     m_pageContext = std::make_unique<PageContext>(PageContext {
-        m_services.auth, *m_modals, EntityRefreshBus::instance(), DioClient::instance(), nullptr, nullptr, {} });
+        m_services.auth, *m_modals, EntityRefreshBus::instance(), m_services.http, nullptr, nullptr, {} });
     m_pageContext->composer = &composerSession();
     m_pageContext->composerMetrics = &FloatingComposerMetrics::instance();
     m_pageContext->screenContext = &activeScreenContext();
@@ -161,7 +162,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         return frame;
     };
     setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
-        makeConversationPage });
+        [http = &m_pageContext->http](const QString &conversationId, const std::optional<QString> &from) {
+            return makeConversationPage(*http, conversationId, from);
+        } });
     setLeaderRouteHolders({ &themeProvider(), &teamContext(), [this] { return m_window ? m_window->width() : 0; } });
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
@@ -357,7 +360,8 @@ VerticalOnboardingProvider &AppView::verticalOnboarding()
 DashboardConfigViewModel &AppView::dashboardConfig()
 {
     if (!m_dashboardConfig) {
-        m_dashboardConfig = std::make_unique<DashboardConfigViewModel>();
+        m_dashboardConfig
+            = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>(m_services.http));
         DashboardConfigViewModel::install(m_dashboardConfig.get());
     }
     return *m_dashboardConfig;

@@ -192,7 +192,7 @@ StartupHooks StartupHooks::production(const ClientServices &services, QObject *l
         detachTask(UpdateService::instance().checkForUpdate(), &UpdateService::instance(), "checking for an update");
     };
     h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
-    h.dioInit = [] { return DioClient::instance().init(); };
+    h.dioInit = [http = &services.http] { return http->init(); };
     h.notificationInitCritical = [] {
         ServiceLocator::instance().notificationService().initCritical();
         return ready();
@@ -235,6 +235,7 @@ ClientStartup::ClientStartup()
     : m_services(ClientServices::production())
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
+    AuthState::install(&m_authState);
     RelocationPages::release();
     // A pooled thread keeps the stack pages its deepest work touched for as
     // long as it lives, and the pool keeps one per core: a page's visits
@@ -248,7 +249,7 @@ ClientStartup::ClientStartup()
     PreferenceStore::instance().holdWrites();
     QTimer::singleShot(kShowFallback, &m_context, [] { PreferenceStore::instance().releaseWrites(); });
     WebAuthFlow::install(m_webAuth.get());
-    OAuthConnectionService::installAsReconnectHandler(DioClient::instance());
+    OAuthConnectionService::installAsReconnectHandler(m_services.http);
     // A constructor cannot await: the steps start once the loop is up.
     QTimer::singleShot(0, &m_context,
         [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production(m_services, &m_context)))); });

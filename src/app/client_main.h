@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/client_services.h"
+#include "state/auth_state.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -27,6 +28,9 @@ public:
     AppView *view() const;
 
 private:
+    // The client's sign-in state, installed while it lives; declared first,
+    // it goes last, after everything that watches it.
+    AuthState m_authState;
     // The composition root: built once, handed to everything the steps build.
     ClientServices m_services;
     std::unique_ptr<OnDemandWebAuthFlow> m_webAuth;

@@ -1,6 +1,7 @@
 #pragma once
 
 class AuthService;
+class DioClient;
 struct PageContext;
 struct ReportPagesSetup;
 class VerticalOnboardingProvider;
@@ -12,6 +13,9 @@ class VerticalOnboardingProvider;
 struct ClientServices
 {
     AuthService &auth;
+    // The client every service and page of the window talks to the server
+    // over.
+    DioClient &http;
     // The application view's holder of the vertical onboarding's stored
     // state; set by the view before it builds the routes.
     VerticalOnboardingProvider *verticalOnboarding = nullptr;

@@ -54,7 +54,7 @@ RouteTree buildRouteTable(const ClientServices &services)
 
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
-    addHomeRoutes(tree, services.auth, services.pages ? services.pages->http : DioClient::instance());
+    addHomeRoutes(tree, services.auth, services.pages ? services.pages->http : services.http);
     addOnboardingRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
@@ -69,8 +69,8 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
-    addConversationRoutes(tree, services.pages);
-    addDocumentRoutes(tree, services.pages);
+    addConversationRoutes(tree, services.pages, services.http);
+    addDocumentRoutes(tree, services.pages, services.http);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
     if (services.pages)

@@ -20,7 +20,7 @@ QCoro::Task<QList<Task>> stepsOf(DioClient *client, QString parentTaskId)
 
 TaskStateProvider::TaskStateProvider(ChildrenFetcher fetchChildren, QObject *parent)
     : QObject(parent)
-    , m_fetchChildren(fetchChildren ? std::move(fetchChildren) : stepsOn(DioClient::instance()))
+    , m_fetchChildren(std::move(fetchChildren))
 { }
 
 TaskStateProvider::ChildrenFetcher TaskStateProvider::stepsOn(DioClient &client)

@@ -22,11 +22,11 @@ class TaskStateProvider : public QObject
     Q_OBJECT
 
 public:
-    // Gives a parent's steps; the task service's read on the process's
-    // client by default, which answers a failure with an empty list.
+    // Gives a parent's steps (stepsOn: the task service's read, which
+    // answers a failure with an empty list).
     using ChildrenFetcher = std::function<QCoro::Task<QList<Task>>(QString parentTaskId)>;
 
-    explicit TaskStateProvider(ChildrenFetcher fetchChildren = {}, QObject *parent = nullptr);
+    explicit TaskStateProvider(ChildrenFetcher fetchChildren, QObject *parent = nullptr);
 
     // The task service's read of the steps on the given client.
     static ChildrenFetcher stepsOn(DioClient &client);

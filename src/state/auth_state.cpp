@@ -2,11 +2,23 @@
 
 #include "utils/process_wide.h"
 
+namespace {
+
+QPointer<AuthState> g_installed;
+const ProcessWide::Registrar kInstalledReset("AuthState.installed", [] { g_installed = nullptr; });
+
+} // namespace
+
 AuthState &AuthState::instance()
 {
     static AuthState state;
     static const ProcessWide::Registrar reset("AuthState", [] { state.resetForTesting(); });
-    return state;
+    return g_installed ? *g_installed : state;
+}
+
+void AuthState::install(AuthState *state)
+{
+    g_installed = state;
 }
 
 void AuthState::setAuthenticated(bool value)

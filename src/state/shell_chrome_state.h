@@ -2,14 +2,17 @@
 
 #include <QObject>
 
-// Process-wide chrome values the shell parts toggle: the debug console's
-// visibility and height and whether the middle column is folded away.
+// Chrome values the shell parts toggle: the debug console's visibility and
+// height and whether the middle column is folded away. The client runs on
+// the shared one (instance()); a widget handed another follows that one.
 class ShellChromeState : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr double kDefaultConsoleHeight = 240.0;
+
+    ShellChromeState() = default;
 
     static ShellChromeState &instance();
 
@@ -31,7 +34,6 @@ signals:
     void middleColumnCollapsedChanged(bool collapsed);
 
 private:
-    ShellChromeState() = default;
     bool m_consoleVisible = false;
     double m_consoleHeight = kDefaultConsoleHeight;
     bool m_middleColumnCollapsed = false;

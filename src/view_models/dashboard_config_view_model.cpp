@@ -26,7 +26,7 @@ qsizetype indexOfShape(const QList<WidgetCustomization> &list, const QString &sh
 
 DashboardConfigViewModel::DashboardConfigViewModel(std::shared_ptr<DashboardConfigService> service, QObject *parent)
     : QObject(parent)
-    , m_service(service ? std::move(service) : std::make_shared<DashboardConfigService>())
+    , m_service(std::move(service))
 { }
 
 DashboardConfigViewModel::~DashboardConfigViewModel() = default;

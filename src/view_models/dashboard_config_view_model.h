@@ -23,9 +23,7 @@ class DashboardConfigViewModel : public QObject
     Q_OBJECT
 
 public:
-    // Without a service, one over the shared client.
-    explicit DashboardConfigViewModel(
-        std::shared_ptr<DashboardConfigService> service = nullptr, QObject *parent = nullptr);
+    explicit DashboardConfigViewModel(std::shared_ptr<DashboardConfigService> service, QObject *parent = nullptr);
     ~DashboardConfigViewModel() override;
 
     bool isLoaded() const { return m_loaded; }

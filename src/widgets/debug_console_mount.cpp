@@ -6,7 +6,12 @@
 #include <QEvent>
 
 DebugConsoleMount::DebugConsoleMount(QWidget *parent)
+    : DebugConsoleMount(parent, ShellChromeState::instance())
+{ }
+
+DebugConsoleMount::DebugConsoleMount(QWidget *parent, ShellChromeState &chrome)
     : QWidget(parent)
+    , m_chrome(&chrome)
 {
     setObjectName(QStringLiteral("debugConsoleMount"));
     if (parent)
@@ -14,15 +19,15 @@ DebugConsoleMount::DebugConsoleMount(QWidget *parent)
     m_window = window();
     if (m_window && m_window != parent)
         m_window->installEventFilter(this);
-    auto &chrome = ShellChromeState::instance();
     connect(&chrome, &ShellChromeState::consoleVisibleChanged, this, &DebugConsoleMount::sync);
     connect(&chrome, &ShellChromeState::consoleHeightChanged, this, &DebugConsoleMount::sync);
+    connect(&chrome, &QObject::destroyed, this, &DebugConsoleMount::sync);
     sync();
 }
 
 DebugConsoleMount::Mode DebugConsoleMount::wantedMode() const
 {
-    if (!ShellChromeState::instance().consoleVisible())
+    if (!m_chrome || !m_chrome->consoleVisible())
         return Mode::Hidden;
     const QWidget *win = window();
     return win && win->width() < kFullWindowBelow ? Mode::Full : Mode::Bottom;
@@ -55,15 +60,22 @@ void DebugConsoleMount::sync()
     if (!m_console) {
         std::function<void(double)> onHeight;
         if (mode == Mode::Bottom)
-            onHeight = [](double h) { ShellChromeState::instance().setConsoleHeight(h); };
-        m_console = new DebugConsole([] { ShellChromeState::instance().toggleConsole(); }, std::move(onHeight), this);
+            onHeight = [chrome = m_chrome](double h) {
+                if (chrome)
+                    chrome->setConsoleHeight(h);
+            };
+        const auto toggle = [chrome = m_chrome] {
+            if (chrome)
+                chrome->toggleConsole();
+        };
+        m_console = new DebugConsole(toggle, std::move(onHeight), this);
     }
     QWidget *host = parentWidget();
     const QSize area = host ? host->size() : size();
     if (mode == Mode::Full) {
         setGeometry(0, 0, area.width(), area.height());
     } else {
-        const int h = qMin(area.height(), int(DebugConsole::clampHeight(ShellChromeState::instance().consoleHeight())));
+        const int h = qMin(area.height(), int(DebugConsole::clampHeight(m_chrome->consoleHeight())));
         setGeometry(0, area.height() - h, area.width(), h);
     }
     m_console->setGeometry(rect());

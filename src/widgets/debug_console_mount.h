@@ -4,11 +4,12 @@
 #include <QWidget>
 
 class DebugConsole;
+class ShellChromeState;
 
 // Places the debug console over a page that stacks its content (onboarding,
 // sign-in): along the bottom edge at the stored height when the window is at
-// least 600 wide, over the whole window below that. Follows the shared
-// console visibility and height; the panel is created only while shown.
+// least 600 wide, over the whole window below that. Follows the console
+// visibility and height of `chrome`; the panel is created only while shown.
 class DebugConsoleMount : public QWidget
 {
     Q_OBJECT
@@ -17,7 +18,9 @@ public:
     static constexpr int kFullWindowBelow = 600;
 
     // `parent` is the stacking widget the panel positions itself in.
+    // On the client's shared chrome state.
     explicit DebugConsoleMount(QWidget *parent);
+    DebugConsoleMount(QWidget *parent, ShellChromeState &chrome);
 
     DebugConsole *console() const { return m_console; }
     // True while the panel covers the whole window (narrow window).
@@ -32,6 +35,8 @@ private:
     void sync();
     Mode wantedMode() const;
 
+    // Hidden once the state it follows is gone.
+    QPointer<ShellChromeState> m_chrome;
     QPointer<DebugConsole> m_console;
     QPointer<QWidget> m_window;
     Mode m_mode = Mode::Hidden;

@@ -4,6 +4,8 @@
 
 #include <QCoroTimer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace testsupport;
@@ -41,7 +43,8 @@ TEST(LoginInProgressTest, MarkEndsHoweverTheSignInEnds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AuthState::instance().resetForTesting();
+        AuthState state;
+        AuthState::install(&state);
         bool marked = false;
         if (c.throws)
             EXPECT_THROW(await(signIn(c.ending, &marked)), std::runtime_error);
@@ -64,4 +67,29 @@ TEST(LoginInProgressTest, OverlappingSignInsKeepTheMarkUntilTheLastEnds)
     EXPECT_TRUE(AuthState::instance().loginInProgress());
     first.reset();
     EXPECT_FALSE(AuthState::instance().loginInProgress());
+}
+
+TEST(LoginInProgressTest, TheMarkStaysOnTheStateTheSignInBeganOn)
+{
+    AuthState::install(nullptr);
+    AuthState *const shared = &AuthState::instance();
+    auto first = std::make_unique<AuthState>();
+    AuthState::install(first.get());
+    std::optional<LoginInProgressGuard> inProgress;
+    inProgress.emplace();
+    AuthState second;
+    AuthState::install(&second);
+    EXPECT_FALSE(AuthState::instance().loginInProgress()) << "a newly installed state starts unmarked";
+    inProgress.reset();
+    EXPECT_FALSE(first->loginInProgress());
+
+    // A guard that outlives its state ends without touching another.
+    AuthState::install(first.get());
+    inProgress.emplace();
+    first.reset();
+    EXPECT_EQ(&AuthState::instance(), shared) << "the shared state answers once the installed one is gone";
+    AuthState::install(&second);
+    LoginInProgressGuard other;
+    inProgress.reset();
+    EXPECT_TRUE(second.loginInProgress());
 }

@@ -183,7 +183,7 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
         return Response::json(
             QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", oddDrafts } } } });
     });
-    PendingActionsForThreadService drafts("WHATSAPP", "t1");
+    PendingActionsForThreadService drafts(DioClient::instance(), "WHATSAPP", "t1");
     testsupport::await(drafts.refresh());
     testsupport::await(drafts.approve("../x"));
     EXPECT_EQ(approved, QStringList { "../x" });

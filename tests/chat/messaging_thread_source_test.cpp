@@ -73,7 +73,7 @@ protected:
         return std::make_unique<MessagingThreadConversationDataSource>("t1", ig, pageId, &drafts, platform);
     }
 
-    PendingActionsForThreadService drafts { "INSTAGRAM-DM", "t1" };
+    PendingActionsForThreadService drafts { DioClient::instance(), "INSTAGRAM-DM", "t1" };
 };
 
 TEST_F(MessagingThreadSourceTest, RowsAreOldestFirstWithTheirSenderAndDirection)

@@ -28,7 +28,7 @@ protected:
 TEST_F(PendingActionsRefreshTest, SecondCallerWaitsForTheRunningRefresh)
 {
     serveDraftsSlowly(150);
-    PendingActionsForThreadService drafts("WHATSAPP", "t1");
+    PendingActionsForThreadService drafts(DioClient::instance(), "WHATSAPP", "t1");
     QCoro::Task<void> first = drafts.refresh();
     QCoro::Task<void> second = drafts.refresh();
     testsupport::await(std::move(second));
@@ -41,7 +41,7 @@ TEST_F(PendingActionsRefreshTest, SecondCallerWaitsForTheRunningRefresh)
 TEST_F(PendingActionsRefreshTest, ServiceGoneMidRefreshReleasesTheWaiter)
 {
     serveDraftsSlowly(300);
-    auto *drafts = new PendingActionsForThreadService("WHATSAPP", "t1");
+    auto *drafts = new PendingActionsForThreadService(DioClient::instance(), "WHATSAPP", "t1");
     QCoro::Task<void> first = drafts->refresh();
     QCoro::Task<void> second = drafts->refresh();
     delete drafts;

@@ -260,7 +260,7 @@ TEST_F(ComposerTest, AResizeAcrossTheBreakpointKeepsTextCaretAndStagedFiles)
 
 TEST_F(ComposerTest, YouModeClearsAndSetsTheDraftAsideOnlyAfterTheSendSucceeded)
 {
-    RecordingPendingActions pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
+    RecordingPendingActions pending(DioClient::instance(), QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
     session.declareCapabilities(whatsapp(QStringLiteral("+1")));
     session.bindPendingActionsService(&pending);
     session.bindActivePa(QStringLiteral("pa-1"));
@@ -299,7 +299,7 @@ TEST_F(ComposerTest, ThreadModesRefuseStagedFilesAndKeepThem)
 TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
 {
     MessageCapture log;
-    RecordingPendingActions first(QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
+    RecordingPendingActions first(DioClient::instance(), QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
     session.declareCapabilities(whatsapp(QStringLiteral("+1")));
     session.bindPendingActionsService(&first);
     session.setMode(ComposerMode::YouPlusAiRefine);
@@ -309,7 +309,7 @@ TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
     EXPECT_EQ(field()->toPlainText(), "be brief") << "kept until the draft is back";
 
     // The user opens another thread and writes there before the answer.
-    RecordingPendingActions second(QStringLiteral("WHATSAPP"), QStringLiteral("+2"));
+    RecordingPendingActions second(DioClient::instance(), QStringLiteral("WHATSAPP"), QStringLiteral("+2"));
     session.declareCapabilities(whatsapp(QStringLiteral("+2")));
     session.bindPendingActionsService(&second);
     session.setMode(ComposerMode::YouPlusAiRefine);

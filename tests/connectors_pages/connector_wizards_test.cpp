@@ -377,7 +377,7 @@ TEST_F(ConnectorsPagesTest, OnboardingOpensTheWizardAndCountsOnlyAnExactTrue)
 {
     // The onboarding pages sit outside the shell: their launcher pushes the
     // wizard on the onboarding's navigator and reads its result.
-    const ClientServices services { AuthService::instance(), nullptr, &context };
+    const ClientServices services { AuthService::instance(), context.http, nullptr, &context };
     const ConnectorSetupLauncher launch = connectorWizardLauncher(services);
     const struct
     {

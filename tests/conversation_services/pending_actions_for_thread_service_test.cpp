@@ -28,7 +28,7 @@ protected:
     {
         ConversationServicesTest::SetUp();
         serveItems({ item("d1"), item("d2") });
-        drafts = std::make_unique<PendingActionsForThreadService>("WHATSAPP", "+15550100");
+        drafts = std::make_unique<PendingActionsForThreadService>(DioClient::instance(), "WHATSAPP", "+15550100");
         await(drafts->refresh());
         ASSERT_EQ(drafts->items().size(), 2);
         service->clearRequests();
@@ -183,7 +183,7 @@ TEST_F(PendingActionsServiceTest, UpsertReplacesEveryItemWithTheIdOrAppends)
         order << snapshot.id + "=" + snapshot.draftText().value_or("");
     EXPECT_EQ(order, QStringList({ "d1=Redrafted", "d2=See you at 7", "d1=Redrafted", "d3=See you at 7" }));
 
-    PendingActionsForThreadService fresh("FACEBOOK", "c1");
+    PendingActionsForThreadService fresh(DioClient::instance(), "FACEBOOK", "c1");
     QSignalSpy changed(&fresh, &PendingActionsForThreadService::changed);
     fresh.upsertSnapshot(redrafted);
     EXPECT_TRUE(fresh.isLoaded()) << "a composer draft counts as loaded";

@@ -34,7 +34,7 @@ protected:
         registerDashboardWidgetProviders(*orchestrator);
         // The providers read the module data through the locator's one.
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
-        config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>());
+        config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>(client()));
         // A signed-in owner; tests that need another session set their own.
         session = [] {
             SessionContext context;
@@ -58,7 +58,7 @@ protected:
         OrchestratorPageSource::Deps deps;
         deps.orchestrator = orchestrator.get();
         deps.config = config.get();
-        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
+        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>(client());
         deps.session = session;
         source = std::make_unique<OrchestratorPageSource>(client(), deps);
         page = std::make_unique<DashboardPage>(*source, client());

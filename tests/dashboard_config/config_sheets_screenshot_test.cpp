@@ -50,7 +50,7 @@ protected:
         closeAll();
     }
 
-    DashboardConfigViewModel model;
+    DashboardConfigViewModel model { std::make_shared<DashboardConfigService>(client()) };
 };
 
 TEST_F(ConfigSheetsScreenshot, DrawerDialogAndReorderSheetLightDarkCompactWide)

@@ -116,7 +116,7 @@ protected:
     }
 
     testsupport::OverlayWindow window;
-    DashboardConfigViewModel model;
+    DashboardConfigViewModel model { std::make_shared<DashboardConfigService>(client()) };
     int changes = 0;
 };
 

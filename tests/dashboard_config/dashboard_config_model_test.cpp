@@ -80,7 +80,7 @@ protected:
         return {};
     }
 
-    DashboardConfigViewModel model;
+    DashboardConfigViewModel model { std::make_shared<DashboardConfigService>(client()) };
 };
 
 } // namespace

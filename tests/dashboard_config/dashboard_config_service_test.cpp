@@ -42,7 +42,7 @@ protected:
 
     fake::Request last() const { return service->requests().last(); }
 
-    DashboardConfigService config;
+    DashboardConfigService config { client() };
 };
 
 struct Call

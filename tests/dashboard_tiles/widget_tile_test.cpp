@@ -1,5 +1,6 @@
 // The tile over realistic module blobs: which face it shows, what it keeps
 // when new data arrives, and what its controls do.
+#include "services/http/dio_client.h"
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/kit_motion.h"
@@ -505,7 +506,7 @@ TEST_F(WidgetTileTest, SmallRichTileShowsRowsButNoChart)
 
 TEST_F(WidgetTileTest, SettingsButtonOnlyForANamedInstance)
 {
-    DioWidgetInstanceSettingsApi api;
+    DioWidgetInstanceSettingsApi api { DioClient::instance() };
     struct Case
     {
         const char *blob;

@@ -170,7 +170,7 @@ TEST_F(PersonalSettingsTest, AThemeOptionSetsItsModeAndTheChosenOneStoresNothing
 TEST_F(PersonalSettingsTest, OnlyTheMenuItselfLeadsOnToTheAccountsOnAnExpandedWindow)
 {
     RouteTree tree;
-    ClientServices services { .auth = AuthService::instance(), .pages = &context };
+    ClientServices services { .auth = AuthService::instance(), .http = context.http, .pages = &context };
     addLeaderRoutes(tree, services);
     struct Case
     {

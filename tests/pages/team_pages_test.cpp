@@ -3,6 +3,7 @@
 #include "app/routes/team_routes.h"
 #include "pages/team/team_selector_page.h"
 #include "pages/team/team_switching_page.h"
+#include "services/dashboard/dashboard_config_service.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/team_cards.h"
@@ -124,7 +125,7 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
     // The service fails the session fetch: the page reverts and offers a retry.
     service->route(fake::Host::Api, "GET", "/auth/me",
         [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
-    DashboardConfigViewModel dashboardConfig;
+    DashboardConfigViewModel dashboardConfig { std::make_shared<DashboardConfigService>(DioClient::instance()) };
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
     auto *page = new TeamSwitchingPage(
         ModalHost::instance(), "Rossi & Sons", ampersand, &teamContext, &dashboardConfig, &window);
@@ -157,7 +158,7 @@ TEST_F(TeamUiTest, SwitchingRouteResetsTheAppWideDashboardConfiguration)
     storeTokens();
     const QList<SessionTeamMembership> teams = threeTeams();
     serveSession(sessionJson(false, std::nullopt, teams));
-    DashboardConfigViewModel dashboardConfig;
+    DashboardConfigViewModel dashboardConfig { std::make_shared<DashboardConfigService>(DioClient::instance()) };
     DashboardConfigViewModel::install(&dashboardConfig);
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
     RouteTree tree;

@@ -473,7 +473,7 @@ TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
         shellshots::ShellWindow s(std::move(extra));
         QWidget &window = s.window;
         AppRouter &router = *s.router;
-        AuthState::instance().setAuthenticated(true);
+        s.auth.setAuthenticated(true);
         ASSERT_TRUE(s.showAt(1280, QStringLiteral("/automation")));
         const QString suffix = dark ? "dark" : "light";
         DesktopShell *shell = s.shell();
@@ -491,7 +491,6 @@ TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
         router.go("/dashboard");
         s.settle();
         EXPECT_EQ(shell->middleColumn(), nullptr);
-        AuthState::instance().resetForTesting();
     }
     PageTransitions::setAnimationsEnabled(true);
 }

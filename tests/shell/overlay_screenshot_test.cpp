@@ -98,6 +98,7 @@ struct ShellWindow : shellshots::ShellWindow
     ShellWindow()
         : shellshots::ShellWindow(reportRoute(), ThemeControl::Mode::Light)
     {
+        auth.setAuthenticated(true);
         renewOverlays();
     }
     ~ShellWindow()
@@ -145,7 +146,6 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
     for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
-        AuthState::instance().setAuthenticated(true);
         {
             ShellWindow s;
             ASSERT_TRUE(s.showAt(1280, QStringLiteral("/automation")));
@@ -168,7 +168,6 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
             EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_overlays_compact") + suffix)));
         }
         EXPECT_EQ(ModalPresence::instance().count(), 0);
-        AuthState::instance().resetForTesting();
     }
     controller.apply(false);
     KitMotion::setAnimationsEnabled(true);
@@ -183,7 +182,6 @@ TEST(ScaffoldScreenshots, ExpandedInTheShellCompactWithItsDrawer)
     for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
-        AuthState::instance().setAuthenticated(true);
         {
             ShellWindow s;
             ASSERT_TRUE(s.showAt(1280, QStringLiteral("/scaffolded-report")));
@@ -206,7 +204,6 @@ TEST(ScaffoldScreenshots, ExpandedInTheShellCompactWithItsDrawer)
             shellshots::settle();
             EXPECT_TRUE(window.grab().save(shotPath(QStringLiteral("scaffold_drawer") + suffix)));
         }
-        AuthState::instance().resetForTesting();
     }
     controller.apply(false);
     PageTransitions::setAnimationsEnabled(true);

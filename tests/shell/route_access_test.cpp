@@ -111,8 +111,10 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.location.toStdString());
-        AuthState::instance().resetForTesting();
-        AuthState::instance().setAuthenticated(c.signedIn);
+        // Each case's own sign-in state, the one its router follows.
+        AuthState signIn;
+        AuthState::install(&signIn);
+        signIn.setAuthenticated(c.signedIn);
         std::optional<LoginInProgressGuard> inProgress;
         if (c.loginInProgress)
             inProgress.emplace();

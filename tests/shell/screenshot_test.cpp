@@ -33,7 +33,7 @@ TEST(ShellScreenshots, WideCompactAndNotFoundInBothThemes)
         shellshots::ShellWindow s;
         QWidget &window = s.window;
         AppRouter &router = *s.router;
-        AuthState::instance().setAuthenticated(true);
+        s.auth.setAuthenticated(true);
         window.resize(1280, 800);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -59,7 +59,6 @@ TEST(ShellScreenshots, WideCompactAndNotFoundInBothThemes)
         EXPECT_EQ(page->locationLabel()->text(), "/tasks/42?x=<b>1</b>");
         EXPECT_EQ(page->locationLabel()->textFormat(), Qt::PlainText);
         EXPECT_TRUE(window.grab().save(shotPath("shell_not_found_" + suffix)));
-        AuthState::instance().resetForTesting();
     }
     PageTransitions::setAnimationsEnabled(true);
 }
@@ -77,7 +76,7 @@ TEST(ShellScreenshots, PageAtActualSizeAndZoomedIn)
         PreferenceStore::instance().setDouble(ZoomProvider::preferenceKey, zoom);
         shellshots::ShellWindow s;
         ASSERT_DOUBLE_EQ(s.zoom.zoom(), zoom);
-        AuthState::instance().setAuthenticated(true);
+        s.auth.setAuthenticated(true);
         ASSERT_TRUE(s.showAt(1280, "/delete-account"));
         DesktopShell *shell = s.shell();
         ASSERT_NE(shell, nullptr);
@@ -89,7 +88,6 @@ TEST(ShellScreenshots, PageAtActualSizeAndZoomedIn)
             EXPECT_EQ(shell->topBar()->geometry(), topBar);
         }
         EXPECT_TRUE(s.window.grab().save(shotPath(zoom == 1.0 ? "shell_zoom_100" : "shell_zoom_125")));
-        AuthState::instance().resetForTesting();
     }
     PreferenceStore::instance().clear();
     PageTransitions::setAnimationsEnabled(true);

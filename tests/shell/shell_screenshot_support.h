@@ -12,6 +12,7 @@
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
+#include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/zoom_provider.h"
@@ -64,9 +65,12 @@ public:
 };
 
 // A top-level window with the route table (plus `extraRoutes`) behind a
-// signed-in access; the router is installed as the navigator while it lives.
+// signed-in access; the router is installed as the navigator while it lives,
+// and the window's sign-in state (signed out until a test signs it in) as
+// the client's.
 struct ShellWindow
 {
+    AuthState auth;
     QWidget window;
     PageHost *root = nullptr;
     SignedInAccess access;
@@ -78,6 +82,7 @@ struct ShellWindow
         std::vector<RouteDef> extraRoutes = {}, ThemeControl::Mode themeMode = ThemeControl::Mode::System)
         : theme(themeMode)
     {
+        AuthState::install(&auth);
         window.setObjectName(QStringLiteral("mainWindow"));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -238,12 +239,12 @@ TEST(DebugConsoleMount, BottomPanelWhenWideWholeWindowWhenNarrow)
         { true, 599, true, QRect(0, 0, 599, 600), false },
     };
     for (const auto &c : cases) {
-        ShellChromeState::instance().resetForTesting();
+        ShellChromeState chrome;
         QWidget window;
         window.resize(c.width, 600);
         window.show();
-        auto *mount = new DebugConsoleMount(&window);
-        ShellChromeState::instance().setConsoleVisible(c.visible);
+        auto *mount = new DebugConsoleMount(&window, chrome);
+        chrome.setConsoleVisible(c.visible);
         ASSERT_EQ(mount->console() != nullptr, c.hasConsole) << c.width;
         if (!c.hasConsole) {
             EXPECT_TRUE(mount->isHidden());
@@ -251,11 +252,27 @@ TEST(DebugConsoleMount, BottomPanelWhenWideWholeWindowWhenNarrow)
         }
         EXPECT_EQ(mount->geometry(), c.geometry) << c.width;
         mount->console()->dragTopBy(-100);
-        EXPECT_EQ(ShellChromeState::instance().consoleHeight(), c.resizable ? 340.0 : 240.0) << c.width;
+        EXPECT_EQ(chrome.consoleHeight(), c.resizable ? 340.0 : 240.0) << c.width;
+        EXPECT_EQ(ShellChromeState::instance().consoleHeight(), 240.0) << "the shared state is not the mount's";
         if (c.resizable) {
             EXPECT_EQ(mount->geometry().height(), 340);
         }
     }
+}
+
+TEST(DebugConsoleMount, HidesWhenTheStateItFollowsGoes)
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    auto chrome = std::make_unique<ShellChromeState>();
+    auto *mount = new DebugConsoleMount(&window, *chrome);
+    chrome->setConsoleVisible(true);
+    ASSERT_NE(mount->console(), nullptr);
+    chrome.reset();
+    EXPECT_TRUE(mount->isHidden());
+    window.resize(500, 700);
+    EXPECT_TRUE(mount->isHidden()) << "a resize after the state went shows nothing";
 }
 
 TEST(DebugConsoleMount, FollowsTheWindowAcrossTheWidthLimitAndCloses)

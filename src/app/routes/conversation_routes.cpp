@@ -52,15 +52,15 @@ void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
     });
 }
 
-QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from)
+QWidget *makeConversationPage(DioClient &http, const QString &conversationId, const std::optional<QString> &from)
 {
     ConversationDetailPage::Params params;
     params.conversationId = conversationId;
     params.from = from;
-    return new ConversationDetailPage(std::move(params), chatDeps(), DioClient::instance());
+    return new ConversationDetailPage(std::move(params), chatDeps(), http);
 }
 
-void addConversationRoutes(RouteTree &tree, const PageContext *pages)
+void addConversationRoutes(RouteTree &tree, const PageContext *pages, DioClient &fallback)
 {
     if (pages) {
         tree.add(gatedRoute(QStringLiteral("/content"), QStringLiteral("/content"), PageTransition::Fade,
@@ -70,9 +70,9 @@ void addConversationRoutes(RouteTree &tree, const PageContext *pages)
     RouteDef conversation;
     conversation.pattern = QStringLiteral("/conversation/:id");
     conversation.transition = PageTransition::Platform;
-    // The conversation pages read over the pages' client; the process's one
+    // The conversation pages read over the pages' client; the start-up's one
     // where the window built no context.
-    DioClient *http = pages ? &pages->http : &DioClient::instance();
+    DioClient *http = pages ? &pages->http : &fallback;
     conversation.page = [http](const RouteState &state) -> QWidget * {
         // The id arrives as a path segment, percent-encoded.
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());

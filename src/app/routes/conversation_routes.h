@@ -7,6 +7,7 @@
 #include <optional>
 
 class ActiveScreenContext;
+class DioClient;
 class FloatingComposerSession;
 class QWidget;
 struct PageContext;
@@ -18,11 +19,12 @@ void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
 // "/content" (the conversation list, for those who may manage content; only
 // with the pages' context), "/conversation/:id" ("new" starts a new chat; the extra may carry a
 // ConversationHandoff), "/chat" (a new chat) and "/speech" (the voice
-// conversation, full-window, pushed above the page that opens it).
-void addConversationRoutes(RouteTree &tree, const PageContext *pages);
+// conversation, full-window, pushed above the page that opens it). The
+// pages read over the pages' client, over `fallback` where there is no context.
+void addConversationRoutes(RouteTree &tree, const PageContext *pages, DioClient &fallback);
 
 // The page of one conversation, as the wide home page embeds it.
-QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from);
+QWidget *makeConversationPage(DioClient &http, const QString &conversationId, const std::optional<QString> &from);
 
 // What the shell composer does when the user sends with no conversation
 // bound: opens a new conversation above the current page with the text as

@@ -26,14 +26,14 @@ void setDocumentRouteComposer(QPointer<FloatingComposerSession> session)
     studioComposer() = std::move(session);
 }
 
-void addDocumentRoutes(RouteTree &tree, const PageContext *pages)
+void addDocumentRoutes(RouteTree &tree, const PageContext *pages, DioClient &fallback)
 {
     RouteDef studio;
     studio.pattern = QString::fromLatin1(ManuscriptEditorSession::kRoutePattern);
     studio.transition = PageTransition::Platform;
-    // The document pages read over the pages' client; the process's one where
+    // The document pages read over the pages' client; the start-up's one where
     // the window built no context.
-    DioClient *http = pages ? &pages->http : &DioClient::instance();
+    DioClient *http = pages ? &pages->http : &fallback;
     studio.page = [http](const RouteState &state) -> QWidget * {
         // The id arrives as one percent-encoded path segment.
         const QString fileId = QUrl::fromPercentEncoding(state.param(QStringLiteral("fileId")).toUtf8());

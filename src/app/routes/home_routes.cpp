@@ -51,7 +51,7 @@ RouteDef dashboardRoute(const QString &pattern, AuthService &auth, DioClient &ht
     route.page = [&auth, &http](const RouteState &) -> QWidget * {
         OrchestratorPageSource::Deps deps;
         deps.auth = &auth;
-        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
+        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>(http);
         auto *source = new OrchestratorPageSource(http, std::move(deps));
         auto *page = new DashboardPage(*source, http);
         // The source goes after the page and every tile that reads it.

@@ -47,11 +47,11 @@
 
 namespace {
 
-// The client the walk's pages read over: the pages' own, the process's where
+// The client the walk's pages read over: the pages' own, the start-up's where
 // the window built no context.
 DioClient *pagesClient(const ClientServices &services)
 {
-    return services.pages ? &services.pages->http : &DioClient::instance();
+    return services.pages ? &services.pages->http : &services.http;
 }
 
 // Where the walk's dialogs open: the pages' host, the process's where the

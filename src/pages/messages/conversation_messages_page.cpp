@@ -92,7 +92,7 @@ ConversationMessagesPage::ConversationMessagesPage(
 {
     setObjectName(QStringLiteral("conversationMessagesPage"));
     m_drafts = new PendingActionsForThreadService(
-        dmthread::canonicalPlatform(m_thread.platform), m_thread.conversationId, this);
+        m_context.http, dmthread::canonicalPlatform(m_thread.platform), m_thread.conversationId, this);
     m_source = new MessagingThreadConversationDataSource(
         m_thread.conversationId, m_thread.igAccountId, m_thread.pageId, m_drafts, m_thread.platform, services, this);
     m_scroll = new TranscriptScrollController(this);

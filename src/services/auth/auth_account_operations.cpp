@@ -52,11 +52,10 @@ RequestOptions signedOutOptions()
 
 // Builds the request outside the caller's co_await expression: literals in
 // the same full-expression as a co_await trip the compiler.
-QCoro::Task<HttpResponse> postAuth(
-    const QString &path, const std::optional<QJsonObject> &body, RequestOptions options = jsonOptions())
+QCoro::Task<HttpResponse> postAuth(DioClient &http, const QString &path, const std::optional<QJsonObject> &body,
+    RequestOptions options = jsonOptions())
 {
-    return DioClient::instance().post(
-        authUrl(path), body ? RequestBody::json(*body) : RequestBody(), std::move(options));
+    return http.post(authUrl(path), body ? RequestBody::json(*body) : RequestBody(), std::move(options));
 }
 
 // The token part of a sign-in reply, checked before anything is stored.
@@ -121,7 +120,7 @@ QCoro::Task<User> AuthAccountOperations::signInWithEmail(QString email, QString 
         const QString path = QStringLiteral("/auth/login");
         const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
+        const HttpResponse response = co_await postAuth(m_auth.m_http, path, body, signedOutOptions());
         const QJsonObject reply = response.jsonObject();
         const QJsonValue userValue = reply.value(QStringLiteral("user"));
         if (!userValue.isObject())
@@ -242,7 +241,7 @@ QCoro::Task<std::optional<QJsonObject>> AuthAccountOperations::initiateEmailVeri
         const QString path = QStringLiteral("/oauth/verify-email");
         const QJsonObject body { { QStringLiteral("stateKey"), stateKey }, { QStringLiteral("email"), email },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
+        const HttpResponse response = co_await postAuth(m_auth.m_http, path, body, signedOutOptions());
         if (response.statusCode != 200 || response.body.isEmpty())
             co_return std::nullopt;
         const QJsonObject reply = response.jsonObject();
@@ -263,7 +262,7 @@ QCoro::Task<bool> AuthAccountOperations::verifyOTPAndCreateAccount(
         const QJsonObject body { { QStringLiteral("otp"), code },
             { QStringLiteral("verificationKey"), verificationKey }, { QStringLiteral("stateKey"), stateKey },
             { QStringLiteral("origin"), QStringLiteral("mobile") } };
-        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
+        const HttpResponse response = co_await postAuth(m_auth.m_http, path, body, signedOutOptions());
         const QJsonObject reply = response.jsonObject();
         if (response.statusCode != 200 || !reply.contains(QStringLiteral("access_token")))
             co_return false;
@@ -296,7 +295,7 @@ QCoro::Task<bool> AuthAccountOperations::requestPasswordReset(QString email)
     try {
         const QString path = QStringLiteral("/auth/reset-password/request");
         const QJsonObject body { { QStringLiteral("email"), email } };
-        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
+        const HttpResponse response = co_await postAuth(m_auth.m_http, path, body, signedOutOptions());
         co_return response.statusCode == 200;
     } catch (...) {
         console(QStringLiteral("Password reset request error: ") + exceptionText(std::current_exception()));
@@ -310,7 +309,7 @@ QCoro::Task<bool> AuthAccountOperations::resetPassword(QString email, QString ne
         const QString path = QStringLiteral("/auth/reset-password/verify");
         const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("token"), code },
             { QStringLiteral("newPassword"), newPassword } };
-        const HttpResponse response = co_await postAuth(path, body, signedOutOptions());
+        const HttpResponse response = co_await postAuth(m_auth.m_http, path, body, signedOutOptions());
         co_return response.statusCode == 200;
     } catch (...) {
         console(QStringLiteral("Password reset verification error: ") + exceptionText(std::current_exception()));
@@ -325,7 +324,7 @@ QCoro::Task<bool> AuthAccountOperations::changePassword(QString currentPassword,
         const QString path = QStringLiteral("/auth/update-password");
         const QJsonObject body { { QStringLiteral("currentPassword"), currentPassword },
             { QStringLiteral("newPassword"), newPassword } };
-        co_await postAuth(path, body);
+        co_await postAuth(m_auth.m_http, path, body);
         co_return true;
     } catch (...) {
         console(QStringLiteral("[AuthService] Failed to change password: ") + exceptionText(std::current_exception()));
@@ -337,7 +336,7 @@ QCoro::Task<void> AuthAccountOperations::requestAccountDeletion()
 {
     try {
         const QString path = QStringLiteral("/auth/delete-account/request");
-        co_await postAuth(path, std::nullopt, RequestOptions());
+        co_await postAuth(m_auth.m_http, path, std::nullopt, RequestOptions());
     } catch (...) {
         console(
             QStringLiteral("[AuthService] Request account deletion error: ") + exceptionText(std::current_exception()));
@@ -350,7 +349,7 @@ QCoro::Task<void> AuthAccountOperations::confirmAccountDeletion(QString code)
     try {
         const QString path = QStringLiteral("/auth/delete-account/confirm");
         const QJsonObject body { { QStringLiteral("token"), code } };
-        co_await postAuth(path, body);
+        co_await postAuth(m_auth.m_http, path, body);
     } catch (...) {
         console(
             QStringLiteral("[AuthService] Confirm account deletion error: ") + exceptionText(std::current_exception()));
@@ -362,7 +361,7 @@ QCoro::Task<void> AuthAccountOperations::revokeAppleToken()
 {
     try {
         const QString path = QStringLiteral("/oauth/apple/revoke");
-        co_await postAuth(path, std::nullopt, RequestOptions());
+        co_await postAuth(m_auth.m_http, path, std::nullopt, RequestOptions());
     } catch (...) {
         console(QStringLiteral("[AuthService] Apple token revocation (non-fatal): ")
             + exceptionText(std::current_exception()));

@@ -79,7 +79,7 @@ QCoro::Task<void> sleepWait(std::chrono::milliseconds duration)
 AuthService &AuthService::instance()
 {
     static AuthService *service = [] {
-        auto *created = new AuthService();
+        auto *created = new AuthService(DioClient::instance());
         AuthSession::install(created);
         return created;
     }();
@@ -87,8 +87,9 @@ AuthService &AuthService::instance()
     return *service;
 }
 
-AuthService::AuthService()
-    : m_wait(sleepWait)
+AuthService::AuthService(DioClient &http)
+    : m_http(http)
+    , m_wait(sleepWait)
 { }
 
 std::optional<QString> AuthService::sessionUserId() const
@@ -203,7 +204,7 @@ QCoro::Task<bool> AuthService::refreshTokens()
 {
     // Only called for an expired token, where the shared client's check runs
     // its single-flight refresh.
-    const bool refreshed = co_await DioClient::instance().ensureValidToken();
+    const bool refreshed = co_await m_http.ensureValidToken();
     co_return refreshed;
 }
 
@@ -224,8 +225,7 @@ void AuthService::clearStorage()
 
 QCoro::Task<std::optional<User>> AuthService::fetchUserProfile()
 {
-    const HttpResponse response
-        = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
+    const HttpResponse response = co_await m_http.get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
     if (response.statusCode != 200 || response.body.isEmpty())
         co_return std::nullopt;
     const std::optional<QJsonObject> body = json::parseObject(response.body);
@@ -271,7 +271,7 @@ QCoro::Task<bool> AuthService::tryAutoLogin()
 QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithRetry(int maxRetries)
 {
     // Read as the request's bearer is: a keyring failure is no token.
-    QCoro::Task<QString> reading = DioClient::instance().decorator().accessToken();
+    QCoro::Task<QString> reading = m_http.decorator().accessToken();
     const QString token = co_await std::move(reading);
     if (token.isEmpty())
         co_return std::nullopt;
@@ -283,7 +283,7 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             options.sendTimeout = m_sessionFetchTimeout;
             options.receiveTimeout = m_sessionFetchTimeout;
             const HttpResponse response
-                = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
+                = co_await m_http.get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
             const std::optional<QJsonObject> body
                 = response.statusCode == 200 ? json::parseObject(response.body) : std::nullopt;
             const QJsonValue data = body ? body->value(QStringLiteral("data")) : QJsonValue();
@@ -356,7 +356,7 @@ QCoro::Task<void> AuthService::signOut(QString reason)
     ++m_sessionEpoch;
     // A 401 of a request sent before this point must not sign out whoever
     // signs in next.
-    DioClient::instance().markSessionEnded();
+    m_http.markSessionEnded();
 
     // The local sign-in goes first, so nothing the service does or fails to
     // do can leave this machine signed in.
@@ -380,7 +380,7 @@ QCoro::Task<void> AuthService::signOut(QString reason)
         options.receiveTimeout = kLogoutTimeout;
         options.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         options.bearerToken = accessToken;
-        co_await DioClient::instance().post(
+        co_await m_http.post(
             EnvConfig::authBaseUrl() + QStringLiteral("/auth/logout"), RequestBody::json(body), options);
     } catch (...) {
         // The service is told when it can be reached; the local state is gone regardless.

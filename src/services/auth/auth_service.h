@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <chrono>
+
+class DioClient;
 #include <functional>
 #include <optional>
 
@@ -126,13 +128,15 @@ private:
     // the stored user record through the members below.
     friend class AuthAccountOperations;
 
-    AuthService();
+    explicit AuthService(DioClient &http);
 
     QCoro::Task<void> saveToStorage(User user);
     void clearStorage();
     void validateOrClearDelegationContext();
     QCoro::Task<void> emptyAccountData();
 
+    // The client the session is fetched, refreshed and ended over.
+    DioClient &m_http;
     AuthTokenStore m_tokens;
     AuthAccountOperations m_operations { *this, m_tokens };
     std::optional<User> m_user;

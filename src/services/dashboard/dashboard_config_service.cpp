@@ -70,10 +70,6 @@ DashboardConfigException DashboardConfigService::toException(const HttpError &er
     return DashboardConfigException(message, status);
 }
 
-DashboardConfigService::DashboardConfigService()
-    : m_client(&DioClient::instance())
-{ }
-
 DashboardConfigService::DashboardConfigService(DioClient &client)
     : m_client(&client)
 { }

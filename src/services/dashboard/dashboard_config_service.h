@@ -35,7 +35,6 @@ class DashboardConfigService
 {
 public:
     // On the process's client, for callers outside the pages.
-    DashboardConfigService();
     explicit DashboardConfigService(DioClient &client);
     virtual ~DashboardConfigService() = default;
 

@@ -17,6 +17,7 @@ QString DioWidgetInstanceSettingsApi::pathFor(const QString &widgetInstanceId)
 QCoro::Task<int> DioWidgetInstanceSettingsApi::updateSettings(QString widgetInstanceId, QJsonObject changes)
 {
     const QString url = DioClient::url(pathFor(widgetInstanceId));
-    const HttpResponse response = co_await DioClient::instance().patch(url, RequestBody::json(changes));
+    QCoro::Task<HttpResponse> patching = m_client.patch(url, RequestBody::json(changes));
+    const HttpResponse response = co_await std::move(patching);
     co_return response.statusCode;
 }

@@ -37,8 +37,10 @@ std::shared_ptr<RefreshGate> gateOf(const std::shared_ptr<QObject> &gate)
 }
 } // namespace
 
-PendingActionsForThreadService::PendingActionsForThreadService(QString platform, QString threadId, QObject *parent)
+PendingActionsForThreadService::PendingActionsForThreadService(
+    DioClient &client, QString platform, QString threadId, QObject *parent)
     : QObject(parent)
+    , m_client(client)
     , m_platform(std::move(platform))
     , m_threadId(std::move(threadId))
 { }
@@ -72,8 +74,7 @@ QCoro::Task<void> PendingActionsForThreadService::refresh()
     query.addQueryItem(QStringLiteral("status"), QStringLiteral("PENDING,APPROVED,REJECTED,EXPIRED,SUPERSEDED"));
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("10"));
     try {
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/pending-actions")), query);
+        const HttpResponse response = co_await m_client.get(DioClient::url(QStringLiteral("/pending-actions")), query);
         const QJsonObject body = response.json().toObject();
         if (self && !self->m_disposed && body.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
             QList<PendingActionSnapshot> items;
@@ -155,7 +156,7 @@ QCoro::Task<void> PendingActionsForThreadService::answer(
         const QString url = DioClient::url(*path);
         // A decision: a dropped connection must not carry it out twice.
         RequestBody request = (body ? RequestBody::json(*body) : RequestBody {}).sentOnce();
-        co_await DioClient::instance().post(url, std::move(request));
+        co_await m_client.post(url, std::move(request));
     } catch (...) {
         failure = std::current_exception();
     }

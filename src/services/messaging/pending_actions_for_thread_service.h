@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
+
 // The assistant's reply drafts of one direct-message thread, with optimistic
 // approve and decline. Created and disposed by the thread's page; emits
 // changed() whenever the drafts may differ.
@@ -24,7 +26,8 @@ public:
     // for someone else's refresh gives up after this at the latest.
     static constexpr auto kRefreshWait = std::chrono::seconds(60);
 
-    PendingActionsForThreadService(QString platform, QString threadId, QObject *parent = nullptr);
+    // Reads and answers the drafts over `client`.
+    PendingActionsForThreadService(DioClient &client, QString platform, QString threadId, QObject *parent = nullptr);
     ~PendingActionsForThreadService() override;
 
     QList<PendingActionSnapshot> items() const { return m_items; }
@@ -50,6 +53,7 @@ private:
         QString id, QString status, QString route, std::optional<QJsonObject> body, QString logName, QString fallback);
     void replace(const PendingActionSnapshot &snapshot);
 
+    DioClient &m_client;
     QString m_platform;
     QString m_threadId;
     QList<PendingActionSnapshot> m_items;
