@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST_F(PanelActionsTest, EachSendSaysWhetherItWentOut)
     view->show();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.answer ? " sent" : " refused"));
-        ToastQueue::instance().resetForTesting();
+        // A queue of the panel's window's own, fresh for each case.
+        const auto toasts = std::make_unique<ToastQueue>(view->window());
         recorder.turns.clear();
         recorder.answer = c.answer;
         PanelIconButton *button = headerButton(c.action);
@@ -166,9 +168,9 @@ TEST_F(PanelActionsTest, EachSendSaysWhetherItWentOut)
         ASSERT_TRUE(sheet);
         sheet->setFocus();
         QTest::keyClick(sheet, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
+        ASSERT_TRUE(testsupport::waitUntil([&toasts] { return toasts->count() == 1; }));
         EXPECT_EQ(recorder.turns.size(), 1);
-        const Toast &toast = ToastQueue::instance().toasts().constFirst()->toast();
+        const Toast &toast = toasts->toasts().constFirst()->toast();
         EXPECT_EQ(toast.title, c.title);
         EXPECT_EQ(toast.message.value_or(QString()), c.message);
         ASSERT_TRUE(testsupport::waitUntil([&] { return view->header()->isShown(c.action); }));
