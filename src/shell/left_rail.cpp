@@ -287,7 +287,10 @@ void LeftRail::paintEvent(QPaintEvent *)
 
 void LeftRail::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange) {
+    // A new theme reaches the rail's own widgets as a palette change: the
+    // application's change alone left the console toggle in the last
+    // theme's colour.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
         syncConsole();
         syncTheme();
         update();

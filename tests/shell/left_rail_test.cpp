@@ -1,10 +1,13 @@
 // The rail in the shell, as a user meets it: the "What you run" icon comes
 // and goes with the subjects the service lists, and every rail control is
 // reached with Tab and pressed with the keyboard.
+#include "app/theme_provider_control.h"
 #include "auth/session_fixture.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
 #include "state/shell_chrome_state.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
@@ -153,4 +156,32 @@ TEST_F(RailTest, TheHoverFillFollowsThePointerFromIconToIcon)
     QTest::mouseMove(&window, QPoint(300, 700));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !second->isHovered(); }));
     EXPECT_FALSE(second->backgroundColor().isValid());
+}
+
+// A theme picked on the rail recolours the rail's own controls, each in the
+// new theme's text colour: the console toggle once kept the last theme's
+// and all but vanished on the dark rail.
+TEST_F(RailTest, AThemePickedOnTheRailRecoloursItsControls)
+{
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    ThemeProviderControl control(&provider);
+    QWidget window;
+    window.resize(400, 800);
+    auto *rail = new LeftRail(&control, auth(), &window);
+    rail->resize(LeftRail::kWidth, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<QColor> texts;
+    // System, light, dark, and back to the system's.
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        ChromeIconButton *toggle = rail->themeToggle();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        texts.append(ShellLook::txtPrimary());
+        EXPECT_EQ(rail->consoleToggle()->currentIconColor(), texts.last());
+        EXPECT_EQ(toggle->currentIconColor(), texts.last());
+    }
+    EXPECT_EQ(provider.themeMode(), ThemeMode::System);
+    EXPECT_NE(texts.at(0), texts.at(1)) << "light and dark differ";
 }
