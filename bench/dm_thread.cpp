@@ -141,9 +141,14 @@ Opened open(const PageContext &context, HeldThread &messages, int count, QList<d
         return result;
     // The scroll pass: a wheel notch a frame from the newest message to the
     // oldest, each frame the event, the layout and the paint it causes.
+    // A notch that lands while the transcript is laid out again can move
+    // nothing (seen once in sixty runs side by side): the pass ends at the
+    // top, or once three notches in a row have moved nothing.
     const QPoint at(640, 400);
     qint64 last = -1;
-    while (list->position() > 0 && list->position() != last) {
+    int still = 0;
+    while (list->position() > 0 && still < 3) {
+        still = list->position() == last ? still + 1 : 0;
         last = list->position();
         QElapsedTimer frame;
         frame.start();
