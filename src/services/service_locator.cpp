@@ -4,8 +4,8 @@
 #include "services/connectivity_service.h"
 #include "services/notification_service.h"
 #include "utils/process_wide.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <stdexcept>
 
@@ -42,7 +42,7 @@ QCoro::Task<WidgetOrchestrator *> ServiceLocator::widgetOrchestratorAsync(std::c
 {
     if (m_widgetOrchestrator)
         co_return m_widgetOrchestrator;
-    const auto settled = co_await qCoro(this, &ServiceLocator::widgetOrchestratorSettled, timeout);
+    const bool settled = co_await signalWithin(this, &ServiceLocator::widgetOrchestratorSettled, timeout);
     if (!settled || !m_widgetOrchestrator)
         throw std::logic_error(kNotInitialized);
     co_return m_widgetOrchestrator;

@@ -12,9 +12,9 @@
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
+#include "utils/signal_within.h"
 #include "widgets/composer/interaction_input_area.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -475,8 +475,8 @@ QCoro::Task<void> SpeechPage::stopWithinLimit()
     detachTask(runStop(&m_service, race), &m_service, "stopping the voice conversation");
     if (!race->settledOnce) {
         // The timer settles the race; the wait's own limit is only a backstop.
-        auto waiting = qCoro(race.get(), &StopRace::settled, kStopLimit + std::chrono::seconds(1));
-        const auto settled = co_await waiting;
+        auto waiting = signalWithin(race.get(), &StopRace::settled, kStopLimit + std::chrono::seconds(1));
+        const bool settled = co_await waiting;
         Q_UNUSED(settled);
     }
     limit->stop();

@@ -1,8 +1,8 @@
 #include "platform/core/keychain_secure_store.h"
 
 #include "config/brand_config.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
@@ -126,7 +126,7 @@ QCoro::Task<bool> KeychainSecureStore::answered(std::unique_ptr<Answer> answer, 
 {
     if (answer->arrivedAlready())
         co_return true;
-    const auto arrived = co_await qCoro(answer.get(), &Answer::arrived, shared->timeout);
+    const bool arrived = co_await signalWithin(answer.get(), &Answer::arrived, shared->timeout);
     if (arrived)
         co_return true;
 

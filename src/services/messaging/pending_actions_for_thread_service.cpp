@@ -3,8 +3,8 @@
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
 #include "utils/path_segment.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QJsonArray>
 #include <QPointer>
@@ -61,7 +61,7 @@ QCoro::Task<void> PendingActionsForThreadService::refresh()
     if (m_refreshGate) {
         // Held here, the gate outlives the service if that goes first.
         const std::shared_ptr<RefreshGate> gate = gateOf(m_refreshGate);
-        co_await qCoro(gate.get(), &RefreshGate::opened, kRefreshWait);
+        co_await signalWithin(gate.get(), &RefreshGate::opened, kRefreshWait);
         co_return;
     }
     // Deleted later: the last holder may be a waiter resumed by the gate's

@@ -1,8 +1,8 @@
 #include "platform/core/audio/device_playback_sink.h"
 
 #include "platform/core/audio/audio_plugin_loader.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
 
@@ -77,8 +77,8 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> DevicePlaybackSink::open(Q
     setState(State::Loading);
     output->load(path, eventsFor(generation));
     if (!m_loadSettled) {
-        const auto result = co_await qCoro(this, &DevicePlaybackSink::loadFinished, kLoadTimeout);
-        if (!result && m_generation == generation) {
+        const bool loaded = co_await signalWithin(this, &DevicePlaybackSink::loadFinished, kLoadTimeout);
+        if (!loaded && m_generation == generation) {
             m_loadSettled = true;
             setState(State::Idle);
             throw AudioPlaybackError("The player did not load the file in time");

@@ -1,8 +1,8 @@
 #include "platform/core/audio/voice_note_recorder.h"
 
 #include "platform/core/audio/microphone_activity.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
 
@@ -43,8 +43,8 @@ QCoro::Task<void> VoiceNoteRecorder::start(QString path)
         throw VoiceNoteError(refused.toStdString());
     }
     if (m_phase == Phase::Starting) {
-        auto started = qCoro(this, &VoiceNoteRecorder::settled, m_timing.startLimit);
-        const auto answered = co_await started;
+        auto started = signalWithin(this, &VoiceNoteRecorder::settled, m_timing.startLimit);
+        const bool answered = co_await started;
         if (!self)
             throw VoiceNoteError("The recorder went away");
         if (!answered && m_phase == Phase::Starting) {
@@ -67,8 +67,8 @@ QCoro::Task<QString> VoiceNoteRecorder::stop()
         endRecording();
     }
     while (self && m_phase == Phase::Stopping) {
-        auto ended = qCoro(this, &VoiceNoteRecorder::settled, m_timing.stopLimit);
-        const auto answered = co_await ended;
+        auto ended = signalWithin(this, &VoiceNoteRecorder::settled, m_timing.stopLimit);
+        const bool answered = co_await ended;
         if (!self)
             throw VoiceNoteError("The recorder went away");
         if (!answered && m_phase == Phase::Stopping) {
