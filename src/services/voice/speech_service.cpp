@@ -10,10 +10,10 @@
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/process_wide.h"
+#include "utils/signal_within.h"
 #include "utils/wire_words.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
@@ -237,16 +237,16 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
         connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this, socket](QByteArray bytes) { onSocketFrame(socket, true, bytes); });
         SocketOpenWait wait;
-        connect(socket, &QWebSocket::connected, &wait, [&wait] { emit wait.settled(true, {}); });
+        connect(socket, &QWebSocket::connected, &wait, [&wait] { wait.settle(true, {}); });
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &wait,
-            [&wait, socket] { emit wait.settled(false, socket->errorString()); });
+            [&wait, socket] { wait.settle(false, socket->errorString()); });
         QWebSocketHandshakeOptions options;
         options.setSubprotocols({ QStringLiteral("websocket") });
         QNetworkRequest upgrade(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
         // The token rides in the query: the handshake stays on the AI host.
         upgrade.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         socket->open(upgrade, options);
-        const auto opened = co_await qCoro(&wait, &SocketOpenWait::settled, m_deps.timing.connectTimeout);
+        const bool settled = co_await signalWithin(&wait, &SocketOpenWait::settled, m_deps.timing.connectTimeout);
         wait.disconnect();
         socket->disconnect(&wait);
         if (generation != m_generation) {
@@ -256,12 +256,12 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
             socket->deleteLater();
             co_return false;
         }
-        if (!opened) {
+        if (!settled) {
             log(QStringLiteral("WebSocket connection timeout after 10 seconds"));
             throw std::runtime_error("WebSocket connection timeout");
         }
-        if (!std::get<0>(*opened))
-            throw std::runtime_error(std::get<1>(*opened).toStdString());
+        if (!wait.opened)
+            throw std::runtime_error(wait.error.toStdString());
 
         m_socket = socket;
         m_connectingSocket = nullptr;

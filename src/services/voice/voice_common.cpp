@@ -1,8 +1,8 @@
 #include "services/voice/voice_common.h"
 
 #include "utils/detached_task.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QtEndian>
 #include <cmath>
 #include <stdexcept>
@@ -34,7 +34,7 @@ QCoro::Task<TokenWaitResult> tokenWithin(TokenProvider provider, std::chrono::mi
     // The fetch may outlive this wait: it then finds its receiver gone.
     auto fetch = fetchInto(std::move(provider), QPointer<TokenWait>(wait.get()));
     if (!wait->done) {
-        const auto fired = co_await qCoro(wait.get(), &TokenWait::finished, timeout);
+        const bool fired = co_await signalWithin(wait.get(), &TokenWait::finished, timeout);
         if (!fired) {
             // Keep the fetch running to its end; it writes nowhere.
             detachTask(std::move(fetch), nullptr, "late token fetch");

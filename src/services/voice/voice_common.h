@@ -59,6 +59,23 @@ signals:
 class SocketOpenWait : public QObject
 {
     Q_OBJECT
+public:
+    // The first answer holds: an error after the socket opened is the
+    // stream's to report.
+    void settle(bool isOpen, const QString &why)
+    {
+        if (done)
+            return;
+        done = true;
+        opened = isOpen;
+        error = why;
+        emit settled();
+    }
+
+    bool done = false;
+    bool opened = false;
+    QString error;
+
 signals:
-    void settled(bool opened, const QString &error);
+    void settled();
 };
