@@ -28,6 +28,12 @@ std::optional<QJsonObject> objectBody(const HttpResponse &response);
 bool saysSuccess(const HttpResponse &response);
 // "data" when the body and it are objects.
 std::optional<QJsonObject> objectData(const HttpResponse &response);
+// That "data" read as a T.
+template<typename T> std::optional<T> recordData(const HttpResponse &response)
+{
+    const std::optional<QJsonObject> data = objectData(response);
+    return data ? std::optional<T>(T::fromJson(*data)) : std::nullopt;
+}
 // "data" when the body is an object whose "status" is exactly "success" and
 // "data" is an object (the decision routes' envelope); a "data" of another
 // type under success throws JsonShapeError.

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
 #include <QJsonObject>
@@ -27,7 +28,7 @@ QCoro::Task<QList<Project>> ProjectsService::listProjects()
     const QString what = QStringLiteral("listProjects");
     const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/projects"))); };
     QList<Project> projects
-        = co_await work_replies::sendLogged(kProjectsLog, what, send, &work_replies::parseList<Project>);
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseList<Project>);
     co_return projects;
 }
 
@@ -38,7 +39,7 @@ QCoro::Task<std::optional<Project>> ProjectsService::getProject(QString id)
     const QString what = QStringLiteral("getProject(%1)").arg(id);
     const auto send = [&] { return m_client.get(projectPath(id)); };
     std::optional<Project> project
-        = co_await work_replies::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
     co_return project;
 }
 
@@ -49,7 +50,7 @@ QCoro::Task<std::optional<ProjectContext>> ProjectsService::getContext(QString i
     const QString what = QStringLiteral("getContext(%1)").arg(id);
     const auto send = [&] { return m_client.get(projectPath(id, QStringLiteral("/context"))); };
     std::optional<ProjectContext> context
-        = co_await work_replies::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<ProjectContext>);
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<ProjectContext>);
     co_return context;
 }
 
@@ -60,7 +61,7 @@ QCoro::Task<QList<ProjectMember>> ProjectsService::listMembers(QString id)
     const QString what = QStringLiteral("listMembers(%1)").arg(id);
     const auto send = [&] { return m_client.get(projectPath(id, QStringLiteral("/members"))); };
     QList<ProjectMember> members
-        = co_await work_replies::sendLogged(kProjectsLog, what, send, &work_replies::parseList<ProjectMember>);
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseList<ProjectMember>);
     co_return members;
 }
 
@@ -74,7 +75,7 @@ QCoro::Task<std::optional<Project>> ProjectsService::updateProject(QString id, P
         return m_client.patch(projectPath(id), RequestBody::json(body));
     };
     std::optional<Project> updated
-        = co_await work_replies::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
     co_return updated;
 }
 
@@ -99,5 +100,5 @@ QCoro::Task<void> ProjectsService::deleteProject(QString id)
         return m_client.del(projectPath(id));
     };
     const auto ignore = [](const HttpResponse &) {};
-    co_await work_replies::sendLogged(kProjectsLog, what, send, +ignore);
+    co_await loggedrequest::sendLogged(kProjectsLog, what, send, +ignore);
 }

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
 #include <QJsonObject>
@@ -32,7 +33,7 @@ QCoro::Task<QList<Routine>> RoutinesService::listRoutines()
     const QString what = QStringLiteral("listRoutines");
     const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/routines"))); };
     QList<Routine> routines
-        = co_await work_replies::sendLogged(kRoutinesLog, what, send, &work_replies::parseList<Routine>);
+        = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &work_replies::parseList<Routine>);
     co_return routines;
 }
 
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<Routine>> RoutinesService::patchStatus(QString id, Rou
         return m_client.patch(routinePath(id), RequestBody::json(body));
     };
     std::optional<Routine> updated
-        = co_await work_replies::sendLogged(kRoutinesLog, what, send, &work_replies::parseOne<Routine>);
+        = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &work_replies::parseOne<Routine>);
     co_return updated;
 }
 
@@ -67,7 +68,7 @@ QCoro::Task<bool> RoutinesService::trigger(QString id)
     const auto send
         = [&] { return m_client.post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce()); };
     const auto ran = [](const HttpResponse &response) { return routineStatusCodeOk(response.statusCode); };
-    const bool triggered = co_await work_replies::sendLogged(kRoutinesLog, what, send, +ran);
+    const bool triggered = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, +ran);
     co_return triggered;
 }
 
@@ -82,6 +83,6 @@ QCoro::Task<bool> RoutinesService::remove(QString id)
         return body.value(QStringLiteral("status")) == QLatin1String("success")
             || body.value(QStringLiteral("success")) == QJsonValue(true);
     };
-    const bool done = co_await work_replies::sendLogged(kRoutinesLog, what, send, +removed);
+    const bool done = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, +removed);
     co_return done;
 }

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
 #include <QJsonObject>
@@ -32,7 +33,7 @@ QCoro::Task<QList<Sequence>> SequencesService::listSequences()
     const QString what = QStringLiteral("listSequences");
     const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/sequences"))); };
     QList<Sequence> sequences
-        = co_await work_replies::sendLogged(kSequencesLog, what, send, &work_replies::parseList<Sequence>);
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseList<Sequence>);
     co_return sequences;
 }
 
@@ -41,7 +42,7 @@ QCoro::Task<QJsonValue> SequencesService::listSequencesReply()
     const QString what = QStringLiteral("listSequences");
     const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/sequences"))); };
     const auto whole = [](const HttpResponse &response) { return response.json(); };
-    QJsonValue reply = co_await work_replies::sendLogged(kSequencesLog, what, send, +whole);
+    QJsonValue reply = co_await loggedrequest::sendLogged(kSequencesLog, what, send, +whole);
     co_return reply;
 }
 
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<Sequence>> SequencesService::getSequence(QString id)
     const QString what = QStringLiteral("getSequence(%1)").arg(id);
     const auto send = [&] { return m_client.get(sequencePath(id)); };
     std::optional<Sequence> sequence
-        = co_await work_replies::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
     co_return sequence;
 }
 
@@ -63,7 +64,7 @@ QCoro::Task<QList<SequenceEnrollment>> SequencesService::listEnrollments(QString
     const QString what = QStringLiteral("listEnrollments(%1)").arg(id);
     const auto send = [&] { return m_client.get(sequencePath(id, QStringLiteral("/enrollments"))); };
     QList<SequenceEnrollment> enrollments
-        = co_await work_replies::sendLogged(kSequencesLog, what, send, &work_replies::parseList<SequenceEnrollment>);
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseList<SequenceEnrollment>);
     co_return enrollments;
 }
 
@@ -75,7 +76,7 @@ QCoro::Task<std::optional<Sequence>> SequencesService::patchStatus(QString id, S
         return m_client.patch(sequencePath(id), RequestBody::json(body));
     };
     std::optional<Sequence> updated
-        = co_await work_replies::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
     co_return updated;
 }
 
@@ -110,6 +111,6 @@ QCoro::Task<std::optional<SequenceEnrollment>> SequencesService::patchEnrollment
         return m_client.patch(path, RequestBody::json(body));
     };
     std::optional<SequenceEnrollment> updated
-        = co_await work_replies::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<SequenceEnrollment>);
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<SequenceEnrollment>);
     co_return updated;
 }

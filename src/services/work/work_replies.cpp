@@ -2,8 +2,6 @@
 
 #include "utils/json_reader.h"
 
-#include <QDebug>
-
 QList<QJsonObject> work_replies::listItems(const HttpResponse &response)
 {
     QList<QJsonObject> items;
@@ -32,10 +30,4 @@ std::optional<QJsonObject> work_replies::singleData(const HttpResponse &response
     if (!data.isObject())
         return std::nullopt;
     return data.toObject();
-}
-
-void work_replies::logFailure(const char *service, const QString &what, const std::exception &error)
-{
-    qDebug().noquote()
-        << QStringLiteral("[%1] %2 failed: %3").arg(QLatin1String(service), what, QString::fromUtf8(error.what()));
 }

@@ -2,15 +2,10 @@
 
 #include "services/http/http_types.h"
 
-#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QString>
-#include <exception>
 #include <optional>
-#include <type_traits>
-#include <utility>
 
 // The reply rules the projects, routines and sequences services share. The
 // reply's "status" word is never looked at.
@@ -38,26 +33,6 @@ template<typename T> std::optional<T> parseOne(const HttpResponse &response)
     if (!data)
         return std::nullopt;
     return T::fromJson(*data);
-}
-
-// The line a failed request writes: "[<service>] <what> failed: <error>".
-void logFailure(const char *service, const QString &what, const std::exception &error);
-
-// Sends the request `send` starts and reads its reply with `read`. A failure
-// of either (a refused id in `send` too) writes the service's line and is
-// thrown on. `what` and `send` are the caller's and must outlive the task.
-template<typename Send, typename Read>
-auto sendLogged(const char *service, const QString &what, const Send &send, Read read)
-    -> QCoro::Task<std::invoke_result_t<Read, const HttpResponse &>>
-{
-    try {
-        QCoro::Task<HttpResponse> sending = send();
-        const HttpResponse response = co_await std::move(sending);
-        co_return read(response);
-    } catch (const std::exception &error) {
-        logFailure(service, what, error);
-        throw;
-    }
 }
 
 } // namespace work_replies
