@@ -25,12 +25,7 @@ QCoro::Task<QList<Goal>> GoalService::listGoals(std::optional<int> take)
             query.addQueryItem(QStringLiteral("take"), QString::number(*take));
         return m_client.get(DioClient::url(QStringLiteral("/goals")), query);
     };
-    const auto read = [](const HttpResponse &response) {
-        QList<Goal> goals;
-        for (const QJsonObject &item : listItems(response, QStringLiteral("goals")).value_or(QList<QJsonObject>()))
-            goals.append(Goal::fromJson(item));
-        return goals;
-    };
+    const auto read = [](const HttpResponse &response) { return recordList<Goal>(response, QStringLiteral("goals")); };
     QList<Goal> goals = co_await loggedrequest::sendLogged(kGoalsLog, what, send, +read);
     co_return goals;
 }

@@ -44,5 +44,13 @@ std::optional<QJsonObject> successData(const HttpResponse &response);
 // must then be an array (another type throws JsonShapeError); anything else
 // gives none. Elements that are not objects are skipped.
 std::optional<QList<QJsonObject>> listItems(const HttpResponse &response, const QString &collection);
+// Those items read as Ts; none gives an empty list.
+template<typename T> QList<T> recordList(const HttpResponse &response, const QString &collection)
+{
+    QList<T> records;
+    for (const QJsonObject &item : listItems(response, collection).value_or(QList<QJsonObject>()))
+        records.append(T::fromJson(item));
+    return records;
+}
 
 } // namespace planning_requests

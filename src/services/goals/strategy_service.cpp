@@ -45,12 +45,8 @@ QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("500"));
         return m_client.get(DioClient::url(QStringLiteral("/strategies")), query);
     };
-    const auto read = [](const HttpResponse &response) {
-        QList<Strategy> strategies;
-        for (const QJsonObject &item : listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
-            strategies.append(Strategy::fromJson(item));
-        return strategies;
-    };
+    const auto read
+        = [](const HttpResponse &response) { return recordList<Strategy>(response, QStringLiteral("strategies")); };
     QList<Strategy> strategies = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +read);
     co_return strategies;
 }
