@@ -10,6 +10,11 @@ using namespace planning_requests;
 
 namespace {
 constexpr const char *kGoalsLog = "GoalService";
+
+QList<Goal> goalList(const HttpResponse &response)
+{
+    return recordList<Goal>(response, QStringLiteral("goals"));
+}
 } // namespace
 
 GoalService::GoalService(DioClient &client)
@@ -25,8 +30,7 @@ QCoro::Task<QList<Goal>> GoalService::listGoals(std::optional<int> take)
             query.addQueryItem(QStringLiteral("take"), QString::number(*take));
         return m_client.get(DioClient::url(QStringLiteral("/goals")), query);
     };
-    const auto read = [](const HttpResponse &response) { return recordList<Goal>(response, QStringLiteral("goals")); };
-    QList<Goal> goals = co_await loggedrequest::sendLogged(kGoalsLog, what, send, +read);
+    QList<Goal> goals = co_await loggedrequest::sendLogged(kGoalsLog, what, send, &goalList);
     co_return goals;
 }
 
@@ -48,11 +52,7 @@ QCoro::Task<PaginatedResponse<Goal>> GoalService::listGoalsPaginated(PaginationP
 {
     const QString what = QStringLiteral("listGoalsPaginated");
     const auto send = [&] { return m_client.get(DioClient::url(QStringLiteral("/goals")), params.toQueryParams()); };
-    const auto read = [](const HttpResponse &response) {
-        return PaginatedResponse<Goal>::fromJson(
-            PaginatedResponse<Goal>::extractData(response.json()), &Goal::fromJson);
-    };
-    PaginatedResponse<Goal> page = co_await loggedrequest::sendLogged(kGoalsLog, what, send, +read);
+    PaginatedResponse<Goal> page = co_await loggedrequest::sendLogged(kGoalsLog, what, send, &recordPage<Goal>);
     co_return page;
 }
 

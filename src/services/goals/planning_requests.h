@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/pagination/paginated_response.h"
 #include "services/http/http_types.h"
 
 #include <QJsonObject>
@@ -51,6 +52,12 @@ template<typename T> QList<T> recordList(const HttpResponse &response, const QSt
     for (const QJsonObject &item : listItems(response, collection).value_or(QList<QJsonObject>()))
         records.append(T::fromJson(item));
     return records;
+}
+
+// A page of Ts from the reply's "data".
+template<typename T> PaginatedResponse<T> recordPage(const HttpResponse &response)
+{
+    return PaginatedResponse<T>::fromJson(PaginatedResponse<T>::extractData(response.json()), &T::fromJson);
 }
 
 } // namespace planning_requests

@@ -12,6 +12,24 @@ using namespace planning_requests;
 namespace {
 constexpr const char *kStrategiesLog = "StrategyService";
 
+QList<Strategy> strategyList(const HttpResponse &response)
+{
+    return recordList<Strategy>(response, QStringLiteral("strategies"));
+}
+
+bool strategyDeleted(const HttpResponse &response)
+{
+    return isSuccessStatus(response.statusCode) || saysSuccess(response);
+}
+
+Strategy requiredStrategy(const HttpResponse &response)
+{
+    std::optional<Strategy> strategy = recordData<Strategy>(response);
+    if (!strategy)
+        throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
+    return *std::move(strategy);
+}
+
 QUrlQuery expandedQuery()
 {
     QUrlQuery query;
@@ -45,9 +63,7 @@ QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("500"));
         return m_client.get(DioClient::url(QStringLiteral("/strategies")), query);
     };
-    const auto read
-        = [](const HttpResponse &response) { return recordList<Strategy>(response, QStringLiteral("strategies")); };
-    QList<Strategy> strategies = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +read);
+    QList<Strategy> strategies = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &strategyList);
     co_return strategies;
 }
 
@@ -107,9 +123,7 @@ QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
 {
     const QString what = QStringLiteral("deleteStrategy(%1)").arg(id);
     const auto send = [&] { return m_client.del(itemUrl(QStringLiteral("/strategies"), id)); };
-    const auto deleted
-        = [](const HttpResponse &response) { return isSuccessStatus(response.statusCode) || saysSuccess(response); };
-    const bool done = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +deleted);
+    const bool done = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &strategyDeleted);
     co_return done;
 }
 
@@ -119,8 +133,7 @@ QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams pa
     const auto send = [&] {
         return m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
     };
-    const auto whole = [](const HttpResponse &response) { return response.json(); };
-    QJsonValue reply = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +whole);
+    QJsonValue reply = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &loggedrequest::wholeBody);
     co_return reply;
 }
 
@@ -128,13 +141,7 @@ QCoro::Task<Strategy> StrategyService::fetchStrategy(QString id)
 {
     const QString what = QStringLiteral("getStrategy(%1)").arg(id);
     const auto send = [&] { return m_client.get(itemUrl(QStringLiteral("/strategies"), id), expandedQuery()); };
-    const auto read = [](const HttpResponse &response) {
-        std::optional<Strategy> strategy = recordData<Strategy>(response);
-        if (!strategy)
-            throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
-        return *std::move(strategy);
-    };
-    Strategy strategy = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +read);
+    Strategy strategy = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &requiredStrategy);
     co_return strategy;
 }
 
@@ -145,10 +152,7 @@ QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginate
     const auto send = [&] {
         return m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
     };
-    const auto read = [](const HttpResponse &response) {
-        return PaginatedResponse<Strategy>::fromJson(
-            PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);
-    };
-    PaginatedResponse<Strategy> page = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, +read);
+    PaginatedResponse<Strategy> page
+        = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &recordPage<Strategy>);
     co_return page;
 }

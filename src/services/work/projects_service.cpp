@@ -99,6 +99,5 @@ QCoro::Task<void> ProjectsService::deleteProject(QString id)
             throw std::invalid_argument("no usable project id");
         return m_client.del(projectPath(id));
     };
-    const auto ignore = [](const HttpResponse &) {};
-    co_await loggedrequest::sendLogged(kProjectsLog, what, send, +ignore);
+    co_await loggedrequest::sendLogged(kProjectsLog, what, send, &loggedrequest::ignoreReply);
 }

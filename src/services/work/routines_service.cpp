@@ -22,6 +22,20 @@ bool routineStatusCodeOk(int status)
 {
     return status >= 200 && status <= 299;
 }
+
+bool routineRan(const HttpResponse &response)
+{
+    return routineStatusCodeOk(response.statusCode);
+}
+
+bool routineRemoved(const HttpResponse &response)
+{
+    if (routineStatusCodeOk(response.statusCode))
+        return true;
+    const QJsonObject body = response.jsonObject();
+    return body.value(QStringLiteral("status")) == QLatin1String("success")
+        || body.value(QStringLiteral("success")) == QJsonValue(true);
+}
 } // namespace
 
 RoutinesService::RoutinesService(DioClient &client)
@@ -67,8 +81,7 @@ QCoro::Task<bool> RoutinesService::trigger(QString id)
     // A run must not happen twice because a connection dropped.
     const auto send
         = [&] { return m_client.post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce()); };
-    const auto ran = [](const HttpResponse &response) { return routineStatusCodeOk(response.statusCode); };
-    const bool triggered = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, +ran);
+    const bool triggered = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &routineRan);
     co_return triggered;
 }
 
@@ -76,13 +89,6 @@ QCoro::Task<bool> RoutinesService::remove(QString id)
 {
     const QString what = QStringLiteral("remove(%1)").arg(id);
     const auto send = [&] { return m_client.del(routinePath(id)); };
-    const auto removed = [](const HttpResponse &response) {
-        if (routineStatusCodeOk(response.statusCode))
-            return true;
-        const QJsonObject body = response.jsonObject();
-        return body.value(QStringLiteral("status")) == QLatin1String("success")
-            || body.value(QStringLiteral("success")) == QJsonValue(true);
-    };
-    const bool done = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, +removed);
+    const bool done = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &routineRemoved);
     co_return done;
 }

@@ -41,8 +41,7 @@ QCoro::Task<QJsonValue> SequencesService::listSequencesReply()
 {
     const QString what = QStringLiteral("listSequences");
     const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/sequences"))); };
-    const auto whole = [](const HttpResponse &response) { return response.json(); };
-    QJsonValue reply = co_await loggedrequest::sendLogged(kSequencesLog, what, send, +whole);
+    QJsonValue reply = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &loggedrequest::wholeBody);
     co_return reply;
 }
 
