@@ -3,6 +3,7 @@
 #include "services/contacts/contact_requests.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/logged_task.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -300,108 +301,70 @@ ContactListService::ContactListService(ContactListRepository repository)
 QCoro::Task<PaginatedResponse<ContactListMember>> ContactListService::getContactListMembers(
     QString id, PaginationParams params, std::optional<QString> search)
 {
-    try {
-        const QString listId = checkedListId(id);
-        auto page = m_repository.getContactListMembers(listId, params, contactrequests::trimmedSearch(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error getting contact list members: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error getting contact list members: ", [=, this] {
+        return m_repository.getContactListMembers(checkedListId(id), params, contactrequests::trimmedSearch(search));
+    });
 }
 
 QCoro::Task<ContactList> ContactListService::createContactList(
     QString name, std::optional<QString> description, std::optional<QStringList> tags, ContactListType type)
 {
-    try {
+    return loggedOnFailure("[ContactListService] Error creating contact list: ", [=, this] {
         if (name.trimmed().isEmpty())
             refuseList("Contact list name cannot be empty");
         std::optional<QStringList> cleanTags;
         if (tags)
             cleanTags = trimmedNonEmpty(*tags);
-        auto created = m_repository.createContactList(
+        return m_repository.createContactList(
             contactrequests::trimmedSearch(description), name.trimmed(), std::move(cleanTags), type);
-        co_return co_await std::move(created);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error creating contact list: ") + listErrorText());
-        throw;
-    }
+    });
 }
 
 QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getMyContactLists(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getMyContactLists(params, contactrequests::trimmedSearch(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error getting my contact lists: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error getting my contact lists: ",
+        [=, this] { return m_repository.getMyContactLists(params, contactrequests::trimmedSearch(search)); });
 }
 
 QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getPublicContactLists(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getPublicContactLists(params, contactrequests::trimmedSearch(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error getting public contact lists: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error getting public contact lists: ",
+        [=, this] { return m_repository.getPublicContactLists(params, contactrequests::trimmedSearch(search)); });
 }
 
 QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getCombinedContactLists(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getCombinedContactLists(params, contactrequests::trimmedSearch(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error getting combined contact lists: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error getting combined contact lists: ",
+        [=, this] { return m_repository.getCombinedContactLists(params, contactrequests::trimmedSearch(search)); });
 }
 
 QCoro::Task<ContactList> ContactListService::getContactList(QString id)
 {
-    try {
-        const QString listId = checkedListId(id);
-        auto list = m_repository.getContactList(listId);
-        co_return co_await std::move(list);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error getting contact list: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error getting contact list: ",
+        [=, this] { return m_repository.getContactList(checkedListId(id)); });
 }
 
 QCoro::Task<ContactListMember> ContactListService::addContactToList(QString listId, QString contactId)
 {
-    try {
+    return loggedOnFailure("[ContactListService] Error adding contact to list: ", [=, this] {
         const QString list = checkedListId(listId);
         if (contactId.trimmed().isEmpty())
             refuseList("Contact ID cannot be empty");
-        auto member = m_repository.addContactToList(list, contactId.trimmed());
-        co_return co_await std::move(member);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error adding contact to list: ") + listErrorText());
-        throw;
-    }
+        return m_repository.addContactToList(list, contactId.trimmed());
+    });
 }
 
 QCoro::Task<void> ContactListService::removeContactFromList(QString listId, QString contactId)
 {
-    try {
+    return loggedOnFailure("[ContactListService] Error removing contact from list: ", [=, this] {
         const QString list = checkedListId(listId);
         if (contactId.trimmed().isEmpty())
             refuseList("Contact ID cannot be empty");
-        auto removed = m_repository.removeContactFromList(list, contactId.trimmed());
-        co_await std::move(removed);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error removing contact from list: ") + listErrorText());
-        throw;
-    }
+        return m_repository.removeContactFromList(list, contactId.trimmed());
+    });
 }
 
 QCoro::Task<void> ContactListService::addContactsToListBulk(QString listId, QStringList contactIds)
@@ -416,12 +379,6 @@ QCoro::Task<void> ContactListService::removeContactsFromListBulk(QString listId,
 
 QCoro::Task<void> ContactListService::deleteContactList(QString listId)
 {
-    try {
-        const QString list = checkedListId(listId);
-        auto deleted = m_repository.deleteContactList(list);
-        co_await std::move(deleted);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error deleting contact list: ") + listErrorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactListService] Error deleting contact list: ",
+        [=, this] { return m_repository.deleteContactList(checkedListId(listId)); });
 }

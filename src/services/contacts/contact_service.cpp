@@ -4,6 +4,7 @@
 #include "services/contacts/contact_requests.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/logged_task.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -231,76 +232,47 @@ ContactService::ContactService(DioClient &client)
 QCoro::Task<PaginatedResponse<Contact>> ContactService::getMyContacts(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getMyContacts(params, std::move(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Failed to get my contacts: ") + errorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactService] Failed to get my contacts: ",
+        [=, this] { return m_repository.getMyContacts(params, search); });
 }
 
 QCoro::Task<PaginatedResponse<Contact>> ContactService::getPublicContacts(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getPublicContacts(params, std::move(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Failed to get public contacts: ") + errorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactService] Failed to get public contacts: ",
+        [=, this] { return m_repository.getPublicContacts(params, search); });
 }
 
 QCoro::Task<PaginatedResponse<Contact>> ContactService::getCombinedContacts(
     PaginationParams params, std::optional<QString> search)
 {
-    try {
-        auto page = m_repository.getCombinedContacts(params, contactrequests::trimmedSearch(search));
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error getting combined contacts: ") + errorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactService] Error getting combined contacts: ",
+        [=, this] { return m_repository.getCombinedContacts(params, contactrequests::trimmedSearch(search)); });
 }
 
 QCoro::Task<Contact> ContactService::getContact(QString id)
 {
-    try {
+    return loggedOnFailure("[ContactService] Error getting contact: ", [=, this] {
         if (id.trimmed().isEmpty())
             refuse("Contact ID cannot be empty");
-        auto contact = m_repository.getContact(id.trimmed());
-        co_return co_await std::move(contact);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error getting contact: ") + errorText());
-        throw;
-    }
+        return m_repository.getContact(id.trimmed());
+    });
 }
 
 QCoro::Task<Contact> ContactService::updateContact(QString id, ContactInput input)
 {
-    try {
+    return loggedOnFailure("[ContactService] Error updating contact: ", [=, this] {
         if (id.trimmed().isEmpty())
             refuse("Contact ID cannot be empty");
         ContactRepository::ContactFields fields = checkedFields(input);
-        auto saved = m_repository.updateContact(id.trimmed(), std::move(fields));
-        co_return co_await std::move(saved);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error updating contact: ") + errorText());
-        throw;
-    }
+        return m_repository.updateContact(id.trimmed(), std::move(fields));
+    });
 }
 
 QCoro::Task<Contact> ContactService::createContact(ContactInput input)
 {
-    try {
-        ContactRepository::ContactFields fields = checkedFields(input);
-        auto created = m_repository.createContact(std::move(fields));
-        co_return co_await std::move(created);
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactService] Error creating contact: ") + errorText());
-        throw;
-    }
+    return loggedOnFailure("[ContactService] Error creating contact: ",
+        [=, this] { return m_repository.createContact(checkedFields(input)); });
 }
 
 QCoro::Task<void> ContactService::deleteContact(QString id)

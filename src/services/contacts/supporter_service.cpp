@@ -3,6 +3,7 @@
 #include "services/contacts/contact_requests.h"
 #include "services/http/dio_client.h"
 #include "utils/exception_text.h"
+#include "utils/logged_task.h"
 
 #include <QJsonArray>
 #include <nlohmann/json.hpp>
@@ -301,24 +302,14 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterService::getVelmorinCard()
 
 QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterService::getSupporters()
 {
-    try {
-        auto page = m_repository.getSupporters();
-        co_return co_await std::move(page);
-    } catch (...) {
-        debugLine(QStringLiteral("[SupporterService] Failed to get supporters: ") + supporterErrorText());
-        throw;
-    }
+    return loggedOnFailure(
+        "[SupporterService] Failed to get supporters: ", [this] { return m_repository.getSupporters(); });
 }
 
 QCoro::Task<QJsonValue> SupporterService::getSupportersReply(PaginationParams params)
 {
-    try {
-        QJsonValue reply = co_await m_repository.getSupportersReply(params);
-        co_return reply;
-    } catch (...) {
-        debugLine(QStringLiteral("[SupporterService] Failed to get supporters: ") + supporterErrorText());
-        throw;
-    }
+    return loggedOnFailure(
+        "[SupporterService] Failed to get supporters: ", [=, this] { return m_repository.getSupportersReply(params); });
 }
 
 QCoro::Task<std::optional<VelmorinCard>> SupporterService::generateVelmorinCard()

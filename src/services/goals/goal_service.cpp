@@ -2,15 +2,18 @@
 
 #include "services/goals/planning_requests.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 
 #include <QUrlQuery>
 
 using namespace planning_requests;
 
 namespace {
-void goalFailure(const QString &what, const std::exception &error)
+constexpr const char *kGoalsLog = "GoalService";
+
+QList<Goal> goalList(const HttpResponse &response)
 {
-    debugLine(QStringLiteral("[GoalService] %1 failed: %2").arg(what, failureText(error)));
+    return recordList<Goal>(response, QStringLiteral("goals"));
 }
 } // namespace
 
@@ -20,20 +23,15 @@ GoalService::GoalService(DioClient &client)
 
 QCoro::Task<QList<Goal>> GoalService::listGoals(std::optional<int> take)
 {
-    try {
+    const QString what = QStringLiteral("listGoals");
+    const auto send = [&] {
         QUrlQuery query;
         if (take)
             query.addQueryItem(QStringLiteral("take"), QString::number(*take));
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/goals")), query);
-        const HttpResponse response = co_await std::move(sending);
-        QList<Goal> goals;
-        for (const QJsonObject &item : listItems(response, QStringLiteral("goals")).value_or(QList<QJsonObject>()))
-            goals.append(Goal::fromJson(item));
-        co_return goals;
-    } catch (const std::exception &error) {
-        goalFailure(QStringLiteral("listGoals"), error);
-        throw;
-    }
+        return m_client.get(DioClient::url(QStringLiteral("/goals")), query);
+    };
+    QList<Goal> goals = co_await loggedrequest::sendLogged(kGoalsLog, what, send, &goalList);
+    co_return goals;
 }
 
 QCoro::Task<std::optional<Goal>> GoalService::getGoal(QString id)
@@ -43,40 +41,27 @@ QCoro::Task<std::optional<Goal>> GoalService::getGoal(QString id)
     try {
         QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/goals"), id));
         const HttpResponse response = co_await std::move(sending);
-        const std::optional<QJsonObject> data = objectData(response);
-        co_return data ? std::optional<Goal>(Goal::fromJson(*data)) : std::nullopt;
+        co_return recordData<Goal>(response);
     } catch (const std::exception &error) {
-        goalFailure(QStringLiteral("getGoal(%1)").arg(id), error);
+        loggedrequest::logFailure(kGoalsLog, QStringLiteral("getGoal(%1)").arg(id), error);
         co_return std::nullopt;
     }
 }
 
 QCoro::Task<PaginatedResponse<Goal>> GoalService::listGoalsPaginated(PaginationParams params)
 {
-    try {
-        QCoro::Task<HttpResponse> sending
-            = m_client.get(DioClient::url(QStringLiteral("/goals")), params.toQueryParams());
-        const HttpResponse response = co_await std::move(sending);
-        co_return PaginatedResponse<Goal>::fromJson(
-            PaginatedResponse<Goal>::extractData(response.json()), &Goal::fromJson);
-    } catch (const std::exception &error) {
-        goalFailure(QStringLiteral("listGoalsPaginated"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listGoalsPaginated");
+    const auto send = [&] { return m_client.get(DioClient::url(QStringLiteral("/goals")), params.toQueryParams()); };
+    PaginatedResponse<Goal> page = co_await loggedrequest::sendLogged(kGoalsLog, what, send, &recordPage<Goal>);
+    co_return page;
 }
 
 QCoro::Task<std::optional<Goal>> GoalService::updateGoal(QString id, QJsonObject fields)
 {
-    try {
-        QCoro::Task<HttpResponse> sending
-            = m_client.patch(itemUrl(QStringLiteral("/goals"), id), RequestBody::json(fields));
-        const HttpResponse response = co_await std::move(sending);
-        const std::optional<QJsonObject> data = objectData(response);
-        co_return data ? std::optional<Goal>(Goal::fromJson(*data)) : std::nullopt;
-    } catch (const std::exception &error) {
-        goalFailure(QStringLiteral("updateGoal(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("updateGoal(%1)").arg(id);
+    const auto send = [&] { return m_client.patch(itemUrl(QStringLiteral("/goals"), id), RequestBody::json(fields)); };
+    std::optional<Goal> updated = co_await loggedrequest::sendLogged(kGoalsLog, what, send, &recordData<Goal>);
+    co_return updated;
 }
 
 QCoro::Task<bool> GoalService::deleteGoal(QString id)
@@ -86,7 +71,7 @@ QCoro::Task<bool> GoalService::deleteGoal(QString id)
         const HttpResponse response = co_await std::move(sending);
         co_return saysSuccess(response);
     } catch (const std::exception &error) {
-        goalFailure(QStringLiteral("deleteGoal(%1)").arg(id), error);
+        loggedrequest::logFailure(kGoalsLog, QStringLiteral("deleteGoal(%1)").arg(id), error);
         co_return false;
     }
 }

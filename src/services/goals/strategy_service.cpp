@@ -2,6 +2,7 @@
 
 #include "services/goals/planning_requests.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "utils/json_reader.h"
 
 #include <QUrlQuery>
@@ -9,15 +10,31 @@
 using namespace planning_requests;
 
 namespace {
-void strategyFailure(const QString &what, const std::exception &error)
+constexpr const char *kStrategiesLog = "StrategyService";
+
+QList<Strategy> strategyList(const HttpResponse &response)
 {
-    debugLine(QStringLiteral("[StrategyService] %1 failed: %2").arg(what, failureText(error)));
+    return recordList<Strategy>(response, QStringLiteral("strategies"));
 }
 
-std::optional<Strategy> strategyUnderData(const HttpResponse &response)
+bool strategyDeleted(const HttpResponse &response)
 {
-    const std::optional<QJsonObject> data = objectData(response);
-    return data ? std::optional<Strategy>(Strategy::fromJson(*data)) : std::nullopt;
+    return isSuccessStatus(response.statusCode) || saysSuccess(response);
+}
+
+Strategy requiredStrategy(const HttpResponse &response)
+{
+    std::optional<Strategy> strategy = recordData<Strategy>(response);
+    if (!strategy)
+        throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
+    return *std::move(strategy);
+}
+
+QUrlQuery expandedQuery()
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
+    return query;
 }
 
 // One page of strategies, narrowed by status and goal when named.
@@ -38,21 +55,16 @@ StrategyService::StrategyService(DioClient &client)
 
 QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
 {
-    try {
+    const QString what = QStringLiteral("listStrategies");
+    const auto send = [&] {
         QUrlQuery query;
         if (!status.isEmpty())
             query.addQueryItem(QStringLiteral("status"), status);
         query.addQueryItem(QStringLiteral("limit"), QStringLiteral("500"));
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/strategies")), query);
-        const HttpResponse response = co_await std::move(sending);
-        QList<Strategy> strategies;
-        for (const QJsonObject &item : listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
-            strategies.append(Strategy::fromJson(item));
-        co_return strategies;
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("listStrategies"), error);
-        throw;
-    }
+        return m_client.get(DioClient::url(QStringLiteral("/strategies")), query);
+    };
+    QList<Strategy> strategies = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &strategyList);
+    co_return strategies;
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id)
@@ -60,29 +72,26 @@ QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id)
     if (id.trimmed().isEmpty())
         co_return std::nullopt;
     try {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
-        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), query);
+        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), expandedQuery());
         const HttpResponse response = co_await std::move(sending);
-        co_return strategyUnderData(response);
+        co_return recordData<Strategy>(response);
     } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("getStrategy(%1)").arg(id), error);
+        loggedrequest::logFailure(kStrategiesLog, QStringLiteral("getStrategy(%1)").arg(id), error);
         co_return std::nullopt;
     }
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QString action)
 {
-    try {
-        // A lifecycle move is a decision: a dropped connection must not send it twice.
-        QCoro::Task<HttpResponse> sending = m_client.post(
+    const QString what = QStringLiteral("%1(%2)").arg(action, id);
+    // A lifecycle move is a decision: a dropped connection must not send it twice.
+    const auto send = [&] {
+        return m_client.post(
             itemUrl(QStringLiteral("/strategies"), id, QLatin1Char('/') + action), RequestBody().sentOnce());
-        const HttpResponse response = co_await std::move(sending);
-        co_return strategyUnderData(response);
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("%1(%2)").arg(action, id), error);
-        throw;
-    }
+    };
+    std::optional<Strategy> moved
+        = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &recordData<Strategy>);
+    co_return moved;
 }
 
 QCoro::Task<std::optional<Strategy>> StrategyService::activateStrategy(QString id)
@@ -112,57 +121,38 @@ QCoro::Task<std::optional<Strategy>> StrategyService::markAchieved(QString id)
 
 QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.del(itemUrl(QStringLiteral("/strategies"), id));
-        const HttpResponse response = co_await std::move(sending);
-        co_return isSuccessStatus(response.statusCode) || saysSuccess(response);
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("deleteStrategy(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("deleteStrategy(%1)").arg(id);
+    const auto send = [&] { return m_client.del(itemUrl(QStringLiteral("/strategies"), id)); };
+    const bool done = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &strategyDeleted);
+    co_return done;
 }
 
 QCoro::Task<QJsonValue> StrategyService::listStrategiesReply(PaginationParams params, QString status, QString goalId)
 {
-    try {
-        QCoro::Task<HttpResponse> sending
-            = m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
-        const HttpResponse response = co_await std::move(sending);
-        co_return response.json();
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("listStrategiesPaginated"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listStrategiesPaginated");
+    const auto send = [&] {
+        return m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
+    };
+    QJsonValue reply = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &loggedrequest::wholeBody);
+    co_return reply;
 }
 
 QCoro::Task<Strategy> StrategyService::fetchStrategy(QString id)
 {
-    try {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
-        QCoro::Task<HttpResponse> sending = m_client.get(itemUrl(QStringLiteral("/strategies"), id), query);
-        const HttpResponse response = co_await std::move(sending);
-        const std::optional<Strategy> strategy = strategyUnderData(response);
-        if (!strategy)
-            throw JsonShapeError(QStringLiteral("The strategy reply holds no strategy"));
-        co_return *strategy;
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("getStrategy(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("getStrategy(%1)").arg(id);
+    const auto send = [&] { return m_client.get(itemUrl(QStringLiteral("/strategies"), id), expandedQuery()); };
+    Strategy strategy = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &requiredStrategy);
+    co_return strategy;
 }
 
 QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginated(
     PaginationParams params, QString status, QString goalId)
 {
-    try {
-        QCoro::Task<HttpResponse> sending
-            = m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
-        const HttpResponse response = co_await std::move(sending);
-        co_return PaginatedResponse<Strategy>::fromJson(
-            PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);
-    } catch (const std::exception &error) {
-        strategyFailure(QStringLiteral("listStrategiesPaginated"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listStrategiesPaginated");
+    const auto send = [&] {
+        return m_client.get(DioClient::url(QStringLiteral("/strategies")), strategyListQuery(params, status, goalId));
+    };
+    PaginatedResponse<Strategy> page
+        = co_await loggedrequest::sendLogged(kStrategiesLog, what, send, &recordPage<Strategy>);
+    co_return page;
 }

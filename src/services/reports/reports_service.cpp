@@ -2,9 +2,9 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "utils/json_reader.h"
 
-#include <QDebug>
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <exception>
@@ -12,10 +12,46 @@
 
 namespace {
 
-void logReportsFailure(const QString &operation, const std::exception &error)
+constexpr const char *kReportsLog = "ReportsService";
+
+ReportsListResponse readReportsList(const HttpResponse &response)
 {
-    qDebug().noquote()
-        << QStringLiteral("[ReportsService] %1 failed: %2").arg(operation, QString::fromUtf8(error.what()));
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        return {};
+    const QJsonObject object = body.toObject();
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (data.isObject())
+        return ReportsListResponse::fromJson(data.toObject());
+    // A bare body counts only with its "groups" list; "subjects" alone does not.
+    if (object.value(QStringLiteral("groups")).isArray())
+        return ReportsListResponse::fromJson(object);
+    return {};
+}
+
+SpecialReportsListResponse readSpecialReports(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        return {};
+    const QJsonObject object = body.toObject();
+    if (object.value(QStringLiteral("rows")).isArray())
+        return SpecialReportsListResponse::fromJson(object);
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (data.isObject())
+        return SpecialReportsListResponse::fromJson(data.toObject());
+    return {};
+}
+
+ReportDetail readReport(const HttpResponse &response)
+{
+    const QJsonObject body = response.jsonObject();
+    if (body.value(QStringLiteral("id")).isString())
+        return ReportDetail::fromJson(body);
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (data.isObject())
+        return ReportDetail::fromJson(data.toObject());
+    throw JsonShapeError(QStringLiteral("Unexpected /reports/:id response shape"));
 }
 
 } // namespace
@@ -26,71 +62,38 @@ ReportsService::ReportsService(DioClient &client)
 
 QCoro::Task<ReportsListResponse> ReportsService::list()
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/reports")));
-        const HttpResponse response = co_await std::move(sending);
-        const QJsonValue body = response.json();
-        if (!body.isObject())
-            co_return ReportsListResponse {};
-        const QJsonObject object = body.toObject();
-        const QJsonValue data = object.value(QStringLiteral("data"));
-        if (data.isObject())
-            co_return ReportsListResponse::fromJson(data.toObject());
-        // A bare body counts only with its "groups" list; "subjects" alone does not.
-        if (object.value(QStringLiteral("groups")).isArray())
-            co_return ReportsListResponse::fromJson(object);
-        co_return ReportsListResponse {};
-    } catch (const std::exception &error) {
-        logReportsFailure(QStringLiteral("list"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("list");
+    const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/reports"))); };
+    ReportsListResponse index = co_await loggedrequest::sendLogged(kReportsLog, what, send, &readReportsList);
+    co_return index;
 }
 
 QCoro::Task<SpecialReportsListResponse> ReportsService::listSpecial(std::optional<QString> capability)
 {
-    try {
+    const QString what = QStringLiteral("listSpecial");
+    const auto send = [&] {
         QUrlQuery query;
         if (capability)
             query.addQueryItem(QStringLiteral("capability"), *capability);
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/reports/special")), query);
-        const HttpResponse response = co_await std::move(sending);
-        const QJsonValue body = response.json();
-        if (!body.isObject())
-            co_return SpecialReportsListResponse {};
-        const QJsonObject object = body.toObject();
-        if (object.value(QStringLiteral("rows")).isArray())
-            co_return SpecialReportsListResponse::fromJson(object);
-        const QJsonValue data = object.value(QStringLiteral("data"));
-        if (data.isObject())
-            co_return SpecialReportsListResponse::fromJson(data.toObject());
-        co_return SpecialReportsListResponse {};
-    } catch (const std::exception &error) {
-        logReportsFailure(QStringLiteral("listSpecial"), error);
-        throw;
-    }
+        return m_client.get(DioClient::url(QStringLiteral("/reports/special")), query);
+    };
+    SpecialReportsListResponse special
+        = co_await loggedrequest::sendLogged(kReportsLog, what, send, &readSpecialReports);
+    co_return special;
 }
 
 QCoro::Task<ReportDetail> ReportsService::getReport(QString id)
 {
-    try {
+    const QString what = QStringLiteral("getReport(%1)").arg(id);
+    const auto send = [&] {
         // The id goes into the path as one segment; one that cannot be a
         // segment would reach another route.
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable report id");
-        QCoro::Task<HttpResponse> sending
-            = m_client.get(DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
-        const HttpResponse response = co_await std::move(sending);
-        const QJsonObject body = response.jsonObject();
-        if (body.value(QStringLiteral("id")).isString())
-            co_return ReportDetail::fromJson(body);
-        const QJsonValue data = body.value(QStringLiteral("data"));
-        if (data.isObject())
-            co_return ReportDetail::fromJson(data.toObject());
-        throw JsonShapeError(QStringLiteral("Unexpected /reports/:id response shape"));
-    } catch (const std::exception &error) {
-        logReportsFailure(QStringLiteral("getReport(%1)").arg(id), error);
-        throw;
-    }
+        return m_client.get(DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
+    };
+    ReportDetail report = co_await loggedrequest::sendLogged(kReportsLog, what, send, &readReport);
+    co_return report;
 }
 
 QCoro::Task<std::optional<QString>> ReportsService::getLatestReportIdForSubject(QString subjectId)
@@ -111,7 +114,7 @@ QCoro::Task<std::optional<QString>> ReportsService::getLatestReportIdForSubject(
         }
         co_return std::nullopt;
     } catch (const std::exception &error) {
-        logReportsFailure(QStringLiteral("getLatestReportIdForSubject"), error);
+        loggedrequest::logFailure(kReportsLog, QStringLiteral("getLatestReportIdForSubject"), error);
         co_return std::nullopt;
     }
 }

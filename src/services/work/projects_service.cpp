@@ -2,9 +2,9 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
-#include <QDebug>
 #include <QJsonObject>
 #include <stdexcept>
 
@@ -16,10 +16,7 @@ QString projectPath(const QString &id, const QString &tail = {})
     return DioClient::url(QStringLiteral("/projects/") + ConversationService::segment(id) + tail);
 }
 
-void logProjectsFailure(const QString &what, const std::exception &error)
-{
-    qDebug().noquote() << QStringLiteral("[ProjectsService] %1 failed: %2").arg(what, QString::fromUtf8(error.what()));
-}
+constexpr const char *kProjectsLog = "ProjectsService";
 } // namespace
 
 ProjectsService::ProjectsService(DioClient &client)
@@ -28,71 +25,58 @@ ProjectsService::ProjectsService(DioClient &client)
 
 QCoro::Task<QList<Project>> ProjectsService::listProjects()
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/projects")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseList<Project>(response);
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("listProjects"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listProjects");
+    const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/projects"))); };
+    QList<Project> projects
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseList<Project>);
+    co_return projects;
 }
 
 QCoro::Task<std::optional<Project>> ProjectsService::getProject(QString id)
 {
     if (id.trimmed().isEmpty() || !ConversationService::isUsableId(id))
         co_return std::nullopt;
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<Project>(response);
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("getProject(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("getProject(%1)").arg(id);
+    const auto send = [&] { return m_client.get(projectPath(id)); };
+    std::optional<Project> project
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
+    co_return project;
 }
 
 QCoro::Task<std::optional<ProjectContext>> ProjectsService::getContext(QString id)
 {
     if (!ConversationService::isUsableId(id))
         co_return std::nullopt;
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id, QStringLiteral("/context")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<ProjectContext>(response);
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("getContext(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("getContext(%1)").arg(id);
+    const auto send = [&] { return m_client.get(projectPath(id, QStringLiteral("/context"))); };
+    std::optional<ProjectContext> context
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<ProjectContext>);
+    co_return context;
 }
 
 QCoro::Task<QList<ProjectMember>> ProjectsService::listMembers(QString id)
 {
     if (!ConversationService::isUsableId(id))
         co_return {};
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(projectPath(id, QStringLiteral("/members")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseList<ProjectMember>(response);
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("listMembers(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listMembers(%1)").arg(id);
+    const auto send = [&] { return m_client.get(projectPath(id, QStringLiteral("/members"))); };
+    QList<ProjectMember> members
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseList<ProjectMember>);
+    co_return members;
 }
 
 QCoro::Task<std::optional<Project>> ProjectsService::updateProject(QString id, ProjectStatus status)
 {
-    try {
+    const QString what = QStringLiteral("updateProject(%1)").arg(id);
+    const auto send = [&] {
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable project id");
         const QJsonObject body { { QStringLiteral("status"), ProjectStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = m_client.patch(projectPath(id), RequestBody::json(body));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<Project>(response);
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("updateProject(%1)").arg(id), error);
-        throw;
-    }
+        return m_client.patch(projectPath(id), RequestBody::json(body));
+    };
+    std::optional<Project> updated
+        = co_await loggedrequest::sendLogged(kProjectsLog, what, send, &work_replies::parseOne<Project>);
+    co_return updated;
 }
 
 QCoro::Task<std::optional<Project>> ProjectsService::markDone(QString id)
@@ -109,14 +93,11 @@ QCoro::Task<std::optional<Project>> ProjectsService::setAside(QString id)
 
 QCoro::Task<void> ProjectsService::deleteProject(QString id)
 {
-    try {
+    const QString what = QStringLiteral("deleteProject(%1)").arg(id);
+    const auto send = [&] {
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable project id");
-        QCoro::Task<HttpResponse> sending = m_client.del(projectPath(id));
-        const HttpResponse response = co_await std::move(sending);
-        (void)response;
-    } catch (const std::exception &error) {
-        logProjectsFailure(QStringLiteral("deleteProject(%1)").arg(id), error);
-        throw;
-    }
+        return m_client.del(projectPath(id));
+    };
+    co_await loggedrequest::sendLogged(kProjectsLog, what, send, &loggedrequest::ignoreReply);
 }

@@ -2,9 +2,9 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
-#include <QDebug>
 #include <QJsonObject>
 #include <stdexcept>
 
@@ -16,14 +16,25 @@ QString routinePath(const QString &id, const QString &tail = {})
     return DioClient::url(QStringLiteral("/routines/") + ConversationService::segment(id) + tail);
 }
 
-void logRoutinesFailure(const QString &what, const std::exception &error)
-{
-    qDebug().noquote() << QStringLiteral("[RoutinesService] %1 failed: %2").arg(what, QString::fromUtf8(error.what()));
-}
+constexpr const char *kRoutinesLog = "RoutinesService";
 
 bool routineStatusCodeOk(int status)
 {
     return status >= 200 && status <= 299;
+}
+
+bool routineRan(const HttpResponse &response)
+{
+    return routineStatusCodeOk(response.statusCode);
+}
+
+bool routineRemoved(const HttpResponse &response)
+{
+    if (routineStatusCodeOk(response.statusCode))
+        return true;
+    const QJsonObject body = response.jsonObject();
+    return body.value(QStringLiteral("status")) == QLatin1String("success")
+        || body.value(QStringLiteral("success")) == QJsonValue(true);
 }
 } // namespace
 
@@ -33,27 +44,23 @@ RoutinesService::RoutinesService(DioClient &client)
 
 QCoro::Task<QList<Routine>> RoutinesService::listRoutines()
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/routines")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseList<Routine>(response);
-    } catch (const std::exception &error) {
-        logRoutinesFailure(QStringLiteral("listRoutines"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listRoutines");
+    const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/routines"))); };
+    QList<Routine> routines
+        = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &work_replies::parseList<Routine>);
+    co_return routines;
 }
 
 QCoro::Task<std::optional<Routine>> RoutinesService::patchStatus(QString id, RoutineStatus status)
 {
-    try {
+    const QString what = QStringLiteral("patchStatus(%1)").arg(id);
+    const auto send = [&] {
         const QJsonObject body { { QStringLiteral("status"), RoutineStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = m_client.patch(routinePath(id), RequestBody::json(body));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<Routine>(response);
-    } catch (const std::exception &error) {
-        logRoutinesFailure(QStringLiteral("patchStatus(%1)").arg(id), error);
-        throw;
-    }
+        return m_client.patch(routinePath(id), RequestBody::json(body));
+    };
+    std::optional<Routine> updated
+        = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &work_replies::parseOne<Routine>);
+    co_return updated;
 }
 
 QCoro::Task<std::optional<Routine>> RoutinesService::pause(QString id)
@@ -70,30 +77,18 @@ QCoro::Task<std::optional<Routine>> RoutinesService::resume(QString id)
 
 QCoro::Task<bool> RoutinesService::trigger(QString id)
 {
-    try {
-        // A run must not happen twice because a connection dropped.
-        QCoro::Task<HttpResponse> sending
-            = m_client.post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce());
-        const HttpResponse response = co_await std::move(sending);
-        co_return routineStatusCodeOk(response.statusCode);
-    } catch (const std::exception &error) {
-        logRoutinesFailure(QStringLiteral("trigger(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("trigger(%1)").arg(id);
+    // A run must not happen twice because a connection dropped.
+    const auto send
+        = [&] { return m_client.post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce()); };
+    const bool triggered = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &routineRan);
+    co_return triggered;
 }
 
 QCoro::Task<bool> RoutinesService::remove(QString id)
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.del(routinePath(id));
-        const HttpResponse response = co_await std::move(sending);
-        if (routineStatusCodeOk(response.statusCode))
-            co_return true;
-        const QJsonObject body = response.jsonObject();
-        co_return body.value(QStringLiteral("status")) == QLatin1String("success")
-            || body.value(QStringLiteral("success")) == QJsonValue(true);
-    } catch (const std::exception &error) {
-        logRoutinesFailure(QStringLiteral("remove(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("remove(%1)").arg(id);
+    const auto send = [&] { return m_client.del(routinePath(id)); };
+    const bool done = co_await loggedrequest::sendLogged(kRoutinesLog, what, send, &routineRemoved);
+    co_return done;
 }

@@ -2,9 +2,9 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "services/http/logged_request.h"
 #include "services/work/work_replies.h"
 
-#include <QDebug>
 #include <QJsonObject>
 #include <stdexcept>
 
@@ -21,10 +21,7 @@ QString sequencePath(const QString &id, const QString &tail = {})
     return DioClient::url(QStringLiteral("/sequences/") + sequenceSegment(id) + tail);
 }
 
-void logSequencesFailure(const QString &what, const std::exception &error)
-{
-    qDebug().noquote() << QStringLiteral("[SequencesService] %1 failed: %2").arg(what, QString::fromUtf8(error.what()));
-}
+constexpr const char *kSequencesLog = "SequencesService";
 } // namespace
 
 SequencesService::SequencesService(DioClient &client)
@@ -33,67 +30,53 @@ SequencesService::SequencesService(DioClient &client)
 
 QCoro::Task<QList<Sequence>> SequencesService::listSequences()
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sequences")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseList<Sequence>(response);
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("listSequences"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listSequences");
+    const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/sequences"))); };
+    QList<Sequence> sequences
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseList<Sequence>);
+    co_return sequences;
 }
 
 QCoro::Task<QJsonValue> SequencesService::listSequencesReply()
 {
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sequences")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return response.json();
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("listSequences"), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listSequences");
+    const auto send = [this] { return m_client.get(DioClient::url(QStringLiteral("/sequences"))); };
+    QJsonValue reply = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &loggedrequest::wholeBody);
+    co_return reply;
 }
 
 QCoro::Task<std::optional<Sequence>> SequencesService::getSequence(QString id)
 {
     if (id.trimmed().isEmpty() || !ConversationService::isUsableId(id))
         co_return std::nullopt;
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(sequencePath(id));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<Sequence>(response);
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("getSequence(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("getSequence(%1)").arg(id);
+    const auto send = [&] { return m_client.get(sequencePath(id)); };
+    std::optional<Sequence> sequence
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
+    co_return sequence;
 }
 
 QCoro::Task<QList<SequenceEnrollment>> SequencesService::listEnrollments(QString id)
 {
     if (!ConversationService::isUsableId(id))
         co_return {};
-    try {
-        QCoro::Task<HttpResponse> sending = m_client.get(sequencePath(id, QStringLiteral("/enrollments")));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseList<SequenceEnrollment>(response);
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("listEnrollments(%1)").arg(id), error);
-        throw;
-    }
+    const QString what = QStringLiteral("listEnrollments(%1)").arg(id);
+    const auto send = [&] { return m_client.get(sequencePath(id, QStringLiteral("/enrollments"))); };
+    QList<SequenceEnrollment> enrollments
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseList<SequenceEnrollment>);
+    co_return enrollments;
 }
 
 QCoro::Task<std::optional<Sequence>> SequencesService::patchStatus(QString id, SequenceStatus status)
 {
-    try {
+    const QString what = QStringLiteral("patchStatus(%1)").arg(id);
+    const auto send = [&] {
         const QJsonObject body { { QStringLiteral("status"), SequenceStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = m_client.patch(sequencePath(id), RequestBody::json(body));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<Sequence>(response);
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("patchStatus(%1)").arg(id), error);
-        throw;
-    }
+        return m_client.patch(sequencePath(id), RequestBody::json(body));
+    };
+    std::optional<Sequence> updated
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<Sequence>);
+    co_return updated;
 }
 
 QCoro::Task<std::optional<Sequence>> SequencesService::pause(QString id)
@@ -117,17 +100,16 @@ QCoro::Task<std::optional<Sequence>> SequencesService::archive(QString id)
 QCoro::Task<std::optional<SequenceEnrollment>> SequencesService::patchEnrollment(
     QString id, QString enrollmentId, EnrollmentStatus status)
 {
-    try {
+    const QString what = QStringLiteral("patchEnrollment(%1/%2)").arg(id, enrollmentId);
+    const auto send = [&] {
         if (!ConversationService::isUsableId(enrollmentId))
             throw std::invalid_argument("no usable enrollment id");
         const QString path
             = sequencePath(id, QStringLiteral("/enrollments/") + ConversationService::segment(enrollmentId));
         const QJsonObject body { { QStringLiteral("status"), EnrollmentStatusX::toWire(status) } };
-        QCoro::Task<HttpResponse> sending = m_client.patch(path, RequestBody::json(body));
-        const HttpResponse response = co_await std::move(sending);
-        co_return work_replies::parseOne<SequenceEnrollment>(response);
-    } catch (const std::exception &error) {
-        logSequencesFailure(QStringLiteral("patchEnrollment(%1/%2)").arg(id, enrollmentId), error);
-        throw;
-    }
+        return m_client.patch(path, RequestBody::json(body));
+    };
+    std::optional<SequenceEnrollment> updated
+        = co_await loggedrequest::sendLogged(kSequencesLog, what, send, &work_replies::parseOne<SequenceEnrollment>);
+    co_return updated;
 }
