@@ -9,6 +9,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/detached_task.h"
@@ -212,11 +213,7 @@ AppDrawer::AppDrawer(Services services, QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = kit::plainScrollArea(this);
     outer->addWidget(scroll);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);

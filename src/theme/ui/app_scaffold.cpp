@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
@@ -25,17 +26,6 @@
 #include <cmath>
 
 namespace {
-QScrollArea *plainScrollArea(QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
 // The page background behind a frame's content.
 class Backdrop : public QWidget
 {
@@ -98,7 +88,7 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
     row->addStretch(1);
 
     if (scrollable) {
-        m_scroll = plainScrollArea(this);
+        m_scroll = kit::plainScrollArea(this);
         m_scroll->setWidget(m_canvas);
         outer->addWidget(m_scroll);
         // The column is measured on the viewport, which takes its size after
@@ -393,7 +383,7 @@ void AppScaffold::rebuild()
             child, m_options.maxWidth.value_or(V2CenteredBody::kDefaultMaxWidth), m_options.scrollable, form);
         column->addWidget(m_centered, 1);
     } else if (child && m_options.scrollable && !m_expanded) {
-        QScrollArea *scroll = plainScrollArea(form);
+        QScrollArea *scroll = kit::plainScrollArea(form);
         scroll->setWidget(child);
         column->addWidget(scroll, 1);
     } else if (child) {

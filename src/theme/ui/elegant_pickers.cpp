@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/plain_scroll_area.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -546,14 +547,9 @@ QCoro::Task<std::optional<int>> showElegantPickerRows(
 {
     auto *card = new PickerCard(std::move(title));
     card->setObjectName(QStringLiteral("listPickerCard"));
-    auto *area = new QScrollArea;
-    area->setObjectName(QStringLiteral("pickerScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
+    QScrollArea *area = kit::plainScrollArea(nullptr, QStringLiteral("pickerScroll"));
     // The rows take the focus (and the arrow keys), not their frame.
     area->setFocusPolicy(Qt::NoFocus);
-    area->viewport()->setAutoFillBackground(false);
     auto *list = new PickerList(std::move(labels), std::move(selected));
     list->setAutoFillBackground(false);
     area->setWidget(list);

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/plain_scroll_area.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -75,12 +76,7 @@ ElegantSheetPanel::ElegantSheetPanel(QWidget *content, const ElegantSheetOptions
     content->setParent(slot);
     slotLayout->addWidget(content);
     if (options.scrollable) {
-        m_scroll = new QScrollArea(this);
-        m_scroll->setObjectName(QStringLiteral("sheetScroll"));
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll = kit::plainScrollArea(this, QStringLiteral("sheetScroll"));
         slot->setAutoFillBackground(false);
         m_scroll->setWidget(slot);
         column->addWidget(m_scroll, 1);
@@ -394,7 +390,7 @@ QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(
 ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(kit::plainScrollArea(this, QStringLiteral("sidePanelScroll")))
 {
     setObjectName(QStringLiteral("sidePanel"));
     auto *column = new QVBoxLayout(this);
@@ -423,11 +419,6 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addWidget(new ElegantDivider({}, this));
-    m_scroll->setObjectName(QStringLiteral("sidePanelScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *padded = new QWidget;
     auto *inner = new QVBoxLayout(padded);
     inner->setContentsMargins(20, 16, 20, 20);

@@ -4,6 +4,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/resource_state_rows.h"
 #include "theme/ui/skeletons.h"
 #include "utils/resource.h"
@@ -18,12 +19,7 @@ namespace {
 
 QScrollArea *plainScroll(QWidget *content)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pageFrameScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = kit::plainScrollArea(nullptr, QStringLiteral("pageFrameScroll"));
     scroll->setWidget(content);
     return scroll;
 }

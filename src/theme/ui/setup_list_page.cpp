@@ -1,7 +1,6 @@
 #include "theme/ui/setup_list_page.h"
 
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
@@ -9,6 +8,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/pull_to_refresh.h"
 
 #include <QBoxLayout>
@@ -55,23 +55,6 @@ private:
     qreal m_opacity;
 };
 
-class AlertGlyph : public QWidget
-{
-public:
-    explicit AlertGlyph(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(18, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, kAlert, kOrange, QRectF(rect()), 18);
-    }
-};
-
 QWidget *errorCard(const QString &text)
 {
     auto *card = new ElegantCard;
@@ -81,7 +64,9 @@ QWidget *errorCard(const QString &text)
     card->setAccent(kOrange);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(new AlertGlyph(card), 0, Qt::AlignTop);
+    row->addWidget(new GlyphView(
+                       kAlert, 18, [] { return kOrange; }, 18, card),
+        0, Qt::AlignTop);
     auto *label = new ElegantLabel(text, card);
     label->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
     label->setColorFunction([] { return AppTheme::txtPrimary(); });

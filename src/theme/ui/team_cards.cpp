@@ -297,21 +297,3 @@ void TeamChoiceCard::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
-
-GlyphView::GlyphView(char32_t glyph, int size, QColor color, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_size(size)
-    , m_color(color)
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = m_color.isValid() ? (AppTheme::isDark() ? AppTheme::accentAdapted(m_color) : m_color)
-                                         : AppTheme::txtSecondary();
-    Icon::paintGlyph(painter, m_glyph, ink, QRectF(rect()), m_size);
-}

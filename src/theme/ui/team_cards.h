@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/session_context.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/hover_tracked.h"
 
 #include <QColor>
@@ -172,22 +173,4 @@ private:
     std::function<void()> m_onTap;
     QVBoxLayout *m_text = nullptr;
     QHBoxLayout *m_row = nullptr;
-};
-
-// A glyph of the icon font at a size and colour, as a widget.
-class GlyphView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    GlyphView(char32_t glyph, int size, QColor color, QWidget *parent = nullptr);
-    char32_t glyph() const { return m_glyph; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    char32_t m_glyph;
-    int m_size;
-    QColor m_color;
 };

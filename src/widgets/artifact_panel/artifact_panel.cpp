@@ -10,11 +10,11 @@
 #include "services/documents/markdown_buffer.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -37,29 +37,6 @@ namespace {
 constexpr char32_t kBannerInfoGlyph = 0xE0F9;
 constexpr char32_t kBannerLockGlyph = 0xE10B;
 constexpr char32_t kUnsupportedGlyph = 0xE0CD;
-
-class BannerGlyph : public QWidget
-{
-public:
-    BannerGlyph(char32_t glyph, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-        , m_color(std::move(color))
-    {
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), 14);
-    }
-
-private:
-    char32_t m_glyph;
-    std::function<QColor()> m_color;
-};
 
 class Banner : public QWidget
 {
@@ -105,8 +82,8 @@ public:
         column->setContentsMargins(32, 24, 32, 24);
         column->setSpacing(12);
         column->addStretch(1);
-        column->addWidget(new BannerGlyph(
-                              kUnsupportedGlyph, [] { return AppTheme::txtTertiary(); }, this),
+        column->addWidget(new GlyphView(
+                              kUnsupportedGlyph, 14, [] { return AppTheme::txtTertiary(); }, 16, this),
             0, Qt::AlignHCenter);
         auto *text = bannerText(this);
         text->setAlignment(Qt::AlignHCenter);
@@ -154,8 +131,8 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(8);
         row->addWidget(
-            new BannerGlyph(
-                glyph, [warning] { return warning ? AppTheme::warningClr() : AppTheme::txtSecondary(); }, made),
+            new GlyphView(
+                glyph, 14, [warning] { return warning ? AppTheme::warningClr() : AppTheme::txtSecondary(); }, 16, made),
             0, Qt::AlignTop);
         *text = bannerText(made);
         row->addWidget(*text, 1);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/skeletons.h"
 
@@ -145,11 +146,7 @@ OnboardingSkeleton::OnboardingSkeleton(QWidget *parent)
     column->addWidget(stepCardSkeleton());
     column->addStretch(1);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = kit::plainScrollArea(this);
     m_scroll->setWidget(content);
     outer->addWidget(m_scroll);
 }

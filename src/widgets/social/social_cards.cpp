@@ -1,7 +1,6 @@
 #include "widgets/social/social_cards.h"
 
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -111,26 +110,8 @@ QWidget *countEntry(char32_t glyph, qint64 count, const QString &name)
 } // namespace
 
 SocialGlyph::SocialGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_px(px)
-    , m_color(std::move(color))
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SocialGlyph::sizeHint() const
-{
-    const int side = int(std::ceil(m_px * 1.25));
-    return { side, side };
-}
-
-void SocialGlyph::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    Icon::paintGlyph(painter, m_glyph, m_color ? m_color() : AppTheme::txtPrimary(), rect(), m_px);
-}
+    : GlyphView(glyph, px, std::move(color), int(std::ceil(px * 1.25)), parent)
+{ }
 
 PlatformMark::PlatformMark(QString icon, int side, int markSide, QWidget *parent)
     : QLabel(parent)

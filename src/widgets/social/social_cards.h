@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/ui/glyph_view.h"
 #include "widgets/social/social_post.h"
 
 #include <QDateTime>
@@ -14,22 +15,13 @@
 class ElegantCard;
 class ElegantLabel;
 
-// One glyph of the icon font in a colour read on every paint, so a theme
-// switch needs nothing from the owner.
-class SocialGlyph : public QWidget
+// One glyph of the icon font in a square a quarter larger than it, in a
+// colour read on every paint.
+class SocialGlyph : public GlyphView
 {
     Q_OBJECT
 public:
     SocialGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    char32_t m_glyph;
-    qreal m_px;
-    std::function<QColor()> m_color;
 };
 
 // A platform's mark from assets/icons ("facebook", "x", ...), tinted with

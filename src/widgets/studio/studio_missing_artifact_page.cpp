@@ -1,36 +1,12 @@
 #include "widgets/studio/studio_missing_artifact_page.h"
 
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-class GlyphView : public QWidget
-{
-public:
-    GlyphView(char32_t glyph, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-    {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icon::paintGlyph(p, m_glyph, AppTheme::txtTertiary(), QRectF(rect()), 40);
-    }
-
-private:
-    char32_t m_glyph;
-};
-} // namespace
 
 StudioMissingArtifactPage::StudioMissingArtifactPage(
     const QString &title, char32_t icon, const QString &message, QWidget *parent)
@@ -52,7 +28,9 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
     centre->setContentsMargins(24, 0, 24, 0);
     centre->setSpacing(0);
     centre->addStretch(1);
-    centre->addWidget(new GlyphView(icon, this), 0, Qt::AlignHCenter);
+    centre->addWidget(new GlyphView(
+                          icon, 40, [] { return AppTheme::txtTertiary(); }, 40, this),
+        0, Qt::AlignHCenter);
     centre->addSpacing(12);
     m_message = new ElegantLabel(message, this);
     m_message->setObjectName(QStringLiteral("studioMissingMessage"));

@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -70,27 +71,6 @@ private:
     char32_t m_glyph;
 };
 
-class UnreachableGlyph : public QWidget
-{
-public:
-    UnreachableGlyph(QColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(color)
-    {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, kUnreachable, m_color, QRectF(rect()), 40);
-    }
-
-private:
-    QColor m_color;
-};
-
 // The caption strip: its shade lies over the page, so it paints it itself.
 class CaptionBar : public QWidget
 {
@@ -135,7 +115,9 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
     notice->setSpacing(0);
     notice->addStretch(1);
     notice->addWidget(
-        new UnreachableGlyph(AppTheme::withOpacity(m_options.accentColor, 0.7), m_notice), 0, Qt::AlignHCenter);
+        new GlyphView(
+            kUnreachable, 40, [ink = AppTheme::withOpacity(m_options.accentColor, 0.7)] { return ink; }, 40, m_notice),
+        0, Qt::AlignHCenter);
     notice->addSpacing(6);
     auto *text = new ElegantLabel(QStringLiteral("Feed unreachable"), m_notice);
     text->setStyle(TextStyle { 14, 300, 0.25, 1.4, {} });

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -73,23 +74,6 @@ protected:
     }
 };
 
-class ChevronGlyph : public QWidget
-{
-public:
-    explicit ChevronGlyph(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(18, 18);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, kChevronRight, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.35), QRectF(rect()), 18);
-    }
-};
-
 } // namespace
 
 ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
@@ -135,7 +119,10 @@ ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
         line->addWidget(m_row.trailing, 0, Qt::AlignVCenter);
         line->addSpacing(8);
     }
-    line->addWidget(new ChevronGlyph(this), 0, Qt::AlignVCenter);
+    line->addWidget(
+        new GlyphView(
+            kChevronRight, 18, [] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.35); }, 18, this),
+        0, Qt::AlignVCenter);
 }
 
 QString ElegantListRowTile::leadingKind() const

@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/glyph_view.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -18,23 +19,6 @@ constexpr char32_t kSparkle = 0xE412;
 constexpr char32_t kClose = 0xE1B2;
 constexpr int kGapBelow = 20;
 const QMargins kBandPadding(20, 12, 8, 12);
-
-class GlyphBox : public QWidget
-{
-public:
-    explicit GlyphBox(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, kSparkle, QColor::fromRgba(0xFFD97548), rect(), 16);
-    }
-};
 
 class Separator : public QWidget
 {
@@ -106,7 +90,8 @@ PageIntroCard::PageIntroCard(QString id, QString title, QString description, std
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    m_glyph = new GlyphBox(this);
+    m_glyph = new GlyphView(
+        kSparkle, 16, [] { return QColor::fromRgba(0xFFD97548); }, 16, this);
     m_titleStack = new QWidget(this);
     auto *stack = new QVBoxLayout(m_titleStack);
     stack->setContentsMargins(0, 0, 0, 0);

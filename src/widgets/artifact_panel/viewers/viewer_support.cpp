@@ -146,26 +146,9 @@ void ViewerBackground::paintEvent(QPaintEvent *)
 }
 
 ViewerGlyph::ViewerGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent)
-    : QWidget(parent)
-    , m_glyph(glyph)
-    , m_px(px)
-    , m_color(std::move(color))
+    : GlyphView(glyph, px, std::move(color), static_cast<int>(std::ceil(px * 1.2)), parent)
 {
-    const int side = static_cast<int>(std::ceil(px * 1.2));
-    setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ViewerGlyph::setGlyph(char32_t glyph)
-{
-    m_glyph = glyph;
-    update();
-}
-
-void ViewerGlyph::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    Icon::paintGlyph(painter, m_glyph, m_color ? m_color() : AppTheme::txtSecondary(), QRectF(rect()), m_px);
 }
 
 ViewerActionButton::ViewerActionButton(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/ui/button.h"
+#include "theme/ui/glyph_view.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -82,22 +83,12 @@ void addLoadingColumn(QWidget *host, const QString &text);
 
 } // namespace ViewerSupport
 
-// A glyph of the icon font in a square, in a colour read on every paint.
-class ViewerGlyph : public QWidget
+// A glyph of the icon font in a square a fifth larger than it, in a colour
+// read on every paint; clicks go through it to what lies under it.
+class ViewerGlyph : public GlyphView
 {
 public:
     ViewerGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent = nullptr);
-
-    void setGlyph(char32_t glyph);
-    char32_t glyph() const { return m_glyph; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    char32_t m_glyph;
-    qreal m_px;
-    std::function<QColor()> m_color;
 };
 
 // The page's background, for a full page's body and for what covers a web

@@ -3,7 +3,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
 #include "utils/link_classifier.h"
@@ -79,23 +79,6 @@ protected:
     }
 };
 
-class OpenGlyph : public QWidget
-{
-public:
-    explicit OpenGlyph(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(20, 20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, card_glyphs::kExternal, AppTheme::txtTertiary(), QRectF(rect()), 16);
-    }
-};
-
 } // namespace
 
 ArtifactMessageCard::ArtifactMessageCard(BoundArtifact artifact, QWidget *parent)
@@ -139,7 +122,8 @@ ArtifactMessageCard::ArtifactMessageCard(BoundArtifact artifact, QWidget *parent
     }
     column->addLayout(second);
     row->addLayout(column, 1);
-    row->addWidget(new OpenGlyph(this));
+    row->addWidget(new GlyphView(
+        card_glyphs::kExternal, 16, [] { return AppTheme::txtTertiary(); }, 20, this));
 
     if (ArtifactPanelController *panel = ArtifactPanelController::current())
         connect(panel, &ArtifactPanelController::changed, this, &ArtifactMessageCard::refreshSelected);

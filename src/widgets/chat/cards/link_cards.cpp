@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
@@ -60,31 +61,6 @@ char32_t entityGlyph(LinkKind kind)
         return card_glyphs::kFile;
     }
 }
-
-class Glyph : public QWidget
-{
-public:
-    Glyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-        , m_px(px)
-        , m_color(std::move(color))
-    {
-        setFixedSize(int(px) + 4, int(px) + 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, m_glyph, m_color(), QRectF(rect()), m_px);
-    }
-
-private:
-    char32_t m_glyph;
-    qreal m_px;
-    std::function<QColor()> m_color;
-};
 
 // A 32 px tile with an 18 px icon (files, videos).
 class Tile : public CardTile
@@ -199,8 +175,8 @@ ElegantCard *cardRow(QWidget *leading, const QString &title, const QString &subt
         texts->addWidget(sub);
     }
     h->addLayout(texts, 1);
-    h->addWidget(new Glyph(
-        trailing, 16, [] { return AppTheme::txtTertiary(); }, row));
+    h->addWidget(new GlyphView(
+        trailing, 16, [] { return AppTheme::txtTertiary(); }, 20, row));
     card->setChild(row);
     return card;
 }
@@ -344,12 +320,12 @@ EntityLinkCard::EntityLinkCard(LinkKind kind, QString id, QString href, QString 
     auto *row = new QHBoxLayout(loading);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    row->addWidget(new Glyph(
-        entityGlyph(kind), 20, [] { return AppTheme::txtTertiary(); }, loading));
+    row->addWidget(new GlyphView(
+        entityGlyph(kind), 20, [] { return AppTheme::txtTertiary(); }, 24, loading));
     row->addWidget(new LoadingBars(loading));
     row->addStretch(1);
-    row->addWidget(new Glyph(
-        card_glyphs::kChevronRight, 16, [] { return AppTheme::txtTertiary(); }, loading));
+    row->addWidget(new GlyphView(
+        card_glyphs::kChevronRight, 16, [] { return AppTheme::txtTertiary(); }, 20, loading));
     replaceContent(loading);
 
     QPointer<EntityLinkCard> self(this);
@@ -388,8 +364,8 @@ void EntityLinkCard::showLoaded(const QString &name, const QString &subtitle)
     m_name = name.isEmpty() ? m_label : name;
     m_subtitle = subtitle;
     replaceContent(cardRow(
-        new Glyph(
-            entityGlyph(m_kind), 20, [] { return AppTheme::txtSecondary(); }, nullptr),
+        new GlyphView(
+            entityGlyph(m_kind), 20, [] { return AppTheme::txtSecondary(); }, 24, nullptr),
         m_name, m_subtitle, card_glyphs::kChevronRight, [this] { tap(); }, 12, this));
 }
 

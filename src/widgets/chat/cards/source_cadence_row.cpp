@@ -4,9 +4,9 @@
 #include "services/http/dio_client.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/glyph_view.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
@@ -17,35 +17,16 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 
 namespace {
 
 const QString kGenericFailure = QStringLiteral("Could not update — please try again.");
 
-class GlyphIcon : public QWidget
+QColor cadenceAccent()
 {
-public:
-    GlyphIcon(char32_t glyph, int px, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-        , m_px(px)
-    {
-        setFixedSize(px + 4, px + 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icon::paintGlyph(p, m_glyph, QColor::fromRgba(strategy_parts::kAccent), QRectF(rect()), m_px);
-    }
-
-private:
-    char32_t m_glyph;
-    int m_px;
-};
+    return QColor::fromRgba(strategy_parts::kAccent);
+}
 
 } // namespace
 
@@ -62,7 +43,7 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, std::shared_ptr<St
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
-    row->addWidget(new GlyphIcon(card_glyphs::kRss, 14, this));
+    row->addWidget(new GlyphView(card_glyphs::kRss, 14, cadenceAccent, 18, this));
     auto *label = new CardLabel(
         m_stream.label, 15, 400, [] { return AppTheme::txtPrimary(); }, this);
     label->setElided(true);
@@ -79,7 +60,7 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, std::shared_ptr<St
     m_value->setObjectName(QStringLiteral("cadenceValue"));
     m_value->setWordWrap(false);
     control->addWidget(m_value);
-    control->addWidget(new GlyphIcon(card_glyphs::kChevronDown, 12, m_control));
+    control->addWidget(new GlyphView(card_glyphs::kChevronDown, 12, cadenceAccent, 16, m_control));
     m_spinner = new CircularLoader(this, 16, 2);
     row->addWidget(m_control);
     row->addWidget(m_spinner);

@@ -8,6 +8,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/plain_scroll_area.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
 #include "widgets/dashboard/tile/rich_visual.h"
@@ -221,12 +222,7 @@ public:
     }
     QScrollArea *wrapOpenBody(QWidget *body)
     {
-        m_open = new QScrollArea(this);
-        m_open->setObjectName(QStringLiteral("openSectionBody"));
-        m_open->setFrameShape(QFrame::NoFrame);
-        m_open->setWidgetResizable(true);
-        m_open->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_open->viewport()->setAutoFillBackground(false);
+        m_open = kit::plainScrollArea(this, QStringLiteral("openSectionBody"));
         m_open->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_open->setWidget(body);
         m_grow = new QVariantAnimation(m_open);
