@@ -6,6 +6,9 @@
 #include "utils/json_reader.h"
 
 #include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -216,4 +219,39 @@ TEST_F(FakeServiceSelfTest, TheDemoStreamRoutesEachAnswerForTheirOwnStreams)
 
     const Reply listed = await(fetch(&nam, url(fake::Host::Api, "/bios/input-streams?status=PAUSED")));
     EXPECT_TRUE(listed.body.contains("src-ig")) << listed.body.constData();
+}
+
+// Every conversation the demo lists opens: its page reads the question it
+// started from and the answer its row shows; one deleted from the list no
+// longer opens.
+TEST_F(FakeServiceSelfTest, EveryConversationTheDemoListsOpens)
+{
+    fake::installDemoRoutes(*service);
+    const Reply listed = await(fetch(&nam, url(fake::Host::Api, "/conversations?page=1&limit=100")));
+    ASSERT_EQ(listed.status, 200);
+    const QJsonArray items
+        = QJsonDocument::fromJson(listed.body).object().value("data").toObject().value("items").toArray();
+    ASSERT_GT(items.size(), 40);
+    for (const QJsonValue &item : items) {
+        const QJsonObject row = item.toObject();
+        const QString id = row.value("id").toString();
+        SCOPED_TRACE(id.toStdString());
+        const Reply opened = await(fetch(&nam, url(fake::Host::Api, "/conversations/" + id + "?page=1&limit=50")));
+        ASSERT_EQ(opened.status, 200) << opened.body.constData();
+        const QJsonObject conversation = QJsonDocument::fromJson(opened.body).object();
+        EXPECT_EQ(conversation.value("id").toString(), id);
+        EXPECT_EQ(conversation.value("title").toString(), row.value("title").toString());
+        const QJsonArray shown = row.value("messages").toArray();
+        const QJsonArray messages = conversation.value("messages").toArray();
+        if (!shown.isEmpty()) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.last().toObject().value("content"), shown.first().toObject().value("content"));
+        }
+        for (const QJsonValue &message : messages)
+            EXPECT_EQ(message.toObject().value("conversationId").toString(), id);
+    }
+
+    const QString gone = items.last().toObject().value("id").toString();
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Api, "/conversations/" + gone), "DELETE")).status, 200);
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Api, "/conversations/" + gone))).status, 404);
 }

@@ -164,6 +164,38 @@ QList<QJsonObject> recentConversations()
     return rows;
 }
 
+// One of the older conversations as its page opens it: the question it
+// started from and the last answer its row shows; none for another id.
+std::optional<QJsonObject> recentConversation(const QString &id)
+{
+    for (QJsonObject row : recentConversations()) {
+        if (row.value(QStringLiteral("id")).toString() != id)
+            continue;
+        const QDateTime at
+            = QDateTime::fromString(row.value(QStringLiteral("updatedAt")).toString(), Qt::ISODateWithMs);
+        const QString lastAnswer = row.value(QStringLiteral("messages"))
+                                       .toArray()
+                                       .first()
+                                       .toObject()
+                                       .value(QStringLiteral("content"))
+                                       .toString();
+        auto message = [&](int index, const QString &content, const char *direction, qint64 secondsBefore) {
+            return QJsonObject { { QStringLiteral("id"), QStringLiteral("%1-m%2").arg(id).arg(index) },
+                { QStringLiteral("conversationId"), id }, { QStringLiteral("content"), content },
+                { QStringLiteral("direction"), QString::fromLatin1(direction) },
+                { QStringLiteral("status"), QStringLiteral("ACTIVE") },
+                { QStringLiteral("createdAt"), at.addSecs(-secondsBefore).toString(Qt::ISODateWithMs) } };
+        };
+        QJsonArray messages { message(0, row.value(QStringLiteral("title")).toString(), "OUTBOUND", 40) };
+        if (!lastAnswer.isEmpty())
+            messages.append(message(1, lastAnswer, "INBOUND", 0));
+        row.insert(QStringLiteral("messages"), messages);
+        row.insert(QStringLiteral("totalMessages"), messages.size());
+        return row;
+    }
+    return std::nullopt;
+}
+
 // "/conversations": the demo list filtered by "source" (comma-separated
 // words) and "search" (title, any case), paged by "page" and "limit".
 QJsonObject conversationPage(const QUrlQuery &query)
@@ -301,7 +333,15 @@ void installChatRoutes(FakeService &service)
     service.route(Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const Request &request) {
         if (const std::optional<int> size = longConversationSize(request.params.value(QStringLiteral("id"))))
             return Response::json(longConversation(request.params.value(QStringLiteral("id")), *size, request.query));
-        if (request.params.value(QStringLiteral("id")) != QStringLiteral("conv-demo-1"))
+        const QString id = request.params.value(QStringLiteral("id"));
+        bool deleted = false;
+        {
+            QMutexLocker lock(&store().mutex);
+            deleted = store().deleted.contains(id);
+        }
+        if (const std::optional<QJsonObject> recent = recentConversation(id); recent && !deleted)
+            return Response::json(*recent);
+        if (id != QStringLiteral("conv-demo-1"))
             return Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404);
         return Response::json(conversation());
     });
