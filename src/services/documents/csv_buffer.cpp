@@ -108,15 +108,12 @@ CsvTable::CsvTable(const CsvTable &other)
     : CsvTableContents(settledContents(other))
 { }
 
-CsvTable &CsvTable::operator=(const CsvTable &other)
+void CsvTable::assignFrom(const CsvTable &other)
 {
-    if (this != &other) {
-        const CsvTableContents &contents = settledContents(other);
-        // A read of our own still running is of contents replaced here.
-        m_pending.reset();
-        CsvTableContents::operator=(contents);
-    }
-    return *this;
+    const CsvTableContents &contents = settledContents(other);
+    // A read of our own still running is of contents replaced here.
+    m_pending.reset();
+    CsvTableContents::operator=(contents);
 }
 
 // A table closed while its records are still being found waits for the

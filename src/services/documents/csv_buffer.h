@@ -72,7 +72,12 @@ class CsvTable : protected CsvTableContents
 public:
     CsvTable();
     CsvTable(const CsvTable &other);
-    CsvTable &operator=(const CsvTable &other);
+    CsvTable &operator=(const CsvTable &other)
+    {
+        if (this != &other)
+            assignFrom(other);
+        return *this;
+    }
     ~CsvTable();
 
     const QStringList &headers() const
@@ -122,6 +127,7 @@ private:
     struct PendingRead;
     void takeReadAside() const;
     static const CsvTableContents &settledContents(const CsvTable &table);
+    void assignFrom(const CsvTable &other);
 
     mutable std::unique_ptr<PendingRead> m_pending;
 };
