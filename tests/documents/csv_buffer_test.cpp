@@ -1,8 +1,10 @@
 #include "csv_reference_reader.h"
 #include "services/documents/csv_buffer.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -348,6 +350,105 @@ TEST(CsvBufferTest, HugeCellsAndManyRowsSurvive)
     EXPECT_EQ(buffer->rows().first().cells.first().size(), big.size() + 2);
     EXPECT_EQ(buffer->rows().last().cells, QStringList({ "19999", "v" }));
     EXPECT_EQ(buffer->indexOfRowId(20000), 20000);
+}
+
+// A file large enough that its records are found on a worker thread, with
+// a quoted line end and, in its last record, one field more than the header:
+// a table read before that record is found has a row and a column too few.
+QByteArray largeRaggedCsv()
+{
+    QByteArray input = "id,name,note\n";
+    for (int i = 0; input.size() < 5 * 1024 * 1024; ++i)
+        input += QByteArray::number(i) + ",name " + QByteArray::number(i % 97) + ",\"two\nlines, "
+            + QByteArray::number(i) + "\"\n";
+    input += "last,row,\"\",past the header\n";
+    return input;
+}
+
+// Whatever reads a large file's buffer first, however soon after the open,
+// waits for the records and then sees all of them.
+TEST(CsvBufferTest, TheFirstReaderOfALargeFileSeesEveryRecord)
+{
+    const QByteArray input = largeRaggedCsv();
+    const csvreference::Table expected = csvreference::table(input);
+    const qsizetype last = expected.rows.size() - 1;
+    ASSERT_EQ(expected.headers.size(), 4);
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvBuffer &)> read;
+    };
+    const Case cases[] = {
+        { "the row count", [&](CsvBuffer &b) { EXPECT_EQ(b.rowCount(), expected.rows.size()); } },
+        { "the column count", [&](CsvBuffer &b) { EXPECT_EQ(b.columnCount(), 4); } },
+        { "the headers", [&](CsvBuffer &b) { EXPECT_EQ(b.headers(), expected.headers); } },
+        { "the last row", [&](CsvBuffer &b) { EXPECT_EQ(b.rowCells(last), expected.rows.last()); } },
+        { "a cell of the last row", [&](CsvBuffer &b) { EXPECT_EQ(b.cell(last, 3), "past the header"); } },
+        { "the last row's id", [&](CsvBuffer &b) { EXPECT_EQ(b.rowIdAt(last), last); } },
+        { "the last id's position", [&](CsvBuffer &b) { EXPECT_EQ(b.indexOfRowId(last), last); } },
+        { "a snapshot",
+            [&](CsvBuffer &b) {
+                const CsvTable table = b.snapshot();
+                EXPECT_EQ(table.rowCount(), expected.rows.size());
+                EXPECT_EQ(table.rowCells(last), expected.rows.last());
+            } },
+        { "a copy as a table",
+            [&](CsvBuffer &b) {
+                CsvTable table;
+                table = b;
+                EXPECT_EQ(table.headers(), expected.headers);
+                EXPECT_EQ(table.rowCells(last), expected.rows.last());
+            } },
+        { "every row", [&](CsvBuffer &b) { EXPECT_EQ(contentOf(b).rows, expected.rows); } },
+        { "a column's cells", [&](CsvBuffer &b) { EXPECT_EQ(b.columnCells(3).last(), "past the header"); } },
+        { "the bytes written", [&](CsvBuffer &b) { EXPECT_EQ(b.serialize(), csvreference::written(expected)); } },
+        { "the fingerprint",
+            [&](CsvBuffer &b) {
+                EXPECT_EQ(b.fingerprint(),
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(csvreference::written(expected), QCryptographicHash::Sha256).toHex()));
+            } },
+        { "an edit of the last row",
+            [&](CsvBuffer &b) {
+                b.setCellById(last, 0, QStringLiteral("edited"));
+                EXPECT_EQ(b.cell(last, 0), "edited");
+                EXPECT_EQ(b.rowCount(), expected.rows.size());
+            } },
+        { "a row inserted at the end",
+            [&](CsvBuffer &b) {
+                // Its id is the first one past the file's rows.
+                EXPECT_EQ(b.insertRow(b.rowCount()).id, expected.rows.size());
+                EXPECT_EQ(b.rowCells(last), expected.rows.last());
+            } },
+        { "a column inserted",
+            [&](CsvBuffer &b) {
+                b.insertColumn(0, QStringLiteral("first"));
+                EXPECT_EQ(b.headers(), QStringList { "first" } + expected.headers);
+                EXPECT_EQ(b.cell(last, 4), "past the header");
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(input);
+        c.read(*buffer);
+    }
+}
+
+// A large file closed while its records are still being found: nothing of
+// the read is left running or holding the bytes.
+TEST(CsvBufferTest, ALargeFileClosedBeforeItIsReadLeavesNothingBehind)
+{
+    QByteArray input = largeRaggedCsv();
+    for (int i = 0; i < 4; ++i)
+        CsvBuffer::fromBytes(input).reset();
+    {
+        // A snapshot taken at once is whole, and outlives its buffer.
+        std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(input);
+        const CsvTable table = buffer->snapshot();
+        buffer.reset();
+        EXPECT_EQ(table.cell(table.rowCount() - 1, 3), "past the header");
+    }
+    EXPECT_TRUE(input.isDetached()) << "a copy of the bytes outlived every buffer";
 }
 
 TEST(CsvBufferTest, RowIdsStayStableAcrossEdits)

@@ -826,6 +826,32 @@ public:
 
 } // namespace
 
+// A file large enough that its records are still being found on a worker
+// thread when the grid is made at once over it; its last record has a field
+// more than the header.
+TEST_F(CsvGridFixture, AGridMadeWhileALargeFileIsReadShowsEveryRowAndColumn)
+{
+    QByteArray csv = "id,name\n";
+    int rows = 0;
+    for (; csv.size() < 5 * 1024 * 1024; ++rows)
+        csv += "r" + QByteArray::number(rows) + ",\"a, b\nc\"\n";
+    csv += "last,row,past the header\n";
+    ++rows;
+    open(csv);
+    CsvGridTable *table = view->table();
+    EXPECT_EQ(view->model()->rowCount(), rows);
+    EXPECT_EQ(table->horizontalHeader()->count(), 3);
+    QScrollBar *bar = table->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), rows);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->nameBoxText(), "C" + QString::number(rows));
+    EXPECT_EQ(table->currentIndex().data().toString(), "past the header");
+    view->setColumnFilter(0, QStringLiteral("last"));
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->index(0, 2).data().toString(), "past the header");
+}
+
 // As Qt's table does: a cell made current before the grid is shown moves
 // no row out of sight, and is current and selected once laid out.
 TEST(CsvGridHiddenTest, ACellMadeCurrentBeforeTheGridIsShownScrollsNothing)

@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -79,29 +81,108 @@ QList<QStringList> CsvBuffer::parseRecords(const QByteArray &input)
 std::unique_ptr<CsvBuffer> CsvBuffer::fromBytes(const QByteArray &bytes)
 {
     std::unique_ptr<CsvBuffer> buffer(new CsvBuffer);
-    buffer->m_file = CsvRecordIndex(bytes);
-    const CsvRecordIndex &file = buffer->m_file;
-    if (file.recordCount() == 0) {
-        buffer->m_headers = { QStringLiteral("column_1") };
-    } else {
-        buffer->m_headers = file.fields(0);
-        // Cells past the header's width get named columns of their own, so a
-        // ragged file loses nothing when it is saved back.
-        while (buffer->m_headers.size() < file.widestRecord())
-            buffer->m_headers.append(QStringLiteral("column_") + QString::number(buffer->m_headers.size() + 1));
-    }
-    buffer->m_fileRowCount = std::max<qsizetype>(0, file.recordCount() - 1);
-    buffer->m_fileWidth = buffer->m_headers.size();
-    buffer->m_nextId = buffer->m_fileRowCount;
-    buffer->m_columns.reserve(buffer->m_fileWidth);
-    for (qsizetype c = 0; c < buffer->m_fileWidth; ++c)
-        buffer->m_columns.append(ColumnSource { c, nullptr });
+    // A large file's records are found while the caller builds what shows
+    // them; a small one's take less than starting a thread.
+    if (bytes.size() >= kReadAsideFrom)
+        buffer->readAside(bytes);
+    else
+        buffer->takeIndex(CsvRecordIndex(bytes));
     buffer->setOriginalBytes(bytes);
     return buffer;
 }
 
+// A read of the records on a worker thread. The worker writes `index` and
+// nothing else, and the table reads it only after joining the worker, so
+// the index is seen once, complete. The worker is the last member: it is
+// joined before the rest goes, however the table ends.
+struct CsvTable::PendingRead
+{
+    QByteArray bytes;
+    std::optional<CsvRecordIndex> index;
+    std::jthread worker;
+};
+
+CsvTable::CsvTable() = default;
+
+CsvTable::CsvTable(const CsvTable &other)
+    : CsvTableContents(settledContents(other))
+{ }
+
+void CsvTable::assignFrom(const CsvTable &other)
+{
+    const CsvTableContents &contents = settledContents(other);
+    // A read of our own still running is of contents replaced here.
+    m_pending.reset();
+    CsvTableContents::operator=(contents);
+}
+
+// A table closed while its records are still being found waits for the
+// worker to end: no thread outlives the table.
+CsvTable::~CsvTable() = default;
+
+const CsvTableContents &CsvTable::settledContents(const CsvTable &table)
+{
+    table.settle();
+    return table;
+}
+
+void CsvTable::takeIndex(CsvRecordIndex index)
+{
+    m_file = std::move(index);
+    if (m_file.recordCount() == 0) {
+        m_headers = { QStringLiteral("column_1") };
+    } else {
+        m_headers = m_file.fields(0);
+        // Cells past the header's width get named columns of their own, so a
+        // ragged file loses nothing when it is saved back.
+        while (m_headers.size() < m_file.widestRecord())
+            m_headers.append(QStringLiteral("column_") + QString::number(m_headers.size() + 1));
+    }
+    m_fileRowCount = std::max<qsizetype>(0, m_file.recordCount() - 1);
+    m_fileWidth = m_headers.size();
+    m_nextId = m_fileRowCount;
+    m_columns.clear();
+    m_columns.reserve(m_fileWidth);
+    for (qsizetype c = 0; c < m_fileWidth; ++c)
+        m_columns.append(ColumnSource { c, nullptr });
+}
+
+void CsvTable::readAside(const QByteArray &bytes)
+{
+    auto pending = std::make_unique<PendingRead>();
+    pending->bytes = bytes;
+    PendingRead *read = pending.get();
+    try {
+        read->worker = std::jthread([read] {
+            try {
+                read->index.emplace(read->bytes);
+            } catch (...) {
+                // Found again where the table is read, whose caller then
+                // hears of a failure as from a read in place.
+                read->index.reset();
+            }
+        });
+    } catch (const std::system_error &) {
+        takeIndex(CsvRecordIndex(bytes));
+        return;
+    }
+    m_pending = std::move(pending);
+}
+
+void CsvTable::takeReadAside() const
+{
+    PendingRead &read = *m_pending;
+    read.worker.join();
+    CsvRecordIndex index = read.index ? std::move(*read.index) : CsvRecordIndex(read.bytes);
+    m_pending.reset();
+    // Only a table that started a read has one pending, and that table was
+    // made to be changed (a copy never has one): the read completes it.
+    const_cast<CsvTable *>(this)->takeIndex(std::move(index));
+}
+
 qsizetype CsvTable::indexOfRowId(qint64 rowId) const
 {
+    settle();
     if (!m_order)
         return rowId >= 0 && rowId < m_fileRowCount ? rowId : -1;
     return rowId >= 0 && rowId < m_positionById.size() ? m_positionById[rowId] : -1;
@@ -109,6 +190,7 @@ qsizetype CsvTable::indexOfRowId(qint64 rowId) const
 
 qint64 CsvTable::rowIdAt(qsizetype index) const
 {
+    settle();
     if (index < 0 || index >= rowCount())
         return -1;
     return m_order ? m_order->at(index) : index;
@@ -174,6 +256,7 @@ QString CsvTable::cell(qsizetype index, qsizetype column) const
 
 const QList<CsvRow> &CsvBuffer::rows() const
 {
+    settle();
     if (!m_allRowsCurrent) {
         m_allRows.clear();
         m_allRows.reserve(rowCount());
@@ -220,6 +303,7 @@ void CsvBuffer::edited()
 
 void CsvBuffer::setCellById(qint64 rowId, qsizetype column, const QString &value)
 {
+    settle();
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0 || column < 0 || column >= columnCount())
         return;
@@ -235,6 +319,7 @@ void CsvBuffer::setCellById(qint64 rowId, qsizetype column, const QString &value
 
 CsvRow CsvBuffer::insertRow(qsizetype index, const QStringList &values)
 {
+    settle();
     const qsizetype at = std::clamp<qsizetype>(index, 0, rowCount());
     CsvRow row { m_nextId++, QStringList() };
     row.cells.reserve(columnCount());
@@ -250,6 +335,7 @@ CsvRow CsvBuffer::insertRow(qsizetype index, const QStringList &values)
 
 std::optional<CsvRow> CsvBuffer::duplicateRow(qint64 rowId)
 {
+    settle();
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0)
         return std::nullopt;
@@ -264,6 +350,7 @@ std::optional<CsvRow> CsvBuffer::duplicateRow(qint64 rowId)
 
 void CsvBuffer::deleteRowById(qint64 rowId)
 {
+    settle();
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0)
         return;
@@ -276,6 +363,7 @@ void CsvBuffer::deleteRowById(qint64 rowId)
 
 void CsvBuffer::reorderRowsByIds(const QList<qint64> &ids)
 {
+    settle();
     if (ids.size() != rowCount())
         return;
     QList<bool> seen(m_nextId, false);
@@ -291,6 +379,7 @@ void CsvBuffer::reorderRowsByIds(const QList<qint64> &ids)
 
 void CsvBuffer::insertColumn(qsizetype index, const QString &name, const QStringList &values)
 {
+    settle();
     const qsizetype at = std::clamp<qsizetype>(index, 0, columnCount());
     const qsizetype given = std::min(values.size(), rowCount());
     // Rows as in the file find their value by id; rows held decoded get it
@@ -319,6 +408,7 @@ void CsvBuffer::insertColumn(qsizetype index, const QString &name, const QString
 
 void CsvBuffer::deleteColumn(qsizetype index)
 {
+    settle();
     if (columnCount() < 2 || index < 0 || index >= columnCount())
         return;
     m_headers.removeAt(index);
@@ -333,6 +423,7 @@ void CsvBuffer::deleteColumn(qsizetype index)
 
 void CsvBuffer::renameColumn(qsizetype index, const QString &name)
 {
+    settle();
     if (index < 0 || index >= columnCount() || m_headers[index] == name)
         return;
     m_headers[index] = name;
@@ -341,6 +432,7 @@ void CsvBuffer::renameColumn(qsizetype index, const QString &name)
 
 void CsvBuffer::reorderColumns(const QList<qsizetype> &order)
 {
+    settle();
     if (order.size() != columnCount())
         return;
     QSet<qsizetype> seen;
@@ -370,6 +462,7 @@ void CsvBuffer::reorderColumns(const QList<qsizetype> &order)
 
 QStringList CsvBuffer::columnCells(qsizetype index) const
 {
+    settle();
     if (index < 0 || index >= columnCount())
         return {};
     QStringList out;
@@ -381,6 +474,7 @@ QStringList CsvBuffer::columnCells(qsizetype index) const
 
 QByteArray CsvBuffer::serialize() const
 {
+    settle();
     QByteArray out;
     out.reserve(m_file.bytes().size() + 2 * rowCount() + 64);
     appendCsvRecord(out, m_headers, true);
@@ -408,6 +502,7 @@ QByteArray CsvBuffer::serialize() const
 
 QString CsvBuffer::toMarkdownTable() const
 {
+    settle();
     QStringList lines;
     lines.append(markdownLine(m_headers));
     QStringList separators;

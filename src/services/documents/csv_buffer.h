@@ -17,24 +17,10 @@ struct CsvRow
     QStringList cells;
 };
 
-// The cells of a CSV table as read, without its editing. A copy is a
-// snapshot: the file's bytes and the row lists are shared, not copied, and
-// one copy may be read on another thread while the buffer it came from goes
-// on being edited (work over every row runs off the user interface thread
-// on a snapshot).
-class CsvTable
+// What a CSV table holds. Its own type so that a table is copied only once
+// its read is complete (CsvTable's copy finishes the read first).
+struct CsvTableContents
 {
-public:
-    const QStringList &headers() const { return m_headers; }
-    qsizetype rowCount() const { return m_order ? m_order->size() : m_fileRowCount; }
-    qsizetype columnCount() const { return m_headers.size(); }
-    qsizetype indexOfRowId(qint64 rowId) const;
-    // The row at a position: -1, an empty list or "" outside the table.
-    qint64 rowIdAt(qsizetype index) const;
-    QStringList rowCells(qsizetype index) const;
-    QString cell(qsizetype index, qsizetype column) const;
-
-protected:
     // Where a column's cells come from for the rows still as in the file: a
     // column of the file, or (a column inserted later) the values it was
     // given by row id, "" past them.
@@ -49,18 +35,14 @@ protected:
         QStringList cells;
     };
 
-    bool isFileRow(qint64 rowId) const { return rowId < m_fileRowCount && !m_editedRows.contains(rowId); }
-    // A file row's cells in the file's own columns, padded to their count.
-    const QStringList &fileCells(qint64 rowId) const;
-    QString fileCell(qint64 rowId, qsizetype column) const;
-    QStringList cellsOf(qint64 rowId) const;
-
     CsvRecordIndex m_file;
     QStringList m_headers;
     // Data rows in the file (its records but the header); their ids are
     // their positions in the file.
     qsizetype m_fileRowCount = 0;
     qsizetype m_fileWidth = 0;
+    // The id the next inserted or duplicated row gets.
+    qint64 m_nextId = 0;
     // Row ids in display order; none while every file row is where it was.
     std::optional<QList<qint64>> m_order;
     // Row id -> position, -1 for a deleted row; kept with m_order.
@@ -74,6 +56,82 @@ protected:
     mutable std::vector<DecodedRecord> m_decoded;
 };
 
+// The cells of a CSV table as read, without its editing. A copy is a
+// snapshot: the file's bytes and the row lists are shared, not copied, and
+// one copy may be read on another thread while the buffer it came from goes
+// on being edited (work over every row runs off the user interface thread
+// on a snapshot).
+//
+// A large file's records are found on a worker thread (readAside) while the
+// thread that opened it goes on. The table is empty until then and no one
+// sees it so: every reader, and a copy, first waits for that read to end
+// and takes its index, complete, into the table. The table belongs to the
+// thread that opened it; only copies go to other threads.
+class CsvTable : protected CsvTableContents
+{
+public:
+    CsvTable();
+    CsvTable(const CsvTable &other);
+    CsvTable &operator=(const CsvTable &other)
+    {
+        if (this != &other)
+            assignFrom(other);
+        return *this;
+    }
+    ~CsvTable();
+
+    const QStringList &headers() const
+    {
+        settle();
+        return m_headers;
+    }
+    qsizetype rowCount() const
+    {
+        settle();
+        return m_order ? m_order->size() : m_fileRowCount;
+    }
+    qsizetype columnCount() const
+    {
+        settle();
+        return m_headers.size();
+    }
+    qsizetype indexOfRowId(qint64 rowId) const;
+    // The row at a position: -1, an empty list or "" outside the table.
+    qint64 rowIdAt(qsizetype index) const;
+    QStringList rowCells(qsizetype index) const;
+    QString cell(qsizetype index, qsizetype column) const;
+
+protected:
+    // From here a file's records are found on a worker thread.
+    static constexpr qsizetype kReadAsideFrom = 4 * 1024 * 1024;
+
+    // The table of a file's records, the header first.
+    void takeIndex(CsvRecordIndex index);
+    // Finds the records on a worker thread; the table takes them when it is
+    // first read. Read here when no thread can be started.
+    void readAside(const QByteArray &bytes);
+    // Waits for a read on a worker to end and takes its records.
+    void settle() const
+    {
+        if (m_pending) [[unlikely]]
+            takeReadAside();
+    }
+
+    bool isFileRow(qint64 rowId) const { return rowId < m_fileRowCount && !m_editedRows.contains(rowId); }
+    // A file row's cells in the file's own columns, padded to their count.
+    const QStringList &fileCells(qint64 rowId) const;
+    QString fileCell(qint64 rowId, qsizetype column) const;
+    QStringList cellsOf(qint64 rowId) const;
+
+private:
+    struct PendingRead;
+    void takeReadAside() const;
+    static const CsvTableContents &settledContents(const CsvTable &table);
+    void assignFrom(const CsvTable &other);
+
+    mutable std::unique_ptr<PendingRead> m_pending;
+};
+
 // The editable form of a CSV document. Every data row gets a stable id so
 // the grid addresses rows whatever their position. Cells stay text exactly
 // as written. No operation fails: arguments outside the table are ignored.
@@ -83,7 +141,9 @@ protected:
 // rows read are kept decoded for the grid's visible window. A row that is
 // edited, inserted or duplicated is held decoded from then on; columns
 // inserted, deleted or moved are a mapping over the file's columns, so no
-// edit decodes rows it does not touch.
+// edit decodes rows it does not touch. A large file's records are found on
+// a worker thread while the caller goes on (building the grid, say); the
+// first read of the buffer waits for them.
 class CsvBuffer : public EditableArtifact, public CsvTable
 {
     Q_OBJECT
@@ -128,7 +188,6 @@ private:
     void noteColumnsChanged();
     void edited();
 
-    qint64 m_nextId = 0;
     mutable QList<CsvRow> m_allRows;
     mutable bool m_allRowsCurrent = false;
 };

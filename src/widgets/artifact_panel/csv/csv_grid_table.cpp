@@ -14,6 +14,22 @@
 
 namespace {
 
+// The column header's three bands: the letters, the names, the filters.
+TextStyle headerLetterStyle()
+{
+    return { 12, 700, 0.5, 1.2, AppTheme::txtSecondary() };
+}
+
+TextStyle headerTitleStyle()
+{
+    return { 12, 600, 0.4, 1.2, AppTheme::txtSecondary() };
+}
+
+TextStyle headerFilterStyle(bool filtered)
+{
+    return { 12, filtered ? 500 : 400, 0, 1.2, filtered ? AppTheme::txtPrimary() : AppTheme::txtTertiary() };
+}
+
 // A cell the style would draw as one line of text and nothing else.
 bool isOneLineOfText(const QStyleOptionViewItem &option)
 {
@@ -101,6 +117,19 @@ QRect CsvGridHeader::filterRect(int column) const
     return QRect(sectionViewportPosition(column), top, sectionSize(column), kFilterBand).adjusted(5, 5, -5, -5);
 }
 
+void CsvGridHeader::openFonts(QPainter &scrap) const
+{
+    const std::pair<TextStyle, QString> bands[] = {
+        { headerLetterStyle(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") },
+        { headerTitleStyle(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz") },
+        { headerFilterStyle(false), QStringLiteral("Filter") },
+    };
+    for (const auto &[style, text] : bands) {
+        scrap.setFont(style.font());
+        scrap.drawText(QPointF(0, 32), text);
+    }
+}
+
 void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     painter->save();
@@ -110,13 +139,13 @@ void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logic
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(QPoint(rect.left(), rect.top() + kLetterBand), QPoint(rect.right(), rect.top() + kLetterBand));
 
-    TextStyle letterStyle { 12, 700, 0.5, 1.2, AppTheme::txtSecondary() };
+    const TextStyle letterStyle = headerLetterStyle();
     painter->setFont(letterStyle.font());
     painter->setPen(letterStyle.color);
     const QRect letterRect(rect.left(), rect.top(), rect.width(), kLetterBand);
     painter->drawText(letterRect, Qt::AlignCenter, CsvGridModel::columnLetter(logicalIndex));
 
-    TextStyle titleStyle { 12, 600, 0.4, 1.2, AppTheme::txtSecondary() };
+    const TextStyle titleStyle = headerTitleStyle();
     painter->setFont(titleStyle.font());
     const QRect titleRect
         = QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleBand).adjusted(10, 0, -10, 0);
@@ -141,8 +170,7 @@ void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logic
     painter->setPen(filter.isEmpty() ? AppTheme::documentGridLine() : AppTheme::withOpacity(AppTheme::accent(), 0.6));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-    TextStyle filterStyle { 12, filter.isEmpty() ? 400 : 500, 0, 1.2,
-        filter.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtPrimary() };
+    const TextStyle filterStyle = headerFilterStyle(!filter.isEmpty());
     painter->setFont(filterStyle.font());
     painter->setPen(filterStyle.color);
     const QRect filterText = box.adjusted(8, 0, -8, 0);

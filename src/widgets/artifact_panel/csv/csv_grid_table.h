@@ -76,6 +76,9 @@ public:
     QSize sizeHint() const override;
     // Where a column's filter field goes, in the header's coordinates.
     QRect filterRect(int column) const;
+    // Draws the common glyphs of its bands' fonts with a painter of scrap,
+    // so its first paint finds them opened and cached.
+    void openFonts(QPainter &scrap) const;
 
 signals:
     void letterClicked(int column, QPoint windowPos);

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,7 +70,8 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildToolbar());
+    QWidget *toolbar = buildToolbar();
+    layout->addWidget(toolbar);
 
     m_table = new CsvGridTable(this);
     auto *header = new CsvGridHeader(m_table);
@@ -88,9 +91,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     cells.setStyleStrategy(QFont::PreferNoShaping);
     m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
-    // The table shows the rows that fit its viewport: its row header keeps
-    // a section for those only, however long the document.
-    m_table->setRows(m_model);
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -129,6 +129,29 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     m_table->setPalette(colours);
     m_table->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_table, 1);
+
+    // The rows come last. A large file's records may still be being found
+    // on a worker thread, and the model's first question waits for them:
+    // what needs no rows is made ready before it (the widgets polished, the
+    // toolbar measured, the fonts of the cells, row numbers and column
+    // header opened), where showing the grid would do it after the rows.
+    ensurePolished();
+    toolbar->sizeHint();
+    {
+        // Drawn once off screen: the glyph caches then hold the common glyphs
+        // of each font before the first paint asks for them.
+        QImage scrap(64, 64, QImage::Format_RGB32);
+        QPainter painter(&scrap);
+        painter.setFont(cells);
+        painter.drawText(
+            QPointF(0, 32), QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz .,-"));
+        painter.setFont(rows->font());
+        painter.drawText(QPointF(0, 32), QStringLiteral("0123456789"));
+        header->openFonts(painter);
+    }
+    // The table shows the rows that fit its viewport: its row header keeps
+    // a section for those only, however long the document.
+    m_table->setRows(m_model);
 
     connect(m_table, &CsvGridTable::currentCellChanged, this, &CsvGridView::onCurrentChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { setNameBox(QString()); });
