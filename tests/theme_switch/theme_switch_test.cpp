@@ -13,7 +13,7 @@
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
-#include "signed_in_client.h"
+#include "shell/signed_in_client.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
