@@ -15,8 +15,6 @@
 #include "shell/left_rail.h"
 #include "shell/signed_in_client.h"
 #include "theme/theme_provider.h"
-#include "theme/ui/app_scaffold.h"
-#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/kit_motion.h"
@@ -25,7 +23,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTest>
 #include <functional>
@@ -90,8 +87,8 @@ struct SwitchCase
     const char *name;
     QString location;
     int width = 1400;
-    // Run once the page is shown, before it is grabbed (e.g. the drawer
-    // opened, the composer typed into); the same in every client.
+    // Run once the page is shown, before it is grabbed (the composer typed
+    // into); the same in every client.
     std::function<void(QWidget *window)> prepare = {};
 };
 
