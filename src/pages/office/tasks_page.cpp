@@ -672,6 +672,15 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
     return snapshot;
 }
 
+void TasksPage::changeEvent(QEvent *event)
+{
+    // The list's group headers hold the tone of the theme they were made
+    // in: on the theme's own palette change the rows are made again.
+    if (event->type() == QEvent::PaletteChange && m_views && m_views->currentWidget() == m_list)
+        redraw();
+    QWidget::changeEvent(event);
+}
+
 void TasksPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -277,7 +277,10 @@ void OnboardingLabPage::paintEvent(QPaintEvent *)
 
 void OnboardingLabPage::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // The theme's own palette change comes after the re-polish, which gives
+    // the children back the colours they had: restyled on it, they keep the
+    // new theme's.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         restyle();
     QWidget::changeEvent(event);
 }

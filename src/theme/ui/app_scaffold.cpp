@@ -561,5 +561,14 @@ void AppScaffold::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange)
         update();
+    // The app bar's leading button holds the colour it was given: on the
+    // theme's own palette change, after the re-polish, it takes the new
+    // theme's.
+    if (event->type() == QEvent::PaletteChange && m_appBar) {
+        for (const char *name : { "compactBack", "drawerMenu" }) {
+            if (auto *leading = m_appBar->findChild<ChromeIconButton *>(QLatin1String(name)))
+                leading->setIconColor(AppTheme::txtPrimary());
+        }
+    }
     QWidget::changeEvent(event);
 }

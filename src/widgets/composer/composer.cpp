@@ -173,6 +173,15 @@ void Composer::rebuild()
     applyBarProps();
 }
 
+void Composer::changeEvent(QEvent *event)
+{
+    // The theme's own palette change, after the re-polish: the line under
+    // the composer takes the new theme's colour.
+    if (event->type() == QEvent::PaletteChange && m_disclaimer)
+        m_disclaimer->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name(QColor::HexArgb)));
+    QWidget::changeEvent(event);
+}
+
 void Composer::applyBarProps()
 {
     if (!m_bar)

@@ -301,23 +301,38 @@ void InputBar::setProps(InputBarProps props)
         if (m_field->placeholderText() != m_props.hint)
             m_field->setPlaceholderText(m_props.hint);
         m_field->setReadOnly(!m_props.enabled);
-        m_field->setSurfaceColor(AppTheme::bgCard());
     }
     m_attach->setVisible(m_props.showAttachButton);
-    m_attach->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; border-radius: 16px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(AppTheme::txtSecondary().name(QColor::HexArgb), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
     m_attach->setEnabled(m_props.enabled);
     m_attach->setToolTip(
         m_props.onPickFromLibrary ? QStringLiteral("Attach a document") : QStringLiteral("Upload a new file"));
     const bool disclaimer = !desktop && m_props.showDisclaimer && !m_props.disclaimer.isEmpty();
     m_disclaimer->setText(m_props.disclaimer);
     m_disclaimer->setFont(AppTheme::textStyle(TextRole::BodySmall).withSize(11).font());
-    m_disclaimer->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name(QColor::HexArgb)));
     m_disclaimer->setVisible(disclaimer);
+    applyThemeColours();
     refresh();
     update();
+}
+
+void InputBar::applyThemeColours()
+{
+    if (m_field)
+        m_field->setSurfaceColor(AppTheme::bgCard());
+    m_attach->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; border-radius: 16px; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(AppTheme::txtSecondary().name(QColor::HexArgb), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+    m_disclaimer->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name(QColor::HexArgb)));
+}
+
+void InputBar::changeEvent(QEvent *event)
+{
+    // The theme's own palette change, after the re-polish: the sheets made
+    // from the last theme's colours are made again from the new one's.
+    if (event->type() == QEvent::PaletteChange && m_attach && m_disclaimer)
+        applyThemeColours();
+    QWidget::changeEvent(event);
 }
 
 bool InputBar::hasContent() const

@@ -110,8 +110,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The theme's colours of the field, the attach button and the line
+    // under the bar.
+    void applyThemeColours();
     ActionInputs currentInputs() const;
     bool hasContent() const;
     void refresh();

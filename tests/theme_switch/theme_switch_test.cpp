@@ -1,0 +1,310 @@
+// A theme switched while a page is on screen draws that page, and the shell
+// around it, exactly as the page opened in that theme: the whole client
+// against the stand-in's demo data, each location reached through the
+// router, switched through the control the rail's toggle calls, grabbed and
+// compared pixel by pixel with the same location in a client started in the
+// theme switched to.
+#include "app/app_view.h"
+#include "app/client_main.h"
+#include "app/main_window.h"
+#include "demo_routes.h"
+#include "page_screenshots.h"
+#include "pages/auth/login_screen.h"
+#include "services/navigator.h"
+#include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
+#include "shell/signed_in_client.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/composer/composer_field.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using testsupport::waitUntil;
+
+namespace {
+
+// Where two pictures of one size differ: the smallest rectangle holding
+// every pixel that differs (empty when they are the same), leaving out
+// `ignore`.
+QRect differingRect(const QImage &a, const QImage &b, const QRect &ignore = {})
+{
+    if (a.size() != b.size())
+        return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    QRect out;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            if (l[x] != r[x] && !ignore.contains(x, y))
+                out |= QRect(x, y, 1, 1);
+        }
+    }
+    return out;
+}
+
+std::string describe(const QRect &rect)
+{
+    return QStringLiteral("%1x%2 at (%3, %4)")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
+}
+
+// Whether a placeholder for data still to come is on screen (a skeleton, a
+// shimmer, a loading indicator, the dashboard compiling its brief).
+bool stillLoading(QWidget *window)
+{
+    static const QStringList marks { QStringLiteral("Skeleton"), QStringLiteral("Shimmer"), QStringLiteral("Loading"),
+        QStringLiteral("Compiling") };
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        const QString kind = QString::fromLatin1(widget->metaObject()->className());
+        for (const QString &mark : marks) {
+            if (kind.contains(mark) || widget->objectName().contains(mark, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+struct SwitchCase
+{
+    const char *name;
+    QString location;
+    int width = 1400;
+    // Run once the page is shown, before it is grabbed (the composer typed
+    // into); the same in every client.
+    std::function<void(QWidget *window)> prepare = {};
+};
+
+class ThemeSwitchTest : public SignedInClientTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInClientTest::SetUp();
+        KitMotion::setAnimationsEnabled(false);
+        PageTransitions::setAnimationsEnabled(false);
+        // A caret that blinks would differ between two pictures.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        fake::installDemoRoutes(*service);
+        // No update on offer: its card comes in at a time of its own, over
+        // whatever page is shown.
+        service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"),
+            [](const fake::Request &) { return fake::Response::empty(404); });
+    }
+
+    void TearDown() override
+    {
+        startup.reset();
+        QGuiApplication::styleHints()->setCursorFlashTime(1000);
+        PageTransitions::setAnimationsEnabled(true);
+        KitMotion::setAnimationsEnabled(true);
+        SignedInClientTest::TearDown();
+    }
+
+    // A client started in `mode` (as remembered from the last run), signed
+    // in as the demo owner in a window `width` wide.
+    void start(ThemeMode mode, int width)
+    {
+        startup.reset();
+        prefs().setString(ThemeProvider::preferenceKey, toWire(mode));
+        // Each client signs in afresh, as on a first start.
+        auth().resetForTesting();
+        secure->clear();
+        ASSERT_NO_FATAL_FAILURE(signInThroughLogin(
+            QStringLiteral("owner@example.com"), [width](QWidget *window) { window->resize(width, 860); }));
+        ASSERT_TRUE(waitUntil([this] { return startup->view()->shell()->rail()->isVisible(); }));
+    }
+
+    QWidget *window() const { return startup->window(); }
+
+    // Cycles the mode as the rail's toggle does until it is `mode`.
+    static void switchTo(ThemeControl::Mode mode)
+    {
+        ThemeControl *control = ThemeControl::installed();
+        ASSERT_NE(control, nullptr);
+        for (int turns = 0; control->mode() != mode && turns < 3; ++turns)
+            control->cycle();
+        ASSERT_EQ(control->mode(), mode);
+    }
+
+    // The picture of the window once nothing is left to lay out or paint:
+    // two grabs in a row with the events between them run come out the same.
+    QImage settledPicture() const
+    {
+        QImage last;
+        QImage now;
+        const bool settled = waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (stillLoading(window()) || !testsupport::layoutsSettled(window()))
+                return false;
+            last = std::exchange(now, window()->grab().toImage());
+            return last == now;
+        });
+        EXPECT_TRUE(settled) << "the window kept changing";
+        return now;
+    }
+
+    // Opens the case's location afresh (through another one, so the page is
+    // made now) and returns its picture.
+    QImage open(const SwitchCase &c)
+    {
+        // The tasks as a list at every width, as the user's kept choice.
+        prefs().setString(QStringLiteral("tasks_view_mode"), QStringLiteral("list"));
+        window()->resize(c.width, 860);
+        Navigator::current()->go(QStringLiteral("/updates"));
+        Navigator::current()->go(c.location);
+        EXPECT_TRUE(waitUntil([&] { return Navigator::current()->currentLocation() == c.location; }))
+            << Navigator::current()->currentLocation().toStdString();
+        settledPicture();
+        // A caret drawn or not as the field gains focus would differ
+        // between two pictures.
+        for (ComposerField *field : window()->findChildren<ComposerField *>())
+            field->setCursorWidth(0);
+        if (c.prepare)
+            c.prepare(window());
+        return settledPicture();
+    }
+
+    struct Pictures
+    {
+        QImage fresh; // opened in the theme the client started in
+        QImage switched; // then switched to the other one
+        QImage back; // and back again
+    };
+
+    // Each case in a client started in `mode`: opened, switched, switched
+    // back, a picture of each.
+    void walk(const std::vector<SwitchCase> &table, ThemeMode mode, std::vector<Pictures> &out)
+    {
+        const auto startMode = mode == ThemeMode::Dark ? ThemeControl::Mode::Dark : ThemeControl::Mode::Light;
+        const auto otherMode = mode == ThemeMode::Dark ? ThemeControl::Mode::Light : ThemeControl::Mode::Dark;
+        ASSERT_NO_FATAL_FAILURE(start(mode, table.front().width));
+        for (const SwitchCase &c : table) {
+            SCOPED_TRACE(c.name);
+            Pictures pictures;
+            pictures.fresh = open(c);
+            ASSERT_NO_FATAL_FAILURE(switchTo(otherMode));
+            pictures.switched = settledPicture();
+            ASSERT_NO_FATAL_FAILURE(switchTo(startMode));
+            pictures.back = settledPicture();
+            out.push_back(std::move(pictures));
+        }
+    }
+
+    static std::vector<SwitchCase> cases();
+};
+
+void typeIntoComposer(QWidget *window)
+{
+    for (ComposerField *field : window->findChildren<ComposerField *>()) {
+        if (field->isVisible()) {
+            QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, field->viewport()->rect().center());
+            QTest::keyClicks(field, QStringLiteral("Draft a reply"));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no composer shown";
+}
+
+std::vector<SwitchCase> ThemeSwitchTest::cases()
+{
+    return {
+        { "home", QStringLiteral("/unified-home") },
+        { "chat", QStringLiteral("/chat") },
+        { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
+        { "tasks list", QStringLiteral("/tasks") },
+        { "contacts", QStringLiteral("/contacts") },
+        { "notes", QStringLiteral("/notes") },
+        { "settings menu column", QStringLiteral("/settings/notifications") },
+        { "setup menu column", QStringLiteral("/setup-hub") },
+        { "not found", QStringLiteral("/no-such-place") },
+        { "onboarding lab", QStringLiteral("/_dev/onboarding-lab") },
+        { "strategy card gallery", QStringLiteral("/_dev/strategy-card") },
+        { "compact tasks", QStringLiteral("/tasks"), 640 },
+        { "compact notes", QStringLiteral("/notes"), 640 },
+    };
+}
+
+} // namespace
+
+// Each case opened fresh in one theme, switched to the other while shown,
+// and back, in a client started in light and in one started dark; what is
+// switched to must draw as the same case opened fresh in the other client.
+// The window caption and the rail are in every picture.
+TEST_F(ThemeSwitchTest, ASwitchedPageDrawsAsThePageOpenedInThatTheme)
+{
+    const std::vector<SwitchCase> table = cases();
+    std::vector<Pictures> startedLight;
+    std::vector<Pictures> startedDark;
+    ASSERT_NO_FATAL_FAILURE(walk(table, ThemeMode::Light, startedLight));
+    ASSERT_NO_FATAL_FAILURE(walk(table, ThemeMode::Dark, startedDark));
+
+    for (size_t i = 0; i < table.size(); ++i) {
+        const SwitchCase &c = table[i];
+        SCOPED_TRACE(c.name);
+        const struct
+        {
+            const char *what;
+            const QImage &switched;
+            const QImage &fresh;
+        } pairs[] = {
+            { "light_to_dark", startedLight[i].switched, startedDark[i].fresh },
+            { "dark_to_light", startedDark[i].switched, startedLight[i].fresh },
+            { "back_to_light", startedLight[i].back, startedLight[i].fresh },
+            { "back_to_dark", startedDark[i].back, startedDark[i].fresh },
+        };
+        for (const auto &pair : pairs) {
+            const QRect differs = differingRect(pair.switched, pair.fresh);
+            EXPECT_EQ(describe(differs), describe({})) << pair.what;
+            if (!differs.isEmpty()) {
+                // Where they differ, switched beside fresh, for a person to
+                // compare.
+                const QRect around = differs.adjusted(-24, -24, 24, 24).intersected(pair.fresh.rect());
+                QImage both(around.width() * 2 + 8, around.height(), QImage::Format_ARGB32);
+                both.fill(Qt::magenta);
+                QPainter painter(&both);
+                painter.drawImage(0, 0, pair.switched.copy(around));
+                painter.drawImage(around.width() + 8, 0, pair.fresh.copy(around));
+                painter.end();
+                both.save(
+                    testsupport::screenshotPath(QStringLiteral("theme_switch_%1_%2")
+                                                    .arg(QString::fromLatin1(c.name).replace(u' ', u'_'), pair.what)));
+            }
+        }
+    }
+}
+
+// The switch as a user makes it: a click on the rail's theme toggle, with
+// the tasks on screen, draws them as the tasks opened anew in the dark
+// theme (the toggle itself aside, which the pointer now hovers).
+TEST_F(ThemeSwitchTest, AClickOnTheRailsToggleRecoloursThePageShown)
+{
+    ASSERT_NO_FATAL_FAILURE(start(ThemeMode::Light, 1400));
+    const SwitchCase tasks { "tasks", QStringLiteral("/tasks") };
+    open(tasks);
+    QWidget *toggle = startup->view()->shell()->rail()->findChild<QWidget *>(QStringLiteral("railThemeToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    ASSERT_EQ(ThemeControl::installed()->mode(), ThemeControl::Mode::Dark);
+    const QImage switched = settledPicture();
+    const QRect hovered(toggle->mapTo(window(), QPoint(0, 0)), toggle->size());
+    EXPECT_EQ(describe(differingRect(switched, open(tasks), hovered)), describe({}));
+}
