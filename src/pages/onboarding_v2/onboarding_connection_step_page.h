@@ -50,8 +50,7 @@ protected:
 
     // What a step's first read brings: the walk's state and the page's
     // reading of the substep's config.
-    template<typename Own>
-    struct StepAndAccounts
+    template<typename Own> struct StepAndAccounts
     {
         WalkerState state;
         Own own;
