@@ -35,6 +35,7 @@ void ConfirmPicksPage::toggleProposal(const QString &id)
     confirmviews::toggleTick(this, m_cardPrefix, m_kept, id);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the callback's own parameter
 QCoro::Task<void> ConfirmPicksPage::load(std::function<void(const WalkerState &)> apply)
 {
     QCoro::Task<void> loading = walkerstep::loadOwnStep(

@@ -215,6 +215,7 @@ QCoro::Task<void> OnboardingConditionalConnectPage::readStep()
 {
     m_emptyCommitFailed = false;
     // A visit while the walk stands elsewhere shows and commits nothing.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
     auto reading = readStepAndAccounts(kModule, [](const QJsonObject &config) {
         QList<ConditionalConnectionGap> gaps;
         for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {

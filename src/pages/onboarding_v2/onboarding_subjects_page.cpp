@@ -386,6 +386,7 @@ OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
 
 QCoro::Task<void> OnboardingSubjectsPage::readStep()
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
     auto reading = readStepAndAccounts(kModule, [](const QJsonObject &config) {
         return subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
     });
