@@ -145,6 +145,40 @@ TEST_F(PersonalSettingsTest, TheLayoutDecidesTitleAndRowsAndTheThemeRowCyclesBac
     EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/settings/contact") });
 }
 
+// The menu's rows and the privacy page's links are built by one table
+// each: every row shows its own line under the title and a click opens its
+// own page.
+TEST_F(PersonalSettingsTest, EachLinkRowShowsItsLineAndAClickOpensItsPage)
+{
+    struct Case
+    {
+        bool menu;
+        const char *title;
+        const char *subtitle;
+        const char *route;
+    };
+    const Case cases[] = {
+        { true, "Privacy & Settings", "Theme, notifications, and support", "/settings/privacy" },
+        { true, "Diagnostics", "Upload logs, copy IDs, help", "/settings/diagnostics" },
+        { false, "Notifications", "Manage notification preferences", "/settings/notifications" },
+        { false, "Help & Support", "Get help or contact support", "/settings/contact" },
+    };
+    for (const Case &c : cases) {
+        navigator.pushed.clear();
+        QWidget *page = c.menu ? static_cast<QWidget *>(open(new SettingsPage(context)))
+                               : open(new PrivacySettingsPage(context, &theme, false));
+        const QString title = QString::fromUtf8(c.title);
+        ASSERT_TRUE(waitUntil([this, page, &title] { return row(page, title); })) << c.title;
+        ElegantListRowTile *tile = row(page, title);
+        auto *subtitle = qobject_cast<ElegantLabel *>(tile->subtitleLabel());
+        ASSERT_TRUE(subtitle) << c.title;
+        EXPECT_EQ(subtitle->text(), QString::fromUtf8(c.subtitle));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        EXPECT_EQ(navigator.pushed, QStringList { QString::fromLatin1(c.route) }) << c.title;
+        delete page;
+    }
+}
+
 TEST_F(PersonalSettingsTest, AThemeOptionSetsItsModeAndTheChosenOneStoresNothing)
 {
     auto *page = open(new ThemeSettingsPage(context, &theme));

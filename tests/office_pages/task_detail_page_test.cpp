@@ -263,7 +263,10 @@ TEST_F(TaskDetailPageTest, CancelAndDeleteAskFirstAndADeletedTaskLeavesWithNothi
         auto *heading = ModalHost::instance().topModal()->findChild<ElegantLabel *>("dialogTitle");
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->text(), title);
-        found->press();
+        auto *keep = ModalHost::instance().topModal()->findChild<TextActionButton *>("dialogCancel");
+        ASSERT_NE(keep, nullptr);
+        EXPECT_EQ(keep->text(), "Keep it") << title.toStdString();
+        QTest::mouseClick(found, Qt::LeftButton, {}, found->rect().center());
         waitForNoSheet();
     };
     detachTask(page->cancelTask(), page, "test");

@@ -4,6 +4,7 @@
 #include "confirm_steps_support.h"
 #include "pages/onboarding_v2/onboarding_competitors_page.h"
 #include "pages/onboarding_v2/onboarding_footprint_page.h"
+#include "pages/onboarding_v2/onboarding_important_dates_page.h"
 #include "theme/ui/button.h"
 
 #include <QLineEdit>
@@ -21,6 +22,61 @@ const char *kCompetitors = R"({"competitorProposals": [
 } // namespace
 
 using CompetitorsPageTest = ConfirmStepTest;
+using ConfirmPicksTest = ConfirmStepTest;
+
+// The competitors and important-dates steps share their ticks, skip and
+// commit: each, clicked through, unticks its own card, says a failed skip
+// in its words and commits to its own module.
+TEST_F(ConfirmPicksTest, EachStepClickedThroughCommitsToItsOwnModule)
+{
+    struct Case
+    {
+        const char *module;
+        const char *config;
+        const char *card;
+        std::function<std::unique_ptr<ConfirmPicksPage>(DioClient &)> open;
+        QJsonObject committed;
+    };
+    const Case cases[] = {
+        { "competitors", R"({"competitorProposals": [{"id": "a", "name": "A"}, {"id": "b", "name": "B"}]})",
+            "competitor-b", [](DioClient &http) { return std::make_unique<OnboardingCompetitorsPage>(http); },
+            object(R"({"confirmed": ["a"], "deselected": ["b"]})") },
+        { "important-dates",
+            R"({"importantDateProposals": [{"id": "a", "title": "A", "date": "2026-05-01"},
+                {"id": "b", "title": "B", "date": "2026-06-01"}]})",
+            "date-b", [](DioClient &http) { return std::make_unique<OnboardingImportantDatesPage>(http); },
+            object(R"({"confirmed": ["a"], "deselected": ["b"], "added": []})") },
+    };
+    const auto click = [](QWidget *widget) {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
+    for (const Case &c : cases) {
+        service->clearRequests();
+        navigator.locations.clear();
+        failCommits();
+        serveStep(QString::fromLatin1(c.module), "confirm", object(c.config));
+        std::unique_ptr<ConfirmPicksPage> page = c.open(client());
+        page->resize(1000, 800);
+        page->show();
+        const QString card = QString::fromLatin1(c.card);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->findChild<QWidget *>(card); })) << c.module;
+        click(page->findChild<QWidget *>(card));
+        EXPECT_EQ(page->kept(), QStringList { "a" }) << c.module;
+
+        click(page->findChild<QWidget *>("skip"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return commits().size() == 1 && !page->isSaving(); })) << c.module;
+        EXPECT_TRUE(notices.titles().contains("Couldn't skip. Try again.")) << c.module;
+        EXPECT_FALSE(wentToWalker()) << c.module;
+
+        failCommits(fake::OnboardingFailure::None);
+        click(page->findChild<QWidget *>("continue"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return wentToWalker(); })) << c.module;
+        ASSERT_EQ(commits().size(), 2) << c.module;
+        EXPECT_EQ(commits().last().path, QStringLiteral("/onboarding/substep/%1/confirm/commit").arg(c.module));
+        EXPECT_EQ(commits().last().editedOutputs, c.committed) << c.module;
+    }
+}
 
 TEST_F(CompetitorsPageTest, CommitsKeptIdsInTickOrderAndDroppedInListOrder)
 {

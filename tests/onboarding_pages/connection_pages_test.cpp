@@ -1027,10 +1027,13 @@ TEST_F(ConnectionPagesTest, ASubjectSignInRecordsTheSeedAndInstagramIsProvenByIt
 
 TEST_F(ConnectionPagesTest, SubjectsFailuresKeepTheChoicesAndSaySo)
 {
-    // A wrong-typed key fails the whole load.
+    // A wrong-typed key fails the whole load before any account is asked for.
+    service->clearRequests();
     standOn("subjects", "pick", QJsonObject { { "subjectProposals", "all of them" } });
     auto broken = subjectsPage();
     ASSERT_TRUE(named<PrimaryButton>(broken.get(), "retry"));
+    EXPECT_TRUE(service->requests(Host::Auth, "/oauth/connections").isEmpty());
+    EXPECT_TRUE(service->requests(Host::Auth, "/oauth/product-connections").isEmpty());
 
     // Another module's substep: back to the walker after the frame.
     standOn("goals", "pick", fake::subjectsStepConfig());

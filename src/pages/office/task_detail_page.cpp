@@ -338,14 +338,11 @@ QCoro::Task<void> TaskDetailPage::deleteTask()
         co_return;
     const QString id = shown->id;
     QPointer<TaskDetailPage> guard(this);
-    ElegantConfirmOptions ask;
-    ask.title = QStringLiteral("Delete this task?");
-    ask.body = u'"' + shown->title + QStringLiteral("\" will be removed. Any steps under it go too.");
-    ask.confirmLabel = QStringLiteral("Delete");
-    ask.cancelLabel = QStringLiteral("Keep it");
-    ask.destructive = true;
-    const std::optional<bool> confirmed = co_await showElegantConfirm(this, ask);
-    if (!guard || confirmed != true)
+    const QString title = QStringLiteral("Delete this task?");
+    const QString body = u'"' + shown->title + QStringLiteral("\" will be removed. Any steps under it go too.");
+    const QString confirmLabel = QStringLiteral("Delete");
+    const QString cancelLabel = QStringLiteral("Keep it");
+    if (!co_await confirmDestructive(this, title, body, confirmLabel, cancelLabel))
         co_return;
     TaskService service(m_context.http);
     const bool deleted = co_await service.deleteTask(id);

@@ -30,7 +30,6 @@ namespace {
 namespace competitorsview {
 
 const QString kModule = QStringLiteral("competitors");
-const QString kSubstep = QStringLiteral("confirm");
 
 // A small rounded chip with a platform and its handle.
 class PlatformChip : public QWidget
@@ -125,15 +124,13 @@ OnboardingCompetitorsPage::Proposal OnboardingCompetitorsPage::Proposal::fromJso
 }
 
 OnboardingCompetitorsPage::OnboardingCompetitorsPage(DioClient &http, QWidget *parent)
-    : QWidget(parent)
-    , m_api(std::make_shared<OnboardingWalkerApi>(http))
-    , m_tweens(new KeyedTweens(this))
-    , m_title(QStringLiteral("Keep an eye on your competitors"))
+    : ConfirmPicksPage(http, competitorsview::kModule, QStringLiteral("competitor-"),
+        QStringLiteral("Keep an eye on your competitors"),
+        { "[OnboardingCompetitors] load", "[OnboardingCompetitors] commit", "[OnboardingCompetitors] skip" }, parent)
 {
     setObjectName(QStringLiteral("onboarding-competitors-page"));
-    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
-    detachTask(bootstrap(), this, "[OnboardingCompetitors] load");
+    retry();
 }
 
 OnboardingCompetitorsPage::~OnboardingCompetitorsPage() = default;
@@ -179,59 +176,20 @@ OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
 
 QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
 {
-    QCoro::Task<void> loading = walkerstep::loadOwnStep(
-        &m_load, [this] { rebuild(); }, this, m_api, competitorsview::kModule,
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
-        [this](const WalkerState &state) {
-            const QJsonObject config = walkerstep::substepConfig(state);
-            const QList<Proposal> proposals
-                = onboardingjson::records(config, QStringLiteral("competitorProposals"), &Proposal::fromJson);
-            m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
-            m_proposals = proposals;
-            m_progress = state.progress;
-            m_kept = confirmviews::idsOf(proposals);
-        },
-        m_frame->progress);
-    co_await loading;
-}
-
-void OnboardingCompetitorsPage::retry()
-{
-    detachTask(bootstrap(), this, "[OnboardingCompetitors] load");
-}
-
-void OnboardingCompetitorsPage::toggleProposal(const QString &id)
-{
-    confirmviews::toggleTick(this, QStringLiteral("competitor-"), m_kept, id);
+    return load([this](const WalkerState &state) {
+        const QJsonObject config = walkerstep::substepConfig(state);
+        const QList<Proposal> proposals
+            = onboardingjson::records(config, QStringLiteral("competitorProposals"), &Proposal::fromJson);
+        m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
+        m_proposals = proposals;
+        m_progress = state.progress;
+        m_kept = confirmviews::idsOf(proposals);
+    });
 }
 
 void OnboardingCompetitorsPage::onContinue()
 {
-    if (m_saving || m_load.loading)
-        return;
-    const QStringList offered = confirmviews::idsOf(m_proposals);
-    detachTask(
-        commit(confirmviews::keptAnswer(offered, m_kept), QStringLiteral("Couldn't save your picks. Try again.")), this,
-        "[OnboardingCompetitors] commit");
-}
-
-void OnboardingCompetitorsPage::onSkip()
-{
-    if (m_saving)
-        return;
-    detachTask(commit(confirmviews::skippedAnswer(), QStringLiteral("Couldn't skip. Try again.")), this,
-        "[OnboardingCompetitors] skip");
-}
-
-QCoro::Task<void> OnboardingCompetitorsPage::commit(QJsonObject answer, QString failureMessage)
-{
-    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendMarked(this, m_api,
-        m_api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep), [this](bool saving) {
-            m_saving = saving;
-            rebuild();
-        });
-    if (co_await sending == walkerstep::Sent::failed)
-        NoticeSink::toast(ToastVariant::Error, failureMessage);
+    sendPicks(confirmviews::keptAnswer(confirmviews::idsOf(m_proposals), m_kept));
 }
 
 void OnboardingCompetitorsPage::rebuild()

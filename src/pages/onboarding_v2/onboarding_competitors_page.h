@@ -1,28 +1,19 @@
 #pragma once
 
-#include "models/onboarding/walker_records.h"
-#include "pages/onboarding_v2/walker_step_support.h"
+#include "pages/onboarding_v2/confirm_picks_page.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QStringList>
-#include <QWidget>
-#include <memory>
 #include <optional>
 
-class KeyedTweens;
 class DioClient;
-class OnboardingWalkerApi;
-namespace stepframe {
-struct Frame;
-}
 
 // The walk's "competitors"/"confirm" step: the competitors found while
 // researching the business, all kept at first; Continue commits the kept
 // and the dropped ids, "Skip for now" a skip. Both return to the walker.
-class OnboardingCompetitorsPage : public QWidget
+class OnboardingCompetitorsPage : public ConfirmPicksPage
 {
     Q_OBJECT
 
@@ -44,8 +35,6 @@ public:
         static Proposal fromJson(const QJsonObject &json);
     };
 
-    enum class View { loading, error, empty, list };
-
     explicit OnboardingCompetitorsPage(DioClient &http, QWidget *parent = nullptr);
     ~OnboardingCompetitorsPage() override;
 
@@ -58,31 +47,13 @@ public:
     static QString chipText(const PlatformHandle &handle);
 
     View view() const;
-    QString title() const { return m_title; }
     const QList<Proposal> &proposals() const { return m_proposals; }
-    const QStringList &kept() const { return m_kept; }
-    bool isSaving() const { return m_saving; }
 
-    void toggleProposal(const QString &id);
     void onContinue();
-    void onSkip();
-    void retry();
-    // The cards' tints, keyed "competitor-" + id, so a test can run their clock.
-    KeyedTweens *tweens() const { return m_tweens; }
 
 private:
-    QCoro::Task<void> bootstrap();
-    QCoro::Task<void> commit(QJsonObject answer, QString failureMessage);
-    void rebuild();
+    QCoro::Task<void> bootstrap() override;
+    void rebuild() override;
 
-    std::shared_ptr<OnboardingWalkerApi> m_api;
-    std::unique_ptr<stepframe::Frame> m_frame;
-    KeyedTweens *m_tweens;
-    QString m_title;
     QList<Proposal> m_proposals;
-    // Insertion-ordered: a re-ticked id goes to the end.
-    QStringList m_kept;
-    walkerstep::StepLoad m_load;
-    bool m_saving = false;
-    std::optional<WalkerProgress> m_progress;
 };

@@ -213,27 +213,22 @@ OnboardingConditionalConnectPage::~OnboardingConditionalConnectPage() = default;
 
 QCoro::Task<void> OnboardingConditionalConnectPage::readStep()
 {
-    QPointer<OnboardingConditionalConnectPage> self(this);
     m_emptyCommitFailed = false;
     // A visit while the walk stands elsewhere shows and commits nothing.
-    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
-    const std::optional<WalkerState> own = co_await std::move(reading);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+    auto reading = readStepAndAccounts(kModule, [](const QJsonObject &config) {
+        QList<ConditionalConnectionGap> gaps;
+        for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {
+            if (value.isObject())
+                gaps << ConditionalConnectionGap::fromJson(value.toObject());
+        }
+        return gaps;
+    });
+    auto own = co_await std::move(reading);
     if (!own)
         co_return;
-    const WalkerState &state = *own;
-    const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
-    QList<ConditionalConnectionGap> gaps;
-    for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {
-        if (value.isObject())
-            gaps << ConditionalConnectionGap::fromJson(value.toObject());
-    }
-    const quint64 serial = ++m_readSerial;
-    QCoro::Task<connectionstep::ConnectionsRead> accounts = readAccounts();
-    connectionstep::ConnectionsRead read = co_await std::move(accounts);
-    if (!self)
-        co_return;
-    m_gaps = std::move(gaps);
-    takeAccounts(serial, std::move(read));
+    const WalkerState &state = own->state;
+    m_gaps = std::move(own->own);
     m_requested.clear();
     for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
         if (gap.isAssisted() && gap.requested && gap.category)

@@ -2,9 +2,11 @@
 
 #include "models/oauth_connection.h"
 #include "pages/onboarding_v2/connection_step_support.h"
+#include "pages/onboarding_v2/walker_step_support.h"
 #include "services/connections/oauth_connection_service.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -12,10 +14,10 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class DioClient;
 class OnboardingWalkerApi;
-struct WalkerState;
 
 // What the connect, conditional connect and subjects steps have alike: the
 // step frame, the first read behind the skeleton (its failure shown with
@@ -46,10 +48,38 @@ protected:
     virtual QCoro::Task<void> readStep() = 0;
     virtual void render() = 0;
 
-    // The walk's state, or none when the walk stands elsewhere than on
-    // `module` (a literal; the page then goes to the walker and shows and
-    // commits nothing) or the page is gone.
-    QCoro::Task<std::optional<WalkerState>> ownState(const char *module);
+    // What a step's first read brings: the walk's state and the page's
+    // reading of the substep's config.
+    template<typename Own> struct StepAndAccounts
+    {
+        WalkerState state;
+        Own own;
+    };
+
+    // The step's first read: the walk's state, `read` taking the substep's
+    // config (a throw of it fails the load before any account is asked
+    // for), then the accounts, taken as the newest read. None when the walk
+    // stands elsewhere than on `module` (a literal; the page then goes to
+    // the walker and shows and commits nothing) or the page is gone.
+    template<typename Read>
+    QCoro::Task<std::optional<StepAndAccounts<std::invoke_result_t<Read &, const QJsonObject &>>>> readStepAndAccounts(
+        const char *module, Read read)
+    {
+        using Own = std::invoke_result_t<Read &, const QJsonObject &>;
+        QPointer<OnboardingConnectionStepPage> self(this);
+        QCoro::Task<std::optional<WalkerState>> reading = ownState(module);
+        std::optional<WalkerState> state = co_await std::move(reading);
+        if (!state)
+            co_return std::nullopt;
+        Own own = read(walkerstep::substepConfig(*state));
+        const quint64 serial = ++m_readSerial;
+        QCoro::Task<connectionstep::ConnectionsRead> accounts = readAccounts();
+        connectionstep::ConnectionsRead found = co_await std::move(accounts);
+        if (!self)
+            co_return std::nullopt;
+        takeAccounts(serial, std::move(found));
+        co_return StepAndAccounts<Own> { std::move(*state), std::move(own) };
+    }
     // The accounts over the page's client, as the step reads them.
     QCoro::Task<connectionstep::ConnectionsRead> readAccounts() const;
     // Takes a read begun at `serial` when no newer one has started since.
@@ -96,5 +126,9 @@ protected:
     quint64 m_readSerial = 0;
 
 private:
+    // The walk's state, or none when the walk stands elsewhere than on
+    // `module` or the page is gone.
+    QCoro::Task<std::optional<WalkerState>> ownState(const char *module);
+
     Accounts m_accounts;
 };

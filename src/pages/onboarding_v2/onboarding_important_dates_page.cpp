@@ -36,7 +36,6 @@ namespace {
 namespace datesview {
 
 const QString kModule = QStringLiteral("important-dates");
-const QString kSubstep = QStringLiteral("confirm");
 const QString kDefaultTitle = QStringLiteral("Important dates we'll track for you");
 
 confirmviews::TickCard *proposalCard(
@@ -165,16 +164,14 @@ QJsonObject OnboardingImportantDatesPage::CustomDate::toJson() const
 
 OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     DioClient &http, std::function<QDateTime()> clock, QWidget *parent)
-    : QWidget(parent)
+    : ConfirmPicksPage(http, datesview::kModule, QStringLiteral("date-"), datesview::kDefaultTitle,
+        { "[OnboardingImportantDates] load", "[OnboardingImportantDates] commit", "[OnboardingImportantDates] skip" },
+        parent)
     , m_clock(std::move(clock))
-    , m_api(std::make_shared<OnboardingWalkerApi>(http))
-    , m_tweens(new KeyedTweens(this))
-    , m_title(datesview::kDefaultTitle)
 {
     setObjectName(QStringLiteral("onboarding-important-dates-page"));
-    m_frame = stepframe::withProgress(this, m_api);
     rebuild();
-    detachTask(bootstrap(), this, "[OnboardingImportantDates] load");
+    retry();
 }
 
 OnboardingImportantDatesPage::~OnboardingImportantDatesPage() = default;
@@ -279,29 +276,14 @@ OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 
 QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
 {
-    QCoro::Task<void> loading = walkerstep::loadOwnStep(
-        &m_load, [this] { rebuild(); }, this, m_api, datesview::kModule,
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
-        [this](const WalkerState &state) {
-            const QJsonObject config = walkerstep::substepConfig(state);
-            const QList<Proposal> proposals = datesview::readProposals(config, today());
-            m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
-            m_proposals = proposals;
-            m_progress = state.progress;
-            m_kept = confirmviews::idsOf(proposals);
-        },
-        m_frame->progress);
-    co_await loading;
-}
-
-void OnboardingImportantDatesPage::retry()
-{
-    detachTask(bootstrap(), this, "[OnboardingImportantDates] load");
-}
-
-void OnboardingImportantDatesPage::toggleProposal(const QString &id)
-{
-    confirmviews::toggleTick(this, QStringLiteral("date-"), m_kept, id);
+    return load([this](const WalkerState &state) {
+        const QJsonObject config = walkerstep::substepConfig(state);
+        const QList<Proposal> proposals = datesview::readProposals(config, today());
+        m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
+        m_proposals = proposals;
+        m_progress = state.progress;
+        m_kept = confirmviews::idsOf(proposals);
+    });
 }
 
 void OnboardingImportantDatesPage::openAddForm()
@@ -374,36 +356,12 @@ void OnboardingImportantDatesPage::removeCustomDate(const QString &id)
 
 void OnboardingImportantDatesPage::onContinue()
 {
-    if (m_saving || m_load.loading)
-        return;
-    const QStringList offered = confirmviews::idsOf(m_proposals);
     QJsonArray added;
     for (const CustomDate &custom : std::as_const(m_custom))
         added.append(custom.toJson());
-    QJsonObject answer = confirmviews::keptAnswer(offered, m_kept);
+    QJsonObject answer = confirmviews::keptAnswer(confirmviews::idsOf(m_proposals), m_kept);
     answer.insert(QStringLiteral("added"), added);
-    detachTask(commit(answer, QStringLiteral("Couldn't save your picks. Try again.")), this,
-        "[OnboardingImportantDates] commit");
-}
-
-void OnboardingImportantDatesPage::onSkip()
-{
-    if (m_saving)
-        return;
-    detachTask(commit(confirmviews::skippedAnswer(), QStringLiteral("Couldn't skip. Try again.")), this,
-        "[OnboardingImportantDates] skip");
-}
-
-QCoro::Task<void> OnboardingImportantDatesPage::commit(QJsonObject answer, QString failureMessage)
-{
-    // On a failure the ticks, the added dates and the open form all stay.
-    QCoro::Task<walkerstep::Sent> sending = walkerstep::sendMarked(
-        this, m_api, m_api->commitSubstep(answer, datesview::kModule, datesview::kSubstep), [this](bool saving) {
-            m_saving = saving;
-            rebuild();
-        });
-    if (co_await sending == walkerstep::Sent::failed)
-        NoticeSink::toast(ToastVariant::Error, failureMessage);
+    sendPicks(answer);
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::pickFormDate()

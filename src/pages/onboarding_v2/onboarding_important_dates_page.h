@@ -1,7 +1,6 @@
 #pragma once
 
-#include "models/onboarding/walker_records.h"
-#include "pages/onboarding_v2/walker_step_support.h"
+#include "pages/onboarding_v2/confirm_picks_page.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -15,20 +14,15 @@
 #include <memory>
 #include <optional>
 
-class KeyedTweens;
 class DioClient;
-class OnboardingWalkerApi;
 class QLineEdit;
 class QPlainTextEdit;
-namespace stepframe {
-struct Frame;
-}
 
 // The walk's "important-dates"/"confirm" step: dates the assistant will
 // remind the user of, most pressing first and all kept at first, plus dates
 // the user adds in a small form. Continue commits the kept, dropped and
 // added dates, "Skip for now" a skip; both return to the walker.
-class OnboardingImportantDatesPage : public QWidget
+class OnboardingImportantDatesPage : public ConfirmPicksPage
 {
     Q_OBJECT
 
@@ -59,8 +53,6 @@ public:
         QJsonObject toJson() const;
     };
 
-    enum class View { loading, error, empty, list };
-
     explicit OnboardingImportantDatesPage(
         DioClient &http, std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
         QWidget *parent = nullptr);
@@ -78,17 +70,13 @@ public:
     static QString detailLine(const QString &category, const QString &recurrence);
 
     View view() const;
-    QString title() const { return m_title; }
     const QList<Proposal> &proposals() const { return m_proposals; }
-    const QStringList &kept() const { return m_kept; }
     const QList<CustomDate> &customDates() const { return m_custom; }
     bool isFormOpen() const { return m_formOpen; }
-    bool isSaving() const { return m_saving; }
     // The earliest and latest days the add form's picker allows.
     QDate firstPickableDate() const;
     QDate lastPickableDate() const;
 
-    void toggleProposal(const QString &id);
     void openAddForm();
     void cancelAddForm();
     // The form's values as the picker and the menu would set them.
@@ -98,26 +86,16 @@ public:
     void submitAddForm();
     void removeCustomDate(const QString &id);
     void onContinue();
-    void onSkip();
-    void retry();
-    // The proposal cards' tints, keyed "date-" + id, so a test can run their clock.
-    KeyedTweens *tweens() const { return m_tweens; }
 
 private:
-    QCoro::Task<void> bootstrap();
-    QCoro::Task<void> commit(QJsonObject answer, QString failureMessage);
+    QCoro::Task<void> bootstrap() override;
     QCoro::Task<void> pickFormDate();
     void openRecurrenceMenu(QWidget *anchor);
-    void rebuild();
+    void rebuild() override;
     QDate today() const { return m_clock().date(); }
 
     std::function<QDateTime()> m_clock;
-    std::shared_ptr<OnboardingWalkerApi> m_api;
-    std::unique_ptr<stepframe::Frame> m_frame;
-    KeyedTweens *m_tweens;
-    QString m_title;
     QList<Proposal> m_proposals;
-    QStringList m_kept;
     QList<CustomDate> m_custom;
     int m_nextCustom = 0;
     bool m_formOpen = false;
@@ -125,7 +103,4 @@ private:
     QString m_formNote;
     std::optional<QDate> m_formDate;
     Recurrence m_formRecurrence = Recurrence::annual;
-    walkerstep::StepLoad m_load;
-    bool m_saving = false;
-    std::optional<WalkerProgress> m_progress;
 };

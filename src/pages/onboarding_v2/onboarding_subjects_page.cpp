@@ -386,31 +386,25 @@ OnboardingSubjectsPage::~OnboardingSubjectsPage() = default;
 
 QCoro::Task<void> OnboardingSubjectsPage::readStep()
 {
-    QPointer<OnboardingSubjectsPage> self(this);
-    QCoro::Task<std::optional<WalkerState>> reading = ownState(kModule);
-    const std::optional<WalkerState> own = co_await std::move(reading);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a closure beside a coroutine
+    auto reading = readStepAndAccounts(kModule, [](const QJsonObject &config) {
+        return subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
+    });
+    auto own = co_await std::move(reading);
     if (!own)
         co_return;
-    const WalkerState &state = *own;
-    const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
-    QList<subjectsstep::ProposalEntry> proposals
-        = subjectsstep::proposalList(config, QStringLiteral("subjectProposals"));
-    const quint64 serial = ++m_readSerial;
-    auto readTask = readAccounts();
-    connectionstep::ConnectionsRead read = co_await std::move(readTask);
-    if (!self)
-        co_return;
+    const WalkerState &state = own->state;
+    const QJsonObject config = walkerstep::substepConfig(state);
     QList<subjectsstep::ProposalEntry> catalog = subjectsstep::proposalList(config, QStringLiteral("catalogOptions"));
     const bool catalogOpen = json::boolean(config, QStringLiteral("expandCatalog"), false);
     const QString title = json::string(config, QStringLiteral("title"), kSubjectsDefaultTitle);
     const bool allowCustom = json::boolean(config, QStringLiteral("allowCustom"), true);
     m_title = title;
-    m_proposals = std::move(proposals);
+    m_proposals = std::move(own->own);
     m_catalog = std::move(catalog);
     m_catalogOpen = catalogOpen;
     m_allowCustom = allowCustom;
     m_progress = state.progress;
-    takeAccounts(serial, std::move(read));
     m_loading = false;
     for (const subjectsstep::ProposalEntry &entry : std::as_const(m_proposals)) {
         if (!m_picks.contains(entry.id))

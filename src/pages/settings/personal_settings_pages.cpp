@@ -13,20 +13,27 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <span>
 
 namespace {
 
-// The menu's rows, in their order.
-struct MenuEntry
+// A row that opens a page.
+struct RouteEntry
 {
     const char *icon;
     const char *title;
     const char *subtitle;
     const char *route;
 };
-const MenuEntry kSettingsMenu[] = {
+// The menu's rows, in their order.
+const RouteEntry kSettingsMenu[] = {
     { "password", "Privacy & Settings", "Theme, notifications, and support", "/settings/privacy" },
     { "terminal", "Diagnostics", "Upload logs, copy IDs, help", "/settings/diagnostics" },
+};
+// The privacy page's rows under the theme row (on a narrow window).
+const RouteEntry kPrivacyLinks[] = {
+    { "notification", "Notifications", "Manage notification preferences", "/settings/notifications" },
+    { "help", "Help & Support", "Get help or contact support", "/settings/contact" },
 };
 
 // The theme choices, in their order.
@@ -52,6 +59,19 @@ void pushRoute(const PageContext &context, const char *route)
 {
     if (context.navigator)
         context.navigator->push(QString::fromLatin1(route));
+}
+
+void appendRouteRows(QList<ElegantListRow> &rows, const PageContext &context, std::span<const RouteEntry> entries)
+{
+    for (const RouteEntry &entry : entries) {
+        ElegantListRow row;
+        row.svgAsset = iconPath(entry.icon);
+        row.title = QString::fromUtf8(entry.title);
+        row.subtitle = QString::fromUtf8(entry.subtitle);
+        const char *route = entry.route;
+        row.onTap = [&context, route] { pushRoute(context, route); };
+        rows.append(row);
+    }
 }
 
 // A slot built again whenever the theme changes, so what names the
@@ -116,15 +136,7 @@ SettingsPage::SettingsPage(const PageContext &context, QWidget *parent)
         context, QStringLiteral("Settings"),
         [&context] {
             QList<ElegantListRow> rows;
-            for (const MenuEntry &entry : kSettingsMenu) {
-                ElegantListRow row;
-                row.svgAsset = iconPath(entry.icon);
-                row.title = QString::fromUtf8(entry.title);
-                row.subtitle = QString::fromUtf8(entry.subtitle);
-                const char *route = entry.route;
-                row.onTap = [&context, route] { pushRoute(context, route); };
-                rows.append(row);
-            }
+            appendRouteRows(rows, context, kSettingsMenu);
             return new ElegantListSectionCard(QString(), rows);
         },
         720, this);
@@ -198,18 +210,7 @@ PrivacySettingsPage::PrivacySettingsPage(
                         provider->cycle();
                 };
                 list.append(themeRow);
-                ElegantListRow notifications;
-                notifications.svgAsset = iconPath("notification");
-                notifications.title = QStringLiteral("Notifications");
-                notifications.subtitle = QStringLiteral("Manage notification preferences");
-                notifications.onTap = [&context] { pushRoute(context, "/settings/notifications"); };
-                list.append(notifications);
-                ElegantListRow help;
-                help.svgAsset = iconPath("help");
-                help.title = QStringLiteral("Help & Support");
-                help.subtitle = QStringLiteral("Get help or contact support");
-                help.onTap = [&context] { pushRoute(context, "/settings/contact"); };
-                list.append(help);
+                appendRouteRows(list, context, kPrivacyLinks);
                 auto *card = new ElegantListSectionCard(QString(), list);
                 card->setObjectName(QStringLiteral("privacyRows"));
                 return card;
