@@ -1,9 +1,10 @@
 #include "view_models/ads_view_model.h"
 
 #include "utils/detached_task.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QDebug>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -183,8 +184,12 @@ QCoro::Task<void> AdsViewModel::load(bool force)
         m_queued = true;
         const int wanted = m_startedLoads + 1;
         const int session = m_session;
-        while (m_finishedLoads < wanted && session == m_session)
-            co_await qCoro(this, &AdsViewModel::loadFinished);
+        const QPointer<AdsViewModel> self(this);
+        while (m_finishedLoads < wanted && session == m_session) {
+            co_await firstSignal(this, &AdsViewModel::loadFinished);
+            if (!self)
+                co_return;
+        }
         co_return;
     }
     if (m_hasLoaded && !force)

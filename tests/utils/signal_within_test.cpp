@@ -17,6 +17,7 @@ class Pinger : public QObject
     Q_OBJECT
 signals:
     void ping();
+    void value(int n);
 };
 
 void runPostedCalls()
@@ -72,6 +73,27 @@ TEST(SignalWithin, EndsOnceByTheFirstEnding)
             runPostedCalls();
         }
     }
+}
+
+// A signal sent twice in one turn (a dialog finished twice) answers with the
+// first one's arguments, and the second one's queued call goes nowhere; a
+// sender destroyed while an unlimited wait waits ends it with nothing.
+TEST(SignalWithin, TheFirstOfTwoHoldsAndASenderGoneEndsAnUnlimitedWait)
+{
+    Pinger sender;
+    auto twice = firstSignal(&sender, &Pinger::value);
+    emit sender.value(1);
+    emit sender.value(2);
+    const auto first = testsupport::await(std::move(twice));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(std::get<0>(*first), 1);
+    runPostedCalls();
+
+    auto doomed = std::make_unique<Pinger>();
+    auto orphaned = firstSignal(doomed.get(), &Pinger::value);
+    doomed.reset();
+    EXPECT_FALSE(testsupport::await(std::move(orphaned)).has_value());
+    runPostedCalls();
 }
 
 #include "signal_within_test.moc"

@@ -1,8 +1,8 @@
 #include "services/video/editable_video_artifact.h"
 
 #include "services/video/ffmpeg_service.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -295,7 +295,7 @@ QCoro::Task<void> EditableVideoArtifact::exportVideo(bool rethrowOnFailure)
         co_return;
     if (m_exporting) {
         QPointer<EditableVideoArtifact> self(this);
-        co_await qCoro(this, &EditableVideoArtifact::exportSettled);
+        co_await firstSignal(this, &EditableVideoArtifact::exportSettled);
         if (self && rethrowOnFailure && !m_baked && m_phase == VideoRenderPhase::Error && m_error)
             throw FfmpegException(*m_error);
         co_return;

@@ -3,6 +3,7 @@
 #include "services/storage/preference_store.h"
 #include "services/video/video_tools_manager.h"
 #include "utils/process_wide.h"
+#include "utils/signal_within.h"
 
 #include <QCoreApplication>
 #include <QCoroProcess>
@@ -217,7 +218,7 @@ QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
     }
     if (m_searching) {
         QPointer<FfmpegService> self(this);
-        co_await qCoro(this, &FfmpegService::searchSettled);
+        co_await firstSignal(this, &FfmpegService::searchSettled);
         co_return self ? m_binaries : std::nullopt;
     }
     m_searching = true;

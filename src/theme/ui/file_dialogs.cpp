@@ -1,8 +1,8 @@
 #include "theme/ui/file_dialogs.h"
 
 #include "utils/process_wide.h"
+#include "utils/signal_within.h"
 
-#include <QCoroSignal>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -39,10 +39,12 @@ QCoro::Task<QStringList> runFileDialog(QFileDialog *dialog)
     QPointer<QFileDialog> guarded(dialog);
     guarded->setAttribute(Qt::WA_DeleteOnClose, false);
     guarded->open();
-    const int result = co_await qCoro(guarded.data(), &QFileDialog::finished);
-    if (!guarded)
+    // The first answer holds: a dialog may finish twice in one turn (a key
+    // pressed while it closes).
+    const auto finished = co_await firstSignal(guarded.data(), &QFileDialog::finished);
+    if (!guarded || !finished)
         co_return {};
-    QStringList files = result == QDialog::Accepted ? guarded->selectedFiles() : QStringList();
+    QStringList files = std::get<0>(*finished) == QDialog::Accepted ? guarded->selectedFiles() : QStringList();
     guarded->deleteLater();
     co_return files;
 }
