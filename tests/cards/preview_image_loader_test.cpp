@@ -20,6 +20,13 @@ QByteArray png(QSize size)
     return bytes;
 }
 
+// A load whose end the test sees without running the event loop.
+QCoro::Task<void> loadInto(PreviewImageLoader *loader, QString url, std::optional<std::optional<QImage>> *got)
+{
+    const QSize box(56, 56);
+    *got = co_await loader->load(url, box);
+}
+
 class PreviewLoaderTest : public FakeServiceTest
 {
 protected:
@@ -96,10 +103,7 @@ TEST_F(PreviewLoaderTest, AResetEndsTheDownloadsStillGoing)
     loader.setLimitsForTesting(PreviewImageLoader::Limits { .timeoutMs = 600000 });
 
     std::optional<std::optional<QImage>> got;
-    const QString url = at(fake::Host::Sm, "/slow.png");
-    const QSize box(56, 56);
-    const auto waitForLoad = [&]() -> QCoro::Task<void> { got = co_await loader.load(url, box); };
-    QCoro::Task<void> pending = waitForLoad();
+    QCoro::Task<void> pending = loadInto(&loader, at(fake::Host::Sm, "/slow.png"), &got);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !service->requests(fake::Host::Sm, "/slow.png").isEmpty(); }));
     ASSERT_FALSE(got) << "the reply is held";
 
