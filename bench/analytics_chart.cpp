@@ -113,8 +113,9 @@ struct Charts
         chart->addAxis(xAxis, Qt::AlignBottom);
         chart->addAxis(yAxis, Qt::AlignLeft);
         for (const PlatformMetricData &account : data) {
-            auto *upper = new QLineSeries;
-            auto *lower = new QLineSeries;
+            // The area draws its two lines but does not own them: the chart does.
+            auto *upper = new QLineSeries(chart);
+            auto *lower = new QLineSeries(chart);
             QList<QPointF> top;
             QList<QPointF> bottom;
             for (int i = 0; i < account.followerHistory.size(); ++i) {

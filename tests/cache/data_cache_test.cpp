@@ -36,6 +36,7 @@ struct FakeFetch
     QJsonValue value;
     bool fail = false;
     std::shared_ptr<QTimer> gate; // when set, each fetch waits for it to fire
+    int returned = 0; // fetches past the gate
 };
 
 QCoro::Task<QJsonValue> runFetch(FakeFetch *fetch)
@@ -43,6 +44,7 @@ QCoro::Task<QJsonValue> runFetch(FakeFetch *fetch)
     ++fetch->calls;
     if (fetch->gate)
         co_await qCoro(fetch->gate.get(), &QTimer::timeout);
+    ++fetch->returned;
     if (fetch->fail)
         throw std::runtime_error("service unavailable");
     co_return QJsonValue(fetch->value);
@@ -276,6 +278,9 @@ TEST_F(DataCacheTest, FetchThatBeganBeforeAClearNeverWritesBack)
         c.clear();
         slow.gate->start(0);
         const QJsonValue got = await(std::move(task));
+        // A refresh behind the caller comes back too, before its fetch goes
+        // out of scope with this case.
+        ASSERT_TRUE(waitUntil([&slow] { return slow.returned == slow.calls; })) << c.name;
         // The waiting caller still gets its answer; it is just not kept.
         EXPECT_EQ(got, QJsonValue(c.entryFresh ? "team A" : "team A, late")) << c.name;
         // Kept or not is decided before the caller gets its answer.

@@ -20,6 +20,13 @@ QByteArray png(QSize size)
     return bytes;
 }
 
+// A load whose end the test sees without running the event loop.
+QCoro::Task<void> loadInto(PreviewImageLoader *loader, QString url, std::optional<std::optional<QImage>> *got)
+{
+    const QSize box(56, 56);
+    *got = co_await loader->load(url, box);
+}
+
 class PreviewLoaderTest : public FakeServiceTest
 {
 protected:
@@ -80,6 +87,30 @@ TEST_F(PreviewLoaderTest, LoadsOnlyWithinTheCaps)
         EXPECT_FALSE(load(c.url)) << c.name;
     // The redirect was not followed.
     EXPECT_EQ(service->requests(fake::Host::Sm, "/pic.png").size(), 1);
+}
+
+// A download still going when the loader is reset (the end of a session's
+// use, or of a test) ends then as a failed load: the load waiting on it
+// finishes instead of staying suspended with all it holds.
+TEST_F(PreviewLoaderTest, AResetEndsTheDownloadsStillGoing)
+{
+    service->route(fake::Host::Sm, "GET", "/slow.png", [](const fake::Request &) {
+        return fake::Response::text(png({ 40, 30 }), 200, "image/png");
+    });
+    service->fault(fake::Host::Sm, "GET", "/slow.png", fake::Fault { .hold = true });
+    PreviewImageLoader &loader = PreviewImageLoader::instance();
+    // No transfer time-out of its own during the test.
+    loader.setLimitsForTesting(PreviewImageLoader::Limits { .timeoutMs = 600000 });
+
+    std::optional<std::optional<QImage>> got;
+    QCoro::Task<void> pending = loadInto(&loader, at(fake::Host::Sm, "/slow.png"), &got);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !service->requests(fake::Host::Sm, "/slow.png").isEmpty(); }));
+    ASSERT_FALSE(got) << "the reply is held";
+
+    loader.resetForTesting();
+    ASSERT_TRUE(got) << "the load waiting on the download ended with the reset";
+    EXPECT_FALSE(*got) << "an ended download is a failed load";
+    EXPECT_EQ(service->releaseHeld(), 1);
 }
 
 TEST(MediaChipTest, PlaceholderIconsFollowTheType)

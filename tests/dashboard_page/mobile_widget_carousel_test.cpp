@@ -12,6 +12,7 @@
 #include "theme/ui/swipe_fling.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QTest>
 #include <QToolButton>
@@ -21,11 +22,17 @@ namespace {
 
 using testsupport::DragPoint;
 
-// Holds a refresh until the test lets it end.
+// Holds a refresh until the test lets it end; one still held when the test
+// ends is let go then, so its task finishes.
 class Gate : public QObject
 {
     Q_OBJECT
 public:
+    ~Gate() override
+    {
+        open();
+        QCoreApplication::sendPostedEvents(this);
+    }
     void open() { Q_EMIT opened(); }
 Q_SIGNALS:
     void opened();

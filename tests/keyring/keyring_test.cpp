@@ -90,6 +90,8 @@ TEST(KeyringTest, SilentKeyringFailsEachCallAfterItsTimeOut)
         EXPECT_THROW(await(c.run(&store)), SecureStoreError);
         ASSERT_EQ(store.started.size(), 1);
         EXPECT_TRUE(store.started[0]) << "a timed-out job stays alive until it answers";
+        // It answers at last, and goes with its answer.
+        store.answer(0);
     }
 }
 
@@ -127,4 +129,5 @@ TEST(KeyringTest, CallsBehindAHungJobFailAtOnceUntilItAnswers)
     EXPECT_TRUE(store.started[0].isNull()) << "a late answer frees its job";
     EXPECT_THROW(await(store.read(QStringLiteral("refresh_token"))), SecureStoreError);
     EXPECT_EQ(store.started.size(), 2) << "the keyring is asked again once it answered";
+    store.answer(1);
 }

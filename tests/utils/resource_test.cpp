@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -33,6 +34,24 @@ public:
         std::exception_ptr error;
         bool answered = false;
     };
+
+    // A load the test left unanswered fails as the test ends, so the task
+    // waiting on it finishes and frees what it holds.
+    ~Answers() override
+    {
+        bool left = false;
+        for (const std::shared_ptr<Pending> &open : pending) {
+            if (!open->answered) {
+                open->error = std::make_exception_ptr(std::runtime_error("the test ended"));
+                open->answered = true;
+                left = true;
+            }
+        }
+        if (!left)
+            return;
+        emit answered();
+        QCoreApplication::sendPostedEvents(this);
+    }
 
     QCoro::Task<QStringList> next()
     {

@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "held_reads.h"
 #include "message_capture.h"
 #include "platform/core/audio/microphone_activity.h"
 #include "routes/voice_routes.h"
@@ -37,15 +38,6 @@ TranscriptionTiming fastTiming()
 QCoro::Task<std::optional<QString>> tokenNow(QString token)
 {
     co_return token;
-}
-
-QCoro::Task<std::optional<QString>> tokenNever()
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(std::chrono::seconds(30));
-    co_await qCoro(&timer, &QTimer::timeout);
-    co_return QStringLiteral("late");
 }
 
 class DictationTest : public FakeServiceTest
@@ -311,9 +303,11 @@ TEST_F(DictationTest, FailuresEndInErrorWithTheirMessage)
 
 TEST_F(DictationTest, TokenThatNeverComesTimesOutAndAnEmptyOneIsNotAuthenticated)
 {
-    // The token would come after 30 s: the start ends by its own token wait
-    // (300 ms here), not before it, and well inside the test's usual wait.
-    TranscriptionService &hung = make([] { return tokenNever(); });
+    // The token never comes while the test runs (the read fails as it ends):
+    // the start ends by its own token wait (300 ms here), not before it, and
+    // well inside the test's usual wait.
+    HeldReads<std::optional<QString>> tokens;
+    TranscriptionService &hung = make([&tokens] { return tokens.next(); });
     QElapsedTimer clock;
     clock.start();
     await(hung.start(), kPositiveWait / 3);

@@ -32,7 +32,8 @@ PdfViewPlugin *loadedPlugin()
                                            << folders.join(QStringLiteral(", "));
             return nullptr;
         }
-        auto *loader = new QPluginLoader(path);
+        // Held for the process, like the plugin it loaded.
+        static auto *loader = new QPluginLoader(path);
         auto *found = qobject_cast<PdfViewPlugin *>(loader->instance());
         if (!found)
             qCWarning(lcPdfView).noquote() << "PDFs can't be shown:" << loader->errorString();

@@ -8,12 +8,16 @@
 #include <QPluginLoader>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 struct LoaderState
 {
     std::optional<QStringList> folders;
     std::unique_ptr<QPluginLoader> loader;
+    // Loaders of earlier folders, kept for the process: a plugin is never
+    // unloaded while devices it made may live.
+    std::vector<std::unique_ptr<QPluginLoader>> earlier;
     AudioDevicePlugin *plugin = nullptr;
     QString error;
     bool tried = false;
@@ -61,7 +65,6 @@ void AudioPluginLoader::setFoldersForTesting(const QStringList &folders)
     s.tried = false;
     s.plugin = nullptr;
     s.error.clear();
-    // The loader stays: a plugin is never unloaded while devices may live.
     if (s.loader)
-        std::ignore = s.loader.release();
+        s.earlier.push_back(std::move(s.loader));
 }

@@ -7,7 +7,9 @@
 #include <QCoroFuture>
 #include <QDebug>
 #include <QImageReader>
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,6 +59,22 @@ PreviewImageLoader::PreviewImageLoader()
     m_network->setCookieJar(nullptr);
 }
 
+PreviewImageLoader::~PreviewImageLoader()
+{
+    abortFetches();
+}
+
+// A reply deleted with its manager never reports its end, so the load
+// waiting on it would stay suspended for good, with all it holds: the
+// downloads still going end now, while they can still finish (as failed
+// loads, which show the placeholder).
+void PreviewImageLoader::abortFetches()
+{
+    const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
 bool PreviewImageLoader::isFetchable(const QUrl &url)
 {
     return cappedfetch::isFetchable(url);
@@ -64,6 +82,7 @@ bool PreviewImageLoader::isFetchable(const QUrl &url)
 
 void PreviewImageLoader::resetForTesting()
 {
+    abortFetches();
     m_cache.clear();
     m_limits = Limits {};
     m_network->clearAccessCache();

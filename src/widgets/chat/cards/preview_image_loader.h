@@ -43,6 +43,9 @@ public:
 
 private:
     PreviewImageLoader();
+    ~PreviewImageLoader() override;
+
+    void abortFetches();
 
     QCoro::Task<std::optional<QByteArray>> fetch(QUrl url);
 
