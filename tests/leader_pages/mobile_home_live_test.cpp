@@ -33,7 +33,7 @@ protected:
         stand->modules = fake::realisticDashboardModules(6);
         StreamingWidgetOrchestrator::Options options;
         options.cachePath = dir.filePath("widgets.sqlite");
-        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(options);
+        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(DioClient::instance(), options);
         registerDashboardWidgetProviders(*orchestrator);
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
     }
