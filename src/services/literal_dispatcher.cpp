@@ -90,8 +90,10 @@ LiteralSendError::LiteralSendError(Reason reason, const QString &message)
     , m_reason(reason)
 { }
 
-QCoro::Task<void> LiteralDispatcher::send(
-    DioClient &http, LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
+namespace {
+
+QCoro::Task<void> sendOver(
+    DioClient *http, LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
 {
     const Route *route = nullptr;
     for (const Route &candidate : table())
@@ -102,7 +104,7 @@ QCoro::Task<void> LiteralDispatcher::send(
             QStringLiteral("No literal-send route for kind=") + binding.kind
                 + QStringLiteral(". Phase 2/3 channel — register a sender in LiteralDispatcher._table."));
     const int attachmentCount = attachments ? int(attachments->size()) : 0;
-    QCoro::Task<void> sending = route->sender(http, binding, text, attachmentCount);
+    QCoro::Task<void> sending = route->sender(*http, binding, text, attachmentCount);
     co_await sending;
     if (!binding.onSent)
         co_return;
@@ -114,4 +116,12 @@ QCoro::Task<void> LiteralDispatcher::send(
         qWarning().noquote() << QStringLiteral("[LiteralDispatcher] after-send callback failed: ")
                 + QString::fromUtf8(error.what());
     }
+}
+
+} // namespace
+
+QCoro::Task<void> LiteralDispatcher::send(
+    DioClient &http, LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
+{
+    return sendOver(&http, std::move(binding), std::move(text), std::move(attachments));
 }

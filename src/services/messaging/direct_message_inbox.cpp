@@ -117,26 +117,35 @@ DirectMessageInbox::DirectMessageInbox(Sources sources, QObject *parent)
     , m_sources(std::move(sources))
 { }
 
-DirectMessageInbox *DirectMessageInbox::overServices(DioClient &http, QObject *parent)
+namespace {
+
+DirectMessageInbox::Sources servicesOn(DioClient *http)
 {
-    Sources sources;
-    sources.accounts = [client = &http](QString category) -> QCoro::Task<QList<SMAccount>> {
+    DirectMessageInbox::Sources sources;
+    sources.accounts = [client = http](QString category) -> QCoro::Task<QList<SMAccount>> {
         SMAccountService service(*client);
         co_return co_await service.getAccounts(std::move(category));
     };
-    sources.social = [client = &http](std::optional<QString> igAccountId, QString pageId,
+    sources.social = [client = http](std::optional<QString> igAccountId, QString pageId,
                          QString platform) -> QCoro::Task<QList<SocialConversation>> {
         SocialMessagingService service(*client);
         SocialConversationsResponse reply
             = co_await service.getConversations(std::move(platform), std::move(pageId), std::move(igAccountId));
         co_return reply.data;
     };
-    sources.whatsApp = [client = &http]() -> QCoro::Task<QList<SocialConversation>> {
+    sources.whatsApp = [client = http]() -> QCoro::Task<QList<SocialConversation>> {
         WhatsAppMessagingService service(*client);
         SocialConversationsResponse reply = co_await service.getConversations();
         co_return reply.data;
     };
-    return new DirectMessageInbox(std::move(sources), parent);
+    return sources;
+}
+
+} // namespace
+
+DirectMessageInbox *DirectMessageInbox::overServices(DioClient &http, QObject *parent)
+{
+    return new DirectMessageInbox(servicesOn(&http), parent);
 }
 
 qint64 DirectMessageInbox::nowMs() const

@@ -51,20 +51,20 @@ void logFailure(const char *service, const char *call, const std::exception &err
 
 // The client a service was built on; a stand-in built without one has
 // nothing to send over.
-DioClient &clientOf(DioClient *http)
+DioClient *clientOf(DioClient *http)
 {
     if (!http)
         throw std::logic_error("the messaging service was built without a client");
-    return *http;
+    return http;
 }
 
 // The inbox of one messaging area, read from its payload by `read`; an
 // absent payload is an empty inbox.
-QCoro::Task<SocialConversationsResponse> fetchConversations(DioClient &http, QString area, QUrlQuery query,
+QCoro::Task<SocialConversationsResponse> fetchConversations(DioClient *http, QString area, QUrlQuery query,
     const char *service, std::function<SocialConversationsResponse(QJsonObject)> read)
 {
     try {
-        QCoro::Task<HttpResponse> fetching = http.get(DioClient::url(area + QStringLiteral("/conversations")), query);
+        QCoro::Task<HttpResponse> fetching = http->get(DioClient::url(area + QStringLiteral("/conversations")), query);
         const HttpResponse response = co_await std::move(fetching);
         const std::optional<QJsonObject> payload = conversationsPayload(response.json());
         if (!payload)
@@ -79,14 +79,14 @@ QCoro::Task<SocialConversationsResponse> fetchConversations(DioClient &http, QSt
 // One page of a thread's messages. The id goes into the path as one
 // segment; one that cannot be an id is refused before any request.
 QCoro::Task<SocialMessagesResponse> fetchMessages(
-    DioClient &http, QString area, QString conversationId, QUrlQuery query, const char *service)
+    DioClient *http, QString area, QString conversationId, QUrlQuery query, const char *service)
 {
     if (!ConversationService::isUsableId(conversationId))
         throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(area + QStringLiteral("/conversations/")
         + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {
-        QCoro::Task<HttpResponse> fetching = http.get(url, query);
+        QCoro::Task<HttpResponse> fetching = http->get(url, query);
         const HttpResponse response = co_await std::move(fetching);
         co_return directmessages::readPage(response.json());
     } catch (const std::exception &error) {
@@ -97,11 +97,11 @@ QCoro::Task<SocialMessagesResponse> fetchMessages(
 
 // Sends one reply under `area`, once.
 QCoro::Task<void> postReply(
-    DioClient &http, QString area, QString conversationId, OrderedJson body, const char *service)
+    DioClient *http, QString area, QString conversationId, OrderedJson body, const char *service)
 {
     try {
         const QString url = replyUrl(area, conversationId);
-        QCoro::Task<HttpResponse> posting = http.post(url, replyBody(body));
+        QCoro::Task<HttpResponse> posting = http->post(url, replyBody(body));
         co_await std::move(posting);
     } catch (const std::exception &error) {
         logFailure(service, "sendReply", error);
