@@ -539,6 +539,40 @@ TEST_F(SocialServicesTest, InboxThreadsKnowTheIdsTheyWereFetchedUnder)
     }
 }
 
+namespace {
+
+// Stand-ins that answer only the thread list and leave the rest to the
+// services, which were built without a client.
+class ListOnlySocial : public SocialMessagingService
+{
+public:
+    QCoro::Task<SocialConversationsResponse> getConversations(QString, QString, std::optional<QString>) override
+    {
+        co_return SocialConversationsResponse {};
+    }
+};
+
+class ListOnlyWhatsApp : public WhatsAppMessagingService
+{
+public:
+    QCoro::Task<SocialConversationsResponse> getConversations() override { co_return SocialConversationsResponse {}; }
+};
+
+} // namespace
+
+TEST_F(SocialServicesTest, AStandInWithoutAClientRefusesWhatItLeavesToTheServiceAndSendsNothing)
+{
+    ListOnlySocial social;
+    ListOnlyWhatsApp whatsApp;
+    EXPECT_TRUE(await(social.getConversations("facebook", "p", std::nullopt)).data.isEmpty());
+    EXPECT_TRUE(await(whatsApp.getConversations()).data.isEmpty());
+    EXPECT_THROW((void)await(social.getMessages("t1", std::nullopt, "p", "facebook")), std::logic_error);
+    EXPECT_THROW(await(social.sendReply("t1", "Hi", "p", "facebook", "r")), std::logic_error);
+    EXPECT_THROW((void)await(whatsApp.getMessages("+15550100")), std::logic_error);
+    EXPECT_THROW(await(whatsApp.sendReply("+15550100", "Hi", std::nullopt)), std::logic_error);
+    EXPECT_TRUE(service->requests().isEmpty());
+}
+
 TEST_F(SocialServicesTest, InboxRepliesUnwrapDataOnlyWhenItIsThere)
 {
     struct Case
