@@ -78,7 +78,7 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
 {
     StreamingWidgetOrchestrator::Options options;
     options.cachePath = g_scratch->filePath(QStringLiteral("widgets-%1.sqlite").arg(++g_round));
-    StreamingWidgetOrchestrator orchestrator(options);
+    StreamingWidgetOrchestrator orchestrator(DioClient::instance(), options);
     registerDashboardWidgetProviders(orchestrator);
     ServiceLocator::instance().resetForTesting();
     ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);

@@ -11,6 +11,7 @@
 #include "fake_service.h"
 #include "routes/dashboard_stream_routes.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/memory_secure_store.h"
 
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     {
         StreamingWidgetOrchestrator::Options options;
         options.cachePath = scratch.filePath("widgets.sqlite");
-        StreamingWidgetOrchestrator orchestrator(options);
+        StreamingWidgetOrchestrator orchestrator(DioClient::instance(), options);
         g_orchestrator = &orchestrator;
         // The dashboard as a user has it: loaded, streamed, and seeded.
         drive([](StreamingWidgetOrchestrator *o) -> QCoro::Task<void> { co_await o->getAllWidgets(); }(&orchestrator));

@@ -129,6 +129,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // Before the router: the shell it builds hosts the side panel.
     m_artifactPanel = std::make_unique<ArtifactPanelController>(m_pageContext->http);
     ArtifactPanelController::install(m_artifactPanel.get());
+    m_threads = std::make_unique<ServiceThreadApi>(m_services.http);
     AppRouter::Setup setup;
     m_reportPages = std::make_unique<ReportPagesSetup>(ReportPagesSetup { .client = &m_pageContext->http,
         .knowsRoute = [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
@@ -146,7 +147,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();
-        composer.threads = &ServiceThreadApi::instance();
+        composer.threads = m_threads.get();
         composer.dictation = &TranscriptionDictation::instance();
         // With no chat open, a send opens a new conversation that starts
         // with the text, the staged files and what the screen shows.
@@ -215,8 +216,8 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The dashboard's data layer; the app modules step creates it once and
     // places it in the service locator. Coming back to the foreground runs
     // a freshness check while a dashboard screen watches.
-    m_modules = std::make_unique<AppModules>([]() -> std::unique_ptr<WidgetOrchestrator> {
-        auto orchestrator = std::make_unique<StreamingWidgetOrchestrator>();
+    m_modules = std::make_unique<AppModules>([http = &m_services.http]() -> std::unique_ptr<WidgetOrchestrator> {
+        auto orchestrator = std::make_unique<StreamingWidgetOrchestrator>(*http);
         StreamingWidgetOrchestrator *target = orchestrator.get();
         QObject::connect(
             &AppLifecycle::instance(), &AppLifecycle::stateChanged, target, [target](AppLifecycleState state) {

@@ -81,6 +81,9 @@ private:
     std::unique_ptr<struct PageContext> m_pageContext;
     // What the report routes hand their pages beyond the context.
     std::unique_ptr<struct ReportPagesSetup> m_reportPages;
+    // The composer's thread calls, over the window's client; before the
+    // router, so it outlives the shell's composer.
+    std::unique_ptr<class ServiceThreadApi> m_threads;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;
     std::unique_ptr<class NetworkImageLoader> m_imageLoader;

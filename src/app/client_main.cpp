@@ -236,6 +236,7 @@ ClientStartup::ClientStartup()
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
     AuthState::install(&m_authState);
+    ServiceLocator::install(&m_locator);
     RelocationPages::release();
     // A pooled thread keeps the stack pages its deepest work touched for as
     // long as it lives, and the pool keeps one per core: a page's visits

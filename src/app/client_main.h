@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/client_services.h"
+#include "services/service_locator.h"
 #include "state/auth_state.h"
 
 #include <QCoroTask>
@@ -31,6 +32,9 @@ private:
     // The client's sign-in state, installed while it lives; declared first,
     // it goes last, after everything that watches it.
     AuthState m_authState;
+    // The locator the client's services are found through, installed while
+    // it lives; it outlasts the view, whose dashboard layer registers in it.
+    ServiceLocator m_locator;
     // The composition root: built once, handed to everything the steps build.
     ClientServices m_services;
     std::unique_ptr<OnDemandWebAuthFlow> m_webAuth;

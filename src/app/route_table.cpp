@@ -110,7 +110,7 @@ RouteTree buildRouteTable(const ClientServices &services)
         };
         tree.add(std::move(pending));
     }
-    addReviewRoutes(tree, services.auth);
+    addReviewRoutes(tree, services.auth, services.http);
     addSettingsRoutes(tree, services);
     // The broadcast pages first: the redirect below takes every other
     // "/broadcast/<x>" to the activity list, and the first match wins.

@@ -8,7 +8,8 @@
 
 namespace {
 
-using Sender = std::function<QCoro::Task<void>(const LiteralSendBinding &, const QString &, int attachmentCount)>;
+using Sender
+    = std::function<QCoro::Task<void>(DioClient &, const LiteralSendBinding &, const QString &, int attachmentCount)>;
 
 struct Route
 {
@@ -41,31 +42,43 @@ void logIgnored(const char *channel, int attachmentCount)
                                   .arg(attachmentCount);
 }
 
-QCoro::Task<void> sendWhatsAppDm(LiteralSendBinding binding, QString text, int attachmentCount)
+QCoro::Task<void> sendWhatsAppDm(DioClient *http, LiteralSendBinding binding, QString text, int attachmentCount)
 {
     logIgnored("WhatsApp DM", attachmentCount);
     const QString phone = required(binding, QStringLiteral("contactPhone"));
     const std::optional<QString> account = param(binding, QStringLiteral("platformAccountId"));
-    co_await WhatsAppMessagingService::instance().sendReply(phone, text, account);
+    WhatsAppMessagingService service(*http);
+    co_await service.sendReply(phone, text, account);
 }
 
-QCoro::Task<void> sendSocialDm(LiteralSendBinding binding, QString text, int attachmentCount, bool instagram)
+QCoro::Task<void> sendSocialDm(
+    DioClient *http, LiteralSendBinding binding, QString text, int attachmentCount, bool instagram)
 {
     logIgnored(instagram ? "IG DM" : "FB DM", attachmentCount);
     const QString conversationId = required(binding, QStringLiteral("conversationId"));
     const QString pageId = required(binding, QStringLiteral("pageId"));
     const QString recipientId = required(binding, QStringLiteral("recipientId"));
     const std::optional<QString> igAccountId = instagram ? param(binding, QStringLiteral("igAccountId")) : std::nullopt;
-    co_await SocialMessagingService::instance().sendReply(conversationId, text, pageId,
+    SocialMessagingService service(*http);
+    co_await service.sendReply(conversationId, text, pageId,
         instagram ? QStringLiteral("instagram") : QStringLiteral("facebook"), recipientId, igAccountId);
 }
 
 const std::vector<Route> &table()
 {
     static const std::vector<Route> routes {
-        { "whatsapp_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendWhatsAppDm(b, t, n); } },
-        { "fb_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendSocialDm(b, t, n, false); } },
-        { "ig_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendSocialDm(b, t, n, true); } },
+        { "whatsapp_dm",
+            [](DioClient &http, const LiteralSendBinding &b, const QString &t, int n) {
+                return sendWhatsAppDm(&http, b, t, n);
+            } },
+        { "fb_dm",
+            [](DioClient &http, const LiteralSendBinding &b, const QString &t, int n) {
+                return sendSocialDm(&http, b, t, n, false);
+            } },
+        { "ig_dm",
+            [](DioClient &http, const LiteralSendBinding &b, const QString &t, int n) {
+                return sendSocialDm(&http, b, t, n, true);
+            } },
     };
     return routes;
 }
@@ -77,8 +90,10 @@ LiteralSendError::LiteralSendError(Reason reason, const QString &message)
     , m_reason(reason)
 { }
 
-QCoro::Task<void> LiteralDispatcher::send(
-    LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
+namespace {
+
+QCoro::Task<void> sendOver(
+    DioClient *http, LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
 {
     const Route *route = nullptr;
     for (const Route &candidate : table())
@@ -89,7 +104,7 @@ QCoro::Task<void> LiteralDispatcher::send(
             QStringLiteral("No literal-send route for kind=") + binding.kind
                 + QStringLiteral(". Phase 2/3 channel — register a sender in LiteralDispatcher._table."));
     const int attachmentCount = attachments ? int(attachments->size()) : 0;
-    QCoro::Task<void> sending = route->sender(binding, text, attachmentCount);
+    QCoro::Task<void> sending = route->sender(*http, binding, text, attachmentCount);
     co_await sending;
     if (!binding.onSent)
         co_return;
@@ -101,4 +116,12 @@ QCoro::Task<void> LiteralDispatcher::send(
         qWarning().noquote() << QStringLiteral("[LiteralDispatcher] after-send callback failed: ")
                 + QString::fromUtf8(error.what());
     }
+}
+
+} // namespace
+
+QCoro::Task<void> LiteralDispatcher::send(
+    DioClient &http, LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)
+{
+    return sendOver(&http, std::move(binding), std::move(text), std::move(attachments));
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+class DioClient;
+
 // Why a reply could not be sent as typed, before any request went out.
 class LiteralSendError : public std::runtime_error
 {
@@ -35,6 +37,7 @@ public:
     // Throws LiteralSendError before any request for an unknown kind or a
     // missing parameter, and what the messaging service threw when the
     // request failed; binding.onSent runs only after a successful send.
-    static QCoro::Task<void> send(
-        LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments = std::nullopt);
+    // The reply goes out over `http`.
+    static QCoro::Task<void> send(DioClient &http, LiteralSendBinding binding, QString text,
+        std::optional<QList<Attachment>> attachments = std::nullopt);
 };

@@ -7,13 +7,26 @@
 #include "utils/signal_within.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <stdexcept>
+
+namespace {
+
+QPointer<ServiceLocator> g_installed;
+const ProcessWide::Registrar kInstalledReset("ServiceLocator.installed", [] { g_installed = nullptr; });
+
+} // namespace
 
 ServiceLocator &ServiceLocator::instance()
 {
     static ServiceLocator locator;
     static const ProcessWide::Registrar reset("ServiceLocator", [] { locator.resetForTesting(); });
-    return locator;
+    return g_installed ? *g_installed : locator;
+}
+
+void ServiceLocator::install(ServiceLocator *locator)
+{
+    g_installed = locator;
 }
 
 AuthService &ServiceLocator::authService()

@@ -10,13 +10,19 @@ class NotificationService;
 class WidgetOrchestrator;
 
 // Hands out the long-lived services. The widget orchestrator exists only
-// once the deferred start-up step has registered it.
+// once the deferred start-up step has registered it. The client's start-up
+// owns the locator it runs on and installs it; instance() answers with the
+// installed one, with a shared one while none is.
 class ServiceLocator : public QObject
 {
     Q_OBJECT
 
 public:
+    ServiceLocator() = default;
+
     static ServiceLocator &instance();
+    // nullptr, or the installed locator going, hands back the shared one.
+    static void install(ServiceLocator *locator);
 
     AuthService &authService();
     ConnectivityService &connectivityService();
@@ -49,6 +55,5 @@ Q_SIGNALS:
     void widgetOrchestratorSettled();
 
 private:
-    ServiceLocator() = default;
     WidgetOrchestrator *m_widgetOrchestrator = nullptr;
 };

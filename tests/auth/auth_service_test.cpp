@@ -68,7 +68,7 @@ TEST_F(SessionTest, FirstStartWipesSecureStorageOnceAndTheNextDoesNot)
     EXPECT_EQ(prefs().getBool(AuthService::kWipeFlagKey), true);
     EXPECT_TRUE(logFile().contains("[AUTH_INIT] Keychain migration complete"));
 
-    auth().resetForTesting();
+    restartAuth();
     storeTokens();
     await(auth().initialize());
     EXPECT_TRUE(secure->contains(SecureKeys::kAccessToken));
@@ -120,7 +120,7 @@ TEST_F(SessionTest, StoredUserIsRestoredWithItsSessionAndStaleTeamCheck)
         { "network down", false, {}, true },
     };
     for (const Case &c : cases) {
-        auth().resetForTesting();
+        restartAuth();
         storeTokens();
         prefs().setString("user_data", kStoredUser);
         prefs().setString("lastLeaderId", "L1");
@@ -149,7 +149,7 @@ TEST_F(SessionTest, UnreadableStoredUserSignsOutButKeepsTokensAndNeverLogsTheTex
     const char *bad[]
         = { "{not json", R"(["u1"])", R"({"id":"u1"})", R"({"id":"u1","email":"x@y.z","createdAt":"yesterday"})" };
     for (const char *stored : bad) {
-        auth().resetForTesting();
+        restartAuth();
         storeTokens();
         prefs().setString("user_data", stored);
         prefs().setString("lastLeaderId", "L1");
@@ -443,4 +443,22 @@ TEST_F(SessionTest, SharedClientSessionExpiryRunsThisSignOut)
     EXPECT_FALSE(prefs().contains("user_data"));
     EXPECT_TRUE(logFile().contains("[SIGNOUT] reason=dio_"));
     EXPECT_EQ(service->count(fake::Host::Auth, "/auth/logout"), 1);
+}
+
+TEST_F(SessionTest, AnInstalledServiceIsTheSessionUntilItGoes)
+{
+    AuthService &shared = AuthService::instance();
+    {
+        AuthService own(DioClient::instance());
+        AuthService::install(&own);
+        EXPECT_EQ(&AuthService::instance(), &own);
+        EXPECT_EQ(AuthSession::current(), &own) << "the client's sign-outs and refreshes go to the installed one";
+    }
+    EXPECT_EQ(&AuthService::instance(), &shared) << "a service that went leaves no dangling one";
+    EXPECT_EQ(AuthSession::current(), &shared);
+    AuthService replaced(DioClient::instance());
+    AuthService::install(&replaced);
+    AuthService::install(nullptr);
+    EXPECT_EQ(&AuthService::instance(), &shared);
+    EXPECT_EQ(AuthSession::current(), &shared);
 }

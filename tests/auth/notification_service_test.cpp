@@ -154,14 +154,15 @@ TEST_F(NotificationTest, NavigationGoesThroughTheRouterAndRefreshesTheDigest)
 {
     signIn();
     RecordingOrchestrator orchestrator;
-    ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
+    ServiceLocator locator;
+    ServiceLocator::install(&locator);
+    locator.registerWidgetOrchestrator(&orchestrator);
     notifications().navigateBasedOnNotification(payload({ { "type", "digest_ready" } }));
     EXPECT_EQ(navigator.locations, QStringList { "/digest/latest" });
     ASSERT_TRUE(testsupport::waitUntil([&] { return orchestrator.refreshed == QStringList { "digest" }; }));
 
     notifications().navigateBasedOnNotification(payload({ { "type", "account" } }));
     EXPECT_EQ(navigator.locations.last(), "/notifications");
-    ServiceLocator::instance().resetForTesting();
 
     const QByteArray log = logFile();
     EXPECT_TRUE(log.contains("[NOTIFICATION] 🧭 Starting navigation based on notification data..."));

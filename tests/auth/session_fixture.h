@@ -56,6 +56,16 @@ protected:
     static QCoro::Task<void> noWait() { co_return; }
 
     static AuthService &auth() { return AuthService::instance(); }
+    // The next start of the client: a service of its own, answering auth()
+    // until the next restart or the end of the case.
+    AuthService &restartAuth()
+    {
+        auto next = std::make_unique<AuthService>(DioClient::instance());
+        AuthService::install(next.get());
+        m_restarted = std::move(next);
+        return *m_restarted;
+    }
+    std::unique_ptr<AuthService> m_restarted;
     static PreferenceStore &prefs() { return PreferenceStore::instance(); }
 
     void storeTokens(const QString &access = "acc-123", const QString &refresh = "ref-456", qint64 lifetime = 3600)

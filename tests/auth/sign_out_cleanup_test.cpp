@@ -51,7 +51,7 @@ TEST_F(SessionTest, KeyringRefusingTheDeleteLeavesNoReadableTokenAndIsRetriedAtN
         bool tokensLeft;
     } restarts[] = { { false, true }, { true, false } };
     for (const Restart &restart : restarts) {
-        auth().resetForTesting();
+        restartAuth();
         auto store = std::make_unique<MemorySecureStore>();
         MemorySecureStore *next = store.get();
         next->set(SecureKeys::kAccessToken, "acc-1");

@@ -71,16 +71,17 @@ TEST_F(SwitchTest, CacheFlushEmptiesTheCacheThenResetsTheDashboardThenTheLocator
                         log.contains(locatorLine) ? "reset" : "not reset");
             },
             c.orchestratorFails);
-        ServiceLocator::instance().resetForTesting();
+        // Each case's own locator, the one the switch finds.
+        ServiceLocator locator;
+        ServiceLocator::install(&locator);
         if (c.registered)
-            ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
+            locator.registerWidgetOrchestrator(&orchestrator);
 
         EXPECT_NO_THROW(await(TeamSwitch::flushTeamCaches()));
         EXPECT_EQ(orchestrator.steps,
             c.registered ? QStringList { "orchestrator after cache emptied, locator not reset" } : QStringList {});
         EXPECT_TRUE(log.contains(locatorLine)) << "the locator is reset whatever the dashboard did";
         EXPECT_FALSE(ReplyStore::instance().read("team_members_raw").has_value());
-        ServiceLocator::instance().resetForTesting();
     }
 }
 

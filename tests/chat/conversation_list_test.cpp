@@ -3,6 +3,7 @@
 // segment.
 #include "chat_fixture.h"
 #include "services/conversation_service.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
@@ -163,7 +164,7 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     for (const QString &id : hostile) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_TRUE(testsupport::await(ConversationService::deleteConversation(id)));
-        testsupport::await(WhatsAppMessagingService::instance().getMessages(id));
+        testsupport::await(WhatsAppMessagingService(DioClient::instance()).getMessages(id));
     }
     EXPECT_EQ(deleted, hostile);
     EXPECT_EQ(threads, hostile);

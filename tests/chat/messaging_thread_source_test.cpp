@@ -3,6 +3,7 @@
 // finish out of order.
 #include "chat_fixture.h"
 #include "services/chat/conversation_data_source.h"
+#include "services/http/dio_client.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,8 @@ protected:
     std::unique_ptr<MessagingThreadConversationDataSource> source(
         const QString &platform, const QString &pageId = "page-1", std::optional<QString> ig = QString("ig-1"))
     {
-        return std::make_unique<MessagingThreadConversationDataSource>("t1", ig, pageId, &drafts, platform);
+        return std::make_unique<MessagingThreadConversationDataSource>(
+            DioClient::instance(), "t1", ig, pageId, &drafts, platform);
     }
 
     PendingActionsForThreadService drafts { DioClient::instance(), "INSTAGRAM-DM", "t1" };

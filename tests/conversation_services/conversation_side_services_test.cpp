@@ -138,11 +138,11 @@ TEST_F(ConversationSideServicesTest, ReplyBodiesKeepTheirKeyOrder)
 {
     serve("POST", "/social-messaging/conversations/:id/reply", success({}));
     serve("POST", "/whatsapp/messaging/conversations/:id/reply", success({}));
-    await(SocialMessagingService::instance().sendReply("t1", "Hi", "page-1", "facebook", "r-1"));
-    await(SocialMessagingService::instance().sendReply(
-        "t/2", "Hi", "page-1", "instagram", "r-1", QStringLiteral("ig-1")));
-    await(WhatsAppMessagingService::instance().sendReply("+1 555 0100", "Hi", std::nullopt));
-    await(WhatsAppMessagingService::instance().sendReply("+15550100", "Hi", QStringLiteral("wa-1")));
+    await(SocialMessagingService(DioClient::instance()).sendReply("t1", "Hi", "page-1", "facebook", "r-1"));
+    await(SocialMessagingService(DioClient::instance())
+              .sendReply("t/2", "Hi", "page-1", "instagram", "r-1", QStringLiteral("ig-1")));
+    await(WhatsAppMessagingService(DioClient::instance()).sendReply("+1 555 0100", "Hi", std::nullopt));
+    await(WhatsAppMessagingService(DioClient::instance()).sendReply("+15550100", "Hi", QStringLiteral("wa-1")));
     EXPECT_EQ(only("/social-messaging/conversations/t1/reply").body,
         QByteArray(R"({"platform":"facebook","pageId":"page-1","recipientId":"r-1","message":"Hi"})"));
     EXPECT_EQ(only("/social-messaging/conversations/t%2F2/reply").body,
@@ -159,15 +159,17 @@ TEST_F(ConversationSideServicesTest, ReplyFailuresReachTheCallerAndAreSentOnce)
     // A request first, so the reply goes out on a reused connection: the
     // case where the network stack would quietly send it a second time.
     serve("GET", "/whatsapp/messaging/conversations/:id/messages", success({}));
-    await(WhatsAppMessagingService::instance().getMessages("+15550100"));
+    await(WhatsAppMessagingService(DioClient::instance()).getMessages("+15550100"));
     fake::Fault drop;
     drop.dropConnection = true;
     drop.times = -1;
     service->fault(Host::Api, "POST", "/whatsapp/messaging/conversations/:id/reply", drop);
     service->fault(Host::Api, "POST", "/social-messaging/conversations/:id/reply", drop);
     testsupport::MessageCapture capture;
-    EXPECT_THROW(await(WhatsAppMessagingService::instance().sendReply("+15550100", "Hi", std::nullopt)), HttpError);
-    EXPECT_THROW(await(SocialMessagingService::instance().sendReply("t1", "Hi", "p", "facebook", "r")), HttpError);
+    EXPECT_THROW(
+        await(WhatsAppMessagingService(DioClient::instance()).sendReply("+15550100", "Hi", std::nullopt)), HttpError);
+    EXPECT_THROW(
+        await(SocialMessagingService(DioClient::instance()).sendReply("t1", "Hi", "p", "facebook", "r")), HttpError);
     EXPECT_TRUE(capture.anyStartsWith("[WhatsAppMessagingService] sendReply error: "));
     EXPECT_TRUE(capture.anyStartsWith("[SocialMessagingService] sendReply error: "));
     EXPECT_EQ(service->count(Host::Api, "/whatsapp/messaging/conversations/%2B15550100/reply"), 1)
@@ -180,10 +182,10 @@ TEST_F(ConversationSideServicesTest, IdsThatCannotNameASegmentAreRefusedBeforeAn
     // "." and ".." would be resolved as steps of the path, even encoded, and
     // reach another route.
     for (const QString &id : { QStringLiteral("."), QStringLiteral(".."), QString() }) {
-        EXPECT_THROW(
-            await(WhatsAppMessagingService::instance().sendReply(id, "Hi", std::nullopt)), std::invalid_argument);
-        EXPECT_THROW(
-            await(SocialMessagingService::instance().sendReply(id, "Hi", "p", "facebook", "r")), std::invalid_argument);
+        EXPECT_THROW(await(WhatsAppMessagingService(DioClient::instance()).sendReply(id, "Hi", std::nullopt)),
+            std::invalid_argument);
+        EXPECT_THROW(await(SocialMessagingService(DioClient::instance()).sendReply(id, "Hi", "p", "facebook", "r")),
+            std::invalid_argument);
     }
     EXPECT_TRUE(service->requests().isEmpty());
 }

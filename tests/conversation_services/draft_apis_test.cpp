@@ -19,8 +19,8 @@ const QJsonObject kDraft { { "id", "pa-7" }, { "status", "PENDING" },
 class DraftApisTest : public ConversationServicesTest
 {
 protected:
-    const MessagingComposerApi &composer = MessagingComposerApi::instance();
-    const DecisionDraftActionApi &decisions = DecisionDraftActionApi::instance();
+    const MessagingComposerApi composer { DioClient::instance() };
+    const DecisionDraftActionApi decisions { DioClient::instance() };
 };
 
 TEST_F(DraftApisTest, DraftBodiesLeaveBlanksOutAndTrim)

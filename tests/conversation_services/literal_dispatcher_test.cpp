@@ -71,7 +71,7 @@ TEST_F(LiteralDispatcherTest, EachKindPostsItsChannelsReply)
         QStringList sent;
         LiteralSendBinding b = c.binding;
         b.onSent = [&sent](const QString &text) { sent << text; };
-        await(LiteralDispatcher::send(b, QStringLiteral("Hi there")));
+        await(LiteralDispatcher::send(DioClient::instance(), b, QStringLiteral("Hi there")));
         const fake::Request request = only(c.path);
         EXPECT_EQ(request.method, "POST") << c.name;
         EXPECT_EQ(request.body, c.body) << c.name;
@@ -106,7 +106,8 @@ TEST_F(LiteralDispatcherTest, RefusesBeforeAnyRequestAndNeverReportsARefusalAsSe
         LiteralSendBinding b = c.binding;
         b.onSent = [&called](const QString &) { called = true; };
         try {
-            await(LiteralDispatcher::send(b, QStringLiteral("Hi"), QList<Attachment> { file("a.png") }));
+            await(LiteralDispatcher::send(
+                DioClient::instance(), b, QStringLiteral("Hi"), QList<Attachment> { file("a.png") }));
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LiteralSendError &error) {
             EXPECT_EQ(error.reason(), c.reason) << c.name;
@@ -120,14 +121,14 @@ TEST_F(LiteralDispatcherTest, RefusesBeforeAnyRequestAndNeverReportsARefusalAsSe
 TEST_F(LiteralDispatcherTest, AttachmentsAreLoggedAndOnlyTheTextGoes)
 {
     MessageCapture capture;
-    await(LiteralDispatcher::send(LiteralSendBinding::whatsappDm("+15550100", "Ann"), QStringLiteral("See these"),
-        QList<Attachment> { file("a.png"), file("b.pdf") }));
+    await(LiteralDispatcher::send(DioClient::instance(), LiteralSendBinding::whatsappDm("+15550100", "Ann"),
+        QStringLiteral("See these"), QList<Attachment> { file("a.png"), file("b.pdf") }));
     EXPECT_EQ(
         only("/whatsapp/messaging/conversations/%2B15550100/reply").body, QByteArray(R"({"message":"See these"})"));
     EXPECT_TRUE(capture.anyStartsWith("[LiteralDispatcher] WhatsApp DM ignoring 2 attachment(s) — Phase 2 work."));
 
-    await(LiteralDispatcher::send(
-        LiteralSendBinding::igDm("t1", "p", "ig", "r", "Cy"), QStringLiteral("x"), QList<Attachment> { file("c") }));
+    await(LiteralDispatcher::send(DioClient::instance(), LiteralSendBinding::igDm("t1", "p", "ig", "r", "Cy"),
+        QStringLiteral("x"), QList<Attachment> { file("c") }));
     EXPECT_TRUE(capture.anyStartsWith("[LiteralDispatcher] IG DM ignoring 1 attachment(s) — Phase 2 work."));
 }
 
@@ -137,13 +138,13 @@ TEST_F(LiteralDispatcherTest, AFailedRequestReachesTheCallerAndAFaultAfterSendin
     bool called = false;
     LiteralSendBinding failing
         = LiteralSendBinding::fbDm("t1", "p", "r", "Bo", [&called](const QString &) { called = true; });
-    EXPECT_THROW(await(LiteralDispatcher::send(failing, QStringLiteral("Hi"))), HttpError);
+    EXPECT_THROW(await(LiteralDispatcher::send(DioClient::instance(), failing, QStringLiteral("Hi"))), HttpError);
     EXPECT_FALSE(called);
 
     // The reply went out: a throwing callback must not turn it into a failure
     // the user would answer by sending again.
     LiteralSendBinding sent = LiteralSendBinding::whatsappDm(
         "+15550100", "Ann", [](const QString &) { throw std::runtime_error("thread view gone"); });
-    EXPECT_NO_THROW(await(LiteralDispatcher::send(sent, QStringLiteral("Hi"))));
+    EXPECT_NO_THROW(await(LiteralDispatcher::send(DioClient::instance(), sent, QStringLiteral("Hi"))));
     EXPECT_EQ(service->count(fake::Host::Api, "/whatsapp/messaging/conversations/%2B15550100/reply"), 1);
 }

@@ -11,6 +11,7 @@
 #include "routes/dashboard_stream_routes.h"
 #include "services/dashboard/dashboard_config_service.h"
 #include "services/dashboard/widget_instance_settings_api.h"
+#include "services/http/dio_client.h"
 #include "services/service_locator.h"
 #include "theme/ui/kit_motion.h"
 
@@ -30,7 +31,7 @@ protected:
         stand->modules = fake::realisticDashboardModules();
         StreamingWidgetOrchestrator::Options options;
         options.cachePath = dir.filePath("widgets.sqlite");
-        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(options);
+        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(DioClient::instance(), options);
         registerDashboardWidgetProviders(*orchestrator);
         // The providers read the module data through the locator's one.
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());

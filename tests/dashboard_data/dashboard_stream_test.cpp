@@ -7,6 +7,7 @@
 #include "routes/dashboard_stream_routes.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/http/dio_client.h"
 #include "signal_wait.h"
 
 #include <QJsonArray>
@@ -51,7 +52,7 @@ protected:
     {
         StreamingWidgetOrchestrator::Options options;
         options.cachePath = dir.filePath(boxFile);
-        return std::make_unique<StreamingWidgetOrchestrator>(options);
+        return std::make_unique<StreamingWidgetOrchestrator>(DioClient::instance(), options);
     }
 
     // Loads once and waits for the stream it starts to settle.
@@ -353,7 +354,7 @@ TEST_F(DashboardStreamTest, TheWatchTimerRunsTheCheck)
     StreamingWidgetOrchestrator::Options options;
     options.cachePath = dir.filePath("timer.sqlite");
     options.freshnessInterval = std::chrono::milliseconds(20);
-    StreamingWidgetOrchestrator quick(options);
+    StreamingWidgetOrchestrator quick(DioClient::instance(), options);
     QSignalSpy checks(&quick, &StreamingWidgetOrchestrator::freshnessCheckFinished);
     quick.startFreshnessWatch();
     ASSERT_TRUE(testsupport::nextSignal(checks));

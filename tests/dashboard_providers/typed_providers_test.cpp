@@ -512,7 +512,9 @@ TEST_F(TypedProvidersTest, WithoutModuleDataOnlyTheReachCardsAreBuilt)
 
 TEST_F(TypedProvidersTest, WithoutAnOrchestratorEveryCallFailsWithTheSetUpMessage)
 {
-    ServiceLocator::instance().resetForTesting();
+    // A locator with nothing registered in it.
+    ServiceLocator empty;
+    ServiceLocator::install(&empty);
     for (const std::shared_ptr<WidgetProvider> &each : orchestrator.providerRegistry().providers()) {
         SCOPED_TRACE(each->moduleId().toStdString());
         for (int call = 0; call < 2; ++call) {

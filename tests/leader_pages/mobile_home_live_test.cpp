@@ -33,9 +33,10 @@ protected:
         stand->modules = fake::realisticDashboardModules(6);
         StreamingWidgetOrchestrator::Options options;
         options.cachePath = dir.filePath("widgets.sqlite");
-        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(options);
+        orchestrator = std::make_unique<StreamingWidgetOrchestrator>(DioClient::instance(), options);
         registerDashboardWidgetProviders(*orchestrator);
-        ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
+        ServiceLocator::install(&locator);
+        locator.registerWidgetOrchestrator(orchestrator.get());
     }
     void TearDown() override
     {
@@ -43,7 +44,6 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([this] { return !orchestrator->isStreaming(); }));
         page.reset();
         orchestrator.reset();
-        ServiceLocator::instance().resetForTesting();
         HttpTest::TearDown();
     }
 
@@ -72,6 +72,8 @@ protected:
     }
 
     std::shared_ptr<fake::DashboardStreamState> stand;
+    // The test's own locator, the one the home page finds the orchestrator in.
+    ServiceLocator locator;
     std::unique_ptr<StreamingWidgetOrchestrator> orchestrator;
     PageContext context { .session = AuthService::instance(),
         .modals = ModalHost::instance(),

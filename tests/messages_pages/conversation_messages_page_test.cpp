@@ -51,7 +51,7 @@ protected:
         window.resize(1280, 860);
         FloatingComposerHost::Services services;
         services.session = &session;
-        services.threads = &ServiceThreadApi::instance();
+        services.threads = &threads;
         host = new FloatingComposerHost(std::move(services), &window);
         host->setPath(QStringLiteral("/messaging/t-mira"));
         window.show();
@@ -118,6 +118,8 @@ protected:
         .notices = &notices,
         .composer = &session,
         .composerMetrics = &composerMetrics };
+    // The composer's thread calls, over the page's client.
+    ServiceThreadApi threads { context.http };
     QWidget window;
     FloatingComposerHost *host = nullptr;
 };

@@ -262,7 +262,7 @@ protected:
 
     MessagingPage *open()
     {
-        auto *page = new MessagingPage(context, DirectMessageInbox::overServices(), &window);
+        auto *page = new MessagingPage(context, DirectMessageInbox::overServices(context.http), &window);
         page->resize(window.size());
         page->show();
         return page;

@@ -130,7 +130,9 @@ TEST_F(MessagesPageScreenshots, DirectMessages)
 {
     shoot(
         "inbox",
-        [](const PageContext &context) { return new MessagingPage(context, DirectMessageInbox::overServices()); },
+        [](const PageContext &context) {
+            return new MessagingPage(context, DirectMessageInbox::overServices(context.http));
+        },
         [](QWidget *page) {
             DirectMessageInbox *inbox = static_cast<MessagingPage *>(page)->inbox();
             return inbox->conversations().size() == 9 && !inbox->isLoadingConversations();

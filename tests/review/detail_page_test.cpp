@@ -36,7 +36,8 @@ class DetailPageTest : public ReviewTest
 protected:
     std::unique_ptr<PendingActionDetailPage> open(const char *id, QSize size = QSize(900, 900))
     {
-        auto page = std::make_unique<PendingActionDetailPage>(AuthService::instance(), QString::fromLatin1(id));
+        auto page = std::make_unique<PendingActionDetailPage>(
+            AuthService::instance(), DioClient::instance(), QString::fromLatin1(id));
         page->resize(size);
         page->show();
         EXPECT_TRUE(waitUntil([&] { return !page->controller()->loading(); }));
@@ -221,7 +222,7 @@ TEST_F(DetailPageTest, TellsTheAssistantWhichApprovalIsOpen)
     ActiveScreenContext holder;
     const QString route = QStringLiteral("/pending-action/pa-generic-1");
     auto page = std::make_unique<PendingActionDetailPage>(
-        AuthService::instance(), QStringLiteral("pa-generic-1"), &holder, route);
+        AuthService::instance(), DioClient::instance(), QStringLiteral("pa-generic-1"), &holder, route);
     page->show();
     ASSERT_TRUE(waitUntil([&] { return holder.hasBuilder(); }));
     EXPECT_FALSE(holder.snapshotForRoute(route).has_value()) << "nothing to tell before the record is loaded";

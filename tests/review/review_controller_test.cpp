@@ -17,7 +17,7 @@ class ReviewControllerTest : public ReviewTest
 protected:
     std::unique_ptr<PendingReviewController> loaded(const char *id)
     {
-        auto review = std::make_unique<PendingReviewController>(QString::fromLatin1(id));
+        auto review = std::make_unique<PendingReviewController>(DioClient::instance(), QString::fromLatin1(id));
         await(review->load());
         EXPECT_TRUE(review->hasRecord()) << id;
         return review;

@@ -4,6 +4,7 @@
 #include "fake_service_fixture.h"
 #include "recording_ui_seams.h"
 #include "routes/review_routes.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 
 #include <QJsonDocument>

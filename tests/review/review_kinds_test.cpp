@@ -43,7 +43,7 @@ protected:
 
     std::unique_ptr<PendingActionDetailPage> open(const QString &id, bool leader = false, QSize size = { 900, 1100 })
     {
-        auto page = std::make_unique<PendingActionDetailPage>(AuthService::instance(), id);
+        auto page = std::make_unique<PendingActionDetailPage>(AuthService::instance(), DioClient::instance(), id);
         page->setCalendarLeader(leader);
         page->resize(size);
         page->show();
@@ -921,7 +921,8 @@ TEST_F(ReviewKindsTest, Screenshots)
             for (const char *id : { "pa-post-manual-1", "pa-post-1", "pa-send-1", "pa-email-1", "pa-cal-delete-1",
                      "pa-cal-conflict-1", "pa-cal-rsvp-1", "pa-budget-within-1", "pa-budget-cross-1", "pa-adspend-1",
                      "pa-decision-options-1", "pa-decision-drafted-1", "pa-decision-connect-1" }) {
-                auto page = std::make_unique<PendingActionDetailPage>(AuthService::instance(), QString::fromLatin1(id));
+                auto page = std::make_unique<PendingActionDetailPage>(
+                    AuthService::instance(), DioClient::instance(), QString::fromLatin1(id));
                 page->setCalendarLeader(true);
                 page->resize(width, height);
                 page->show();

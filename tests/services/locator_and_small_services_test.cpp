@@ -64,8 +64,7 @@ void clearConsole()
 
 TEST(ServiceLocatorTest, OrchestratorSlotFailsUntilRegisteredAndWakesWaiters)
 {
-    ServiceLocator &locator = ServiceLocator::instance();
-    locator.resetForTesting();
+    ServiceLocator locator;
     try {
         locator.widgetOrchestrator();
         FAIL() << "expected a failure before registration";
@@ -82,6 +81,30 @@ TEST(ServiceLocatorTest, OrchestratorSlotFailsUntilRegisteredAndWakesWaiters)
     EXPECT_EQ(&locator.widgetOrchestrator(), &orchestrator);
     // Once registered, the async form answers at once.
     EXPECT_EQ(await(locator.widgetOrchestratorAsync(std::chrono::milliseconds(0))), &orchestrator);
+}
+
+TEST(ServiceLocatorTest, TheInstalledLocatorAnswersUntilItGoes)
+{
+    ServiceLocator &shared = ServiceLocator::instance();
+    NullOrchestrator sharedOrchestrator;
+    shared.registerWidgetOrchestrator(&sharedOrchestrator);
+    NullOrchestrator ownOrchestrator;
+    {
+        ServiceLocator own;
+        ServiceLocator::install(&own);
+        EXPECT_EQ(&ServiceLocator::instance(), &own);
+        EXPECT_THROW(ServiceLocator::instance().widgetOrchestrator(), std::logic_error)
+            << "the installed locator starts empty, whatever the shared one holds";
+        ServiceLocator::instance().registerWidgetOrchestrator(&ownOrchestrator);
+        EXPECT_EQ(&own.widgetOrchestrator(), &ownOrchestrator);
+    }
+    EXPECT_EQ(&ServiceLocator::instance(), &shared) << "a locator that went leaves no dangling one";
+    EXPECT_EQ(&shared.widgetOrchestrator(), &sharedOrchestrator);
+    ServiceLocator replaced;
+    ServiceLocator::install(&replaced);
+    ServiceLocator::install(nullptr);
+    EXPECT_EQ(&ServiceLocator::instance(), &shared);
+    shared.registerWidgetOrchestrator(nullptr);
 }
 
 TEST(ServiceLocatorTest, WaitingForAnOrchestratorThatNeverComesTimesOut)

@@ -504,7 +504,7 @@ TEST_F(SocialServicesTest, OneReviewIsReadByItsEncodedProviderAndId)
 TEST_F(SocialServicesTest, InboxThreadsKnowTheIdsTheyWereFetchedUnder)
 {
     const SocialConversationsResponse instagram
-        = await(SocialMessagingService::instance().getConversations("instagram", "page-1", QString("ig-1")));
+        = await(SocialMessagingService(DioClient::instance()).getConversations("instagram", "page-1", QString("ig-1")));
     ASSERT_EQ(instagram.data.size(), 3);
     EXPECT_EQ(instagram.data[0].recipientId(), "cust-1");
     EXPECT_EQ(instagram.data[1].displayName(), "Sam Patel");
@@ -512,7 +512,8 @@ TEST_F(SocialServicesTest, InboxThreadsKnowTheIdsTheyWereFetchedUnder)
     EXPECT_EQ(only("/social-messaging/conversations").query.toString(),
         "platform=instagram&pageId=page-1&igAccountId=ig-1&limit=25");
 
-    const SocialConversationsResponse whatsapp = await(WhatsAppMessagingService::instance().getConversations());
+    const SocialConversationsResponse whatsapp
+        = await(WhatsAppMessagingService(DioClient::instance()).getConversations());
     ASSERT_EQ(whatsapp.data.size(), 3);
     for (const SocialConversation &thread : whatsapp.data) {
         EXPECT_EQ(thread.pageId, "self");
@@ -533,9 +534,43 @@ TEST_F(SocialServicesTest, InboxThreadsKnowTheIdsTheyWereFetchedUnder)
     };
     for (const Case &c : queries) {
         service->clearRequests();
-        (void)await(SocialMessagingService::instance().getConversations("facebook", "page-1", c.igAccount));
+        (void)await(SocialMessagingService(DioClient::instance()).getConversations("facebook", "page-1", c.igAccount));
         EXPECT_EQ(only("/social-messaging/conversations").query.toString(), c.sent);
     }
+}
+
+namespace {
+
+// Stand-ins that answer only the thread list and leave the rest to the
+// services, which were built without a client.
+class ListOnlySocial : public SocialMessagingService
+{
+public:
+    QCoro::Task<SocialConversationsResponse> getConversations(QString, QString, std::optional<QString>) override
+    {
+        co_return SocialConversationsResponse {};
+    }
+};
+
+class ListOnlyWhatsApp : public WhatsAppMessagingService
+{
+public:
+    QCoro::Task<SocialConversationsResponse> getConversations() override { co_return SocialConversationsResponse {}; }
+};
+
+} // namespace
+
+TEST_F(SocialServicesTest, AStandInWithoutAClientRefusesWhatItLeavesToTheServiceAndSendsNothing)
+{
+    ListOnlySocial social;
+    ListOnlyWhatsApp whatsApp;
+    EXPECT_TRUE(await(social.getConversations("facebook", "p", std::nullopt)).data.isEmpty());
+    EXPECT_TRUE(await(whatsApp.getConversations()).data.isEmpty());
+    EXPECT_THROW((void)await(social.getMessages("t1", std::nullopt, "p", "facebook")), std::logic_error);
+    EXPECT_THROW(await(social.sendReply("t1", "Hi", "p", "facebook", "r")), std::logic_error);
+    EXPECT_THROW((void)await(whatsApp.getMessages("+15550100")), std::logic_error);
+    EXPECT_THROW(await(whatsApp.sendReply("+15550100", "Hi", std::nullopt)), std::logic_error);
+    EXPECT_TRUE(service->requests().isEmpty());
 }
 
 TEST_F(SocialServicesTest, InboxRepliesUnwrapDataOnlyWhenItIsThere)
@@ -565,21 +600,23 @@ TEST_F(SocialServicesTest, InboxRepliesUnwrapDataOnlyWhenItIsThere)
         serve("GET", "/social-messaging/conversations", c.body, c.status);
         serve("GET", "/whatsapp/messaging/conversations", c.body, c.status);
         if (c.fails) {
-            EXPECT_ANY_THROW(
-                (void)await(SocialMessagingService::instance().getConversations("facebook", "p", std::nullopt)))
+            EXPECT_ANY_THROW((void)await(
+                SocialMessagingService(DioClient::instance()).getConversations("facebook", "p", std::nullopt)))
                 << c.what;
-            EXPECT_ANY_THROW((void)await(WhatsAppMessagingService::instance().getConversations())) << c.what;
+            EXPECT_ANY_THROW((void)await(WhatsAppMessagingService(DioClient::instance()).getConversations())) << c.what;
             EXPECT_EQ(linesStartingWith("[SocialMessagingService] getConversations error: "), 1) << c.what;
             EXPECT_EQ(linesStartingWith("[WhatsAppMessagingService] getConversations error: "), 1) << c.what;
             continue;
         }
-        EXPECT_EQ(await(SocialMessagingService::instance().getConversations("facebook", "p", std::nullopt)).data.size(),
+        EXPECT_EQ(await(SocialMessagingService(DioClient::instance()).getConversations("facebook", "p", std::nullopt))
+                      .data.size(),
             c.count)
             << c.what;
-        EXPECT_EQ(await(WhatsAppMessagingService::instance().getConversations()).data.size(), c.count) << c.what;
+        EXPECT_EQ(await(WhatsAppMessagingService(DioClient::instance()).getConversations()).data.size(), c.count)
+            << c.what;
     }
     serveText("GET", "/whatsapp/messaging/conversations", "");
-    EXPECT_TRUE(await(WhatsAppMessagingService::instance().getConversations()).data.isEmpty());
+    EXPECT_TRUE(await(WhatsAppMessagingService(DioClient::instance()).getConversations()).data.isEmpty());
 }
 
 } // namespace

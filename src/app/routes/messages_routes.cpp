@@ -40,7 +40,7 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
     inbox.pattern = QStringLiteral("/messaging");
     inbox.transition = PageTransition::Platform;
     inbox.page = [pages](const RouteState &) -> QWidget * {
-        return new MessagingPage(*pages, DirectMessageInbox::overServices());
+        return new MessagingPage(*pages, DirectMessageInbox::overServices(pages->http));
     };
     tree.add(std::move(inbox));
 

@@ -93,8 +93,8 @@ ConversationMessagesPage::ConversationMessagesPage(
     setObjectName(QStringLiteral("conversationMessagesPage"));
     m_drafts = new PendingActionsForThreadService(
         m_context.http, dmthread::canonicalPlatform(m_thread.platform), m_thread.conversationId, this);
-    m_source = new MessagingThreadConversationDataSource(
-        m_thread.conversationId, m_thread.igAccountId, m_thread.pageId, m_drafts, m_thread.platform, services, this);
+    m_source = new MessagingThreadConversationDataSource(m_context.http, m_thread.conversationId, m_thread.igAccountId,
+        m_thread.pageId, m_drafts, m_thread.platform, services, this);
     m_scroll = new TranscriptScrollController(this);
     connect(m_drafts, &PendingActionsForThreadService::changed, this, &ConversationMessagesPage::syncActiveDraft);
     connect(m_source, &ConversationDataSource::changed, this, &ConversationMessagesPage::scrollOnFirstLoad);

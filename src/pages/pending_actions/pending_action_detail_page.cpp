@@ -124,10 +124,10 @@ ElegantTextField *refineField(std::shared_ptr<QString> typed)
 
 } // namespace
 
-PendingActionDetailPage::PendingActionDetailPage(
-    AuthSession &session, QString id, ActiveScreenContext *screenContext, QString routePath, QWidget *parent)
+PendingActionDetailPage::PendingActionDetailPage(AuthSession &session, DioClient &http, QString id,
+    ActiveScreenContext *screenContext, QString routePath, QWidget *parent)
     : QWidget(parent)
-    , m_review(new PendingReviewController(std::move(id), this))
+    , m_review(new PendingReviewController(http, std::move(id), this))
 {
     auto *frame = new QWidget;
     m_body = new QVBoxLayout(frame);

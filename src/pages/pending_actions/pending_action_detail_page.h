@@ -8,6 +8,7 @@
 
 class ActiveScreenContext;
 class AuthSession;
+class DioClient;
 class AppScaffold;
 class DraftComposerView;
 class PendingReviewController;
@@ -25,9 +26,10 @@ class PendingActionDetailPage : public QWidget
 public:
     // With a holder, the page tells the assistant which approval is open
     // while it is shown on routePath.
-    // The session's sign-out backs the page's drawer.
-    PendingActionDetailPage(AuthSession &session, QString id, ActiveScreenContext *screenContext = nullptr,
-        QString routePath = {}, QWidget *parent = nullptr);
+    // The session's sign-out backs the page's drawer; a rule's drafts are
+    // composed over `http`.
+    PendingActionDetailPage(AuthSession &session, DioClient &http, QString id,
+        ActiveScreenContext *screenContext = nullptr, QString routePath = {}, QWidget *parent = nullptr);
     ~PendingActionDetailPage() override;
 
     // What the assistant is told of the record: the route's id and the

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 #include <exception>
 
@@ -76,21 +77,43 @@ QCoro::Task<void> sleepWait(std::chrono::milliseconds duration)
 }
 } // namespace
 
+namespace {
+
+QPointer<AuthService> g_installed;
+const ProcessWide::Registrar kInstalledReset("AuthService.installed", [] { g_installed = nullptr; });
+
+} // namespace
+
 AuthService &AuthService::instance()
 {
     static AuthService *service = [] {
         auto *created = new AuthService(DioClient::instance());
-        AuthSession::install(created);
+        if (!g_installed)
+            AuthSession::install(created);
         return created;
     }();
     static const ProcessWide::Registrar reset("AuthService", [] { service->resetForTesting(); });
-    return *service;
+    return g_installed ? *g_installed : *service;
+}
+
+void AuthService::install(AuthService *service)
+{
+    g_installed = service;
+    AuthSession::install(&instance());
 }
 
 AuthService::AuthService(DioClient &http)
     : m_http(http)
     , m_wait(sleepWait)
 { }
+
+AuthService::~AuthService()
+{
+    if (g_installed == this)
+        install(nullptr);
+    else if (AuthSession::current() == this)
+        AuthSession::install(nullptr);
+}
 
 std::optional<QString> AuthService::sessionUserId() const
 {

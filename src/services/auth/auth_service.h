@@ -22,13 +22,21 @@ class DioClient;
 // session, and ends them at sign-out; the sign-in and account operations
 // live in AuthAccountOperations. Installs itself as the shared client's
 // AuthSession. The start-up builds the one the client uses and hands it to
-// the pages; instance() remains for the services that are not handed one yet.
+// the pages; instance() remains for the services that are not handed one yet,
+// and answers with the installed service, a shared one while none is.
 class AuthService : public QObject, public AuthSession, public AuthFormsApi
 {
     Q_OBJECT
 
 public:
+    // The session is fetched, refreshed and ended over `http`.
+    explicit AuthService(DioClient &http);
+    ~AuthService() override;
+
     static AuthService &instance();
+    // Also the shared client's AuthSession while installed; nullptr, or the
+    // installed service going, hands both back to the shared one.
+    static void install(AuthService *service);
 
     // A user is signed in exactly when this is present.
     const std::optional<User> &user() const { return m_user; }
@@ -127,8 +135,6 @@ private:
     // The operations sign in: they hand over the user, the sign-up state and
     // the stored user record through the members below.
     friend class AuthAccountOperations;
-
-    explicit AuthService(DioClient &http);
 
     QCoro::Task<void> saveToStorage(User user);
     void clearStorage();

@@ -64,7 +64,7 @@ void ChatServiceConversationDataSource::dispose()
     }
 }
 
-MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QString conversationId,
+MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(DioClient &http, QString conversationId,
     std::optional<QString> igAccountId, QString pageId, PendingActionsForThreadService *pendingActions,
     QString platform, MessagingThreadServices services, QObject *parent)
     : ConversationDataSource(parent)
@@ -75,13 +75,19 @@ MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QSt
     , m_platform(std::move(platform))
     , m_services(services)
 {
-    if (!m_services.social)
-        m_services.social = &SocialMessagingService::instance();
-    if (!m_services.whatsApp)
-        m_services.whatsApp = &WhatsAppMessagingService::instance();
+    if (!m_services.social) {
+        m_ownSocial = std::make_unique<SocialMessagingService>(http);
+        m_services.social = m_ownSocial.get();
+    }
+    if (!m_services.whatsApp) {
+        m_ownWhatsApp = std::make_unique<WhatsAppMessagingService>(http);
+        m_services.whatsApp = m_ownWhatsApp.get();
+    }
     if (pendingActions)
         connect(pendingActions, &PendingActionsForThreadService::changed, this, &ConversationDataSource::changed);
 }
+
+MessagingThreadConversationDataSource::~MessagingThreadConversationDataSource() = default;
 
 PendingActionsForThreadService *MessagingThreadConversationDataSource::pendingActions() const
 {

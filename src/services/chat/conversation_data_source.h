@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class ChatService;
+class DioClient;
 class PendingActionsForThreadService;
 class Transcript;
 class SocialMessagingService;
@@ -134,8 +136,8 @@ private:
 // not overwrite a newer one.
 struct MessagingThreadServices
 {
-    SocialMessagingService *social = nullptr; // the shared one when null
-    WhatsAppMessagingService *whatsApp = nullptr; // the shared one when null
+    SocialMessagingService *social = nullptr; // the source's own when null
+    WhatsAppMessagingService *whatsApp = nullptr; // the source's own when null
 };
 
 class MessagingThreadConversationDataSource final : public ConversationDataSource
@@ -143,9 +145,12 @@ class MessagingThreadConversationDataSource final : public ConversationDataSourc
     Q_OBJECT
 
 public:
-    MessagingThreadConversationDataSource(QString conversationId, std::optional<QString> igAccountId, QString pageId,
-        PendingActionsForThreadService *pendingActions, QString platform, MessagingThreadServices services = {},
-        QObject *parent = nullptr);
+    // The thread is read and answered over `http` unless `services` names
+    // services of their own.
+    MessagingThreadConversationDataSource(DioClient &http, QString conversationId, std::optional<QString> igAccountId,
+        QString pageId, PendingActionsForThreadService *pendingActions, QString platform,
+        MessagingThreadServices services = {}, QObject *parent = nullptr);
+    ~MessagingThreadConversationDataSource() override;
 
     QList<ConversationMessage> messages() const override;
     QList<HitlInterruptCell> hitlCells() const override;
@@ -174,6 +179,9 @@ private:
     QString m_pageId;
     QPointer<PendingActionsForThreadService> m_pendingActions;
     QString m_platform;
+    // The services built on the source's client, for those not handed in.
+    std::unique_ptr<SocialMessagingService> m_ownSocial;
+    std::unique_ptr<WhatsAppMessagingService> m_ownWhatsApp;
     MessagingThreadServices m_services;
     bool m_userTakeover = false;
     QList<SocialDMMessage> m_messages;

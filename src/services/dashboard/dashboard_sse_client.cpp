@@ -128,7 +128,7 @@ struct OpenedReply
     std::unique_ptr<DashboardReplyWatch> watch;
 };
 
-QCoro::Task<QNetworkRequest> decoratedStreamRequest(QString path)
+QCoro::Task<QNetworkRequest> decoratedStreamRequest(DioClient *http, QString path)
 {
     QString base = EnvConfig::apiBaseUrl();
     if (base.endsWith(QLatin1Char('/')))
@@ -139,9 +139,9 @@ QCoro::Task<QNetworkRequest> decoratedStreamRequest(QString path)
     plain.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // A failed refresh still sends the request: the stale token draws the
     // server's answer, as on the shared client.
-    co_await DioClient::instance().ensureValidToken();
+    co_await http->ensureValidToken();
     QCoro::Task<RequestDecorator::Decorated> decorating
-        = DioClient::instance().decorator().decorate(plain, RequestDecorator::Options {});
+        = http->decorator().decorate(plain, RequestDecorator::Options {});
     RequestDecorator::Decorated out = co_await decorating;
     co_return out.request;
 }
@@ -176,11 +176,11 @@ QCoro::Task<void> awaitOpened(QNetworkReply *reply, DashboardReplyWatch *watch)
     }
 }
 
-QCoro::Task<void> openReply(QString path, OpenedReply *opened)
+QCoro::Task<void> openReply(DioClient *http, QString path, OpenedReply *opened)
 {
-    QCoro::Task<QNetworkRequest> decorating = decoratedStreamRequest(path);
+    QCoro::Task<QNetworkRequest> decorating = decoratedStreamRequest(http, path);
     const QNetworkRequest request = co_await decorating;
-    QNetworkReply *reply = DioClient::instance().networkAccessManager()->get(request);
+    QNetworkReply *reply = http->networkAccessManager()->get(request);
     opened->reply = reply;
     opened->watch = std::make_unique<DashboardReplyWatch>(reply);
     QCoro::Task<void> opening = awaitOpened(reply, opened->watch.get());
@@ -269,7 +269,7 @@ QCoro::Task<DashboardSseClient::StreamEnd> DashboardSseClient::streamAllModules(
     DashboardSseFramer framer;
     StreamEnd end = StreamEnd::Closed;
     try {
-        QCoro::Task<void> opening = openReply(path, &opened);
+        QCoro::Task<void> opening = openReply(m_http, path, &opened);
         co_await opening;
         QCoro::Task<bool> reading = readBody(&opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
             const QList<DashboardSseFramer::Event> events = framer.feed(chunk);
@@ -335,7 +335,7 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
     try {
         OpenedReply opened;
         DashboardSseFramer framer;
-        QCoro::Task<void> opening = openReply(refreshPath(module, subjectId), &opened);
+        QCoro::Task<void> opening = openReply(m_http, refreshPath(module, subjectId), &opened);
         co_await opening;
         QCoro::Task<bool> reading = readBody(&opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
             const QList<DashboardSseFramer::Event> events = framer.feed(chunk);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+class DioClient;
+
 // Reading the body failed after the reply had opened: malformed UTF-8, a
 // connection cut or timed out mid-body. A refused request throws HttpError.
 class DashboardStreamError : public std::runtime_error
@@ -21,11 +23,16 @@ public:
 };
 
 // The dashboard's two event-stream reads on the main API host: every module
-// the server chooses to send, and one module again. Holds nothing between
-// calls; the widget orchestrator decides when each runs.
+// the server chooses to send, and one module again, with the headers and
+// network of the client it is built on. Holds nothing else between calls;
+// the widget orchestrator decides when each runs.
 class DashboardSseClient
 {
 public:
+    explicit DashboardSseClient(DioClient &http)
+        : m_http(&http)
+    { }
+
     // Told each parsed update; answering false stops listening, which ends
     // the read and closes the reply.
     using UpdateSink = std::function<QCoro::Task<bool>(DashboardModuleUpdate update)>;
@@ -48,4 +55,7 @@ public:
     // leaves the server's ids (letters, digits, "-", "_") as they are.
     static QString streamPath(bool full, const std::optional<QString> &subjectId);
     static QString refreshPath(const QString &module, const std::optional<QString> &subjectId);
+
+private:
+    DioClient *m_http;
 };

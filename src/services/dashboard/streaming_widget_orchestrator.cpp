@@ -36,10 +36,11 @@ const qint64 *orchestratorStampIn(const FreshnessBeacon &beacon, const QString &
 
 } // namespace
 
-StreamingWidgetOrchestrator::StreamingWidgetOrchestrator(Options options, QObject *parent)
+StreamingWidgetOrchestrator::StreamingWidgetOrchestrator(DioClient &http, Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_freshness(DioClient::instance())
+    , m_stream(http)
+    , m_freshness(http)
     , m_cache(std::make_unique<WidgetCacheService>(m_options.cachePath, m_options.clock))
 {
     m_freshnessTimer.setInterval(m_options.freshnessInterval);

@@ -57,7 +57,8 @@ public:
     using Options = StreamingWidgetOrchestratorOptions;
     using LoadFlags = WidgetLoadFlags;
 
-    explicit StreamingWidgetOrchestrator(Options options = Options(), QObject *parent = nullptr);
+    // Streams, polls and refreshes over `http`.
+    explicit StreamingWidgetOrchestrator(DioClient &http, Options options = Options(), QObject *parent = nullptr);
     ~StreamingWidgetOrchestrator() override;
 
     QCoro::Task<void> initialize() override;

@@ -36,19 +36,13 @@ DecisionComposeError composeErrorOf(const HttpError &error)
 
 } // namespace
 
-const DecisionDraftActionApi &DecisionDraftActionApi::instance()
-{
-    static const DecisionDraftActionApi api;
-    return api;
-}
-
 QCoro::Task<QJsonObject> DecisionDraftActionApi::compose(QString pendingActionId, QString channel) const
 {
     const QString url = actionUrl(pendingActionId, QStringLiteral("compose"));
     const QJsonObject request { { QStringLiteral("channel"), channel } };
     std::optional<HttpResponse> response;
     try {
-        response = co_await DioClient::instance().post(url, RequestBody::json(request));
+        response = co_await m_http->post(url, RequestBody::json(request));
     } catch (const HttpError &error) {
         throw composeErrorOf(error);
     }
@@ -71,7 +65,7 @@ QCoro::Task<void> DecisionDraftActionApi::approve(
     const QString url = actionUrl(pendingActionId, QStringLiteral("approve"));
     try {
         // Sending twice would message the recipient twice.
-        co_await DioClient::instance().post(url, RequestBody::json(body).sentOnce());
+        co_await m_http->post(url, RequestBody::json(body).sentOnce());
     } catch (const HttpError &error) {
         const std::optional<QString> message = textOf(error.jsonBody().toObject(), QStringLiteral("message"));
         throw DecisionApproveError(

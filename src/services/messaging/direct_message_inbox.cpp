@@ -117,24 +117,35 @@ DirectMessageInbox::DirectMessageInbox(Sources sources, QObject *parent)
     , m_sources(std::move(sources))
 { }
 
-DirectMessageInbox *DirectMessageInbox::overServices(QObject *parent)
+namespace {
+
+DirectMessageInbox::Sources servicesOn(DioClient *http)
 {
-    Sources sources;
-    sources.accounts = [](QString category) -> QCoro::Task<QList<SMAccount>> {
-        SMAccountService service(DioClient::instance());
+    DirectMessageInbox::Sources sources;
+    sources.accounts = [client = http](QString category) -> QCoro::Task<QList<SMAccount>> {
+        SMAccountService service(*client);
         co_return co_await service.getAccounts(std::move(category));
     };
-    sources.social = [](std::optional<QString> igAccountId, QString pageId,
+    sources.social = [client = http](std::optional<QString> igAccountId, QString pageId,
                          QString platform) -> QCoro::Task<QList<SocialConversation>> {
-        SocialConversationsResponse reply = co_await SocialMessagingService::instance().getConversations(
-            std::move(platform), std::move(pageId), std::move(igAccountId));
+        SocialMessagingService service(*client);
+        SocialConversationsResponse reply
+            = co_await service.getConversations(std::move(platform), std::move(pageId), std::move(igAccountId));
         co_return reply.data;
     };
-    sources.whatsApp = []() -> QCoro::Task<QList<SocialConversation>> {
-        SocialConversationsResponse reply = co_await WhatsAppMessagingService::instance().getConversations();
+    sources.whatsApp = [client = http]() -> QCoro::Task<QList<SocialConversation>> {
+        WhatsAppMessagingService service(*client);
+        SocialConversationsResponse reply = co_await service.getConversations();
         co_return reply.data;
     };
-    return new DirectMessageInbox(std::move(sources), parent);
+    return sources;
+}
+
+} // namespace
+
+DirectMessageInbox *DirectMessageInbox::overServices(DioClient &http, QObject *parent)
+{
+    return new DirectMessageInbox(servicesOn(&http), parent);
 }
 
 qint64 DirectMessageInbox::nowMs() const

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
+
 // The direct-message inbox: the threads of every connected Messenger,
 // Instagram and WhatsApp account, newest first, narrowed by platform and by
 // account. Every source is kept for 60 s, measured on a steady clock, so
@@ -47,8 +49,8 @@ public:
     static std::optional<QString> platformIcon(const QString &word);
 
     explicit DirectMessageInbox(Sources sources, QObject *parent = nullptr);
-    // Over the client's account and messaging services.
-    static DirectMessageInbox *overServices(QObject *parent = nullptr);
+    // Over the account and messaging services, built on `http`.
+    static DirectMessageInbox *overServices(DioClient &http, QObject *parent = nullptr);
 
     const QList<SMAccount> &accounts() const { return m_accounts; }
     bool isLoadingAccounts() const { return m_loadingAccounts; }

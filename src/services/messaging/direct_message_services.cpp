@@ -49,14 +49,22 @@ void logFailure(const char *service, const char *call, const std::exception &err
             + QString::fromUtf8(error.what());
 }
 
+// The client a service was built on; a stand-in built without one has
+// nothing to send over.
+DioClient *clientOf(DioClient *http)
+{
+    if (!http)
+        throw std::logic_error("the messaging service was built without a client");
+    return http;
+}
+
 // The inbox of one messaging area, read from its payload by `read`; an
 // absent payload is an empty inbox.
-QCoro::Task<SocialConversationsResponse> fetchConversations(
-    QString area, QUrlQuery query, const char *service, std::function<SocialConversationsResponse(QJsonObject)> read)
+QCoro::Task<SocialConversationsResponse> fetchConversations(DioClient *http, QString area, QUrlQuery query,
+    const char *service, std::function<SocialConversationsResponse(QJsonObject)> read)
 {
     try {
-        QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(DioClient::url(area + QStringLiteral("/conversations")), query);
+        QCoro::Task<HttpResponse> fetching = http->get(DioClient::url(area + QStringLiteral("/conversations")), query);
         const HttpResponse response = co_await std::move(fetching);
         const std::optional<QJsonObject> payload = conversationsPayload(response.json());
         if (!payload)
@@ -71,14 +79,14 @@ QCoro::Task<SocialConversationsResponse> fetchConversations(
 // One page of a thread's messages. The id goes into the path as one
 // segment; one that cannot be an id is refused before any request.
 QCoro::Task<SocialMessagesResponse> fetchMessages(
-    QString area, QString conversationId, QUrlQuery query, const char *service)
+    DioClient *http, QString area, QString conversationId, QUrlQuery query, const char *service)
 {
     if (!ConversationService::isUsableId(conversationId))
         throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(area + QStringLiteral("/conversations/")
         + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(url, query);
+        QCoro::Task<HttpResponse> fetching = http->get(url, query);
         const HttpResponse response = co_await std::move(fetching);
         co_return directmessages::readPage(response.json());
     } catch (const std::exception &error) {
@@ -88,11 +96,12 @@ QCoro::Task<SocialMessagesResponse> fetchMessages(
 }
 
 // Sends one reply under `area`, once.
-QCoro::Task<void> postReply(QString area, QString conversationId, OrderedJson body, const char *service)
+QCoro::Task<void> postReply(
+    DioClient *http, QString area, QString conversationId, OrderedJson body, const char *service)
 {
     try {
         const QString url = replyUrl(area, conversationId);
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(url, replyBody(body));
+        QCoro::Task<HttpResponse> posting = http->post(url, replyBody(body));
         co_await std::move(posting);
     } catch (const std::exception &error) {
         logFailure(service, "sendReply", error);
@@ -115,17 +124,11 @@ QUrlQuery pageQuery(const QString &platform, const QString &pageId, const std::o
 
 } // namespace
 
-SocialMessagingService &SocialMessagingService::instance()
-{
-    static SocialMessagingService service;
-    return service;
-}
-
 QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversations(
     QString platform, QString pageId, std::optional<QString> igAccountId)
 {
     const QUrlQuery query = pageQuery(platform, pageId, igAccountId);
-    return fetchConversations(QStringLiteral("/social-messaging"), query, "SocialMessagingService",
+    return fetchConversations(clientOf(m_http), QStringLiteral("/social-messaging"), query, "SocialMessagingService",
         [pageId, platform, igAccountId](const QJsonObject &payload) {
             return SocialConversationsResponse::fromJson(payload, pageId, platform, igAccountId);
         });
@@ -135,7 +138,8 @@ QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
     QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform)
 {
     const QUrlQuery query = pageQuery(platform, pageId, igAccountId);
-    return fetchMessages(QStringLiteral("/social-messaging"), conversationId, query, "SocialMessagingService");
+    return fetchMessages(
+        clientOf(m_http), QStringLiteral("/social-messaging"), conversationId, query, "SocialMessagingService");
 }
 
 QCoro::Task<void> SocialMessagingService::sendReply(QString conversationId, QString message, QString pageId,
@@ -148,21 +152,16 @@ QCoro::Task<void> SocialMessagingService::sendReply(QString conversationId, QStr
         body["igAccountId"] = ordered_json::text(*igAccountId);
     body["recipientId"] = ordered_json::text(recipientId);
     body["message"] = ordered_json::text(message);
-    return postReply(QStringLiteral("/social-messaging"), conversationId, std::move(body), "SocialMessagingService");
-}
-
-WhatsAppMessagingService &WhatsAppMessagingService::instance()
-{
-    static WhatsAppMessagingService service;
-    return service;
+    return postReply(clientOf(m_http), QStringLiteral("/social-messaging"), conversationId, std::move(body),
+        "SocialMessagingService");
 }
 
 QCoro::Task<SocialConversationsResponse> WhatsAppMessagingService::getConversations()
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
-    return fetchConversations(
-        QStringLiteral("/whatsapp/messaging"), query, "WhatsAppMessagingService", [](const QJsonObject &payload) {
+    return fetchConversations(clientOf(m_http), QStringLiteral("/whatsapp/messaging"), query,
+        "WhatsAppMessagingService", [](const QJsonObject &payload) {
             return SocialConversationsResponse::fromJson(
                 payload, QStringLiteral("self"), QStringLiteral("whatsapp"), std::nullopt);
         });
@@ -172,7 +171,8 @@ QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QStrin
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
-    return fetchMessages(QStringLiteral("/whatsapp/messaging"), conversationId, query, "WhatsAppMessagingService");
+    return fetchMessages(
+        clientOf(m_http), QStringLiteral("/whatsapp/messaging"), conversationId, query, "WhatsAppMessagingService");
 }
 
 QCoro::Task<void> WhatsAppMessagingService::sendReply(
@@ -182,6 +182,6 @@ QCoro::Task<void> WhatsAppMessagingService::sendReply(
     body["message"] = ordered_json::text(message);
     if (platformAccountId)
         body["platformAccountId"] = ordered_json::text(*platformAccountId);
-    return postReply(
-        QStringLiteral("/whatsapp/messaging"), conversationId, std::move(body), "WhatsAppMessagingService");
+    return postReply(clientOf(m_http), QStringLiteral("/whatsapp/messaging"), conversationId, std::move(body),
+        "WhatsAppMessagingService");
 }

@@ -6,12 +6,17 @@
 #include <QString>
 #include <optional>
 
-// A thread's messages on Instagram and Messenger, over the shared client.
+class DioClient;
+
+// A thread's messages on Instagram and Messenger, over the client it is
+// built on.
 class SocialMessagingService
 {
 public:
+    explicit SocialMessagingService(DioClient &http)
+        : m_http(&http)
+    { }
     virtual ~SocialMessagingService() = default;
-    static SocialMessagingService &instance();
 
     // The inbox's threads of one page or Instagram account; each thread
     // knows the ids it was fetched under. Failures are logged and raised again.
@@ -25,14 +30,24 @@ public:
     // are logged and raised again; nothing is ever re-sent from here.
     virtual QCoro::Task<void> sendReply(QString conversationId, QString message, QString pageId, QString platform,
         QString recipientId, std::optional<QString> igAccountId = std::nullopt);
+
+protected:
+    // A stand-in that answers every call itself; the calls it leaves to
+    // this class throw std::logic_error.
+    SocialMessagingService() = default;
+
+private:
+    DioClient *m_http = nullptr;
 };
 
-// A WhatsApp thread's messages, over the shared client.
+// A WhatsApp thread's messages, over the client it is built on.
 class WhatsAppMessagingService
 {
 public:
+    explicit WhatsAppMessagingService(DioClient &http)
+        : m_http(&http)
+    { }
     virtual ~WhatsAppMessagingService() = default;
-    static WhatsAppMessagingService &instance();
 
     // Threads come back under the page id "self" and the platform "whatsapp".
     virtual QCoro::Task<SocialConversationsResponse> getConversations();
@@ -41,4 +56,12 @@ public:
     // raised again.
     virtual QCoro::Task<void> sendReply(
         QString conversationId, QString message, std::optional<QString> platformAccountId);
+
+protected:
+    // A stand-in that answers every call itself; the calls it leaves to
+    // this class throw std::logic_error.
+    WhatsAppMessagingService() = default;
+
+private:
+    DioClient *m_http = nullptr;
 };

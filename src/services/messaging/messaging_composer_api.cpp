@@ -57,11 +57,11 @@ void throwIfColdStart(const HttpError &error)
             : std::nullopt);
 }
 
-QCoro::Task<PendingActionSnapshot> postForSnapshot(QString path, QJsonObject body)
+QCoro::Task<PendingActionSnapshot> postForSnapshot(DioClient *http, QString path, QJsonObject body)
 {
     std::optional<HttpResponse> response;
     try {
-        response = co_await DioClient::instance().post(DioClient::url(path), RequestBody::json(body));
+        response = co_await http->post(DioClient::url(path), RequestBody::json(body));
     } catch (const HttpError &error) {
         throwIfColdStart(error);
         throw;
@@ -70,12 +70,6 @@ QCoro::Task<PendingActionSnapshot> postForSnapshot(QString path, QJsonObject bod
 }
 
 } // namespace
-
-const MessagingComposerApi &MessagingComposerApi::instance()
-{
-    static const MessagingComposerApi api;
-    return api;
-}
 
 QCoro::Task<PendingActionSnapshot> MessagingComposerApi::draftForThread(
     QString threadId, QString platform, std::optional<QString> platformAccountId, std::optional<QString> guidance) const
@@ -86,7 +80,7 @@ QCoro::Task<PendingActionSnapshot> MessagingComposerApi::draftForThread(
     if (const std::optional<QString> account = nonBlank(platformAccountId))
         body.insert(QStringLiteral("platformAccountId"), *account);
     const QString path = QStringLiteral("/pending-actions/threads/") + idSegment(threadId) + QStringLiteral("/draft");
-    PendingActionSnapshot snapshot = co_await postForSnapshot(path, body);
+    PendingActionSnapshot snapshot = co_await postForSnapshot(m_http, path, body);
     co_return snapshot;
 }
 
@@ -98,6 +92,6 @@ QCoro::Task<PendingActionSnapshot> MessagingComposerApi::regenerateDraft(
         body.insert(QStringLiteral("guidance"), *text);
     const QString path
         = QStringLiteral("/pending-actions/") + idSegment(pendingActionId) + QStringLiteral("/regenerate-draft");
-    PendingActionSnapshot snapshot = co_await postForSnapshot(path, body);
+    PendingActionSnapshot snapshot = co_await postForSnapshot(m_http, path, body);
     co_return snapshot;
 }

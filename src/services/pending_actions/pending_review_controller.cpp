@@ -48,8 +48,9 @@ PendingReviewLayout pendingReviewLayoutFor(const QJsonObject &record)
     return byType.value(type, PendingReviewLayout::Post);
 }
 
-PendingReviewController::PendingReviewController(QString id, QObject *parent)
+PendingReviewController::PendingReviewController(DioClient &http, QString id, QObject *parent)
     : QObject(parent)
+    , m_decisions(http)
     , m_id(std::move(id))
 { }
 

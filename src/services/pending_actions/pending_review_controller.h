@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/composer_mode.h"
+#include "services/messaging/decision_draft_action_api.h"
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_review_api.h"
 
@@ -45,7 +46,8 @@ class PendingReviewController : public QObject
 {
     Q_OBJECT
 public:
-    explicit PendingReviewController(QString id, QObject *parent = nullptr);
+    // A rule's drafts are composed over `http`.
+    PendingReviewController(DioClient &http, QString id, QObject *parent = nullptr);
 
     const QString &id() const { return m_id; }
     bool loading() const { return m_loading; }
@@ -183,6 +185,7 @@ private:
     QCoro::Task<void> loadRecord();
     void pruneSelection();
 
+    DecisionDraftActionApi m_decisions;
     QString m_id;
     bool m_loading = true;
     QString m_errorText;

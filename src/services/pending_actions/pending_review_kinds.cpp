@@ -354,7 +354,7 @@ QCoro::Task<void> PendingReviewController::pickChannel(QString channel)
     emit changed();
     std::optional<QString> error;
     try {
-        (void)co_await DecisionDraftActionApi::instance().compose(m_id, channel);
+        (void)co_await m_decisions.compose(m_id, channel);
     } catch (const DecisionComposeError &failure) {
         const QString reason = failure.reason().trimmed();
         error = reason.isEmpty() ? QStringLiteral("That didn't work. Try again.") : reason;

@@ -3,28 +3,23 @@
 #include "services/literal_dispatcher.h"
 #include "services/messaging/messaging_composer_api.h"
 
-ServiceThreadApi &ServiceThreadApi::instance()
-{
-    static ServiceThreadApi api;
-    return api;
-}
-
 QCoro::Task<void> ServiceThreadApi::sendLiteral(LiteralSendBinding binding, QString text)
 {
-    QCoro::Task<void> sending = LiteralDispatcher::send(std::move(binding), std::move(text));
+    QCoro::Task<void> sending = LiteralDispatcher::send(*m_http, std::move(binding), std::move(text));
     co_await sending;
 }
 
 QCoro::Task<PendingActionSnapshot> ServiceThreadApi::draftForThread(
     QString threadId, QString platform, std::optional<QString> platformAccountId, std::optional<QString> guidance)
 {
-    PendingActionSnapshot draft
-        = co_await MessagingComposerApi::instance().draftForThread(threadId, platform, platformAccountId, guidance);
+    const MessagingComposerApi composer(*m_http);
+    PendingActionSnapshot draft = co_await composer.draftForThread(threadId, platform, platformAccountId, guidance);
     co_return draft;
 }
 
 QCoro::Task<PendingActionSnapshot> ServiceThreadApi::regenerateDraft(QString draftId, std::optional<QString> guidance)
 {
-    PendingActionSnapshot draft = co_await MessagingComposerApi::instance().regenerateDraft(draftId, guidance);
+    const MessagingComposerApi composer(*m_http);
+    PendingActionSnapshot draft = co_await composer.regenerateDraft(draftId, guidance);
     co_return draft;
 }

@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <optional>
 
+class DioClient;
+
 // What the floating composer asks of a direct-message thread: a reply sent
 // as typed, and a draft (new or rewritten) that the assistant brings back for
 // approval. Every call throws on failure; a reply that went out has already
@@ -24,16 +26,21 @@ public:
 };
 
 // The one the client runs: the direct-message reply senders and the
-// assistant's draft calls.
+// assistant's draft calls, over the client it is built on.
 class ServiceThreadApi : public ComposerThreadApi
 {
 public:
-    static ServiceThreadApi &instance();
+    explicit ServiceThreadApi(DioClient &http)
+        : m_http(&http)
+    { }
 
     QCoro::Task<void> sendLiteral(LiteralSendBinding binding, QString text) override;
     QCoro::Task<PendingActionSnapshot> draftForThread(QString threadId, QString platform,
         std::optional<QString> platformAccountId, std::optional<QString> guidance) override;
     QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) override;
+
+private:
+    DioClient *m_http;
 };
 
 // The document open beside the conversation, as the composer sends it along.

@@ -209,6 +209,7 @@ using namespace action_queue;
 ActionQueueState::ActionQueueState(DioClient &http, QObject *parent)
     : QObject(parent)
     , m_api(http)
+    , m_decisions(http)
 { }
 
 void ActionQueueState::setQueueItems(const QList<ActionItem> &items)
@@ -441,7 +442,7 @@ QCoro::Task<void> ActionQueueState::runCompose(ActionItem item, ActionOption opt
     std::optional<ActionItem> composed;
     std::optional<ComposeIssue> issue;
     try {
-        QCoro::Task<QJsonObject> call = DecisionDraftActionApi::instance().compose(item.id, option.channel);
+        QCoro::Task<QJsonObject> call = m_decisions.compose(item.id, option.channel);
         const QJsonObject payload = co_await std::move(call);
         composed = applyComposePayload(item, payload);
     } catch (const DecisionComposeError &error) {
@@ -486,7 +487,7 @@ QCoro::Task<void> ActionQueueState::runSendDrafted(ActionItem item, QString chan
     QPointer<ActionQueueState> self(this);
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> call = DecisionDraftActionApi::instance().approve(item.id, channel, edited);
+        QCoro::Task<void> call = m_decisions.approve(item.id, channel, edited);
         co_await std::move(call);
     } catch (const DecisionApproveError &error) {
         failure = error.message();

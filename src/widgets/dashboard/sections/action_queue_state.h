@@ -2,6 +2,7 @@
 
 #include "models/dashboard/action_queue.h"
 #include "services/dashboard/action_queue_api.h"
+#include "services/messaging/decision_draft_action_api.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -140,6 +141,7 @@ private:
     void clearItemState(const QString &id);
 
     ActionQueueApi m_api;
+    DecisionDraftActionApi m_decisions;
     QList<ActionItem> m_queueItems;
     QHash<QString, QString> m_retired;
     QHash<QString, QueueItemPhase> m_phases;
