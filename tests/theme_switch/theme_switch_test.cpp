@@ -229,6 +229,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
     return {
         { "home", QStringLiteral("/unified-home") },
         { "chat", QStringLiteral("/chat") },
+        { "a conversation with an answer", QStringLiteral("/conversation/conv-demo-r0-0") },
         { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
         { "tasks list", QStringLiteral("/tasks") },
         { "contacts", QStringLiteral("/contacts") },

@@ -149,6 +149,15 @@ void MessageRowWidget::mouseReleaseEvent(QMouseEvent *event)
 
 bool MessageRowWidget::event(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        // A row lays its text out in the theme's colours: a theme switched
+        // while it is shown lays it out again (an answer stayed in the
+        // light theme's dark text on the dark background).
+        m_row->invalidateLayout();
+        placeLiveWidget();
+        updateGeometry();
+        update();
+    }
     if (event->type() == QEvent::LayoutRequest) {
         // The live widget's size changed from inside (a field appeared, a
         // text was set after it was measured): measure the row again, or
