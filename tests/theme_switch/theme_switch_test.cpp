@@ -22,6 +22,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTest>
@@ -107,6 +109,25 @@ protected:
         // whatever page is shown.
         service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"),
             [](const fake::Request &) { return fake::Response::empty(404); });
+        // A question and its answer at fixed times: the demo's own are dated
+        // back from each request, so a minute turning between the two
+        // clients' readings would change the clock the page shows.
+        service->route(fake::Host::Api, "GET", QStringLiteral("/conversations/conv-theme-answer"),
+            [](const fake::Request &) { return fake::Response::json(answeredConversation()); });
+    }
+
+    static QJsonObject answeredConversation()
+    {
+        const auto message = [](const char *id, const char *direction, const char *content, const char *at) {
+            return QJsonObject { { "id", id }, { "conversationId", "conv-theme-answer" }, { "content", content },
+                { "direction", direction }, { "status", "ACTIVE" }, { "createdAt", at } };
+        };
+        const QJsonArray messages {
+            message("m1", "OUTBOUND", "Weekly numbers for the board", "2026-03-02T09:30:00.000Z"),
+            message("m2", "INBOUND", "Revenue is up 12% on last week; churn held at 2.1%.", "2026-03-02T09:30:40.000Z")
+        };
+        return QJsonObject { { "id", "conv-theme-answer" }, { "title", "Weekly numbers for the board" },
+            { "source", "USER_INITIATED" }, { "messages", messages }, { "totalMessages", 2 } };
     }
 
     void TearDown() override
@@ -229,7 +250,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
     return {
         { "home", QStringLiteral("/unified-home") },
         { "chat", QStringLiteral("/chat") },
-        { "a conversation with an answer", QStringLiteral("/conversation/conv-demo-r0-0") },
+        { "a conversation with an answer", QStringLiteral("/conversation/conv-theme-answer") },
         { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
         { "tasks list", QStringLiteral("/tasks") },
         { "contacts", QStringLiteral("/contacts") },
