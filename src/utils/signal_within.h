@@ -51,7 +51,7 @@ QCoro::Task<std::optional<typename signalwait::Arguments<Signal>::Tuple>> firstS
     if (!sender)
         co_return arrived;
     signalwait::Relay relay;
-    QObject::connect(sender, signal, &relay, [&relay, &arrived](const auto &...args) {
+    QObject::connect(sender, signal, &relay, [&relay, &arrived](auto... args) {
         if (!relay.isSettled())
             arrived.emplace(args...);
         relay.settle(true);
