@@ -99,15 +99,21 @@ endfunction()
 # Sources whose file-local names clash with a neighbour's in a batch compile
 # on their own; cmake/compile_alone.txt lists them, one path from the project
 # root a line. Called once every folder with targets has been added.
+# Every folder the configuration added (a tree without tests adds no tests,
+# tools or benches, and a property can be set only in an added folder).
+function(client_added_directories out dir)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  set(all "${dir}")
+  foreach(subdir IN LISTS subdirs)
+    client_added_directories(nested "${subdir}")
+    list(APPEND all ${nested})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 function(client_apply_compile_alone)
   file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/compile_alone.txt" lines)
-  set(dirs)
-  foreach(dir IN ITEMS src src/plugins/audio_multimedia src/plugins/code_highlight src/plugins/web_engine_auth
-                       tests tools/fake_service bench bench/startup_peers app)
-    if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      list(APPEND dirs "${PROJECT_SOURCE_DIR}/${dir}")
-    endif()
-  endforeach()
+  client_added_directories(dirs "${PROJECT_SOURCE_DIR}")
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
     if(line STREQUAL "" OR line MATCHES "^#")
