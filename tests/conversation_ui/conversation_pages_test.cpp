@@ -27,6 +27,7 @@
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/modal_host.h"
@@ -259,9 +260,9 @@ protected:
     {
         return page.findChild<QWidget *>(QStringLiteral("conversationInfo"));
     }
-    static uint chevronGlyph(const ConversationDetailPage &page)
+    static char32_t chevronGlyph(const ConversationDetailPage &page)
     {
-        return page.findChild<QWidget *>(QStringLiteral("conversationChevron"))->property("glyph").toUInt();
+        return page.findChild<GlyphView *>(QStringLiteral("conversationChevron"))->glyph();
     }
 };
 
@@ -336,10 +337,10 @@ TEST_F(ConversationDetailTest, ThePanelIsACardWithGlyphRowsAndAHairlineUnderIt)
                     ->text()
                     .startsWith("Created: Today at "));
     for (const char *name : { "conversationSourceGlyph", "conversationCreatedGlyph" }) {
-        QWidget *glyph = page->findChild<QWidget *>(QString::fromLatin1(name));
+        auto *glyph = page->findChild<GlyphView *>(QString::fromLatin1(name));
         ASSERT_NE(glyph, nullptr) << name;
         EXPECT_EQ(glyph->size(), QSize(16, 16)) << name;
-        EXPECT_NE(glyph->property("glyph").toUInt(), 0u) << name;
+        EXPECT_NE(glyph->glyph(), 0u) << name;
     }
     const QImage image = info->grab().toImage();
     EXPECT_EQ(image.pixelColor(4, 4), AppTheme::bgCard()) << "the card fill";
