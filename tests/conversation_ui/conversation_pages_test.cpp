@@ -278,10 +278,13 @@ TEST_F(ConversationDetailTest, TheHeaderDrawsTheBackGlyphAndAChevronThatTurnsWit
     EXPECT_EQ(chevron->size(), QSize(20, 20));
     EXPECT_TRUE(chevron->isVisible());
     EXPECT_EQ(chevronGlyph(*page), 0xE06Du) << "closed: points down";
-    page->toggleInfo();
+    // A click anywhere on the title row, the chevron too, opens and closes the panel.
+    QTest::mouseClick(chevron, Qt::LeftButton);
     EXPECT_EQ(chevronGlyph(*page), 0xE070u) << "open: points up";
-    page->toggleInfo();
+    QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("conversationTitle")), Qt::LeftButton);
     EXPECT_EQ(chevronGlyph(*page), 0xE06Du);
+    QTest::mouseClick(chevron, Qt::RightButton);
+    EXPECT_EQ(chevronGlyph(*page), 0xE06Du) << "a right click leaves it";
 }
 
 TEST_F(ConversationDetailTest, ThePanelGrowsOver300msAndShrinksBackFromWhereItIs)

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "widgets/conversation/conversation_files_icon.h"
 #include "widgets/transcript/conversation_view.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -48,21 +48,6 @@ QCoro::Task<void> loadTitle(QPointer<ConversationDetailPage> page, QPointer<Chat
     }
     done(service->conversationTitle().value_or(id));
 }
-
-// A row that toggles the information panel when clicked.
-class TitleRow : public QWidget
-{
-public:
-    std::function<void()> onTap;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (onTap)
-            onTap();
-    }
-};
 
 // The information panel: a card-filled band with a hairline under it. Its
 // body keeps its full height while the band's own height grows and shrinks,
@@ -148,8 +133,8 @@ ConversationDetailPage::ConversationDetailPage(
     m_back->setToolTip(QStringLiteral("Back"));
     connect(m_back, &ChromeIconButton::clicked, this, &ConversationDetailPage::goBack);
     header->addWidget(m_back);
-    auto *titleRow = new TitleRow(m_header);
-    titleRow->onTap = [this] { toggleInfo(); };
+    auto *titleRow = new TapArea([this] { toggleInfo(); }, m_header);
+    titleRow->setObjectName(QStringLiteral("conversationTitleRow"));
     auto *titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     m_titleLabel = new QLabel(titleRow);
