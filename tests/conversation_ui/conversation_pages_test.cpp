@@ -27,6 +27,7 @@
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/elegant/friendly_error_view.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/modal_host.h"
@@ -259,9 +260,9 @@ protected:
     {
         return page.findChild<QWidget *>(QStringLiteral("conversationInfo"));
     }
-    static uint chevronGlyph(const ConversationDetailPage &page)
+    static char32_t chevronGlyph(const ConversationDetailPage &page)
     {
-        return page.findChild<QWidget *>(QStringLiteral("conversationChevron"))->property("glyph").toUInt();
+        return page.findChild<GlyphView *>(QStringLiteral("conversationChevron"))->glyph();
     }
 };
 
@@ -277,10 +278,13 @@ TEST_F(ConversationDetailTest, TheHeaderDrawsTheBackGlyphAndAChevronThatTurnsWit
     EXPECT_EQ(chevron->size(), QSize(20, 20));
     EXPECT_TRUE(chevron->isVisible());
     EXPECT_EQ(chevronGlyph(*page), 0xE06Du) << "closed: points down";
-    page->toggleInfo();
+    // A click anywhere on the title row, the chevron too, opens and closes the panel.
+    QTest::mouseClick(chevron, Qt::LeftButton);
     EXPECT_EQ(chevronGlyph(*page), 0xE070u) << "open: points up";
-    page->toggleInfo();
+    QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("conversationTitle")), Qt::LeftButton);
     EXPECT_EQ(chevronGlyph(*page), 0xE06Du);
+    QTest::mouseClick(chevron, Qt::RightButton);
+    EXPECT_EQ(chevronGlyph(*page), 0xE06Du) << "a right click leaves it";
 }
 
 TEST_F(ConversationDetailTest, ThePanelGrowsOver300msAndShrinksBackFromWhereItIs)
@@ -336,10 +340,10 @@ TEST_F(ConversationDetailTest, ThePanelIsACardWithGlyphRowsAndAHairlineUnderIt)
                     ->text()
                     .startsWith("Created: Today at "));
     for (const char *name : { "conversationSourceGlyph", "conversationCreatedGlyph" }) {
-        QWidget *glyph = page->findChild<QWidget *>(QString::fromLatin1(name));
+        auto *glyph = page->findChild<GlyphView *>(QString::fromLatin1(name));
         ASSERT_NE(glyph, nullptr) << name;
         EXPECT_EQ(glyph->size(), QSize(16, 16)) << name;
-        EXPECT_NE(glyph->property("glyph").toUInt(), 0u) << name;
+        EXPECT_NE(glyph->glyph(), 0u) << name;
     }
     const QImage image = info->grab().toImage();
     EXPECT_EQ(image.pixelColor(4, 4), AppTheme::bgCard()) << "the card fill";

@@ -4,14 +4,15 @@
 #include "services/chat/chat_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/tap_area.h"
 #include "utils/detached_task.h"
 #include "widgets/conversation/conversation_files_icon.h"
 #include "widgets/transcript/conversation_view.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -48,55 +48,6 @@ QCoro::Task<void> loadTitle(QPointer<ConversationDetailPage> page, QPointer<Chat
     }
     done(service->conversationTitle().value_or(id));
 }
-
-// A row that toggles the information panel when clicked.
-class TitleRow : public QWidget
-{
-public:
-    std::function<void()> onTap;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (onTap)
-            onTap();
-    }
-};
-
-// One glyph of the icon font in a square, in a colour read at paint time so
-// it follows the theme. The code point is also kept as the "glyph" property.
-class DetailGlyph : public QWidget
-{
-public:
-    DetailGlyph(char32_t glyph, int size, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent)
-        , m_size(size)
-        , m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-        setGlyph(glyph);
-    }
-    void setGlyph(char32_t glyph)
-    {
-        m_glyph = glyph;
-        setProperty("glyph", uint(glyph));
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), m_size);
-    }
-
-private:
-    char32_t m_glyph = 0;
-    int m_size;
-    std::function<QColor()> m_color;
-};
 
 // The information panel: a card-filled band with a hairline under it. Its
 // body keeps its full height while the band's own height grows and shrinks,
@@ -142,8 +93,8 @@ QWidget *infoRow(char32_t glyph, ElegantLabel *label, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *icon = new DetailGlyph(
-        glyph, 16, [] { return AppTheme::txtSecondary(); }, row);
+    auto *icon = new GlyphView(
+        glyph, 16, [] { return AppTheme::txtSecondary(); }, 16, row);
     icon->setObjectName(label->objectName() + QStringLiteral("Glyph"));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     label->setParent(row);
@@ -182,8 +133,8 @@ ConversationDetailPage::ConversationDetailPage(
     m_back->setToolTip(QStringLiteral("Back"));
     connect(m_back, &ChromeIconButton::clicked, this, &ConversationDetailPage::goBack);
     header->addWidget(m_back);
-    auto *titleRow = new TitleRow(m_header);
-    titleRow->onTap = [this] { toggleInfo(); };
+    auto *titleRow = new TapArea([this] { toggleInfo(); }, m_header);
+    titleRow->setObjectName(QStringLiteral("conversationTitleRow"));
     auto *titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     m_titleLabel = new QLabel(titleRow);
@@ -191,8 +142,8 @@ ConversationDetailPage::ConversationDetailPage(
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(TextStyle { 16, 600, 0, 1.4, {} }.font());
     titleLayout->addWidget(m_titleLabel, 1);
-    m_chevron = new DetailGlyph(
-        kTitleChevronDown, 20, [] { return AppTheme::txtSecondary(); }, titleRow);
+    m_chevron = new GlyphView(
+        kTitleChevronDown, 20, [] { return AppTheme::txtSecondary(); }, 20, titleRow);
     m_chevron->setObjectName(QStringLiteral("conversationChevron"));
     m_chevron->setVisible(m_params.conversationId.has_value());
     titleLayout->addWidget(m_chevron, 0, Qt::AlignVCenter);
@@ -334,7 +285,7 @@ void ConversationDetailPage::toggleInfo()
     if (!m_params.conversationId)
         return;
     m_expanded = !m_expanded;
-    static_cast<DetailGlyph *>(m_chevron)->setGlyph(m_expanded ? kTitleChevronUp : kTitleChevronDown);
+    m_chevron->setGlyph(m_expanded ? kTitleChevronUp : kTitleChevronDown);
     if (KitMotion::duration(kExpandMs) == 0) {
         m_expand->stop();
         applyExpandProgress(m_expanded ? 1.0 : 0.0);

@@ -16,6 +16,7 @@ class ConversationFilesIcon;
 class DioClient;
 class ElegantLabel;
 class FloatingComposerSession;
+class GlyphView;
 class PageScaffold;
 class QLabel;
 class QVariantAnimation;
@@ -78,7 +79,7 @@ private:
     QWidget *m_infoBody = nullptr;
     QVariantAnimation *m_expand = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QWidget *m_chevron = nullptr;
+    GlyphView *m_chevron = nullptr;
     ConversationFilesIcon *m_filesIcon = nullptr;
     ElegantLabel *m_infoTitle = nullptr;
     ElegantLabel *m_infoSource = nullptr;

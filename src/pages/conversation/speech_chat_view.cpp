@@ -4,15 +4,14 @@
 #include "pages/conversation/chat_monogram.h"
 #include "services/voice/speech_service.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/retired_widgets.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/suggestion_strips.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -21,28 +20,6 @@
 namespace {
 
 constexpr char32_t kVoiceErrorGlyph = 0xE077;
-
-// One icon-font glyph at 48 px, the voice error's picture.
-class SpeechErrorGlyph : public QWidget
-{
-public:
-    SpeechErrorGlyph(char32_t glyph, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-    {
-        setFixedSize(48, 48);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 48);
-    }
-
-private:
-    char32_t m_glyph;
-};
 
 // A bubble of the voice transcript.
 QWidget *speechBubble(const SpeechChatView::Line &line, QWidget *parent)
@@ -117,7 +94,8 @@ SpeechChatView::SpeechChatView(Options options, QPointer<SpeechService> speech, 
     errorColumn->setContentsMargins(24, 24, 24, 24);
     errorColumn->setSpacing(0);
     errorColumn->addStretch(1);
-    auto *glyph = new SpeechErrorGlyph(kVoiceErrorGlyph, error);
+    auto *glyph = new GlyphView(
+        kVoiceErrorGlyph, 48, [] { return AppTheme::txtSecondary(); }, 48, error);
     glyph->setObjectName(QStringLiteral("speechErrorGlyph"));
     errorColumn->addWidget(glyph, 0, Qt::AlignHCenter);
     errorColumn->addSpacing(16);

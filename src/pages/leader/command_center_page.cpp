@@ -1,6 +1,7 @@
 #include "pages/leader/command_center_page.h"
 
 #include "config/routing/route_access.h"
+#include "pages/leader/first_rows.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "repositories/onboarding_repository.h"
 #include "services/analytics/analytics_service.h"
@@ -114,16 +115,10 @@ QColor secondary()
 
 QCoro::Task<QList<Conversation>> fetchFirstConversations(DioClient *client)
 {
-    try {
-        PaginationParams params;
-        params.page = 1;
-        params.limit = 3;
-        const PaginatedResponse<Conversation> page = co_await ConversationService(*client).getConversations(params);
-        co_return page.items;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[CCC] Error loading conversations: ") + QString::fromUtf8(error.what());
-        throw;
-    }
+    return leaderpages::firstThreeRows<Conversation, ConversationService>(
+        client,
+        [](const ConversationService &service, PaginationParams params) { return service.getConversations(params); },
+        QStringLiteral("[CCC] Error loading conversations: "));
 }
 
 // The service answers an empty set on any failure: every platform but the

@@ -1,6 +1,7 @@
 #include "pages/leader/leader_profile_page.h"
 
 #include "config/routing/route_access.h"
+#include "pages/leader/first_rows.h"
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/research_context_page.h"
 #include "services/auth/auth_service.h"
@@ -201,16 +202,9 @@ QCoro::Task<QHash<QString, QString>> readPrompts(DioClient *client)
 
 QCoro::Task<QList<Decision>> readDecisions(DioClient *client)
 {
-    try {
-        PaginationParams params;
-        params.page = 1;
-        params.limit = 3;
-        const PaginatedResponse<Decision> page = co_await DecisionRepository(*client).getDecisions(params);
-        co_return page.items;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Error fetching decisions: ") + QString::fromUtf8(error.what());
-        throw;
-    }
+    return leaderpages::firstThreeRows<Decision, DecisionRepository>(
+        client, [](DecisionRepository &repository, PaginationParams params) { return repository.getDecisions(params); },
+        QStringLiteral("Error fetching decisions: "));
 }
 
 KeyedColumn::Entry profileRow(const char *key, const QByteArray &print, std::function<QWidget *()> build)

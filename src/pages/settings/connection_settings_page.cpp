@@ -2,7 +2,6 @@
 
 #include "pages/settings/accounts_connections_page.h"
 #include "pages/settings/accounts_parts.h"
-#include "pages/settings/glyph_mark.h"
 #include "services/connections/connection_settings_service.h"
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
@@ -13,6 +12,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
@@ -303,8 +303,10 @@ QWidget *ConnectionSettingsPage::buildHealth()
     else
         line = QStringLiteral("I'm watching this account");
     auto *status = new QHBoxLayout;
-    auto *mark = failed ? new settingsparts::GlyphMark(kWarnGlyph, [] { return AppTheme::accent(); })
-                        : new settingsparts::GlyphMark(kTickGlyph, [] { return AppTheme::successClr(); });
+    auto *mark = failed ? new GlyphView(
+                     kWarnGlyph, 20, [] { return AppTheme::accent(); }, 20)
+                        : new GlyphView(
+                            kTickGlyph, 20, [] { return AppTheme::successClr(); }, 20);
     mark->setObjectName(QStringLiteral("healthMark"));
     status->addWidget(mark);
     auto *text = kit::text(TextRole::BodyMedium, line);
@@ -355,10 +357,10 @@ QWidget *ConnectionSettingsPage::buildWatch()
         texts->addWidget(kit::text(TextRole::BodyLarge, surface.label, {}, 600));
         texts->addWidget(secondary(surface.description));
         line->addLayout(texts, 1);
-        line->addWidget(on ? new settingsparts::GlyphMark(
-                            kTickGlyph, [] { return AppTheme::accent(); }, 22)
-                           : new settingsparts::GlyphMark(
-                               kEmptyGlyph, [] { return AppTheme::txtTertiary(); }, 22));
+        line->addWidget(on ? new GlyphView(
+                            kTickGlyph, 22, [] { return AppTheme::accent(); }, 22)
+                           : new GlyphView(
+                               kEmptyGlyph, 22, [] { return AppTheme::txtTertiary(); }, 22));
         row->contentLayout()->addLayout(line);
         row->setOnTap([this, key = surface.key] { toggleSurface(key); });
         card->contentLayout()->addWidget(row);
@@ -422,8 +424,8 @@ QWidget *ConnectionSettingsPage::buildMode()
         texts->addWidget(secondary(subtitle));
         line->addLayout(texts, 1);
         if (selected)
-            line->addWidget(new settingsparts::GlyphMark(
-                kTickGlyph, [] { return AppTheme::accent(); }, 22));
+            line->addWidget(new GlyphView(
+                kTickGlyph, 22, [] { return AppTheme::accent(); }, 22));
         box->contentLayout()->addLayout(line);
         box->setOnTap([this, word] { setWebhookMode(word); });
         return box;

@@ -14,33 +14,37 @@ namespace {
 
 constexpr const char *kReportsLog = "ReportsService";
 
-ReportsListResponse readReportsList(const HttpResponse &response)
+// Which shape of a list's body is read when a reply has both.
+enum class Prefer { Envelope, Bare };
+
+// A list sent in a success envelope ("data") or bare, the bare body counting
+// only with its marker list; anything else reads as an empty list.
+template<typename List> List readListBody(const HttpResponse &response, const QString &marker, Prefer prefer)
 {
     const QJsonValue body = response.json();
     if (!body.isObject())
         return {};
     const QJsonObject object = body.toObject();
+    const bool bare = object.value(marker).isArray();
+    if (bare && prefer == Prefer::Bare)
+        return List::fromJson(object);
     const QJsonValue data = object.value(QStringLiteral("data"));
     if (data.isObject())
-        return ReportsListResponse::fromJson(data.toObject());
-    // A bare body counts only with its "groups" list; "subjects" alone does not.
-    if (object.value(QStringLiteral("groups")).isArray())
-        return ReportsListResponse::fromJson(object);
+        return List::fromJson(data.toObject());
+    if (bare)
+        return List::fromJson(object);
     return {};
+}
+
+// A bare body counts only with its "groups" list; "subjects" alone does not.
+ReportsListResponse readReportsList(const HttpResponse &response)
+{
+    return readListBody<ReportsListResponse>(response, QStringLiteral("groups"), Prefer::Envelope);
 }
 
 SpecialReportsListResponse readSpecialReports(const HttpResponse &response)
 {
-    const QJsonValue body = response.json();
-    if (!body.isObject())
-        return {};
-    const QJsonObject object = body.toObject();
-    if (object.value(QStringLiteral("rows")).isArray())
-        return SpecialReportsListResponse::fromJson(object);
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    if (data.isObject())
-        return SpecialReportsListResponse::fromJson(data.toObject());
-    return {};
+    return readListBody<SpecialReportsListResponse>(response, QStringLiteral("rows"), Prefer::Bare);
 }
 
 ReportDetail readReport(const HttpResponse &response)

@@ -206,40 +206,21 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 
 // --- ModalHost ---
 
-namespace {
-QPointer<ModalHost> g_mainHost;
-const ProcessWide::Registrar kMainHostReset("ModalHost.main", [] { g_mainHost = nullptr; });
-} // namespace
-
-ModalHost &ModalHost::instance()
-{
-    static ModalHost host;
-    static const ProcessWide::Registrar reset("ModalHost", [] { host.resetForTesting(); });
-    return g_mainHost ? *g_mainHost : host;
-}
+template class WindowOwned::Shared<ModalHost>;
 
 void MainWindowOverlays::installModals(ModalHost *host)
 {
-    g_mainHost = host;
-}
-
-ModalHost &ModalHost::of(const QWidget *context)
-{
-    if (auto *own = WindowOwned::find<ModalHost>(context, WindowOwned::kModalHost))
-        return *own;
-    return instance();
+    ModalHost::install(host);
 }
 
 ModalHost::ModalHost(QWidget *window)
-    : m_window(window)
-{
-    WindowOwned::attach(window, WindowOwned::kModalHost, this);
-}
+    : Shared(window, this)
+    , m_window(window)
+{ }
 
 ModalHost::~ModalHost()
 {
     clear();
-    WindowOwned::detach(m_window, WindowOwned::kModalHost, this);
 }
 
 void ModalHost::setWindow(QWidget *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/window_owned.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QImage>
@@ -102,14 +104,12 @@ private:
 // A window may have a host of its own (the client's main window, a test's):
 // what opens from inside it goes there. instance() answers with the main
 // window's own while it is installed (main_window_overlays.h).
-class ModalHost : public QObject
+class ModalHost : public QObject, public WindowOwned::Shared<ModalHost>
 {
     Q_OBJECT
 public:
-    static ModalHost &instance();
-    // The host serving the context's window: the window's own (or that of
-    // the window it sits in), else the process-wide one.
-    static ModalHost &of(const QWidget *context);
+    static constexpr const char *kWindowMark = WindowOwned::kModalHost;
+    static constexpr const char *kResetName = "ModalHost";
 
     // A host of the window's own, until it or the window goes.
     explicit ModalHost(QWidget *window);
@@ -135,6 +135,7 @@ signals:
 
 private:
     friend class ModalOverlay;
+    friend class WindowOwned::Shared<ModalHost>;
     ModalHost() = default;
     void clear();
     void closed(ModalOverlay *overlay);
@@ -142,6 +143,8 @@ private:
     QPointer<QWidget> m_window;
     QList<QPointer<ModalOverlay>> m_open;
 };
+
+extern template class WindowOwned::Shared<ModalHost>;
 
 // Closes the modal the widget sits in with a value; nothing when it is in none.
 void closeModal(const QWidget *inside, std::optional<QVariant> value = std::nullopt);

@@ -132,40 +132,21 @@ void showSnackBar(QWidget *context, const QString &message, SnackBarOptions opti
 
 // --- ToastQueue ---
 
-namespace {
-QPointer<ToastQueue> g_mainQueue;
-const ProcessWide::Registrar kMainQueueReset("ToastQueue.main", [] { g_mainQueue = nullptr; });
-} // namespace
-
-ToastQueue &ToastQueue::instance()
-{
-    static ToastQueue queue;
-    static const ProcessWide::Registrar reset("ToastQueue", [] { queue.resetForTesting(); });
-    return g_mainQueue ? *g_mainQueue : queue;
-}
+template class WindowOwned::Shared<ToastQueue>;
 
 void MainWindowOverlays::installToasts(ToastQueue *queue)
 {
-    g_mainQueue = queue;
-}
-
-ToastQueue &ToastQueue::of(const QWidget *context)
-{
-    if (auto *own = WindowOwned::find<ToastQueue>(context, WindowOwned::kToastQueue))
-        return *own;
-    return instance();
+    ToastQueue::install(queue);
 }
 
 ToastQueue::ToastQueue(QWidget *host)
-    : m_host(host)
-{
-    WindowOwned::attach(host, WindowOwned::kToastQueue, this);
-}
+    : Shared(host, this)
+    , m_host(host)
+{ }
 
 ToastQueue::~ToastQueue()
 {
     clear();
-    WindowOwned::detach(m_host, WindowOwned::kToastQueue, this);
 }
 
 void ToastQueue::setHost(QWidget *window)

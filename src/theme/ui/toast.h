@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/notice_sink.h"
+#include "theme/ui/window_owned.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,14 +52,12 @@ class AnimatedToast;
 // only while a toast is live. A window may have a queue of its own (the
 // client's main window, a test's); instance() answers with the main
 // window's own while it is installed (main_window_overlays.h).
-class ToastQueue : public QObject
+class ToastQueue : public QObject, public WindowOwned::Shared<ToastQueue>
 {
     Q_OBJECT
 public:
-    static ToastQueue &instance();
-    // The queue serving the context's window: the window's own (or that of
-    // the window it sits in), else the process-wide one.
-    static ToastQueue &of(const QWidget *context);
+    static constexpr const char *kWindowMark = WindowOwned::kToastQueue;
+    static constexpr const char *kResetName = "ToastQueue";
 
     // A queue of the window's own, until it or the window goes.
     explicit ToastQueue(QWidget *host);
@@ -82,12 +81,15 @@ private:
     friend class AnimatedToast;
     void dismiss(AnimatedToast *toast);
     void clear();
+    friend class WindowOwned::Shared<ToastQueue>;
     ToastQueue() = default;
 
     QPointer<QWidget> m_host;
     QPointer<ToastColumn> m_column;
     QList<QPointer<AnimatedToast>> m_items;
 };
+
+extern template class WindowOwned::Shared<ToastQueue>;
 
 // The overlay entry: places the toasts at the bottom, right-aligned on wide
 // windows, full width on narrow ones; the newest is the lowest. A burst

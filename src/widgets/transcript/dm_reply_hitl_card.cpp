@@ -4,6 +4,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -116,21 +117,6 @@ protected:
 
 private:
     const qreal *m_dim;
-};
-
-// The header of a decided draft; a click opens the drafted text.
-class ResolvedHeader : public QWidget
-{
-public:
-    std::function<void()> onTap;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (onTap)
-            onTap();
-    }
 };
 
 } // namespace
@@ -250,13 +236,15 @@ void DmReplyHitlCard::rebuild()
     } else {
         column->setContentsMargins(12, 4, 12, 4);
         const StatusVisual visual = statusVisual(m_snapshot);
-        auto *header = new ResolvedHeader(m_body);
-        header->onTap = [this, hasDraft = !draft.isEmpty()] {
-            if (!hasDraft)
-                return;
-            m_expanded = !m_expanded;
-            rebuild();
-        };
+        // A click on the header of a decided draft opens the drafted text.
+        auto *header = new TapArea(
+            [this, hasDraft = !draft.isEmpty()] {
+                if (!hasDraft)
+                    return;
+                m_expanded = !m_expanded;
+                rebuild();
+            },
+            m_body);
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);

@@ -1,6 +1,5 @@
 #include "pages/settings/connectors/connector_wizard_frame.h"
 
-#include "pages/settings/glyph_mark.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -8,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "widgets/page/page_host.h"
@@ -111,8 +111,8 @@ QWidget *infoCard(const QString &text)
     card->setObjectName(QStringLiteral("wizardInfoCard"));
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(new settingsparts::GlyphMark(
-                        kInfoGlyph, [] { return AppTheme::accent(); }, 20),
+    line->addWidget(new GlyphView(
+                        kInfoGlyph, 20, [] { return AppTheme::accent(); }, 20),
         0, Qt::AlignTop);
     line->addWidget(secondaryText(text), 1);
     card->contentLayout()->addLayout(line);
@@ -161,8 +161,8 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
     box->setElevation(ElegantElevation::Flat);
     box->setAccent(AppTheme::error());
     auto *line = new QHBoxLayout;
-    line->addWidget(new settingsparts::GlyphMark(
-                        kAlertGlyph, [] { return AppTheme::error(); }, 20),
+    line->addWidget(new GlyphView(
+                        kAlertGlyph, 20, [] { return AppTheme::error(); }, 20),
         0, Qt::AlignTop);
     // Server words, shown whole but capped, and never read as markup.
     auto *text = kit::text(TextRole::BodyMedium, error->left(300), [] { return AppTheme::error(); });
@@ -181,10 +181,10 @@ QWidget *doneStep(
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 32, 0, 32);
     column->setSpacing(12);
-    auto *mark = problem ? new settingsparts::GlyphMark(
-                     kAlertGlyph, [] { return AppTheme::error(); }, 56)
-                         : new settingsparts::GlyphMark(
-                             kDoneGlyph, [] { return AppTheme::accent(); }, 56);
+    auto *mark = problem ? new GlyphView(
+                     kAlertGlyph, 56, [] { return AppTheme::error(); }, 56)
+                         : new GlyphView(
+                             kDoneGlyph, 56, [] { return AppTheme::accent(); }, 56);
     mark->setObjectName(QStringLiteral("wizardDoneMark"));
     column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addWidget(kit::text(TextRole::HeadlineSmall, title), 0, Qt::AlignHCenter);
@@ -212,7 +212,7 @@ QWidget *warningBox(const QString &text, WarningTone tone)
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(8);
-    line->addWidget(new settingsparts::GlyphMark(kAlertGlyph, ink, 18), 0, Qt::AlignTop);
+    line->addWidget(new GlyphView(kAlertGlyph, 18, ink, 18), 0, Qt::AlignTop);
     auto *words = kit::text(TextRole::BodyMedium, text, ink);
     words->setWordWrap(true);
     line->addWidget(words, 1);
