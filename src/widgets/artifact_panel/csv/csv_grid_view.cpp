@@ -73,10 +73,22 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     QWidget *toolbar = buildToolbar();
     layout->addWidget(toolbar);
 
+    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
+    // Shaping is most of the cost of painting the cells; Latin text looks
+    // the same without it (kerning aside), and scripts that need it are
+    // still shaped.
+    cells.setStyleStrategy(QFont::PreferNoShaping);
+    // The table is made in the cells' font. Its own headers, made by Qt's
+    // table and replaced below, and ours measure their font as they are
+    // made: in the view's font that opens a font engine the grid never
+    // draws with, in the cells' font the one the first paint needs.
+    setFont(cells);
     m_table = new CsvGridTable(this);
+    m_table->setFont(cells);
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
     m_table->setVerticalHeader(new CsvRowHeader(m_table));
+    setFont(QFont());
     // Uniform rows, set before the model: the row header takes the rows in
     // their final mode and size at once, and the table places the grid's
     // rows by that size.
@@ -84,12 +96,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
     // The fonts too: a font change resizes every section of the header.
-    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
-    // Shaping is most of the cost of painting the cells; Latin text looks
-    // the same without it (kerning aside), and scripts that need it are
-    // still shaped.
-    cells.setStyleStrategy(QFont::PreferNoShaping);
-    m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
