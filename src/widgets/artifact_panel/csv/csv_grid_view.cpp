@@ -35,6 +35,19 @@ QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QSt
             QStringLiteral("Rename") });
 }
 
+// A label of the toolbar, one line high, whose width the bar gives it (the
+// name box is of a fixed size, the hint takes what the buttons leave). The
+// bar reads no width of its text, so its hint is one line of its font,
+// found without laying the text out: Qt's label lays it out three times to
+// answer, and again after every change of its text.
+class CsvToolbarLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return { 0, fontMetrics().height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QWidget *csvToolbarDivider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -333,7 +346,7 @@ QWidget *CsvGridView::buildToolbar()
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(2);
 
-    m_nameBoxLabel = new QLabel(bar);
+    m_nameBoxLabel = new CsvToolbarLabel(bar);
     m_nameBoxLabel->setObjectName(QStringLiteral("csvNameBox"));
     m_nameBoxLabel->setFixedSize(60, 24);
     m_nameBoxLabel->setAlignment(Qt::AlignCenter);
@@ -361,7 +374,7 @@ QWidget *CsvGridView::buildToolbar()
     add(QStringLiteral("→"), QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
     add(QStringLiteral("✕"), QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
 
-    auto *hint = new QLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
+    auto *hint = new CsvToolbarLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
