@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -722,6 +723,45 @@ TEST_F(CsvGridFixture, TheColumnHeaderIsAsTallAsItsBandsWithoutMeasuringItsNames
     header.setModel(view->table()->model());
     EXPECT_EQ(header.sizeHint().height(), bands);
     EXPECT_EQ(style.measured, 0);
+}
+
+// The table is made in the cells' font, which the view takes only while
+// its table and headers are made: the toolbar keeps the application's
+// font, and its labels keep their places as the name box's text changes.
+TEST_F(CsvGridFixture, TheToolbarKeepsTheApplicationsFontAndItsLabelsTheirPlaces)
+{
+    open("name,city\nAda,Lisbon\nGrace,Oslo\n");
+    EXPECT_FALSE(view->testAttribute(Qt::WA_SetFont));
+    EXPECT_EQ(view->font(), QApplication::font());
+    const auto *bar = view->findChild<QWidget *>(QStringLiteral("csvGridToolbar"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QToolButton *button : buttons)
+        EXPECT_EQ(button->font().weight(), QApplication::font().weight()) << qPrintable(button->toolTip());
+    EXPECT_EQ(view->table()->horizontalHeader()->font(), view->table()->font());
+    EXPECT_EQ(view->table()->font().weight(), QFont::Light);
+
+    const auto *nameBox = bar->findChild<QLabel *>(QStringLiteral("csvNameBox"));
+    QLabel *hint = nullptr;
+    for (QLabel *label : bar->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("Click a column letter")))
+            hint = label;
+    }
+    ASSERT_NE(nameBox, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const auto expectPlaces = [&] {
+        EXPECT_EQ(nameBox->geometry(), QRect(8, 8, 60, 24));
+        const QRect lastButton = buttons.last()->geometry();
+        EXPECT_EQ(hint->geometry(), QRect(lastButton.right() + 3, 0, bar->width() - 12 - lastButton.right() - 3, 40));
+        EXPECT_EQ(bar->sizeHint().height(), 28);
+    };
+    expectPlaces();
+    const QRect cell = view->table()->visualRect(shownCell(1, 1));
+    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(nameBox->text(), QStringLiteral("B2"));
+    QApplication::sendPostedEvents();
+    expectPlaces();
 }
 
 TEST_F(CsvGridFixture, ACellsTextIsDrawnWhereAndAsTheStyleDrawsIt)

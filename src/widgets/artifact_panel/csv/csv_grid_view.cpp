@@ -35,6 +35,19 @@ QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QSt
             QStringLiteral("Rename") });
 }
 
+// A label of the toolbar, one line high, whose width the bar gives it (the
+// name box is of a fixed size, the hint takes what the buttons leave). The
+// bar reads no width of its text, so its hint is one line of its font,
+// found without laying the text out: Qt's label lays it out three times to
+// answer, and again after every change of its text.
+class CsvToolbarLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return { 0, fontMetrics().height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QWidget *csvToolbarDivider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -73,10 +86,22 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     QWidget *toolbar = buildToolbar();
     layout->addWidget(toolbar);
 
+    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
+    // Shaping is most of the cost of painting the cells; Latin text looks
+    // the same without it (kerning aside), and scripts that need it are
+    // still shaped.
+    cells.setStyleStrategy(QFont::PreferNoShaping);
+    // The table is made in the cells' font. Its own headers, made by Qt's
+    // table and replaced below, and ours measure their font as they are
+    // made: in the view's font that opens a font engine the grid never
+    // draws with, in the cells' font the one the first paint needs.
+    setFont(cells);
     m_table = new CsvGridTable(this);
+    m_table->setFont(cells);
     auto *header = new CsvGridHeader(m_table);
     m_table->setHorizontalHeader(header);
     m_table->setVerticalHeader(new CsvRowHeader(m_table));
+    setFont(QFont());
     // Uniform rows, set before the model: the row header takes the rows in
     // their final mode and size at once, and the table places the grid's
     // rows by that size.
@@ -84,12 +109,6 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(32);
     // The fonts too: a font change resizes every section of the header.
-    QFont cells = TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font();
-    // Shaping is most of the cost of painting the cells; Latin text looks
-    // the same without it (kerning aside), and scripts that need it are
-    // still shaped.
-    cells.setStyleStrategy(QFont::PreferNoShaping);
-    m_table->setFont(cells);
     rows->setFont(TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font());
     m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
     m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -327,7 +346,7 @@ QWidget *CsvGridView::buildToolbar()
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(2);
 
-    m_nameBoxLabel = new QLabel(bar);
+    m_nameBoxLabel = new CsvToolbarLabel(bar);
     m_nameBoxLabel->setObjectName(QStringLiteral("csvNameBox"));
     m_nameBoxLabel->setFixedSize(60, 24);
     m_nameBoxLabel->setAlignment(Qt::AlignCenter);
@@ -355,7 +374,7 @@ QWidget *CsvGridView::buildToolbar()
     add(QStringLiteral("→"), QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
     add(QStringLiteral("✕"), QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
 
-    auto *hint = new QLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
+    auto *hint = new CsvToolbarLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
