@@ -3,10 +3,6 @@
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
 
-CalendarEventRepository::CalendarEventRepository()
-    : m_client(DioClient::instance())
-{ }
-
 CalendarEventRepository::CalendarEventRepository(DioClient &client)
     : m_client(client)
 { }

@@ -11,8 +11,6 @@ class DioClient;
 class CalendarEventRepository
 {
 public:
-    // On the process's client, for callers outside the pages.
-    CalendarEventRepository();
     explicit CalendarEventRepository(DioClient &client);
 
     // The active events as one page; a reply without status "success" gives

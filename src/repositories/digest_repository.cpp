@@ -37,10 +37,6 @@ DigestRepository::DigestRepository(DioClient &client)
     : m_client(client)
 { }
 
-DigestRepository::DigestRepository()
-    : DigestRepository(DioClient::instance())
-{ }
-
 QCoro::Task<std::optional<Digest>> DigestRepository::getLatestDigest()
 {
     try {

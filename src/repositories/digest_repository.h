@@ -16,7 +16,6 @@ class DigestRepository
 public:
     // Through the given client (the page's), else the process's own.
     explicit DigestRepository(DioClient &client);
-    DigestRepository();
 
     QCoro::Task<std::optional<Digest>> getLatestDigest();
     // A failure gives no digests, the asked page and 0 total pages, so a

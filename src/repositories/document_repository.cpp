@@ -20,10 +20,6 @@ Document documentPageItem(const QJsonValue &item)
 }
 } // namespace
 
-DocumentRepository::DocumentRepository()
-    : m_client(DioClient::instance())
-{ }
-
 DocumentRepository::DocumentRepository(DioClient &client)
     : m_client(client)
 { }

@@ -17,8 +17,6 @@ class DioClient;
 class DocumentRepository
 {
 public:
-    // On the process's client, for callers outside the pages.
-    DocumentRepository();
     explicit DocumentRepository(DioClient &client);
     virtual ~DocumentRepository() = default;
 

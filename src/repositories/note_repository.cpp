@@ -145,10 +145,6 @@ bool PlaybookNoteEntry::isTemporary() const
     return note.tags.contains(QStringLiteral("playbook:temporary"));
 }
 
-NoteRepository::NoteRepository()
-    : m_client(&DioClient::instance())
-{ }
-
 NoteRepository::NoteRepository(DioClient &client)
     : m_client(&client)
 { }

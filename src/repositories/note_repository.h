@@ -41,8 +41,6 @@ struct PlaybookNoteEntry
 class NoteRepository
 {
 public:
-    // On the process's client, for callers outside the pages.
-    NoteRepository();
     explicit NoteRepository(DioClient &client);
 
     // None on any failure, after a debug line.

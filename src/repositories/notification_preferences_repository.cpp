@@ -42,6 +42,10 @@ NotificationPreferencesException::NotificationPreferencesException(const QString
     , m_message(message)
 { }
 
+NotificationPreferencesRepository::NotificationPreferencesRepository(DioClient &client)
+    : m_client(client)
+{ }
+
 bool NotificationPreferencesRepository::statusOk(const QJsonValue &value)
 {
     return value == QLatin1String("ok") || value == QLatin1String("success");
@@ -50,7 +54,7 @@ bool NotificationPreferencesRepository::statusOk(const QJsonValue &value)
 QCoro::Task<NotificationPreferencesResponse> NotificationPreferencesRepository::fetch()
 {
     try {
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(notificationPreferencesUrl());
+        QCoro::Task<HttpResponse> sending = m_client.get(notificationPreferencesUrl());
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject data = notificationPreferencesData(response);
         NotificationPreferencesResponse result;
@@ -76,8 +80,7 @@ QCoro::Task<NotificationPreferencesResponse> NotificationPreferencesRepository::
 QCoro::Task<NotificationPrefs> NotificationPreferencesRepository::update(QJsonObject changes)
 {
     try {
-        QCoro::Task<HttpResponse> sending
-            = DioClient::instance().put(notificationPreferencesUrl(), RequestBody::json(changes));
+        QCoro::Task<HttpResponse> sending = m_client.put(notificationPreferencesUrl(), RequestBody::json(changes));
         const HttpResponse response = co_await std::move(sending);
         const QJsonValue prefs = notificationPreferencesData(response).value(QStringLiteral("prefs"));
         if (!prefs.isObject())

@@ -8,6 +8,7 @@
 #include <QString>
 #include <stdexcept>
 
+class DioClient;
 class QJsonValue;
 
 // The user's notification preferences with the categories they can tune.
@@ -34,10 +35,15 @@ private:
 class NotificationPreferencesRepository
 {
 public:
+    explicit NotificationPreferencesRepository(DioClient &client);
+
     QCoro::Task<NotificationPreferencesResponse> fetch();
     // Sends the caller's changes as they are; gives the saved preferences.
     QCoro::Task<NotificationPrefs> update(QJsonObject changes);
 
     // Both words pass, compared exactly.
     static bool statusOk(const QJsonValue &value);
+
+private:
+    DioClient &m_client;
 };

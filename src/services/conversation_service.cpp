@@ -82,61 +82,6 @@ bool ConversationService::isUsableId(const QString &id)
     return pathsegment::usable(id);
 }
 
-QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(
-    QString id, std::optional<int> page, std::optional<int> limit, bool includeArtifacts, bool suppressErrorToast)
-{
-    log(QStringLiteral("Getting conversation by ID: ") + id + QStringLiteral(" (page=") + optionalNumber(page)
-        + QStringLiteral(", limit=") + optionalNumber(limit) + QLatin1Char(')'));
-    if (!isUsableId(id)) {
-        log(QStringLiteral("Refusing to read a conversation without a usable id"));
-        co_return std::nullopt;
-    }
-    QUrlQuery query;
-    if (page)
-        query.addQueryItem(QStringLiteral("page"), QString::number(*page));
-    if (limit)
-        query.addQueryItem(QStringLiteral("limit"), QString::number(*limit));
-    if (includeArtifacts)
-        query.addQueryItem(QStringLiteral("includeArtifacts"), QStringLiteral("1"));
-    RequestOptions options;
-    options.suppressErrorToast = suppressErrorToast;
-    HttpResponse response;
-    try {
-        response = co_await DioClient::instance().get(
-            DioClient::url(QStringLiteral("/conversations/") + segment(id)), query, options);
-    } catch (const HttpError &error) {
-        if (error.statusCode() == 404)
-            throw ConversationNotFoundException(id);
-        log(QStringLiteral("Failed to fetch conversation: ") + QString::fromUtf8(error.what()));
-        co_return std::nullopt;
-    }
-    const QJsonValue body = response.json();
-    log(QStringLiteral("Response type: ") + kindOf(body));
-    try {
-        if (body.isObject() && body.toObject().contains(QStringLiteral("id"))) {
-            log(QStringLiteral("Processing direct conversation response"));
-            Conversation conversation = Conversation::fromJson(body.toObject());
-            keepSnapshotOrder(conversation, response.body, false);
-            co_return conversation;
-        }
-        const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-        if (body.isObject() && !data.isUndefined() && !data.isNull()) {
-            log(QStringLiteral("Processing wrapped conversation response"));
-            if (!data.isObject())
-                throw std::runtime_error("data is not an object");
-            Conversation conversation = Conversation::fromJson(data.toObject());
-            keepSnapshotOrder(conversation, response.body, true);
-            co_return conversation;
-        }
-    } catch (const std::exception &error) {
-        log(QStringLiteral("Error parsing conversation: ") + QString::fromUtf8(error.what()));
-        log(QStringLiteral("Stack trace: <none>"));
-        co_return std::nullopt;
-    }
-    log(QStringLiteral("No valid conversation data found"));
-    co_return std::nullopt;
-}
-
 namespace {
 
 // Rows are read one by one: a single malformed row must not blank the page.
@@ -207,31 +152,70 @@ QCoro::Task<PaginatedResponse<Conversation>> fetchConversations(
     co_return result;
 }
 
-} // namespace
-
-ConversationService::ConversationService()
-    : m_client(&DioClient::instance())
-{ }
-
-ConversationService::ConversationService(DioClient &client)
-    : m_client(&client)
-{ }
-
-QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
-    PaginationParams params, std::optional<QString> source, std::optional<QString> search) const
+QCoro::Task<std::optional<Conversation>> readConversation(DioClient *client, QString id, std::optional<int> page,
+    std::optional<int> limit, bool includeArtifacts, bool suppressErrorToast)
 {
-    return fetchConversations(m_client, params, std::move(source), std::move(search));
+    log(QStringLiteral("Getting conversation by ID: ") + id + QStringLiteral(" (page=") + optionalNumber(page)
+        + QStringLiteral(", limit=") + optionalNumber(limit) + QLatin1Char(')'));
+    if (!ConversationService::isUsableId(id)) {
+        log(QStringLiteral("Refusing to read a conversation without a usable id"));
+        co_return std::nullopt;
+    }
+    QUrlQuery query;
+    if (page)
+        query.addQueryItem(QStringLiteral("page"), QString::number(*page));
+    if (limit)
+        query.addQueryItem(QStringLiteral("limit"), QString::number(*limit));
+    if (includeArtifacts)
+        query.addQueryItem(QStringLiteral("includeArtifacts"), QStringLiteral("1"));
+    RequestOptions options;
+    options.suppressErrorToast = suppressErrorToast;
+    HttpResponse response;
+    try {
+        response = co_await client->get(
+            DioClient::url(QStringLiteral("/conversations/") + ConversationService::segment(id)), query, options);
+    } catch (const HttpError &error) {
+        if (error.statusCode() == 404)
+            throw ConversationNotFoundException(id);
+        log(QStringLiteral("Failed to fetch conversation: ") + QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
+    const QJsonValue body = response.json();
+    log(QStringLiteral("Response type: ") + kindOf(body));
+    try {
+        if (body.isObject() && body.toObject().contains(QStringLiteral("id"))) {
+            log(QStringLiteral("Processing direct conversation response"));
+            Conversation conversation = Conversation::fromJson(body.toObject());
+            keepSnapshotOrder(conversation, response.body, false);
+            co_return conversation;
+        }
+        const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+        if (body.isObject() && !data.isUndefined() && !data.isNull()) {
+            log(QStringLiteral("Processing wrapped conversation response"));
+            if (!data.isObject())
+                throw std::runtime_error("data is not an object");
+            Conversation conversation = Conversation::fromJson(data.toObject());
+            keepSnapshotOrder(conversation, response.body, true);
+            co_return conversation;
+        }
+    } catch (const std::exception &error) {
+        log(QStringLiteral("Error parsing conversation: ") + QString::fromUtf8(error.what()));
+        log(QStringLiteral("Stack trace: <none>"));
+        co_return std::nullopt;
+    }
+    log(QStringLiteral("No valid conversation data found"));
+    co_return std::nullopt;
 }
 
-QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conversationId, QString messageId)
+QCoro::Task<TruncateResult> truncateThrough(DioClient *client, QString conversationId, QString messageId)
 {
-    if (!isUsableId(conversationId) || !isUsableId(messageId))
+    if (!ConversationService::isUsableId(conversationId) || !ConversationService::isUsableId(messageId))
         throw TruncateFailedException(kTruncateFallback);
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().post(
-            DioClient::url(QStringLiteral("/conversations/") + segment(conversationId) + QStringLiteral("/messages/")
-                + segment(messageId) + QStringLiteral("/truncate")));
+        response = co_await client->post(DioClient::url(QStringLiteral("/conversations/")
+            + ConversationService::segment(conversationId) + QStringLiteral("/messages/")
+            + ConversationService::segment(messageId) + QStringLiteral("/truncate")));
     } catch (const HttpError &error) {
         log(QStringLiteral("Failed to truncate messages: ") + QString::fromUtf8(error.what()));
         const QJsonObject reply = error.jsonBody().toObject();
@@ -260,18 +244,46 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
     co_return TruncateResult { *parsed };
 }
 
-QCoro::Task<bool> ConversationService::deleteConversation(QString id)
+QCoro::Task<bool> deleteThrough(DioClient *client, QString id)
 {
-    if (!isUsableId(id)) {
+    if (!ConversationService::isUsableId(id)) {
         log(QStringLiteral("Refusing to delete a conversation without a usable id"));
         co_return false;
     }
     try {
-        const HttpResponse response
-            = co_await DioClient::instance().del(DioClient::url(QStringLiteral("/conversations/") + segment(id)));
+        const HttpResponse response = co_await client->del(
+            DioClient::url(QStringLiteral("/conversations/") + ConversationService::segment(id)));
         co_return response.statusCode == 200;
     } catch (const std::exception &error) {
         log(QStringLiteral("Failed to delete conversation: ") + QString::fromUtf8(error.what()));
         co_return false;
     }
+}
+
+} // namespace
+
+ConversationService::ConversationService(DioClient &client)
+    : m_client(&client)
+{ }
+
+QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
+    PaginationParams params, std::optional<QString> source, std::optional<QString> search) const
+{
+    return fetchConversations(m_client, params, std::move(source), std::move(search));
+}
+
+QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(
+    QString id, std::optional<int> page, std::optional<int> limit, bool includeArtifacts, bool suppressErrorToast) const
+{
+    return readConversation(m_client, std::move(id), page, limit, includeArtifacts, suppressErrorToast);
+}
+
+QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conversationId, QString messageId) const
+{
+    return truncateThrough(m_client, std::move(conversationId), std::move(messageId));
+}
+
+QCoro::Task<bool> ConversationService::deleteConversation(QString id) const
+{
+    return deleteThrough(m_client, std::move(id));
 }

@@ -41,28 +41,25 @@ struct TruncateResult
 };
 
 // Stored conversations on the main API host. Ids are percent-encoded into the
-// paths, so an id can never name another route. The list is read over the
-// client the service is made on, which each read holds on its own: the
-// service may go before the read it started ends, so a page makes one on its
-// context's client wherever it asks. The other requests use the shared client.
+// paths, so an id can never name another route. Every request goes over the
+// client the service is made on, which each request holds on its own: the
+// service may go before the request it started ends, so a caller makes one
+// on its client wherever it asks.
 class ConversationService
 {
 public:
-    // On the process's client, for callers outside the pages.
-    ConversationService();
     explicit ConversationService(DioClient &client);
 
-    static QCoro::Task<std::optional<Conversation>> getConversationById(QString id,
-        std::optional<int> page = std::nullopt, std::optional<int> limit = std::nullopt, bool includeArtifacts = false,
-        bool suppressErrorToast = false);
+    QCoro::Task<std::optional<Conversation>> getConversationById(QString id, std::optional<int> page = std::nullopt,
+        std::optional<int> limit = std::nullopt, bool includeArtifacts = false, bool suppressErrorToast = false) const;
     // One page of the list. A reply that is neither a success envelope with
     // a page in "data" nor a bare list throws, so a server error never reads
     // as an empty list; a row that does not parse is skipped and logged.
     QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
         std::optional<QString> source = std::nullopt, std::optional<QString> search = std::nullopt) const;
-    static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
+    QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId) const;
     // False without a request for an id that is not usable.
-    static QCoro::Task<bool> deleteConversation(QString id);
+    QCoro::Task<bool> deleteConversation(QString id) const;
 
     // One path segment, percent-encoded.
     static QString segment(const QString &value);

@@ -7,20 +7,13 @@
 #include <QDebug>
 #include <exception>
 
-namespace {
-CalendarEventRepository &repository()
+QCoro::Task<std::optional<QList<TrackedEvent>>> EventService::getActiveEvents(DioClient *client)
 {
-    static CalendarEventRepository instance;
-    return instance;
-}
-} // namespace
-
-QCoro::Task<std::optional<QList<TrackedEvent>>> EventService::getActiveEvents()
-{
+    CalendarEventRepository repository(*client);
     qDebug().noquote() << QStringLiteral("🗓️ [EventService] getActiveEvents called with forceRefresh: true");
     QString failure;
     try {
-        const PaginatedResponse<TrackedEvent> page = co_await repository().getEvents();
+        const PaginatedResponse<TrackedEvent> page = co_await repository.getEvents();
         qDebug().noquote() << QStringLiteral("🗓️ [EventService] Repository returned %1 events").arg(page.items.size());
         co_return page.items;
     } catch (const HttpError &e) {

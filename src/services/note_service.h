@@ -11,7 +11,7 @@
 class NoteService
 {
 public:
-    explicit NoteService(NoteRepository repository = NoteRepository());
+    explicit NoteService(NoteRepository repository);
     // On the given client.
     explicit NoteService(DioClient &client);
 

@@ -317,7 +317,7 @@ void NotificationService::refreshDigestWidgetData()
     detachTask(refreshDigest(), &ServiceLocator::instance(), "refreshing the digest");
 }
 
-QCoro::Task<void> NotificationService::markNotificationAsRead(QString notificationId)
+QCoro::Task<void> NotificationService::markNotificationAsRead(DioClient *client, QString notificationId)
 {
     if (!signedIn())
         co_return;
@@ -330,7 +330,7 @@ QCoro::Task<void> NotificationService::markNotificationAsRead(QString notificati
     }
     try {
         const QString url = DioClient::url(*path);
-        const HttpResponse response = co_await DioClient::instance().put(url);
+        const HttpResponse response = co_await client->put(url);
         logNotification(tag(QStringLiteral("✅ Successfully marked notification as read: %1, Status: %2"))
                             .arg(notificationId)
                             .arg(response.statusCode));
@@ -341,14 +341,14 @@ QCoro::Task<void> NotificationService::markNotificationAsRead(QString notificati
     }
 }
 
-QCoro::Task<void> NotificationService::markAllAsRead()
+QCoro::Task<void> NotificationService::markAllAsRead(DioClient *client)
 {
     if (!signedIn())
         co_return;
     logNotification(tag(QStringLiteral("📧 Attempting to mark all notifications as read")));
     try {
         const QString url = DioClient::url(QStringLiteral("/push-notification/read-all"));
-        const HttpResponse response = co_await DioClient::instance().put(url);
+        const HttpResponse response = co_await client->put(url);
         logNotification(tag(QStringLiteral("✅ Successfully marked all notifications as read, Status: %1"))
                             .arg(response.statusCode));
         logNotification(tag(QStringLiteral("📋 Response data: ")) + QString::fromUtf8(response.body));
@@ -544,13 +544,13 @@ QString diagnosticsFailure(const std::exception_ptr &error)
     return exceptionText(error);
 }
 
-QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonObject diagnostics)
+QCoro::Task<QJsonObject> postDiagnostics(DioClient *client, QString path, QJsonObject body, QJsonObject diagnostics)
 {
     try {
         const QString url = DioClient::url(path);
         // Sent once: a repeated test send would push to the device twice.
         RequestBody json = RequestBody::json(body).sentOnce();
-        const HttpResponse response = co_await DioClient::instance().post(url, std::move(json));
+        const HttpResponse response = co_await client->post(url, std::move(json));
         co_return QJsonObject { { QStringLiteral("success"), true },
             { QStringLiteral("serverResponse"), response.json() }, { QStringLiteral("diagnostics"), diagnostics } };
     } catch (...) {
@@ -561,7 +561,7 @@ QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonOb
 }
 } // namespace
 
-QCoro::Task<QJsonObject> FCMDiagnostics::sendTestNotification()
+QCoro::Task<QJsonObject> FCMDiagnostics::sendTestNotification(DioClient *client)
 {
     const QJsonObject diagnostics = getTokenDiagnostics();
     // Absent keys are sent as null: this desktop has neither value.
@@ -575,14 +575,14 @@ QCoro::Task<QJsonObject> FCMDiagnostics::sendTestNotification()
                 ? QJsonValue(QJsonValue::Null)
                 : diagnostics.value(QStringLiteral("apnsEnvironment")) } };
     const QString path = QStringLiteral("/push-notification/send-test");
-    QJsonObject result = co_await postDiagnostics(path, body, diagnostics);
+    QJsonObject result = co_await postDiagnostics(client, path, body, diagnostics);
     co_return result;
 }
 
-QCoro::Task<QJsonObject> FCMDiagnostics::verifyServerCredentials()
+QCoro::Task<QJsonObject> FCMDiagnostics::verifyServerCredentials(DioClient *client)
 {
     const QJsonObject diagnostics = getTokenDiagnostics();
     const QString path = QStringLiteral("/push-notification/verify-credentials");
-    QJsonObject result = co_await postDiagnostics(path, diagnostics, diagnostics);
+    QJsonObject result = co_await postDiagnostics(client, path, diagnostics, diagnostics);
     co_return result;
 }

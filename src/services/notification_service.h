@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class DioClient;
+
 // Where a tapped notification leads, decided from its data payload alone.
 struct NotificationDestination
 {
@@ -32,9 +34,10 @@ public:
     void navigateBasedOnNotification(const QJsonObject &data);
     static NotificationDestination destinationFor(const QJsonObject &data);
 
-    // Only while a user is signed in; the outcome is logged, not returned.
-    QCoro::Task<void> markNotificationAsRead(QString notificationId);
-    QCoro::Task<void> markAllAsRead();
+    // Over the client, only while a user is signed in; the outcome is
+    // logged, not returned.
+    QCoro::Task<void> markNotificationAsRead(DioClient *client, QString notificationId);
+    QCoro::Task<void> markAllAsRead(DioClient *client);
 
     QList<QJsonObject> getFailedNotifications();
     // Registers this device for push through the installed facility.
@@ -64,7 +67,8 @@ class FCMDiagnostics
 {
 public:
     static QJsonObject getTokenDiagnostics();
-    // Never throw: a failure comes back as {"success": false, "error", ...}.
-    static QCoro::Task<QJsonObject> sendTestNotification();
-    static QCoro::Task<QJsonObject> verifyServerCredentials();
+    // Over the client; never throw: a failure comes back as
+    // {"success": false, "error", ...}.
+    static QCoro::Task<QJsonObject> sendTestNotification(DioClient *client);
+    static QCoro::Task<QJsonObject> verifyServerCredentials(DioClient *client);
 };

@@ -92,19 +92,9 @@ const QStringList &promptKeys()
     return keys;
 }
 
-QCoro::Task<QJsonObject> fetchPrompts()
-{
-    return fetchPrompts(DioClient::instance());
-}
-
 QCoro::Task<QJsonObject> fetchPrompts(DioClient &client)
 {
     return promptsThrough(&client);
-}
-
-QCoro::Task<void> savePrompt(QString key, QString text)
-{
-    return savePrompt(DioClient::instance(), std::move(key), std::move(text));
 }
 
 QCoro::Task<void> savePrompt(DioClient &client, QString key, QString text)
@@ -112,19 +102,19 @@ QCoro::Task<void> savePrompt(DioClient &client, QString key, QString text)
     return savePromptThrough(&client, std::move(key), std::move(text));
 }
 
-QCoro::Task<QJsonObject> fetchProfile()
+QCoro::Task<QJsonObject> fetchProfile(DioClient *client)
 {
     const QString url = profileUrl();
-    const HttpResponse response = co_await DioClient::instance().get(url);
+    const HttpResponse response = co_await client->get(url);
     const QJsonValue body = response.json();
     co_return body.isObject() ? profileOf(body.toObject()) : QJsonObject {};
 }
 
-QCoro::Task<void> saveResearchContext(QString text)
+QCoro::Task<void> saveResearchContext(DioClient *client, QString text)
 {
     const RequestBody body = RequestBody::json(QJsonObject { { QStringLiteral("researchContext"), text } });
     const QString url = profileUrl();
-    co_await DioClient::instance().put(url, body);
+    co_await client->put(url, body);
 }
 
 std::optional<QString> trackerAddPath(const QString &type)
@@ -144,7 +134,7 @@ QJsonObject trackerAddBody(const QString &type, const TrackerFields &fields)
         { QStringLiteral("description"), fields.description.trimmed() } };
 }
 
-QCoro::Task<void> addTracker(QString type, TrackerFields fields)
+QCoro::Task<void> addTracker(DioClient *client, QString type, TrackerFields fields)
 {
     const std::optional<QString> path = trackerAddPath(type);
     if (!path)
@@ -154,7 +144,7 @@ QCoro::Task<void> addTracker(QString type, TrackerFields fields)
     // expression wrongly across the suspension.
     QString url = DioClient::url(*path);
     RequestBody body = RequestBody::json(trackerAddBody(type, fields)).sentOnce();
-    QCoro::Task<HttpResponse> sending = DioClient::instance().post(std::move(url), std::move(body));
+    QCoro::Task<HttpResponse> sending = client->post(std::move(url), std::move(body));
     (void)co_await std::move(sending);
 }
 

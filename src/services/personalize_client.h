@@ -25,17 +25,15 @@ const QStringList &promptKeys();
 
 // The stored prompts (possibly from the cache, refreshed behind); a reply
 // that is no object reads as no prompts.
-QCoro::Task<QJsonObject> fetchPrompts();
 QCoro::Task<QJsonObject> fetchPrompts(DioClient &client);
 // Sends one prompt and clears the cached prompts, so the next read is fresh,
 // whether the service took it or not.
-QCoro::Task<void> savePrompt(QString key, QString text);
 QCoro::Task<void> savePrompt(DioClient &client, QString key, QString text);
 
 // The profile read fresh from the service (no cache), the object itself
 // or the one under "user".
-QCoro::Task<QJsonObject> fetchProfile();
-QCoro::Task<void> saveResearchContext(QString text);
+QCoro::Task<QJsonObject> fetchProfile(DioClient *client);
+QCoro::Task<void> saveResearchContext(DioClient *client, QString text);
 
 // What the user typed to track one source.
 struct TrackerFields
@@ -54,7 +52,7 @@ std::optional<QString> trackerAddPath(const QString &type);
 QJsonObject trackerAddBody(const QString &type, const TrackerFields &fields);
 // One POST, sent once. Throws std::invalid_argument for a word that is no
 // type, before any request.
-QCoro::Task<void> addTracker(QString type, TrackerFields fields);
+QCoro::Task<void> addTracker(DioClient *client, QString type, TrackerFields fields);
 
 // A value turned into text: a string as it is, a number's digits, anything
 // else the empty text.

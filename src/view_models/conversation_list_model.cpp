@@ -1,6 +1,7 @@
 #include "view_models/conversation_list_model.h"
 
 #include "services/conversation_service.h"
+#include "services/http/dio_client.h"
 #include "utils/detached_task.h"
 #include "utils/scope_exit.h"
 
@@ -19,13 +20,14 @@ void logConversationList(const QString &line)
 
 } // namespace
 
-ConversationListSource ConversationListSource::service()
+ConversationListSource ConversationListSource::service(DioClient &client)
 {
+    const ConversationService conversations(client);
     return {
-        [](PaginationParams params, std::optional<QString> source, std::optional<QString> search) {
-            return ConversationService().getConversations(params, std::move(source), std::move(search));
+        [conversations](PaginationParams params, std::optional<QString> source, std::optional<QString> search) {
+            return conversations.getConversations(params, std::move(source), std::move(search));
         },
-        [](QString id) { return ConversationService::deleteConversation(std::move(id)); },
+        [conversations](QString id) { return conversations.deleteConversation(std::move(id)); },
     };
 }
 
@@ -35,7 +37,7 @@ ConversationListModel::ConversationListModel(
     , m_source(std::move(source))
     , m_now(std::move(now))
 {
-    const ConversationListSource service = ConversationListSource::service();
+    const ConversationListSource service = ConversationListSource::service(DioClient::instance());
     if (!m_source.fetch)
         m_source.fetch = service.fetch;
     if (!m_source.remove)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
+
 // Where the conversation list reads pages from and sends deletes to; tests
 // pass their own.
 struct ConversationListSource
@@ -22,8 +24,8 @@ struct ConversationListSource
         fetch;
     std::function<QCoro::Task<bool>(QString id)> remove;
 
-    // The conversation service.
-    static ConversationListSource service();
+    // The conversation service over the client.
+    static ConversationListSource service(DioClient &client);
 };
 
 // The conversation list the sidebar shows: page 1 and the pages loaded after

@@ -462,3 +462,21 @@ TEST_F(SessionTest, AnInstalledServiceIsTheSessionUntilItGoes)
     EXPECT_EQ(&AuthService::instance(), &shared);
     EXPECT_EQ(AuthSession::current(), &shared);
 }
+
+TEST_F(SessionTest, ABackgroundSessionRefreshEndsWithItsService)
+{
+    storeTokens();
+    serveSession(QJsonObject { { "userId", "u1" }, { "hasOwnWorkspace", true } });
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .hold = true });
+    {
+        AuthService own(DioClient::instance());
+        AuthService::install(&own);
+        own.refreshSessionContextInBackground();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return service->heldReplies() == 1; }));
+    }
+    // The session arrives after the service that asked for it went.
+    EXPECT_EQ(service->releaseHeld(), 1);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return consoleHas(QStringLiteral("[AuthService] Session context fetch ended with its service")); }));
+    EXPECT_FALSE(auth().sessionContext().has_value()) << "the shared service took nothing of it";
+}

@@ -188,7 +188,7 @@ TEST_F(NotificationTest, ANotificationIdIsOneSegmentOrNothingIsMarked)
     for (const testsupport::PathId &c : testsupport::kPathIds) {
         SCOPED_TRACE(c.id);
         service->clearRequests();
-        await(notifications().markNotificationAsRead(QString::fromUtf8(c.id)));
+        await(notifications().markNotificationAsRead(&DioClient::instance(), QString::fromUtf8(c.id)));
         QList<Request> puts;
         for (const Request &request : service->requests())
             if (request.method == "PUT")
@@ -205,15 +205,15 @@ TEST_F(NotificationTest, ANotificationIdIsOneSegmentOrNothingIsMarked)
 
 TEST_F(NotificationTest, MarkingReadNeedsASignedInUserAndNeverThrows)
 {
-    await(notifications().markAllAsRead());
-    await(notifications().markNotificationAsRead("n1"));
+    await(notifications().markAllAsRead(&DioClient::instance()));
+    await(notifications().markNotificationAsRead(&DioClient::instance(), "n1"));
     EXPECT_EQ(service->count(Host::Api, "/push-notification/read-all"), 0);
     EXPECT_EQ(service->count(Host::Api, "/push-notification/n1/read"), 0);
     EXPECT_FALSE(logFile().contains("[NOTIFICATION]"));
 
     signIn();
-    await(notifications().markAllAsRead());
-    await(notifications().markNotificationAsRead("n/1"));
+    await(notifications().markAllAsRead(&DioClient::instance()));
+    await(notifications().markNotificationAsRead(&DioClient::instance(), "n/1"));
     EXPECT_EQ(service->count(Host::Api, "/push-notification/read-all"), 1);
     const QList<Request> puts = service->requests(Host::Api, "/push-notification/n%2F1/read");
     ASSERT_EQ(puts.size(), 1);
@@ -221,7 +221,7 @@ TEST_F(NotificationTest, MarkingReadNeedsASignedInUserAndNeverThrows)
     EXPECT_TRUE(puts[0].body.isEmpty());
 
     service->fault(Host::Api, "PUT", "/push-notification/read-all", { .status = 500 });
-    await(notifications().markAllAsRead());
+    await(notifications().markAllAsRead(&DioClient::instance()));
     EXPECT_TRUE(logFile().contains("[NOTIFICATION] ❌ Mark all notifications as read failed: "));
 }
 
@@ -295,7 +295,7 @@ TEST_F(NotificationTest, PushDiagnosticsReportTheDesktopAndNeverThrow)
     service->route(Host::Api, "POST", "/push-notification/send-test", [](const Request &) {
         return Response::json(QJsonObject { { "queued", true } });
     });
-    const QJsonObject sent = await(FCMDiagnostics::sendTestNotification());
+    const QJsonObject sent = await(FCMDiagnostics::sendTestNotification(&DioClient::instance()));
     EXPECT_TRUE(sent.value("success").toBool());
     EXPECT_TRUE(sent.value("serverResponse").toObject().value("queued").toBool());
     const QList<Request> posts = service->requests(Host::Api, "/push-notification/send-test");
@@ -304,14 +304,14 @@ TEST_F(NotificationTest, PushDiagnosticsReportTheDesktopAndNeverThrow)
         (QJsonObject {
             { "deviceToken", QJsonValue::Null }, { "platform", "ANDROID" }, { "environment", QJsonValue::Null } }));
 
-    const QJsonObject verified = await(FCMDiagnostics::verifyServerCredentials());
+    const QJsonObject verified = await(FCMDiagnostics::verifyServerCredentials(&DioClient::instance()));
     EXPECT_TRUE(verified.value("success").toBool());
     const QJsonObject verifyBody
         = service->requests(Host::Api, "/push-notification/verify-credentials").value(0).json().toObject();
     EXPECT_EQ(verifyBody.value("firebase").toString(), "not_supported");
 
     service->fault(Host::Api, "POST", "/push-notification/verify-credentials", { .status = 503 });
-    const QJsonObject failed = await(FCMDiagnostics::verifyServerCredentials());
+    const QJsonObject failed = await(FCMDiagnostics::verifyServerCredentials(&DioClient::instance()));
     EXPECT_FALSE(failed.value("success").toBool());
     EXPECT_FALSE(failed.value("error").toString().isEmpty());
     EXPECT_EQ(failed.value("diagnostics").toObject().value("platform").toString(), "desktop");

@@ -231,12 +231,12 @@ TEST(CardsScreenshots, EveryCardInItsStates)
         saving->saving = true;
         state->rows.insert("st-2", saving);
         page.add("Sheet, note open, one row saving",
-            new StrategyDraftV2Sheet(*StrategyDraftPayloadV2::fromJson(v2()), false, {}, {}, state));
+            new StrategyDraftV2Sheet(nullptr, *StrategyDraftPayloadV2::fromJson(v2()), false, {}, {}, state));
         QJsonObject empty = v2();
         empty["streams"] = QJsonArray {};
         empty["routines"] = QJsonArray {};
         page.add("No streams or routines, busy",
-            new StrategyDraftV2Sheet(*StrategyDraftPayloadV2::fromJson(empty), true, {}, {}));
+            new StrategyDraftV2Sheet(nullptr, *StrategyDraftPayloadV2::fromJson(empty), true, {}, {}));
     });
     shoot("content", [](Page &page) {
         auto open = std::make_shared<ContentMessageCard::Flags>();

@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 #include "recording_ui_seams.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "widgets/chat/cards/card_state_store.h"
@@ -212,7 +213,7 @@ TEST(StrategyDraftCards, SheetLockInFallsBackToTheProposedTexts)
     const auto payload = *StrategyDraftPayloadV2::fromJson(v2Payload());
     {
         StrategyDraftV2Sheet sheet(
-            payload, false, [&](QString n, QString d) { sentName = n, sentNarrative = d; }, {}, state);
+            nullptr, payload, false, [&](QString n, QString d) { sentName = n, sentNarrative = d; }, {}, state);
         EXPECT_TRUE(named<QWidget>(&sheet, "watchBlock"));
         EXPECT_TRUE(named<QWidget>(&sheet, "calendarBlock"));
         EXPECT_EQ(named<CardLabel>(&sheet, "routineCadence")->fullText(), QString::fromUtf8("  ·  weekly"));
@@ -224,7 +225,7 @@ TEST(StrategyDraftCards, SheetLockInFallsBackToTheProposedTexts)
     }
     // A rebuilt sheet shows what was typed, not the proposal.
     StrategyDraftV2Sheet rebuilt(
-        payload, false, [&](QString n, QString d) { sentName = n, sentNarrative = d; }, {}, state);
+        nullptr, payload, false, [&](QString n, QString d) { sentName = n, sentNarrative = d; }, {}, state);
     EXPECT_EQ(rebuilt.nameField()->text(), "  Mine ");
     named<PrimaryButton>(&rebuilt, "strategyFinalize")->press();
     EXPECT_EQ(sentName, "Mine");
@@ -241,11 +242,11 @@ TEST_F(CardsTest, StrategyFinalizeCommitsAndResolves)
         fake::Host::Api, "POST", "/setup/sessions/:id/commit", [slow](const fake::Request &) { return slow; });
     serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));
     CardStateStore store;
-    auto card = std::make_unique<StrategyDraftCardMessage>(held("m-1"), chat.get(), &store);
+    auto card = std::make_unique<StrategyDraftCardMessage>(held("m-1"), chat.get(), nullptr, &store);
     auto finalize = card->handleFinalize(std::nullopt, std::nullopt);
     // A double click: the second is refused by the card's own busy flag.
     testsupport::await(card->handleFinalize(std::nullopt, std::nullopt));
-    card = std::make_unique<StrategyDraftCardMessage>(held("m-1"), chat.get(), &store);
+    card = std::make_unique<StrategyDraftCardMessage>(held("m-1"), chat.get(), nullptr, &store);
     EXPECT_TRUE(card->isBusy());
     testsupport::await(std::move(finalize));
     ASSERT_TRUE(waitIdle());
@@ -310,7 +311,7 @@ TEST_F(CardsTest, CadencePicksPatchTheStreamAndRevertOnError)
         return fake::Response::json(reply, reply.isEmpty() ? 200 : 422);
     });
     CommittedStreamRef stream { "st/1", "Acme on X", "twitter", 30 };
-    SourceCadenceRow row(stream);
+    SourceCadenceRow row(&DioClient::instance(), stream);
     EXPECT_EQ(row.shownLabel(), "Hourly");
     row.pickCadence(60); // the shown value: nothing is sent
     row.pickCadence(360);
@@ -330,9 +331,16 @@ TEST_F(CardsTest, CadencePicksPatchTheStreamAndRevertOnError)
     EXPECT_EQ(patches.first().json().toObject(), (QJsonObject { { "cadenceMinutes", 360 } }));
 
     // An id that cannot name one path segment is refused without a request.
-    SourceCadenceRow dots(CommittedStreamRef { "..", "x", "rss", 15 });
-    dots.pickCadence(60);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !dots.isSaving(); }));
-    EXPECT_EQ(dots.cadenceMinutes(), 15);
-    EXPECT_EQ(notices.titles().last(), QString::fromUtf8("Could not update — please try again."));
+    // A row handed no client saves nothing either.
+    for (DioClient *client : { &DioClient::instance(), static_cast<DioClient *>(nullptr) }) {
+        const QString id = client ? QStringLiteral("..") : QStringLiteral("st-2");
+        SourceCadenceRow refused(client, CommittedStreamRef { id, "x", "rss", 15 });
+        notices.toasts.clear();
+        refused.pickCadence(60);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !refused.isSaving(); }));
+        EXPECT_EQ(refused.cadenceMinutes(), 15);
+        ASSERT_FALSE(notices.toasts.isEmpty());
+        EXPECT_EQ(notices.titles().last(), QString::fromUtf8("Could not update — please try again."));
+    }
+    EXPECT_EQ(service->requests(fake::Host::Api, "/bios/input-streams/st-2").size(), 0);
 }

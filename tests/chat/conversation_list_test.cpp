@@ -95,11 +95,12 @@ TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
         SCOPED_TRACE(c.name);
         serveBody(c.body);
         if (c.fails) {
-            EXPECT_ANY_THROW(testsupport::await(ConversationService().getConversations({ 2, 25 })));
+            EXPECT_ANY_THROW(
+                testsupport::await(ConversationService(DioClient::instance()).getConversations({ 2, 25 })));
             continue;
         }
         const PaginatedResponse<Conversation> page
-            = testsupport::await(ConversationService().getConversations({ 2, 25 }));
+            = testsupport::await(ConversationService(DioClient::instance()).getConversations({ 2, 25 }));
         EXPECT_EQ(ids(page.items), c.ids);
         EXPECT_EQ(page.pagination.hasNext, c.hasNext);
         EXPECT_EQ(page.pagination.total, c.total);
@@ -126,7 +127,7 @@ TEST_F(ConversationListTest, QueryKeepsSourceOrderAndEncodesSearch)
     };
     for (const Case &c : cases) {
         service->clearRequests();
-        testsupport::await(ConversationService().getConversations({ 2, 25 }, c.source, c.search));
+        testsupport::await(ConversationService(DioClient::instance()).getConversations({ 2, 25 }, c.source, c.search));
         const QList<Request> seen = service->requests(Host::Api, "/conversations");
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen.first().query.toString(QUrl::FullyEncoded), c.expectedQuery);
@@ -163,7 +164,7 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     const QStringList hostile = { "a/b", "x?y", "50%", "../x", "a b+c", "%2F", "#frag", "ü/ä" };
     for (const QString &id : hostile) {
         SCOPED_TRACE(id.toStdString());
-        EXPECT_TRUE(testsupport::await(ConversationService::deleteConversation(id)));
+        EXPECT_TRUE(testsupport::await(ConversationService(DioClient::instance()).deleteConversation(id)));
         testsupport::await(WhatsAppMessagingService(DioClient::instance()).getMessages(id));
     }
     EXPECT_EQ(deleted, hostile);
@@ -214,7 +215,7 @@ TEST_F(ConversationListTest, DeleteAnswersAndEmptyId)
             [status](const Request &) { return Response::text("{}", status, "application/json"); });
         service->route(Host::Api, "DELETE", "/conversations",
             [status](const Request &) { return Response::text("{}", status, "application/json"); });
-        EXPECT_EQ(testsupport::await(ConversationService::deleteConversation(c.id)), c.expected)
+        EXPECT_EQ(testsupport::await(ConversationService(DioClient::instance()).deleteConversation(c.id)), c.expected)
             << c.id.toStdString() << status;
         int seen = 0;
         for (const Request &r : service->requests())

@@ -2,6 +2,7 @@
 // bytes as the accordion lists it.
 #include "chat/chat_fixture.h"
 #include "services/conversation_service.h"
+#include "services/http/dio_client.h"
 #include "widgets/chat/screen_snapshot_accordion.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(StoredSnapshotTest, AStoredSnapshotKeepsItsEnvelopesInReplyOrder)
         service->route(fake::Host::Api, "GET", "/conversations/:id",
             [body = c.body](const fake::Request &) { return fake::Response::text(body, 200, "application/json"); });
         const std::optional<Conversation> got
-            = testsupport::await(ConversationService::getConversationById(QStringLiteral("c-1")));
+            = testsupport::await(ConversationService(DioClient::instance()).getConversationById(QStringLiteral("c-1")));
         ASSERT_TRUE(got.has_value());
         const std::optional<ScreenSnapshot> read = got->screenSnapshot();
         ASSERT_TRUE(read.has_value());

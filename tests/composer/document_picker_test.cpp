@@ -4,6 +4,7 @@
 #include "chat/chat_fixture.h"
 #include "routes/document_library_routes.h"
 #include "services/documents/document_service.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/composer/document_picker_sheet.h"
 
@@ -52,11 +53,12 @@ protected:
     std::unique_ptr<DocumentPickerSheet> open()
     {
         auto sheet = std::make_unique<DocumentPickerSheet>(
-            [this](const BoundArtifact &artifact) { picked.append(artifact); }, fetchLibraryDocuments);
+            [this](const BoundArtifact &artifact) { picked.append(artifact); }, library);
         EXPECT_TRUE(waitUntil([&] { return sheet->view() != DocumentPickerSheet::View::Loading; }));
         return sheet;
     }
     QList<BoundArtifact> picked;
+    const DocumentPickerSheet::Loader library = [] { return fetchLibraryDocuments(&DioClient::instance()); };
 };
 
 TEST_F(DocumentPickerTest, SearchAndChipsNarrowTheListOfSupportedDocuments)
@@ -143,7 +145,7 @@ TEST_F(DocumentPickerTest, TheStandInLibraryPagesByFormat)
     fake::installDocumentLibraryRoutes(*service);
     PaginationParams page;
     page.limit = 2;
-    DocumentService documents;
+    DocumentService documents(DioClient::instance());
     auto firstTask = documents.getAvailableDocuments({ "documents", "data" }, page);
     const QList<Document> first = await(std::move(firstTask));
     page.page = 3;
@@ -168,10 +170,13 @@ TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)
     window.show();
     ModalHost::instance().setWindow(&window);
     bool closedWhenPicked = false;
-    auto shown = DocumentPickerSheet::show(&window, [&](const BoundArtifact &) {
-        closedWhenPicked = ModalHost::instance().openModals().isEmpty();
-        picked.append(BoundArtifact {});
-    });
+    auto shown = DocumentPickerSheet::show(
+        &window,
+        [&](const BoundArtifact &) {
+            closedWhenPicked = ModalHost::instance().openModals().isEmpty();
+            picked.append(BoundArtifact {});
+        },
+        library);
     ASSERT_NE(ModalHost::instance().topModal(), nullptr);
     auto *sheet = ModalHost::instance().topModal()->panel()->findChild<DocumentPickerSheet *>();
     if (!sheet)
@@ -183,7 +188,8 @@ TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)
     EXPECT_EQ(picked.size(), 1);
     EXPECT_TRUE(closedWhenPicked);
 
-    auto closed = DocumentPickerSheet::show(&window, [&](const BoundArtifact &) { picked.append(BoundArtifact {}); });
+    auto closed = DocumentPickerSheet::show(
+        &window, [&](const BoundArtifact &) { picked.append(BoundArtifact {}); }, library);
     ModalHost::instance().topModal()->requestClose();
     await(std::move(closed));
     EXPECT_EQ(picked.size(), 1);

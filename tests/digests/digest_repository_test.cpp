@@ -5,6 +5,7 @@
 #include "message_capture.h"
 #include "repositories/digest_repository.h"
 #include "routes/digest_routes.h"
+#include "services/http/dio_client.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         });
     }
 
-    DigestRepository digests;
+    DigestRepository digests { DioClient::instance() };
     testsupport::MessageCapture log;
 };
 

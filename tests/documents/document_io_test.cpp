@@ -389,7 +389,8 @@ TEST_F(DocumentIoTest, VersionsListTheEarlierContents)
     testsupport::await(panel.saveToSource());
     typeInto(buffer, "two");
     testsupport::await(panel.saveToSource());
-    const QList<BoundArtifact> versions = testsupport::await(ArtifactIO::fetchVersions("doc-q3-plan"));
+    const QList<BoundArtifact> versions
+        = testsupport::await(ArtifactIO::fetchVersions(&DioClient::instance(), "doc-q3-plan"));
     ASSERT_EQ(versions.size(), 2);
     EXPECT_EQ(versions[0].artifactId, "doc-q3-plan-v2");
     EXPECT_EQ(versions[1].fingerprint, sha(original));
@@ -397,11 +398,11 @@ TEST_F(DocumentIoTest, VersionsListTheEarlierContents)
 
     service->fault(fake::Host::Api, "GET", "/documents/:id/versions", { .status = 500 });
     testsupport::MessageCapture capture;
-    EXPECT_TRUE(testsupport::await(ArtifactIO::fetchVersions("doc-q3-plan")).isEmpty());
+    EXPECT_TRUE(testsupport::await(ArtifactIO::fetchVersions(&DioClient::instance(), "doc-q3-plan")).isEmpty());
     EXPECT_TRUE(capture.anyStartsWith("[ArtifactIO] fetchVersions(doc-q3-plan) failed: "));
     // An id that is no single path segment is never sent.
     service->clearRequests();
-    EXPECT_TRUE(testsupport::await(ArtifactIO::fetchVersions("..")).isEmpty());
+    EXPECT_TRUE(testsupport::await(ArtifactIO::fetchVersions(&DioClient::instance(), "..")).isEmpty());
     EXPECT_TRUE(service->requests().isEmpty());
 }
 
@@ -428,7 +429,7 @@ TEST_F(DocumentIoTest, BearerGoesOnlyToTheServiceHost)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service->clearRequests();
-        EXPECT_EQ(testsupport::await(ArtifactIO::fetchUrl(c.url, c.skipAuth)), "x");
+        EXPECT_EQ(testsupport::await(ArtifactIO::fetchUrl(&DioClient::instance(), c.url, c.skipAuth)), "x");
         const QList<fake::Request> seen = service->requests();
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen[0].hasHeader("authorization"), c.withToken);
@@ -440,7 +441,8 @@ TEST_F(DocumentIoTest, FetchFailuresNameTheHostOnly)
 {
     service->fault(fake::Host::Api, "GET", "/files/:name", { .status = 503, .body = "busy" });
     try {
-        testsupport::await(ArtifactIO::fetchUrl(service->baseUrl(fake::Host::Api) + "/files/secret?sig=abc"));
+        testsupport::await(
+            ArtifactIO::fetchUrl(&DioClient::instance(), service->baseUrl(fake::Host::Api) + "/files/secret?sig=abc"));
         ADD_FAILURE() << "no error";
     } catch (const DocumentIoException &error) {
         EXPECT_EQ(error.message(), "Fetch failed (HTTP 503) for 127.0.0.1: busy");
@@ -449,7 +451,7 @@ TEST_F(DocumentIoTest, FetchFailuresNameTheHostOnly)
 
 TEST_F(DocumentIoTest, SaveWithoutLeaseOrHashSendsNeitherHeader)
 {
-    const auto hash = testsupport::await(ArtifactIO::saveBytes(
+    const auto hash = testsupport::await(ArtifactIO::saveBytes(&DioClient::instance(),
         "/documents/doc-volunteers/content", "a,b", DocumentFormat::Csv, std::nullopt, std::nullopt));
     EXPECT_EQ(hash, sha("a,b"));
     const fake::Request sent = puts("doc-volunteers").last();

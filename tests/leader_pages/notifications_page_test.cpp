@@ -75,7 +75,8 @@ TEST(NotificationsShownValues, StoredValuesElseTheCatalogDefaults)
 class NotificationsPageTest : public LeaderPagesTest
 {
 protected:
-    NotificationsSettingsPage *openLoaded(NotificationPrefsApi api = NotificationPrefsApi::repository())
+    NotificationsSettingsPage *openLoaded() { return openLoaded(NotificationPrefsApi::repository(context.http)); }
+    NotificationsSettingsPage *openLoaded(NotificationPrefsApi api)
     {
         auto *page = open(new NotificationsSettingsPage(context, std::move(api)));
         EXPECT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("settingsSwitch:developments:push")); }));
@@ -94,7 +95,7 @@ protected:
 TEST_F(NotificationsPageTest, AFailedLoadSaysSoInThePagesWordsAndTriesAgain)
 {
     service->fault(fake::Host::Api, "GET", kPrefsPath, fake::Fault { .status = 500 });
-    auto *page = open(new NotificationsSettingsPage(context, NotificationPrefsApi::repository()));
+    auto *page = open(new NotificationsSettingsPage(context));
     ASSERT_TRUE(waitUntil([page] { return shown(page, QStringLiteral("friendlyErrorTitle")); }));
     EXPECT_EQ(shown<ElegantLabel>(page, QStringLiteral("friendlyErrorTitle"))->text(),
         QStringLiteral("I had trouble loading your notification settings"));

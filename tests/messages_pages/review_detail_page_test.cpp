@@ -220,7 +220,8 @@ TEST_F(ReviewDetailPageTest, ARepliedReviewShowsNoDraftAndAMissingOneIsUnavailab
     // An id that cannot be one path segment is refused before any request.
     service->clearRequests();
     EXPECT_THROW(
-        testsupport::await(reviewdraft::approve(QStringLiteral(".."), QStringLiteral("Hi"))), std::invalid_argument);
+        testsupport::await(reviewdraft::approve(DioClient::instance(), QStringLiteral(".."), QStringLiteral("Hi"))),
+        std::invalid_argument);
     EXPECT_TRUE(decisions().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "message_capture.h"
 #include "repositories/note_repository.h"
 #include "routes/notes_routes.h"
+#include "services/http/dio_client.h"
 #include "services/note_service.h"
 
 #include <QJsonArray>
@@ -67,7 +68,7 @@ protected:
 
     int apiRequests() const { return service->requests().size(); }
 
-    NoteRepository repository;
+    NoteRepository repository { DioClient::instance() };
     testsupport::MessageCapture log;
 };
 
@@ -148,7 +149,7 @@ TEST_F(NoteRepositoryTest, UpdateNoteSendsFourKeysInOrderOnce)
 
 TEST_F(NoteRepositoryTest, ServiceChecksTheIdBeforeAnyRequest)
 {
-    NoteService notes;
+    NoteService notes { DioClient::instance() };
     const int before = apiRequests();
     EXPECT_FALSE(testsupport::await(notes.getNote("  \t ")));
     EXPECT_TRUE(log.contains("[NoteService] Invalid note ID provided"));

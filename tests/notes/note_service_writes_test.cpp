@@ -4,6 +4,7 @@
 #include "http/http_fixture.h"
 #include "message_capture.h"
 #include "routes/notes_routes.h"
+#include "services/http/dio_client.h"
 #include "services/note_service.h"
 
 #include <QJsonArray>
@@ -24,7 +25,7 @@ protected:
 
     int requestCount() const { return int(service->requests().size()); }
 
-    NoteService notes;
+    NoteService notes { DioClient::instance() };
     testsupport::MessageCapture log;
 };
 
@@ -138,7 +139,7 @@ TEST_F(NoteServiceWritesTest, BulkDeleteAndItsFailure)
 
 TEST_F(NoteServiceWritesTest, ImportingAPlaybook)
 {
-    NoteRepository repository;
+    NoteRepository repository { DioClient::instance() };
     testsupport::await(repository.importPlaybook("growth-weekly"));
     EXPECT_EQ(service->requests().last().path, "/notes/library/growth-weekly/import");
     EXPECT_THROW(testsupport::await(repository.importPlaybook("missing")), std::exception);

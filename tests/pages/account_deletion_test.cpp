@@ -115,9 +115,8 @@ TEST_F(AccountDeletionTest, WhileConfirmingEveryControlIsInert)
 TEST_F(AccountDeletionTest, CodeStepFallsBackToYourEmail)
 {
     // Signed out on purpose: no address is known to show.
-    auth().resetForTesting();
     delete page;
-    screen = show(new AccountDeletionPage(auth()));
+    screen = show(new AccountDeletionPage(restartAuth()));
     press("deleteMyAccountButton");
     EXPECT_EQ(screen->codeStepText(), "We sent a 6-digit code to your email. Enter it below to confirm deletion.");
 }

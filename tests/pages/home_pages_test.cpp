@@ -109,11 +109,12 @@ TEST_F(HomeTest, ContextTable)
             std::nullopt },
     };
     for (const Case &c : cases) {
-        auth().resetForTesting();
+        // Each case starts a session service of its own, its team context on it.
+        TeamContextViewModel teams(restartAuth());
         secure->clear();
         service->clearRoutes();
         prefs().remove("lastLeaderId");
-        await(teamContext.clearAndNavigateToPersonal());
+        await(teams.clearAndNavigateToPersonal());
         service->clearRequests();
         if (c.session && c.cached) {
             holdSession(*c.session);
@@ -125,7 +126,7 @@ TEST_F(HomeTest, ContextTable)
         if (c.storedLeader)
             prefs().setString("lastLeaderId", *c.storedLeader);
 
-        UnifiedHomePage page(auth(), std::nullopt, std::nullopt, &teamContext);
+        UnifiedHomePage page(auth(), std::nullopt, std::nullopt, &teams);
         waitSettled(page);
         EXPECT_EQ(page.state(), c.state) << c.name;
         EXPECT_EQ(meCalls(), c.meRequests) << c.name;
@@ -133,7 +134,7 @@ TEST_F(HomeTest, ContextTable)
             ASSERT_NE(page.bridge(), nullptr) << c.name;
             EXPECT_EQ(page.bridge()->context().hasTeamMemberships, c.memberships) << c.name;
             EXPECT_EQ(page.bridge()->context().currentTeam.has_value(), c.currentTeam.has_value()) << c.name;
-            EXPECT_EQ(teamContext.leaderId(), c.currentTeam) << c.name;
+            EXPECT_EQ(teams.leaderId(), c.currentTeam) << c.name;
         } else {
             EXPECT_EQ(shown(page), "Please try again") << c.name;
         }

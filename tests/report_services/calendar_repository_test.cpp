@@ -2,6 +2,7 @@
 #include "async_wait.h"
 #include "conversation_services/conversation_services_fixture.h"
 #include "repositories/calendar_event_repository.h"
+#include "services/http/dio_client.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -26,7 +27,7 @@ using CalendarRepositoryTest = ConversationServicesTest;
 TEST_F(CalendarRepositoryTest, AsksForAllActiveEventsAndReadsThePageAsSent)
 {
     serve("GET", "/events", success(QJsonObject { { "items", QJsonArray { eventJson("e1"), eventJson("e2") } } }));
-    CalendarEventRepository repository;
+    CalendarEventRepository repository(DioClient::instance());
     const PaginatedResponse<TrackedEvent> page = await(repository.getEvents());
     ASSERT_EQ(page.items.size(), 2);
     EXPECT_EQ(page.items[1].id, "e2");
@@ -39,7 +40,7 @@ TEST_F(CalendarRepositoryTest, AsksForAllActiveEventsAndReadsThePageAsSent)
 TEST_F(CalendarRepositoryTest, ANonSuccessReplyIsAnEmptyPageAndBadShapesFail)
 {
     serve("GET", "/events", QJsonObject { { "status", "error" } });
-    CalendarEventRepository repository;
+    CalendarEventRepository repository(DioClient::instance());
     const PaginatedResponse<TrackedEvent> empty = await(repository.getEvents());
     EXPECT_TRUE(empty.items.isEmpty());
     EXPECT_EQ(empty.pagination.page, 1);

@@ -125,7 +125,7 @@ TEST(PushDiagnosticsRules, TokensAndFailedCardsReadAsShown)
 TEST_F(PushDiagnosticsTest, AWorkingPushFacilityIsDiagnosedRegisteredAndTested)
 {
     WorkingPush push;
-    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    PushDiagnosticsTools tools = pushDiagnosticsTools(DioClient::instance());
     tools.failedNotifications = [] { return QList<QJsonObject> { QJsonObject { { "messageId", "m-9" } } }; };
     int sent = 0;
     tools.sendTestNotification = [&sent] {
@@ -159,7 +159,7 @@ TEST_F(PushDiagnosticsTest, AWorkingPushFacilityIsDiagnosedRegisteredAndTested)
 
 TEST_F(PushDiagnosticsTest, WithoutAPushServiceTheDesktopSaysSoAndNothingThrows)
 {
-    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    PushDiagnosticsTools tools = pushDiagnosticsTools(DioClient::instance());
     QList<QJsonObject> stored { QJsonObject { { "error", "gone" } } };
     tools.failedNotifications = [&stored] { return stored; };
     tools.clearFailedNotifications = [&stored] { stored.clear(); };
@@ -223,7 +223,7 @@ protected:
 
 TEST_F(PushDiagnosticsLoopbackTest, TheServerChecksReachTheStandInAndItsAnswersReachTheLog)
 {
-    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    PushDiagnosticsTools tools = pushDiagnosticsTools(DioClient::instance());
     // The stored history is the machine's; this test keeps out of it.
     tools.failedNotifications = [] { return QList<QJsonObject> {}; };
     tools.clearFailedNotifications = [] {};
@@ -271,7 +271,7 @@ TEST_F(PushDiagnosticsLoopbackTest, TheServerChecksReachTheStandInAndItsAnswersR
 TEST_F(PushDiagnosticsTest, TheBarAndTheButtonsAnswerRealClicks)
 {
     window.resize(600, 900);
-    PushDiagnosticsTools tools = pushDiagnosticsTools();
+    PushDiagnosticsTools tools = pushDiagnosticsTools(DioClient::instance());
     tools.failedNotifications = [] { return QList<QJsonObject> {}; };
     tools.clearFailedNotifications = [] {};
     PushDiagnosticsPage *page = open(std::move(tools));
@@ -334,7 +334,7 @@ TEST_F(PushDiagnosticsTest, TheLogGlidesToItsEndAMomentAfterAnActionsLastLine)
 {
     ManualKitTimers timers;
     KitMotion::setAnimationsEnabled(true);
-    QPointer<PushDiagnosticsPage> page = open(pushDiagnosticsTools());
+    QPointer<PushDiagnosticsPage> page = open(pushDiagnosticsTools(DioClient::instance()));
     // The page's timers go before the hand-fired ones they run on.
     const auto closing = qScopeGuard([&page] {
         delete page;

@@ -4,6 +4,7 @@
 #include "message_capture.h"
 #include "repositories/document_repository.h"
 #include "services/documents/document_service.h"
+#include "services/http/dio_client.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ QJsonObject documentJson(const QString &id)
 class DocumentServiceTest : public ConversationServicesTest
 {
 protected:
-    DocumentService documents;
-    DocumentRepository repository;
+    DocumentService documents { DioClient::instance() };
+    DocumentRepository repository { DioClient::instance() };
 };
 
 TEST_F(DocumentServiceTest, OneDocumentByEnvelope)

@@ -275,7 +275,7 @@ TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)
         // Each request gets a copy of the case's reply.
         // NOLINTNEXTLINE(performance-no-automatic-move)
         service->route(fake::Host::Api, "GET", "/events", [reply](const fake::Request &) { return reply; });
-        const auto events = await(EventService::getActiveEvents());
+        const auto events = await(EventService::getActiveEvents(&DioClient::instance()));
         ASSERT_EQ(events.has_value(), c.count.has_value()) << c.name;
         if (events) {
             EXPECT_EQ(events->size(), *c.count) << c.name;

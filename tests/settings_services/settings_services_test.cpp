@@ -71,7 +71,7 @@ TEST_F(SettingsServicesTest, TheDemoRoutesFillEveryRead)
                           .attachWidget(QStringLiteral("is-fb-1"), QStringLiteral("Harbour")))
                     .isNew());
 
-    NotificationPreferencesRepository prefs;
+    NotificationPreferencesRepository prefs { DioClient::instance() };
     const NotificationPreferencesResponse read = await(prefs.fetch());
     EXPECT_TRUE(read.prefs.quietHours.enabled);
     EXPECT_EQ(read.prefs.quietHours.startMinutes, 1320);
@@ -345,7 +345,7 @@ TEST_F(SettingsServicesTest, NotificationFetchTakesEitherStatusWordAndDefaults)
               { "data", QJsonObject { { "prefs", QJsonArray {} }, { "catalog", QJsonObject {} } } } },
             false, 0 },
     };
-    NotificationPreferencesRepository repository;
+    NotificationPreferencesRepository repository(DioClient::instance());
     for (const Case &c : cases) {
         serve("GET", "/user/notification-preferences", c.body);
         const NotificationPreferencesResponse read = await(repository.fetch());
@@ -401,7 +401,7 @@ TEST_F(SettingsServicesTest, NotificationFailuresBecomeTheUsersSentence)
                 { "status", "ok" }, { "data", QJsonObject { { "prefs", QJsonObject { { "digest", 1 } } } } } },
             200, saveFailed },
     };
-    NotificationPreferencesRepository repository;
+    NotificationPreferencesRepository repository(DioClient::instance());
     for (const Case &c : cases) {
         capture.clear();
         serve(c.method, "/user/notification-preferences", c.body, c.status);
@@ -444,7 +444,7 @@ TEST_F(SettingsServicesTest, UpdateSendsTheCallersChangesAsTheyAre)
         QJsonObject {
             { "status", "success" }, { "data", QJsonObject { { "prefs", QJsonObject { { "version", 3 } } } } } });
     const QJsonObject changes { { "categories", QJsonObject { { "reviews", QJsonObject { { "push", false } } } } } };
-    NotificationPreferencesRepository repository;
+    NotificationPreferencesRepository repository(DioClient::instance());
     EXPECT_EQ(await(repository.update(changes)).version, 3);
     EXPECT_EQ(only("/user/notification-preferences").json(), changes);
 }

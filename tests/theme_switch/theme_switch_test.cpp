@@ -145,8 +145,9 @@ protected:
     {
         startup.reset();
         prefs().setString(ThemeProvider::preferenceKey, toWire(mode));
-        // Each client signs in afresh, as on a first start.
-        auth().resetForTesting();
+        // Each client signs in afresh on a session service of its own, as on
+        // a first start.
+        restartAuth();
         secure->clear();
         ASSERT_NO_FATAL_FAILURE(signInThroughLogin(
             QStringLiteral("owner@example.com"), [width](QWidget *window) { window->resize(width, 860); }));

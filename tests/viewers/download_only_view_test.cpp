@@ -1,3 +1,4 @@
+#include "services/http/dio_client.h"
 #include "signal_wait.h"
 #include "theme/ui/button.h"
 #include "viewer_fixture.h"
@@ -16,7 +17,8 @@ TEST_F(ViewerTest, DownloadOnlyCardSavesUnderACleanNameBesideAnExistingFile)
     existing.write("older");
     existing.close();
 
-    auto *card = place(DownloadOnlyArtifactView::pptx(storageUrl("/files/deck"), "Plan/Q3:final", nullptr));
+    auto *card = place(
+        DownloadOnlyArtifactView::pptx(DioClient::instance(), storageUrl("/files/deck"), "Plan/Q3:final", nullptr));
     EXPECT_EQ(card->titleText(), "Plan/Q3:final");
     EXPECT_EQ(card->messageText(), "Ready to download. Presentations open in PowerPoint or Keynote.");
     QSignalSpy finished(card, &DownloadOnlyArtifactView::downloadFinished);
@@ -62,7 +64,8 @@ TEST_F(ViewerTest, DownloadOnlyCardTellsAnExpiredLinkFromOtherFailures)
         dropToasts();
         service->route(fake::Host::Sm, "GET", "/files/:name",
             [status = c.status](const fake::Request &) { return fake::Response::text("no", status); });
-        auto *card = place(DownloadOnlyArtifactView::docx(storageUrl("/files/brief"), "Brief", nullptr));
+        auto *card = place(
+            DownloadOnlyArtifactView::docx(DioClient::instance(), storageUrl("/files/brief"), "Brief", nullptr));
         QSignalSpy finished(card, &DownloadOnlyArtifactView::downloadFinished);
         card->download();
         ASSERT_TRUE(testsupport::nextSignal(finished));
@@ -80,12 +83,14 @@ TEST_F(ViewerTest, DownloadOnlyCardRemovedMidFetchShowsNothing)
         response.delayMs = 300;
         return response;
     });
-    auto *card = place(DownloadOnlyArtifactView::docx(storageUrl("/files/slow"), "Slow", nullptr));
+    auto *card
+        = place(DownloadOnlyArtifactView::docx(DioClient::instance(), storageUrl("/files/slow"), "Slow", nullptr));
     card->download();
     delete card;
     ASSERT_TRUE(testsupport::waitUntil([&] { return service->repliesSent(fake::Host::Sm, "/files/slow") == 1; }));
     // A second card's whole download comes after the first reply arrived.
-    auto *later = place(DownloadOnlyArtifactView::docx(storageUrl("/files/later"), "Later", nullptr));
+    auto *later
+        = place(DownloadOnlyArtifactView::docx(DioClient::instance(), storageUrl("/files/later"), "Later", nullptr));
     QSignalSpy finished(later, &DownloadOnlyArtifactView::downloadFinished);
     later->download();
     ASSERT_TRUE(testsupport::nextSignal(finished));

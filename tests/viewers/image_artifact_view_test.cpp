@@ -1,3 +1,4 @@
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "signal_wait.h"
 #include "viewer_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(ImageViewTest, ShowsTheImageOrSaysItCouldNotLoad)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         serve(c.status, c.body);
-        auto *view = place(new ImageArtifactView(storageUrl("/files/photo.png")));
+        auto *view = place(new ImageArtifactView(DioClient::instance(), storageUrl("/files/photo.png")));
         QSignalSpy loaded(view, &ImageArtifactView::stateChanged);
         ASSERT_TRUE(testsupport::nextSignal(loaded));
         EXPECT_EQ(view->state(), c.state);
@@ -93,7 +94,7 @@ TEST_F(ImageViewTest, ShowsTheImageOrSaysItCouldNotLoad)
 TEST_F(ImageViewTest, ZoomStopsAtHalfAndSixTimesTheFittedSize)
 {
     serve(200, pngOf({ 200, 100 }, Qt::darkMagenta));
-    auto *view = place(new ImageArtifactView(storageUrl("/files/photo.png")));
+    auto *view = place(new ImageArtifactView(DioClient::instance(), storageUrl("/files/photo.png")));
     QSignalSpy loaded(view, &ImageArtifactView::stateChanged);
     ASSERT_TRUE(testsupport::nextSignal(loaded));
     ImageZoomView *zoom = view->zoomView();
@@ -128,7 +129,8 @@ TEST_F(ImageViewTest, HeaderEditOpensTheEditorOnlyForAStoredImage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         navigator.pushed.clear();
-        ImageHeaderActions actions(storageUrl("/files/photo.png"), c.fileId, "Photo", QString("conv-1"));
+        ImageHeaderActions actions(
+            DioClient::instance(), storageUrl("/files/photo.png"), c.fileId, "Photo", QString("conv-1"));
         EXPECT_EQ(actions.editButton()->isEnabledAction(), !c.location.isEmpty());
         EXPECT_TRUE(actions.downloadButton()->isEnabledAction());
         actions.editButton()->press();
@@ -148,8 +150,8 @@ TEST_F(ImageViewTest, HeaderEditOpensTheEditorOnlyForAStoredImage)
 TEST_F(ImageViewTest, HeaderDownloadSavesAPngNameOnceAndReportsFailures)
 {
     serve(200, pngOf({ 4, 4 }, Qt::blue));
-    auto *actions
-        = place(new ImageHeaderActions(storageUrl("/files/photo.jpeg"), std::nullopt, "Photo.jpeg", std::nullopt));
+    auto *actions = place(new ImageHeaderActions(
+        DioClient::instance(), storageUrl("/files/photo.jpeg"), std::nullopt, "Photo.jpeg", std::nullopt));
     QSignalSpy finished(actions, &ImageHeaderActions::downloadFinished);
     actions->download();
     EXPECT_EQ(actions->downloadButton()->label(), "Saving…");

@@ -1,5 +1,6 @@
 #include "platform/ui/pdf_view_plugin.h"
 #include "services/clipboard.h"
+#include "services/http/dio_client.h"
 #include "signal_wait.h"
 #include "viewer_fixture.h"
 #include "widgets/artifact_panel/viewers/pdf_artifact_view.h"
@@ -48,7 +49,8 @@ protected:
     }
     PdfArtifactView *open(PdfArtifactView::ViewFactory factory = {})
     {
-        auto *view = place(new PdfArtifactView(storageUrl("/files/plan.pdf"), "Plan: Q3", nullptr, std::move(factory)));
+        auto *view = place(new PdfArtifactView(
+            DioClient::instance(), storageUrl("/files/plan.pdf"), "Plan: Q3", nullptr, std::move(factory)));
         settled(view);
         return view;
     }
@@ -213,8 +215,8 @@ TEST_F(PdfViewTest, OpensOnlyWebLinksOutsideAndCopiesTheLink)
         SCOPED_TRACE(c.url.toStdString());
         opener.opened.clear();
         // In the window, whose toast column tells the copy.
-        std::unique_ptr<PdfArtifactView> view(place(
-            new PdfArtifactView(c.url, "Plan", nullptr, [](QWidget *) { return std::unique_ptr<PdfDocumentView>(); })));
+        std::unique_ptr<PdfArtifactView> view(place(new PdfArtifactView(DioClient::instance(), c.url, "Plan", nullptr,
+            [](QWidget *) { return std::unique_ptr<PdfDocumentView>(); })));
         view->openExternal();
         EXPECT_EQ(opener.opened.size(), c.opened ? 1 : 0);
         view->copyLink();

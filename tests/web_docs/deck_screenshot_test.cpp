@@ -82,7 +82,7 @@ TEST_F(DeckScreenshot, DeckViewAndHistoryLightDarkCompactWide)
         bar->setFixedHeight(48);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(10, 0, 10, 0);
-        row->addWidget(new DeckHeaderActions(deck, QString("Spring pitch"), &panel, bar));
+        row->addWidget(new DeckHeaderActions(DioClient::instance(), deck, QString("Spring pitch"), &panel, bar));
         row->addStretch(1);
         column->addWidget(bar);
         auto *view = new DeckArtifactView(deck->url(), &frame);
@@ -99,7 +99,8 @@ TEST_F(DeckScreenshot, DeckViewAndHistoryLightDarkCompactWide)
         ASSERT_TRUE(frame.grab().save(testsupport::screenshotPath(shot.name)));
         if (shot.width > 600) {
             // The history over the same window.
-            auto showing = DeckVersionHistorySheet::show(deck, bar, QString("Spring pitch"), &panel);
+            auto showing
+                = DeckVersionHistorySheet::show(DioClient::instance(), deck, bar, QString("Spring pitch"), &panel);
             ASSERT_TRUE(testsupport::waitUntil([&] {
                 ModalOverlay *top = ModalHost::instance().topModal();
                 auto *sheet = top ? qobject_cast<DeckVersionHistorySheet *>(top->panel()) : nullptr;

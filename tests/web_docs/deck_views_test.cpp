@@ -289,10 +289,10 @@ TEST_F(DeckTest, ThePanelShowsAStoredDeckWithItsOwnHeaderActions)
 
 TEST_F(DeckTest, ExportVersionsAndRevertOverTheWire)
 {
-    const DeckExportResult pptx = testsupport::await(ArtifactIO::exportDeck(kDeckId, "pptx"));
+    const DeckExportResult pptx = testsupport::await(ArtifactIO::exportDeck(&DioClient::instance(), kDeckId, "pptx"));
     EXPECT_EQ(pptx.fileName, "Spring pitch.pptx");
     EXPECT_EQ(store->lastExportQuery, "format=pptx");
-    const DeckExportResult png = testsupport::await(ArtifactIO::exportDeck(kDeckId, "png", 2));
+    const DeckExportResult png = testsupport::await(ArtifactIO::exportDeck(&DioClient::instance(), kDeckId, "png", 2));
     EXPECT_EQ(store->lastExportQuery, "format=png&scale=2");
     EXPECT_EQ(png.fileName, "Spring pitch-2x.zip");
 
@@ -312,7 +312,7 @@ TEST_F(DeckTest, ExportVersionsAndRevertOverTheWire)
     for (const Failure &f : failures) {
         service->fault(fake::Host::Api, "POST", "/documents/deck/:id/export", { f.status, f.body });
         try {
-            testsupport::await(ArtifactIO::exportDeck(kDeckId, "pdf"));
+            testsupport::await(ArtifactIO::exportDeck(&DioClient::instance(), kDeckId, "pdf"));
             ADD_FAILURE() << "no failure for " << f.status;
         } catch (const DeckExportUnavailableException &error) {
             EXPECT_TRUE(f.unavailable) << f.status;
@@ -324,16 +324,19 @@ TEST_F(DeckTest, ExportVersionsAndRevertOverTheWire)
     }
     // A reply without data is a failure, not an empty export.
     service->fault(fake::Host::Api, "POST", "/documents/deck/:id/export", { 200, R"({"ok":true})" });
-    EXPECT_THROW(testsupport::await(ArtifactIO::exportDeck(kDeckId, "pdf")), DocumentIoException);
+    EXPECT_THROW(
+        testsupport::await(ArtifactIO::exportDeck(&DioClient::instance(), kDeckId, "pdf")), DocumentIoException);
 
-    const QList<DeckVersion> versions = testsupport::await(ArtifactIO::listDeckVersions(kDeckId));
+    const QList<DeckVersion> versions
+        = testsupport::await(ArtifactIO::listDeckVersions(&DioClient::instance(), kDeckId));
     ASSERT_EQ(versions.size(), 3);
     EXPECT_EQ(versions.first().artifactId, kDeckId + "-v1");
     EXPECT_EQ(versions.last().artifactId, kDeckId);
     EXPECT_LT(versions.first().boundAt, versions.last().boundAt);
 
     const QJsonObject first = store->decks.value(kDeckId).versions.first();
-    const DeckSaveResult reverted = testsupport::await(ArtifactIO::revertDeck(kDeckId, kDeckId + "-v1"));
+    const DeckSaveResult reverted
+        = testsupport::await(ArtifactIO::revertDeck(&DioClient::instance(), kDeckId, kDeckId + "-v1"));
     EXPECT_EQ(store->decks.value(kDeckId).docJson, first);
     EXPECT_EQ(reverted.fingerprint, store->hashOf(kDeckId));
     EXPECT_EQ(requestsMatching("POST", "/documents/deck/" + kDeckId + "/revert/" + kDeckId + "-v1"), 1);
@@ -341,9 +344,12 @@ TEST_F(DeckTest, ExportVersionsAndRevertOverTheWire)
     // Ids that would change the path never leave the client.
     const qsizetype sent = service->requests().size();
     for (const QString &bad : { QString(), QStringLiteral("."), QStringLiteral("..") }) {
-        EXPECT_THROW(testsupport::await(ArtifactIO::exportDeck(bad, "pdf")), DocumentIoException);
-        EXPECT_THROW(testsupport::await(ArtifactIO::listDeckVersions(bad)), DocumentIoException);
-        EXPECT_THROW(testsupport::await(ArtifactIO::revertDeck(kDeckId, bad)), DocumentIoException);
+        EXPECT_THROW(
+            testsupport::await(ArtifactIO::exportDeck(&DioClient::instance(), bad, "pdf")), DocumentIoException);
+        EXPECT_THROW(
+            testsupport::await(ArtifactIO::listDeckVersions(&DioClient::instance(), bad)), DocumentIoException);
+        EXPECT_THROW(
+            testsupport::await(ArtifactIO::revertDeck(&DioClient::instance(), kDeckId, bad)), DocumentIoException);
     }
     EXPECT_EQ(service->requests().size(), sent);
 }
@@ -369,7 +375,7 @@ TEST(DeckViewRules, ExportFileNames)
 TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
 {
     RecordingNavigator navigator;
-    auto *actions = place(new DeckHeaderActions(deck, QString("Spring pitch"), nullptr));
+    auto *actions = place(new DeckHeaderActions(DioClient::instance(), deck, QString("Spring pitch"), nullptr));
     actions->editorButton()->press();
     EXPECT_EQ(navigator.pushed, QStringList { "/documents/deck/deck-spring-pitch/editor" });
 
@@ -433,7 +439,7 @@ TEST(DeckDialogs, WithNoWindowToOpenInTheScaleDialogIsFreedOnceAndAnswersNone)
 
 TEST_F(DeckTest, TheImageScaleDialogStartsAnExportOnlyWhenConfirmed)
 {
-    auto *actions = place(new DeckHeaderActions(deck, QString("Spring pitch"), nullptr));
+    auto *actions = place(new DeckHeaderActions(DioClient::instance(), deck, QString("Spring pitch"), nullptr));
     for (const char *answer : { "cancel", "outside" }) {
         auto asking = DeckPngScaleDialog::ask(actions);
         ModalOverlay *top = ModalHost::instance().topModal();
@@ -461,7 +467,8 @@ TEST_F(DeckTest, VersionHistoryListsNewestFirstAndRevertReopensTheDeck)
     InstalledArtifactPanel controller;
     QWidget host;
     column->addWidget(&host);
-    auto *sheet = place(new DeckVersionHistorySheet(deck, QString("Spring pitch"), &host, &controller));
+    auto *sheet
+        = place(new DeckVersionHistorySheet(DioClient::instance(), deck, QString("Spring pitch"), &host, &controller));
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return sheet->loadState() == DeckVersionHistorySheet::LoadState::Loaded; }));
     ASSERT_EQ(sheet->versions().size(), 3);
@@ -507,7 +514,7 @@ TEST_F(DeckTest, VersionHistoryStatesAndFailures)
         { 200, R"({"data":{"rows":[]}})", DeckVersionHistorySheet::LoadState::Error } };
     for (const Case &c : cases) {
         service->fault(fake::Host::Api, "GET", "/documents/:id/versions", { c.status, c.body });
-        DeckVersionHistorySheet sheet(deck, QString("Spring pitch"), &host, &controller);
+        DeckVersionHistorySheet sheet(DioClient::instance(), deck, QString("Spring pitch"), &host, &controller);
         ASSERT_TRUE(
             testsupport::waitUntil([&] { return sheet.loadState() != DeckVersionHistorySheet::LoadState::Loading; }));
         EXPECT_EQ(sheet.loadState(), c.state) << c.status << " " << c.body.toStdString();
@@ -523,7 +530,7 @@ TEST_F(DeckTest, VersionHistoryStatesAndFailures)
     // the dialog with a toast; a failed revert re-enables the rows.
     service->fault(fake::Host::Api, "GET", "/documents/:id/versions",
         { 200, R"({"data":[{"artifactId":"v-old","boundAt":"not a date"},{"artifactId":"deck-spring-pitch"}]})" });
-    DeckVersionHistorySheet sheet(deck, QString("Spring pitch"), &host, &controller);
+    DeckVersionHistorySheet sheet(DioClient::instance(), deck, QString("Spring pitch"), &host, &controller);
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return sheet.loadState() == DeckVersionHistorySheet::LoadState::Loaded; }));
     EXPECT_EQ(sheet.versions().last().boundAt, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));

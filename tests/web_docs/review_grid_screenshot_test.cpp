@@ -3,6 +3,7 @@
 #include "routes/saga_review_routes.h"
 #include "screenshots.h"
 #include "services/documents/saga_review_grid_artifact.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -40,7 +41,7 @@ protected:
     void shoot(ThemeController &controller, bool dark, int width, const QString &name)
     {
         controller.apply(dark);
-        SagaReviewGridArtifact review("msg-approval", "saga-spring-drive");
+        SagaReviewGridArtifact review("msg-approval", "saga-spring-drive", SagaReviewApi(DioClient::instance()));
         SagaReviewGridView view(&review, {});
         view.setAutoFillBackground(true);
         view.resize(width, 1100);

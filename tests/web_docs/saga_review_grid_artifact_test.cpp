@@ -2,6 +2,7 @@
 // rules, what each action sends (once), and how reloads treat the selection.
 #include "routes/saga_review_routes.h"
 #include "services/documents/saga_review_grid_artifact.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -38,7 +39,8 @@ protected:
     // A review that finished its first load.
     std::unique_ptr<SagaReviewGridArtifact> loaded(const QString &sagaId = QStringLiteral("saga-spring-drive"))
     {
-        auto review = std::make_unique<SagaReviewGridArtifact>(QStringLiteral("msg-approval"), sagaId);
+        auto review = std::make_unique<SagaReviewGridArtifact>(
+            QStringLiteral("msg-approval"), sagaId, SagaReviewApi(DioClient::instance()));
         EXPECT_TRUE(testsupport::waitUntil([&] { return !review->isLoading(); }));
         return review;
     }

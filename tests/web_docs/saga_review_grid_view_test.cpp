@@ -3,6 +3,7 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "routes/saga_review_routes.h"
 #include "services/documents/saga_review_grid_artifact.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -149,7 +150,7 @@ protected:
 
     void open(const QString &sagaId = "saga-spring-drive", const QString &interrupt = "msg-approval")
     {
-        review = std::make_unique<SagaReviewGridArtifact>(interrupt, sagaId);
+        review = std::make_unique<SagaReviewGridArtifact>(interrupt, sagaId, SagaReviewApi(DioClient::instance()));
         SagaReviewGridServices services;
         services.confirm = [this](QWidget *, ElegantConfirmOptions options) {
             confirmations.append(options.title);

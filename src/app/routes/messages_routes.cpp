@@ -13,11 +13,13 @@
 
 namespace {
 
-NotificationsPage::Actions notificationActions()
+NotificationsPage::Actions notificationActions(DioClient &client)
 {
     NotificationsPage::Actions actions;
-    actions.markRead = [](QString id) { return NotificationService::instance().markNotificationAsRead(std::move(id)); };
-    actions.markAllRead = [] { return NotificationService::instance().markAllAsRead(); };
+    actions.markRead = [http = &client](QString id) {
+        return NotificationService::instance().markNotificationAsRead(http, std::move(id));
+    };
+    actions.markAllRead = [http = &client] { return NotificationService::instance().markAllAsRead(http); };
     actions.open = [](const QJsonObject &data) { NotificationService::instance().navigateBasedOnNotification(data); };
     return actions;
 }
@@ -31,8 +33,8 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
     notifications.pattern = QStringLiteral("/notifications");
     notifications.transition = PageTransition::Fade;
     notifications.page = [pages](const RouteState &state) -> QWidget * {
-        return new NotificationsPage(*pages, notificationActions(), state.location.queryValue(QStringLiteral("tab")),
-            state.location.queryValue(QStringLiteral("filter")));
+        return new NotificationsPage(*pages, notificationActions(pages->http),
+            state.location.queryValue(QStringLiteral("tab")), state.location.queryValue(QStringLiteral("filter")));
     };
     tree.add(std::move(notifications));
 

@@ -30,12 +30,12 @@ void addHubView(RouteTree &tree, const PageContext *pages, const ReportPagesSetu
 
 } // namespace
 
-PushDiagnosticsTools pushDiagnosticsTools()
+PushDiagnosticsTools pushDiagnosticsTools(DioClient &client)
 {
     PushDiagnosticsTools tools;
     tools.diagnostics = [] { return FCMDiagnostics::getTokenDiagnostics(); };
-    tools.sendTestNotification = [] { return FCMDiagnostics::sendTestNotification(); };
-    tools.verifyServerCredentials = [] { return FCMDiagnostics::verifyServerCredentials(); };
+    tools.sendTestNotification = [http = &client] { return FCMDiagnostics::sendTestNotification(http); };
+    tools.verifyServerCredentials = [http = &client] { return FCMDiagnostics::verifyServerCredentials(http); };
     tools.failedNotifications = [] { return NotificationService::instance().getFailedNotifications(); };
     tools.clearFailedNotifications = [] { NotificationService::instance().clearFailedNotifications(); };
     tools.showSample = [](const QString &title, const QString &body, NotificationType type) {
@@ -89,5 +89,7 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context, const ReportP
         })));
 
     tree.add(gatedRoute(QStringLiteral("/debug/fcm"), QStringLiteral("/debug"), PageTransition::Platform,
-        [pages](const RouteState &) -> QWidget * { return new PushDiagnosticsPage(*pages, pushDiagnosticsTools()); }));
+        [pages](const RouteState &) -> QWidget * {
+            return new PushDiagnosticsPage(*pages, pushDiagnosticsTools(pages->http));
+        }));
 }

@@ -2,13 +2,14 @@
 
 #include "config/routing/route_tree.h"
 
+class DioClient;
 struct PageContext;
 struct ReportPagesSetup;
 struct PushDiagnosticsTools;
 
-// The push diagnostics page's tools over the notification service and the
-// installed push facility.
-PushDiagnosticsTools pushDiagnosticsTools();
+// The push diagnostics page's tools over the notification service, the
+// client the service's checks go through and the installed push facility.
+PushDiagnosticsTools pushDiagnosticsTools(DioClient &client);
 
 // The reports hub's four views and "/reports/:reportId", behind the reports
 // permission family (after the "/reports" and "/reports/special"

@@ -115,7 +115,10 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
     connect(m_refresh, &ChatRefreshPolicy::reloadDue, this, &ChatWidget::reloadTranscript);
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
-    m_chat = m_deps.makeChatService ? m_deps.makeChatService(this) : new ChatService(this);
+    if (m_deps.makeChatService)
+        m_chat = m_deps.makeChatService(this);
+    else
+        m_chat = m_deps.http ? new ChatService(*m_deps.http, this) : new ChatService(this);
     m_rowState = new MessageRowStateStore(this);
     m_source = new ChatServiceConversationDataSource(m_chat, this);
     m_scroll = new TranscriptScrollController(this);
@@ -897,7 +900,10 @@ void ChatWidget::openDocumentPicker()
         m_deps.pickDocument(this, picked);
         return;
     }
-    detachTask(DocumentPickerSheet::show(this, picked), this, "document picker");
+    if (DioClient *client = m_deps.http) {
+        detachTask(DocumentPickerSheet::show(this, picked, [client] { return fetchLibraryDocuments(client); }), this,
+            "document picker");
+    }
 }
 
 void ChatWidget::openPickedDocument(const BoundArtifact &document)

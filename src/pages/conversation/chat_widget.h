@@ -87,7 +87,7 @@ public:
         // The voice session the speech variant shows; none shows the monogram.
         QPointer<SpeechService> speech;
         // Opens the document picker for a conversation; the library sheet
-        // when unset.
+        // over `http` when unset (none without a client).
         std::function<void(QWidget *context, std::function<void(const BoundArtifact &)> onPicked)> pickDocument;
     };
 

@@ -112,7 +112,7 @@ ConversationDetailPage::ConversationDetailPage(
     , m_scaffold(std::make_unique<PageScaffold>(PageChrome {}))
 {
     setObjectName(QStringLiteral("conversationDetailPage"));
-    m_titleService = new ChatService(this);
+    m_titleService = new ChatService(m_http, this);
     if (!chatDeps.http)
         chatDeps.http = &m_http;
 

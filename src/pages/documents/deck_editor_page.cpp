@@ -270,7 +270,7 @@ QCoro::Task<void> DeckEditorPage::runExport(QString format)
 {
     QPointer<DeckEditorPage> self(this);
     QCoro::Task<QString> exporting = DeckExportMenu::run(
-        this, m_deck, m_deck->title(), format, std::nullopt, QStringLiteral("PDF export isn't ready yet"));
+        &m_http, this, m_deck, m_deck->title(), format, std::nullopt, QStringLiteral("PDF export isn't ready yet"));
     co_await std::move(exporting);
     if (!self)
         co_return;

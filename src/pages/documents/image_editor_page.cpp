@@ -156,7 +156,7 @@ QCoro::Task<void> ImageEditorPage::load()
     m_errorText.clear();
     refresh();
     // The image and the recipe are fetched side by side.
-    QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(m_args.imageUrl, false, true);
+    QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(&m_http, m_args.imageUrl, false, true);
     QCoro::Task<std::optional<QJsonObject>> recipeReading = fetchRecipeIfAny();
     QByteArray bytes;
     std::exception_ptr failure;
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<QJsonObject>> ImageEditorPage::fetchRecipeIfAny()
         const std::optional<Document> recipeDocument = co_await std::move(readingRecipe);
         if (!recipeDocument || !recipeDocument->documentUrl || recipeDocument->documentUrl->isEmpty())
             co_return std::nullopt;
-        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(*recipeDocument->documentUrl, false, true);
+        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(&m_http, *recipeDocument->documentUrl, false, true);
         const QByteArray bytes = co_await std::move(downloading);
         const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
         if (parsed.isObject())
@@ -400,8 +400,8 @@ QCoro::Task<bool> ImageEditorPage::save()
         QCoro::Task<ExportResult> exporting = requestExport();
         ExportResult exported = co_await std::move(exporting);
         const QString derivedFrom = m_currentId;
-        QCoro::Task<ImageDerivedVersionResult> saving = ArtifactIO::saveImageDerivedVersion(
-            exported.image, m_args.conversationId, derivedFrom, m_args.title, exported.recipe, exported.changeSummary);
+        QCoro::Task<ImageDerivedVersionResult> saving = ArtifactIO::saveImageDerivedVersion(&m_http, exported.image,
+            m_args.conversationId, derivedFrom, m_args.title, exported.recipe, exported.changeSummary);
         const ImageDerivedVersionResult saved = co_await std::move(saving);
         if (!self)
             co_return true;

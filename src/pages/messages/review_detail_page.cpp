@@ -437,11 +437,11 @@ QCoro::Task<void> ReviewDetailPage::act(int action)
     static const char *const kFailures[] = { "Could not post the reply", "Could not skip", "Could not regenerate" };
     try {
         if (action == Approve)
-            co_await reviewdraft::approve(id, text);
+            co_await reviewdraft::approve(m_context.http, id, text);
         else if (action == Skip)
-            co_await reviewdraft::skip(id);
+            co_await reviewdraft::skip(m_context.http, id);
         else
-            co_await reviewdraft::regenerate(id);
+            co_await reviewdraft::regenerate(m_context.http, id);
     } catch (const std::exception &) {
         if (!self)
             co_return;

@@ -23,16 +23,16 @@ constexpr PromptTitle kTitles[] = {
     { "memeCreationPrompt", "Meme Creation" },
 };
 
-QCoro::Task<QString> loadPrompt(QString key)
+QCoro::Task<QString> loadPrompt(DioClient *http, QString key)
 {
-    const QJsonObject prompts = co_await personalize::fetchPrompts();
+    const QJsonObject prompts = co_await personalize::fetchPrompts(*http);
     co_return personalize::textOf(prompts.value(key));
 }
 
 QCoro::Task<bool> savePrompt(const PageContext *context, QString key, QString text)
 {
     try {
-        co_await personalize::savePrompt(key, std::move(text));
+        co_await personalize::savePrompt(context->http, key, std::move(text));
     } catch (...) {
         qWarning().noquote() << "[InstructionsRoute] Save failed for" << key << ":"
                              << exceptionText(std::current_exception());
@@ -64,7 +64,7 @@ InstructionsPage *InstructionsPage::forKey(const PageContext &context, const QSt
 {
     Spec spec;
     spec.title = titleFor(key);
-    spec.load = [key] { return loadPrompt(key); };
+    spec.load = [http = &context.http, key] { return loadPrompt(http, key); };
     // The context outlives every page.
     spec.save = [pages = &context, key](QString text) { return savePrompt(pages, key, std::move(text)); };
     return new InstructionsPage(context, std::move(spec));

@@ -364,7 +364,7 @@ QCoro::Task<void> ProfilePage::openInstructions(QString key, QString title)
     republish();
     bool saved = true;
     try {
-        co_await personalize::savePrompt(key, text);
+        co_await personalize::savePrompt(m_context.http, key, text);
     } catch (...) {
         qWarning().noquote() << "Prompt save failed for" << key << ":" << exceptionText(std::current_exception());
         saved = false;

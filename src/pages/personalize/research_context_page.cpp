@@ -9,16 +9,16 @@
 namespace {
 namespace research_context_page {
 
-QCoro::Task<QString> loadResearchContext()
+QCoro::Task<QString> loadResearchContext(DioClient *http)
 {
-    const QJsonObject profile = co_await personalize::fetchProfile();
+    const QJsonObject profile = co_await personalize::fetchProfile(http);
     co_return personalize::textOf(profile.value(QStringLiteral("researchContext")));
 }
 
 QCoro::Task<bool> saveResearchContext(const PageContext *context, QString text)
 {
     try {
-        co_await personalize::saveResearchContext(std::move(text));
+        co_await personalize::saveResearchContext(&context->http, std::move(text));
     } catch (...) {
         qWarning().noquote() << "[ResearchContextPage] Error saving content:"
                              << exceptionText(std::current_exception());
@@ -50,7 +50,7 @@ TextEditorPage::Spec ResearchContextPage::spec(const PageContext &context, std::
     if (researchContext && !researchContext->isEmpty())
         made.initialText = std::move(researchContext);
     else
-        made.load = &loadResearchContext;
+        made.load = [http = &context.http] { return loadResearchContext(http); };
     // The context outlives every page.
     made.save = [pages = &context](QString text) { return saveResearchContext(pages, std::move(text)); };
     made.leaveAfterSaving = true;

@@ -139,11 +139,13 @@ TimeField timeField(const QString &label, const QString &objectName, std::functi
 
 } // namespace
 
-NotificationPrefsApi NotificationPrefsApi::repository()
+NotificationPrefsApi NotificationPrefsApi::repository(DioClient &client)
 {
     NotificationPrefsApi api;
-    api.fetch = [] { return NotificationPreferencesRepository().fetch(); };
-    api.update = [](QJsonObject changes) { return NotificationPreferencesRepository().update(std::move(changes)); };
+    api.fetch = [http = &client] { return NotificationPreferencesRepository(*http).fetch(); };
+    api.update = [http = &client](QJsonObject changes) {
+        return NotificationPreferencesRepository(*http).update(std::move(changes));
+    };
     return api;
 }
 
@@ -202,6 +204,10 @@ QTime NotificationsSettingsPage::minutesToTime(int minutes)
     const int clamped = std::clamp(minutes, 0, 1439);
     return QTime(clamped / 60, clamped % 60);
 }
+
+NotificationsSettingsPage::NotificationsSettingsPage(const PageContext &context, QWidget *parent)
+    : NotificationsSettingsPage(context, NotificationPrefsApi::repository(context.http), parent)
+{ }
 
 NotificationsSettingsPage::NotificationsSettingsPage(
     const PageContext &context, NotificationPrefsApi api, QWidget *parent)

@@ -14,13 +14,13 @@
 class FormPage;
 
 // How the page reads and writes the preferences; the repository's calls
-// unless a test hands its own.
+// over the page's client unless a test hands its own.
 struct NotificationPrefsApi
 {
     std::function<QCoro::Task<NotificationPreferencesResponse>()> fetch;
     NotificationSaveQueue::Update update;
 
-    static NotificationPrefsApi repository();
+    static NotificationPrefsApi repository(DioClient &client);
 };
 
 // "/settings/notifications": for every category the user may tune, the
@@ -33,8 +33,9 @@ class NotificationsSettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit NotificationsSettingsPage(const PageContext &context,
-        NotificationPrefsApi api = NotificationPrefsApi::repository(), QWidget *parent = nullptr);
+    // Reads and saves through the repository over the context's client.
+    explicit NotificationsSettingsPage(const PageContext &context, QWidget *parent = nullptr);
+    NotificationsSettingsPage(const PageContext &context, NotificationPrefsApi api, QWidget *parent = nullptr);
     ~NotificationsSettingsPage() override;
 
     FormPage *form() const { return m_form; }

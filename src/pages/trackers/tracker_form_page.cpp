@@ -132,7 +132,7 @@ QCoro::Task<FormOutcome> TrackerFormPage::send(
     personalize::TrackerFields fields { values.value(QStringLiteral("name")), values.value(QStringLiteral("url")),
         values.value(QStringLiteral("description")) };
     try {
-        QCoro::Task<void> adding = personalize::addTracker(type, std::move(fields));
+        QCoro::Task<void> adding = personalize::addTracker(&context->http, type, std::move(fields));
         co_await std::move(adding);
         sent = true;
     } catch (...) {

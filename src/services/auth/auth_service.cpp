@@ -293,10 +293,19 @@ QCoro::Task<bool> AuthService::tryAutoLogin()
 
 QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithRetry(int maxRetries)
 {
+    // A fetch nobody awaits (the background refresh) can outlive the service
+    // that started it: it ends at the first step after the service went.
+    const QPointer<AuthService> self(this);
+    const auto gone = [&self] {
+        if (self)
+            return false;
+        console(QStringLiteral("[AuthService] Session context fetch ended with its service"));
+        return true;
+    };
     // Read as the request's bearer is: a keyring failure is no token.
     QCoro::Task<QString> reading = m_http.decorator().accessToken();
     const QString token = co_await std::move(reading);
-    if (token.isEmpty())
+    if (gone() || token.isEmpty())
         co_return std::nullopt;
 
     const quint64 epoch = m_sessionEpoch;
@@ -307,6 +316,8 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             options.receiveTimeout = m_sessionFetchTimeout;
             const HttpResponse response
                 = co_await m_http.get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
+            if (gone())
+                co_return std::nullopt;
             const std::optional<QJsonObject> body
                 = response.statusCode == 200 ? json::parseObject(response.body) : std::nullopt;
             const QJsonValue data = body ? body->value(QStringLiteral("data")) : QJsonValue();
@@ -326,6 +337,8 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
                         .arg(attempt + 1)
                         .arg(response.statusCode));
         } catch (const HttpError &error) {
+            if (gone())
+                co_return std::nullopt;
             const std::optional<int> status = error.statusCode();
             if (!isTransportFailure(error.kind()) && status && (*status == 401 || *status == 403)) {
                 console(QStringLiteral("[AuthService] Session context refused (%1): forgetting the stored user")
@@ -336,11 +349,16 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             console(
                 QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) + error.message());
         } catch (...) {
+            if (gone())
+                co_return std::nullopt;
             console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1)
                 + exceptionText(std::current_exception()));
         }
-        if (attempt + 1 < maxRetries)
+        if (attempt + 1 < maxRetries) {
             co_await m_wait(kRetryStep * (attempt + 1));
+            if (gone())
+                co_return std::nullopt;
+        }
     }
     co_return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "services/chat/run_status_watcher.h"
 #include "services/chat/turn_body.h"
 #include "services/conversation_service.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
@@ -48,15 +49,21 @@ QString jsonText(const QJsonObject &object)
 } // namespace
 
 ChatService::ChatService(QObject *parent)
+    : ChatService(DioClient::instance(), parent)
+{ }
+
+ChatService::ChatService(DioClient &http, QObject *parent)
     : QObject(parent)
-    , m_transport(new ChatTransport(this))
+    , m_http(http)
+    , m_transport(new ChatTransport(http, this))
     , m_throttle(new NoticeThrottle([this] { deliverNotice(); }, this))
     , m_transcript(new Transcript(this))
     , m_interrupts(std::make_unique<InterruptResponder>(*this))
 {
     m_runStatus = new RunStatusWatcher(
         m_transport, [this] { return m_conversationId; }, this);
-    m_poller = new ResultPoller([this] { return now(); }, this);
+    m_poller = new ResultPoller(
+        http, [this] { return now(); }, this);
     setTimingForTesting(m_timing);
     connect(m_transport, &ChatTransport::eventsArrived, this, &ChatService::onEvents);
     connect(m_transport, &ChatTransport::streamEnded, this, &ChatService::onStreamEnded);
@@ -275,8 +282,9 @@ QCoro::Task<void> ChatService::loadMessages(bool includeArtifacts, bool skipIfSt
         setLoading(true);
     clearError();
     try {
-        const std::optional<Conversation> conversation
-            = co_await ConversationService::getConversationById(id, 1, kPageSize, includeArtifacts, true);
+        QCoro::Task<std::optional<Conversation>> reading
+            = ConversationService(m_http).getConversationById(id, 1, kPageSize, includeArtifacts, true);
+        const std::optional<Conversation> conversation = co_await std::move(reading);
         if (!self || m_disposed)
             co_return;
         if (skipIfStreaming && m_isStreaming) {
@@ -321,8 +329,9 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
     m_isLoadingOlder = true;
     notify();
     try {
-        const std::optional<Conversation> conversation
-            = co_await ConversationService::getConversationById(*m_conversationId, m_currentPage + 1, kPageSize);
+        QCoro::Task<std::optional<Conversation>> reading
+            = ConversationService(m_http).getConversationById(*m_conversationId, m_currentPage + 1, kPageSize);
+        const std::optional<Conversation> conversation = co_await std::move(reading);
         if (!self || m_disposed)
             co_return false;
         if (conversation && conversation->messages && !conversation->messages->isEmpty()) {
@@ -840,7 +849,9 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
     clearError();
     setSending(true);
     try {
-        const TruncateResult result = co_await ConversationService::truncateMessages(*m_conversationId, messageId);
+        QCoro::Task<TruncateResult> truncating
+            = ConversationService(m_http).truncateMessages(*m_conversationId, messageId);
+        const TruncateResult result = co_await std::move(truncating);
         if (!self || m_disposed)
             co_return false;
         const int index = m_transcript->indexOf(messageId);

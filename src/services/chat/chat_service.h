@@ -24,6 +24,7 @@
 
 class ChatResumeEvent;
 class ChatTransport;
+class DioClient;
 class InterruptResponder;
 class NoticeThrottle;
 class ResultPoller;
@@ -63,7 +64,10 @@ public:
         std::function<qint64()> nowMs; // epoch ms; the system clock when unset
     };
 
+    // On the process's client, for callers not handed one yet.
     explicit ChatService(QObject *parent = nullptr);
+    // The turns, reads and polls go over `http`.
+    explicit ChatService(DioClient &http, QObject *parent = nullptr);
     ~ChatService() override;
 
     static NewConversationNotifier &newConversationNotifier();
@@ -214,6 +218,7 @@ private:
     void applyPolledProgress(const QList<Message> &fetched);
 
     Timing m_timing;
+    DioClient &m_http;
     ChatTransport *m_transport = nullptr;
     RunStatusWatcher *m_runStatus = nullptr;
     ResultPoller *m_poller = nullptr;

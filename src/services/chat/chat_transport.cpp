@@ -77,8 +77,9 @@ bool finishedCancel(const std::weak_ptr<CancelToken> &weak)
 
 } // namespace
 
-ChatTransport::ChatTransport(QObject *parent)
+ChatTransport::ChatTransport(DioClient &http, QObject *parent)
     : QObject(parent)
+    , m_http(http)
     , m_nam(new QNetworkAccessManager(this))
 {
     m_nam->setAutoDeleteReplies(false);
@@ -94,13 +95,16 @@ QUrl ChatTransport::aiUrl(const QString &path)
     return QUrl(EnvConfig::aiBaseUrl() + path);
 }
 
-QCoro::Task<QNetworkRequest> ChatTransport::decorated(QNetworkRequest request)
+QCoro::Task<QNetworkRequest> ChatTransport::decorated(QNetworkRequest request) const
 {
+    // The client outlives the transport: held here, it is read after the
+    // refresh without the transport.
+    DioClient &http = m_http;
     // A failed refresh still sends the request: the stale token draws the
     // server's answer, as on the shared client.
-    co_await DioClient::instance().ensureValidToken();
+    co_await http.ensureValidToken();
     QCoro::Task<RequestDecorator::Decorated> decorating
-        = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
+        = http.decorator().decorate(request, RequestDecorator::Options {});
     RequestDecorator::Decorated out = co_await decorating;
     co_return out.request;
 }

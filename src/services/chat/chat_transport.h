@@ -14,6 +14,7 @@
 #include <optional>
 
 class CancelToken;
+class DioClient;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -42,7 +43,9 @@ public:
         bool redirected = false;
     };
 
-    explicit ChatTransport(QObject *parent = nullptr);
+    // Tokens and headers come from `http`, the requests go out on a network
+    // manager of its own.
+    explicit ChatTransport(DioClient &http, QObject *parent = nullptr);
     ~ChatTransport() override;
 
     static QUrl aiUrl(const QString &path);
@@ -50,7 +53,7 @@ public:
     // The request as the signed-in user sends it: a fresh token first, then
     // the shared decorator's headers and its same-origin redirect rule, so a
     // redirect off the AI host never carries the bearer.
-    static QCoro::Task<QNetworkRequest> decorated(QNetworkRequest request);
+    QCoro::Task<QNetworkRequest> decorated(QNetworkRequest request) const;
 
     // A plain request with the chat's headers (and a JSON body when given).
     QCoro::Task<PlainReply> request(QByteArray method, QUrl url, QByteArray body, int timeoutMs);
@@ -81,6 +84,7 @@ private:
     void onFinished();
     void feed(const QByteArray &bytes);
 
+    DioClient &m_http;
     QNetworkAccessManager *m_nam = nullptr;
     QPointer<QNetworkReply> m_reply;
     SseLineReader m_reader;

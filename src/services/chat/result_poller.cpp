@@ -18,8 +18,9 @@ const QRegularExpression &completionPattern()
 
 } // namespace
 
-ResultPoller::ResultPoller(std::function<qint64()> now, QObject *parent)
+ResultPoller::ResultPoller(DioClient &http, std::function<qint64()> now, QObject *parent)
     : QObject(parent)
+    , m_http(http)
     , m_now(std::move(now))
 { }
 
@@ -119,8 +120,9 @@ QCoro::Task<void> ResultPoller::tick()
     }
     m_inFlight = true;
     try {
-        const std::optional<Conversation> conversation
-            = co_await ConversationService::getConversationById(m_conversationId);
+        QCoro::Task<std::optional<Conversation>> reading
+            = ConversationService(m_http).getConversationById(m_conversationId);
+        const std::optional<Conversation> conversation = co_await std::move(reading);
         if (!self || timer != m_timer)
             co_return;
         m_inFlight = false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class QTimer;
 
 // Polls a conversation for the results of work the assistant started and
@@ -21,7 +22,8 @@ class ResultPoller : public QObject
     Q_OBJECT
 
 public:
-    explicit ResultPoller(std::function<qint64()> now, QObject *parent = nullptr);
+    // Reads the conversation over `http`.
+    ResultPoller(DioClient &http, std::function<qint64()> now, QObject *parent = nullptr);
 
     static bool isBroadcastProgress(const Message &message);
     // A progress message that reports an outcome ends the poll.
@@ -49,6 +51,7 @@ signals:
 private:
     QCoro::Task<void> tick();
 
+    DioClient &m_http;
     std::function<qint64()> m_now;
     int m_defaultIntervalMs = 5000;
     qint64 m_defaultMaxMs = 300000;

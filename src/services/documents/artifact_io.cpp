@@ -93,7 +93,7 @@ bool isSameHost(const QString &url)
         == base.port(base.scheme() == QLatin1String("http") ? 80 : 443);
 }
 
-QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorToast)
+QCoro::Task<QByteArray> fetchUrl(DioClient *client, QString url, bool skipAuth, bool suppressErrorToast)
 {
     RequestOptions options;
     options.skipAuthInterceptor = skipAuth || !isSameHost(url);
@@ -103,7 +103,7 @@ QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorT
     const QString host = hostForMessage(url);
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(resolved(url), {}, options);
+        QCoro::Task<HttpResponse> fetching = client->get(resolved(url), {}, options);
         response = co_await std::move(fetching);
     } catch (const HttpError &error) {
         switch (error.kind()) {
@@ -131,12 +131,12 @@ QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorT
     co_return response.body;
 }
 
-QCoro::Task<WriteLease> acquireWriteLease(QString fileId)
+QCoro::Task<WriteLease> acquireWriteLease(DioClient *client, QString fileId)
 {
     const QString path = documentsPath(fileId, QStringLiteral("/write-lease"));
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody().sentOnce());
+        QCoro::Task<HttpResponse> posting = client->post(path, RequestBody().sentOnce());
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
         if (error.statusCode() == 409)
@@ -153,21 +153,21 @@ QCoro::Task<WriteLease> acquireWriteLease(QString fileId)
     co_return lease;
 }
 
-QCoro::Task<void> releaseWriteLease(QString fileId, QString leaseToken)
+QCoro::Task<void> releaseWriteLease(DioClient *client, QString fileId, QString leaseToken)
 {
     try {
         RequestOptions options;
         options.headers.append({ "X-Lease-Token", leaseToken.toUtf8() });
         QCoro::Task<HttpResponse> deleting
-            = DioClient::instance().del(documentsPath(fileId, QStringLiteral("/write-lease")), {}, options);
+            = client->del(documentsPath(fileId, QStringLiteral("/write-lease")), {}, options);
         co_await std::move(deleting);
     } catch (const std::exception &error) {
         qDebug().noquote() << "[ArtifactIO] releaseWriteLease failed (ignored):" << error.what();
     }
 }
 
-QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes, DocumentFormat format,
-    std::optional<QString> expectedHash, std::optional<QString> leaseToken)
+QCoro::Task<std::optional<QString>> saveBytes(DioClient *client, QString saveUrl, QByteArray bytes,
+    DocumentFormat format, std::optional<QString> expectedHash, std::optional<QString> leaseToken)
 {
     RequestOptions options;
     // The panel tells a failed save in its own words (a conflict in its bar):
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes,
     HttpResponse response;
     try {
         QCoro::Task<HttpResponse> putting
-            = DioClient::instance().put(resolved(saveUrl), RequestBody::raw(bytes, mime).sentOnce(), options);
+            = client->put(resolved(saveUrl), RequestBody::raw(bytes, mime).sentOnce(), options);
         response = co_await std::move(putting);
     } catch (const HttpError &error) {
         if (error.statusCode() == 409)
@@ -199,14 +199,14 @@ QString contentHashOf(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId)
+QCoro::Task<QList<BoundArtifact>> fetchVersions(DioClient *client, QString fileId)
 {
     QList<BoundArtifact> versions;
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
         QCoro::Task<HttpResponse> fetching
-            = DioClient::instance().get(documentsPath(fileId, QStringLiteral("/versions")), {}, options);
+            = client->get(documentsPath(fileId, QStringLiteral("/versions")), {}, options);
         const HttpResponse response = co_await std::move(fetching);
         for (const QJsonValue &row : response.jsonObject().value(QStringLiteral("data")).toArray()) {
             if (row.isObject())
@@ -220,7 +220,7 @@ QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId)
     co_return versions;
 }
 
-QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QString target)
+QCoro::Task<QByteArray> convertMarkdown(DioClient *client, QString fileName, QString markdown, QString target)
 {
     RequestOptions options;
     options.suppressErrorToast = true;
@@ -230,7 +230,7 @@ QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QStr
         { QStringLiteral("fileName"), fileName } };
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(
+        QCoro::Task<HttpResponse> posting = client->post(
             DioClient::url(QStringLiteral("/documents/convert")), RequestBody::json(body).sentOnce(), options);
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
@@ -241,8 +241,9 @@ QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QStr
     co_return response.body;
 }
 
-QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray bytes, std::optional<QString> conversationId,
-    QString fileId, QString fileName, std::optional<QJsonObject> recipeJson, std::optional<QString> summary)
+QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(DioClient *client, QByteArray bytes,
+    std::optional<QString> conversationId, QString fileId, QString fileName, std::optional<QJsonObject> recipeJson,
+    std::optional<QString> summary)
 {
     const QString path = documentsPath(fileId, QStringLiteral("/derived-version"));
     QJsonObject body { { QStringLiteral("imageBase64"), QString::fromLatin1(bytes.toBase64()) },
@@ -257,8 +258,7 @@ QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray bytes,
     options.suppressErrorToast = true;
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> posting
-            = DioClient::instance().post(path, RequestBody::json(body).sentOnce(), options);
+        QCoro::Task<HttpResponse> posting = client->post(path, RequestBody::json(body).sentOnce(), options);
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
         throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not save this image.")));
@@ -269,14 +269,14 @@ QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray bytes,
     co_return ImageDerivedVersionResult::fromJson(reply);
 }
 
-QCoro::Task<QString> removeBackgroundBytes(QString imageBase64)
+QCoro::Task<QString> removeBackgroundBytes(DioClient *client, QString imageBase64)
 {
     RequestOptions options;
     options.suppressErrorToast = true;
     HttpResponse response;
     try {
         QCoro::Task<HttpResponse> posting
-            = DioClient::instance().post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
+            = client->post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
                 RequestBody::json(QJsonObject { { QStringLiteral("imageBase64"), imageBase64 } }).sentOnce(), options);
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
@@ -292,29 +292,29 @@ QCoro::Task<QString> removeBackgroundBytes(QString imageBase64)
     co_return image.toString();
 }
 
-QCoro::Task<void> bindArtifact(QString conversationId, BoundArtifact artifact)
+QCoro::Task<void> bindArtifact(DioClient *client, QString conversationId, BoundArtifact artifact)
 {
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
         const QString path = QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
             + QStringLiteral("/artifacts");
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(
-            DioClient::url(path), RequestBody::json(artifact.toJson()).sentOnce(), options);
+        QCoro::Task<HttpResponse> posting
+            = client->post(DioClient::url(path), RequestBody::json(artifact.toJson()).sentOnce(), options);
         co_await std::move(posting);
     } catch (const std::exception &error) {
         qDebug().noquote() << "[ArtifactIO] bindArtifact failed (non-fatal):" << error.what();
     }
 }
 
-QCoro::Task<void> unbindArtifact(QString conversationId, QString artifactId)
+QCoro::Task<void> unbindArtifact(DioClient *client, QString conversationId, QString artifactId)
 {
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
         const QString path = QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
             + QStringLiteral("/artifacts/") + ConversationService::segment(artifactId);
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(DioClient::url(path), {}, options);
+        QCoro::Task<HttpResponse> deleting = client->del(DioClient::url(path), {}, options);
         co_await std::move(deleting);
     } catch (const std::exception &error) {
         qDebug().noquote() << "[ArtifactIO] unbindArtifact failed (non-fatal):" << error.what();

@@ -11,6 +11,8 @@
 #include <exception>
 #include <optional>
 
+class DioClient;
+
 // A failure of the document service that carries a sentence to show.
 class DocumentIoException : public std::exception
 {
@@ -60,35 +62,36 @@ namespace ArtifactIO {
 // The user's token goes only with a service path ("/x") or an absolute
 // address on the API origin itself (scheme, host and port); storage links
 // never get it. Failures name the host, never the whole address.
-QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false);
+QCoro::Task<QByteArray> fetchUrl(
+    DioClient *client, QString url, bool skipAuth = false, bool suppressErrorToast = false);
 // The host an error text names for an address ("unknown" when it has none):
 // a signed link's path and query are its key and stay out of messages.
 QString hostForMessage(const QString &url);
 bool isSameHost(const QString &url);
 
 // POST /documents/{id}/write-lease. 409: WriteLeaseLockedException.
-QCoro::Task<WriteLease> acquireWriteLease(QString fileId);
+QCoro::Task<WriteLease> acquireWriteLease(DioClient *client, QString fileId);
 // DELETE with the token; never fails.
-QCoro::Task<void> releaseWriteLease(QString fileId, QString leaseToken);
+QCoro::Task<void> releaseWriteLease(DioClient *client, QString fileId, QString leaseToken);
 
 // PUT of exactly these bytes to the save address, with the lease token and
 // the expected hash when known; sent once. Returns the new content hash.
 // 409: StaleDocumentException; other failures DocumentIoException.
-QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes, DocumentFormat format,
-    std::optional<QString> expectedHash, std::optional<QString> leaseToken);
+QCoro::Task<std::optional<QString>> saveBytes(DioClient *client, QString saveUrl, QByteArray bytes,
+    DocumentFormat format, std::optional<QString> expectedHash, std::optional<QString> leaseToken);
 
 // The hash a document's server copy has when it holds exactly these bytes:
 // lower-case hexadecimal SHA-256, what an expected hash is compared with.
 QString contentHashOf(const QByteArray &bytes);
 
 // GET /documents/{id}/versions; an empty list for any failure (logged).
-QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId);
+QCoro::Task<QList<BoundArtifact>> fetchVersions(DioClient *client, QString fileId);
 // POST /documents/convert; the converted file's bytes.
-QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QString target);
+QCoro::Task<QByteArray> convertMarkdown(DioClient *client, QString fileName, QString markdown, QString target);
 
 // Fire-and-forget: failures are only logged.
-QCoro::Task<void> bindArtifact(QString conversationId, BoundArtifact artifact);
-QCoro::Task<void> unbindArtifact(QString conversationId, QString artifactId);
+QCoro::Task<void> bindArtifact(DioClient *client, QString conversationId, BoundArtifact artifact);
+QCoro::Task<void> unbindArtifact(DioClient *client, QString conversationId, QString artifactId);
 
 // Characters Windows refuses in names become "_"; the extension replaces a
 // last one ("notes.final" with md gives "notes.md").

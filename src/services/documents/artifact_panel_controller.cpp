@@ -66,11 +66,11 @@ struct LeaseAnswer
     QString failure;
 };
 
-QCoro::Task<LeaseAnswer> askForLease(QString artifactId)
+QCoro::Task<LeaseAnswer> askForLease(DioClient *client, QString artifactId)
 {
     LeaseAnswer answer;
     try {
-        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(artifactId);
+        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(client, artifactId);
         answer.lease = co_await std::move(acquiring);
     } catch (const WriteLeaseLockedException &error) {
         answer.lockedBy = error.message();
@@ -308,7 +308,7 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
             this->open(std::move(open));
             co_return;
         }
-        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(request.url, false, true);
+        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(&m_http, request.url, false, true);
         const QByteArray bytes = co_await std::move(downloading);
         // Overtaken by a newer open or a close: dropped without a word.
         if (!self || self->m_generation != generation)
@@ -411,7 +411,7 @@ void ArtifactPanelController::endEditSession()
     // Not tied to this object: the release still goes out when the panel
     // itself is going away.
     if (ended.leaseToken)
-        detachTask(ArtifactIO::releaseWriteLease(ended.backendArtifactId, *ended.leaseToken), nullptr,
+        detachTask(ArtifactIO::releaseWriteLease(&m_http, ended.backendArtifactId, *ended.leaseToken), nullptr,
             "release the write lease");
 }
 
@@ -419,7 +419,7 @@ QCoro::Task<void> ArtifactPanelController::acquireLease(quint64 session)
 {
     QPointer<ArtifactPanelController> self(this);
     const QString id = m_session ? m_session->backendArtifactId : QString();
-    QCoro::Task<LeaseAnswer> asking = askForLease(id);
+    QCoro::Task<LeaseAnswer> asking = askForLease(&m_http, id);
     const LeaseAnswer answer = co_await std::move(asking);
     if (!self || self->m_sessionSerial != session || !self->m_session)
         co_return;
@@ -448,7 +448,7 @@ QCoro::Task<void> ArtifactPanelController::renewLease(quint64 session)
     if (!m_session || m_sessionSerial != session)
         co_return;
     const QString id = m_session->backendArtifactId;
-    QCoro::Task<LeaseAnswer> asking = askForLease(id);
+    QCoro::Task<LeaseAnswer> asking = askForLease(&m_http, id);
     const LeaseAnswer answer = co_await std::move(asking);
     if (!self || self->m_sessionSerial != session || !self->m_session)
         co_return;
@@ -506,7 +506,8 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
             throw DocumentIoException(
                 QStringLiteral("Reload this document before saving: its version on the server is unknown."));
         const std::optional<QString> token = m_session ? m_session->leaseToken : std::optional<QString>();
-        QCoro::Task<std::optional<QString>> saving = ArtifactIO::saveBytes(saveUrl, bytes, format, expected, token);
+        QCoro::Task<std::optional<QString>> saving
+            = ArtifactIO::saveBytes(&m_http, saveUrl, bytes, format, expected, token);
         const std::optional<QString> hash = co_await std::move(saving);
         if (!self)
             co_return;
@@ -589,7 +590,7 @@ QCoro::Task<DocumentFile> ArtifactPanelController::convertedMarkdownFile(QString
         }
     });
     const QString name = ArtifactIO::documentFilenameWithExtension(title, target);
-    QCoro::Task<QByteArray> converting = ArtifactIO::convertMarkdown(title, markdown, target);
+    QCoro::Task<QByteArray> converting = ArtifactIO::convertMarkdown(&m_http, title, markdown, target);
     const QByteArray bytes = co_await std::move(converting);
     co_return DocumentFile { name, target, bytes };
 }
@@ -660,7 +661,7 @@ QCoro::Task<void> ArtifactPanelController::reloadFromSource()
     const QString recordId = m_open->id;
     const QString url = m_open->url;
     const DocumentFormat format = *m_open->format;
-    QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(url, false, true);
+    QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(&m_http, url, false, true);
     const QByteArray bytes = co_await std::move(downloading);
     if (!self || !m_open || m_open->id != recordId || !m_open->editable())
         co_return;
@@ -724,7 +725,7 @@ void ArtifactPanelController::openSagaReview(
     open.openedFromConversationId = conversationId;
     open.sagaId = sagaId;
     open.interruptMessageId = interruptMessageId;
-    open.artifact = std::make_shared<SagaReviewGridArtifact>(interruptMessageId, sagaId);
+    open.artifact = std::make_shared<SagaReviewGridArtifact>(interruptMessageId, sagaId, SagaReviewApi(m_http));
     this->open(std::move(open));
 }
 
@@ -759,7 +760,7 @@ void ArtifactPanelController::bindToConversation(const QString &conversationId, 
         return;
     bound.append(artifact);
     emit changed();
-    detachTask(ArtifactIO::bindArtifact(conversationId, artifact), this, "bind artifact");
+    detachTask(ArtifactIO::bindArtifact(&m_http, conversationId, artifact), this, "bind artifact");
 }
 
 void ArtifactPanelController::unbindFromConversation(const QString &conversationId, const QString &artifactId)
@@ -772,7 +773,7 @@ void ArtifactPanelController::unbindFromConversation(const QString &conversation
     if (removed == 0)
         return;
     emit changed();
-    detachTask(ArtifactIO::unbindArtifact(conversationId, artifactId), this, "unbind artifact");
+    detachTask(ArtifactIO::unbindArtifact(&m_http, conversationId, artifactId), this, "unbind artifact");
 }
 
 void ArtifactPanelController::bumpConversationArtifactsRefresh(const QString &conversationId)

@@ -57,7 +57,7 @@ QCoro::Task<void> ArtifactPanelController::enterVideoEditMode()
             co_return;
         if (!tools)
             throw FfmpegException(QStringLiteral("This computer isn't set up to edit videos yet."));
-        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(url, false, true);
+        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(&m_http, url, false, true);
         const QByteArray bytes = co_await std::move(downloading);
         if (stillCurrent()) {
             copy = QDir::temp().filePath(QStringLiteral("dunmir_edit_")

@@ -109,7 +109,8 @@ QString deckPath(const QString &fileId, const QString &tail = {})
 
 namespace ArtifactIO {
 
-QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString> expectedHash, QString fileId)
+QCoro::Task<DeckSaveResult> saveDeck(
+    DioClient *client, QJsonObject docJson, std::optional<QString> expectedHash, QString fileId)
 {
     if (!ConversationService::isUsableId(fileId))
         throw DocumentIoException(QStringLiteral("This document has no usable id."));
@@ -119,7 +120,7 @@ QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString>
     const QString path = QStringLiteral("/documents/deck/") + ConversationService::segment(fileId);
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> putting = DioClient::instance().put(
+        QCoro::Task<HttpResponse> putting = client->put(
             path, RequestBody::json(QJsonObject { { QStringLiteral("docJson"), docJson } }).sentOnce(), options);
         response = co_await std::move(putting);
     } catch (const HttpError &error) {
@@ -134,7 +135,7 @@ QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString>
     co_return DeckSaveResult::fromJson(data.toObject());
 }
 
-QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::optional<int> scale)
+QCoro::Task<DeckExportResult> exportDeck(DioClient *client, QString fileId, QString format, std::optional<int> scale)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("format"), format);
@@ -144,7 +145,7 @@ QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::op
     path += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody().sentOnce());
+        QCoro::Task<HttpResponse> posting = client->post(path, RequestBody().sentOnce());
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
         if (error.statusCode() == 501)
@@ -158,13 +159,13 @@ QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::op
     co_return DeckExportResult::fromJson(data.toObject());
 }
 
-QCoro::Task<QList<DeckVersion>> listDeckVersions(QString fileId)
+QCoro::Task<QList<DeckVersion>> listDeckVersions(DioClient *client, QString fileId)
 {
     if (!ConversationService::isUsableId(fileId))
         throw DocumentIoException(QStringLiteral("This document has no usable id."));
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
+        QCoro::Task<HttpResponse> fetching = client->get(
             QStringLiteral("/documents/") + ConversationService::segment(fileId) + QStringLiteral("/versions"));
         response = co_await std::move(fetching);
     } catch (const HttpError &error) {
@@ -180,14 +181,14 @@ QCoro::Task<QList<DeckVersion>> listDeckVersions(QString fileId)
     co_return versions;
 }
 
-QCoro::Task<DeckSaveResult> revertDeck(QString fileId, QString versionId)
+QCoro::Task<DeckSaveResult> revertDeck(DioClient *client, QString fileId, QString versionId)
 {
     if (!ConversationService::isUsableId(versionId))
         throw DocumentIoException(QStringLiteral("This version has no usable id."));
     const QString path = deckPath(fileId, QStringLiteral("/revert/") + ConversationService::segment(versionId));
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody().sentOnce());
+        QCoro::Task<HttpResponse> posting = client->post(path, RequestBody().sentOnce());
         response = co_await std::move(posting);
     } catch (const HttpError &error) {
         throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not revert the presentation.")));

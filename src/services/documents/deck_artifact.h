@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
+
 // An open presentation: a page the service serves, shown from its link.
 // What the client knows of it is the address and the content hash of the
 // last save, which the next save sends as the hash it expects.
@@ -99,13 +101,15 @@ namespace ArtifactIO {
 // PUT /documents/deck/{fileId} with {"docJson": ...} and the expected hash
 // when known; sent once. 409: StaleDocumentException; other failures
 // DocumentIoException.
-QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString> expectedHash, QString fileId);
+QCoro::Task<DeckSaveResult> saveDeck(
+    DioClient *client, QJsonObject docJson, std::optional<QString> expectedHash, QString fileId);
 // POST /documents/deck/{fileId}/export?format=..[&scale=..]; sent once.
 // 501: DeckExportUnavailableException; other failures DocumentIoException.
-QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::optional<int> scale = std::nullopt);
+QCoro::Task<DeckExportResult> exportDeck(
+    DioClient *client, QString fileId, QString format, std::optional<int> scale = std::nullopt);
 // GET /documents/{fileId}/versions, in the service's order.
-QCoro::Task<QList<DeckVersion>> listDeckVersions(QString fileId);
+QCoro::Task<QList<DeckVersion>> listDeckVersions(DioClient *client, QString fileId);
 // POST /documents/deck/{fileId}/revert/{versionId}: the chosen version stored
 // again as the latest; sent once.
-QCoro::Task<DeckSaveResult> revertDeck(QString fileId, QString versionId);
+QCoro::Task<DeckSaveResult> revertDeck(DioClient *client, QString fileId, QString versionId);
 } // namespace ArtifactIO

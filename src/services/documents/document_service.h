@@ -17,7 +17,7 @@
 class DocumentService
 {
 public:
-    explicit DocumentService(std::shared_ptr<DocumentRepository> repository = std::make_shared<DocumentRepository>());
+    explicit DocumentService(std::shared_ptr<DocumentRepository> repository);
     explicit DocumentService(DioClient &client);
 
     // None for any failure, which is logged; never throws.

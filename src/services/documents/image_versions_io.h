@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+class DioClient;
+
 // The service cannot remove backgrounds right now (HTTP 502).
 class BackgroundRemovalUnavailableException : public DocumentIoException
 {
@@ -31,10 +33,11 @@ namespace ArtifactIO {
 // POST /documents/{id}/derived-version, sent once: the edited image as a new
 // version of the image, bound to the conversation when one is given. A
 // blank summary is left out.
-QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray bytes, std::optional<QString> conversationId,
-    QString fileId, QString fileName, std::optional<QJsonObject> recipeJson, std::optional<QString> summary);
+QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(DioClient *client, QByteArray bytes,
+    std::optional<QString> conversationId, QString fileId, QString fileName, std::optional<QJsonObject> recipeJson,
+    std::optional<QString> summary);
 // POST /media/remove-background-bytes: the image without its background,
 // as Base64. 502: BackgroundRemovalUnavailableException.
-QCoro::Task<QString> removeBackgroundBytes(QString imageBase64);
+QCoro::Task<QString> removeBackgroundBytes(DioClient *client, QString imageBase64);
 
 } // namespace ArtifactIO

@@ -47,6 +47,10 @@ QString messageOf(const std::exception &error)
 
 } // namespace
 
+HttpSagaReviewDataSource::HttpSagaReviewDataSource(DioClient &client)
+    : m_client(client)
+{ }
+
 SagaReviewResponse HttpSagaReviewDataSource::parseReview(const QString &sagaId, const QJsonObject &reply)
 {
     const QJsonValue data = reply.value(QStringLiteral("data"));
@@ -72,7 +76,7 @@ QCoro::Task<SagaReviewResponse> HttpSagaReviewDataSource::fetchReview(QString sa
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
     query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
-    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(path, query, quiet());
+    QCoro::Task<HttpResponse> fetching = m_client.get(path, query, quiet());
     const HttpResponse response = co_await std::move(fetching);
     co_return parseReview(sagaId, response.jsonObject());
 }
@@ -86,7 +90,7 @@ QCoro::Task<void> HttpSagaReviewDataSource::release(
         body.insert(QStringLiteral("postIds"), QJsonArray::fromStringList(*postIds));
     if (canaryCount)
         body.insert(QStringLiteral("canaryCount"), *canaryCount);
-    QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody::json(body).sentOnce(), quiet());
+    QCoro::Task<HttpResponse> posting = m_client.post(path, RequestBody::json(body).sentOnce(), quiet());
     co_await std::move(posting);
 }
 
@@ -101,15 +105,14 @@ QCoro::Task<void> HttpSagaReviewDataSource::patchPost(
         body.insert(QStringLiteral("fields"), *variables);
     if (skip)
         body.insert(QStringLiteral("skip"), *skip);
-    QCoro::Task<HttpResponse> patching = DioClient::instance().patch(path, RequestBody::json(body).sentOnce(), quiet());
+    QCoro::Task<HttpResponse> patching = m_client.patch(path, RequestBody::json(body).sentOnce(), quiet());
     co_await std::move(patching);
 }
 
 QCoro::Task<void> HttpSagaReviewDataSource::cancel(QString sagaId)
 {
     const QString path = sagaPath(sagaId, QStringLiteral("/cancel"));
-    QCoro::Task<HttpResponse> posting
-        = DioClient::instance().post(path, RequestBody::json(QJsonObject {}).sentOnce(), quiet());
+    QCoro::Task<HttpResponse> posting = m_client.post(path, RequestBody::json(QJsonObject {}).sentOnce(), quiet());
     co_await std::move(posting);
 }
 
@@ -118,12 +121,16 @@ QCoro::Task<void> HttpSagaReviewDataSource::regenerate(QString sagaId, QString g
     const QString path = sagaPath(sagaId, QStringLiteral("/regenerate"));
     const QJsonObject body { { QStringLiteral("postIds"), QJsonArray::fromStringList(postIds) },
         { QStringLiteral("guidance"), guidance } };
-    QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody::json(body).sentOnce(), quiet());
+    QCoro::Task<HttpResponse> posting = m_client.post(path, RequestBody::json(body).sentOnce(), quiet());
     co_await std::move(posting);
 }
 
 SagaReviewApi::SagaReviewApi(std::shared_ptr<SagaReviewDataSource> source)
     : m_source(std::move(source))
+{ }
+
+SagaReviewApi::SagaReviewApi(DioClient &client)
+    : m_source(std::make_shared<HttpSagaReviewDataSource>(client))
 { }
 
 QCoro::Task<SagaReviewResponse> SagaReviewApi::fetchReview(QString sagaId)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class QTimer;
 
 // The calls behind a broadcast review. An interface so tests can answer
@@ -40,6 +41,8 @@ public:
 class HttpSagaReviewDataSource : public SagaReviewDataSource
 {
 public:
+    explicit HttpSagaReviewDataSource(DioClient &client);
+
     QCoro::Task<SagaReviewResponse> fetchReview(QString sagaId, int offset, int limit) override;
     QCoro::Task<void> release(
         QString sagaId, QString scope, std::optional<int> canaryCount, std::optional<QStringList> postIds) override;
@@ -50,12 +53,17 @@ public:
 
     // The review reply's envelope; throws with the message the grid logs.
     static SagaReviewResponse parseReview(const QString &sagaId, const QJsonObject &reply);
+
+private:
+    DioClient &m_client;
 };
 
 class SagaReviewApi
 {
 public:
-    explicit SagaReviewApi(std::shared_ptr<SagaReviewDataSource> source = std::make_shared<HttpSagaReviewDataSource>());
+    explicit SagaReviewApi(std::shared_ptr<SagaReviewDataSource> source);
+    // The service's review routes over the client.
+    explicit SagaReviewApi(DioClient &client);
 
     // One page of at most 100 rows from the start.
     QCoro::Task<SagaReviewResponse> fetchReview(QString sagaId);
@@ -75,8 +83,7 @@ class SagaReviewGridArtifact : public Artifact
 
 public:
     // Starts the first (visible) load at once.
-    SagaReviewGridArtifact(
-        QString interruptMessageId, QString sagaId, SagaReviewApi api = SagaReviewApi(), QObject *parent = nullptr);
+    SagaReviewGridArtifact(QString interruptMessageId, QString sagaId, SagaReviewApi api, QObject *parent = nullptr);
     ~SagaReviewGridArtifact() override;
 
     QString kind() const override { return QStringLiteral("saga-review-grid"); }

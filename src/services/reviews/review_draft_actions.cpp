@@ -17,29 +17,30 @@ QString segment(const QString &id)
     return *encoded;
 }
 
-QCoro::Task<void> decide(QString pendingActionId, QString verb, QJsonObject body)
+QCoro::Task<void> decide(DioClient *client, QString pendingActionId, QString verb, QJsonObject body)
 {
     const QString path = QStringLiteral("/pending-actions/") + segment(pendingActionId) + u'/' + verb;
     // A decision: a dropped connection must not post a reply twice.
-    co_await DioClient::instance().post(DioClient::url(path), RequestBody::json(body).sentOnce());
+    co_await client->post(DioClient::url(path), RequestBody::json(body).sentOnce());
 }
 
 } // namespace
 
-QCoro::Task<void> approve(QString pendingActionId, QString text)
+QCoro::Task<void> approve(DioClient &client, QString pendingActionId, QString text)
 {
-    return decide(std::move(pendingActionId), QStringLiteral("approve"), { { QStringLiteral("draftText"), text } });
+    return decide(
+        &client, std::move(pendingActionId), QStringLiteral("approve"), { { QStringLiteral("draftText"), text } });
 }
 
-QCoro::Task<void> skip(QString pendingActionId)
+QCoro::Task<void> skip(DioClient &client, QString pendingActionId)
 {
-    return decide(std::move(pendingActionId), QStringLiteral("reject"),
+    return decide(&client, std::move(pendingActionId), QStringLiteral("reject"),
         { { QStringLiteral("rejectionReason"), QStringLiteral("operator_skip") } });
 }
 
-QCoro::Task<void> regenerate(QString pendingActionId)
+QCoro::Task<void> regenerate(DioClient &client, QString pendingActionId)
 {
-    return decide(std::move(pendingActionId), QStringLiteral("regenerate-draft"), {});
+    return decide(&client, std::move(pendingActionId), QStringLiteral("regenerate-draft"), {});
 }
 
 QString providerLabel(const QString &provider)

@@ -428,9 +428,12 @@ void ArtifactPanelHeader::placeImageActions(const OpenArtifact *open)
     // from, else the one the panel works for.
     ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
     std::optional<QString> conversation = open->openedFromConversationId;
-    if (!conversation && controller)
+    if (!controller)
+        return;
+    if (!conversation)
         conversation = controller->activeConversationId();
-    m_imageActions = new ImageHeaderActions(open->url, open->backendArtifactId, open->title, conversation, this);
+    m_imageActions = new ImageHeaderActions(
+        controller->http(), open->url, open->backendArtifactId, open->title, conversation, this);
     m_imageActions->setObjectName(QStringLiteral("panelHeader_imageActions"));
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->insertWidget(row->indexOf(m_dirtyDot) + 1, m_imageActions);
@@ -450,9 +453,10 @@ void ArtifactPanelHeader::showDeckActions(const OpenArtifact *open)
     }
     m_deckActions = nullptr;
     m_deckActionsFor = deck.get();
-    if (!deck)
+    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
+    if (!deck || !controller)
         return;
-    auto *actions = new DeckHeaderActions(deck, open->title, m_panel ? m_panel->controller() : nullptr, this);
+    auto *actions = new DeckHeaderActions(controller->http(), deck, open->title, controller, this);
     // After the glyph, 8 px off.
     static_cast<QHBoxLayout *>(layout())->insertWidget(2, actions);
     m_deckActions = actions;
@@ -467,14 +471,16 @@ void ArtifactPanelHeader::loadVersions(std::optional<QString> backendId)
     // Another document: the old list goes at once.
     m_versions.clear();
     const quint64 request = ++m_versionsRequest;
-    if (!backendId)
+    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
+    if (!backendId || !controller)
         return;
-    detachTask(fetchVersions(this, *backendId, request), this, "read the document's versions");
+    detachTask(fetchVersions(&controller->http(), this, *backendId, request), this, "read the document's versions");
 }
 
-QCoro::Task<void> ArtifactPanelHeader::fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request)
+QCoro::Task<void> ArtifactPanelHeader::fetchVersions(
+    DioClient *http, QPointer<ArtifactPanelHeader> self, QString id, quint64 request)
 {
-    QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(id);
+    QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(http, id);
     const QList<BoundArtifact> versions = co_await std::move(fetching);
     if (!self || self->m_versionsRequest != request)
         co_return;

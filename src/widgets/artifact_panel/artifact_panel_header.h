@@ -68,7 +68,8 @@ private:
     PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
     void loadVersions(std::optional<QString> backendId);
     void showDeckActions(const OpenArtifact *open);
-    static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
+    static QCoro::Task<void> fetchVersions(
+        DioClient *http, QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
     static QCoro::Task<void> readManuscriptStamp(
         DioClient *http, QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
     static QCoro::Task<void> runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,

@@ -82,8 +82,8 @@ PreviousVersionsButton::PreviousVersionsButton(ArtifactPanelController *controll
     row->addWidget(m_button);
     // Shown once there is an older version to go back to.
     setVisible(false);
-    if (!m_backendId.isEmpty())
-        detachTask(load(this, m_backendId), this, "read the document's versions");
+    if (!m_backendId.isEmpty() && m_controller)
+        detachTask(load(&m_controller->http(), this, m_backendId), this, "read the document's versions");
 }
 
 PreviousVersionsButton::~PreviousVersionsButton()
@@ -92,9 +92,9 @@ PreviousVersionsButton::~PreviousVersionsButton()
         m_menu->dismiss();
 }
 
-QCoro::Task<void> PreviousVersionsButton::load(QPointer<PreviousVersionsButton> self, QString id)
+QCoro::Task<void> PreviousVersionsButton::load(DioClient *http, QPointer<PreviousVersionsButton> self, QString id)
 {
-    QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(id);
+    QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(http, id);
     const QList<BoundArtifact> versions = co_await std::move(fetching);
     if (!self)
         co_return;

@@ -14,6 +14,7 @@
 
 class Artifact;
 class ArtifactPanelController;
+class DioClient;
 class ElegantPopupHandle;
 class PanelIconButton;
 
@@ -58,7 +59,7 @@ signals:
     void versionsLoaded();
 
 private:
-    static QCoro::Task<void> load(QPointer<PreviousVersionsButton> self, QString id);
+    static QCoro::Task<void> load(DioClient *http, QPointer<PreviousVersionsButton> self, QString id);
 
     QPointer<ArtifactPanelController> m_controller;
     QString m_backendId;

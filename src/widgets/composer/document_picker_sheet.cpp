@@ -129,14 +129,14 @@ std::optional<QString> documentKindOf(const QString &fileName, const std::option
     return std::nullopt;
 }
 
-QCoro::Task<QList<Document>> fetchLibraryDocuments()
+QCoro::Task<QList<Document>> fetchLibraryDocuments(DioClient *client)
 {
     PaginationParams firstPage;
     firstPage.limit = 100;
     // Only the first page is read: search and chips work on those.
     const QStringList formats { QStringLiteral("documents"), QStringLiteral("data") };
     // The repository, not the service: a failed read must show as one.
-    DocumentRepository repository;
+    DocumentRepository repository(*client);
     QCoro::Task<PaginatedResponse<Document>> loading = repository.getAvailableDocuments(formats, firstPage);
     PaginatedResponse<Document> page = co_await std::move(loading);
     co_return page.items;

@@ -15,15 +15,16 @@ class QLineEdit;
 class QListView;
 class QStandardItemModel;
 class CircularLoader;
+class DioClient;
 class DocumentRowFilter;
 
 // "markdown", "csv" or "xlsx"; none for a kind the picker does not offer.
 std::optional<QString> documentKindOf(const QString &fileName, const std::optional<QString> &mimeType);
 
 // The first 100 documents and data files of the library, through the
-// document service: a failed load throws, so the sheet tells it from an
-// empty library.
-QCoro::Task<QList<Document>> fetchLibraryDocuments();
+// document repository over the client: a failed load throws, so the sheet
+// tells it from an empty library.
+QCoro::Task<QList<Document>> fetchLibraryDocuments(DioClient *client);
 
 // Brings one library document into the conversation: a list with a search
 // box and kind chips; a pick closes the sheet, then hands the document over.
@@ -38,7 +39,7 @@ public:
     DocumentPickerSheet(OnPicked onPicked, Loader loader, QWidget *parent = nullptr);
 
     // Opens the sheet in the window's modal host; ends when it has closed.
-    static QCoro::Task<void> show(QWidget *context, OnPicked onPicked, Loader loader = fetchLibraryDocuments);
+    static QCoro::Task<void> show(QWidget *context, OnPicked onPicked, Loader loader);
 
     // What the list area shows now.
     enum class View { Loading, Error, Empty, NoMatches, List };

@@ -93,7 +93,8 @@ QCoro::Task<DeckEditorSession::SaveOutcome> DeckEditorSession::save()
             throw StaleDocumentException(
                 QStringLiteral("I can't tell which version of this presentation you opened, so saving could "
                                "overwrite a newer one. Reload to get the latest version, then save again."));
-        QCoro::Task<DeckSaveResult> saving = ArtifactIO::saveDeck(document, expected, m_deck->backendArtifactId());
+        QCoro::Task<DeckSaveResult> saving
+            = ArtifactIO::saveDeck(&m_http, document, expected, m_deck->backendArtifactId());
         const DeckSaveResult result = co_await std::move(saving);
         if (!self)
             co_return SaveOutcome::Saved;

@@ -59,15 +59,16 @@ void DeckExportMenu::toggle(QWidget *anchor, std::function<void(const QString &f
         options);
 }
 
-QCoro::Task<QString> DeckExportMenu::run(QPointer<QWidget> context, std::shared_ptr<DeckArtifact> deck, QString title,
-    QString format, std::optional<int> scale, QString unavailableTitle)
+QCoro::Task<QString> DeckExportMenu::run(DioClient *http, QPointer<QWidget> context, std::shared_ptr<DeckArtifact> deck,
+    QString title, QString format, std::optional<int> scale, QString unavailableTitle)
 {
     try {
-        QCoro::Task<DeckExportResult> exporting = ArtifactIO::exportDeck(deck->backendArtifactId(), format, scale);
+        QCoro::Task<DeckExportResult> exporting
+            = ArtifactIO::exportDeck(http, deck->backendArtifactId(), format, scale);
         const DeckExportResult result = co_await std::move(exporting);
         if (!context)
             co_return QString();
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(result.downloadUrl, true, true);
+        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(http, result.downloadUrl, true, true);
         const QByteArray bytes = co_await std::move(fetching);
         if (!context)
             co_return QString();

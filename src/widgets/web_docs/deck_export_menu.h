@@ -10,6 +10,7 @@
 #include <optional>
 
 class DeckArtifact;
+class DioClient;
 class ElegantPopupHandle;
 class QWidget;
 
@@ -42,8 +43,8 @@ public:
     // a name from `title`. A format the service has not got ready says so
     // under `unavailableTitle`. The path written; empty when it failed or
     // `context` went away.
-    static QCoro::Task<QString> run(QPointer<QWidget> context, std::shared_ptr<DeckArtifact> deck, QString title,
-        QString format, std::optional<int> scale, QString unavailableTitle);
+    static QCoro::Task<QString> run(DioClient *http, QPointer<QWidget> context, std::shared_ptr<DeckArtifact> deck,
+        QString title, QString format, std::optional<int> scale, QString unavailableTitle);
 
 private:
     Options m_options;

@@ -36,9 +36,10 @@ QString replaceReserved(QString name)
 
 } // namespace
 
-DeckHeaderActions::DeckHeaderActions(std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
+DeckHeaderActions::DeckHeaderActions(DioClient &http, std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
     QPointer<ArtifactPanelController> controller, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_deck(std::move(deck))
     , m_title(std::move(title))
     , m_controller(std::move(controller))
@@ -152,7 +153,7 @@ QCoro::Task<void> DeckHeaderActions::runDownload()
     const QString name = ArtifactIO::documentFilename(titleText(), DocumentFormat::Deck);
     QString written;
     try {
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(m_deck->url(), true, true);
+        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, m_deck->url(), true, true);
         const QByteArray bytes = co_await std::move(fetching);
         if (!self)
             co_return;
@@ -189,8 +190,8 @@ void DeckHeaderActions::exportAs(const QString &format, std::optional<int> scale
 QCoro::Task<void> DeckHeaderActions::runExport(QString format, std::optional<int> scale)
 {
     QPointer<DeckHeaderActions> self(this);
-    QCoro::Task<QString> exporting
-        = DeckExportMenu::run(this, m_deck, titleText(), format, scale, QStringLiteral("That export isn't ready yet"));
+    QCoro::Task<QString> exporting = DeckExportMenu::run(
+        &m_http, this, m_deck, titleText(), format, scale, QStringLiteral("That export isn't ready yet"));
     const QString written = co_await std::move(exporting);
     if (!self)
         co_return;
@@ -201,7 +202,8 @@ QCoro::Task<void> DeckHeaderActions::runExport(QString format, std::optional<int
 
 void DeckHeaderActions::openVersionHistory()
 {
-    detachTask(DeckVersionHistorySheet::show(m_deck, this, m_title, m_controller), this, "show the deck's versions");
+    detachTask(
+        DeckVersionHistorySheet::show(m_http, m_deck, this, m_title, m_controller), this, "show the deck's versions");
 }
 
 DeckPngScaleDialog::DeckPngScaleDialog(QWidget *parent)

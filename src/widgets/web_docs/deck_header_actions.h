@@ -11,6 +11,7 @@
 
 class ArtifactPanelController;
 class DeckExportMenu;
+class DioClient;
 class PanelIconButton;
 class ViewerActionButton;
 
@@ -24,7 +25,8 @@ class DeckHeaderActions : public QWidget
     Q_OBJECT
 
 public:
-    DeckHeaderActions(std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
+    // The downloads, exports and versions go over `http`.
+    DeckHeaderActions(DioClient &http, std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
         QPointer<ArtifactPanelController> controller, QWidget *parent = nullptr);
     ~DeckHeaderActions() override;
 
@@ -62,6 +64,7 @@ private:
     void refresh();
     QString titleText() const;
 
+    DioClient &m_http;
     std::shared_ptr<DeckArtifact> m_deck;
     std::optional<QString> m_title;
     QPointer<ArtifactPanelController> m_controller;

@@ -126,9 +126,10 @@ QCoro::Task<void> openInPanel(QPointer<ArtifactPanelController> controller, Arti
 
 } // namespace
 
-DeckVersionHistorySheet::DeckVersionHistorySheet(std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
-    QPointer<QWidget> host, QPointer<ArtifactPanelController> controller, QWidget *parent)
+DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_ptr<DeckArtifact> deck,
+    std::optional<QString> title, QPointer<QWidget> host, QPointer<ArtifactPanelController> controller, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_deck(std::move(deck))
     , m_title(std::move(title))
     , m_host(std::move(host))
@@ -193,12 +194,14 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(std::shared_ptr<DeckArtifact> d
     fetch();
 }
 
-QCoro::Task<void> DeckVersionHistorySheet::show(std::shared_ptr<DeckArtifact> deck, QPointer<QWidget> host,
-    std::optional<QString> title, QPointer<ArtifactPanelController> controller)
+// The client outlives the sheet that is awaited here.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+QCoro::Task<void> DeckVersionHistorySheet::show(DioClient &http, std::shared_ptr<DeckArtifact> deck,
+    QPointer<QWidget> host, std::optional<QString> title, QPointer<ArtifactPanelController> controller)
 {
     if (!host || !deck)
         co_return;
-    auto *sheet = new DeckVersionHistorySheet(std::move(deck), std::move(title), host, std::move(controller));
+    auto *sheet = new DeckVersionHistorySheet(http, std::move(deck), std::move(title), host, std::move(controller));
     ModalOptions options;
     options.barrierColor = QColor(0, 0, 0, 64);
     options.maxWidth = 480;
@@ -271,7 +274,7 @@ QCoro::Task<void> DeckVersionHistorySheet::runFetch()
     QPointer<DeckVersionHistorySheet> self(this);
     const quint64 fetch = ++m_fetches;
     try {
-        QCoro::Task<QList<DeckVersion>> listing = ArtifactIO::listDeckVersions(m_deck->backendArtifactId());
+        QCoro::Task<QList<DeckVersion>> listing = ArtifactIO::listDeckVersions(&m_http, m_deck->backendArtifactId());
         QList<DeckVersion> versions = co_await std::move(listing);
         if (!self || fetch != m_fetches)
             co_return;
@@ -386,7 +389,8 @@ QCoro::Task<void> DeckVersionHistorySheet::runRevert(DeckVersion version)
     const std::optional<QString> fallbackTitle = m_title;
     DeckSaveResult result;
     try {
-        QCoro::Task<DeckSaveResult> reverting = ArtifactIO::revertDeck(m_deck->backendArtifactId(), version.artifactId);
+        QCoro::Task<DeckSaveResult> reverting
+            = ArtifactIO::revertDeck(&m_http, m_deck->backendArtifactId(), version.artifactId);
         result = co_await std::move(reverting);
     } catch (const std::exception &error) {
         if (!self)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class DioClient;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -28,11 +29,12 @@ class DeckVersionHistorySheet : public QWidget
 public:
     enum class LoadState { Loading, Loaded, Empty, Error };
 
-    DeckVersionHistorySheet(std::shared_ptr<DeckArtifact> deck, std::optional<QString> title, QPointer<QWidget> host,
-        QPointer<ArtifactPanelController> controller, QWidget *parent = nullptr);
+    // The versions are read and reverted over `http`.
+    DeckVersionHistorySheet(DioClient &http, std::shared_ptr<DeckArtifact> deck, std::optional<QString> title,
+        QPointer<QWidget> host, QPointer<ArtifactPanelController> controller, QWidget *parent = nullptr);
 
     // Opens the dialog over the host's window; done when it closes.
-    static QCoro::Task<void> show(std::shared_ptr<DeckArtifact> deck, QPointer<QWidget> host,
+    static QCoro::Task<void> show(DioClient &http, std::shared_ptr<DeckArtifact> deck, QPointer<QWidget> host,
         std::optional<QString> title, QPointer<ArtifactPanelController> controller);
 
     LoadState loadState() const { return m_state; }
@@ -58,6 +60,7 @@ private:
     void rebuildRows();
     void close();
 
+    DioClient &m_http;
     std::shared_ptr<DeckArtifact> m_deck;
     std::optional<QString> m_title;
     QPointer<QWidget> m_host;

@@ -210,7 +210,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::libraryImage()
         throw PlainEditorError { QStringLiteral("No image selected.") };
     if (!picked->documentUrl || picked->documentUrl->isEmpty())
         throw DocumentIoException(QStringLiteral("This image doesn't have a usable file yet."));
-    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(*picked->documentUrl, false, true);
+    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *picked->documentUrl, false, true);
     const QByteArray bytes = co_await std::move(fetching);
     const std::optional<QString> format
         = ImageEditorSupport::sniffImageFormat(bytes, picked->fileName, picked->mimeType);
@@ -228,7 +228,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::removeBackground(QJsonObject mess
     const QString image = textOf(message, "imageBase64");
     if (image.isEmpty())
         throw PlainEditorError { QStringLiteral("No image data to process.") };
-    QCoro::Task<QString> removing = ArtifactIO::removeBackgroundBytes(image);
+    QCoro::Task<QString> removing = ArtifactIO::removeBackgroundBytes(&m_http, image);
     const QString result = co_await std::move(removing);
     co_return EditorFields { { QStringLiteral("imageBase64"), result } };
 }
@@ -258,7 +258,7 @@ QCoro::Task<std::optional<QString>> ImageEditorRequests::brandImageThumbnail(QSt
         const std::optional<Document> document = co_await std::move(reading);
         if (!document || !document->documentUrl || document->documentUrl->isEmpty())
             co_return std::nullopt;
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(*document->documentUrl, false, true);
+        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
         const QByteArray bytes = co_await std::move(fetching);
         // Decoding and scaling stay off the interface thread.
         const QByteArray png = co_await QtConcurrent::run(ImageEditorSupport::downscaleForBrandThumbnail, bytes);
@@ -315,7 +315,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::brandImage(QJsonObject message)
     const std::optional<Document> document = co_await std::move(reading);
     if (!document || !document->documentUrl || document->documentUrl->isEmpty())
         throw DocumentIoException(QStringLiteral("That brand image isn't available yet."));
-    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(*document->documentUrl, false, true);
+    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
     const QByteArray bytes = co_await std::move(fetching);
     const std::optional<QString> format
         = ImageEditorSupport::sniffImageFormat(bytes, document->fileName, document->mimeType);
@@ -338,7 +338,7 @@ QCoro::Task<std::optional<QJsonObject>> ImageEditorRequests::fetchBrandFont(QStr
     const std::optional<QString> format = ImageEditorSupport::fontFormatFromFileName(document->fileName);
     if (!format)
         co_return std::nullopt;
-    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(*document->documentUrl, false, true);
+    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
     const QByteArray bytes = co_await std::move(fetching);
     co_return QJsonObject { { QStringLiteral("family"),
                                 ImageEditorSupport::resolveFontFamily(document->fileName, kit) },
@@ -387,7 +387,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::artifactImage(QJsonObject message
     const std::optional<Document> document = co_await std::move(reading);
     if (!document || !document->documentUrl || document->documentUrl->isEmpty())
         throw DocumentIoException(QStringLiteral("That image isn't available yet."));
-    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(*document->documentUrl, false, true);
+    QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, *document->documentUrl, false, true);
     const QByteArray bytes = co_await std::move(fetching);
     EditorFields fields;
     appendImage(fields, bytes, ImageEditorSupport::sniffImageFormat(bytes, document->fileName, document->mimeType));

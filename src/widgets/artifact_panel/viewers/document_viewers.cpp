@@ -28,19 +28,26 @@ void installDocumentViewers(FormatEditorRegistry &registry, const DocumentViewer
     });
     registry.install(QStringLiteral("docx"), [](const Context &context, QWidget *parent) -> QWidget * {
         const LinkedArtifact *linked = linkedOf(context);
-        return linked ? DownloadOnlyArtifactView::docx(linked->url(), context.open->title, parent) : nullptr;
+        return linked && context.controller
+            ? DownloadOnlyArtifactView::docx(context.controller->http(), linked->url(), context.open->title, parent)
+            : nullptr;
     });
     registry.install(QStringLiteral("pptx"), [](const Context &context, QWidget *parent) -> QWidget * {
         const LinkedArtifact *linked = linkedOf(context);
-        return linked ? DownloadOnlyArtifactView::pptx(linked->url(), context.open->title, parent) : nullptr;
+        return linked && context.controller
+            ? DownloadOnlyArtifactView::pptx(context.controller->http(), linked->url(), context.open->title, parent)
+            : nullptr;
     });
     registry.install(QStringLiteral("pdf"), [](const Context &context, QWidget *parent) -> QWidget * {
         const LinkedArtifact *linked = linkedOf(context);
-        return linked ? new PdfArtifactView(linked->url(), context.open->title, parent) : nullptr;
+        return linked && context.controller
+            ? new PdfArtifactView(context.controller->http(), linked->url(), context.open->title, parent)
+            : nullptr;
     });
     registry.install(QStringLiteral("image"), [](const Context &context, QWidget *parent) -> QWidget * {
         const LinkedArtifact *linked = linkedOf(context);
-        return linked ? new ImageArtifactView(linked->url(), parent) : nullptr;
+        return linked && context.controller ? new ImageArtifactView(context.controller->http(), linked->url(), parent)
+                                            : nullptr;
     });
     registry.install(QStringLiteral("audio"), [media](const Context &context, QWidget *parent) -> QWidget * {
         MediaPlayback *player = context.open && media.player ? media.player(*context.open) : nullptr;

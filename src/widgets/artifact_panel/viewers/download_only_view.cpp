@@ -18,8 +18,9 @@ constexpr char32_t kDownloadOnlyDocumentGlyph = 0xE0CC;
 }
 
 DownloadOnlyArtifactView::DownloadOnlyArtifactView(
-    QString url, DocumentFormat format, const QString &message, const QString &title, QWidget *parent)
+    DioClient &http, QString url, DocumentFormat format, const QString &message, const QString &title, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_url(std::move(url))
     , m_format(format)
     , m_title(title)
@@ -60,15 +61,17 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(
     column->addStretch(2);
 }
 
-DownloadOnlyArtifactView *DownloadOnlyArtifactView::docx(const QString &url, const QString &title, QWidget *parent)
+DownloadOnlyArtifactView *DownloadOnlyArtifactView::docx(
+    DioClient &http, const QString &url, const QString &title, QWidget *parent)
 {
-    return new DownloadOnlyArtifactView(url, DocumentFormat::Docx,
+    return new DownloadOnlyArtifactView(http, url, DocumentFormat::Docx,
         QStringLiteral("Ready to download. Word documents open in Word or Pages."), title, parent);
 }
 
-DownloadOnlyArtifactView *DownloadOnlyArtifactView::pptx(const QString &url, const QString &title, QWidget *parent)
+DownloadOnlyArtifactView *DownloadOnlyArtifactView::pptx(
+    DioClient &http, const QString &url, const QString &title, QWidget *parent)
 {
-    return new DownloadOnlyArtifactView(url, DocumentFormat::Pptx,
+    return new DownloadOnlyArtifactView(http, url, DocumentFormat::Pptx,
         QStringLiteral("Ready to download. Presentations open in PowerPoint or Keynote."), title, parent);
 }
 
@@ -101,6 +104,7 @@ QCoro::Task<void> DownloadOnlyArtifactView::runDownload()
 {
     QPointer<DownloadOnlyArtifactView> self(this);
     ViewerSupport::CopyRequest request;
+    request.http = &m_http;
     request.url = m_url;
     request.fileName = ArtifactIO::documentFilename(m_title, m_format);
     request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),

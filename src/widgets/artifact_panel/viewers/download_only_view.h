@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class DioClient;
 class PrimaryButton;
 class QLabel;
 
@@ -18,12 +19,12 @@ class DownloadOnlyArtifactView : public QWidget
     Q_OBJECT
 
 public:
-    DownloadOnlyArtifactView(
-        QString url, DocumentFormat format, const QString &message, const QString &title, QWidget *parent = nullptr);
+    DownloadOnlyArtifactView(DioClient &http, QString url, DocumentFormat format, const QString &message,
+        const QString &title, QWidget *parent = nullptr);
 
     // The two kinds the panel shows this card for.
-    static DownloadOnlyArtifactView *docx(const QString &url, const QString &title, QWidget *parent);
-    static DownloadOnlyArtifactView *pptx(const QString &url, const QString &title, QWidget *parent);
+    static DownloadOnlyArtifactView *docx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
+    static DownloadOnlyArtifactView *pptx(DioClient &http, const QString &url, const QString &title, QWidget *parent);
 
     bool isSaving() const { return m_saving; }
     PrimaryButton *downloadButton() const { return m_button; }
@@ -43,6 +44,7 @@ private:
     QCoro::Task<void> runDownload();
     void setSaving(bool saving);
 
+    DioClient &m_http;
     QString m_url;
     DocumentFormat m_format;
     QString m_title;

@@ -105,8 +105,9 @@ bool ImageZoomView::viewportEvent(QEvent *event)
     return QGraphicsView::viewportEvent(event);
 }
 
-ImageArtifactView::ImageArtifactView(QString url, QWidget *parent)
+ImageArtifactView::ImageArtifactView(DioClient &http, QString url, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_url(std::move(url))
 {
     m_stack = new QStackedLayout(this);
@@ -129,7 +130,7 @@ QCoro::Task<void> ImageArtifactView::load()
     const QString url = m_url;
     QImage image;
     try {
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, false, true);
+        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, url, false, true);
         const QByteArray bytes = co_await std::move(fetching);
         if (!self)
             co_return;
@@ -164,9 +165,10 @@ void ImageArtifactView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), AppTheme::documentCanvas());
 }
 
-ImageHeaderActions::ImageHeaderActions(QString url, std::optional<QString> backendFileId, QString title,
-    std::optional<QString> conversationId, QWidget *parent)
+ImageHeaderActions::ImageHeaderActions(DioClient &http, QString url, std::optional<QString> backendFileId,
+    QString title, std::optional<QString> conversationId, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_url(std::move(url))
     , m_fileId(std::move(backendFileId))
     , m_title(std::move(title))
@@ -224,6 +226,7 @@ QCoro::Task<void> ImageHeaderActions::runDownload()
 {
     QPointer<ImageHeaderActions> self(this);
     ViewerSupport::CopyRequest request;
+    request.http = &m_http;
     request.url = m_url;
     request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image);
     // An image may come from the service itself, so the token goes along.

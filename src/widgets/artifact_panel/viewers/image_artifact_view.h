@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+class DioClient;
 class QGraphicsPixmapItem;
 class QStackedLayout;
 class ViewerActionButton;
@@ -47,7 +48,7 @@ class ImageArtifactView : public QWidget
 public:
     enum class State { Loading, Shown, Failed };
 
-    explicit ImageArtifactView(QString url, QWidget *parent = nullptr);
+    ImageArtifactView(DioClient &http, QString url, QWidget *parent = nullptr);
 
     State state() const { return m_state; }
     ImageZoomView *zoomView() const { return m_zoomView; }
@@ -62,6 +63,7 @@ protected:
 private:
     QCoro::Task<void> load();
 
+    DioClient &m_http;
     QString m_url;
     State m_state = State::Loading;
     QSize m_imageSize;
@@ -78,7 +80,7 @@ class ImageHeaderActions : public QWidget
     Q_OBJECT
 
 public:
-    ImageHeaderActions(QString url, std::optional<QString> backendFileId, QString title,
+    ImageHeaderActions(DioClient &http, QString url, std::optional<QString> backendFileId, QString title,
         std::optional<QString> conversationId, QWidget *parent = nullptr);
 
     bool isSaving() const { return m_saving; }
@@ -97,6 +99,7 @@ private:
     QCoro::Task<void> runDownload();
     void setSaving(bool saving);
 
+    DioClient &m_http;
     QString m_url;
     std::optional<QString> m_fileId;
     QString m_title;

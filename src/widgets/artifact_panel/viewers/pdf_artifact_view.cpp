@@ -49,8 +49,9 @@ bool isWebLink(const QUrl &url)
 }
 } // namespace
 
-PdfArtifactView::PdfArtifactView(QString url, QString title, QWidget *parent, ViewFactory factory)
+PdfArtifactView::PdfArtifactView(DioClient &http, QString url, QString title, QWidget *parent, ViewFactory factory)
     : QWidget(parent)
+    , m_http(http)
     , m_url(std::move(url))
     , m_title(std::move(title))
     , m_factory(factory ? std::move(factory) : ViewFactory(&PdfViewLoader::createView))
@@ -135,7 +136,7 @@ QCoro::Task<void> PdfArtifactView::load()
     QString failure;
     try {
         if (!m_bytes) {
-            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, true, true);
+            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(&m_http, url, true, true);
             QByteArray bytes = co_await std::move(fetching);
             if (!self || attempt != m_reloadCount)
                 co_return;
@@ -223,6 +224,7 @@ QCoro::Task<void> PdfArtifactView::runDownload()
 {
     QPointer<PdfArtifactView> self(this);
     ViewerSupport::CopyRequest request;
+    request.http = &m_http;
     request.url = m_url;
     request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf);
     request.bytes = m_bytes;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
 class PdfDocumentView;
 class QStackedLayout;
 class ViewerActionButton;
@@ -27,7 +28,7 @@ public:
     // Makes the page view; null when the renderer is not installed.
     using ViewFactory = std::function<std::unique_ptr<PdfDocumentView>(QWidget *parent)>;
 
-    PdfArtifactView(QString url, QString title, QWidget *parent = nullptr, ViewFactory factory = {});
+    PdfArtifactView(DioClient &http, QString url, QString title, QWidget *parent = nullptr, ViewFactory factory = {});
     ~PdfArtifactView() override;
 
     State state() const { return m_state; }
@@ -60,6 +61,7 @@ private:
     void showMessage(const QString &text, bool withRetry);
     void dropMessage();
 
+    DioClient &m_http;
     QString m_url;
     QString m_title;
     ViewFactory m_factory;

@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, Copy
         if (request.bytes) {
             bytes = *request.bytes;
         } else {
-            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(request.url, request.skipAuth, true);
+            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(request.http, request.url, request.skipAuth, true);
             bytes = co_await std::move(fetching);
             if (!context)
                 co_return std::nullopt;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
 class MediaPlayback;
 class QLabel;
 
@@ -49,6 +50,8 @@ struct CopyTexts
 
 struct CopyRequest
 {
+    // The client the link is fetched over.
+    DioClient *http = nullptr;
     QString url;
     QString fileName;
     // Storage links carry their own signature and take no token.

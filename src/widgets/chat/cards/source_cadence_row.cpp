@@ -30,8 +30,10 @@ QColor cadenceAccent()
 
 } // namespace
 
-SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, std::shared_ptr<State> state, QWidget *parent)
+SourceCadenceRow::SourceCadenceRow(
+    DioClient *http, CommittedStreamRef stream, std::shared_ptr<State> state, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_stream(std::move(stream))
     , m_state(std::move(state))
 {
@@ -137,13 +139,18 @@ QCoro::Task<void> SourceCadenceRow::save(int previous, int chosen)
         fail(previous, kGenericFailure);
         co_return;
     }
+    if (!m_http) {
+        qDebug().noquote() << "[SourceCadenceRow] no client to save the cadence of stream" << m_stream.id;
+        fail(previous, kGenericFailure);
+        co_return;
+    }
     const QString url
         = DioClient::url(QStringLiteral("/bios/input-streams/") + ConversationService::segment(m_stream.id));
     QJsonObject body;
     body.insert(QStringLiteral("cadenceMinutes"), chosen);
     QString failure;
     try {
-        auto request = DioClient::instance().patch(url, RequestBody::json(body));
+        auto request = m_http->patch(url, RequestBody::json(body));
         co_await std::move(request);
     } catch (const HttpError &error) {
         const QJsonValue reply = error.jsonBody();

@@ -8,6 +8,7 @@
 
 class CardLabel;
 class CircularLoader;
+class DioClient;
 
 // One committed input stream with how often the assistant looks at it. A
 // new pick is saved to the service at once; a failed save puts the old value
@@ -23,7 +24,9 @@ public:
         bool saving = false;
     };
 
-    SourceCadenceRow(CommittedStreamRef stream, std::shared_ptr<State> state = nullptr, QWidget *parent = nullptr);
+    // A pick is saved over `http`; a row handed none saves nothing and says so.
+    SourceCadenceRow(
+        DioClient *http, CommittedStreamRef stream, std::shared_ptr<State> state = nullptr, QWidget *parent = nullptr);
 
     int cadenceMinutes() const { return m_state->minutes; }
     bool isSaving() const { return m_state->saving; }
@@ -44,6 +47,7 @@ private:
     void refresh();
     void fail(int previous, const QString &message);
 
+    DioClient *m_http;
     CommittedStreamRef m_stream;
     std::shared_ptr<State> m_state;
     QWidget *m_control;

@@ -35,7 +35,7 @@ ElegantTextField *noteField(const std::shared_ptr<QString> &typed)
 } // namespace
 
 StrategyDraftCardMessage::StrategyDraftCardMessage(
-    Message message, ChatService *chatService, CardStateStore *store, QWidget *parent)
+    Message message, ChatService *chatService, DioClient *http, CardStateStore *store, QWidget *parent)
     : QWidget(parent)
     , m_message(std::move(message))
     , m_chat(chatService)
@@ -68,7 +68,7 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(
             if (kind == ChatPayloadKind::strategyDraftV2) {
                 if (std::optional<StrategyDraftPayloadV2> v2 = StrategyDraftPayloadV2::fromJson(map)) {
                     m_sheet = new StrategyDraftV2Sheet(
-                        std::move(*v2), m_state->busy,
+                        http, std::move(*v2), m_state->busy,
                         [self](QString name, QString narrative) {
                             if (self)
                                 detachTask(self->handleFinalize(name, narrative), self, "strategy draft finalize");

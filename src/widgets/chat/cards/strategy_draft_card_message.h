@@ -13,6 +13,7 @@
 
 class CardStateStore;
 class ChatService;
+class DioClient;
 class StrategyDraftRatificationCardV3;
 
 // The pending strategy draft interrupt of a setup conversation: shows the
@@ -34,9 +35,10 @@ public:
     // Asks the user what to change; none when cancelled or left blank.
     using RefinePrompt = std::function<QCoro::Task<std::optional<QString>>(QWidget *context)>;
 
-    // Without a store the card keeps its state for its own life only.
-    StrategyDraftCardMessage(
-        Message message, ChatService *chatService, CardStateStore *store = nullptr, QWidget *parent = nullptr);
+    // Without a store the card keeps its state for its own life only; the
+    // sheet's cadence picks go over `http`.
+    StrategyDraftCardMessage(Message message, ChatService *chatService, DioClient *http = nullptr,
+        CardStateStore *store = nullptr, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_state->busy; }
     // Why nothing could be drawn ("no payload", "invalid payload"), if so.

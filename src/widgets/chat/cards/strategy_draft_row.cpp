@@ -37,5 +37,5 @@ bool StrategyDraftRow::pinsLiveWidget() const
 QWidget *StrategyDraftRow::makeLiveWidget(QWidget *parent)
 {
     return new StrategyDraftCardMessage(
-        message(), environment().chat, CardStateStore::attachedTo(environment().state), parent);
+        message(), environment().chat, environment().http, CardStateStore::attachedTo(environment().state), parent);
 }

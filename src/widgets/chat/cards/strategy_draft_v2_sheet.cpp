@@ -58,10 +58,11 @@ private:
 
 } // namespace
 
-StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool busy,
+StrategyDraftV2Sheet::StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayloadV2 payload, bool busy,
     std::function<void(QString name, QString narrative)> onFinalize, std::function<void()> onRefine,
     std::shared_ptr<State> state, QWidget *parent)
     : QWidget(parent)
+    , m_http(http)
     , m_payload(std::move(payload))
     , m_onFinalize(std::move(onFinalize))
     , m_onRefine(std::move(onRefine))
@@ -176,7 +177,7 @@ QWidget *StrategyDraftV2Sheet::streamRow(const CommittedStreamRef &stream, QWidg
         rowState = std::make_shared<SourceCadenceRow::State>();
         rowState->minutes = strategy_text::snapCadence(stream.cadenceMinutes);
     }
-    return new SourceCadenceRow(stream, rowState, parent);
+    return new SourceCadenceRow(m_http, stream, rowState, parent);
 }
 
 void StrategyDraftV2Sheet::setBusy(bool busy)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DioClient;
 class ElegantTextField;
 class KitButtonBase;
 
@@ -27,7 +28,8 @@ public:
         QHash<QString, std::shared_ptr<SourceCadenceRow::State>> rows;
     };
 
-    StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool busy,
+    // The streams' cadence picks are saved over `http` (none: not saved).
+    StrategyDraftV2Sheet(DioClient *http, StrategyDraftPayloadV2 payload, bool busy,
         std::function<void(QString name, QString narrative)> onFinalize, std::function<void()> onRefine,
         std::shared_ptr<State> state = nullptr, QWidget *parent = nullptr);
 
@@ -41,6 +43,7 @@ public:
 private:
     QWidget *streamRow(const CommittedStreamRef &stream, QWidget *parent);
 
+    DioClient *m_http;
     StrategyDraftPayloadV2 m_payload;
     std::function<void(QString, QString)> m_onFinalize;
     std::function<void()> m_onRefine;
