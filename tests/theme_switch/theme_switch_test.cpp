@@ -10,6 +10,7 @@
 #include "demo_routes.h"
 #include "page_screenshots.h"
 #include "pages/auth/login_screen.h"
+#include "pages/office/tasks_page.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
@@ -92,6 +93,9 @@ struct SwitchCase
     // Run once the page is shown, before it is grabbed (the composer typed
     // into); the same in every client.
     std::function<void(QWidget *window)> prepare = {};
+    // How the tasks are shown, as the user's kept choice ("grid": the
+    // board), so the width does not choose.
+    const char *tasksView = "list";
 };
 
 class ThemeSwitchTest : public SignedInClientTest
@@ -187,8 +191,7 @@ protected:
     // made now) and returns its picture.
     QImage open(const SwitchCase &c)
     {
-        // The tasks as a list at every width, as the user's kept choice.
-        prefs().setString(QStringLiteral("tasks_view_mode"), QStringLiteral("list"));
+        prefs().setString(QString::fromLatin1(TasksPage::kViewModeKey), QString::fromLatin1(c.tasksView));
         window()->resize(c.width, 860);
         Navigator::current()->go(QStringLiteral("/updates"));
         Navigator::current()->go(c.location);
@@ -253,6 +256,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "a conversation with an answer", QStringLiteral("/conversation/conv-theme-answer") },
         { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
         { "tasks list", QStringLiteral("/tasks") },
+        { "tasks board", QStringLiteral("/tasks"), 1400, {}, "grid" },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
