@@ -11,6 +11,7 @@
 #include "page_screenshots.h"
 #include "pages/auth/login_screen.h"
 #include "pages/office/tasks_page.h"
+#include "services/cache/widget_cache_service.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
@@ -149,9 +150,13 @@ protected:
     {
         startup.reset();
         prefs().setString(ThemeProvider::preferenceKey, toWire(mode));
-        // Each client signs in afresh, as on a first start.
+        // Each client signs in afresh, as on a first start: nothing kept of
+        // the session, nor of the dashboard's modules, which the last client
+        // cached in the order they came (a first start shows them as they
+        // stream in).
         auth().resetForTesting();
         secure->clear();
+        clearWidgetCacheForSignOut();
         ASSERT_NO_FATAL_FAILURE(signInThroughLogin(
             QStringLiteral("owner@example.com"), [width](QWidget *window) { window->resize(width, 860); }));
         ASSERT_TRUE(waitUntil([this] { return startup->view()->shell()->rail()->isVisible(); }));
@@ -257,6 +262,8 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
         { "tasks list", QStringLiteral("/tasks") },
         { "tasks board", QStringLiteral("/tasks"), 1400, {}, "grid" },
+        { "dashboard", QStringLiteral("/dashboard") },
+        { "what you run", QStringLiteral("/scope") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },

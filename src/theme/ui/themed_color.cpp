@@ -67,6 +67,60 @@ private:
     bool m_applying = false;
 };
 
+// The style sheet's keeper, a child of the widget like the colour's.
+class ThemedStyleSheetKeeper : public QObject
+{
+public:
+    explicit ThemedStyleSheetKeeper(QWidget *widget)
+        : QObject(widget)
+        , m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    void set(std::function<QString()> sheet)
+    {
+        m_sheet = std::move(sheet);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        // Setting the sheet sends a style change of its own; the same sheet
+        // is not set again.
+        if (m_applying)
+            return;
+        const QString wanted = m_sheet();
+        if (wanted == m_widget->styleSheet())
+            return;
+        m_applying = true;
+        m_widget->setStyleSheet(wanted);
+        m_applying = false;
+    }
+
+    QWidget *m_widget;
+    std::function<QString()> m_sheet;
+    bool m_applying = false;
+};
+
+template<typename Keeper> Keeper *keeperOf(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *found = dynamic_cast<Keeper *>(child))
+            return found;
+    }
+    return new Keeper(widget);
+}
+
 } // namespace
 
 namespace kit {
@@ -75,16 +129,14 @@ void followThemeColor(QWidget *widget, QPalette::ColorRole role, std::function<Q
 {
     if (!widget || !color)
         return;
-    ThemedColorKeeper *keeper = nullptr;
-    for (QObject *child : widget->children()) {
-        if (auto *found = dynamic_cast<ThemedColorKeeper *>(child)) {
-            keeper = found;
-            break;
-        }
-    }
-    if (!keeper)
-        keeper = new ThemedColorKeeper(widget);
-    keeper->set(role, std::move(color));
+    keeperOf<ThemedColorKeeper>(widget)->set(role, std::move(color));
+}
+
+void followThemeStyleSheet(QWidget *widget, std::function<QString()> sheet)
+{
+    if (!widget || !sheet)
+        return;
+    keeperOf<ThemedStyleSheetKeeper>(widget)->set(std::move(sheet));
 }
 
 } // namespace kit
