@@ -270,6 +270,8 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "email templates", QStringLiteral("/configurations/email-templates") },
         { "sms templates", QStringLiteral("/configurations/sms-templates") },
         { "voice templates", QStringLiteral("/configurations/voice-templates") },
+        { "associates", QStringLiteral("/associates") },
+        { "card", QStringLiteral("/dunmir-card") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
