@@ -272,6 +272,8 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "voice templates", QStringLiteral("/configurations/voice-templates") },
         { "associates", QStringLiteral("/associates") },
         { "card", QStringLiteral("/dunmir-card") },
+        { "competitors", QStringLiteral("/profile/competitors") },
+        { "playbooks", QStringLiteral("/profile/playbooks") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
