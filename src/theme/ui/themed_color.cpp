@@ -7,16 +7,34 @@
 
 namespace {
 
-// Lives as a child of the widget it colours, so it goes with it.
-class ThemedColorKeeper : public QObject
+// Lives as a child of the widget it keeps, so it goes with it, and applies
+// what it keeps again on every change of the widget's palette or style.
+class ThemeKeeper : public QObject
 {
 public:
-    explicit ThemedColorKeeper(QWidget *widget)
+    explicit ThemeKeeper(QWidget *widget)
         : QObject(widget)
         , m_widget(widget)
     {
         widget->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+    virtual void apply() = 0;
+
+    QWidget *m_widget;
+};
+
+class ThemedColorKeeper : public ThemeKeeper
+{
+public:
+    using ThemeKeeper::ThemeKeeper;
 
     void set(QPalette::ColorRole role, std::function<QColor()> color)
     {
@@ -31,16 +49,8 @@ public:
         apply();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-            apply();
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
-    void apply()
+    void apply() override
     {
         // Setting the palette sends a palette change of its own.
         if (m_applying)
@@ -62,21 +72,14 @@ private:
         m_applying = false;
     }
 
-    QWidget *m_widget;
     QList<std::pair<QPalette::ColorRole, std::function<QColor()>>> m_roles;
     bool m_applying = false;
 };
 
-// The style sheet's keeper, a child of the widget like the colour's.
-class ThemedStyleSheetKeeper : public QObject
+class ThemedStyleSheetKeeper : public ThemeKeeper
 {
 public:
-    explicit ThemedStyleSheetKeeper(QWidget *widget)
-        : QObject(widget)
-        , m_widget(widget)
-    {
-        widget->installEventFilter(this);
-    }
+    using ThemeKeeper::ThemeKeeper;
 
     void set(std::function<QString()> sheet)
     {
@@ -84,16 +87,8 @@ public:
         apply();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-            apply();
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
-    void apply()
+    void apply() override
     {
         // Setting the sheet sends a style change of its own; the same sheet
         // is not set again.
@@ -107,7 +102,6 @@ private:
         m_applying = false;
     }
 
-    QWidget *m_widget;
     std::function<QString()> m_sheet;
     bool m_applying = false;
 };
