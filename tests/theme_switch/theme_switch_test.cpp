@@ -274,6 +274,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "card", QStringLiteral("/dunmir-card") },
         { "competitors", QStringLiteral("/profile/competitors") },
         { "playbooks", QStringLiteral("/profile/playbooks") },
+        { "reviews", QStringLiteral("/reviews") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
