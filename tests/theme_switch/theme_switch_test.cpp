@@ -275,6 +275,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "competitors", QStringLiteral("/profile/competitors") },
         { "playbooks", QStringLiteral("/profile/playbooks") },
         { "reviews", QStringLiteral("/reviews") },
+        { "connected accounts", QStringLiteral("/settings/accounts") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
