@@ -204,8 +204,8 @@ QList<KeyedColumn::Entry> BotTab::sections(const std::optional<VelmorinCard> &ca
                 qr->setText(QStringLiteral("▦"));
             }
             kit::followThemeStyleSheet(qr, [] {
-                return QStringLiteral("background: %1; border-radius: 12px; font-size: 96px;")
-                    .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb));
+                return QStringLiteral("background: %1; color: %2; border-radius: 12px; font-size: 96px;")
+                    .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtPrimary().name());
             });
             column->addWidget(qr, 0, Qt::AlignHCenter);
             auto *id = line(TextRole::BodySmall, QStringLiteral("Card ID: ") + shown.cardId, secondary);

@@ -90,8 +90,8 @@ QWidget *qrImage(const VelmorinCard &card)
     else
         qr->setText(QStringLiteral("▦"));
     kit::followThemeStyleSheet(qr, [] {
-        return QStringLiteral("background: %1; font-size: 96px;")
-            .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb));
+        return QStringLiteral("background: %1; color: %2; font-size: 96px;")
+            .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtPrimary().name());
     });
     return qr;
 }
