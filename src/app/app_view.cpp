@@ -70,8 +70,10 @@
 #include <memory>
 
 namespace {
-bool g_deferredDone = false;
-const ProcessWide::Registrar kDeferredReset("AppView.deferredDone", [] { g_deferredDone = false; });
+// The process's notification and connectivity services start once, with
+// the first view's deferred steps.
+bool g_servicesStarted = false;
+const ProcessWide::Registrar kServicesReset("AppView.servicesStarted", [] { g_servicesStarted = false; });
 
 QCoro::Task<void> probeKeychainOnResume()
 {
@@ -423,21 +425,27 @@ QCoro::Task<void> runAppModules(AppModules *modules)
 
 void AppView::runDeferredSteps()
 {
-    if (g_deferredDone)
+    // The first frame can be seen twice: its signal, and the paint that
+    // came before this view.
+    if (m_deferredDone)
         return;
-    g_deferredDone = true;
+    m_deferredDone = true;
     qInfo().noquote() << "[MAIN] 🔄 Starting deferred initialization...";
-    NotificationService::instance().init();
-    qInfo().noquote() << "[MAIN] ✅ NotificationService fully initialized (deferred)";
-    try {
-        ConnectivityService::instance().init();
-        qInfo().noquote() << "[MAIN] ✅ ConnectivityService initialized (deferred)";
-    } catch (const std::exception &e) {
-        qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
+    if (!g_servicesStarted) {
+        g_servicesStarted = true;
+        NotificationService::instance().init();
+        qInfo().noquote() << "[MAIN] ✅ NotificationService fully initialized (deferred)";
+        try {
+            ConnectivityService::instance().init();
+            qInfo().noquote() << "[MAIN] ✅ ConnectivityService initialized (deferred)";
+        } catch (const std::exception &e) {
+            qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
+        }
     }
-    // The dashboard's data layer opens its cache database (SQLite and its Qt
-    // driver, some 1.5 MB) as it starts; a signed-out user has no dashboard,
-    // so at the login screen it waits for the sign-in.
+    // The dashboard's data layer is this view's own, gone with it, so every
+    // view registers its own. It opens its cache database (SQLite and its
+    // Qt driver, some 1.5 MB) as it starts; a signed-out user has no
+    // dashboard, so at the login screen it waits for the sign-in.
     if (AuthState::instance().isAuthenticated()) {
         detachTask(runAppModules(m_modules.get()), this, "registering the app modules");
         return;

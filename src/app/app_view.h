@@ -24,7 +24,8 @@ class ZoomProvider;
 
 // The application view: the shared holders (created on first use, in their
 // fixed order, destroyed in reverse), the router and the window's content,
-// the lifecycle log and the once-per-process deferred steps.
+// the lifecycle log and the deferred steps after the window's first frame
+// (the process's services once, the view's dashboard data layer each time).
 class AppView : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<DashboardConfigViewModel> m_dashboardConfig;
     std::unique_ptr<VerticalOnboardingProvider> m_verticalOnboarding;
     bool m_sessionRestoreStarted = false;
+    bool m_deferredDone = false;
     std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;
     // The window's own dialogs and toasts; before the context, which hands

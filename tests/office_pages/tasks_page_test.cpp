@@ -769,7 +769,7 @@ TEST(TaskBoardColumns, TagAndAssigneeColumnsGoBySizeThenTextWithTheLeftoversLast
             for (const Task &t : column.tasks)
                 ids.append(t.id);
             shown.append({ column.title, ids });
-            EXPECT_FALSE(column.color.has_value()) << column.title.toStdString();
+            EXPECT_FALSE(column.color) << column.title.toStdString();
         }
         EXPECT_EQ(shown, c.columns) << taskboard::dimensionWord(c.dimension).toStdString();
     }

@@ -10,6 +10,8 @@
 #include "demo_routes.h"
 #include "page_screenshots.h"
 #include "pages/auth/login_screen.h"
+#include "pages/office/tasks_page.h"
+#include "services/cache/widget_cache_service.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
@@ -92,6 +94,9 @@ struct SwitchCase
     // Run once the page is shown, before it is grabbed (the composer typed
     // into); the same in every client.
     std::function<void(QWidget *window)> prepare = {};
+    // How the tasks are shown, as the user's kept choice ("grid": the
+    // board), so the width does not choose.
+    const char *tasksView = "list";
 };
 
 class ThemeSwitchTest : public SignedInClientTest
@@ -146,9 +151,12 @@ protected:
         startup.reset();
         prefs().setString(ThemeProvider::preferenceKey, toWire(mode));
         // Each client signs in afresh on a session service of its own, as on
-        // a first start.
+        // a first start: nothing kept of the session, nor of the dashboard's
+        // modules, which the last client cached in the order they came (a
+        // first start shows them as they stream in).
         restartAuth();
         secure->clear();
+        clearWidgetCacheForSignOut();
         ASSERT_NO_FATAL_FAILURE(signInThroughLogin(
             QStringLiteral("owner@example.com"), [width](QWidget *window) { window->resize(width, 860); }));
         ASSERT_TRUE(waitUntil([this] { return startup->view()->shell()->rail()->isVisible(); }));
@@ -188,8 +196,7 @@ protected:
     // made now) and returns its picture.
     QImage open(const SwitchCase &c)
     {
-        // The tasks as a list at every width, as the user's kept choice.
-        prefs().setString(QStringLiteral("tasks_view_mode"), QStringLiteral("list"));
+        prefs().setString(QString::fromLatin1(TasksPage::kViewModeKey), QString::fromLatin1(c.tasksView));
         window()->resize(c.width, 860);
         Navigator::current()->go(QStringLiteral("/updates"));
         Navigator::current()->go(c.location);
@@ -254,6 +261,21 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "a conversation with an answer", QStringLiteral("/conversation/conv-theme-answer") },
         { "composer typed into", QStringLiteral("/unified-home"), 1400, typeIntoComposer },
         { "tasks list", QStringLiteral("/tasks") },
+        { "tasks board", QStringLiteral("/tasks"), 1400, {}, "grid" },
+        { "dashboard", QStringLiteral("/dashboard") },
+        { "what you run", QStringLiteral("/scope") },
+        { "social activity", QStringLiteral("/your-activity") },
+        { "my broadcasts", QStringLiteral("/broadcast/activity") },
+        { "whatsapp templates", QStringLiteral("/configurations/whatsapp-templates") },
+        { "email templates", QStringLiteral("/configurations/email-templates") },
+        { "sms templates", QStringLiteral("/configurations/sms-templates") },
+        { "voice templates", QStringLiteral("/configurations/voice-templates") },
+        { "associates", QStringLiteral("/associates") },
+        { "card", QStringLiteral("/dunmir-card") },
+        { "competitors", QStringLiteral("/profile/competitors") },
+        { "playbooks", QStringLiteral("/profile/playbooks") },
+        { "reviews", QStringLiteral("/reviews") },
+        { "connected accounts", QStringLiteral("/settings/accounts") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
         { "settings menu column", QStringLiteral("/settings/notifications") },

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/user_facing_error.h"
@@ -202,8 +203,10 @@ QList<KeyedColumn::Entry> BotTab::sections(const std::optional<VelmorinCard> &ca
                 qr->setObjectName(QStringLiteral("qrPlaceholder"));
                 qr->setText(QStringLiteral("▦"));
             }
-            qr->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; font-size: 96px;")
-                                  .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+            kit::followThemeStyleSheet(qr, [] {
+                return QStringLiteral("background: %1; color: %2; border-radius: 12px; font-size: 96px;")
+                    .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtPrimary().name());
+            });
             column->addWidget(qr, 0, Qt::AlignHCenter);
             auto *id = line(TextRole::BodySmall, QStringLiteral("Card ID: ") + shown.cardId, secondary);
             id->setObjectName(QStringLiteral("cardId"));

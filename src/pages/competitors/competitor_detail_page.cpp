@@ -129,7 +129,8 @@ QWidget *linkRow(const QString &name, QLayout *body, const std::optional<QUrl> &
     line->setSpacing(12);
     line->addLayout(body);
     if (url) {
-        auto *glyph = new GlyphView(playbookglyph::kExternal, glyphSize, AppTheme::txtTertiary());
+        auto *glyph = new GlyphView(
+            playbookglyph::kExternal, glyphSize, [] { return AppTheme::txtTertiary(); }, glyphSize);
         glyph->setObjectName(QStringLiteral("openLink"));
         line->addWidget(glyph, 0, Qt::AlignVCenter);
         row->setOnTap([url] { CompetitorDetailPage::openAddress(*url); });
@@ -332,7 +333,9 @@ QList<KeyedColumn::Entry> CompetitorDetailPage::content(const CompetitorDetail &
                 auto *row = new QHBoxLayout(box);
                 row->setContentsMargins(16, 16, 16, 16);
                 row->setSpacing(12);
-                row->addWidget(new GlyphView(playbookglyph::kChart, 20, AppTheme::txtSecondary()), 0, Qt::AlignTop);
+                row->addWidget(new GlyphView(
+                                   playbookglyph::kChart, 20, [] { return AppTheme::txtSecondary(); }, 20),
+                    0, Qt::AlignTop);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(4);
                 texts->addWidget(
@@ -457,7 +460,9 @@ QWidget *CompetitorDetailPage::activity(const CompetitorDetail &detail) const
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(16, 24, 16, 24);
         inner->setSpacing(8);
-        inner->addWidget(new GlyphView(playbookglyph::kNewspaper, 24, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
+        inner->addWidget(new GlyphView(
+                             playbookglyph::kNewspaper, 24, [] { return AppTheme::txtSecondary(); }, 24),
+            0, Qt::AlignHCenter);
         auto *text = kit::text(TextRole::BodyMedium,
             detail.activity.isEmpty()
                 ? QStringLiteral("No activity from this competitor in the last %1 days.").arg(days)

@@ -151,16 +151,24 @@ PlatformGlyph::PlatformGlyph(const QString &platform, int size, QWidget *parent)
     : QWidget(parent)
     , m_platform(platform.toUpper())
     , m_size(size)
-    , m_accent(readableAccent(platform))
+    , m_asset(AppTheme::providerIconAsset(platform.toLower()))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (const std::optional<QString> asset = AppTheme::providerIconAsset(platform.toLower()))
-        m_image = tintedSvg(*asset, QSizeF(size, size), m_accent, devicePixelRatioF());
+    tint();
+}
+
+void PlatformGlyph::tint()
+{
+    m_accent = readableAccent(m_platform);
+    if (m_asset)
+        m_image = tintedSvg(*m_asset, QSizeF(m_size, m_size), m_accent, devicePixelRatioF());
 }
 
 void PlatformGlyph::paintEvent(QPaintEvent *)
 {
+    if (readableAccent(m_platform) != m_accent)
+        tint();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_image.isNull()) {

@@ -52,9 +52,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The platform's icon in the theme's readable accent, tinted again when
+    // the theme changes it.
+    void tint();
+
     QString m_platform;
     int m_size;
     QColor m_accent;
+    std::optional<QString> m_asset;
     QImage m_image;
 };
 

@@ -44,10 +44,9 @@ public:
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(6);
         row->addWidget(new competitorpieces::PlatformGlyph(account.platform, 12));
-        const QColor accent = competitorpieces::readableAccent(account.platform);
         auto *handle = kit::text(
             TextRole::LabelSmall, QStringLiteral("@") + competitorpieces::displayHandle(account.platformHandle),
-            [accent] { return accent; }, 600);
+            [platform = account.platform] { return competitorpieces::readableAccent(platform); }, 600);
         handle->setObjectName(QStringLiteral("chipHandle"));
         row->addWidget(handle);
     }
@@ -243,7 +242,9 @@ QWidget *CompetitorsPage::toolbar()
 QWidget *CompetitorsPage::emptyState()
 {
     auto [holder, column] = kit::columnBox(QStringLiteral("competitorsEmpty"), { 0, 48, 0, 48 }, 12);
-    column->addWidget(new GlyphView(playbookglyph::kUsers, 32, AppTheme::txtSecondary()), 0, Qt::AlignHCenter);
+    column->addWidget(new GlyphView(
+                          playbookglyph::kUsers, 32, [] { return AppTheme::txtSecondary(); }, 32),
+        0, Qt::AlignHCenter);
     auto *text = kit::text(
         TextRole::BodyMedium, QStringLiteral("No competitors added yet"), [] { return AppTheme::txtSecondary(); });
     text->setAlignment(Qt::AlignCenter);

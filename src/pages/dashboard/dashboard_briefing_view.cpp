@@ -307,8 +307,9 @@ void DashboardBriefingView::rebuild()
     const auto addBand = [&](const QString &key, const QString &label, const QList<KeyedColumn::Entry> &rows) {
         if (rows.isEmpty())
             return;
-        entries.append({ QStringLiteral("label:") + key, label.toUtf8(),
-            [label](QWidget *parent) { return dashparts::quietLabel(label, parent); } });
+        entries.append(
+            { QStringLiteral("label:") + key, briefingFingerprint({ label, QString::number(AppTheme::isDark()) }),
+                [label](QWidget *parent) { return dashparts::quietLabel(label, parent); } });
         entries.append(rows);
         entries.append({ QStringLiteral("gap:") + key, "24", [](QWidget *parent) { return briefingGap(16, parent); } });
     };
@@ -318,7 +319,8 @@ void DashboardBriefingView::rebuild()
     if (goalsIndex >= 0) {
         const HomeWidget goals = m_widgets.at(goalsIndex);
         entries.append({ QStringLiteral("goals"),
-            briefingFingerprint({ widgetFingerprintText(goals), QDate::currentDate().toString(Qt::ISODate) }),
+            briefingFingerprint({ widgetFingerprintText(goals), QDate::currentDate().toString(Qt::ISODate),
+                QString::number(AppTheme::isDark()) }),
             [this, goals](QWidget *parent) { return buildGoals(goals, parent); } });
     }
     m_column->sync(entries);

@@ -3,6 +3,7 @@
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/themed_color.h"
 #include "theme/zoom_scope.h"
 
 #include <QLabel>
@@ -113,11 +114,12 @@ QToolButton *iconButton(const QString &glyph, const QString &tooltip, QWidget *p
     button->setCursor(Qt::PointingHandCursor);
     Theme::followZoom(button, [button](qreal zoom) {
         button->setFixedSize(dashparts::scaled(34, zoom), dashparts::scaled(34, zoom));
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; font-size: %3px; border: none; border-radius: 6px; }"
-                           "QToolButton:hover { background: %2; }")
+        kit::followThemeStyleSheet(button, [zoom] {
+            return QStringLiteral("QToolButton { color: %1; font-size: %3px; border: none; border-radius: 6px; }"
+                                  "QToolButton:hover { background: %2; }")
                 .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06)))
-                .arg(dashparts::scaled(18, zoom)));
+                .arg(dashparts::scaled(18, zoom));
+        });
     });
     return button;
 }

@@ -221,7 +221,8 @@ ReviewsPage::ReviewsPage(
     // Loads the first page again; not while one is loading.
     auto *again = new QAction(QStringLiteral("Reload"), this);
     again->setObjectName(QStringLiteral("reviewsReloadAction"));
-    again->setIcon(Icon::pixmap(QStringLiteral("refresh-cw"), AppTheme::txtSecondary(), 18, devicePixelRatioF()));
+    m_reload = again;
+    drawReloadIcon();
     again->setToolTip(QStringLiteral("Reload"));
     connect(again, &QAction::triggered, this, [this] { reload(); });
     auto follow = [this, again] { again->setEnabled(resource()->state() != ResourceState::Loading); };
@@ -232,6 +233,18 @@ ReviewsPage::ReviewsPage(
         connect(context.scope, &ScopeContextViewModel::changed, this, &ReviewsPage::followScope);
     m_screen = std::make_unique<ScreenContextRegistrar>(
         this, context.screenContext, [this] { return buildScreenSnapshot(); }, QStringLiteral("/reviews"));
+}
+
+void ReviewsPage::drawReloadIcon()
+{
+    m_reload->setIcon(Icon::pixmap(QStringLiteral("refresh-cw"), AppTheme::txtSecondary(), 18, devicePixelRatioF()));
+}
+
+void ReviewsPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_reload)
+        drawReloadIcon();
+    ListPage<Review>::changeEvent(event);
 }
 
 ReviewsPage::~ReviewsPage() = default;

@@ -65,6 +65,11 @@ public:
     // "12 reviews · 3 drafted, 5 replied"; "12 reviews" with neither.
     static QString snapshotSummary(const QList<Review> &reviews);
 
+protected:
+    // The reload icon is drawn in the theme's colour: the theme's palette
+    // change draws it again in the new one.
+    void changeEvent(QEvent *event) override;
+
 private:
     ReviewsPage(const PageContext &context, std::shared_ptr<ReviewFilters> filters, ReviewFilterRow *filterRow,
         QWidget *parent);
@@ -76,8 +81,10 @@ private:
     QWidget *row(const Review &review) const;
     void openMenu(int chip, QWidget *anchor);
     void filtersChanged();
+    void drawReloadIcon();
 
     std::shared_ptr<ReviewFilters> m_filters;
     ReviewFilterRow *m_filterRow = nullptr;
+    QAction *m_reload = nullptr;
     std::unique_ptr<ScreenContextRegistrar> m_screen;
 };

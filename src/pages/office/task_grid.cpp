@@ -57,9 +57,9 @@ QList<BoardColumn> bucketColumns(const QList<Task> &tasks, const QList<qsizetype
     });
     QList<BoardColumn> columns;
     for (const QString &key : order)
-        columns.append({ prefix + key, key, std::nullopt, buckets.value(key) });
+        columns.append({ prefix + key, key, {}, buckets.value(key) });
     if (!left.isEmpty())
-        columns.append({ QStringLiteral("rest:") + rest, rest, std::nullopt, left });
+        columns.append({ QStringLiteral("rest:") + rest, rest, {}, left });
     return columns;
 }
 
@@ -221,7 +221,7 @@ struct TaskGridView::Column : QWidget
         title = kit::text(TextRole::LabelLarge, QString(), {}, 600);
         title->setMaxLines(1);
         count = kit::text(
-            TextRole::LabelSmall, QString(), [this] { return tone; }, 600);
+            TextRole::LabelSmall, QString(), [this] { return tone ? tone() : AppTheme::txtSecondary(); }, 600);
         line->addWidget(title, 1);
         line->addWidget(count);
         column->addWidget(header);
@@ -243,7 +243,7 @@ struct TaskGridView::Column : QWidget
     {
         key = data.key;
         setObjectName(QStringLiteral("boardColumn:") + key);
-        tone = data.color.value_or(AppTheme::txtSecondary());
+        tone = data.color;
         title->setText(data.title);
         count->setText(QString::number(data.tasks.size()));
         view->setMembers(members);
@@ -271,7 +271,7 @@ struct TaskGridView::Column : QWidget
     }
 
     QString key;
-    QColor tone;
+    std::function<QColor()> tone;
     QWidget *header = nullptr;
     ElegantLabel *title = nullptr;
     ElegantLabel *count = nullptr;
@@ -296,7 +296,7 @@ QList<BoardColumn> columns(const QList<Task> &tasks, const QList<qsizetype> &ord
         QList<BoardColumn> columns;
         for (const QString &word : { taskrules::kPending, taskrules::kInProgress, taskrules::kBlocked,
                  taskrules::kCompleted, taskrules::kCancelled }) {
-            BoardColumn column { word, taskrules::formatTaskStatus(word), taskcard::statusTone(word),
+            BoardColumn column { word, taskrules::formatTaskStatus(word), [word] { return taskcard::statusTone(word); },
                 BoardTasks(tasks) };
             for (const qsizetype at : order) {
                 if (tasks.at(at).status.compare(word, Qt::CaseInsensitive) == 0)

@@ -71,7 +71,9 @@ struct BoardColumn
     // Identifies the column across redraws: the status word, "tag:<tag>", …
     QString key;
     QString title;
-    std::optional<QColor> color;
+    // The colour of its title's count, asked each time it is drawn, so it
+    // follows the theme (none: the theme's secondary text).
+    std::function<QColor()> color;
     BoardTasks tasks;
 };
 

@@ -99,7 +99,9 @@ QWidget *glyphButton(char32_t glyph, const QString &tooltip, const QString &obje
     area->setFixedSize(32, 32);
     auto *layout = new QHBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlyphView(glyph, 18, AppTheme::txtSecondary()), 0, Qt::AlignCenter);
+    layout->addWidget(new GlyphView(
+                          glyph, 18, [] { return AppTheme::txtSecondary(); }, 18),
+        0, Qt::AlignCenter);
     return area;
 }
 

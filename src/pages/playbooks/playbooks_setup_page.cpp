@@ -304,9 +304,10 @@ QWidget *PlaybooksSetupPage::section(const QString &key, const Entries &entries)
     count->setObjectName(QStringLiteral("sectionCount"));
     row->addWidget(count, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(
-        new GlyphView(open ? playbookglyph::kChevronUp : playbookglyph::kChevronDown, 18, AppTheme::txtSecondary()), 0,
-        Qt::AlignVCenter);
+    row->addWidget(new GlyphView(
+                       open ? playbookglyph::kChevronUp : playbookglyph::kChevronDown, 18,
+                       [] { return AppTheme::txtSecondary(); }, 18),
+        0, Qt::AlignVCenter);
     column->addWidget(header);
     if (!open)
         return card;

@@ -326,7 +326,7 @@ QWidget *AccountsConnectionsPage::buildHealthCard() const
             reconnect->setObjectName(QStringLiteral("healthIssueReconnect"));
             line->addWidget(reconnect, 0, Qt::AlignVCenter);
         } else {
-            auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), AppTheme::txtSecondary(),
+            auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), &AppTheme::txtSecondary,
                 [self, label, issue] { self->openSettings(label, issue.provider, issue.productKey); });
             gear->setObjectName(QStringLiteral("healthIssueSettings"));
             line->addWidget(gear);
@@ -472,7 +472,7 @@ QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
         if (connected) {
             auto *check = new ChromeIconButton;
             check->setGlyph(kCheckGlyph);
-            check->setIconColor(AppTheme::successClr());
+            check->setIconColor(&AppTheme::successClr);
             check->setToolTip(QStringLiteral("Connected"));
             row->addWidget(check);
         }
@@ -486,7 +486,7 @@ QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
     const QString watchKey = product ? *product : entry.platform.toLower();
     if (connectorcatalog::hasWatchSettings(watchKey)) {
         const QString title = product ? connectorcatalog::labelForKey(*product).value_or(*product) : entry.platform;
-        auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), AppTheme::txtSecondary(),
+        auto *gear = actionButton(kGearGlyph, QStringLiteral("How I keep an eye on this"), &AppTheme::txtSecondary,
             [this, title, provider, product] { openSettings(title, provider, product); });
         gear->setObjectName(QStringLiteral("watchSettings"));
         row->addWidget(gear);
@@ -509,15 +509,15 @@ QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
         return box;
     }
     if (connected) {
-        auto *again = actionButton(kReconnectGlyph, QStringLiteral("Reconnect"), AppTheme::successClr(), connect);
+        auto *again = actionButton(kReconnectGlyph, QStringLiteral("Reconnect"), &AppTheme::successClr, connect);
         again->setObjectName(QStringLiteral("reconnect"));
         row->addWidget(again);
-        auto *drop = actionButton(kDisconnectGlyph, QStringLiteral("Disconnect"), AppTheme::error(),
+        auto *drop = actionButton(kDisconnectGlyph, QStringLiteral("Disconnect"), &AppTheme::error,
             [this, entry] { detachTask(disconnectEntry(entry), this, "disconnecting an account"); });
         drop->setObjectName(QStringLiteral("disconnect"));
         row->addWidget(drop);
     } else {
-        auto *link = actionButton(kConnectGlyph, QStringLiteral("Connect"), AppTheme::accent(), connect);
+        auto *link = actionButton(kConnectGlyph, QStringLiteral("Connect"), &AppTheme::accent, connect);
         link->setObjectName(QStringLiteral("connect"));
         row->addWidget(link);
     }

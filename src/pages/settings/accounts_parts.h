@@ -19,7 +19,8 @@ inline constexpr char16_t kConnectGlyph = 0xE102;
 inline constexpr char16_t kCheckGlyph = 0xE06C;
 
 // A round icon button with its tool tip as its accessible name.
-ChromeIconButton *actionButton(char16_t glyph, const QString &tip, QColor color, std::function<void()> onTap);
+ChromeIconButton *actionButton(
+    char16_t glyph, const QString &tip, std::function<QColor()> color, std::function<void()> onTap);
 
 // Asks the service to pull a connection's latest now: whether it started (an
 // id that is not one path segment sends nothing and did not).

@@ -34,13 +34,13 @@
 using namespace accountparts;
 
 ChromeIconButton *accountparts::actionButton(
-    char16_t glyph, const QString &tip, QColor color, std::function<void()> onTap)
+    char16_t glyph, const QString &tip, std::function<QColor()> color, std::function<void()> onTap)
 {
     auto *button = new ChromeIconButton;
     button->setGlyph(glyph);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
-    button->setIconColor(color);
+    button->setIconColor(std::move(color));
     button->setBoxSize(34);
     button->setIconSize(18);
     QObject::connect(button, &QAbstractButton::clicked, button, std::move(onTap));
@@ -118,11 +118,11 @@ public:
         m_note->hide();
         texts->addWidget(m_note);
         line->addLayout(texts, 1);
-        auto *gear = actionButton(kGearGlyph, QStringLiteral("How I watch this account"), AppTheme::txtSecondary(),
+        auto *gear = actionButton(kGearGlyph, QStringLiteral("How I watch this account"), &AppTheme::txtSecondary,
             [this] { m_actions.openSettings(); });
         gear->setObjectName(QStringLiteral("accountSettings"));
         line->addWidget(gear, 0, Qt::AlignTop);
-        auto *remove = actionButton(kDisconnectGlyph, QStringLiteral("Disconnect this account"), AppTheme::error(),
+        auto *remove = actionButton(kDisconnectGlyph, QStringLiteral("Disconnect this account"), &AppTheme::error,
             [this] { m_actions.disconnect(); });
         remove->setObjectName(QStringLiteral("disconnectAccount"));
         line->addWidget(remove, 0, Qt::AlignTop);

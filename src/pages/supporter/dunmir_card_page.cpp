@@ -24,6 +24,7 @@
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/exception_text.h"
@@ -88,8 +89,10 @@ QWidget *qrImage(const VelmorinCard &card)
         qr->setPixmap(QPixmap::fromImage(image).scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         qr->setText(QStringLiteral("▦"));
-    qr->setStyleSheet(
-        QStringLiteral("background: %1; font-size: 96px;").arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+    kit::followThemeStyleSheet(qr, [] {
+        return QStringLiteral("background: %1; color: %2; font-size: 96px;")
+            .arg(AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtPrimary().name());
+    });
     return qr;
 }
 

@@ -332,7 +332,8 @@ void WhatsAppTemplateForm::addButton(const QString &kind)
     QVBoxLayout *column = card->contentLayout();
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    auto *glyph = new GlyphView(buttonGlyph(kind), 14, AppTheme::txtSecondary());
+    auto *glyph = new GlyphView(
+        buttonGlyph(kind), 14, [] { return AppTheme::txtSecondary(); }, 14);
     glyph->setObjectName(QStringLiteral("templateButtonKind"));
     head->addWidget(glyph, 0, Qt::AlignVCenter);
     head->addWidget(kit::text(

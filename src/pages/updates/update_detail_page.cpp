@@ -96,7 +96,8 @@ QWidget *updateHeader(const SocialUpdate &update)
     if (update.source && !update.source->isEmpty()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
-        auto *glyph = new GlyphView(kSourceGlyph, 16, AppTheme::txtSecondary());
+        auto *glyph = new GlyphView(
+            kSourceGlyph, 16, [] { return AppTheme::txtSecondary(); }, 16);
         glyph->setObjectName(QStringLiteral("updateSourceIcon"));
         line->addWidget(glyph);
         auto *source = kit::text(TextRole::BodyMedium, *update.source, [] { return AppTheme::txtSecondary(); });

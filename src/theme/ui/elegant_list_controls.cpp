@@ -77,9 +77,9 @@ void ElegantDropdownButton::setButtonHeight(int height)
     updateGeometry();
 }
 
-void ElegantDropdownButton::setBackground(std::optional<QColor> background)
+void ElegantDropdownButton::setBackground(std::function<QColor()> background)
 {
-    m_background = background;
+    m_background = std::move(background);
     update();
 }
 
@@ -98,7 +98,7 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
-    p.setBrush(m_background.value_or(AppTheme::bgCard()));
+    p.setBrush(m_background ? m_background() : AppTheme::bgCard());
     p.drawRoundedRect(box, 6, 6);
     if (m_pressed || isHovered()) {
         paintFilledRoundedRect(p, box, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 6);
@@ -209,7 +209,7 @@ void ElegantListControls::buildPills()
         auto *button = new ElegantDropdownButton(pill.label, m_content);
         button->setIcon(pill.icon);
         button->setButtonHeight(46);
-        button->setBackground(AppTheme::bgSecondary());
+        button->setBackground(&AppTheme::bgSecondary);
         // Read the pill when tapped: setFilters may have relabelled it since.
         button->setOnTap([this, button, menuWidth, filterIndex] {
             const ListControlsPill &now = filterIndex >= 0 ? m_options.filters.at(filterIndex) : *m_options.sort;

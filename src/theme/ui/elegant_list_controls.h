@@ -27,8 +27,9 @@ public:
     QString label() const { return m_label; }
     void setIcon(std::optional<char32_t> icon);
     void setButtonHeight(int height);
-    // bgCard when unset.
-    void setBackground(std::optional<QColor> background);
+    // The fill, asked at each paint so it follows the theme; bgCard when
+    // unset.
+    void setBackground(std::function<QColor()> background);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
 
     QSize sizeHint() const override;
@@ -46,7 +47,7 @@ private:
     QString m_label;
     std::optional<char32_t> m_icon;
     int m_height = 46;
-    std::optional<QColor> m_background;
+    std::function<QColor()> m_background;
     std::function<void()> m_onTap;
     bool m_pressed = false;
 };

@@ -7,16 +7,34 @@
 
 namespace {
 
-// Lives as a child of the widget it colours, so it goes with it.
-class ThemedColorKeeper : public QObject
+// Lives as a child of the widget it keeps, so it goes with it, and applies
+// what it keeps again on every change of the widget's palette or style.
+class ThemeKeeper : public QObject
 {
 public:
-    explicit ThemedColorKeeper(QWidget *widget)
+    explicit ThemeKeeper(QWidget *widget)
         : QObject(widget)
         , m_widget(widget)
     {
         widget->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+    virtual void apply() = 0;
+
+    QWidget *m_widget;
+};
+
+class ThemedColorKeeper : public ThemeKeeper
+{
+public:
+    using ThemeKeeper::ThemeKeeper;
 
     void set(QPalette::ColorRole role, std::function<QColor()> color)
     {
@@ -31,16 +49,8 @@ public:
         apply();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-            apply();
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
-    void apply()
+    void apply() override
     {
         // Setting the palette sends a palette change of its own.
         if (m_applying)
@@ -62,10 +72,48 @@ private:
         m_applying = false;
     }
 
-    QWidget *m_widget;
     QList<std::pair<QPalette::ColorRole, std::function<QColor()>>> m_roles;
     bool m_applying = false;
 };
+
+class ThemedStyleSheetKeeper : public ThemeKeeper
+{
+public:
+    using ThemeKeeper::ThemeKeeper;
+
+    void set(std::function<QString()> sheet)
+    {
+        m_sheet = std::move(sheet);
+        apply();
+    }
+
+private:
+    void apply() override
+    {
+        // Setting the sheet sends a style change of its own; the same sheet
+        // is not set again.
+        if (m_applying)
+            return;
+        const QString wanted = m_sheet();
+        if (wanted == m_widget->styleSheet())
+            return;
+        m_applying = true;
+        m_widget->setStyleSheet(wanted);
+        m_applying = false;
+    }
+
+    std::function<QString()> m_sheet;
+    bool m_applying = false;
+};
+
+template<typename Keeper> Keeper *keeperOf(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *found = dynamic_cast<Keeper *>(child))
+            return found;
+    }
+    return new Keeper(widget);
+}
 
 } // namespace
 
@@ -75,16 +123,14 @@ void followThemeColor(QWidget *widget, QPalette::ColorRole role, std::function<Q
 {
     if (!widget || !color)
         return;
-    ThemedColorKeeper *keeper = nullptr;
-    for (QObject *child : widget->children()) {
-        if (auto *found = dynamic_cast<ThemedColorKeeper *>(child)) {
-            keeper = found;
-            break;
-        }
-    }
-    if (!keeper)
-        keeper = new ThemedColorKeeper(widget);
-    keeper->set(role, std::move(color));
+    keeperOf<ThemedColorKeeper>(widget)->set(role, std::move(color));
+}
+
+void followThemeStyleSheet(QWidget *widget, std::function<QString()> sheet)
+{
+    if (!widget || !sheet)
+        return;
+    keeperOf<ThemedStyleSheetKeeper>(widget)->set(std::move(sheet));
 }
 
 } // namespace kit

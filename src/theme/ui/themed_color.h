@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -14,5 +15,11 @@ namespace kit {
 // when last polished). For stock widgets that draw from their palette, such
 // as a QLabel's text; a second call for the same role replaces the first.
 void followThemeColor(QWidget *widget, QPalette::ColorRole role, std::function<QColor()> color);
+
+// Keeps a widget's style sheet at the one `sheet` writes, set now and again
+// on every change of the widget's palette or style, for a sheet that names
+// the theme's colours (a sheet set once keeps the theme it was written in);
+// a second call replaces the first.
+void followThemeStyleSheet(QWidget *widget, std::function<QString()> sheet);
 
 } // namespace kit

@@ -45,7 +45,15 @@ void ChromeIconButton::setIconSize(int size)
 
 void ChromeIconButton::setIconColor(std::optional<QColor> color)
 {
-    m_color = color;
+    if (color)
+        setIconColor([fixed = *color] { return fixed; });
+    else
+        setIconColor(std::function<QColor()>());
+}
+
+void ChromeIconButton::setIconColor(std::function<QColor()> color)
+{
+    m_color = std::move(color);
     update();
 }
 
@@ -61,7 +69,7 @@ QColor ChromeIconButton::currentIconColor() const
 {
     if (m_active && m_activeColor.isValid())
         return m_activeColor;
-    return m_color.value_or(ShellLook::txtSecondary());
+    return m_color ? m_color() : ShellLook::txtSecondary();
 }
 
 QSize ChromeIconButton::sizeHint() const

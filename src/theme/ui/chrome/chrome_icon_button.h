@@ -33,6 +33,9 @@ public:
     void setIconSize(int size);
     // The icon colour; follows the theme's secondary text colour when unset.
     void setIconColor(std::optional<QColor> color);
+    // The icon colour asked at each paint, so a theme's colour follows a
+    // switch.
+    void setIconColor(std::function<QColor()> color);
     void setActive(bool active);
     bool isActive() const { return m_active; }
     void setActiveColor(QColor color)
@@ -54,7 +57,7 @@ private:
     QString m_svg;
     int m_box = 32;
     int m_iconSize = 18;
-    std::optional<QColor> m_color;
+    std::function<QColor()> m_color;
     QColor m_activeColor;
     bool m_active = false;
 };
