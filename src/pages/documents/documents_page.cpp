@@ -12,6 +12,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
+#include "theme/ui/themed_color.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
@@ -84,8 +85,10 @@ public:
         setObjectName(QStringLiteral("documentCard"));
         setAttribute(Qt::WA_StyledBackground);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#documentCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                          .arg(AppTheme::bgCard().name(), AppTheme::bdrLight().name()));
+        kit::followThemeStyleSheet(this, [] {
+            return QStringLiteral("#documentCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(AppTheme::bgCard().name(), AppTheme::bdrLight().name());
+        });
     }
 
 protected:
@@ -99,12 +102,14 @@ private:
     std::function<void()> m_onClick;
 };
 
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+// A label whose sheet, written by `style` in the theme's colours, is written
+// again when the theme changes.
+QLabel *plainLabel(const QString &text, std::function<QString()> style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setStyleSheet(style);
+    kit::followThemeStyleSheet(label, std::move(style));
     return label;
 }
 
@@ -112,11 +117,14 @@ QWidget *statusBadge(DocumentStatus status)
 {
     const StatusLook &look = lookOf(status);
     const QColor colour = QColor::fromRgba(look.colour);
-    auto *badge = plainLabel(QString::fromLatin1(look.label).toUpper(),
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 8px;"
-                       " font-size: 11px; font-weight: 600;")
-            .arg(badgeBackground(status).name(), colour.name(),
-                AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb)),
+    auto *badge = plainLabel(
+        QString::fromLatin1(look.label).toUpper(),
+        [status, colour] {
+            return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px "
+                                  "8px; font-size: 11px; font-weight: 600;")
+                .arg(badgeBackground(status).name(), colour.name(),
+                    AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb));
+        },
         nullptr);
     return badge;
 }
@@ -398,35 +406,44 @@ QWidget *DocumentsPage::buildCard(const Document &document)
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
     auto *first = new QHBoxLayout;
-    auto *title = plainLabel(document.fileName,
-        QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(AppTheme::txtPrimary().name()), card);
+    auto *title = plainLabel(
+        document.fileName,
+        [] {
+            return QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(AppTheme::txtPrimary().name());
+        },
+        card);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     first->addWidget(title, 1);
     if (formatFor(document)) {
-        auto *panel
-            = plainLabel(QStringLiteral("⧉"), QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name()), card);
+        auto *panel = plainLabel(
+            QStringLiteral("⧉"), [] { return QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name()); }, card);
         panel->setToolTip(QStringLiteral("Open in panel"));
         first->addWidget(panel);
     }
     first->addWidget(statusBadge(document.status));
     column->addLayout(first);
     if (document.description || document.summary) {
-        auto *preview = plainLabel(document.descriptionPreview(),
-            QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::txtSecondary().name()), card);
+        auto *preview = plainLabel(
+            document.descriptionPreview(),
+            [] { return QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::txtSecondary().name()); }, card);
         preview->setWordWrap(true);
         preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 2 + 4);
         column->addWidget(preview);
     }
     auto *footer = new QHBoxLayout;
     for (const QString &tag : document.tags.mid(0, 3)) {
-        footer->addWidget(plainLabel(tag,
-            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
-                .arg(AppTheme::bgTertiary().name(), AppTheme::txtSecondary().name()),
+        footer->addWidget(plainLabel(
+            tag,
+            [] {
+                return QStringLiteral(
+                    "background: %1; color: %2; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
+                    .arg(AppTheme::bgTertiary().name(), AppTheme::txtSecondary().name());
+            },
             card));
     }
     footer->addStretch(1);
     auto *facts = new QVBoxLayout;
-    const QString small = QStringLiteral("font-size: 11px; color: %1;").arg(AppTheme::txtTertiary().name());
+    const auto small = [] { return QStringLiteral("font-size: 11px; color: %1;").arg(AppTheme::txtTertiary().name()); };
     if (document.size) {
         auto *size = plainLabel(document.formattedSize(), small, card);
         size->setAlignment(Qt::AlignRight);
@@ -438,9 +455,13 @@ QWidget *DocumentsPage::buildCard(const Document &document)
     footer->addLayout(facts);
     column->addLayout(footer);
     if (document.status == DocumentStatus::failed && document.error) {
-        auto *error = plainLabel(QStringLiteral("⚠ ") + *document.error,
-            QStringLiteral("color: #E53E3E; background: %1; border-radius: 8px; padding: 6px 8px; font-size: 12px;")
-                .arg(AppTheme::errorBg().name()),
+        auto *error = plainLabel(
+            QStringLiteral("⚠ ") + *document.error,
+            [] {
+                return QStringLiteral(
+                    "color: #E53E3E; background: %1; border-radius: 8px; padding: 6px 8px; font-size: 12px;")
+                    .arg(AppTheme::errorBg().name());
+            },
             card);
         error->setWordWrap(true);
         column->addWidget(error);
