@@ -278,6 +278,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "connected accounts", QStringLiteral("/settings/accounts") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
+        { "documents", QStringLiteral("/documents") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
         { "setup menu column", QStringLiteral("/setup-hub") },
         { "not found", QStringLiteral("/no-such-place") },
@@ -294,9 +295,20 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
 // and back, in a client started in light and in one started dark; what is
 // switched to must draw as the same case opened fresh in the other client.
 // The window caption and the rail are in every picture.
-TEST_F(ThemeSwitchTest, ASwitchedPageDrawsAsThePageOpenedInThatTheme)
+// The table in parts, which run side by side as shards of their own.
+constexpr int kTableParts = 4;
+
+class ThemeSwitchTablePart : public ThemeSwitchTest, public ::testing::WithParamInterface<int>
 {
-    const std::vector<SwitchCase> table = cases();
+};
+
+TEST_P(ThemeSwitchTablePart, ASwitchedPageDrawsAsThePageOpenedInThatTheme)
+{
+    const std::vector<SwitchCase> all = cases();
+    const size_t part = size_t(GetParam());
+    const std::vector<SwitchCase> table(all.begin() + qsizetype(all.size() * part / kTableParts),
+        all.begin() + qsizetype(all.size() * (part + 1) / kTableParts));
+    ASSERT_FALSE(table.empty());
     std::vector<Pictures> startedLight;
     std::vector<Pictures> startedDark;
     ASSERT_NO_FATAL_FAILURE(walk(table, ThemeMode::Light, startedLight));
@@ -336,6 +348,8 @@ TEST_F(ThemeSwitchTest, ASwitchedPageDrawsAsThePageOpenedInThatTheme)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThemeSwitchTablePart, ::testing::Range(0, kTableParts));
 
 // The switch as a user makes it: a click on the rail's theme toggle, with
 // the tasks on screen, draws them as the tasks opened anew in the dark
