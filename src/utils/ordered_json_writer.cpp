@@ -1,7 +1,19 @@
 #include "utils/ordered_json_writer.h"
 
+#include <QStringDecoder>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+
+namespace {
+// The text as written: QString::fromUtf8 drops a byte order mark at the
+// start, which in a field is a character of the text like any other.
+QString textOf(const std::string &utf8)
+{
+    QStringDecoder decode(
+        QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+} // namespace
 
 namespace ordered_json {
 OrderedJson text(const QString &value)
@@ -77,7 +89,7 @@ QJsonValue toQt(const OrderedJson &value)
     case OrderedJson::value_t::number_float:
         return value.get<double>();
     case OrderedJson::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string &>());
+        return textOf(value.get_ref<const std::string &>());
     case OrderedJson::value_t::array: {
         QJsonArray array;
         for (const OrderedJson &item : value)
@@ -96,7 +108,7 @@ QJsonObject toQtObject(const OrderedJson &value)
     if (!value.is_object())
         return object;
     for (auto it = value.begin(); it != value.end(); ++it)
-        object.insert(QString::fromStdString(it.key()), toQt(it.value()));
+        object.insert(textOf(it.key()), toQt(it.value()));
     return object;
 }
 

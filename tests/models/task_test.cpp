@@ -223,6 +223,28 @@ TEST(TaskRecord, StepsSurviveARoundTrip)
     EXPECT_EQ(task.toOrderedJson()["dueDate"], "2026-05-01T09:00:00.000");
 }
 
+// Every character of a text comes back, a byte order mark at its start too
+// (the one a pasted file often begins with), and in a key as in a value.
+TEST(TaskRecord, TextsSurviveARoundTripToTheirFirstCharacter)
+{
+    const QString bom(QChar(0xFEFF));
+    for (const QString &text : { bom + QStringLiteral("Plan"), bom, QStringLiteral("Plan") + bom,
+             QStringLiteral("\u00e9t\u00e9 \U0001F600") }) {
+        SCOPED_TRACE(text.toStdString());
+        Task task = Task::fromJson(QJsonObject { { "id", "t1" } });
+        task.title = text;
+        task.description = text;
+        const Task back = Task::fromJson(task.toJson());
+        EXPECT_EQ(back.title, text);
+        EXPECT_EQ(back.description, text);
+        EXPECT_EQ(back.toOrderedJson(), task.toOrderedJson());
+
+        nlohmann::ordered_json keyed = nlohmann::ordered_json::object();
+        keyed[text.toStdString()] = 1;
+        EXPECT_EQ(ordered_json::toQtObject(keyed).keys(), QStringList { text });
+    }
+}
+
 TEST(TaskRecord, DeeplyNestedStepsAreCut)
 {
     // Far deeper than any real plan: the reader must stop, not overflow.
