@@ -199,11 +199,11 @@ void CleanContainer::setBorderColor(std::optional<QColor> color)
 
 void CleanContainer::setFixedBoxSize(std::optional<int> width, std::optional<int> height)
 {
-    const QMargins room = shadowRoom();
     if (width)
-        setFixedWidth(*width + room.left() + room.right());
+        m_boxWidth = width;
     if (height)
-        setFixedHeight(*height + room.top() + room.bottom());
+        m_boxHeight = height;
+    applyMargins();
 }
 
 BoxDecoration CleanContainer::decoration() const
@@ -231,7 +231,12 @@ QRectF CleanContainer::boxRect() const
 
 void CleanContainer::applyMargins()
 {
-    m_layout->setContentsMargins(m_padding + shadowRoom());
+    const QMargins room = shadowRoom();
+    m_layout->setContentsMargins(m_padding + room);
+    if (m_boxWidth)
+        setFixedWidth(*m_boxWidth + room.left() + room.right());
+    if (m_boxHeight)
+        setFixedHeight(*m_boxHeight + room.top() + room.bottom());
 }
 
 void CleanContainer::paintEvent(QPaintEvent *)

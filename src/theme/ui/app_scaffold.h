@@ -88,6 +88,7 @@ public:
     void setRadius(qreal radius);
     void setBackgroundColor(std::optional<QColor> color);
     void setBorderColor(std::optional<QColor> color);
+    // The box's own size, kept as the theme's shadow room around it changes.
     void setFixedBoxSize(std::optional<int> width, std::optional<int> height);
 
     BoxDecoration decoration() const;
@@ -109,6 +110,8 @@ private:
     qreal m_radius = 16;
     std::optional<QColor> m_background;
     std::optional<QColor> m_border;
+    std::optional<int> m_boxWidth;
+    std::optional<int> m_boxHeight;
 };
 
 // The frame most pages build. On the expanded layout it publishes its title,
