@@ -176,15 +176,29 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("authCard"));
-        const QMargins room = cardShadowRoom();
-        setContentsMargins(room + QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+        applyRoom();
         // The card is on the way to the login's first frame: its look (three
         // shadows blurred, the fill, the hairline) is drawn on the pool while
         // the rest of the page is built.
         BoxPainter::prepareSliced(AppTheme::cleanCardDecorationThemed(), devicePixelRatioF());
     }
 
+    void applyRoom()
+    {
+        setContentsMargins(cardShadowRoom() + QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+        // Now, not on the next layout pass: the page measures the column
+        // it is in at once.
+        updateGeometry();
+    }
+
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            applyRoom();
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         // Sliced: in place, the first frame blurred three card-sized shadow
@@ -452,18 +466,14 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_content = new QWidget(m_scroll->viewport());
     QWidget *content = m_content;
     content->setObjectName(QStringLiteral("authScrollContent"));
-    // The card's box, not its shadow room, lines up with the column's edges.
-    const QMargins room = cardShadowRoom();
-    auto *across = new QHBoxLayout(content);
-    across->setContentsMargins(kSidePadding - room.left(), 0, kSidePadding - room.right(), 0);
-    across->setSpacing(0);
-    across->addStretch(1);
+    m_across = new QHBoxLayout(content);
+    m_across->setSpacing(0);
+    m_across->addStretch(1);
     m_column = new QWidget(content);
     m_column->setObjectName(QStringLiteral("authColumn"));
-    m_column->setMaximumWidth(kMaxColumnWidth + room.left() + room.right());
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    across->addWidget(m_column, 1000);
-    across->addStretch(1);
+    m_across->addWidget(m_column, 1000);
+    m_across->addStretch(1);
 
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -471,7 +481,8 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_topSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_columnLayout->addSpacerItem(m_topSpacer);
     m_columnLayout->addWidget(new BrandLogo(m_column), 0, Qt::AlignHCenter);
-    m_columnLayout->addSpacing(40 - room.top());
+    m_belowLogo = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->addSpacerItem(m_belowLogo);
 
     m_card = new CardBox(m_column);
     auto *inside = new QVBoxLayout(m_card);
@@ -496,23 +507,55 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     }
     m_columnLayout->addWidget(m_card);
 
+    m_hasFooter = options.footer != nullptr;
     if (options.footer) {
-        m_columnLayout->addSpacing(24 - room.bottom());
+        m_aboveFooter = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_columnLayout->addSpacerItem(m_aboveFooter);
         options.footer->setParent(m_column);
         // A footer that asks for the width (the provider row) gets the column's.
         const bool fills = options.footer->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
         m_columnLayout->addWidget(options.footer, 0, fills ? Qt::Alignment() : Qt::AlignHCenter);
     }
-    m_columnLayout->addSpacing(40 - (options.footer ? 0 : room.bottom()));
+    m_aboveBrand = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->addSpacerItem(m_aboveBrand);
     m_columnLayout->addWidget(new BrandFooter(m_column));
     m_columnLayout->addSpacing(16);
     m_columnLayout->addStretch(1);
+
+    applyShadowRoom();
 
     // Over everything else, shown while the console is switched on.
     m_console = new DebugConsoleMount(this);
     m_console->raise();
     // The top bar is built after the page's form; Tab still starts at the top.
     FocusOrder::apply(this);
+}
+
+void AuthLayout::applyShadowRoom()
+{
+    const QMargins room = cardShadowRoom();
+    m_across->setContentsMargins(kSidePadding - room.left(), 0, kSidePadding - room.right(), 0);
+    m_column->setMaximumWidth(kMaxColumnWidth + room.left() + room.right());
+    m_belowLogo->changeSize(0, 40 - room.top(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (m_aboveFooter)
+        m_aboveFooter->changeSize(0, 24 - room.bottom(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_aboveBrand->changeSize(0, 40 - (m_hasFooter ? 0 : room.bottom()), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->invalidate();
+}
+
+void AuthLayout::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        // The card first, whichever of the two hears of the change first:
+        // the space above the logo is what the column leaves.
+        static_cast<CardBox *>(m_card)->applyRoom();
+        applyShadowRoom();
+        updateTopSpace();
+        // Once every widget has heard of the change too (the page's own
+        // parts may keep room for the shadow of their own).
+        QMetaObject::invokeMethod(this, &AuthLayout::updateTopSpace, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
 }
 
 void AuthLayout::setTitle(const QString &title)

@@ -9,6 +9,7 @@
 
 class ElegantLabel;
 class PageTopBar;
+class QHBoxLayout;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
@@ -95,10 +96,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void dismissKeyboard();
     void updateTopSpace();
+    // Lines the card's box, not its shadow room, up with the column's edges
+    // and spacing, for the theme's shadow of the moment (the dark theme's
+    // needs less room).
+    void applyShadowRoom();
 
     PageTopBar *m_topBar = nullptr;
     QScrollArea *m_scroll = nullptr;
@@ -108,6 +114,11 @@ private:
     QVBoxLayout *m_columnLayout = nullptr;
     QSpacerItem *m_topSpacer = nullptr;
     QWidget *m_card = nullptr;
+    QHBoxLayout *m_across = nullptr;
+    QSpacerItem *m_belowLogo = nullptr;
+    QSpacerItem *m_aboveFooter = nullptr;
+    QSpacerItem *m_aboveBrand = nullptr;
+    bool m_hasFooter = false;
     ElegantLabel *m_title = nullptr;
     ElegantLabel *m_subtitle = nullptr;
     QWidget *m_console = nullptr;

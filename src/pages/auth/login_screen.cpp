@@ -47,13 +47,20 @@ public:
         , m_glyph(glyph)
         , m_iconHeight(iconHeight)
     {
-        const QMargins room = BoxPainter::shadowMargins(AppTheme::shadowThemed());
-        m_room = std::max({ room.left(), room.right(), room.bottom(), 0 });
-        m_room = std::min(m_room, 8);
-        setFixedSize(56 + 2 * m_room, 56 + 2 * m_room);
+        applyRoom();
         setFocusPolicy(Qt::TabFocus);
     }
     bool hasShadow() const { return isActionable(); }
+
+    // The room a side for the theme's card shadow (the dark theme's is
+    // smaller), at most 8.
+    static int shadowRoom()
+    {
+        const QMargins room = BoxPainter::shadowMargins(AppTheme::shadowThemed());
+        return std::min(std::max({ room.left(), room.right(), room.bottom(), 0 }), 8);
+    }
+    // The tiles keep 16 px between their boxes; their shadow room counts.
+    static int gap() { return std::max(0, 16 - 2 * shadowRoom()); }
 
     static constexpr QSizeF kBox { 56, 56 };
 
@@ -71,6 +78,13 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            applyRoom();
+        KitButtonBase::changeEvent(event);
+    }
+
     QRectF focusRingRect() const override { return QRectF(m_room, m_room, 56, 56); }
     qreal focusRingRadius() const override { return 12; }
 
@@ -94,10 +108,32 @@ protected:
     }
 
 private:
+    void applyRoom()
+    {
+        m_room = shadowRoom();
+        setFixedSize(56 + 2 * m_room, 56 + 2 * m_room);
+    }
+
     QString m_asset;
     char32_t m_glyph;
     qreal m_iconHeight;
     int m_room = 0;
+};
+
+// The provider tiles side by side, their gap kept as the theme's shadow
+// room changes.
+class ProviderRow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange && layout())
+            layout()->setSpacing(ProviderTile::gap());
+        QWidget::changeEvent(event);
+    }
 };
 
 namespace {
@@ -294,8 +330,10 @@ QWidget *LoginScreen::buildProviderFooter()
     column->addLayout(divider);
     column->addSpacing(20);
 
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(0);
+    auto *row = new ProviderRow(footer);
+    auto *tiles = new QHBoxLayout(row);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(ProviderTile::gap());
     tiles->addStretch(1);
     m_xTile = new ProviderTile(QStringLiteral("assets/icons/x.svg"), 0, 22, footer);
     m_xTile->setObjectName(QStringLiteral("xSignInTile"));
@@ -308,15 +346,11 @@ QWidget *LoginScreen::buildProviderFooter()
     // The tiles' shadows are blurred on the pool while the page is built:
     // the first tile's paint lies on the way to the login's first frame.
     BoxPainter::prepareShadows(ProviderTile::kBox, ProviderTile::decoration(true));
-    // The tiles keep 16 px between their boxes; their shadow room counts.
-    const int gap = std::max(0, 16 - (m_xTile->width() - 56));
     tiles->addWidget(m_xTile);
-    tiles->addSpacing(gap);
     tiles->addWidget(m_appleTile);
-    tiles->addSpacing(gap);
     tiles->addWidget(m_microsoftTile);
     tiles->addStretch(1);
-    column->addLayout(tiles);
+    column->addWidget(row);
     footer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return footer;
 }
