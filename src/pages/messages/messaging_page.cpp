@@ -12,7 +12,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/skeletons.h"
-#include "theme/ui/tinted_svg.h"
+#include "theme/ui/tinted_svg_view.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
 #include "utils/path_segment.h"
@@ -33,18 +33,17 @@ QString component(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QLabel *platformIcon(const QString &word, int size)
+TintedSvgView *platformIcon(const QString &word, int size)
 {
     const std::optional<QString> name = DirectMessageInbox::platformIcon(word.toUpper());
     if (!name)
         return nullptr;
-    const QImage image = tintedSvg(
-        QStringLiteral("assets/icons/") + *name + QStringLiteral(".svg"), QSizeF(size, size), AppTheme::txtSecondary());
-    if (image.isNull())
+    auto *icon = new TintedSvgView(QStringLiteral("assets/icons/") + *name + QStringLiteral(".svg"), size,
+        [] { return AppTheme::txtSecondary(); });
+    if (!icon->hasPicture()) {
+        delete icon;
         return nullptr;
-    auto *icon = new QLabel;
-    icon->setPixmap(QPixmap::fromImage(image));
-    icon->setFixedSize(size, size);
+    }
     return icon;
 }
 
@@ -95,7 +94,7 @@ QWidget *threadTile(const SocialConversation &thread, const DirectMessageInbox &
     title->setMaxLines(1);
     first->addWidget(title, 1);
     if (inbox.selectedPlatforms().size() != 1)
-        if (QLabel *icon = platformIcon(thread.platform, 13)) {
+        if (TintedSvgView *icon = platformIcon(thread.platform, 13)) {
             icon->setObjectName(QStringLiteral("threadPlatformIcon"));
             first->addWidget(icon);
         }

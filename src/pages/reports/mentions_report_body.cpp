@@ -11,13 +11,13 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
-#include "theme/ui/tinted_svg.h"
+#include "theme/ui/themed_color.h"
+#include "theme/ui/tinted_svg_view.h"
 #include "utils/format_utils.h"
 #include "utils/path_segment.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -32,53 +32,25 @@ ColourDot *sentimentDot(const std::optional<QString> &sentiment)
     return new ColourDot([sentiment] { return mentionsrules::sentimentColour(sentiment); }, 8);
 }
 
-class PlatformGlyph : public QWidget
-{
-public:
-    explicit PlatformGlyph(const QString &platform)
-        : m_asset(AppTheme::providerIconAsset(platform))
-    {
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QImage image
-            = m_asset ? tintedSvg(*m_asset, QSizeF(16, 16), AppTheme::txtSecondary(), devicePixelRatioF()) : QImage();
-        if (!image.isNull()) {
-            painter.drawImage(QRectF(rect()), image);
-            return;
-        }
-        // A generic glyph: a ring for a platform the app has no picture of.
-        painter.setPen(QPen(AppTheme::txtSecondary(), 1.5));
-        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
-
-private:
-    std::optional<QString> m_asset;
-};
-
-// A counter pill: the count in its colour, then the label.
-QWidget *pill(const QString &label, qint64 count, QColor colour, bool highlighted)
+// A counter pill: the count in its colour, then the label; its fill and
+// colours follow the theme.
+QWidget *pill(const QString &label, qint64 count, std::function<QColor()> colour, bool highlighted)
 {
     auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("counter:") + label);
+    const QString name = QStringLiteral("counter_") + label;
+    box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(highlighted
-            ? QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:10px;}")
-                  .arg(box->objectName().replace(u':', u'_'), AppTheme::withOpacity(colour, 0.1).name(QColor::HexArgb),
-                      AppTheme::withOpacity(colour, 0.35).name(QColor::HexArgb))
-            : QStringLiteral("#%1{background:%2;border-radius:10px;}")
-                  .arg(box->objectName().replace(u':', u'_'), AppTheme::bgSecondary().name(QColor::HexArgb)));
-    box->setObjectName(box->objectName().replace(u':', u'_'));
+    kit::followThemeStyleSheet(box, [name, colour, highlighted] {
+        return highlighted ? QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:10px;}")
+                                 .arg(name, AppTheme::withOpacity(colour(), 0.1).name(QColor::HexArgb),
+                                     AppTheme::withOpacity(colour(), 0.35).name(QColor::HexArgb))
+                           : QStringLiteral("#%1{background:%2;border-radius:10px;}")
+                                 .arg(name, AppTheme::bgSecondary().name(QColor::HexArgb));
+    });
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(4);
-    row->addWidget(kit::text(
-        TextRole::LabelMedium, QString::number(count), [colour] { return colour; }, 700));
+    row->addWidget(kit::text(TextRole::LabelMedium, QString::number(count), colour, 700));
     row->addWidget(kit::text(TextRole::LabelMedium, label, [] { return AppTheme::txtSecondary(); }));
     return box;
 }
@@ -109,8 +81,10 @@ QWidget *header(const MentionsReportViewModel &model)
         auto *strip = new QWidget;
         strip->setObjectName(QStringLiteral("countersStrip"));
         auto *flow = new FlowLayout(strip, 6, 6);
-        const QColor secondary = AppTheme::txtSecondary();
-        const QColor tertiary = AppTheme::txtTertiary();
+        const auto secondary = [] { return AppTheme::txtSecondary(); };
+        const auto tertiary = [] { return AppTheme::txtTertiary(); };
+        const auto green = [] { return kGreen; };
+        const auto red = [] { return kRed; };
         flow->addWidget(
             pill(QStringLiteral("Casual"), counters.byType.value(QStringLiteral("casual")), tertiary, false));
         flow->addWidget(
@@ -120,11 +94,12 @@ QWidget *header(const MentionsReportViewModel &model)
         flow->addWidget(pill(
             QStringLiteral("Development"), counters.byType.value(QStringLiteral("developmental")), secondary, false));
         flow->addWidget(
-            pill(QStringLiteral("Positive"), counters.bySentiment.value(QStringLiteral("positive")), kGreen, false));
+            pill(QStringLiteral("Positive"), counters.bySentiment.value(QStringLiteral("positive")), green, false));
         flow->addWidget(
-            pill(QStringLiteral("Negative"), counters.bySentiment.value(QStringLiteral("negative")), kRed, false));
-        flow->addWidget(pill(
-            QStringLiteral("Urgent"), counters.urgent, counters.urgent >= 1 ? kRed : tertiary, counters.urgent > 0));
+            pill(QStringLiteral("Negative"), counters.bySentiment.value(QStringLiteral("negative")), red, false));
+        flow->addWidget(pill(QStringLiteral("Urgent"), counters.urgent,
+            counters.urgent >= 1 ? std::function<QColor()>(red) : std::function<QColor()>(tertiary),
+            counters.urgent > 0));
         column->addWidget(strip);
     }
     const auto chips = mentionsrules::platformChips(model.platformCounts);
@@ -212,7 +187,8 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
     host->setObjectName(QStringLiteral("simpleMention:") + row.id.value_or(QString()));
     if (shaded) {
         host->setAttribute(Qt::WA_StyledBackground);
-        host->setStyleSheet(QStringLiteral("background:%1;").arg(AppTheme::subtleOverlay(0.04).name(QColor::HexArgb)));
+        kit::followThemeStyleSheet(host,
+            [] { return QStringLiteral("background:%1;").arg(AppTheme::subtleOverlay(0.04).name(QColor::HexArgb)); });
     }
     if (tappable) {
         host->setCursor(Qt::PointingHandCursor);
@@ -236,7 +212,8 @@ QWidget *simpleRow(const MentionRowItem &row, bool shaded, Navigator *navigator,
     layout->addLayout(dot);
     auto *glyph = new QVBoxLayout;
     glyph->setContentsMargins(0, 2, 0, 0);
-    glyph->addWidget(new PlatformGlyph(row.platform));
+    glyph->addWidget(new TintedSvgView(
+        AppTheme::providerIconAsset(row.platform).value_or(QString()), 16, [] { return AppTheme::txtSecondary(); }));
     glyph->addStretch(1);
     layout->addLayout(glyph);
     auto *texts = new QVBoxLayout;

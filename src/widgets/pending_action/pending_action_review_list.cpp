@@ -8,17 +8,16 @@
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/button.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/tinted_svg_view.h"
 #include "utils/detached_task.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -96,10 +95,10 @@ QWidget *platformTile(const QString &platform)
     const std::optional<QString> asset = AppTheme::providerIconAsset(platform);
     if (!asset)
         return glyphTile(QStringLiteral("💬"));
-    auto *icon = new QLabel;
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ShellLook::svgIcon(*asset, 18, AppTheme::txtSecondary()));
-    return tile(icon);
+    auto *icon = new TintedSvgView(*asset, 18, [] { return AppTheme::txtSecondary(); });
+    QWidget *box = tile(icon);
+    box->layout()->setAlignment(icon, Qt::AlignCenter);
+    return box;
 }
 
 ElegantLabel *selectionMark(bool selected)
