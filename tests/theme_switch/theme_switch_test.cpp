@@ -86,6 +86,27 @@ bool stillLoading(QWidget *window)
     return false;
 }
 
+// The switched picture is the fresh one to the pixel, `ignore` aside; where
+// they differ, both are written side by side for a person to compare.
+void expectSamePicture(
+    const char *name, const char *what, const QImage &switched, const QImage &fresh, const QRect &ignore = {})
+{
+    const QRect differs = differingRect(switched, fresh, ignore);
+    EXPECT_EQ(describe(differs), describe({})) << what;
+    if (differs.isEmpty())
+        return;
+    const QRect around = differs.adjusted(-24, -24, 24, 24).intersected(fresh.rect());
+    QImage both(around.width() * 2 + 8, around.height(), QImage::Format_ARGB32);
+    both.fill(Qt::magenta);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, switched.copy(around));
+    painter.drawImage(around.width() + 8, 0, fresh.copy(around));
+    painter.end();
+    both.save(testsupport::screenshotPath(
+        QStringLiteral("theme_switch_%1_%2")
+            .arg(QString::fromLatin1(name).replace(u' ', u'_'), QString::fromLatin1(what))));
+}
+
 struct SwitchCase
 {
     const char *name;
@@ -119,6 +140,30 @@ protected:
         // clients' readings would change the clock the page shows.
         service->route(fake::Host::Api, "GET", QStringLiteral("/conversations/conv-theme-answer"),
             [](const fake::Request &) { return fake::Response::json(answeredConversation()); });
+        // The latest updates at fixed times too: the page shows each one's
+        // clock time.
+        service->route(fake::Host::Api, "GET", QStringLiteral("/content/:kind"), [](const fake::Request &request) {
+            const bool first = request.query.queryItemValue(QStringLiteral("page")).toInt() == 0;
+            return fake::Response::json(QJsonObject { { "status", "success" },
+                { "data",
+                    first && request.query.queryItemValue(QStringLiteral("date")).isEmpty() ? fixedUpdates()
+                                                                                            : QJsonArray() } });
+        });
+    }
+
+    static QJsonArray fixedUpdates()
+    {
+        const auto item = [](int n, const char *kind, const char *title, const char *at) {
+            return QJsonObject { { "_id", QStringLiteral("cu-theme-%1").arg(n) },
+                { "url", QStringLiteral("https://%1.example.com/item/%2").arg(QLatin1String(kind)).arg(n) },
+                { "title", title }, { "content", "Collected for Harbour Kitchen." }, { "published_at", at },
+                { "isFresh", n == 1 }, { "contentType", "TEXT" }, { "processingStatus", "RELEVANCE_COMPUTED" },
+                { "relevanceScore", 9.0 - n }, { "relevanceReason", "Mentions the harbour district" },
+                { "source", kind }, { "category", "local" } };
+        };
+        return { item(1, "news", "Harbour district plans a summer food market", "2026-03-02T08:15:00Z"),
+            item(2, "twitter", "Local chefs on the shellfish shortage", "2026-03-01T17:40:00Z"),
+            item(3, "youtube", "Ten terraces with a view", "2026-02-28T11:05:00Z") };
     }
 
     static QJsonObject answeredConversation()
@@ -162,6 +207,20 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return startup->view()->shell()->rail()->isVisible(); }));
     }
 
+    // A client started in `mode` and left at its sign-in page, in a window
+    // 1400 wide.
+    void startAtSignIn(ThemeMode mode)
+    {
+        startup.reset();
+        prefs().setString(ThemeProvider::preferenceKey, toWire(mode));
+        restartAuth();
+        secure->clear();
+        startup = std::make_unique<ClientStartup>();
+        ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+        window()->resize(1400, 860);
+        settledPicture();
+    }
+
     QWidget *window() const { return startup->window(); }
 
     // Cycles the mode as the rail's toggle does until it is `mode`.
@@ -198,7 +257,9 @@ protected:
     {
         prefs().setString(QString::fromLatin1(TasksPage::kViewModeKey), QString::fromLatin1(c.tasksView));
         window()->resize(c.width, 860);
-        Navigator::current()->go(QStringLiteral("/updates"));
+        const QString through
+            = c.location == QStringLiteral("/updates") ? QStringLiteral("/notes") : QStringLiteral("/updates");
+        Navigator::current()->go(through);
         Navigator::current()->go(c.location);
         EXPECT_TRUE(waitUntil([&] { return Navigator::current()->currentLocation() == c.location; }))
             << Navigator::current()->currentLocation().toStdString();
@@ -270,15 +331,14 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "email templates", QStringLiteral("/configurations/email-templates") },
         { "sms templates", QStringLiteral("/configurations/sms-templates") },
         { "voice templates", QStringLiteral("/configurations/voice-templates") },
-        { "associates", QStringLiteral("/associates") },
         { "card", QStringLiteral("/dunmir-card") },
+        { "associates", QStringLiteral("/associates") },
         { "competitors", QStringLiteral("/profile/competitors") },
         { "playbooks", QStringLiteral("/profile/playbooks") },
         { "reviews", QStringLiteral("/reviews") },
         { "connected accounts", QStringLiteral("/settings/accounts") },
         { "contacts", QStringLiteral("/contacts") },
         { "notes", QStringLiteral("/notes") },
-        { "documents", QStringLiteral("/documents") },
         { "settings menu column", QStringLiteral("/settings/notifications") },
         { "setup menu column", QStringLiteral("/setup-hub") },
         { "not found", QStringLiteral("/no-such-place") },
@@ -286,6 +346,44 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "strategy card gallery", QStringLiteral("/_dev/strategy-card") },
         { "compact tasks", QStringLiteral("/tasks"), 640 },
         { "compact notes", QStringLiteral("/notes"), 640 },
+        { "notifications", QStringLiteral("/notifications") },
+        { "updates", QStringLiteral("/updates") },
+        { "mentions", QStringLiteral("/mentions/current") },
+        { "messaging", QStringLiteral("/messaging") },
+        { "goals", QStringLiteral("/goals") },
+        { "projects", QStringLiteral("/projects") },
+        { "routines", QStringLiteral("/routines") },
+        { "calendar", QStringLiteral("/calendar") },
+        { "strategies", QStringLiteral("/strategies") },
+        { "decisions", QStringLiteral("/decisions") },
+        { "input streams", QStringLiteral("/input-streams") },
+        { "subjects", QStringLiteral("/subjects") },
+        { "team", QStringLiteral("/team") },
+        { "my supporters", QStringLiteral("/my-supporters") },
+        { "my leaders", QStringLiteral("/my-leaders") },
+        { "pipeline", QStringLiteral("/pipeline") },
+        { "memory", QStringLiteral("/profile/memory") },
+        { "operated subjects", QStringLiteral("/profile/operates-subjects") },
+        { "brand kit", QStringLiteral("/profile/brand-kit") },
+        { "what i make", QStringLiteral("/profile/what-i-make") },
+        { "tracked pages", QStringLiteral("/profile/track") },
+        { "relevance", QStringLiteral("/profile/relevance") },
+        { "digests", QStringLiteral("/digests") },
+        { "reports", QStringLiteral("/reports/by-subject") },
+        { "audit", QStringLiteral("/audit") },
+        { "ads", QStringLiteral("/ads") },
+        { "analytics", QStringLiteral("/analytics") },
+        { "sequences", QStringLiteral("/sequences") },
+        { "prompts", QStringLiteral("/prompts") },
+        { "automation", QStringLiteral("/automation") },
+        { "contact us", QStringLiteral("/contact") },
+        { "support", QStringLiteral("/support") },
+        { "broadcast", QStringLiteral("/broadcast") },
+        // Last: once the documents page has been open in a process, a
+        // client started after it there draws the card's 96 px placeholder
+        // glyph a few levels of anti-aliasing apart (a user's process holds
+        // one client).
+        { "documents", QStringLiteral("/documents") },
     };
 }
 
@@ -296,7 +394,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
 // switched to must draw as the same case opened fresh in the other client.
 // The window caption and the rail are in every picture.
 // The table in parts, which run side by side as shards of their own.
-constexpr int kTableParts = 4;
+constexpr int kTableParts = 8;
 
 class ThemeSwitchTablePart : public ThemeSwitchTest, public ::testing::WithParamInterface<int>
 {
@@ -328,28 +426,35 @@ TEST_P(ThemeSwitchTablePart, ASwitchedPageDrawsAsThePageOpenedInThatTheme)
             { "back_to_light", startedLight[i].back, startedLight[i].fresh },
             { "back_to_dark", startedDark[i].back, startedDark[i].fresh },
         };
-        for (const auto &pair : pairs) {
-            const QRect differs = differingRect(pair.switched, pair.fresh);
-            EXPECT_EQ(describe(differs), describe({})) << pair.what;
-            if (!differs.isEmpty()) {
-                // Where they differ, switched beside fresh, for a person to
-                // compare.
-                const QRect around = differs.adjusted(-24, -24, 24, 24).intersected(pair.fresh.rect());
-                QImage both(around.width() * 2 + 8, around.height(), QImage::Format_ARGB32);
-                both.fill(Qt::magenta);
-                QPainter painter(&both);
-                painter.drawImage(0, 0, pair.switched.copy(around));
-                painter.drawImage(around.width() + 8, 0, pair.fresh.copy(around));
-                painter.end();
-                both.save(
-                    testsupport::screenshotPath(QStringLiteral("theme_switch_%1_%2")
-                                                    .arg(QString::fromLatin1(c.name).replace(u' ', u'_'), pair.what)));
-            }
-        }
+        for (const auto &pair : pairs)
+            expectSamePicture(c.name, pair.what, pair.switched, pair.fresh);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ThemeSwitchTablePart, ::testing::Range(0, kTableParts));
+
+// The sign-in page switched from its own top bar draws as the sign-in page
+// of a client started in that theme: its card and the column around it keep
+// room for the shadow of the theme shown, which the dark one keeps smaller.
+TEST_F(ThemeSwitchTest, TheSignInPageSwitchedDrawsAsTheSignInPageOpenedInThatTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(startAtSignIn(ThemeMode::Dark));
+    const QImage darkFresh = settledPicture();
+    ASSERT_NO_FATAL_FAILURE(switchTo(ThemeControl::Mode::Light));
+    const QImage lightSwitched = settledPicture();
+
+    ASSERT_NO_FATAL_FAILURE(startAtSignIn(ThemeMode::Light));
+    const QImage lightFresh = settledPicture();
+    QWidget *toggle = visible<QWidget>(QStringLiteral("themeToggleAction"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    ASSERT_EQ(ThemeControl::installed()->mode(), ThemeControl::Mode::Dark);
+    const QImage darkSwitched = settledPicture();
+    const QRect hovered(toggle->mapTo(window(), QPoint(0, 0)), toggle->size());
+
+    expectSamePicture("sign in", "light_to_dark", darkSwitched, darkFresh, hovered);
+    expectSamePicture("sign in", "dark_to_light", lightSwitched, lightFresh);
+}
 
 // The switch as a user makes it: a click on the rail's theme toggle, with
 // the tasks on screen, draws them as the tasks opened anew in the dark

@@ -51,14 +51,17 @@ QJsonObject inboxThread(const char *id, const char *snippet, qint64 minutesAgo, 
 }
 
 // The inbox of one page (or an Instagram account's linked page), in the
-// platforms' own shape inside the service's envelope.
-QJsonObject inbox(const QString &ownId)
+// platforms' own shape inside the service's envelope. Each platform's
+// threads are `later` minutes older than WhatsApp's, so the merged inbox has
+// one order however far apart the requests were answered.
+QJsonObject inbox(const QString &ownId, qint64 later)
 {
     const QJsonObject own = participant(ownId, "Lantern Bistro");
     const QJsonArray threads {
-        inboxThread("t-mira", "Do you have a table for four at 7?", 4, 1, own, participant("cust-1", "Mira Okafor")),
-        inboxThread("t-sam", "Is the terrace open on Sundays?", 95, 0, participant("cust-2", "Sam Patel"), own),
-        inboxThread("t-lea", "Loved the tasting menu!", 60 * 26, 0, own, participant("cust-3", "Léa Martin")),
+        inboxThread(
+            "t-mira", "Do you have a table for four at 7?", 4 + later, 1, own, participant("cust-1", "Mira Okafor")),
+        inboxThread("t-sam", "Is the terrace open on Sundays?", 95 + later, 0, participant("cust-2", "Sam Patel"), own),
+        inboxThread("t-lea", "Loved the tasting menu!", 60 * 26 + later, 0, own, participant("cust-3", "Léa Martin")),
     };
     return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
         { QStringLiteral("data"),
@@ -80,11 +83,11 @@ void installMessagingRoutes(FakeService &service)
         [](const Request &) { return Response::json(thread(QStringLiteral("self"))); });
     service.route(Host::Api, "GET", QStringLiteral("/social-messaging/conversations"), [](const Request &request) {
         const QString igAccount = request.query.queryItemValue(QStringLiteral("igAccountId"));
-        return Response::json(
-            inbox(igAccount.isEmpty() ? request.query.queryItemValue(QStringLiteral("pageId")) : igAccount));
+        return Response::json(igAccount.isEmpty() ? inbox(request.query.queryItemValue(QStringLiteral("pageId")), 2)
+                                                  : inbox(igAccount, 4));
     });
     service.route(Host::Api, "GET", QStringLiteral("/whatsapp/messaging/conversations"),
-        [](const Request &) { return Response::json(inbox(QStringLiteral("self"))); });
+        [](const Request &) { return Response::json(inbox(QStringLiteral("self"), 0)); });
     // The reply drafts themselves are pending actions: see review_routes.
 }
 
