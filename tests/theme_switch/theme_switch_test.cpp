@@ -379,6 +379,13 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "contact us", QStringLiteral("/contact") },
         { "support", QStringLiteral("/support") },
         { "broadcast", QStringLiteral("/broadcast") },
+        { "task detail", QStringLiteral("/tasks/task-2") },
+        { "decision detail", QStringLiteral("/decisions/rule-price") },
+        { "strategy detail", QStringLiteral("/strategies/strat-lunch") },
+        { "routine detail", QStringLiteral("/routines/rout-stock") },
+        { "project detail", QStringLiteral("/projects/proj-menu") },
+        { "contact detail", QStringLiteral("/contacts/c-1") },
+        { "note detail", QStringLiteral("/notes/note-12") },
         // Last: once the documents page has been open in a process, a
         // client started after it there draws the card's 96 px placeholder
         // glyph a few levels of anti-aliasing apart (a user's process holds
