@@ -74,7 +74,7 @@ protected:
     }
 
     Toasts toasts;
-    ReviewListController controller;
+    ReviewListController controller { DioClient::instance() };
     int refreshes = 0;
 };
 
