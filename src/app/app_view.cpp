@@ -169,7 +169,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
             return makeConversationPage(*http, conversationId, from);
         } });
     setLeaderRouteHolders({ &themeProvider(), &teamContext(), [this] { return m_window ? m_window->width() : 0; } });
-    setConversationRouteComposer(&composerSession());
+    setConversationRouteComposer(&composerSession(), m_pageContext->http);
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
     setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });

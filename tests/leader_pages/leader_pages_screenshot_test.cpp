@@ -249,7 +249,7 @@ TEST_F(LeaderPagesScreenshots, MobileHomeConversationWithItsPanel)
             setup.makeChat = [](const QString &id, QWidget *parent) {
                 auto *chat = new QLabel(QStringLiteral("The conversation's messages show here."), parent);
                 chat->setAlignment(Qt::AlignCenter);
-                auto *service = new ChatService(chat);
+                auto *service = new ChatService(DioClient::instance(), chat);
                 detachTask(service->initializeConversation(id), service, "loading the pictured chat");
                 return static_cast<QWidget *>(chat);
             };
