@@ -657,7 +657,8 @@ QCoro::Task<void> CommandCenterPage::uploadLogs()
 {
     // The diagnostics' upload: its dialog, its 30 s limit that also stops
     // the transfer, and its toasts.
-    co_await handleUploadLogs(this, DiagnosticsActions::defaultDependencies(m_context.http));
+    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies(m_context.http);
+    co_await handleUploadLogs(this, std::move(dependencies));
 }
 
 void CommandCenterPage::goHome()
