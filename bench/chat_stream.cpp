@@ -202,7 +202,7 @@ void BM_TurnThroughChatService(benchmark::State &state)
     double lastNoticeSum = 0;
     double earlyNs = 0, earlyTokens = 0, lateNs = 0, lateTokens = 0;
     for (auto _ : state) {
-        ChatService chat;
+        ChatService chat { DioClient::instance() };
         int changes = 0;
         QElapsedTimer clock;
         qint64 lastNoticeMs = 0;

@@ -145,7 +145,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         return new NotFoundPage(location, [this] { return m_access->homeLocation(); });
     };
     setup.shellFactory = [this]() -> ShellFrame * {
-        auto *frame = new DesktopShell(m_services.auth, m_themeControl.get(), &zoomProvider());
+        auto *frame = new DesktopShell(m_services.auth, m_services.http, m_themeControl.get(), &zoomProvider());
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();
@@ -169,7 +169,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
             return makeConversationPage(*http, conversationId, from);
         } });
     setLeaderRouteHolders({ &themeProvider(), &teamContext(), [this] { return m_window ? m_window->width() : 0; } });
-    setConversationRouteComposer(&composerSession());
+    setConversationRouteComposer(&composerSession(), m_pageContext->http);
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
     setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });
@@ -347,7 +347,7 @@ void AppView::startSessionRestore()
 ScopeContextViewModel &AppView::scopeContext()
 {
     if (!m_scopeContext) {
-        m_scopeContext = std::make_unique<ScopeContextViewModel>();
+        m_scopeContext = std::make_unique<ScopeContextViewModel>(m_services.http);
         ScopeContextViewModel::install(m_scopeContext.get());
     }
     return *m_scopeContext;

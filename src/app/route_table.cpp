@@ -55,7 +55,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
     addHomeRoutes(tree, services.auth, services.pages ? services.pages->http : services.http);
-    addOnboardingRoutes(tree);
+    addOnboardingRoutes(tree, services.pages ? services.pages->http : services.http);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
     {

@@ -1,7 +1,6 @@
 #include "providers/onboarding_provider.h"
 
 #include "services/logging/file_logger.h"
-#include "services/user_service.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
 #include "utils/json_reader.h"
@@ -114,13 +113,6 @@ std::chrono::milliseconds pollDelay(int pollCount)
     return 5s;
 }
 
-// The profile over the process's client; the service lives as long as the read.
-QCoro::Task<QJsonObject> processProfile()
-{
-    UserService users;
-    QJsonObject profile = co_await users.fetchUserProfile();
-    co_return profile;
-}
 } // namespace
 
 OnboardingProvider::OnboardingProvider(OnboardingRepository repository, std::shared_ptr<OneShotScheduler> scheduler,
@@ -128,7 +120,7 @@ OnboardingProvider::OnboardingProvider(OnboardingRepository repository, std::sha
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_scheduler(std::move(scheduler))
-    , m_profile(profile ? std::move(profile) : ProfileSource(&processProfile))
+    , m_profile(std::move(profile))
 { }
 
 OnboardingProvider::~OnboardingProvider()
@@ -210,7 +202,8 @@ QCoro::Task<void> OnboardingProvider::initialize()
                 .arg(m_config->steps.size())
                 .arg(m_status->currentStepId.value_or(QStringLiteral("null")), overallWord(m_status->overallStatus),
                     trueOrFalse(hasInProgressStep())));
-        detachTask(loadInitialIntroduction(), this, "introduction prefill");
+        if (m_profile)
+            detachTask(loadInitialIntroduction(), this, "introduction prefill");
         if (hasInProgressStep()) {
             log(QStringLiteral("initialize: starting poll loop (in-progress step detected)"));
             startPolling();

@@ -144,7 +144,7 @@ MessageTemplateService::MessageTemplateService(DioClient &client)
 
 DioClient &MessageTemplateService::client() const
 {
-    return m_client ? *m_client : DioClient::instance();
+    return *m_client;
 }
 
 QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listTemplates(QString channel, QString vendor)

@@ -12,13 +12,12 @@
 class DioClient;
 
 // The business's message templates on "/messaging/templates", for the
-// WhatsApp, e-mail, SMS and voice channels, over the client it is given
-// (the shared one when built without). Every failure writes one debug line
+// WhatsApp, e-mail, SMS and voice channels, over the client it is given.
+// Every failure writes one debug line
 // and reaches the caller, whose page shows its own error.
 class MessageTemplateService
 {
 public:
-    MessageTemplateService() = default;
     explicit MessageTemplateService(DioClient &client);
 
     // Every template of a channel ("WHATSAPP"/"meta", "EMAIL"/"ses",
@@ -54,5 +53,5 @@ public:
 private:
     DioClient &client() const;
 
-    DioClient *m_client = nullptr;
+    DioClient *m_client;
 };

@@ -51,10 +51,6 @@ Subject subjectUnderData(const HttpResponse &response, const char *malformed)
 }
 } // namespace
 
-ScopeService::ScopeService()
-    : m_client(DioClient::instance())
-{ }
-
 ScopeService::ScopeService(DioClient &client)
     : m_client(client)
 { }

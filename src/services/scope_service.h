@@ -10,13 +10,11 @@
 
 class DioClient;
 
-// The subjects the user runs (in the workspace the shared client's
+// The subjects the user runs (in the workspace its client's
 // delegation headers name) and the constituency catalogue search.
 class ScopeService
 {
 public:
-    // On the process's client.
-    ScopeService();
     explicit ScopeService(DioClient &client);
 
     // Every failure gives an empty list and a debug line.

@@ -17,10 +17,6 @@ QCoro::Task<QJsonValue> fetchProfile(DioClient *client)
 }
 } // namespace
 
-UserService::UserService()
-    : m_client(DioClient::instance())
-{ }
-
 UserService::UserService(DioClient &client)
     : m_client(client)
 { }

@@ -13,8 +13,6 @@ class UserService
 public:
     static constexpr qint64 kProfileTtlSeconds = 7200;
 
-    // On the process's client, for callers outside the pages.
-    UserService();
     explicit UserService(DioClient &client);
 
     // Failures reach the caller. The cache may refresh the entry after the

@@ -38,6 +38,17 @@ namespace {
 constexpr QRgb kFilterActive = 0xFF3D4A94;
 constexpr QRgb kNewChatAccent = 0xFFD97548;
 
+// The options' own calls, each one missing over the conversation service.
+ConversationListSource sourceOver(ConversationListSource source, DioClient &http)
+{
+    const ConversationListSource service = ConversationListSource::service(http);
+    if (!source.fetch)
+        source.fetch = service.fetch;
+    if (!source.remove)
+        source.remove = service.remove;
+    return source;
+}
+
 QString lucide(const QString &name)
 {
     return QStringLiteral(":/assets/icons/lucide/%1.svg").arg(name);
@@ -187,11 +198,11 @@ std::optional<QString> AppSidebar::conversationIdOf(const QString &location)
     return std::nullopt;
 }
 
-AppSidebar::AppSidebar(QWidget *parent, Options options)
+AppSidebar::AppSidebar(DioClient &http, QWidget *parent, Options options)
     : QWidget(parent)
     , m_options(std::move(options))
     , m_lifecycle(m_options.lifecycle ? m_options.lifecycle : &AppLifecycle::instance())
-    , m_model(new ConversationListModel(m_options.source, m_options.now, this))
+    , m_model(new ConversationListModel(sourceOver(m_options.source, http), m_options.now, this))
 {
     setObjectName(QStringLiteral("appSidebar"));
     setFixedWidth(kWidth);

@@ -17,6 +17,7 @@
 class ChromeIconButton;
 class CircularLoader;
 class ConversationItem;
+class DioClient;
 class ElegantLabel;
 class FilterDropdown;
 class KitTimer;
@@ -30,7 +31,7 @@ struct AppSidebarOptions
 {
     AppLifecycle *lifecycle = nullptr; // AppLifecycle::instance() when null
     std::function<QDateTime()> now; // the system clock when empty
-    ConversationListSource source; // the conversation service when empty
+    ConversationListSource source; // the conversation service over the sidebar's client when empty
 };
 
 // The conversation list column of the shell's conversation mode: "Recents",
@@ -64,7 +65,8 @@ public:
     // The sources the filter offers, in offer order.
     static const QList<SourceEntry> &filterSources();
 
-    explicit AppSidebar(QWidget *parent = nullptr, Options options = {});
+    // The list is read over `http` unless the options bring a source.
+    explicit AppSidebar(DioClient &http, QWidget *parent = nullptr, Options options = {});
     ~AppSidebar() override;
 
     // The shell passes every router location; a change reloads.

@@ -102,9 +102,10 @@ void MainPane::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), ShellLook::bg());
 }
 
-DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent)
+DesktopShell::DesktopShell(AuthService &auth, DioClient &http, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent)
     : ShellFrame(parent)
     , m_auth(auth)
+    , m_http(http)
     , m_theme(theme)
     , m_zoom(zoom)
 {
@@ -305,7 +306,7 @@ void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)
 }
 
 QWidget *DesktopShell::middleColumnForMode(
-    std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth)
+    std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth, DioClient &http)
 {
     if (!mode)
         return nullptr;
@@ -334,7 +335,7 @@ QWidget *DesktopShell::middleColumnForMode(
     case ShellMode::Conversation:
         // Made on entering the mode and deleted on leaving it, so its
         // refresh timer runs only while the list can be seen.
-        return new AppSidebar;
+        return new AppSidebar(http);
     case ShellMode::Dashboard:
         return nullptr;
     }
@@ -353,7 +354,7 @@ void DesktopShell::syncMiddleColumn()
         }
         m_columnMode = mode;
         m_columnBuilt = true;
-        m_middleColumn = middleColumnForMode(mode, m_holders, m_auth);
+        m_middleColumn = middleColumnForMode(mode, m_holders, m_auth, m_http);
         if (m_middleColumn)
             m_middleArea->layout()->addWidget(m_middleColumn);
     } else if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn); menu && mode == ShellMode::Settings) {

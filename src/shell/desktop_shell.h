@@ -14,6 +14,7 @@ class ArtifactPanelSlot;
 class FloatingComposerSession;
 class AuthService;
 class DebugConsole;
+class DioClient;
 class DesktopMainPaneTopBar;
 class LeftRail;
 class PageHost;
@@ -84,8 +85,10 @@ class DesktopShell : public ShellFrame
 public:
     static constexpr int kWideBreakpoint = 840;
 
-    // Without a zoom provider the main pane stays at its natural size.
-    DesktopShell(AuthService &auth, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent = nullptr);
+    // Without a zoom provider the main pane stays at its natural size. The
+    // conversation list is read over `http`.
+    DesktopShell(
+        AuthService &auth, DioClient &http, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent = nullptr);
 
     PageHost *shellHost() override { return m_host; }
     void setLocation(const QString &location);
@@ -117,7 +120,7 @@ public:
     QWidget *middleColumn() const { return m_middleColumn; }
     // The column a mode shows, built fresh; null for modes without one.
     static QWidget *middleColumnForMode(
-        std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth);
+        std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth, DioClient &http);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -134,6 +137,7 @@ private:
     void toggleDocumentPanel();
 
     AuthService &m_auth;
+    DioClient &m_http;
     QPointer<ThemeControl> m_theme;
     QPointer<ZoomProvider> m_zoom;
     PageHost *m_host = nullptr;

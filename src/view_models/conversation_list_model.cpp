@@ -36,13 +36,7 @@ ConversationListModel::ConversationListModel(
     : QAbstractListModel(parent)
     , m_source(std::move(source))
     , m_now(std::move(now))
-{
-    const ConversationListSource service = ConversationListSource::service(DioClient::instance());
-    if (!m_source.fetch)
-        m_source.fetch = service.fetch;
-    if (!m_source.remove)
-        m_source.remove = service.remove;
-}
+{ }
 
 int ConversationListModel::rowCount(const QModelIndex &parent) const
 {

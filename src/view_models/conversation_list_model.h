@@ -51,10 +51,10 @@ public:
         CurrentRole, // bool: the conversation the main pane shows
     };
 
-    // An empty source reads the conversation service; an empty clock reads
-    // the system clock.
+    // The source's two calls must be set (`ConversationListSource::service`
+    // gives the conversation service's); an empty clock reads the system clock.
     explicit ConversationListModel(
-        ConversationListSource source = {}, std::function<QDateTime()> now = {}, QObject *parent = nullptr);
+        ConversationListSource source, std::function<QDateTime()> now = {}, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

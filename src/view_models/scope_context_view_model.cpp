@@ -53,8 +53,9 @@ void ScopeContextViewModel::install(ScopeContextViewModel *scopeContext)
     installedScopeSlot() = scopeContext;
 }
 
-ScopeContextViewModel::ScopeContextViewModel(QObject *parent)
+ScopeContextViewModel::ScopeContextViewModel(DioClient &http, QObject *parent)
     : QObject(parent)
+    , m_service(http)
 { }
 
 QString ScopeContextViewModel::prefsKey()

@@ -18,7 +18,8 @@ class ScopeContextViewModel : public QObject
     Q_OBJECT
 
 public:
-    explicit ScopeContextViewModel(QObject *parent = nullptr);
+    // The subjects are read over `http`.
+    explicit ScopeContextViewModel(DioClient &http, QObject *parent = nullptr);
 
     const QList<Subject> &available() const { return m_available; }
     const std::optional<QString> &currentSubjectId() const { return m_currentSubjectId; }

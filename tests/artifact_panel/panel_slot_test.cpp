@@ -10,6 +10,7 @@
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
 #include "services/chat/chat_service.h"
+#include "services/http/dio_client.h"
 #include "shell/artifact_panel_slot.h"
 #include "shell/desktop_shell.h"
 #include "state/floating_composer_session.h"
@@ -49,7 +50,7 @@ protected:
         PreferenceStore::instance().clear();
         store = fake::installDocumentIoRoutes(*service);
         serveConversation(conversationJson(QStringLiteral("c-1"), QJsonArray {}));
-        shell = std::make_unique<DesktopShell>(AuthService::instance(), &theme, nullptr);
+        shell = std::make_unique<DesktopShell>(AuthService::instance(), DioClient::instance(), &theme, nullptr);
         slot = shell->installArtifactPanel(&controller, &composer);
         ModalHost::instance().setWindow(shell.get());
         shell->resize(1440, 900);

@@ -85,7 +85,7 @@ TEST_F(VoiceTemplateFormTest, AnEditKeepsTheDetailsInTheOrderTheServiceWroteThem
                "callerInputsDefaults":{"zone":"North","hours":"9-5","business":"Harbour Dental"}}}]}})",
             200, "application/json");
     });
-    MessageTemplateService reader;
+    MessageTemplateService reader(context.http);
     const QList<MessageTemplate> listed
         = testsupport::await(reader.listTemplates(QStringLiteral("VOICE"), QStringLiteral("bolna")));
     ASSERT_EQ(listed.size(), 1);

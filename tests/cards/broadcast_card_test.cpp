@@ -1,6 +1,7 @@
 #include "cards_fixture.h"
 #include "installed_artifact_panel.h"
 #include "recording_ui_seams.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/card_text.h"
@@ -192,7 +193,7 @@ TEST_F(CardsTest, BroadcastSendAndHoldGoOutWithTheSagaId)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         openConversation(
             QJsonArray { interruptJson("m-7", QStringLiteral("i-7"), "broadcast-batch-approval-v1", c.payload) });
         serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));

@@ -1,4 +1,5 @@
 #include "cards_fixture.h"
+#include "services/http/dio_client.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST_F(CardsTest, LocalResolutionSaysOnlyWhatTheAnswerWas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         openConversation(QJsonArray { interruptJson("m-1", c.interruptId, "goal-proposal-v1", QJsonObject {}) });
         serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));
         EXPECT_TRUE(testsupport::await(chat->sendInterruptResponse(c.answerId, c.action)));

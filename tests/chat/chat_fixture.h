@@ -41,7 +41,7 @@ protected:
         store->set(SecureKeys::kAccessToken, QStringLiteral("tok"));
         store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         clock = QDateTime::currentMSecsSinceEpoch();
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         ChatService::Timing timing;
         timing.nowMs = [this] { return clock; };
         timing.runStatusPollMs = 20;

@@ -1,5 +1,6 @@
 #include "chat_fixture.h"
 #include "message_capture.h"
+#include "services/http/dio_client.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         ChatService::Timing timing;
         timing.nowMs = [this] { return clock; };
         timing.runStatusPollMs = 20;

@@ -2,6 +2,7 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "routes/chat_routes.h"
 #include "services/chat/conversation_data_source.h"
+#include "services/http/dio_client.h"
 #include "utils/detached_task.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(ChatTest, LoadFailuresKeepTheTranscript)
         const char *error;
     };
     for (const Case c : { Case { 404, "session_not_found" }, Case { 500, "Failed to load messages" } }) {
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         service->route(fake::Host::Api, "GET", "/conversations/:id",
             [c](const fake::Request &) { return fake::Response::text("{}", c.status, "application/json"); });
         testsupport::await(chat->initializeConversation("c-1"));

@@ -5,6 +5,7 @@
 #include "chat_fixture.h"
 #include "message_capture.h"
 #include "platform/core/audio/recording_playback_sink.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_keys.h"
 #include "services/voice/speech_service.h"
 #include "voice/voice_test_support.h"
@@ -162,7 +163,7 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
     };
     for (const RedirectCase &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         ChatService::Timing timing;
         timing.nowMs = [this] { return clock; };
         timing.runStatusPollMs = 20;
@@ -232,7 +233,7 @@ TEST_F(ChatRedirect, ARefusedRedirectOfATurnSaysSoPlainly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         service->clearRoutes();
         c.arrange();
         const QString to = landing;
@@ -268,7 +269,7 @@ TEST_F(ChatRedirect, ARedirectOnTheSameOriginIsFollowed)
     EXPECT_EQ(moved[0].header("Authorization"), "Bearer " + kSecret.toUtf8());
     EXPECT_EQ(moved[0].json().toObject().value("command").toString(), "hello");
 
-    chat = std::make_unique<ChatService>();
+    chat = std::make_unique<ChatService>(DioClient::instance());
     ChatService::Timing timing;
     timing.nowMs = [this] { return clock; };
     timing.runStatusPollMs = 20;

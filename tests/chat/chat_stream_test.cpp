@@ -1,5 +1,6 @@
 #include "chat_fixture.h"
 #include "message_capture.h"
+#include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,7 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         QByteArray tokens;
         for (int i = 0; i < 30; ++i)
             tokens += "data: " + QByteArray(c.event) + "\n";

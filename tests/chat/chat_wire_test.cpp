@@ -1,6 +1,7 @@
 // What the chat puts on the wire, read from the stand-in's request log.
 #include "chat_fixture.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
+#include "services/http/dio_client.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(ChatWire, ResumeBodiesNameTheCardAndTheAction)
     };
     for (const ResumeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         openConversation(QJsonArray { card });
         serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));
         service->clearRequests();
@@ -82,7 +83,7 @@ TEST_F(ChatWire, SnapshotGoesOnlyWithTheFirstTurn)
     };
     for (const Case c : { Case { "new chat", false, true }, Case { "existing conversation", true, false } }) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         if (c.existing)
             openConversation({});
         serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));

@@ -4,6 +4,7 @@
 #include "message_capture.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "recording_ui_seams.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -294,7 +295,7 @@ TEST_F(HitlCardTest, RefusesAnswersThatWouldGoToTheWrongPlace)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         const QString id = c.open();
         ASSERT_FALSE(id.isEmpty());
         serveResumeTurn();
@@ -383,7 +384,7 @@ TEST_F(HitlCardTest, ConnectNowConnectsInPlaceOrSendsToTheAccountsPage)
         SCOPED_TRACE(c.name);
         RecordingNavigator navigator;
         store.clear();
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         openConversation(
             { pendingInterrupt("m1", "i-1", "connection-prerequisite-v1", QJsonObject { { "provider", c.provider } }),
                 goal("m2", "i-2") });

@@ -1,6 +1,7 @@
 // The generic card and the question card answer over loopback; the wire
 // body and the row the builder draws afterwards are checked.
 #include "chat_ui_fixture.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
@@ -88,7 +89,7 @@ TEST_F(InterruptAnswers, QuestionCardFallbacks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        chat = std::make_unique<ChatService>();
+        chat = std::make_unique<ChatService>(DioClient::instance());
         openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", c.payload) });
         auto row = rowFor("m1");
         auto *line = dynamic_cast<PlainLineRow *>(row.get());

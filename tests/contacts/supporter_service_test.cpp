@@ -8,7 +8,7 @@ using testsupport::await;
 
 TEST_F(ContactsTest, SupporterListQueriesAndReplies)
 {
-    SupporterRepository supporters;
+    SupporterRepository supporters(DioClient::instance());
     const auto first = await(supporters.getSupporters());
     const fake::Request plain = only("/supporters");
     EXPECT_EQ(plain.query.toString(), "page=1&limit=20");
@@ -46,7 +46,7 @@ TEST_F(ContactsTest, SupporterListQueriesAndReplies)
 
 TEST_F(ContactsTest, SupporterTagsAndLeaders)
 {
-    SupporterRepository supporters;
+    SupporterRepository supporters(DioClient::instance());
     EXPECT_EQ(await(supporters.getAllTags()), (QStringList { "volunteer", "donor" }));
     serve("GET", "/supporters/tags", QJsonObject { { "status", "success" } });
     EXPECT_TRUE(await(supporters.getAllTags()).isEmpty());
@@ -77,7 +77,7 @@ TEST_F(ContactsTest, SupporterTagsAndLeaders)
 
 TEST_F(ContactsTest, SupporterCardsAnswerNullWhenTheyCannot)
 {
-    SupporterRepository supporters;
+    SupporterRepository supporters(DioClient::instance());
     SupporterService front(supporters);
     const std::optional<VelmorinCard> own = await(front.getVelmorinCard());
     ASSERT_TRUE(own.has_value());
@@ -111,7 +111,7 @@ TEST_F(ContactsTest, SupporterCardsAnswerNullWhenTheyCannot)
 
 TEST_F(ContactsTest, SupporterRelationshipChanges)
 {
-    SupporterRepository supporters;
+    SupporterRepository supporters(DioClient::instance());
     SupporterService front(supporters);
     EXPECT_TRUE(await(front.terminateSupporter(QStringLiteral("s-2"))));
     const fake::Request status = only("/supporters/s-2/status");
@@ -188,7 +188,7 @@ TEST_F(ContactsTest, LeadCarriesTheFormOrTheSignedInName)
         const std::optional<QString> signedIn = c.signedIn;
         // A copy captured by value is returned as a copy on purpose: the lambda runs once per call.
         // NOLINTNEXTLINE(performance-no-automatic-move)
-        LeadService leads([signedIn] { return signedIn; });
+        LeadService leads(DioClient::instance(), [signedIn] { return signedIn; });
         service->clearRequests();
         await(leads.submitContact(c.request));
         const fake::Request request = only("/lead/submit");
@@ -196,7 +196,7 @@ TEST_F(ContactsTest, LeadCarriesTheFormOrTheSignedInName)
         EXPECT_EQ(request.header("content-type"), "application/json");
     }
 
-    LeadService leads([] { return std::optional<QString>(); });
+    LeadService leads(DioClient::instance(), [] { return std::optional<QString>(); });
     failWith("POST", "/lead/submit", 500);
     log->clear();
     EXPECT_FALSE(failureOf(leads.submitContact({ QStringLiteral("a@b.c"), {}, {}, {} })).isEmpty());

@@ -6,6 +6,7 @@
 #include "pages/conversation/chat_widget.h"
 #include "platform/ui/app_lifecycle.h"
 #include "routes/chat_routes.h"
+#include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
 #include "utils/detached_task.h"
 #include "widgets/transcript/conversation_view.h"
@@ -34,7 +35,7 @@ protected:
         ChatWidget::Deps deps;
         deps.composer = &composer;
         deps.makeChatService = [](QObject *parent) {
-            auto *chat = new ChatService(parent);
+            auto *chat = new ChatService(DioClient::instance(), parent);
             ChatService::Timing timing;
             timing.runStatusPollMs = 20;
             timing.streamInactivityMs = 3000;

@@ -39,7 +39,7 @@ protected:
         deps.composer = &composer;
         deps.firstMessageDelayMs = 1;
         deps.makeChatService = [](QObject *parent) {
-            auto *chat = new ChatService(parent);
+            auto *chat = new ChatService(DioClient::instance(), parent);
             ChatService::Timing timing;
             timing.runStatusPollMs = 20;
             timing.streamInactivityMs = 3000;

@@ -150,7 +150,7 @@ protected:
         deps.now = [this] { return QDateTime::fromMSecsSinceEpoch(clock, Qt::UTC); };
         deps.firstMessageDelayMs = 1;
         deps.makeChatService = [](QObject *parent) {
-            auto *service = new ChatService(parent);
+            auto *service = new ChatService(DioClient::instance(), parent);
             ChatService::Timing timing;
             timing.runStatusPollMs = 20;
             timing.streamInactivityMs = 2000;
@@ -446,7 +446,7 @@ TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAn
         auto widget = make(params);
         ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->chatService()->isLoading(); }));
-        ChatService other;
+        ChatService other { DioClient::instance() };
         if (c.composerElsewhere)
             composer.attach(&other, QStringLiteral("c-other"));
         QCoreApplication::processEvents();
@@ -601,7 +601,7 @@ TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnle
 
     // Another chat took the composer while this one was out: it keeps it.
     widget->setParent(nullptr);
-    ChatService other;
+    ChatService other { DioClient::instance() };
     composer.attach(&other, QStringLiteral("c-2"));
     widget->setParent(&host);
     testsupport::passDeadline(std::chrono::milliseconds(0)); // what the return posted has run
@@ -622,8 +622,8 @@ TEST_F(ChatWidgetTest, TheAddWidgetDialogsChatOffersItsPresetsAndTakesTypedTurns
     // composer under any dialog: the chat must take the user's words itself.
     serveTurn(fake::Response::sseSplitAt(fixture(QStringLiteral("plain_reply.sse")), {}));
     KitMotion::setAnimationsEnabled(false);
-    setConversationRouteComposer(&composer); // installs the dialog's chat, as the app does
-    ChatService pageChat;
+    setConversationRouteComposer(&composer, DioClient::instance()); // installs the dialog's chat, as the app does
+    ChatService pageChat { DioClient::instance() };
     composer.attach(&pageChat, QStringLiteral("c-page"));
     composer.setDraft(QStringLiteral("half a thought on the page"));
     QWidget window;

@@ -369,11 +369,11 @@ protected:
     {
         ConversationPagesTest::SetUp();
         AuthState::instance().setAuthenticated(true);
-        setConversationRouteComposer(&composer);
+        setConversationRouteComposer(&composer, DioClient::instance());
     }
     void TearDown() override
     {
-        setConversationRouteComposer(nullptr);
+        setConversationRouteComposer(nullptr, DioClient::instance());
         ConversationPagesTest::TearDown();
     }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel &team)

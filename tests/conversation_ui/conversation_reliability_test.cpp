@@ -4,6 +4,7 @@
 #include "chat/chat_fixture.h"
 #include "pages/conversation/chat_widget.h"
 #include "platform/ui/app_lifecycle.h"
+#include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
 #include "utils/detached_task.h"
 
@@ -38,7 +39,7 @@ protected:
         ChatWidget::Deps deps;
         deps.composer = &composer;
         deps.makeChatService = [](QObject *parent) {
-            auto *chat = new ChatService(parent);
+            auto *chat = new ChatService(DioClient::instance(), parent);
             ChatService::Timing timing;
             timing.runStatusPollMs = 20;
             timing.runStatusTimeoutMs = 200;

@@ -320,7 +320,7 @@ TEST_F(OrchestratorPageSourceTest, TheBreadcrumbFollowsTheFocusedSubjectAndItsCl
             QJsonArray { QJsonObject {
                 { "id", "subject-1" }, { "name", "Harbour district" }, { "category", "district" } } } } });
     });
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
     ScopeContextViewModel::install(&scope);
     openAndSettle();
     EXPECT_FALSE(page->breadcrumb()->isVisible());

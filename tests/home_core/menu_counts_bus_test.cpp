@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::await;
 
@@ -14,7 +15,8 @@ struct CountsTest : SessionTest
 {
     void SetUp() override { SessionTest::SetUp(); }
     void TearDown() override { SessionTest::TearDown(); }
-    static MenuCountsBus &bus() { return MenuCountsBus::instance(); }
+    // A bus of the test's own; a case that needs a fresh one makes another.
+    MenuCountsBus &bus() const { return *ownBus; }
     void serve(const QJsonObject &reply, int delayMs = 0)
     {
         service->route(fake::Host::Api, "GET", "/dashboard/menu-counts", [reply, delayMs](const fake::Request &) {
@@ -25,6 +27,8 @@ struct CountsTest : SessionTest
     }
     int calls() const { return service->count(fake::Host::Api, "/dashboard/menu-counts"); }
     bool idle() const { return !bus().loading(); }
+
+    std::unique_ptr<MenuCountsBus> ownBus = std::make_unique<MenuCountsBus>();
 };
 } // namespace
 
@@ -48,7 +52,7 @@ TEST_F(CountsTest, ReplyShapes)
         { "no data", QJsonObject { { "status", "ok" } }, false, 0, 0, 0 },
     };
     for (const Case &c : cases) {
-        bus().resetForTesting();
+        ownBus = std::make_unique<MenuCountsBus>();
         serve(c.reply);
         QSignalSpy changed(&bus(), &MenuCountsBus::changed);
         await(bus().refresh());
@@ -128,8 +132,8 @@ TEST_F(CountsTest, EntityChangesRefetchAndAChangeDuringAFetchIsNotLost)
     });
     EntityRefreshBus &entities = EntityRefreshBus::instance();
     const int base = entities.goals() + entities.sourceAdapters() + entities.subjects();
-    // The counts listen from their first use, as when the menu first shows.
-    bus();
+    // The test's bus listens from when it was made, as the menu's does from
+    // its first use.
 
     // Three changes in a row: the first starts a fetch, the other two land
     // while it runs and queue exactly one more, which sees the later state.

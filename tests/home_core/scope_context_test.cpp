@@ -3,6 +3,7 @@
 #include "auth/session_fixture.h"
 #include "path_ids.h"
 #include "recording_orchestrator.h"
+#include "services/http/dio_client.h"
 #include "services/scope_service.h"
 #include "services/service_locator.h"
 #include "view_models/scope_context_view_model.h"
@@ -46,7 +47,7 @@ struct ScopeTest : SessionTest
     }
 
     RecordingOrchestrator orchestrator;
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
 };
 } // namespace
 
@@ -177,7 +178,7 @@ TEST_F(ScopeTest, ListRepliesOfOtherShapesGiveNoSubjects)
         QJsonObject { { "data", QJsonObject { { "id", "s1" } } } },
         QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "s1" } } } } },
     };
-    ScopeService scopeService;
+    ScopeService scopeService { DioClient::instance() };
     for (const QJsonObject &reply : replies) {
         service->route(fake::Host::Api, "GET", "/user/operates-subjects",
             [reply](const fake::Request &) { return fake::Response::json(reply); });
@@ -266,7 +267,7 @@ TEST_F(ScopeTest, ASubjectIdIsOneSegmentOrNoRequestAtAll)
     });
     service->route(fake::Host::Api, "DELETE", "/user/operates-subjects/:id",
         [](const fake::Request &) { return fake::Response::empty(204); });
-    ScopeService scopeService;
+    ScopeService scopeService { DioClient::instance() };
     for (const testsupport::PathId &c : testsupport::kPathIds) {
         SCOPED_TRACE(c.id);
         service->clearRequests();
@@ -296,7 +297,7 @@ TEST_F(ScopeTest, ConstituencySearchSendsOnlyTheGivenParameters)
             QJsonArray { QJsonObject { { "id", 7 }, { "name", "North" }, { "state", "KA" }, { "level", "assembly" },
                 { "aliases", QJsonArray { "N" } } } } } });
     });
-    ScopeService scopeService;
+    ScopeService scopeService { DioClient::instance() };
     const QList<CanonicalConstituency> found = await(scopeService.searchConstituencies("IN"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].id, "7");

@@ -18,6 +18,7 @@
 #include "routes/work_routes.h"
 #include "services/cache/data_cache.h"
 #include "services/chat/chat_service.h"
+#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "theme/theme_provider.h"
 #include "utils/detached_task.h"
@@ -77,7 +78,7 @@ TEST_F(LeaderPagesScreenshots, ContactDiagnosticsAndCopyIds)
     shootPageLightDarkWideNarrow(
         QStringLiteral("leader_copy_ids"),
         [this] {
-            return new CopyIdsPage(context, nullptr, DiagnosticsActions::defaultDependencies(),
+            return new CopyIdsPage(context, nullptr, DiagnosticsActions::defaultDependencies(DioClient::instance()),
                 [] { return QStringLiteral("v3.14.0 (412)"); });
         },
         hasRows);
@@ -248,7 +249,7 @@ TEST_F(LeaderPagesScreenshots, MobileHomeConversationWithItsPanel)
             setup.makeChat = [](const QString &id, QWidget *parent) {
                 auto *chat = new QLabel(QStringLiteral("The conversation's messages show here."), parent);
                 chat->setAlignment(Qt::AlignCenter);
-                auto *service = new ChatService(chat);
+                auto *service = new ChatService(DioClient::instance(), chat);
                 detachTask(service->initializeConversation(id), service, "loading the pictured chat");
                 return static_cast<QWidget *>(chat);
             };

@@ -7,6 +7,7 @@
 #include "pages/leader/mobile_home_page.h"
 #include "services/chat/chat_service.h"
 #include "services/external_url_opener.h"
+#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "shell/team_pill.h"
@@ -606,7 +607,7 @@ TEST_F(MobileHomeTest, TheConversationHeaderReadsTheEmbeddedChatsOwnService)
     QPointer<ChatService> service;
     s.makeChat = [&service](const QString &id, QWidget *parent) {
         auto *chat = new QWidget(parent);
-        service = new ChatService(chat);
+        service = new ChatService(DioClient::instance(), chat);
         detachTask(service->initializeConversation(id), service.data(), "loading the test chat");
         return chat;
     };

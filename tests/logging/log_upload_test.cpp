@@ -1,6 +1,7 @@
 // Sending the log file: what is sent, what is kept, and that lines written
 // while the upload runs survive it.
 #include "http/http_fixture.h"
+#include "services/http/dio_client.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(LogUploadTest, SendsTheLinesAndKeepsThoseWrittenMeanwhile)
 {
     store->set(SecureKeys::kUserId, "user-7");
     answerWith(200);
-    await(FileLogger::uploadLogFileToBackend());
+    await(FileLogger::uploadLogFileToBackend(&DioClient::instance()));
 
     const QList<fake::Request> seen = service->requests(fake::Host::Api, "/upload/system-logs");
     ASSERT_EQ(seen.size(), 1);
@@ -112,7 +113,7 @@ TEST_F(LogUploadTest, AFailedUploadKeepsEveryLineInOrder)
         { Case { 201, "Upload failed with status code: 201" }, Case { 500, "Upload failed with status code: 500" } }) {
         SCOPED_TRACE(c.status);
         answerWith(c.status);
-        EXPECT_EQ(failureOf(FileLogger::uploadLogFileToBackend()), c.error);
+        EXPECT_EQ(failureOf(FileLogger::uploadLogFileToBackend(&DioClient::instance())), c.error);
         const QString log = logText();
         EXPECT_TRUE(log.contains("old line"));
         EXPECT_LT(log.indexOf("old line"), log.indexOf("written during upload"));
@@ -124,16 +125,18 @@ TEST_F(LogUploadTest, AnEmptyLogSendsNothing)
 {
     answerWith(200);
     writeFile(FileLogger::logFilePath(), {});
-    EXPECT_EQ(failureOf(FileLogger::uploadLogFileToBackend()), "No log file found or file is empty");
+    EXPECT_EQ(
+        failureOf(FileLogger::uploadLogFileToBackend(&DioClient::instance())), "No log file found or file is empty");
     QFile::remove(FileLogger::logFilePath());
-    EXPECT_EQ(failureOf(FileLogger::uploadLogFileToBackend()), "No log file found or file is empty");
+    EXPECT_EQ(
+        failureOf(FileLogger::uploadLogFileToBackend(&DioClient::instance())), "No log file found or file is empty");
     EXPECT_EQ(service->count(fake::Host::Api, "/upload/system-logs"), 0);
 }
 
 TEST_F(LogUploadTest, WithoutAUserIdTheFileIsNamedUnknown)
 {
     answerWith(200);
-    await(FileLogger::uploadLogFileToBackend());
+    await(FileLogger::uploadLogFileToBackend(&DioClient::instance()));
     const QList<fake::Request> seen = service->requests(fake::Host::Api, "/upload/system-logs");
     ASSERT_EQ(seen.size(), 1);
     const auto parts = formParts(seen[0]);
@@ -145,7 +148,7 @@ TEST_F(LogUploadTest, LinesLeftAsideByAnInterruptedUploadAreSentFirst)
 {
     writeFile(FileLogger::uploadFilePath(), "[stamp] left from a crash\n");
     answerWith(200);
-    await(FileLogger::uploadLogFileToBackend());
+    await(FileLogger::uploadLogFileToBackend(&DioClient::instance()));
     const auto parts = formParts(service->requests(fake::Host::Api, "/upload/system-logs").value(0));
     const QByteArray sent = parts.value("file").second;
     EXPECT_TRUE(sent.startsWith("[stamp] left from a crash\n"));
@@ -156,7 +159,7 @@ TEST_F(LogUploadTest, AKeyringFailureReachesTheCallerAndKeepsTheLog)
 {
     store->setFailReads(true);
     answerWith(200);
-    EXPECT_FALSE(failureOf(FileLogger::uploadLogFileToBackend()).isEmpty());
+    EXPECT_FALSE(failureOf(FileLogger::uploadLogFileToBackend(&DioClient::instance())).isEmpty());
     EXPECT_EQ(service->count(fake::Host::Api, "/upload/system-logs"), 0);
     EXPECT_TRUE(logText().contains("old line"));
 }

@@ -469,7 +469,7 @@ TEST_F(ReviewDetailPageTest, EachFilterMenuAsksAgainOnlyForAChangedValue)
 // the assistant is told the reviews loaded.
 TEST_F(ReviewDetailPageTest, TheListFollowsTheScopesSubjectAndTellsTheAssistant)
 {
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
     testsupport::await(scope.setCurrent(QStringLiteral("subj-harbour")));
     ActiveScreenContext holder;
     context.scope = &scope;

@@ -122,7 +122,7 @@ TEST_F(SimulatedWalk, WritesThatAlwaysReachTheAccountAreRefusedDuringARun)
     patch.surface = QStringLiteral("plan_sheet");
     patch.instruction = QStringLiteral("make it shorter");
     EXPECT_THROW(await(rows.patchRow(patch)), DemoRunRefusal);
-    ScopeService scope;
+    ScopeService scope(DioClient::instance());
     EXPECT_THROW(await(scope.addOperates(QStringLiteral("ka-ac-151"), QStringLiteral("CONSTITUENCY"), std::nullopt)),
         DemoRunRefusal);
     BrandKitRepository kits(DioClient::instance());

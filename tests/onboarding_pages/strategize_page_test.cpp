@@ -305,8 +305,9 @@ protected:
         params.initialPrompt = QStringLiteral("  Help me build a strategy for: Cut food waste.  ");
         params.onRatified = [this] { ++ratified; };
         params.onSessionNotFound = [this] { ++notFound; };
-        auto canvas
-            = std::make_unique<EmbeddedSetupSessionCanvas>(std::move(params), EmbeddedSetupSessionCanvas::Deps {});
+        auto canvas = std::make_unique<EmbeddedSetupSessionCanvas>(std::move(params),
+            EmbeddedSetupSessionCanvas::Deps {
+                nullptr, [](QObject *parent) { return new ChatService(DioClient::instance(), parent); }, nullptr });
         canvas->resize(900, 600);
         canvas->show();
         return canvas;

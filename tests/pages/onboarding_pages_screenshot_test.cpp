@@ -5,6 +5,7 @@
 #include "recording_ui_seams.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "screenshots.h"
+#include "services/http/dio_client.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 
@@ -50,10 +51,7 @@ protected:
         controller.apply(false);
     }
 
-    static QWidget *stepsPage()
-    {
-        return new OnboardingPage([] { return std::make_unique<OnboardingProvider>(); });
-    }
+    static QWidget *stepsPage() { return new OnboardingPage(OnboardingPage::defaultProvider(DioClient::instance())); }
     static std::function<bool(QWidget *)> state(OnboardingPage::BodyState body)
     {
         return [body](QWidget *page) { return static_cast<OnboardingPage *>(page)->bodyState() == body; };

@@ -5,6 +5,7 @@
 #include "recording_ui_seams.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
+#include "services/http/dio_client.h"
 #include "widgets/onboarding/onboarding_input_field.h"
 
 #include <QBuffer>
@@ -113,7 +114,7 @@ protected:
 
     static OnboardingPage::ProviderFactory plainProvider()
     {
-        return [] { return std::make_unique<OnboardingProvider>(); };
+        return OnboardingPage::defaultProvider(DioClient::instance());
     }
 
     std::shared_ptr<fake::OnboardingSwitches> switches;

@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "routes/review_routes.h"
+#include "services/http/dio_client.h"
 #include "services/pending_actions/pending_action_review_api.h"
 #include "services/storage/memory_secure_store.h"
 
@@ -14,6 +15,11 @@
 using Outcome = ReviewCallResult::Outcome;
 
 namespace {
+
+PendingActionReviewApi reviews()
+{
+    return PendingActionReviewApi(DioClient::instance());
+}
 
 class ReviewApiTest : public FakeServiceTest
 {
@@ -58,28 +64,25 @@ TEST_F(ReviewApiTest, EachCallSendsItsBodyToItsPath)
     const QString id = QStringLiteral("pa-demo-1");
     const QString post = QStringLiteral("pa-post-1");
     const Case cases[] = {
-        { "approve with the shown draft",
-            [=] { return PendingActionReviewApi::approve(id, QStringLiteral("  See you at 7!  ")); },
+        { "approve with the shown draft", [=] { return reviews().approve(id, QStringLiteral("  See you at 7!  ")); },
             "/pending-actions/pa-demo-1/approve", R"({"draftText":"See you at 7!"})" },
-        { "approve a kind without a draft", [=] { return PendingActionReviewApi::approve(id); },
-            "/pending-actions/pa-demo-1/approve", "{}" },
-        { "decline with a reason", [=] { return PendingActionReviewApi::reject(id, QStringLiteral(" not now ")); },
+        { "approve a kind without a draft", [=] { return reviews().approve(id); }, "/pending-actions/pa-demo-1/approve",
+            "{}" },
+        { "decline with a reason", [=] { return reviews().reject(id, QStringLiteral(" not now ")); },
             "/pending-actions/pa-demo-1/reject", R"({"reason":"not now"})" },
-        { "decline without one", [=] { return PendingActionReviewApi::reject(id, QStringLiteral("   ")); },
+        { "decline without one", [=] { return reviews().reject(id, QStringLiteral("   ")); },
             "/pending-actions/pa-demo-1/reject", "{}" },
-        { "regenerate", [=] { return PendingActionReviewApi::regenerateDraft(id, QStringLiteral("warmer")); },
+        { "regenerate", [=] { return reviews().regenerateDraft(id, QStringLiteral("warmer")); },
             "/pending-actions/pa-demo-1/regenerate-draft", R"({"guidance":"warmer"})" },
-        { "post now", [=] { return PendingActionReviewApi::postNow(post); },
+        { "post now", [=] { return reviews().postNow(post); }, "/broadcast/pending-actions/pa-post-1/approve",
+            nullptr },
+        { "decline a post", [=] { return reviews().rejectPost(post); }, "/broadcast/pending-actions/pa-post-1/reject",
+            "{}" },
+        { "row approve of a post", [=] { return reviews().approveRow(post, QStringLiteral("BROADCAST_POST")); },
             "/broadcast/pending-actions/pa-post-1/approve", nullptr },
-        { "decline a post", [=] { return PendingActionReviewApi::rejectPost(post); },
-            "/broadcast/pending-actions/pa-post-1/reject", "{}" },
-        { "row approve of a post",
-            [=] { return PendingActionReviewApi::approveRow(post, QStringLiteral("BROADCAST_POST")); },
-            "/broadcast/pending-actions/pa-post-1/approve", nullptr },
-        { "row approve of a reply", [=] { return PendingActionReviewApi::approveRow(id, QStringLiteral("DM_REPLY")); },
+        { "row approve of a reply", [=] { return reviews().approveRow(id, QStringLiteral("DM_REPLY")); },
             "/pending-actions/pa-demo-1/approve", nullptr },
-        { "an id with a slash stays one segment",
-            [] { return PendingActionReviewApi::approve(QStringLiteral("a/b?c")); },
+        { "an id with a slash stays one segment", [] { return reviews().approve(QStringLiteral("a/b?c")); },
             "/pending-actions/a%2Fb%3Fc/approve", "{}" },
     };
     for (const Case &c : cases) {
@@ -99,14 +102,14 @@ TEST_F(ReviewApiTest, EachCallSendsItsBodyToItsPath)
 TEST_F(ReviewApiTest, UnusableIdsAndMissingHashesSendNothing)
 {
     const std::function<QCoro::Task<ReviewCallResult>()> calls[] = {
-        [] { return PendingActionReviewApi::load(QString()); },
-        [] { return PendingActionReviewApi::approve(QStringLiteral("..")); },
-        [] { return PendingActionReviewApi::reject(QStringLiteral(".")); },
+        [] { return reviews().load(QString()); },
+        [] { return reviews().approve(QStringLiteral("..")); },
+        [] { return reviews().reject(QStringLiteral(".")); },
         // Approve-all only with the hash of the list the user saw.
-        [] { return PendingActionReviewApi::approveAll(QStringLiteral("pa-send-1"), QString()); },
-        [] { return PendingActionReviewApi::approveRecipients(QStringLiteral("pa-send-1"), {}); },
+        [] { return reviews().approveAll(QStringLiteral("pa-send-1"), QString()); },
+        [] { return reviews().approveRecipients(QStringLiteral("pa-send-1"), {}); },
         [] {
-            return PendingActionReviewApi::bulkApprove({ QStringLiteral(".."), QString() });
+            return reviews().bulkApprove({ QStringLiteral(".."), QString() });
         },
     };
     for (const auto &call : calls)
@@ -117,11 +120,11 @@ TEST_F(ReviewApiTest, UnusableIdsAndMissingHashesSendNothing)
 
 TEST_F(ReviewApiTest, LoadReadsTheEnvelopeAndFailuresCarryTheServersSentence)
 {
-    const ReviewCallResult loaded = testsupport::await(PendingActionReviewApi::load(QStringLiteral("pa-demo-1")));
+    const ReviewCallResult loaded = testsupport::await(reviews().load(QStringLiteral("pa-demo-1")));
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded.data.value(QStringLiteral("actionType")).toString(), QStringLiteral("DM_REPLY"));
 
-    const ReviewCallResult missing = testsupport::await(PendingActionReviewApi::load(QStringLiteral("nope")));
+    const ReviewCallResult missing = testsupport::await(reviews().load(QStringLiteral("nope")));
     EXPECT_EQ(missing.outcome, Outcome::Failed);
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.serverMessage, QStringLiteral("Not found"));
@@ -131,25 +134,23 @@ TEST_F(ReviewApiTest, LoadReadsTheEnvelopeAndFailuresCarryTheServersSentence)
         return fake::Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("ok") },
             { QStringLiteral("data"), QJsonObject { { QStringLiteral("id"), QStringLiteral("x") } } } });
     });
-    EXPECT_EQ(testsupport::await(PendingActionReviewApi::load(QStringLiteral("x"))).outcome, Outcome::Failed);
+    EXPECT_EQ(testsupport::await(reviews().load(QStringLiteral("x"))).outcome, Outcome::Failed);
 }
 
 TEST_F(ReviewApiTest, StatusCodesReadAsTheirOutcomes)
 {
     // 501: not ready to carry out; the record stays pending.
     fake::ReviewStore::instance().failNextApprove(501);
-    EXPECT_EQ(
-        testsupport::await(PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"))).outcome, Outcome::NotReady);
+    EXPECT_EQ(testsupport::await(reviews().approve(QStringLiteral("pa-demo-1"))).outcome, Outcome::NotReady);
     EXPECT_EQ(statusOf("pa-demo-1"), QStringLiteral("PENDING"));
 
-    ASSERT_TRUE(testsupport::await(PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"))).ok());
+    ASSERT_TRUE(testsupport::await(reviews().approve(QStringLiteral("pa-demo-1"))).ok());
     // Deciding a record that is no longer pending is a conflict, not a success.
-    EXPECT_EQ(
-        testsupport::await(PendingActionReviewApi::reject(QStringLiteral("pa-demo-1"))).outcome, Outcome::Conflict);
+    EXPECT_EQ(testsupport::await(reviews().reject(QStringLiteral("pa-demo-1"))).outcome, Outcome::Conflict);
     EXPECT_EQ(statusOf("pa-demo-1"), QStringLiteral("APPROVED"));
 
     fake::ReviewStore::instance().failNextApprove(500);
-    const ReviewCallResult failed = testsupport::await(PendingActionReviewApi::postNow(QStringLiteral("pa-post-1")));
+    const ReviewCallResult failed = testsupport::await(reviews().postNow(QStringLiteral("pa-post-1")));
     EXPECT_EQ(failed.outcome, Outcome::Failed);
     EXPECT_EQ(failed.serverMessage, QStringLiteral("Try again"));
 }
@@ -169,17 +170,15 @@ TEST_F(ReviewApiTest, AnApproveWithNoAnswerIsUnknownAndSentOnce)
         std::function<QCoro::Task<ReviewCallResult>()> approve;
     } approvals[] = {
         { "approve with a draft",
-            [] { return PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"), QStringLiteral("See you")); } },
-        { "post now, no body at all", [] { return PendingActionReviewApi::postNow(QStringLiteral("pa-post-1")); } },
+            [] { return reviews().approve(QStringLiteral("pa-demo-1"), QStringLiteral("See you")); } },
+        { "post now, no body at all", [] { return reviews().postNow(QStringLiteral("pa-post-1")); } },
         { "row approve, no body at all",
-            [] {
-                return PendingActionReviewApi::approveRow(QStringLiteral("pa-demo-1"), QStringLiteral("DM_REPLY"));
-            } },
+            [] { return reviews().approveRow(QStringLiteral("pa-demo-1"), QStringLiteral("DM_REPLY")); } },
     };
     for (const auto &a : approvals) {
         // Qt repeats a request by itself on a kept-alive connection that
         // drops, so the approval follows a read on the same connection.
-        ASSERT_TRUE(testsupport::await(PendingActionReviewApi::load(QStringLiteral("pa-demo-1"))).ok()) << a.name;
+        ASSERT_TRUE(testsupport::await(reviews().load(QStringLiteral("pa-demo-1"))).ok()) << a.name;
         service->clearRequests();
         EXPECT_EQ(testsupport::await(a.approve()).outcome, Outcome::Unknown) << a.name;
         EXPECT_EQ(posts().size(), 1) << a.name;
@@ -189,7 +188,7 @@ TEST_F(ReviewApiTest, AnApproveWithNoAnswerIsUnknownAndSentOnce)
 TEST_F(ReviewApiTest, ApproveAllIsBoundToTheListThatWasReviewed)
 {
     const QString id = QStringLiteral("pa-send-1");
-    const ReviewCallResult summary = testsupport::await(PendingActionReviewApi::recipientsSummary(id));
+    const ReviewCallResult summary = testsupport::await(reviews().recipientsSummary(id));
     ASSERT_TRUE(summary.ok());
     const QString hash = summary.data.value(QStringLiteral("recipientsHash")).toString();
     ASSERT_FALSE(hash.isEmpty());
@@ -205,22 +204,21 @@ TEST_F(ReviewApiTest, ApproveAllIsBoundToTheListThatWasReviewed)
     grown.append(QJsonObject {
         { QStringLiteral("id"), QStringLiteral("r4") }, { QStringLiteral("channel"), QStringLiteral("sms") } });
     fake::ReviewStore::instance().setRecipients(id, grown);
-    EXPECT_EQ(testsupport::await(PendingActionReviewApi::approveAll(id, hash)).outcome, Outcome::Conflict);
+    EXPECT_EQ(testsupport::await(reviews().approveAll(id, hash)).outcome, Outcome::Conflict);
     EXPECT_EQ(statusOf("pa-send-1"), QStringLiteral("PENDING"));
 
-    const ReviewCallResult again = testsupport::await(PendingActionReviewApi::recipientsSummary(id));
-    EXPECT_TRUE(testsupport::await(
-        PendingActionReviewApi::approveAll(id, again.data.value(QStringLiteral("recipientsHash")).toString()))
-                    .ok());
+    const ReviewCallResult again = testsupport::await(reviews().recipientsSummary(id));
+    EXPECT_TRUE(
+        testsupport::await(reviews().approveAll(id, again.data.value(QStringLiteral("recipientsHash")).toString()))
+            .ok());
 }
 
 TEST_F(ReviewApiTest, BulkSendsEachUsableIdOnceAndReportsWhatWasSkipped)
 {
-    ASSERT_TRUE(testsupport::await(PendingActionReviewApi::approve(QStringLiteral("pa-post-1"))).ok());
+    ASSERT_TRUE(testsupport::await(reviews().approve(QStringLiteral("pa-post-1"))).ok());
     service->clearRequests();
-    const ReviewCallResult result
-        = testsupport::await(PendingActionReviewApi::bulkApprove({ QStringLiteral("pa-demo-1"),
-            QStringLiteral("pa-demo-1"), QStringLiteral(".."), QStringLiteral("pa-post-1") }));
+    const ReviewCallResult result = testsupport::await(reviews().bulkApprove({ QStringLiteral("pa-demo-1"),
+        QStringLiteral("pa-demo-1"), QStringLiteral(".."), QStringLiteral("pa-post-1") }));
     ASSERT_TRUE(result.ok());
     const QList<fake::Request> sent = posts();
     ASSERT_EQ(sent.size(), 1);

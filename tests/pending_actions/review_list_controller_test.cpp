@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "routes/review_routes.h"
+#include "services/http/dio_client.h"
 #include "services/notice_sink.h"
 #include "services/pending_actions/review_list_controller.h"
 #include "services/storage/memory_secure_store.h"
@@ -74,7 +75,7 @@ protected:
     }
 
     Toasts toasts;
-    ReviewListController controller;
+    ReviewListController controller { DioClient::instance() };
     int refreshes = 0;
 };
 

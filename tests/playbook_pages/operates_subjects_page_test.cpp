@@ -4,6 +4,7 @@
 #include "pages/playbooks/operates_dialogs.h"
 #include "pages/playbooks/operates_subjects_page.h"
 #include "playbook_pages_fixture.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -62,7 +63,7 @@ protected:
 
     QList<fake::Request> searches() const { return sent("GET", "/catalog/constituencies"); }
 
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
 };
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
 
     RecordingNavigator navigator;
     FloatingComposerSession composer;
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
 };
 
 } // namespace

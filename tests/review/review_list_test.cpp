@@ -108,7 +108,7 @@ protected:
         params.onRefresh = [this] { return refreshAndShow(); };
         params.onResolved = [this](const QString &id) { inbox.resolved.append(id); };
         params.onLoadMore = [this] { ++inbox.loadMores; };
-        list = std::make_unique<PendingActionReviewList>(std::move(params));
+        list = std::make_unique<PendingActionReviewList>(DioClient::instance(), std::move(params));
         list->resize(900, 1400);
         list->show();
         QCoreApplication::processEvents();

@@ -190,7 +190,7 @@ public:
         AppSidebar::Options options;
         options.lifecycle = &lifecycle;
         options.now = [this] { return utc(clock); };
-        sidebar.reset(new AppSidebar(&window, options));
+        sidebar.reset(new AppSidebar(DioClient::instance(), &window, options));
         sidebar->setGeometry(0, 0, AppSidebar::kWidth, window.height());
         sidebar->show();
         window.show();

@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "fake_editor_session.h"
 #include "overlay_window.h"
+#include "services/http/dio_client.h"
 #include "shell_screenshot_support.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -164,7 +165,8 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         missingWindow.show();
         settle();
         EXPECT_TRUE(missingWindow.grab().save(shotPath("studio_missing_" + suffix)));
-        showCopyOptionsSheet(studio, std::nullopt);
+        showCopyOptionsSheet(
+            studio, std::nullopt, nullptr, DiagnosticsActions::defaultDependencies(DioClient::instance()));
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("diagnostics_copy_sheet_" + suffix)));
         window.renewOverlays();

@@ -387,7 +387,7 @@ TEST(DesktopShell, FrameSelectionAndComposerReserve)
     EXPECT_EQ(DesktopShell::frameFor("/onboarding/x", 1200), F::Bare);
 
     FakeTheme theme;
-    DesktopShell shell(AuthService::instance(), &theme, nullptr);
+    DesktopShell shell(AuthService::instance(), DioClient::instance(), &theme, nullptr);
     shell.resize(1600, 900);
     shell.setLocation("/tasks");
     EXPECT_EQ(shell.mainPane()->reserve(), 144);

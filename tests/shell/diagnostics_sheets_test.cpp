@@ -7,6 +7,7 @@
 #include "routes/upload_routes.h"
 #include "services/auth/auth_service.h"
 #include "services/clipboard.h"
+#include "services/http/dio_client.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -42,7 +43,7 @@ struct ModalWindow
 
 DiagnosticsActions::Dependencies tokenReads(std::optional<QString> token)
 {
-    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies();
+    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies(DioClient::instance());
     dependencies.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
     return dependencies;
 }
@@ -197,7 +198,8 @@ TEST_F(LogUploadDialogTest, OutcomesCloseTheDialogAndAreToldOnce)
         service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
 
         bool done = false;
-        detachTask(handleUploadLogs(host.page), host.page.data(), "uploading the logs", [&] { done = true; });
+        detachTask(handleUploadLogs(host.page, DiagnosticsActions::defaultDependencies(DioClient::instance())),
+            host.page.data(), "uploading the logs", [&] { done = true; });
         ASSERT_NE(topModal(), nullptr);
         EXPECT_EQ(dialogText("logUploadTitle"), "Uploading logs…");
         EXPECT_EQ(dialogText("logUploadHint"), "Tap back to cancel");
@@ -220,7 +222,8 @@ TEST_F(LogUploadDialogTest, ADismissedDialogStillTellsTheOutcomeAndClosesNothing
     slow.delayMs = 150;
     service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
     bool done = false;
-    detachTask(handleUploadLogs(host.page), host.page.data(), "uploading the logs", [&] { done = true; });
+    detachTask(handleUploadLogs(host.page, DiagnosticsActions::defaultDependencies(DioClient::instance())),
+        host.page.data(), "uploading the logs", [&] { done = true; });
     ASSERT_NE(topModal(), underneath);
     EXPECT_TRUE(topModal()->requestClose()); // a tap outside
     EXPECT_EQ(topModal(), underneath);
@@ -236,7 +239,8 @@ TEST_F(LogUploadDialogTest, APageClosedDuringTheUploadGetsNoToastAndNoLingeringD
     slow.delayMs = 150;
     service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
     bool done = false;
-    detachTask(handleUploadLogs(host.page), &host.window, "uploading the logs", [&] { done = true; });
+    detachTask(handleUploadLogs(host.page, DiagnosticsActions::defaultDependencies(DioClient::instance())),
+        &host.window, "uploading the logs", [&] { done = true; });
     ASSERT_NE(topModal(), nullptr);
     delete host.page.data();
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));

@@ -3,6 +3,7 @@
 // reached with Tab and pressed with the keyboard.
 #include "app/theme_provider_control.h"
 #include "auth/session_fixture.h"
+#include "services/http/dio_client.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
 #include "state/shell_chrome_state.h"
@@ -57,8 +58,8 @@ protected:
 
 TEST_F(RailTest, TheScopeIconFollowsTheSubjectsTheServiceLists)
 {
-    ScopeContextViewModel scope;
-    DesktopShell shell(auth(), &theme, nullptr);
+    ScopeContextViewModel scope { DioClient::instance() };
+    DesktopShell shell(auth(), DioClient::instance(), &theme, nullptr);
     shell.resize(1280, 800);
     shell.setLocation("/tasks");
     shell.setMiddleColumnHolders({ nullptr, &scope, {} });

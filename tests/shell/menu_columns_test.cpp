@@ -5,6 +5,7 @@
 #include "pages/fallback/placeholder_page.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/menu_counts_bus.h"
 #include "shell/desktop_shell.h"
 #include "shell/menu_columns.h"
@@ -446,7 +447,7 @@ TEST(MenuColumns, ScopeHeaderAndGroups)
 
 TEST(MenuColumns, ScopeColumnFollowsTheHolder)
 {
-    ScopeContextViewModel scope;
+    ScopeContextViewModel scope { DioClient::instance() };
     ScopeMenuColumn column(&scope);
     EXPECT_EQ(column.headerText(), "What you run");
     await(scope.setCurrent(QString("f1")));

@@ -10,6 +10,7 @@
 #include "pages/fallback/not_found_page.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "state/auth_state.h"
@@ -94,8 +95,9 @@ struct ShellWindow
             setup.routes.add(std::move(route));
         setup.rootHost = root;
         setup.access = &access;
-        setup.shellFactory
-            = [this]() -> ShellFrame * { return new DesktopShell(AuthService::instance(), &theme, &zoom); };
+        setup.shellFactory = [this]() -> ShellFrame * {
+            return new DesktopShell(AuthService::instance(), DioClient::instance(), &theme, &zoom);
+        };
         setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
         router = std::make_unique<AppRouter>(std::move(setup));
         Navigator::install(router.get());

@@ -3,6 +3,7 @@
 #include "installed_artifact_panel.h"
 #include "platform/ui/platform_menu_bar.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/storage/preference_store.h"
 #include "shell/artifact_panel_slot.h"
 #include "shell/desktop_main_pane_top_bar.h"
@@ -57,7 +58,7 @@ protected:
         zoom = std::make_unique<ZoomProvider>();
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        shell = new DesktopShell(AuthService::instance(), &theme, zoom.get(), &window);
+        shell = new DesktopShell(AuthService::instance(), DioClient::instance(), &theme, zoom.get(), &window);
         layout->addWidget(shell);
         shell->installArtifactPanel(&panel, &composer);
 

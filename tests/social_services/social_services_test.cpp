@@ -372,8 +372,8 @@ TEST_F(SocialServicesTest, ReviewsArePagedByCursorUntilTheLastPage)
     std::optional<QString> cursor;
     QList<qsizetype> sizes;
     do {
-        const ReviewsListing page
-            = await(ReviewsService().listReviews({ "all", {}, {}, {}, cursor.value_or(QString()) }));
+        const ReviewsListing page = await(
+            ReviewsService(DioClient::instance()).listReviews({ "all", {}, {}, {}, cursor.value_or(QString()) }));
         EXPECT_EQ(page.totalApprox, 45);
         sizes.append(page.items.size());
         all.append(page.items);
@@ -387,7 +387,8 @@ TEST_F(SocialServicesTest, ReviewsArePagedByCursorUntilTheLastPage)
     EXPECT_EQ(seen[0].query.toString(), "state=all&limit=20");
     EXPECT_EQ(seen[2].query.toString(), "state=all&limit=20&cursor=c40");
 
-    const ReviewsListing drafted = await(ReviewsService().listReviews({ "drafted", {}, {}, {}, {} }));
+    const ReviewsListing drafted
+        = await(ReviewsService(DioClient::instance()).listReviews({ "drafted", {}, {}, {}, {} }));
     ASSERT_FALSE(drafted.items.isEmpty());
     for (const Review &review : drafted.items)
         EXPECT_EQ(review.state(), Review::State::drafted) << review.reviewId.toStdString();
@@ -408,7 +409,7 @@ TEST_F(SocialServicesTest, ReviewFiltersAreSentOnlyWhenGiven)
     };
     for (const Case &c : cases) {
         service->clearRequests();
-        (void)await(ReviewsService().listReviews(c.query));
+        (void)await(ReviewsService(DioClient::instance()).listReviews(c.query));
         EXPECT_EQ(only("/reviews").query.toString(), c.sent);
     }
 }
@@ -443,7 +444,7 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
     };
     for (const Case &c : cases) {
         serve("GET", "/reviews", c.body);
-        const ReviewsListing page = await(ReviewsService().listReviews({ "all", {}, {}, {}, {} }));
+        const ReviewsListing page = await(ReviewsService(DioClient::instance()).listReviews({ "all", {}, {}, {}, {} }));
         EXPECT_EQ(page.items.size(), c.count) << c.what;
         EXPECT_EQ(page.nextCursor, c.cursor) << c.what;
         EXPECT_EQ(page.totalApprox, c.total) << c.what;
@@ -456,7 +457,7 @@ TEST_F(SocialServicesTest, ReviewFailuresGiveAnEmptyPageOrNoneAndOneLine)
     for (const int status : { 404, 409, 500 }) {
         capture.clear();
         serve("GET", "/reviews", QJsonObject { { "message", "no" } }, status);
-        const ReviewsListing page = await(ReviewsService().listReviews({ "all", {}, {}, {}, {} }));
+        const ReviewsListing page = await(ReviewsService(DioClient::instance()).listReviews({ "all", {}, {}, {}, {} }));
         EXPECT_TRUE(page.items.isEmpty()) << status;
         EXPECT_EQ(page.totalApprox, 0) << status;
         EXPECT_TRUE(page.failed) << status;
@@ -464,25 +465,26 @@ TEST_F(SocialServicesTest, ReviewFailuresGiveAnEmptyPageOrNoneAndOneLine)
 
         capture.clear();
         serve("GET", "/reviews/:provider/:id", QJsonObject {}, status);
-        EXPECT_FALSE(await(ReviewsService().getReview("google_play_console", "r1"))) << status;
+        EXPECT_FALSE(await(ReviewsService(DioClient::instance()).getReview("google_play_console", "r1"))) << status;
         EXPECT_EQ(linesStartingWith("[ReviewsService] getReview(google_play_console, r1) failed: "), 1) << status;
     }
 }
 
 TEST_F(SocialServicesTest, OneReviewIsReadByItsEncodedProviderAndId)
 {
-    const std::optional<Review> demo = await(ReviewsService().getReview("google_business_profile", "rv-1001"));
+    const std::optional<Review> demo
+        = await(ReviewsService(DioClient::instance()).getReview("google_business_profile", "rv-1001"));
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->reviewId, "rv-1001");
     ASSERT_TRUE(demo->draft);
     EXPECT_EQ(demo->draft->pendingActionId, "pa-review-1001");
 
     capture.clear();
-    EXPECT_FALSE(await(ReviewsService().getReview("google_business_profile", "missing")));
+    EXPECT_FALSE(await(ReviewsService(DioClient::instance()).getReview("google_business_profile", "missing")));
     EXPECT_EQ(linesStartingWith("[ReviewsService] getReview(google_business_profile, missing) failed: "), 1);
 
     serve("GET", "/reviews/:provider/:id", QJsonObject { { "reviewId", "odd" } });
-    ASSERT_TRUE(await(ReviewsService().getReview("app/store", "a#b?c")));
+    ASSERT_TRUE(await(ReviewsService(DioClient::instance()).getReview("app/store", "a#b?c")));
     const fake::Request request = service->requests().last();
     EXPECT_EQ(request.path, "/reviews/app%2Fstore/a%23b%3Fc");
     EXPECT_EQ(request.params.value("provider"), "app/store");
@@ -490,14 +492,14 @@ TEST_F(SocialServicesTest, OneReviewIsReadByItsEncodedProviderAndId)
 
     service->clearRequests();
     capture.clear();
-    EXPECT_FALSE(await(ReviewsService().getReview("google_play_console", "..")));
-    EXPECT_FALSE(await(ReviewsService().getReview("", "r1")));
+    EXPECT_FALSE(await(ReviewsService(DioClient::instance()).getReview("google_play_console", "..")));
+    EXPECT_FALSE(await(ReviewsService(DioClient::instance()).getReview("", "r1")));
     EXPECT_TRUE(service->requests().isEmpty());
     EXPECT_EQ(linesStartingWith("[ReviewsService] getReview("), 2);
 
     serveText("GET", "/reviews/:provider/:id", "not json");
     capture.clear();
-    EXPECT_FALSE(await(ReviewsService().getReview("google_play_console", "r1")));
+    EXPECT_FALSE(await(ReviewsService(DioClient::instance()).getReview("google_play_console", "r1")));
     EXPECT_EQ(linesStartingWith("[ReviewsService]"), 0);
 }
 

@@ -49,7 +49,7 @@ protected:
 
     fake::Request last() const { return service->requests().last(); }
 
-    MessageTemplateService templates;
+    MessageTemplateService templates { client() };
     testsupport::MessageCapture log;
 };
 

@@ -4,6 +4,7 @@
 #include "routes/upload_routes.h"
 #include "services/clipboard.h"
 #include "services/diagnostics/diagnostics_actions.h"
+#include "services/http/dio_client.h"
 #include "upload_fixture.h"
 
 #include <QCoroSignal>
@@ -114,7 +115,7 @@ TEST(DiagnosticsCopy, TheClipboardGetsTheWholeTokenAndNoLogLineCarriesIt)
         RecordingNoticeSink notices;
         testsupport::MessageCapture messages;
         QObject page;
-        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies(DioClient::instance());
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         deps.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
@@ -131,12 +132,12 @@ TEST(DiagnosticsCopy, NoTokenOrNoVersionIsToldAndAClosedPageGetsNoToast)
     RecordingNoticeSink notices;
     QObject page;
     for (const std::optional<QString> &token : { std::optional<QString>(), std::optional<QString>(QString()) }) {
-        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies(DioClient::instance());
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         deps.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
     }
-    DiagnosticsActions::Dependencies failing = DiagnosticsActions::defaultDependencies();
+    DiagnosticsActions::Dependencies failing = DiagnosticsActions::defaultDependencies(DioClient::instance());
     failing.readAccessToken = []() -> QCoro::Task<std::optional<QString>> {
         throw std::runtime_error("keyring locked");
         co_return std::nullopt;
@@ -155,7 +156,7 @@ TEST(DiagnosticsCopy, NoTokenOrNoVersionIsToldAndAClosedPageGetsNoToast)
     // The page goes away while the token is read.
     notices.toasts.clear();
     auto *closing = new QObject;
-    DiagnosticsActions::Dependencies slow = DiagnosticsActions::defaultDependencies();
+    DiagnosticsActions::Dependencies slow = DiagnosticsActions::defaultDependencies(DioClient::instance());
     slow.readAccessToken = [closing]() -> QCoro::Task<std::optional<QString>> {
         delete closing;
         co_return QStringLiteral("token-1234");
@@ -200,7 +201,7 @@ TEST(DiagnosticsLogUpload, TheOutcomeClosesTheDialogAndIsToldOnce)
         RecordingNoticeSink notices;
         RecordingDialog dialog;
         QObject page;
-        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+        DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies(DioClient::instance());
         deps.uploadLogs = [&c, &dialog](std::shared_ptr<CancelToken> token) -> QCoro::Task<void> {
             if (c.dismissFirst)
                 dialog.dismiss();
@@ -235,7 +236,7 @@ TEST(DiagnosticsLogUpload, TheTimeLimitStopsTheUploadAndAClosedPageGetsNothing)
     bool cancelled = false;
     QTimer stopper;
     stopper.setSingleShot(true);
-    DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+    DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies(DioClient::instance());
     deps.uploadLimit = 30ms;
     deps.uploadLogs = [&cancelled, &stopper](std::shared_ptr<CancelToken> token) {
         return untilCancelled(std::move(token), &stopper, &cancelled);
@@ -277,7 +278,8 @@ TEST_F(UploadTest, TheLogUploadReachesTheServiceAndItsFailureIsShown)
     FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo(FileLogger::logFilePath()).size() > 0; }));
 
-    await(DiagnosticsActions::handleUploadLogs(&page, &dialog));
+    await(DiagnosticsActions::handleUploadLogs(
+        &page, &dialog, DiagnosticsActions::defaultDependencies(DioClient::instance())));
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, QStringLiteral("Logs uploaded"));
     const QList<fake::Request> sent = service->requests(fake::Host::Api, QStringLiteral("/upload/system-logs"));
@@ -289,7 +291,8 @@ TEST_F(UploadTest, TheLogUploadReachesTheServiceAndItsFailureIsShown)
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo(FileLogger::logFilePath()).size() > 0; }));
     service->route(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"),
         [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 201); });
-    await(DiagnosticsActions::handleUploadLogs(&page, &dialog));
+    await(DiagnosticsActions::handleUploadLogs(
+        &page, &dialog, DiagnosticsActions::defaultDependencies(DioClient::instance())));
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, QStringLiteral("Failed to upload logs"));
     EXPECT_EQ(notices.toasts[0].message, QStringLiteral("Exception: Upload failed with status code: 201"));

@@ -7,6 +7,7 @@
 #include "routes/update_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
 #include "services/update/update_service.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
@@ -344,7 +345,7 @@ TEST_F(UpdateViewsTest, Screenshots)
             window.resize(1280, 800);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *shell = new DesktopShell(AuthService::instance(), &theme, nullptr, &window);
+            auto *shell = new DesktopShell(AuthService::instance(), DioClient::instance(), &theme, nullptr, &window);
             layout->addWidget(shell);
             shell->setLocation(QStringLiteral("/dashboard"));
             window.show();

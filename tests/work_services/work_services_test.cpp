@@ -402,8 +402,8 @@ protected:
     }
     PipelineData load()
     {
-        ScopeService scope;
-        PipelineService pipeline(scope);
+        ScopeService scope(DioClient::instance());
+        PipelineService pipeline(scope, DioClient::instance());
         return await(pipeline.loadPipeline());
     }
 };

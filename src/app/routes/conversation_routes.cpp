@@ -34,13 +34,23 @@ ChatWidget::Deps chatDeps()
     return deps;
 }
 
+// The dialog's chat: the side panel's client, else the one installed with
+// the composer.
+ChatWidget::Deps dialogChatDeps(DioClient *http)
+{
+    ChatWidget::Deps deps = chatDeps();
+    if (!deps.http)
+        deps.http = http;
+    return deps;
+}
+
 } // namespace
 
-void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
+void setConversationRouteComposer(QPointer<FloatingComposerSession> session, DioClient &http)
 {
     composer() = std::move(session);
     // The dashboard's add-widget dialog starts a new general chat.
-    setAddWidgetChatBuilder([](const AddWidgetChatSetup &setup, QWidget *parent) -> QWidget * {
+    setAddWidgetChatBuilder([client = &http](const AddWidgetChatSetup &setup, QWidget *parent) -> QWidget * {
         ChatWidget::Params chat;
         chat.chatContext = ChatContext::general;
         chat.hintText = setup.hintText;
@@ -48,7 +58,7 @@ void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
         chat.autofocus = true;
         // The dialog hides the floating composer: the chat brings its own.
         chat.ownInput = true;
-        return new ChatWidget(std::move(chat), chatDeps(), parent);
+        return new ChatWidget(std::move(chat), dialogChatDeps(client), parent);
     });
 }
 

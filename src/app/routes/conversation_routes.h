@@ -12,9 +12,10 @@ class FloatingComposerSession;
 class QWidget;
 struct PageContext;
 
-// The composer the conversation pages bind their chats to; the application
-// view installs it once.
-void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
+// The composer the conversation pages bind their chats to, and the client
+// the add-widget dialog's chat talks over where there is no side panel; the
+// application view installs them once.
+void setConversationRouteComposer(QPointer<FloatingComposerSession> composer, DioClient &http);
 
 // "/content" (the conversation list, for those who may manage content; only
 // with the pages' context), "/conversation/:id" ("new" starts a new chat; the extra may carry a

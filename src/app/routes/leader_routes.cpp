@@ -95,8 +95,10 @@ void addLeaderRoutes(RouteTree &tree, const ClientServices &services)
         return new DiagnosticsSettingsPage(*pages, leaderHolders().teamContext, onboarding);
     });
     // Under the diagnostics, so going back from the copies lands there.
-    diagnostics.children.push_back(settingsRoute("copy",
-        [pages](const RouteState &) -> QWidget * { return new CopyIdsPage(*pages, leaderHolders().teamContext); }));
+    diagnostics.children.push_back(settingsRoute("copy", [pages](const RouteState &) -> QWidget * {
+        return new CopyIdsPage(
+            *pages, leaderHolders().teamContext, DiagnosticsActions::defaultDependencies(pages->http));
+    }));
     tree.add(std::move(diagnostics));
 
     RouteDef setupHub = settingsRoute("/setup-hub",

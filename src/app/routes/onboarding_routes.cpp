@@ -4,12 +4,14 @@
 #include "pages/onboarding/onboarding_qa_test_page.h"
 #include "pages/onboarding/onboarding_summary_page.h"
 
-void addOnboardingRoutes(RouteTree &tree)
+void addOnboardingRoutes(RouteTree &tree, DioClient &http)
 {
     RouteDef steps;
     steps.pattern = QStringLiteral("/onboarding");
     steps.transition = PageTransition::Scale;
-    steps.page = [](const RouteState &) -> QWidget * { return new OnboardingPage(); };
+    steps.page = [client = &http](const RouteState &) -> QWidget * {
+        return new OnboardingPage(OnboardingPage::defaultProvider(*client));
+    };
     tree.add(std::move(steps));
 
     RouteDef summary;

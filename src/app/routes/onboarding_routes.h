@@ -2,7 +2,10 @@
 
 #include "config/routing/route_tree.h"
 
+class DioClient;
+
 // The first, step-list onboarding: "/onboarding" (the steps),
 // "/onboarding/summary" (how it went) and "/onboarding/qa-test" (a preview
 // of the question card, with "stepId" and "substepId" from the query).
-void addOnboardingRoutes(RouteTree &tree);
+// The steps' profile prefill is read over `http`.
+void addOnboardingRoutes(RouteTree &tree, DioClient &http);

@@ -115,10 +115,12 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
     connect(m_refresh, &ChatRefreshPolicy::reloadDue, this, &ChatWidget::reloadTranscript);
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
-    if (m_deps.makeChatService)
+    if (m_deps.makeChatService) {
         m_chat = m_deps.makeChatService(this);
-    else
-        m_chat = m_deps.http ? new ChatService(*m_deps.http, this) : new ChatService(this);
+    } else {
+        Q_ASSERT(m_deps.http || m_deps.artifactPanel);
+        m_chat = new ChatService(m_deps.http ? *m_deps.http : m_deps.artifactPanel->http(), this);
+    }
     m_rowState = new MessageRowStateStore(this);
     m_source = new ChatServiceConversationDataSource(m_chat, this);
     m_scroll = new TranscriptScrollController(this);

@@ -77,7 +77,9 @@ public:
         // The app-wide side panel; without one the screen opens no documents.
         QPointer<ArtifactPanelController> artifactPanel;
         // The client the rows' own reads go through (a resolved card's studio
-        // link); without one they read nothing.
+        // link), and the screen's chat unless `makeChatService` makes it;
+        // without one the rows read nothing and the chat goes over the side
+        // panel's client.
         DioClient *http = nullptr;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;

@@ -383,7 +383,10 @@ QList<KeyedColumn::Entry> CommandCenterPage::links()
         ElegantListRow copy;
         copy.svgAsset = assetIcon("version");
         copy.title = QStringLiteral("Copy");
-        copy.onTap = [this] { showCopyOptionsSheet(this, m_context.session.user(), m_setup.team); };
+        copy.onTap = [this] {
+            showCopyOptionsSheet(
+                this, m_context.session.user(), m_setup.team, DiagnosticsActions::defaultDependencies(m_context.http));
+        };
         rows.append(copy);
         return section(QStringLiteral("DIAGNOSTICS"), rows);
     });
@@ -654,7 +657,8 @@ QCoro::Task<void> CommandCenterPage::uploadLogs()
 {
     // The diagnostics' upload: its dialog, its 30 s limit that also stops
     // the transfer, and its toasts.
-    co_await handleUploadLogs(this);
+    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies(m_context.http);
+    co_await handleUploadLogs(this, std::move(dependencies));
 }
 
 void CommandCenterPage::goHome()

@@ -564,7 +564,7 @@ void NotificationsPage::redrawApprovals()
                 if (self)
                     self->loadMorePendingActions();
             };
-            m_list = new PendingActionReviewList(std::move(params));
+            m_list = new PendingActionReviewList(m_context.http, std::move(params));
             m_list->setObjectName(QStringLiteral("approvalList"));
             m_approvalsBody->addWidget(m_list, 1);
         } else {

@@ -1,5 +1,6 @@
 #include "pages/onboarding/onboarding_page.h"
 
+#include "services/user_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
@@ -64,11 +65,23 @@ QWidget *centered(QWidget *child, QWidget *parent, int maxWidth)
     return holder;
 }
 
+// The profile over the page's client; the service lives as long as the read.
+QCoro::Task<QJsonObject> readProfile(DioClient *http)
+{
+    UserService users(*http);
+    QJsonObject profile = co_await users.fetchUserProfile();
+    co_return profile;
+}
+
 } // namespace
 
-OnboardingPage::ProviderFactory OnboardingPage::defaultProvider()
+OnboardingPage::ProviderFactory OnboardingPage::defaultProvider(DioClient &http)
 {
-    return [] { return std::make_unique<OnboardingProvider>(); };
+    return [client = &http] {
+        OnboardingProvider::ProfileSource profile = [client] { return readProfile(client); };
+        return std::make_unique<OnboardingProvider>(
+            OnboardingRepository(), OneShotScheduler::qtTimers(), std::move(profile));
+    };
 }
 
 OnboardingPage::OnboardingPage(ProviderFactory makeProvider, QWidget *parent)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChromeIconButton;
+class DioClient;
 class ElegantLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -37,11 +38,11 @@ public:
     enum class BodyState { loading, error, empty, step, allDone };
 
     // One holder per showing of the page, made here and disposed with it.
-    explicit OnboardingPage(ProviderFactory makeProvider = defaultProvider(), QWidget *parent = nullptr);
+    explicit OnboardingPage(ProviderFactory makeProvider, QWidget *parent = nullptr);
     ~OnboardingPage() override;
 
-    // Over the shared client, with the user's profile for the prefill.
-    static ProviderFactory defaultProvider();
+    // With the user's profile, read over `http`, for the prefill.
+    static ProviderFactory defaultProvider(DioClient &http);
 
     OnboardingProvider &provider() const { return *m_provider; }
     BodyState bodyState() const { return m_bodyState; }

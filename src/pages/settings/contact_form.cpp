@@ -122,8 +122,9 @@ ContactFormContent::ContactFormContent(
     setObjectName(QStringLiteral("contactForm"));
     if (!m_submitLead) {
         AuthService *session = &context.session;
-        m_submitLead = [session](QString email, QString message, QString name, QString phone) {
-            LeadService lead([session]() -> std::optional<QString> {
+        DioClient *http = &context.http;
+        m_submitLead = [session, http](QString email, QString message, QString name, QString phone) {
+            LeadService lead(*http, [session]() -> std::optional<QString> {
                 return session->user() ? session->user()->name : std::nullopt;
             });
             return lead.submitContact({ std::move(email), std::move(message), std::move(name), std::move(phone) });

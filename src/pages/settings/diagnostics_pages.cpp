@@ -48,9 +48,10 @@ DiagnosticsSettingsPage::DiagnosticsSettingsPage(const PageContext &context, Tea
                 upload.svgAsset = diagIcon("export");
                 upload.title = QStringLiteral("Upload Logs");
                 upload.subtitle = QStringLiteral("Send recent device logs to support for debugging.");
-                upload.onTap = [self] {
+                upload.onTap = [self, &context] {
                     if (self)
-                        detachTask(handleUploadLogs(self), self, "uploading the logs");
+                        detachTask(handleUploadLogs(self, DiagnosticsActions::defaultDependencies(context.http)), self,
+                            "uploading the logs");
                 };
                 rows.append(upload);
             }
@@ -60,7 +61,8 @@ DiagnosticsSettingsPage::DiagnosticsSettingsPage(const PageContext &context, Tea
             copy.subtitle = QStringLiteral("User ID, auth token, or version number.");
             copy.onTap = [self, teamContext, &context] {
                 if (self)
-                    showCopyOptionsSheet(self, context.session.user(), teamContext);
+                    showCopyOptionsSheet(self, context.session.user(), teamContext,
+                        DiagnosticsActions::defaultDependencies(context.http));
             };
             rows.append(copy);
             ElegantListRow contact;

@@ -35,8 +35,7 @@ class CopyIdsPage : public QWidget
 {
     Q_OBJECT
 public:
-    CopyIdsPage(const PageContext &context, TeamContextViewModel *team,
-        DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies(),
+    CopyIdsPage(const PageContext &context, TeamContextViewModel *team, DiagnosticsActions::Dependencies dependencies,
         std::function<QString()> version = {}, QWidget *parent = nullptr);
     FormPage *form() const { return m_form; }
     bool isLoadingToken() const { return m_loadingToken; }

@@ -48,10 +48,6 @@ QString jsonText(const QJsonObject &object)
 
 } // namespace
 
-ChatService::ChatService(QObject *parent)
-    : ChatService(DioClient::instance(), parent)
-{ }
-
 ChatService::ChatService(DioClient &http, QObject *parent)
     : QObject(parent)
     , m_http(http)

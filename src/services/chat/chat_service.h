@@ -64,8 +64,6 @@ public:
         std::function<qint64()> nowMs; // epoch ms; the system clock when unset
     };
 
-    // On the process's client, for callers not handed one yet.
-    explicit ChatService(QObject *parent = nullptr);
     // The turns, reads and polls go over `http`.
     explicit ChatService(DioClient &http, QObject *parent = nullptr);
     ~ChatService() override;

@@ -1,6 +1,5 @@
 #include "services/contacts/lead_service.h"
 
-#include "services/auth/auth_service.h"
 #include "services/contacts/contact_requests.h"
 #include "services/http/dio_client.h"
 
@@ -10,7 +9,7 @@ namespace {
 
 const QString kContactKind = QStringLiteral("CONTACT");
 
-QCoro::Task<void> postLead(QString kind, OrderedJson payload)
+QCoro::Task<void> postLead(DioClient *client, QString kind, OrderedJson payload)
 {
     try {
         OrderedJson body = OrderedJson::object();
@@ -20,7 +19,7 @@ QCoro::Task<void> postLead(QString kind, OrderedJson payload)
         options.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         // The team would get the same request twice.
         const RequestBody request = contactrequests::orderedBody(body).sentOnce();
-        co_await DioClient::instance().post(DioClient::url(QStringLiteral("/lead/submit")), request, options);
+        co_await client->post(DioClient::url(QStringLiteral("/lead/submit")), request, options);
     } catch (const HttpError &error) {
         contactrequests::debugLine(
             QStringLiteral("[LeadService] submit (") + kind + QStringLiteral(") failed: ") + error.message());
@@ -34,17 +33,9 @@ QCoro::Task<void> postLead(QString kind, OrderedJson payload)
 
 } // namespace
 
-LeadService &LeadService::instance()
-{
-    static LeadService shared([]() -> std::optional<QString> {
-        const std::optional<User> &user = AuthService::instance().user();
-        return user ? user->name : std::nullopt;
-    });
-    return shared;
-}
-
-LeadService::LeadService(SignedInName signedInName)
-    : m_signedInName(std::move(signedInName))
+LeadService::LeadService(DioClient &client, SignedInName signedInName)
+    : m_client(client)
+    , m_signedInName(std::move(signedInName))
 { }
 
 QCoro::Task<void> LeadService::submitContact(ContactRequest request)
@@ -63,6 +54,6 @@ QCoro::Task<void> LeadService::submitContact(ContactRequest request)
         payload["phone"] = ordered_json::text(phone);
     if (const QString message = request.message.trimmed(); !message.isEmpty())
         payload["message"] = ordered_json::text(message);
-    auto sent = postLead(kContactKind, payload);
+    auto sent = postLead(&m_client, kContactKind, payload);
     co_await std::move(sent);
 }

@@ -5,16 +5,17 @@
 #include <functional>
 #include <optional>
 
-// The settings hub's contact-us form, submitted as a lead. One instance for
-// the process; it keeps no state.
+class DioClient;
+
+// The settings hub's contact-us form, submitted as a lead over the client it
+// is built on. It keeps no state of its own.
 class LeadService
 {
 public:
     // The signed-in user's name, used when the form leaves the name blank.
     using SignedInName = std::function<std::optional<QString>()>;
 
-    static LeadService &instance();
-    explicit LeadService(SignedInName signedInName);
+    LeadService(DioClient &client, SignedInName signedInName);
 
     struct ContactRequest
     {
@@ -28,5 +29,6 @@ public:
     QCoro::Task<void> submitContact(ContactRequest request);
 
 private:
+    DioClient &m_client;
     SignedInName m_signedInName;
 };

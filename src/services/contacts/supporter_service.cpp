@@ -55,7 +55,7 @@ SupporterRepository::SupporterRepository(DioClient &client)
 
 DioClient &SupporterRepository::client() const
 {
-    return m_client ? *m_client : DioClient::instance();
+    return *m_client;
 }
 
 QCoro::Task<PaginatedResponse<EnrichedSupporter>> SupporterRepository::getSupporters(

@@ -15,12 +15,11 @@
 class DioClient;
 
 // The REST calls of the supporter network on "/supporters", through the
-// client it is given (the shared one when built without). A reply that is not a success answers
+// client it is given. A reply that is not a success answers
 // null, false or empty; every failure is logged and thrown on.
 class SupporterRepository
 {
 public:
-    SupporterRepository() = default;
     explicit SupporterRepository(DioClient &client);
 
     QCoro::Task<PaginatedResponse<EnrichedSupporter>> getSupporters(std::optional<PaginationParams> params = {},
@@ -51,7 +50,7 @@ private:
     QCoro::Task<bool> tagChange(QString path, QStringList supporterIds, QStringList tags, QString failureLine);
     DioClient &client() const;
 
-    DioClient *m_client = nullptr;
+    DioClient *m_client;
 };
 
 // The associates page's front: card reads turn failures into null, the
@@ -59,7 +58,6 @@ private:
 class SupporterService
 {
 public:
-    SupporterService() = default;
     explicit SupporterService(DioClient &client);
     explicit SupporterService(SupporterRepository repository);
 

@@ -39,9 +39,9 @@ QCoro::Task<std::optional<QString>> readStoredAccessToken()
     co_return co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
 }
 
-QCoro::Task<void> uploadThroughFileLogger(std::shared_ptr<CancelToken>)
+QCoro::Task<void> uploadThroughFileLogger(DioClient *http)
 {
-    co_await FileLogger::uploadLogFileToBackend();
+    co_await FileLogger::uploadLogFileToBackend(http);
 }
 
 // Settles once: when the upload ends or when the time limit passes,
@@ -109,11 +109,12 @@ QList<CopyOptionRow> copyOptionRows(const CopyTarget &target, const QString &ver
     };
 }
 
-DiagnosticsActions::Dependencies DiagnosticsActions::defaultDependencies()
+DiagnosticsActions::Dependencies DiagnosticsActions::defaultDependencies(DioClient &http)
 {
     Dependencies dependencies;
     dependencies.readAccessToken = readStoredAccessToken;
-    dependencies.uploadLogs = uploadThroughFileLogger;
+    dependencies.uploadLogs
+        = [client = &http](std::shared_ptr<CancelToken>) { return uploadThroughFileLogger(client); };
     return dependencies;
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class DioClient;
+
 // Who the diagnostics copy sheet speaks for, taken from the team context and
 // the signed-in user when the sheet opens.
 struct DiagnosticsIdentity
@@ -64,20 +66,21 @@ public:
     {
         // The stored access token (secure storage by default).
         std::function<QCoro::Task<std::optional<QString>>()> readAccessToken;
-        // The log upload (FileLogger by default). The token is cancelled when
+        // The log upload (FileLogger's, over the client, by default). The token is cancelled when
         // the time limit passes, so an upload the user was told failed does
         // not go on to succeed behind their back.
         std::function<QCoro::Task<void>(std::shared_ptr<CancelToken>)> uploadLogs;
         std::chrono::milliseconds uploadLimit { 30000 };
     };
-    static Dependencies defaultDependencies();
+    // The stored token and FileLogger's upload over `http`.
+    static Dependencies defaultDependencies(DioClient &http);
 
     static void copyUserId(QPointer<QObject> page, const CopyTarget &target);
-    static QCoro::Task<void> copyAuthToken(QPointer<QObject> page, Dependencies dependencies = defaultDependencies());
+    static QCoro::Task<void> copyAuthToken(QPointer<QObject> page, Dependencies dependencies);
     static void copyVersion(QPointer<QObject> page, QString versionDisplay);
 
     // Runs the upload with its dialog; completes when the upload ended,
     // failed or ran out of time.
     static QCoro::Task<void> handleUploadLogs(
-        QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies = defaultDependencies());
+        QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies);
 };

@@ -210,7 +210,7 @@ bool restoreUnsent(const QString &uploadPath, const QString &logPath)
 }
 } // namespace
 
-QCoro::Task<void> FileLogger::uploadLogFileToBackend()
+QCoro::Task<void> FileLogger::uploadLogFileToBackend(DioClient *http)
 {
     const QString logPath = logFilePath();
     const QString uploadPath = uploadFilePath();
@@ -257,7 +257,7 @@ QCoro::Task<void> FileLogger::uploadLogFileToBackend()
 
     std::optional<QString> failure;
     try {
-        const HttpResponse response = co_await DioClient::instance().post(target, form, options);
+        const HttpResponse response = co_await http->post(target, form, options);
         if (response.statusCode != 200)
             failure = QStringLiteral("Upload failed with status code: %1").arg(response.statusCode);
     } catch (const HttpError &error) {

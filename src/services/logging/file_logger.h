@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+class DioClient;
+
 // The append-only log file "http_logs.txt" in the documents folder.
 // A line that cannot be written is dropped: logging never fails its caller.
 // The file is capped: past the cap it moves aside to "http_logs.txt.1"
@@ -15,10 +17,10 @@ public:
     // escapes ("\n", "\r", "\t", "\u001b").
     static void log(const QString &message);
 
-    // Sends the log file to "/upload/system-logs" and removes what was sent;
-    // lines written while the upload runs stay in the log.
-    // Throws std::runtime_error with the user-facing reason on failure.
-    static QCoro::Task<void> uploadLogFileToBackend();
+    // Sends the log file to "/upload/system-logs" over the given client and
+    // removes what was sent; lines written while the upload runs stay in the
+    // log. Throws std::runtime_error with the user-facing reason on failure.
+    static QCoro::Task<void> uploadLogFileToBackend(DioClient *http);
 
     static QString deviceId();
     static QString logFilePath();

@@ -75,7 +75,7 @@ bool successEnvelope(const QJsonObject &reply)
         || reply.value(QStringLiteral("success")).toBool(false);
 }
 
-QCoro::Task<ReviewCallResult> run(Call call)
+QCoro::Task<ReviewCallResult> run(DioClient *http, Call call)
 {
     // "." and ".." would be read as steps of the path, even encoded.
     if (call.id && !usable(*call.id))
@@ -88,12 +88,12 @@ QCoro::Task<ReviewCallResult> run(Call call)
     try {
         HttpResponse response;
         if (call.method == Method::Get) {
-            response = co_await DioClient::instance().get(url, {}, options);
+            response = co_await http->get(url, {}, options);
         } else {
             // A decision is sent once: Qt's own repeat after a dropped
             // connection could carry it out twice.
             RequestBody body = (call.body ? RequestBody::json(*call.body) : RequestBody()).sentOnce();
-            response = co_await DioClient::instance().post(url, std::move(body), options);
+            response = co_await http->post(url, std::move(body), options);
         }
         result.status = response.statusCode;
         result.outcome = Outcome::Done;
@@ -131,83 +131,83 @@ bool isPost(const QString &actionTypeUpper)
 
 } // namespace
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::load(QString id)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::load(QString id) const
 {
     Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true, true };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::approve(QString id, std::optional<QString> draftText)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::approve(QString id, std::optional<QString> draftText) const
 {
     const QJsonObject body = draftText ? optionalText(QStringLiteral("draftText"), *draftText) : QJsonObject {};
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve"), body, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveWithChannel(
-    QString id, std::optional<QString> chosenChannel)
+    QString id, std::optional<QString> chosenChannel) const
 {
     const QJsonObject body
         = chosenChannel ? optionalText(QStringLiteral("chosenChannel"), *chosenChannel) : QJsonObject {};
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve"), body, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::reject(QString id, QString reason)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::reject(QString id, QString reason) const
 {
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/reject"),
         optionalText(QStringLiteral("reason"), reason), false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::regenerateDraft(QString id, QString guidance)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::regenerateDraft(QString id, QString guidance) const
 {
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/regenerate-draft"),
         optionalText(QStringLiteral("guidance"), guidance), true, true };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::postNow(QString id)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::postNow(QString id) const
 {
     Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/approve"),
         std::nullopt, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::markAsPosted(QString id, QString postedAtLocalIso)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::markAsPosted(QString id, QString postedAtLocalIso) const
 {
     const QJsonObject body { { QStringLiteral("manuallyPosted"), true },
         { QStringLiteral("postedAt"), postedAtLocalIso } };
     Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/approve"), body,
         false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectPost(QString id, QString reason)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectPost(QString id, QString reason) const
 {
     Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/reject"),
         optionalText(QStringLiteral("reason"), reason), false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRecipients(QString id, QStringList recipientIds)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRecipients(QString id, QStringList recipientIds) const
 {
     if (recipientIds.isEmpty())
         co_return refused(QStringLiteral("recipients approve with nobody ticked"));
     const QJsonObject body { { QStringLiteral("recipientIds"), QJsonArray::fromStringList(recipientIds) } };
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve-recipients"), body,
         false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::recipientsSummary(QString id)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::recipientsSummary(QString id) const
 {
     Call call { Method::Get, QStringLiteral("/pending-actions/"), id, QStringLiteral("/recipients-summary"),
         std::nullopt, true, true };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveAll(QString id, QString recipientsHash)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveAll(QString id, QString recipientsHash) const
 {
     // The hash binds the approval to the list the user reviewed; without it
     // the service would send to whoever is on the list now.
@@ -215,34 +215,34 @@ QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveAll(QString id, QSt
         co_return refused(QStringLiteral("approve-all without the reviewed list's hash"));
     const QJsonObject body { { QStringLiteral("recipientsHash"), recipientsHash } };
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve-all"), body, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::compose(QString id, QString channel)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::compose(QString id, QString channel) const
 {
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/compose"),
         QJsonObject { { QStringLiteral("channel"), channel } }, true };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRow(QString id, QString actionTypeUpper)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRow(QString id, QString actionTypeUpper) const
 {
     const QString family
         = isPost(actionTypeUpper) ? QStringLiteral("/broadcast/pending-actions/") : QStringLiteral("/pending-actions/");
     Call call { Method::Post, family, id, QStringLiteral("/approve"), std::nullopt, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectRow(QString id, QString actionTypeUpper)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectRow(QString id, QString actionTypeUpper) const
 {
     const QString family
         = isPost(actionTypeUpper) ? QStringLiteral("/broadcast/pending-actions/") : QStringLiteral("/pending-actions/");
     Call call { Method::Post, family, id, QStringLiteral("/reject"), std::nullopt, false };
-    co_return co_await run(std::move(call));
+    co_return co_await run(m_http, std::move(call));
 }
 
 namespace {
-QCoro::Task<ReviewCallResult> bulk(QString path, QStringList ids)
+QCoro::Task<ReviewCallResult> bulk(DioClient *http, QString path, QStringList ids)
 {
     QStringList usableIds;
     for (const QString &id : std::as_const(ids)) {
@@ -253,20 +253,20 @@ QCoro::Task<ReviewCallResult> bulk(QString path, QStringList ids)
         co_return refused(QStringLiteral("bulk action without usable ids"));
     const QJsonObject body { { QStringLiteral("pendingActionIds"), QJsonArray::fromStringList(usableIds) } };
     Call call { Method::Post, path, std::nullopt, QString(), body, true };
-    co_return co_await run(std::move(call));
+    co_return co_await run(http, std::move(call));
 }
 } // namespace
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::bulkApprove(QStringList ids)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::bulkApprove(QStringList ids) const
 {
     QString path = QStringLiteral("/pending-actions/bulk-approve");
-    co_return co_await bulk(std::move(path), std::move(ids));
+    co_return co_await bulk(m_http, std::move(path), std::move(ids));
 }
 
-QCoro::Task<ReviewCallResult> PendingActionReviewApi::bulkReject(QStringList ids)
+QCoro::Task<ReviewCallResult> PendingActionReviewApi::bulkReject(QStringList ids) const
 {
     QString path = QStringLiteral("/pending-actions/bulk-reject");
-    co_return co_await bulk(std::move(path), std::move(ids));
+    co_return co_await bulk(m_http, std::move(path), std::move(ids));
 }
 
 QString PendingActionReviewApi::localIsoNow()

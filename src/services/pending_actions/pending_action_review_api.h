@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+class DioClient;
+
 // The outcome of one review call, as the pages word it. Failures are values,
 // not exceptions: every page shows its own sentence for each, and the shared
 // client's generic toasts are off for these calls (a 501 is a warning, not
@@ -34,37 +36,45 @@ struct ReviewCallResult
 // the list's bulk actions. Ids go into paths as one encoded segment; "", "."
 // and ".." are refused without a request. Approvals are never repeated by the
 // client: an unknown outcome is reported so the page can reload the record.
+// Every call goes over the client the api is built on.
 class PendingActionReviewApi
 {
 public:
-    static QCoro::Task<ReviewCallResult> load(QString id);
+    explicit PendingActionReviewApi(DioClient &http)
+        : m_http(&http)
+    { }
+
+    QCoro::Task<ReviewCallResult> load(QString id) const;
 
     // {"draftText": trimmed} when the text is not blank; {} when no text is
     // given (kinds without a draft editor).
-    static QCoro::Task<ReviewCallResult> approve(QString id, std::optional<QString> draftText = std::nullopt);
-    static QCoro::Task<ReviewCallResult> approveWithChannel(QString id, std::optional<QString> chosenChannel);
-    static QCoro::Task<ReviewCallResult> reject(QString id, QString reason = {});
-    static QCoro::Task<ReviewCallResult> regenerateDraft(QString id, QString guidance = {});
+    QCoro::Task<ReviewCallResult> approve(QString id, std::optional<QString> draftText = std::nullopt) const;
+    QCoro::Task<ReviewCallResult> approveWithChannel(QString id, std::optional<QString> chosenChannel) const;
+    QCoro::Task<ReviewCallResult> reject(QString id, QString reason = {}) const;
+    QCoro::Task<ReviewCallResult> regenerateDraft(QString id, QString guidance = {}) const;
 
     // Posts: approve with no body (the service posts it), or as posted by hand.
-    static QCoro::Task<ReviewCallResult> postNow(QString id);
-    static QCoro::Task<ReviewCallResult> markAsPosted(QString id, QString postedAtLocalIso);
-    static QCoro::Task<ReviewCallResult> rejectPost(QString id, QString reason = {});
+    QCoro::Task<ReviewCallResult> postNow(QString id) const;
+    QCoro::Task<ReviewCallResult> markAsPosted(QString id, QString postedAtLocalIso) const;
+    QCoro::Task<ReviewCallResult> rejectPost(QString id, QString reason = {}) const;
 
-    static QCoro::Task<ReviewCallResult> approveRecipients(QString id, QStringList recipientIds);
-    static QCoro::Task<ReviewCallResult> recipientsSummary(QString id);
+    QCoro::Task<ReviewCallResult> approveRecipients(QString id, QStringList recipientIds) const;
+    QCoro::Task<ReviewCallResult> recipientsSummary(QString id) const;
     // Only with the hash of the list the user saw: without one nothing is sent.
-    static QCoro::Task<ReviewCallResult> approveAll(QString id, QString recipientsHash);
-    static QCoro::Task<ReviewCallResult> compose(QString id, QString channel);
+    QCoro::Task<ReviewCallResult> approveAll(QString id, QString recipientsHash) const;
+    QCoro::Task<ReviewCallResult> compose(QString id, QString channel) const;
 
     // A row of the list: posts through the broadcast family, others through
     // the generalized one; no body.
-    static QCoro::Task<ReviewCallResult> approveRow(QString id, QString actionTypeUpper);
-    static QCoro::Task<ReviewCallResult> rejectRow(QString id, QString actionTypeUpper);
+    QCoro::Task<ReviewCallResult> approveRow(QString id, QString actionTypeUpper) const;
+    QCoro::Task<ReviewCallResult> rejectRow(QString id, QString actionTypeUpper) const;
 
-    static QCoro::Task<ReviewCallResult> bulkApprove(QStringList ids);
-    static QCoro::Task<ReviewCallResult> bulkReject(QStringList ids);
+    QCoro::Task<ReviewCallResult> bulkApprove(QStringList ids) const;
+    QCoro::Task<ReviewCallResult> bulkReject(QStringList ids) const;
 
     // The local date and time without a zone, as "mark as posted" sends it.
     static QString localIsoNow();
+
+private:
+    DioClient *m_http;
 };

@@ -50,6 +50,8 @@ PendingReviewLayout pendingReviewLayoutFor(const QJsonObject &record)
 
 PendingReviewController::PendingReviewController(DioClient &http, QString id, QObject *parent)
     : QObject(parent)
+    , m_http(http)
+    , m_reviews(http)
     , m_decisions(http)
     , m_id(std::move(id))
 { }
@@ -135,14 +137,14 @@ QCoro::Task<void> PendingReviewController::load()
 QCoro::Task<void> PendingReviewController::loadRecord()
 {
     const QPointer<PendingReviewController> self(this);
-    ReviewCallResult result = co_await PendingActionReviewApi::load(m_id);
+    ReviewCallResult result = co_await m_reviews.load(m_id);
     if (!self)
         co_return;
     if (result.ok() && pendingReviewLayoutFor(result.data) == PendingReviewLayout::Recipients) {
         // The summary is read before the list that is shown: a list that
         // changes after the summary no longer matches its hash, so the
         // service refuses an approve-all of anything but what is on screen.
-        const ReviewCallResult summary = co_await PendingActionReviewApi::recipientsSummary(m_id);
+        const ReviewCallResult summary = co_await m_reviews.recipientsSummary(m_id);
         if (!self)
             co_return;
         m_summary = RecipientsSummary {};
@@ -155,7 +157,7 @@ QCoro::Task<void> PendingReviewController::loadRecord()
                 m_summary.totalCount = pendingaction::wholeNumber(total);
             m_summary.channelMix = reviewvalues::channelMixFromSummary(summary.body);
         }
-        result = co_await PendingActionReviewApi::load(m_id);
+        result = co_await m_reviews.load(m_id);
         if (!self)
             co_return;
     }
@@ -185,7 +187,7 @@ QCoro::Task<void> PendingReviewController::approve()
         }
         draft = m_draftText;
     }
-    return settleApproval([id = m_id, draft] { return PendingActionReviewApi::approve(id, draft); },
+    return settleApproval([reviews = m_reviews, id = m_id, draft] { return reviews.approve(id, draft); },
         { QStringLiteral("Approved"), QStringLiteral("Couldn't approve this"), std::nullopt,
             QStringLiteral("pending-action") });
 }
@@ -221,7 +223,7 @@ QCoro::Task<void> PendingReviewController::settleApproval(
 
 QCoro::Task<void> PendingReviewController::reject(QString reason)
 {
-    return decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::reject(id, reason); });
+    return decline([reviews = m_reviews, id = m_id, reason = std::move(reason)] { return reviews.reject(id, reason); });
 }
 
 QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<ReviewCallResult>()> send)
@@ -271,7 +273,7 @@ QCoro::Task<void> PendingReviewController::regenerate(QString guidance)
     m_regenerating = true;
     m_aiStatus = DraftAiStatus::Drafting;
     emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::regenerateDraft(m_id, guidance);
+    const ReviewCallResult result = co_await m_reviews.regenerateDraft(m_id, guidance);
     if (!self)
         co_return;
     m_regenerating = false;

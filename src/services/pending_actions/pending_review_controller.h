@@ -46,7 +46,8 @@ class PendingReviewController : public QObject
 {
     Q_OBJECT
 public:
-    // A rule's drafts are composed over `http`.
+    // The record and every decision on it go over `http`, and so are a
+    // rule's drafts composed and a post's media downloaded.
     PendingReviewController(DioClient &http, QString id, QObject *parent = nullptr);
 
     const QString &id() const { return m_id; }
@@ -185,6 +186,8 @@ private:
     QCoro::Task<void> loadRecord();
     void pruneSelection();
 
+    DioClient &m_http;
+    PendingActionReviewApi m_reviews;
     DecisionDraftActionApi m_decisions;
     QString m_id;
     bool m_loading = true;

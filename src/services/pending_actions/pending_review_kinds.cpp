@@ -54,20 +54,21 @@ bool approvedRecipient(const QJsonObject &recipient)
 
 QCoro::Task<void> PendingReviewController::postNow()
 {
-    return settleApproval([id = m_id] { return PendingActionReviewApi::postNow(id); },
+    return settleApproval([reviews = m_reviews, id = m_id] { return reviews.postNow(id); },
         { QStringLiteral("Approved"), QStringLiteral("Couldn't approve this") });
 }
 
 QCoro::Task<void> PendingReviewController::markAsPosted()
 {
     return settleApproval(
-        [id = m_id] { return PendingActionReviewApi::markAsPosted(id, PendingActionReviewApi::localIsoNow()); },
+        [reviews = m_reviews, id = m_id] { return reviews.markAsPosted(id, PendingActionReviewApi::localIsoNow()); },
         { QStringLiteral("Marked as posted"), QStringLiteral("Failed to mark as posted"), QString() });
 }
 
 QCoro::Task<void> PendingReviewController::rejectPost(QString reason)
 {
-    return decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::rejectPost(id, reason); });
+    return decline(
+        [reviews = m_reviews, id = m_id, reason = std::move(reason)] { return reviews.rejectPost(id, reason); });
 }
 
 void PendingReviewController::copyPostText()
@@ -122,7 +123,7 @@ QCoro::Task<void> PendingReviewController::downloadMedia(MediaKind kind)
         // the same name (or none) land in two files.
         const QString name = reviewdownloads::safeFileName(item.filename, QDateTime::currentMSecsSinceEpoch());
         const QString path = reviewdownloads::freePath(folder, name);
-        const bool ok = co_await reviewdownloads::download(*url, path);
+        const bool ok = co_await reviewdownloads::download(&m_http, *url, path);
         if (!self)
             co_return;
         if (ok)
@@ -201,7 +202,8 @@ QCoro::Task<void> PendingReviewController::approveSelectedRecipients()
 {
     if (m_selected.isEmpty())
         return finishedTask();
-    return settleApproval([id = m_id, ids = m_selected] { return PendingActionReviewApi::approveRecipients(id, ids); },
+    return settleApproval(
+        [reviews = m_reviews, id = m_id, ids = m_selected] { return reviews.approveRecipients(id, ids); },
         { QStringLiteral("Approved"), QStringLiteral("Could not approve those recipients"), reviewnotices::tryAgain },
         [this] { m_selected.clear(); });
 }
@@ -246,7 +248,7 @@ QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll
     m_busy = true;
     ++m_decisionGeneration;
     emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::approveAll(m_id, hash);
+    const ReviewCallResult result = co_await m_reviews.approveAll(m_id, hash);
     if (!self)
         co_return;
     switch (result.outcome) {
@@ -300,7 +302,7 @@ QCoro::Task<void> PendingReviewController::approveEmailReply()
             QStringLiteral("The reply is empty. Write a reply before sending."));
         return finishedTask();
     }
-    return settleApproval([id = m_id, text] { return PendingActionReviewApi::approve(id, text); },
+    return settleApproval([reviews = m_reviews, id = m_id, text] { return reviews.approve(id, text); },
         { QStringLiteral("Reply sent"), QStringLiteral("Failed to send"), std::nullopt,
             QStringLiteral("email-reply") });
 }
@@ -382,10 +384,8 @@ QCoro::Task<void> PendingReviewController::approveDecisionDraft()
 {
     if (!canApproveDecisionDraft())
         return finishedTask();
-    return settleApproval(
-        [id = m_id, channel = m_decision.selectedOption] {
-            return PendingActionReviewApi::approveWithChannel(id, channel);
-        },
+    return settleApproval([reviews = m_reviews, id = m_id,
+                              channel = m_decision.selectedOption] { return reviews.approveWithChannel(id, channel); },
         { QStringLiteral("Approved"), QStringLiteral("Failed to approve"), std::nullopt,
             QStringLiteral("decision-draft") });
 }

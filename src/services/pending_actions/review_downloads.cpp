@@ -111,12 +111,12 @@ std::optional<QUrl> downloadUrl(const QString &address)
     return url;
 }
 
-QCoro::Task<bool> download(QUrl url, QString path)
+QCoro::Task<bool> download(DioClient *http, QUrl url, QString path)
 {
     QNetworkRequest request(url);
     if (RequestDecorator::isServiceOrigin(url)) {
         QCoro::Task<RequestDecorator::Decorated> decorating
-            = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
+            = http->decorator().decorate(request, RequestDecorator::Options {});
         RequestDecorator::Decorated decorated = co_await decorating;
         request = decorated.request;
     } else {
@@ -134,7 +134,7 @@ QCoro::Task<bool> download(QUrl url, QString path)
         qWarning().noquote() << "[PendingActions] cannot write" << path << file->errorString();
         co_return false;
     }
-    QNetworkReply *reply = DioClient::instance().networkAccessManager()->get(request);
+    QNetworkReply *reply = http->networkAccessManager()->get(request);
     auto failed = std::make_shared<bool>(false);
     streamInto(reply, file, failed);
     co_await reply;

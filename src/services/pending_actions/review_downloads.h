@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <optional>
 
+class DioClient;
+
 // Saving a post's media for the user to post by hand. Names and addresses
 // come from the service (and, behind it, from whoever made the post), so a
 // name is cut to one safe file name that Windows accepts, a file already in
@@ -24,8 +26,9 @@ QString freePath(const QString &folder, const QString &name);
 // none for anything else (file:, data:, UNC paths ...).
 std::optional<QUrl> downloadUrl(const QString &address);
 
-// Streams the address into the file, written whole or not at all. The
-// client's credentials go only to the service's own hosts.
-QCoro::Task<bool> download(QUrl url, QString path);
+// Streams the address into the file over the client's network manager,
+// written whole or not at all. The client's credentials go only to the
+// service's own hosts.
+QCoro::Task<bool> download(DioClient *http, QUrl url, QString path);
 
 } // namespace reviewdownloads

@@ -49,8 +49,9 @@ QString heldBackMessage(int count)
 
 } // namespace
 
-ReviewListController::ReviewListController(QObject *parent)
+ReviewListController::ReviewListController(DioClient &http, QObject *parent)
     : QObject(parent)
+    , m_reviews(http)
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
 { }
 
@@ -165,8 +166,7 @@ QCoro::Task<void> ReviewListController::respondToItem(QString id, bool broadcast
     const QPointer<ReviewListController> self(this);
     m_rowActions.insert(id, approve ? PendingActionRowAction::Approve : PendingActionRowAction::Decline);
     emit changed();
-    QCoro::Task<ReviewCallResult> call
-        = approve ? PendingActionReviewApi::approveRow(id, type) : PendingActionReviewApi::rejectRow(id, type);
+    QCoro::Task<ReviewCallResult> call = approve ? m_reviews.approveRow(id, type) : m_reviews.rejectRow(id, type);
     const ReviewCallResult result = co_await call;
     if (!self)
         co_return;
@@ -339,7 +339,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
         std::vector<QCoro::Task<ReviewCallResult>> reads;
         reads.reserve(size_t(ids.size()));
         for (const QString &id : std::as_const(ids))
-            reads.push_back(PendingActionReviewApi::load(id));
+            reads.push_back(m_reviews.load(id));
         for (qsizetype i = 0; i < ids.size(); ++i) {
             QCoro::Task<ReviewCallResult> &read = reads[size_t(i)];
             const ReviewCallResult current = co_await read;
@@ -361,8 +361,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
     bool unknown = false;
     QJsonObject data;
     if (!requestFailed && !send.isEmpty()) {
-        QCoro::Task<ReviewCallResult> call
-            = approve ? PendingActionReviewApi::bulkApprove(send) : PendingActionReviewApi::bulkReject(send);
+        QCoro::Task<ReviewCallResult> call = approve ? m_reviews.bulkApprove(send) : m_reviews.bulkReject(send);
         const ReviewCallResult result = co_await call;
         if (!self)
             co_return;

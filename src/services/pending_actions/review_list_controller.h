@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/pending_actions/pending_action_review_api.h"
 #include "services/pending_actions/review_list_rows.h"
 
 #include <QCoroTask>
@@ -35,7 +36,8 @@ public:
     // Reloads the inbox from its first page; throws when that fails.
     using Refresh = std::function<QCoro::Task<void>()>;
 
-    explicit ReviewListController(QObject *parent = nullptr);
+    // The rows' and the bulk bar's requests go over `http`.
+    explicit ReviewListController(DioClient &http, QObject *parent = nullptr);
 
     void setOnRefresh(Refresh onRefresh) { m_onRefresh = std::move(onRefresh); }
     void setOnResolved(std::function<void(const QString &)> onResolved) { m_onResolved = std::move(onResolved); }
@@ -91,6 +93,7 @@ private:
     QStringList stillLoaded(const QStringList &ids) const;
     const QJsonObject *itemById(const QString &id) const;
 
+    PendingActionReviewApi m_reviews;
     QList<QJsonObject> m_items;
     QList<reviewlist::ReviewRow> m_rows;
     bool m_hasMore = false;

@@ -51,7 +51,7 @@ QString reviewsClientMessage(const HttpError &error)
 
 DioClient &ReviewsService::client() const
 {
-    return m_client ? *m_client : DioClient::instance();
+    return *m_client;
 }
 
 QCoro::Task<ReviewsListing> ReviewsService::listReviews(ReviewsQuery filter)

@@ -32,14 +32,12 @@ struct ReviewsQuery
     QString cursor;
 };
 
-// Customer reviews on the api host, over the client it is given (the shared
-// one when built without). Replies carry no envelope. Nothing is thrown: a
+// Customer reviews on the api host, over the client it is given. Replies carry no envelope. Nothing is thrown: a
 // failure writes one "[ReviewsService] ..." debug line and gives an empty
 // page (marked failed) or none.
 class ReviewsService
 {
 public:
-    ReviewsService() = default;
     explicit ReviewsService(DioClient &client)
         : m_client(&client)
     { }
@@ -50,5 +48,5 @@ public:
 private:
     DioClient &client() const;
 
-    DioClient *m_client = nullptr;
+    DioClient *m_client;
 };

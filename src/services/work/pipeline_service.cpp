@@ -33,10 +33,6 @@ void sortByFollowUp(QList<PipelineProspect> &prospects)
 }
 } // namespace
 
-PipelineService::PipelineService(ScopeService &scope)
-    : PipelineService(scope, DioClient::instance())
-{ }
-
 PipelineService::PipelineService(ScopeService &scope, DioClient &client)
     : m_scope(scope)
     , m_client(client)

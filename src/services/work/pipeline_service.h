@@ -20,8 +20,6 @@ class ScopeService;
 class PipelineService
 {
 public:
-    // On the process's client.
-    explicit PipelineService(ScopeService &scope);
     PipelineService(ScopeService &scope, DioClient &client);
 
     QCoro::Task<PipelineData> loadPipeline();

@@ -68,11 +68,9 @@ private:
 
 // Opens the copy sheet over the page and returns at once; user is the
 // signed-in one, if any.
-ModalOverlay *showCopyOptionsSheet(QWidget *page, const std::optional<User> &user,
-    const TeamContextViewModel *team = nullptr,
-    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());
+ModalOverlay *showCopyOptionsSheet(QWidget *page, const std::optional<User> &user, const TeamContextViewModel *team,
+    DiagnosticsActions::Dependencies dependencies);
 
 // Uploads the log file behind the dialog and tells the page how it went;
 // completes when the upload ended, failed or ran out of time.
-QCoro::Task<void> handleUploadLogs(
-    QWidget *page, DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());
+QCoro::Task<void> handleUploadLogs(QWidget *page, DiagnosticsActions::Dependencies dependencies);

@@ -161,10 +161,10 @@ QCoro::Task<bool> askConfirm(QPointer<QWidget> context, ReviewListController::Co
 
 } // namespace
 
-PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
+PendingActionReviewList::PendingActionReviewList(DioClient &http, Params params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
-    , m_controller(new ReviewListController(this))
+    , m_controller(new ReviewListController(http, this))
 {
     setObjectName(QStringLiteral("pendingActionReviewList"));
     const QPointer<PendingActionReviewList> self(this);

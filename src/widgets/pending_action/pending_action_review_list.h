@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class DioClient;
 class LazyWidgetList;
 class PullToRefresh;
 class QVBoxLayout;
@@ -31,7 +32,8 @@ public:
         std::function<void()> onLoadMore;
     };
 
-    explicit PendingActionReviewList(Params params, QWidget *parent = nullptr);
+    // The rows' decisions go over `http`.
+    PendingActionReviewList(DioClient &http, Params params, QWidget *parent = nullptr);
     ~PendingActionReviewList() override;
 
     // The inbox's items after a load, a page more or a resolved row.

@@ -81,10 +81,11 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
 {
     setObjectName(QStringLiteral("embeddedSetupSessionCanvas"));
     registerDefaultPayloadKinds(); // once per process
+    Q_ASSERT(m_deps.makeChatService || m_deps.http);
     if (m_deps.makeChatService)
         m_chat = m_deps.makeChatService(this);
     else
-        m_chat = m_deps.http ? new ChatService(*m_deps.http, this) : new ChatService(this);
+        m_chat = new ChatService(*m_deps.http, this);
     m_rowState = new MessageRowStateStore(this);
     m_source = new ChatServiceConversationDataSource(m_chat, this);
     m_scroll = new TranscriptScrollController(this);

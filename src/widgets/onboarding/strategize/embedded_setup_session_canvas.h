@@ -50,8 +50,9 @@ public:
         DictationEngine *dictation = nullptr;
         // Made for the canvas; tests may hand in one with their own timing.
         std::function<ChatService *(QObject *parent)> makeChatService;
-        // The client the rows' own reads go through; without one they read
-        // nothing.
+        // The client the rows' own reads go through, and the canvas's chat
+        // unless `makeChatService` makes it; without one the rows read
+        // nothing, and the chat must be made.
         DioClient *http = nullptr;
     };
 
