@@ -725,6 +725,64 @@ TEST_F(CsvGridFixture, TheColumnHeaderIsAsTallAsItsBandsWithoutMeasuringItsNames
     EXPECT_EQ(style.measured, 0);
 }
 
+// A row number is measured once until the font, the style or the model
+// changes: rows shown again with a few new labels (a scroll, a row more)
+// measure only those, and the hint is always a fresh header's.
+TEST_F(CsvGridFixture, ARowNumberIsMeasuredOnceUntilTheFontOrTheModelChanges)
+{
+    const auto numbered = [](QStandardItemModel &numbers, int first) {
+        for (int row = 0; row < numbers.rowCount(); ++row)
+            numbers.setVerticalHeaderItem(row, new QStandardItem(QString::number(first + row)));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(QStandardItemModel &, CsvRowHeader &)> act;
+        // The labels measured for the hint after it.
+        int measured;
+    };
+    const Case cases[] = {
+        // Twenty rows: the first and last eight labels, 2-9 and 14-21 now.
+        { "the rows shown one further on, as a scroll shows them",
+            [&numbered](QStandardItemModel &numbers, CsvRowHeader &) { numbered(numbers, 2); }, 2 },
+        { "a row more at the end",
+            [](QStandardItemModel &numbers, CsvRowHeader &) {
+                numbers.appendRow(new QStandardItem());
+                numbers.setVerticalHeaderItem(20, new QStandardItem(QStringLiteral("21")));
+            },
+            1 },
+        { "a larger font",
+            [](QStandardItemModel &, CsvRowHeader &rows) {
+                QFont larger = rows.font();
+                larger.setPixelSize(30);
+                rows.setFont(larger);
+            },
+            16 },
+        { "another model of the same labels",
+            [&numbered](QStandardItemModel &numbers, CsvRowHeader &rows) {
+                auto *again = new QStandardItemModel(numbers.rowCount(), 1, &rows);
+                numbered(*again, 1);
+                rows.setModel(again);
+            },
+            16 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel numbers(20, 1);
+        numbered(numbers, 1);
+        SectionMeasuringStyle style;
+        CsvRowHeader rows;
+        rows.setStyle(&style);
+        rows.setModel(&numbers);
+        EXPECT_EQ(rows.sizeHint(), freshRowHeaderHint(&rows));
+        EXPECT_EQ(style.measured, 16);
+        style.measured = 0;
+        c.act(numbers, rows);
+        EXPECT_EQ(rows.sizeHint(), freshRowHeaderHint(&rows));
+        EXPECT_EQ(style.measured, c.measured);
+    }
+}
+
 // The table is made in the cells' font, which the view takes only while
 // its table and headers are made: the toolbar keeps the application's
 // font, and its labels keep their places as the name box's text changes.

@@ -221,25 +221,45 @@ QSize CsvRowHeader::sizeHint() const
         return m_hint;
     QSize hint(0, 0);
     for (int i = 0; i < std::min(sections, kMeasured); ++i)
-        hint = hint.expandedTo(sectionSizeFromContents(i));
+        hint = hint.expandedTo(labelSize(i));
     for (int i = std::max(kMeasured, sections - kMeasured); i < sections; ++i)
-        hint = hint.expandedTo(sectionSizeFromContents(i));
+        hint = hint.expandedTo(labelSize(i));
     m_hint = hint;
     m_hintRows = sections;
     m_hintLast = last;
     return hint;
 }
 
-void CsvRowHeader::setModel(QAbstractItemModel *model)
+QSize CsvRowHeader::labelSize(int section) const
+{
+    // Bounds what a scroll over a long document keeps measured.
+    constexpr qsizetype kKeptLabels = 1024;
+    const QString label = model()->headerData(section, Qt::Vertical, Qt::DisplayRole).toString();
+    if (const auto kept = m_labelSizes.constFind(label); kept != m_labelSizes.cend())
+        return *kept;
+    if (m_labelSizes.size() >= kKeptLabels)
+        m_labelSizes.clear();
+    const QSize size = sectionSizeFromContents(section);
+    m_labelSizes.insert(label, size);
+    return size;
+}
+
+void CsvRowHeader::forgetMeasures()
 {
     m_hintRows = -1;
+    m_labelSizes.clear();
+}
+
+void CsvRowHeader::setModel(QAbstractItemModel *model)
+{
+    forgetMeasures();
     QHeaderView::setModel(model);
 }
 
 void CsvRowHeader::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_hintRows = -1;
+        forgetMeasures();
     QHeaderView::changeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -94,7 +95,12 @@ protected:
 // Qt's own hint, which measures the first and last hundred, is dropped and
 // measured again three times before a table's first frame. The hint is
 // kept until the number of rows, the last label, the model, the font or
-// the style changes.
+// the style changes, and each label's size until the model, the font or
+// the style changes. A row number's size depends on its text alone (the
+// grid's labels differ in nothing else), and the rows shown change by a few
+// labels at a time: the table places its window of rows again as it is laid
+// out (three times before its first frame) and a scroll shifts the labels,
+// so a new hint measures only the labels it has not measured before.
 class CsvRowHeader : public QHeaderView
 {
     Q_OBJECT
@@ -108,11 +114,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QSize labelSize(int section) const;
+    void forgetMeasures();
+
     mutable QSize m_hint;
     // The number of rows the kept hint was measured for; -1 for none.
     mutable int m_hintRows = -1;
     // The last label it was measured with: the labels follow the rows shown.
     mutable QString m_hintLast;
+    // The labels measured, by text; emptied when it outgrows a long scroll.
+    mutable QHash<QString, QSize> m_labelSizes;
 };
 
 // Draws a cell on one line cut with an ellipsis and marks the current cell;
