@@ -385,7 +385,28 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "routine detail", QStringLiteral("/routines/rout-stock") },
         { "project detail", QStringLiteral("/projects/proj-menu") },
         { "contact detail", QStringLiteral("/contacts/c-1") },
-        { "note detail", QStringLiteral("/notes/note-12") },
+        { "note detail", QStringLiteral("/notes/note-spring") },
+        { "command center", QStringLiteral("/unified-home/ccc") },
+        { "broadcast requests", QStringLiteral("/broadcast/notifications") },
+        { "goals report", QStringLiteral("/reports/by-goal") },
+        { "digital mentions", QStringLiteral("/reports/mentions") },
+        { "social report", QStringLiteral("/reports/social") },
+        { "campaigns", QStringLiteral("/analytics/campaigns") },
+        { "latest digest", QStringLiteral("/digest/latest") },
+        { "upload logs", QStringLiteral("/settings/diagnostics/upload-logs") },
+        { "push diagnostics", QStringLiteral("/debug/fcm") },
+        { "diagnostics", QStringLiteral("/settings/diagnostics") },
+        { "copy ids", QStringLiteral("/settings/diagnostics/copy") },
+        { "update password", QStringLiteral("/settings/privacy") },
+        { "theme settings", QStringLiteral("/settings/theme") },
+        { "about you", QStringLiteral("/profile/research-context") },
+        { "prompts", QStringLiteral("/profile/help/prompts") },
+        { "how-tos", QStringLiteral("/profile/help/howtos") },
+        { "your priorities", QStringLiteral("/unified-home/profile") },
+        { "personalize", QStringLiteral("/profile") },
+        { "news feeds", QStringLiteral("/profile/track/news") },
+        { "twitter feeds", QStringLiteral("/profile/track/twitter") },
+        { "watched accounts", QStringLiteral("/settings/accounts/watch") },
         // Last: once the documents page has been open in a process, a
         // client started after it there draws the card's 96 px placeholder
         // glyph a few levels of anti-aliasing apart (a user's process holds
@@ -401,7 +422,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
 // switched to must draw as the same case opened fresh in the other client.
 // The window caption and the rail are in every picture.
 // The table in parts, which run side by side as shards of their own.
-constexpr int kTableParts = 8;
+constexpr int kTableParts = 12;
 
 class ThemeSwitchTablePart : public ThemeSwitchTest, public ::testing::WithParamInterface<int>
 {
