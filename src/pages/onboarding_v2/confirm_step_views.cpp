@@ -38,6 +38,14 @@ ElegantLabel *heading(const QString &text, const QString &name)
         text, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, name);
 }
 
+ElegantLabel *cardTitle(const QString &text)
+{
+    auto *title = new ElegantLabel(text);
+    title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
+    title->setWordWrap(true);
+    return title;
+}
+
 ElegantLabel *bodyLine(const QString &text, const QString &name)
 {
     return label(

@@ -302,10 +302,7 @@ void OnboardingAchievementPage::rebuild()
         auto *row = new QHBoxLayout(top);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto *title = new ElegantLabel(entry.title);
-        title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
+        row->addWidget(confirmviews::cardTitle(entry.title), 1);
         if (const std::optional<QColor> dot = confidenceColor(entry.confidence))
             row->addWidget(new achievementview::ConfidenceDot(*dot), 0, Qt::AlignVCenter);
         card->body()->addWidget(top);

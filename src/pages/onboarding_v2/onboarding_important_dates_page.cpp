@@ -43,10 +43,7 @@ confirmviews::TickCard *proposalCard(
 {
     auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
     card->setObjectName(QStringLiteral("date-") + proposal.id);
-    auto *title = new ElegantLabel(proposal.title);
-    title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
-    title->setWordWrap(true);
-    card->body()->addWidget(title);
+    card->body()->addWidget(confirmviews::cardTitle(proposal.title));
     auto *when = new QWidget;
     auto *whenRow = new QHBoxLayout(when);
     whenRow->setContentsMargins(0, 0, 0, 0);
@@ -265,13 +262,8 @@ QDate OnboardingImportantDatesPage::lastPickableDate() const
 
 OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 {
-    if (m_load.loading)
-        return View::loading;
-    if (m_load.error && m_proposals.isEmpty() && m_custom.isEmpty())
-        return View::error;
-    if (m_proposals.isEmpty() && m_custom.isEmpty() && !m_formOpen)
-        return View::empty;
-    return View::list;
+    const bool nothingLoaded = m_proposals.isEmpty() && m_custom.isEmpty();
+    return viewOf(nothingLoaded, nothingLoaded && !m_formOpen);
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
@@ -404,38 +396,23 @@ void OnboardingImportantDatesPage::openRecurrenceMenu(QWidget *anchor)
 
 void OnboardingImportantDatesPage::rebuild()
 {
-    QVBoxLayout *column = m_frame->column;
-    stepframe::clear(column);
-    switch (view()) {
-    case View::loading:
-    case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
-            QStringLiteral("We couldn't load your important dates yet."), [this] { retry(); });
+    QVBoxLayout *column = startRebuild(view(), QStringLiteral("We couldn't load your important dates yet."));
+    if (!column)
         return;
-    case View::empty: {
-        const confirmviews::EmptyView empty
-            = confirmviews::emptyView(QStringLiteral("We didn't find any important dates to suggest yet."),
-                QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
-        empty.layout->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignHCenter);
-        empty.layout->addWidget(
-            confirmviews::continueButton(
-                QStringLiteral("Continue"), m_saving ? std::function<void()>() : [this] { onSkip(); }),
-            0, Qt::AlignHCenter);
-        column->addWidget(empty.view);
+    if (view() == View::empty) {
+        addEmptyView(column, QStringLiteral("We didn't find any important dates to suggest yet."),
+            QStringLiteral("You can add your own dates to get reminders for, or skip for now."),
+            QStringLiteral("Continue"), datesview::addButton([this] { openAddForm(); }));
         return;
-    }
-    case View::list:
-        break;
     }
     column->addWidget(confirmviews::hero(m_title,
         QStringLiteral(
             "We'll remind you before these dates come up. Keep the ones that matter and add any we missed.")));
     for (qsizetype i = 0; i < m_proposals.size(); ++i) {
         const QString id = m_proposals.at(i).id;
-        confirmviews::TickCard *card = datesview::proposalCard(
-            m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); });
-        card->easeTint(m_tweens, card->objectName());
-        column->addWidget(card);
+        addCard(column, datesview::proposalCard(m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] {
+            toggleProposal(id);
+        }));
     }
     for (const CustomDate &custom : std::as_const(m_custom)) {
         const QString id = custom.id;
@@ -492,10 +469,5 @@ void OnboardingImportantDatesPage::rebuild()
     } else {
         column->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignLeft);
     }
-    const bool enabled = !m_saving && !m_load.loading;
-    column->addWidget(confirmviews::footer(
-        m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
-        m_saving ? std::function<void()>() : [this] {
-            onSkip();
-        }).row);
+    addFooter(column, [this] { onContinue(); });
 }
