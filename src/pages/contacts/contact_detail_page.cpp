@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_detail_page.h"
 
+#include "pages/contacts/contact_actions.h"
 #include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contact_rules.h"
 #include "services/contacts/contact_list_service.h"
@@ -474,19 +475,16 @@ QCoro::Task<void> ContactDetailPage::addToLists()
     const std::optional<QList<ContactList>> picked = co_await pickLists(lists, already);
     if (!self || !picked || picked->isEmpty())
         co_return;
-    const QString contactId = m_id;
-    try {
-        ContactListService service(m_context.http);
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto add = [http = &m_context.http, chosen = *picked, contactId = m_id]() -> QCoro::Task<void> {
+        ContactListService service(*http);
         // One after the other: the first failure leaves the rest untried.
-        for (const ContactList &list : *picked)
+        for (const ContactList &list : chosen)
             co_await service.addContactToList(list.id, contactId);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to add to lists"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    };
+    QCoro::Task<bool> adding = contactactions::attempt(this, &m_context, QStringLiteral("Failed to add to lists"), add);
+    if (!co_await std::move(adding) || !self)
         co_return;
     const qsizetype count = picked->size();
     m_context.toast(ToastVariant::Success,
@@ -579,23 +577,15 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
 
 QCoro::Task<void> ContactDetailPage::confirmDelete()
 {
-    QPointer<ContactDetailPage> self(this);
-    const QString title = QStringLiteral("Delete Contact?");
-    const QString body = QStringLiteral("This action cannot be undone.");
-    const QString confirmLabel = QStringLiteral("Delete");
-    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
-    if (!self || !agreed)
-        co_return;
-    try {
-        ContactService contacts(m_context.http);
-        co_await contacts.deleteContact(m_id);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to delete"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto remove = [http = &m_context.http, id = m_id]() -> QCoro::Task<void> {
+        ContactService contacts(*http);
+        co_await contacts.deleteContact(id);
+    };
+    QCoro::Task<bool> deleting
+        = contactactions::confirmDelete(this, &m_context, QStringLiteral("Delete Contact?"), remove);
+    if (!co_await std::move(deleting))
         co_return;
     // The page may be gone once it is popped: the toast goes through the
     // context, which outlives it.
