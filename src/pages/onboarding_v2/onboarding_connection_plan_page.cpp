@@ -19,6 +19,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/context_utils.h"
@@ -744,14 +745,8 @@ QWidget *OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
                     QStringLiteral("Neither, keep a simple list with you") };
                 ElegantPopupOptions options;
                 options.menuWidth = 260;
-                QPointer<OnboardingConnectionPlanPage> self(this);
-                showElegantPopup<QString>(
-                    anchor, items,
-                    [self](const QString &choice) {
-                        if (self)
-                            self->chooseBilling(choice);
-                    },
-                    options);
+                showOwnedPopup<QString>(
+                    this, anchor, items, [this](const QString &choice) { chooseBilling(choice); }, options);
             });
         }
         action = choose;

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
 #include "utils/wire_words.h"
@@ -384,14 +385,8 @@ void OnboardingImportantDatesPage::openRecurrenceMenu(QWidget *anchor)
     ElegantPopupOptions options;
     options.menuWidth = 200;
     options.align = PopupAlign::start;
-    QPointer<OnboardingImportantDatesPage> self(this);
-    showElegantPopup<Recurrence>(
-        anchor, items,
-        [self](const Recurrence &value) {
-            if (self)
-                self->setFormRecurrence(value);
-        },
-        options);
+    showOwnedPopup<Recurrence>(
+        this, anchor, items, [this](const Recurrence &value) { setFormRecurrence(value); }, options);
 }
 
 void OnboardingImportantDatesPage::rebuild()

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/context_utils.h"
@@ -204,11 +205,7 @@ void OnboardingReviewPlanPage::openPresets(const QString &goalId)
         item.selected = preset.cron == row->cron.trimmed();
         items << item;
     }
-    QPointer<OnboardingReviewPlanPage> self(this);
-    showElegantPopup<QString>(chip, items, [self, row = *row](const QString &cron) {
-        if (self)
-            self->applyCronUpdate(row, cron);
-    });
+    showOwnedPopup<QString>(this, chip, items, [this, row = *row](const QString &cron) { applyCronUpdate(row, cron); });
 }
 
 void OnboardingReviewPlanPage::applyCronUpdate(ReviewPlanRow row, QString cron)

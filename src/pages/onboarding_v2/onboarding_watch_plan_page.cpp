@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
@@ -846,14 +847,8 @@ void OnboardingWatchPlanPage::showCadencePicker(int section, int row, QWidget *a
             option.value == state.cadenceMinutes });
     ElegantPopupOptions options;
     options.menuWidth = 200;
-    QPointer<OnboardingWatchPlanPage> self(this);
-    showElegantPopup<int>(
-        anchor, items,
-        [self, section, row](const int &minutes) {
-            if (self)
-                self->setCadence(section, row, minutes);
-        },
-        options);
+    showOwnedPopup<int>(
+        this, anchor, items, [this, section, row](const int &minutes) { setCadence(section, row, minutes); }, options);
 }
 
 QWidget *OnboardingWatchPlanPage::buildEmptyCard()
@@ -890,12 +885,6 @@ void OnboardingWatchPlanPage::showKindPicker(QWidget *anchor)
             true, false, m_emptyKind == QLatin1String(entry.kind) });
     ElegantPopupOptions options;
     options.menuWidth = 220;
-    QPointer<OnboardingWatchPlanPage> self(this);
-    showElegantPopup<QString>(
-        anchor, items,
-        [self](const QString &kind) {
-            if (self)
-                self->setEmptyKind(kind);
-        },
-        options);
+    showOwnedPopup<QString>(
+        this, anchor, items, [this](const QString &kind) { setEmptyKind(kind); }, options);
 }
