@@ -1,8 +1,10 @@
 #pragma once
 
+#include "models/screen_snapshot.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -14,7 +16,8 @@ class QVBoxLayout;
 class QWidget;
 class TextActionButton;
 
-// What the goals, projects and check-ins lists draw alike.
+// What the goals, projects and check-ins lists draw alike, and what the
+// goals and tasks lists tell the assistant alike.
 namespace officepieces {
 
 // The "⋯" button at a row's end that opens its menu.
@@ -96,5 +99,11 @@ QCoro::Task<std::optional<int>> chooseAction(QPointer<QWidget> button, QList<Men
 
 // The question before removing the record named `name` (already quoted).
 ElegantConfirmOptions removeQuestion(const QString &name, const QString &body);
+
+// What a list tells the assistant: "<area>.empty" with `none` while it has
+// no rows, else "<area>.list" with its rows under `rowsKey` and the count of
+// each of their status labels (one a row) as the summary.
+ScreenSnapshotModule listModule(const QString &area, const QString &title, const QString &none,
+    const QStringList &labels, const QString &rowsKey, const QJsonArray &rows);
 
 } // namespace officepieces
