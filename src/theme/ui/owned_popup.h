@@ -19,5 +19,5 @@ ElegantPopupHandle showOwnedPopup(QObject *owner, QWidget *anchor, const QList<E
             if (alive)
                 onSelected(value);
         },
-        std::move(options));
+        options);
 }
