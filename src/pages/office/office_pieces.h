@@ -97,6 +97,24 @@ struct MenuChoice
 // when it is dismissed or the button has gone.
 QCoro::Task<std::optional<int>> chooseAction(QPointer<QWidget> button, QList<MenuChoice> choices);
 
+// chooseAction over a row's actions, each under its label and `remove` the
+// destructive one: the action picked.
+template<typename Action>
+QCoro::Task<std::optional<Action>> chooseRowAction(
+    QPointer<QWidget> button, QList<Action> actions, QString (*label)(Action))
+{
+    QList<MenuChoice> choices;
+    for (const Action action : actions)
+        choices.append({ int(action), label(action), action == Action::remove });
+    // Named, not a temporary inside the await: GCC keeps those wrongly
+    // across the suspension.
+    QCoro::Task<std::optional<int>> choosing = chooseAction(std::move(button), std::move(choices));
+    const std::optional<int> picked = co_await std::move(choosing);
+    if (!picked)
+        co_return std::nullopt;
+    co_return Action(*picked);
+}
+
 // The question before removing the record named `name` (already quoted).
 ElegantConfirmOptions removeQuestion(const QString &name, const QString &body);
 
