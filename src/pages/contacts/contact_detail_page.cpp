@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -264,16 +265,12 @@ ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWi
 {
     setObjectName(QStringLiteral("contactDetailPage"));
     // Made here, not in spec(): the page is a QObject only from now on.
-    m_edit = new QAction(QStringLiteral("Edit"), this);
-    m_edit->setObjectName(QStringLiteral("editContactAction"));
-    connect(m_edit, &QAction::triggered, this, [this] { detachTask(edit(), this, "editing a contact"); });
-    m_addToList = new QAction(QStringLiteral("Add to list"), this);
-    m_addToList->setObjectName(QStringLiteral("addToListAction"));
-    connect(m_addToList, &QAction::triggered, this,
+    m_edit = kit::action(this, QStringLiteral("Edit"), QStringLiteral("editContactAction"),
+        [this] { detachTask(edit(), this, "editing a contact"); });
+    m_addToList = kit::action(this, QStringLiteral("Add to list"), QStringLiteral("addToListAction"),
         [this] { detachTask(addToLists(), this, "adding a contact to lists"); });
-    m_delete = new QAction(QStringLiteral("Delete"), this);
-    m_delete->setObjectName(QStringLiteral("deleteContactAction"));
-    connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
+    m_delete = kit::action(this, QStringLiteral("Delete"), QStringLiteral("deleteContactAction"),
+        [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("contacts.detail");

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
@@ -56,15 +57,12 @@ ContactListDetailPage::ContactListDetailPage(
     , m_id(shared->id)
 {
     setObjectName(QStringLiteral("contactListDetailPage"));
-    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refreshListAction"));
-    connect(refresh, &QAction::triggered, this, [this] { reload(); });
-    auto *add = new QAction(QStringLiteral("Add members"), this);
-    add->setObjectName(QStringLiteral("addMembersAction"));
-    connect(add, &QAction::triggered, this, [this] { detachTask(addMembers(), this, "adding members to a list"); });
-    auto *remove = new QAction(QStringLiteral("Delete"), this);
-    remove->setObjectName(QStringLiteral("deleteListAction"));
-    connect(remove, &QAction::triggered, this, [this] { detachTask(deleteList(), this, "deleting a contact list"); });
+    auto *refresh
+        = kit::action(this, QStringLiteral("Refresh"), QStringLiteral("refreshListAction"), [this] { reload(); });
+    auto *add = kit::action(this, QStringLiteral("Add members"), QStringLiteral("addMembersAction"),
+        [this] { detachTask(addMembers(), this, "adding members to a list"); });
+    auto *remove = kit::action(this, QStringLiteral("Delete"), QStringLiteral("deleteListAction"),
+        [this] { detachTask(deleteList(), this, "deleting a contact list"); });
     setActions({ add, refresh, remove });
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;

@@ -3,6 +3,7 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_tween.h"
 #include "theme/ui/retired_widgets.h"
@@ -97,10 +98,9 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     setObjectName(QStringLiteral("pushDiagnosticsPage"));
     m_scrollDelay = KitTimer::create();
     m_scrollTween = new KitTween(this);
-    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("pushDiagnosticsRefresh"));
+    auto *refresh = kit::action(
+        this, QStringLiteral("Refresh"), QStringLiteral("pushDiagnosticsRefresh"), [this] { runInitialDiagnostics(); });
     refresh->setToolTip(QStringLiteral("Refresh"));
-    connect(refresh, &QAction::triggered, this, [this] { runInitialDiagnostics(); });
     auto *dashboard
         = new QAction(themedIcon(QStringLiteral("assets/icons/home.svg"), [] { return AppTheme::txtPrimary(); }),
             QStringLiteral("Dashboard"), this);

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/owned_popup.h"
 #include "theme/ui/page_frame.h"
@@ -84,10 +85,9 @@ SubjectsPage::SubjectsPage(const PageContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("subjectsPage"));
     if (mayManage()) {
-        auto *add = new QAction(QStringLiteral("Watch something new"), this);
-        add->setObjectName(QStringLiteral("watchSomethingNew"));
+        auto *add = kit::action(this, QStringLiteral("Watch something new"), QStringLiteral("watchSomethingNew"),
+            [this] { askForSubject(); });
         add->setToolTip(QStringLiteral("Watch something new"));
-        connect(add, &QAction::triggered, this, &SubjectsPage::askForSubject);
         setActions({ add });
     }
     shareRowsWithComposer<Subject>(this, m_context.screenContext,
