@@ -11,6 +11,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
@@ -81,10 +82,7 @@ confirmviews::TickCard *competitorCard(
         card->body()->addWidget(chips);
     }
     if (proposal.website) {
-        auto *line = new QWidget;
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 2, 0, 0);
-        row->setSpacing(6);
+        auto [line, row] = kit::rowBox(QString(), { 0, 2, 0, 0 }, 6);
         auto *icon = new QLabel;
         icon->setPixmap(Icon::pixmap(QStringLiteral("link"), AppTheme::txtTertiary(), 14, icon->devicePixelRatioF()));
         row->addWidget(icon);

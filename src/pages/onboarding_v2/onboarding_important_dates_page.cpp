@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
@@ -45,10 +46,7 @@ confirmviews::TickCard *proposalCard(
     auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
     card->setObjectName(QStringLiteral("date-") + proposal.id);
     card->body()->addWidget(confirmviews::cardTitle(proposal.title));
-    auto *when = new QWidget;
-    auto *whenRow = new QHBoxLayout(when);
-    whenRow->setContentsMargins(0, 0, 0, 0);
-    whenRow->setSpacing(8);
+    auto [when, whenRow] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *date
         = confirmviews::bodyLine(OnboardingImportantDatesPage::formatDate(proposal.date), QStringLiteral("date"));
     whenRow->addWidget(date);
@@ -78,10 +76,7 @@ QWidget *customCard(const OnboardingImportantDatesPage::CustomDate &custom, std:
     auto *card = new confirmviews::TickCard(true, false, {});
     card->setObjectName(QStringLiteral("custom-") + custom.id);
     card->checkBox()->hide();
-    auto *top = new QWidget;
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto [top, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *title = new ElegantLabel(custom.title);
     title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
     title->setMaxLines(1);
@@ -425,10 +420,7 @@ void OnboardingImportantDatesPage::rebuild()
         connect(title, &QLineEdit::textChanged, this, [this](const QString &text) { m_formTitle = text; });
         connect(title, &QLineEdit::returnPressed, this, [this] { submitAddForm(); });
         box->addWidget(title);
-        auto *pickers = new QWidget;
-        auto *row = new QHBoxLayout(pickers);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto [pickers, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
         auto *date = new CleanButton(m_formDate ? formatDate(*m_formDate) : QStringLiteral("Pick a date"),
             CleanButtonVariant::Outline,
             [this] { detachTask(pickFormDate(), this, "[OnboardingImportantDates] pick"); });

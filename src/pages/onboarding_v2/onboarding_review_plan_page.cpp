@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/owned_popup.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
@@ -366,11 +367,7 @@ void OnboardingReviewPlanPage::rebuild()
 
 void OnboardingReviewPlanPage::buildLoading()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("reviewPlanLoading"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("reviewPlanLoading"), { 0, 0, 0, 0 }, 12);
     column->addWidget(bar(280, 28));
     column->addWidget(bar(ShimmerLoader::fill, 16));
     column->addWidget(bar(420, 16));

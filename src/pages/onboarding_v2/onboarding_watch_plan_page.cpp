@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
@@ -656,10 +657,7 @@ void OnboardingWatchPlanPage::render()
 
 QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
 {
-    auto *strip = new QWidget;
-    auto *line = new QHBoxLayout(strip);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto [strip, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
     line->addWidget(new OnboardingGlyph(
         onboardingglyph::kCalendar, [] { return AppTheme::txtTertiary(); }, 14));
     line->addWidget(kit::text(
@@ -680,10 +678,7 @@ QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
 
 QWidget *OnboardingWatchPlanPage::buildReady()
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 16);
     if (m_sections.isEmpty()) {
         column->addWidget(buildEmptyCard());
         return holder;

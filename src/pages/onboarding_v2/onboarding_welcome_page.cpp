@@ -11,6 +11,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -396,11 +397,7 @@ void OnboardingWelcomePage::refresh()
 
 QWidget *OnboardingWelcomePage::buildBody(int columns)
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("welcome-body"));
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto [body, layout] = kit::columnBox(QStringLiteral("welcome-body"), { 0, 0, 0, 0 }, 14);
 
     if (m_banner) {
         auto *banner = new QWidget(body);

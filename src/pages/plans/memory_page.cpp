@@ -303,11 +303,7 @@ QWidget *MemoryPage::rowOf(const MemoryEntry &entry)
 {
     if (entry.kind == MemoryEntry::Kind::Heading) {
         const SectionLook *look = lookOf(entry.section);
-        auto *heading = new QWidget;
-        heading->setObjectName(QStringLiteral("memoryHeading:") + entry.section);
-        auto *column = new QVBoxLayout(heading);
-        column->setContentsMargins(4, 16, 4, 4);
-        column->setSpacing(2);
+        auto [heading, column] = kit::columnBox(QStringLiteral("memoryHeading:") + entry.section, { 4, 16, 4, 4 }, 2);
         column->addWidget(kit::text(TextRole::BodyLarge, QString::fromLatin1(look ? look->title : ""), {}, 600));
         column->addWidget(kit::text(TextRole::BodySmall, QString::fromLatin1(look ? look->subtitle : ""),
             [] { return AppTheme::txtSecondary(); }));

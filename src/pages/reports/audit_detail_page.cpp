@@ -32,11 +32,7 @@ namespace {
 
 QWidget *centred(const QString &name, QWidget *top, const QString &title, const std::optional<QString> &text)
 {
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 48, 24, 48);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(name, { 24, 48, 24, 48 }, 12);
     if (top)
         column->addWidget(top, 0, Qt::AlignHCenter);
     auto *heading = kit::text(TextRole::HeadlineSmall, title, {}, 600);

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -122,10 +123,7 @@ QWidget *TwilioSetupPage::doneBody()
             back);
     }
     const QString address = *m_webhookUrl;
-    auto *details = new QWidget;
-    auto *layout = new QVBoxLayout(details);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [details, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(warningBox(
         QStringLiteral(
             "Until you finish this, no texts will reach me — I won't see anything coming in on this number."),
