@@ -24,6 +24,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/page/list_page_composer.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -196,9 +197,7 @@ TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, Q
     spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
     spec.screenRoute = QStringLiteral("/tasks");
     m_view = new SectionsPage(m_context, std::move(spec), this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     SectionsPage::Section<TasksLoad> tasks;
     tasks.key = QStringLiteral("tasks");

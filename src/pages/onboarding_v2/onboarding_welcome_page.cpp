@@ -15,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
+#include "widgets/page/page_host.h"
 
 #include <QGridLayout>
 #include <QJsonArray>
@@ -145,9 +146,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, Q
     params.body = [this](int columns) { return buildBody(columns); };
     params.onContinue = [this] { continueOn(); };
     m_scaffold = new OnboardingStepScaffold(std::move(params), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
+    pagehost::fill(this, m_scaffold);
 
     // An account connected in the browser shows as connected on return.
     connectionstep::onReturn(this, [this] {

@@ -11,6 +11,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/kit_timer.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -127,9 +128,7 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     spec.padding = QMargins(16, 16, 16, 16);
     spec.rowSpacing = 16;
     m_view = new SectionsPage(m_context, std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     auto addButton = [this](QWidget *owner, QLayout *row, const QString &label, auto run) {
         auto *button = new QPushButton(label, owner);

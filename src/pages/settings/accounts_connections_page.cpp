@@ -125,9 +125,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(
     spec.sections = [this](const AccountsSnapshot &) { return content(); };
     m_wide = ResponsiveUtils::isExpanded(this);
     m_view = new DetailPage<AccountsSnapshot>(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     m_snapshot = m_view->resource();
 }
 
