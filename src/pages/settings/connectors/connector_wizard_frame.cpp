@@ -305,6 +305,17 @@ WizardStep ConnectorWizardPage::credentialsStep(const QString &title, std::funct
     return step;
 }
 
+QWidget *ConnectorWizardPage::stepBody(
+    const QString &intro, const QString &busyText, const std::function<void(QVBoxLayout *)> &fill)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *box = wizardparts::column(intro, &layout);
+    fill(layout);
+    if (QWidget *state = wizardparts::status(m_busy && !busyText.isEmpty(), busyText, m_error))
+        layout->addWidget(state);
+    return box;
+}
+
 QLineEdit *ConnectorWizardPage::addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint,
     QString *value, bool masked, const QString &objectName)
 {
