@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/popup_layer.h"
 #include "theme/ui/popup_placement.h"
 #include "utils/detached_task.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -396,6 +398,25 @@ TEST_F(PopupMenus, ChooseWakesWhenTheWindowGoesAway)
     delete other;
     ASSERT_TRUE(testsupport::waitUntil([&] { return woke; }));
     EXPECT_EQ(answer, std::nullopt);
+}
+
+TEST_F(PopupMenus, AnOwnedMenusPickReachesOnlyAStandingOwner)
+{
+    // The owner is no ancestor of the anchor: its going does not close the
+    // menu, so the pick itself must find it gone.
+    for (const bool ownerGoes : { false, true }) {
+        SCOPED_TRACE(ownerGoes ? "owner gone" : "owner standing");
+        auto owner = std::make_unique<QObject>();
+        QStringList picked;
+        showOwnedPopup<QString>(owner.get(), anchor, items(), [&](const QString &v) { picked.append(v); });
+        ElegantPopupMenu *menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        if (ownerGoes)
+            owner.reset();
+        tapRow(menu, 3);
+        EXPECT_EQ(picked, ownerGoes ? QStringList() : QStringList { "d" });
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

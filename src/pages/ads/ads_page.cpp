@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -53,10 +54,9 @@ AdsPage::AdsPage(const PageContext &context, AdsViewModel &model, QWidget *paren
     , m_model(model)
 {
     setObjectName(QStringLiteral("adsPage"));
-    m_reload = new QAction(QStringLiteral("Reload"), this);
-    m_reload->setObjectName(QStringLiteral("adsReload"));
+    m_reload = kit::action(this, QStringLiteral("Reload"), QStringLiteral("adsReload"),
+        [this] { detachTask(m_model.load(true), this, "AdsPage::reload"); });
     m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAction::triggered, this, [this] { detachTask(m_model.load(true), this, "AdsPage::reload"); });
 
     SectionsPage::Spec spec;
     spec.title = [] { return QStringLiteral("Ads"); };

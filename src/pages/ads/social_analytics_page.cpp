@@ -149,11 +149,7 @@ QWidget *skeleton()
 
 QWidget *notice(const QString &name, char32_t glyph, QColor color, const QString &text)
 {
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 48, 0, 48);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(name, { 0, 48, 0, 48 }, 12);
     auto *icon = new QLabel;
     icon->setPixmap([&] {
         QPixmap pixmap(48, 48);

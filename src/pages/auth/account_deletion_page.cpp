@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 #include "utils/finished_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -122,9 +123,7 @@ AccountDeletionPage::AccountDeletionPage(AuthService &auth, QWidget *parent)
     column->addWidget(m_codeStep);
     column->addStretch(1);
     scroll->setWidget(body);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scroll);
+    pagehost::fill(this, scroll);
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "utils/finished_task.h"
 #include "utils/post_auth_navigation.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/page/page_host.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -126,9 +127,7 @@ CollectEmailPage::CollectEmailPage(
     options.child = content;
     options.footer = m_back;
     m_layout = new AuthLayout(std::move(options), this);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(m_layout);
+    pagehost::fill(this, m_layout);
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -133,9 +134,7 @@ AddCompetitorDialog::AddCompetitorDialog(const PageContext &context, DioClient &
     card->setElevation(ElegantElevation::Lifted);
     card->setRadius(12);
     card->setPadding(QMargins(24, 24, 24, 20));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
+    pagehost::fill(this, card);
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(20);
     column->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("Add competitor"), {}, 600));

@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_detail_page.h"
 
+#include "pages/contacts/contact_actions.h"
 #include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contact_rules.h"
 #include "services/contacts/contact_list_service.h"
@@ -13,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -263,16 +265,12 @@ ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWi
 {
     setObjectName(QStringLiteral("contactDetailPage"));
     // Made here, not in spec(): the page is a QObject only from now on.
-    m_edit = new QAction(QStringLiteral("Edit"), this);
-    m_edit->setObjectName(QStringLiteral("editContactAction"));
-    connect(m_edit, &QAction::triggered, this, [this] { detachTask(edit(), this, "editing a contact"); });
-    m_addToList = new QAction(QStringLiteral("Add to list"), this);
-    m_addToList->setObjectName(QStringLiteral("addToListAction"));
-    connect(m_addToList, &QAction::triggered, this,
+    m_edit = kit::action(this, QStringLiteral("Edit"), QStringLiteral("editContactAction"),
+        [this] { detachTask(edit(), this, "editing a contact"); });
+    m_addToList = kit::action(this, QStringLiteral("Add to list"), QStringLiteral("addToListAction"),
         [this] { detachTask(addToLists(), this, "adding a contact to lists"); });
-    m_delete = new QAction(QStringLiteral("Delete"), this);
-    m_delete->setObjectName(QStringLiteral("deleteContactAction"));
-    connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
+    m_delete = kit::action(this, QStringLiteral("Delete"), QStringLiteral("deleteContactAction"),
+        [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
         config.moduleId = QStringLiteral("contacts.detail");
@@ -474,19 +472,16 @@ QCoro::Task<void> ContactDetailPage::addToLists()
     const std::optional<QList<ContactList>> picked = co_await pickLists(lists, already);
     if (!self || !picked || picked->isEmpty())
         co_return;
-    const QString contactId = m_id;
-    try {
-        ContactListService service(m_context.http);
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto add = [http = &m_context.http, chosen = *picked, contactId = m_id]() -> QCoro::Task<void> {
+        ContactListService service(*http);
         // One after the other: the first failure leaves the rest untried.
-        for (const ContactList &list : *picked)
+        for (const ContactList &list : chosen)
             co_await service.addContactToList(list.id, contactId);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to add to lists"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    };
+    QCoro::Task<bool> adding = contactactions::attempt(this, &m_context, QStringLiteral("Failed to add to lists"), add);
+    if (!co_await std::move(adding) || !self)
         co_return;
     const qsizetype count = picked->size();
     m_context.toast(ToastVariant::Success,
@@ -579,23 +574,15 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
 
 QCoro::Task<void> ContactDetailPage::confirmDelete()
 {
-    QPointer<ContactDetailPage> self(this);
-    const QString title = QStringLiteral("Delete Contact?");
-    const QString body = QStringLiteral("This action cannot be undone.");
-    const QString confirmLabel = QStringLiteral("Delete");
-    const bool agreed = co_await confirmDestructive(this, title, body, confirmLabel);
-    if (!self || !agreed)
-        co_return;
-    try {
-        ContactService contacts(m_context.http);
-        co_await contacts.deleteContact(m_id);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to delete"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto remove = [http = &m_context.http, id = m_id]() -> QCoro::Task<void> {
+        ContactService contacts(*http);
+        co_await contacts.deleteContact(id);
+    };
+    QCoro::Task<bool> deleting
+        = contactactions::confirmDelete(this, &m_context, QStringLiteral("Delete Contact?"), remove);
+    if (!co_await std::move(deleting))
         co_return;
     // The page may be gone once it is popped: the toast goes through the
     // context, which outlives it.

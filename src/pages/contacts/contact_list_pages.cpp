@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_list_pages.h"
 
+#include "pages/contacts/contact_actions.h"
 #include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contact_rules.h"
 #include "services/contacts/contact_list_service.h"
@@ -12,6 +13,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
@@ -55,15 +57,12 @@ ContactListDetailPage::ContactListDetailPage(
     , m_id(shared->id)
 {
     setObjectName(QStringLiteral("contactListDetailPage"));
-    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refreshListAction"));
-    connect(refresh, &QAction::triggered, this, [this] { reload(); });
-    auto *add = new QAction(QStringLiteral("Add members"), this);
-    add->setObjectName(QStringLiteral("addMembersAction"));
-    connect(add, &QAction::triggered, this, [this] { detachTask(addMembers(), this, "adding members to a list"); });
-    auto *remove = new QAction(QStringLiteral("Delete"), this);
-    remove->setObjectName(QStringLiteral("deleteListAction"));
-    connect(remove, &QAction::triggered, this, [this] { detachTask(deleteList(), this, "deleting a contact list"); });
+    auto *refresh
+        = kit::action(this, QStringLiteral("Refresh"), QStringLiteral("refreshListAction"), [this] { reload(); });
+    auto *add = kit::action(this, QStringLiteral("Add members"), QStringLiteral("addMembersAction"),
+        [this] { detachTask(addMembers(), this, "adding members to a list"); });
+    auto *remove = kit::action(this, QStringLiteral("Delete"), QStringLiteral("deleteListAction"),
+        [this] { detachTask(deleteList(), this, "deleting a contact list"); });
     setActions({ add, refresh, remove });
     if (m_context.screenContext) {
         SingleEntityScreenContext::Config config;
@@ -291,16 +290,14 @@ QCoro::Task<void> ContactListDetailPage::refreshList()
 QCoro::Task<void> ContactListDetailPage::removeMember(QString contactId)
 {
     QPointer<ContactListDetailPage> self(this);
-    try {
-        ContactListService service(m_context.http);
-        co_await service.removeContactFromList(m_id, contactId);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to remove"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto remove = [http = &m_context.http, listId = m_id, contactId]() -> QCoro::Task<void> {
+        ContactListService service(*http);
+        co_await service.removeContactFromList(listId, contactId);
+    };
+    QCoro::Task<bool> removing = contactactions::attempt(this, &m_context, QStringLiteral("Failed to remove"), remove);
+    if (!co_await std::move(removing) || !self)
         co_return;
     // The same page again (or the last one left), with the new member count.
     m_shared->headerStale = true;
@@ -314,16 +311,14 @@ QCoro::Task<void> ContactListDetailPage::addMembers()
     const std::optional<QStringList> picked = co_await pickContacts();
     if (!self || !picked || picked->isEmpty())
         co_return;
-    try {
-        ContactListService service(m_context.http);
-        co_await service.addContactsToListBulk(m_id, *picked);
-    } catch (...) {
-        if (self)
-            m_context.toast(
-                ToastVariant::Error, QStringLiteral("Failed to add"), friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto add = [http = &m_context.http, listId = m_id, contactIds = *picked]() -> QCoro::Task<void> {
+        ContactListService service(*http);
+        co_await service.addContactsToListBulk(listId, contactIds);
+    };
+    QCoro::Task<bool> adding = contactactions::attempt(this, &m_context, QStringLiteral("Failed to add"), add);
+    if (!co_await std::move(adding) || !self)
         co_return;
     co_await refreshList();
     if (!self)
@@ -513,23 +508,15 @@ QCoro::Task<std::optional<QStringList>> ContactListDetailPage::pickContacts()
 
 QCoro::Task<void> ContactListDetailPage::deleteList()
 {
-    QPointer<ContactListDetailPage> self(this);
-    const QString titleText = QStringLiteral("Delete List?");
-    const QString body = QStringLiteral("This action cannot be undone.");
-    const QString confirmLabel = QStringLiteral("Delete");
-    const bool agreed = co_await confirmDestructive(this, titleText, body, confirmLabel);
-    if (!self || !agreed)
-        co_return;
-    try {
-        ContactListService service(m_context.http);
-        co_await service.deleteContactList(m_id);
-    } catch (...) {
-        if (self)
-            m_context.toast(ToastVariant::Error, QStringLiteral("Failed to delete"),
-                friendlyErrorMessage(std::current_exception()));
-        co_return;
-    }
-    if (self)
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    auto remove = [http = &m_context.http, id = m_id]() -> QCoro::Task<void> {
+        ContactListService service(*http);
+        co_await service.deleteContactList(id);
+    };
+    QCoro::Task<bool> deleting
+        = contactactions::confirmDelete(this, &m_context, QStringLiteral("Delete List?"), remove);
+    if (co_await std::move(deleting))
         pagehost::goBack(m_context, QStringLiteral("/contacts"));
 }
 

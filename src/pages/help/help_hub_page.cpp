@@ -15,6 +15,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/page_frame.h"
 #include "theme/ui/page_search_field.h"
 #include "utils/detached_task.h"
@@ -70,14 +71,8 @@ void showHelpFilterMenu(
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     options.menuWidth = width;
-    QPointer<HelpHubPage> self(page);
-    showElegantPopup<T>(
-        anchor, items,
-        [self, apply](const T &value) {
-            if (self)
-                apply(self.data(), value);
-        },
-        options);
+    showOwnedPopup<T>(
+        page, anchor, items, [page, apply](const T &value) { apply(page, value); }, options);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "config/routing/route_access.h"
 #include "pages/leader/first_rows.h"
+#include "pages/leader/leader_pieces.h"
 #include "pages/settings/personal_settings_pages.h"
 #include "repositories/onboarding_repository.h"
 #include "services/analytics/analytics_service.h"
@@ -30,10 +31,9 @@
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
 #include "utils/resource.h"
-#include "utils/role_based_navigation.h"
-#include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QDebug>
@@ -176,9 +176,7 @@ CommandCenterPage::CommandCenterPage(const PageContext &context, CommandCenterSe
     };
     spec.footer = [this] { return footer(); };
     m_view = new SectionsPage(m_context, std::move(spec));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     addSections();
     if (m_setup.composerMetrics)
         connect(m_setup.composerMetrics, &FloatingComposerMetrics::heightChanged, this, &CommandCenterPage::refresh);
@@ -463,13 +461,8 @@ QWidget *CommandCenterPage::banner()
 
 QWidget *CommandCenterPage::conversationsCard(const QList<Conversation> *conversations)
 {
-    // In a holder: the sections' template names the state it stands for.
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *card = new ElegantCard;
-    card->setObjectName(QStringLiteral("cccConversations"));
-    card->contentLayout()->setSpacing(8);
+    const leaderpages::PreviewCard section = leaderpages::previewCard(QStringLiteral("cccConversations"));
+    ElegantCard *card = section.card;
     if (!conversations) {
         auto *spinner = new CircularLoader(nullptr, 20, 2, AppTheme::accent());
         spinner->setObjectName(QStringLiteral("cccConversationsSpinner"));
@@ -480,10 +473,10 @@ QWidget *CommandCenterPage::conversationsCard(const QList<Conversation> *convers
     } else {
         for (qsizetype i = 0; i < std::min<qsizetype>(2, conversations->size()); ++i) {
             const Conversation &conversation = conversations->at(i);
-            auto *preview = new ElegantCard;
-            preview->setObjectName(QStringLiteral("cccConversation"));
-            preview->setElevation(ElegantElevation::Flat);
-            preview->setPadding(QMargins(8, 6, 8, 6));
+            // A server id goes into the location as one encoded segment; one
+            // that cannot be one opens nothing.
+            ElegantCard *preview = leaderpages::addPreview(section, QStringLiteral("cccConversation"), m_context,
+                pathsegment::location(QStringLiteral("/conversation"), conversation.id));
             ElegantLabel *title = kit::text(TextRole::BodyMedium,
                 conversation.title.isEmpty() ? QStringLiteral("Untitled") : conversation.title, {}, 600);
             title->setMaxLines(1);
@@ -494,26 +487,11 @@ QWidget *CommandCenterPage::conversationsCard(const QList<Conversation> *convers
             last->setObjectName(QStringLiteral("cccConversationLast"));
             last->setMaxLines(1);
             preview->contentLayout()->addWidget(last);
-            // A server id goes into the location as one encoded segment; one
-            // that cannot be one opens nothing.
-            if (const std::optional<QString> route
-                = pathsegment::location(QStringLiteral("/conversation"), conversation.id)) {
-                preview->setOnTap([this, route] {
-                    if (m_context.navigator)
-                        m_context.navigator->push(*route);
-                });
-            }
-            card->contentLayout()->addWidget(preview);
         }
     }
-    auto *all = new TextActionButton(QStringLiteral("View all conversations"), [this] {
-        if (m_context.navigator)
-            m_context.navigator->push(QStringLiteral("/content"));
-    });
-    all->setObjectName(QStringLiteral("cccAllConversations"));
-    card->contentLayout()->addWidget(all, 0, Qt::AlignLeft);
-    layout->addWidget(card);
-    return column;
+    leaderpages::addLink(section, QStringLiteral("View all conversations"), QStringLiteral("cccAllConversations"),
+        m_context, QStringLiteral("/content"));
+    return section.holder;
 }
 
 QWidget *CommandCenterPage::analyticsCard(const QStringList &connected)
@@ -663,10 +641,5 @@ QCoro::Task<void> CommandCenterPage::uploadLogs()
 
 void CommandCenterPage::goHome()
 {
-    if (!m_context.navigator)
-        return;
-    RouteContext route;
-    route.teamContext = m_setup.team;
-    route.windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
-    m_context.navigator->go(RoleBasedNavigation::getHomeRouteSync(route));
+    leaderpages::goHome(m_context.navigator, m_setup.team, m_setup.windowWidth ? m_setup.windowWidth() : width());
 }

@@ -2,6 +2,7 @@
 
 #include "config/routing/route_access.h"
 #include "pages/leader/first_rows.h"
+#include "pages/leader/leader_pieces.h"
 #include "pages/personalize/instructions_page.h"
 #include "pages/personalize/research_context_page.h"
 #include "services/auth/auth_service.h"
@@ -28,10 +29,9 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "utils/resource.h"
-#include "utils/role_based_navigation.h"
-#include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/competitors/competitors_section.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QDebug>
@@ -273,9 +273,7 @@ LeaderProfilePage::LeaderProfilePage(const PageContext &context, Setup setup, QW
     spec.onBack = [this] { goHome(); };
     spec.footer = [] { return QList<KeyedColumn::Entry> { profileRow("footer", {}, [] { return new BrandFooter; }) }; };
     m_view = new SectionsPage(m_context, std::move(spec));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     // On a compact window a quick swipe to the left leads home as well.
     new SwipeFling(this, [this](SwipeFling::Direction direction) {
         const int windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
@@ -545,13 +543,8 @@ QWidget *LeaderProfilePage::userCard(const QJsonObject &shown)
 
 QWidget *LeaderProfilePage::decisionsCard(const QList<Decision> &decisions)
 {
-    // In a holder: the sections' template names the state it stands for.
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *card = new ElegantCard;
-    card->setObjectName(QStringLiteral("profileDecisions"));
-    card->contentLayout()->setSpacing(8);
+    const leaderpages::PreviewCard section = leaderpages::previewCard(QStringLiteral("profileDecisions"));
+    ElegantCard *card = section.card;
     if (decisions.isEmpty()) {
         card->contentLayout()->addWidget(kit::text(TextRole::BodyLarge, QStringLiteral("No decisions yet"), {}, 600));
         card->contentLayout()->addWidget(
@@ -559,10 +552,8 @@ QWidget *LeaderProfilePage::decisionsCard(const QList<Decision> &decisions)
     } else {
         for (qsizetype i = 0; i < std::min<qsizetype>(2, decisions.size()); ++i) {
             const Decision &decision = decisions.at(i);
-            auto *preview = new ElegantCard;
-            preview->setObjectName(QStringLiteral("profileDecision"));
-            preview->setElevation(ElegantElevation::Flat);
-            preview->setPadding(QMargins(8, 6, 8, 6));
+            ElegantCard *preview = leaderpages::addPreview(section, QStringLiteral("profileDecision"), m_context,
+                pathsegment::location(QStringLiteral("/decisions"), decision.id));
             const bool active = decision.status == DecisionStatus::ACTIVE;
             const QColor tone = QColor::fromRgba(active ? 0xFF0F7B0F : 0xFFCA5D00);
             auto *chips = new QHBoxLayout;
@@ -582,23 +573,12 @@ QWidget *LeaderProfilePage::decisionsCard(const QList<Decision> &decisions)
                 text->setMaxLines(1);
                 preview->contentLayout()->addWidget(text);
             }
-            if (const std::optional<QString> route = pathsegment::location(QStringLiteral("/decisions"), decision.id))
-                preview->setOnTap([this, route] {
-                    if (m_context.navigator)
-                        m_context.navigator->push(*route);
-                });
-            card->contentLayout()->addWidget(preview);
         }
     }
-    auto *all = new TextActionButton(
-        decisions.isEmpty() ? QStringLiteral("Create a decision") : QStringLiteral("View all decisions"), [this] {
-            if (m_context.navigator)
-                m_context.navigator->push(QStringLiteral("/decisions"));
-        });
-    all->setObjectName(QStringLiteral("profileDecisionsLink"));
-    card->contentLayout()->addWidget(all, 0, Qt::AlignLeft);
-    layout->addWidget(card);
-    return column;
+    leaderpages::addLink(section,
+        decisions.isEmpty() ? QStringLiteral("Create a decision") : QStringLiteral("View all decisions"),
+        QStringLiteral("profileDecisionsLink"), m_context, QStringLiteral("/decisions"));
+    return section.holder;
 }
 
 QCoro::Task<void> LeaderProfilePage::editPrompt(QString key, QString title)
@@ -659,10 +639,5 @@ QCoro::Task<void> LeaderProfilePage::editResearchContext()
 
 void LeaderProfilePage::goHome()
 {
-    if (!m_context.navigator)
-        return;
-    RouteContext route;
-    route.teamContext = m_setup.team;
-    route.windowWidth = m_setup.windowWidth ? m_setup.windowWidth() : width();
-    m_context.navigator->go(RoleBasedNavigation::getHomeRouteSync(route));
+    leaderpages::goHome(m_context.navigator, m_setup.team, m_setup.windowWidth ? m_setup.windowWidth() : width());
 }

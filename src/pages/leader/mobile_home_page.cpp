@@ -27,6 +27,7 @@
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 #include "widgets/team/team_switch_modal.h"
 
@@ -174,9 +175,7 @@ MobileHomePage::MobileHomePage(const PageContext &context, MobileHomeSetup setup
             [](QWidget *) { return true; } } };
     };
     m_hub = new SectionsPage(m_context, std::move(spec), this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_hub);
+    pagehost::fill(this, m_hub);
 
     if (m_setup.conversationId) {
         QWidget *chat = m_setup.makeChat ? m_setup.makeChat(*m_setup.conversationId, nullptr) : new QWidget;

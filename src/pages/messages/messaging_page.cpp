@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/skeletons.h"
 #include "theme/ui/tinted_svg_view.h"
@@ -77,11 +78,7 @@ QString emptyWords(const DirectMessageInbox &inbox)
 QWidget *threadTile(const SocialConversation &thread, const DirectMessageInbox &inbox, const QDateTime &now)
 {
     const bool unread = thread.unreadCount > 0;
-    auto *tile = new QWidget;
-    tile->setObjectName(QStringLiteral("thread:") + thread.id);
-    auto *row = new QHBoxLayout(tile);
-    row->setContentsMargins(4, 8, 4, 8);
-    row->setSpacing(12);
+    auto [tile, row] = kit::rowBox(QStringLiteral("thread:") + thread.id, { 4, 8, 4, 8 }, 12);
     const QString name = thread.displayName();
     row->addWidget(
         new LetterAvatar(name, 22, LetterAvatar::accentLook(QColor::fromRgba(dmthread::kAccentRgb))), 0, Qt::AlignTop);

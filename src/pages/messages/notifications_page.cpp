@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -53,9 +54,7 @@ NotificationsPage::NotificationsPage(const PageContext &context, Actions actions
     , m_filter(reviewlist::parsePendingActionsFilter(filter))
 {
     setObjectName(QStringLiteral("notificationsPage"));
-    m_markAll = new QAction(QStringLiteral("Mark all as read"), this);
-    m_markAll->setObjectName(QStringLiteral("markAllReadAction"));
-    connect(m_markAll, &QAction::triggered, this, [this] {
+    m_markAll = kit::action(this, QStringLiteral("Mark all as read"), QStringLiteral("markAllReadAction"), [this] {
         if (!m_markingAll)
             detachTask(markAllRead(), this, "marking every notification read");
     });

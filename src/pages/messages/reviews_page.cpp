@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/json_reader.h"
 #include "utils/paged_resource.h"
 #include "utils/path_segment.h"
@@ -372,16 +373,12 @@ void ReviewsPage::filtersChanged()
 
 void ReviewsPage::openMenu(int chip, QWidget *anchor)
 {
-    const QPointer<ReviewsPage> self(this);
     if (chip == 0) {
         QList<ElegantPopupItem<QString>> items;
         for (const auto &[word, label] : stateTable())
             items.append(
                 { .value = word, .label = label, .svgAsset = kFilterIcon, .selected = word == m_filters->state });
-        showElegantPopup<QString>(anchor, items, [self](const QString &state) {
-            if (self)
-                self->setStateFilter(state);
-        });
+        showOwnedPopup<QString>(this, anchor, items, [this](const QString &state) { setStateFilter(state); });
         return;
     }
     if (chip == 1) {
@@ -400,9 +397,8 @@ void ReviewsPage::openMenu(int chip, QWidget *anchor)
                 item.icon = kReviewGlyph;
             items.append(item);
         }
-        showElegantPopup<QString>(anchor, items, [self](const QString &word) {
-            if (self)
-                self->setProviderFilter(word.isEmpty() ? std::nullopt : std::optional<QString>(word));
+        showOwnedPopup<QString>(this, anchor, items, [this](const QString &word) {
+            setProviderFilter(word.isEmpty() ? std::nullopt : std::optional<QString>(word));
         });
         return;
     }
@@ -415,10 +411,8 @@ void ReviewsPage::openMenu(int chip, QWidget *anchor)
             .label = ratingChipLabel(stars),
             .icon = kReviewGlyph,
             .selected = m_filters->rating == stars });
-    showElegantPopup<int>(anchor, items, [self](const int &stars) {
-        if (self)
-            self->setRatingFilter(stars == 0 ? std::nullopt : std::optional<int>(stars));
-    });
+    showOwnedPopup<int>(this, anchor, items,
+        [this](const int &stars) { setRatingFilter(stars == 0 ? std::nullopt : std::optional<int>(stars)); });
 }
 
 // clang-tidy 16 takes a closure beside a coroutine for one.

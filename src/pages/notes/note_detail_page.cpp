@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -147,14 +148,12 @@ void NoteDetailPage::showView()
             [note, now = m_context.now()](QWidget *) { return noteCard(note, now); }, {} } };
     };
     // Edit and Delete only over a loaded note.
-    auto *edit = new QAction(QStringLiteral("Edit"), this);
-    edit->setObjectName(QStringLiteral("editNoteAction"));
+    auto *edit
+        = kit::action(this, QStringLiteral("Edit"), QStringLiteral("editNoteAction"), [this] { startEditing(); });
     edit->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/square-pen.svg"), &AppTheme::txtPrimary));
-    connect(edit, &QAction::triggered, this, &NoteDetailPage::startEditing);
-    auto *remove = new QAction(QStringLiteral("Delete"), this);
-    remove->setObjectName(QStringLiteral("deleteNoteAction"));
+    auto *remove = kit::action(this, QStringLiteral("Delete"), QStringLiteral("deleteNoteAction"),
+        [this] { detachTask(this->remove(), this, "deleting a note"); });
     remove->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/trash-2.svg"), &AppTheme::error));
-    connect(remove, &QAction::triggered, this, [this] { detachTask(this->remove(), this, "deleting a note"); });
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [edit, remove](const Note &) { return QList<QAction *> { edit, remove }; };

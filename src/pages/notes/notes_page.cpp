@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
@@ -66,13 +67,11 @@ NotesPage::NotesPage(const PageContext &context, QWidget *parent)
     : ListPage<Note>(context, spec(this), rows(this), parent)
 {
     setObjectName(QStringLiteral("notesPage"));
-    auto *create = new QAction(QStringLiteral("New note"), this);
-    create->setObjectName(QStringLiteral("newNoteAction"));
-    create->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/plus.svg"), &AppTheme::txtPrimary));
-    connect(create, &QAction::triggered, this, [this] {
+    auto *create = kit::action(this, QStringLiteral("New note"), QStringLiteral("newNoteAction"), [this] {
         if (m_context.navigator)
             m_context.navigator->push(QStringLiteral("/notes/new"));
     });
+    create->setIcon(themedIcon(QStringLiteral("assets/icons/lucide/plus.svg"), &AppTheme::txtPrimary));
     setActions({ create });
     // The bus's notes counter is part of the list's identity: a new value
     // starts the list again.

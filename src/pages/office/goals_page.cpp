@@ -386,28 +386,17 @@ void GoalsPage::summonAddGoal()
 std::optional<ScreenSnapshot> GoalsPage::buildScreenSnapshot(
     std::optional<ScreenIntent> intent, std::optional<QString> targetEntityId) const
 {
-    ScreenSnapshotModule module;
-    module.title = QStringLiteral("Goals");
-    const QList<Goal> &loaded = items();
-    if (loaded.isEmpty()) {
-        module.moduleId = QStringLiteral("goals.empty");
-        module.itemCount = 0;
-        module.summary = QStringLiteral("No goals declared yet.");
-    } else {
-        QStringList labels;
-        QJsonArray goals;
-        for (const Goal &goal : loaded) {
-            labels.append(statusLabel(goal.status));
-            goals.append(QJsonObject { { QStringLiteral("id"), goal.id }, { QStringLiteral("name"), goal.name },
-                { QStringLiteral("status"), toWire(goal.status) },
-                { QStringLiteral("anchorSubjectName"),
-                    goal.anchorSubjectName ? QJsonValue(*goal.anchorSubjectName) : QJsonValue() } });
-        }
-        module.moduleId = QStringLiteral("goals.list");
-        module.itemCount = loaded.size();
-        module.summary = countedLabels(labels);
-        module.envelope = QJsonObject { { QStringLiteral("goals"), goals } };
+    QStringList labels;
+    QJsonArray goals;
+    for (const Goal &goal : items()) {
+        labels.append(statusLabel(goal.status));
+        goals.append(QJsonObject { { QStringLiteral("id"), goal.id }, { QStringLiteral("name"), goal.name },
+            { QStringLiteral("status"), toWire(goal.status) },
+            { QStringLiteral("anchorSubjectName"),
+                goal.anchorSubjectName ? QJsonValue(*goal.anchorSubjectName) : QJsonValue() } });
     }
+    const ScreenSnapshotModule module = officepieces::listModule(QStringLiteral("goals"), QStringLiteral("Goals"),
+        QStringLiteral("No goals declared yet."), labels, QStringLiteral("goals"), goals);
     ScreenSnapshot snapshot;
     snapshot.source = QStringLiteral("goals.list");
     snapshot.capturedAt = m_context.now().toUTC().toString(Qt::ISODateWithMs);

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "widgets/page/list_page_composer.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -133,6 +134,24 @@ ElegantConfirmOptions removeQuestion(const QString &name, const QString &body)
     ask.cancelLabel = QStringLiteral("Keep it");
     ask.destructive = true;
     return ask;
+}
+
+ScreenSnapshotModule listModule(const QString &area, const QString &title, const QString &none,
+    const QStringList &labels, const QString &rowsKey, const QJsonArray &rows)
+{
+    ScreenSnapshotModule module;
+    module.title = title;
+    if (rows.isEmpty()) {
+        module.moduleId = area + QStringLiteral(".empty");
+        module.itemCount = 0;
+        module.summary = none;
+        return module;
+    }
+    module.moduleId = area + QStringLiteral(".list");
+    module.itemCount = rows.size();
+    module.summary = countedLabels(labels);
+    module.envelope = QJsonObject { { rowsKey, rows } };
+    return module;
 }
 
 } // namespace officepieces

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "models/screen_snapshot.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "widgets/page/list_page.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -14,7 +16,8 @@ class QVBoxLayout;
 class QWidget;
 class TextActionButton;
 
-// What the goals, projects and check-ins lists draw alike.
+// What the goals, projects and check-ins lists draw alike, and what the
+// goals and tasks lists tell the assistant alike.
 namespace officepieces {
 
 // The "⋯" button at a row's end that opens its menu.
@@ -94,7 +97,31 @@ struct MenuChoice
 // when it is dismissed or the button has gone.
 QCoro::Task<std::optional<int>> chooseAction(QPointer<QWidget> button, QList<MenuChoice> choices);
 
+// chooseAction over a row's actions, each under its label and `remove` the
+// destructive one: the action picked.
+template<typename Action>
+QCoro::Task<std::optional<Action>> chooseRowAction(
+    QPointer<QWidget> button, QList<Action> actions, QString (*label)(Action))
+{
+    QList<MenuChoice> choices;
+    for (const Action action : actions)
+        choices.append({ int(action), label(action), action == Action::remove });
+    // Named, not a temporary inside the await: GCC keeps those wrongly
+    // across the suspension.
+    QCoro::Task<std::optional<int>> choosing = chooseAction(std::move(button), std::move(choices));
+    const std::optional<int> picked = co_await std::move(choosing);
+    if (!picked)
+        co_return std::nullopt;
+    co_return Action(*picked);
+}
+
 // The question before removing the record named `name` (already quoted).
 ElegantConfirmOptions removeQuestion(const QString &name, const QString &body);
+
+// What a list tells the assistant: "<area>.empty" with `none` while it has
+// no rows, else "<area>.list" with its rows under `rowsKey` and the count of
+// each of their status labels (one a row) as the summary.
+ScreenSnapshotModule listModule(const QString &area, const QString &title, const QString &none,
+    const QStringList &labels, const QString &rowsKey, const QJsonArray &rows);
 
 } // namespace officepieces

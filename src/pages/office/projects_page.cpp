@@ -199,14 +199,11 @@ void ProjectsPage::openStudio(const Project &project)
 QCoro::Task<void> ProjectsPage::openMenu(Project project, QPointer<QWidget> button)
 {
     QPointer<ProjectsPage> self(this);
-    QList<officepieces::MenuChoice> choices;
-    for (const Action action : actionsFor(project.status))
-        choices.append({ int(action), actionLabel(action), action == Action::remove });
-    const std::optional<int> picked = co_await officepieces::chooseAction(button, choices);
-    if (!self || !picked)
-        co_return;
-    const Action action = Action(*picked);
-    co_await act(project, action);
+    QCoro::Task<std::optional<Action>> choosing
+        = officepieces::chooseRowAction(std::move(button), actionsFor(project.status), &actionLabel);
+    const std::optional<Action> picked = co_await std::move(choosing);
+    if (self && picked)
+        co_await act(project, *picked);
 }
 
 QCoro::Task<void> ProjectsPage::act(Project project, Action action)

@@ -202,14 +202,11 @@ QCoro::Task<void> RoutinesPage::openMenu(Routine routine, QPointer<QWidget> butt
     QPointer<RoutinesPage> self(this);
     if (isBusy(routine.id))
         co_return;
-    QList<officepieces::MenuChoice> choices;
-    for (const Action action : actionsFor(routine.status))
-        choices.append({ int(action), routineActionLabel(action), action == Action::remove });
-    const std::optional<int> picked = co_await officepieces::chooseAction(button, choices);
-    if (!self || !picked)
-        co_return;
-    const Action action = Action(*picked);
-    co_await act(routine, action);
+    QCoro::Task<std::optional<Action>> choosing
+        = officepieces::chooseRowAction(std::move(button), actionsFor(routine.status), &routineActionLabel);
+    const std::optional<Action> picked = co_await std::move(choosing);
+    if (self && picked)
+        co_await act(routine, *picked);
 }
 
 QCoro::Task<void> RoutinesPage::act(Routine routine, Action action)

@@ -15,6 +15,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -75,10 +76,9 @@ TaskDetailPage::TaskDetailPage(
     m_done = new QAction(this);
     m_done->setObjectName(QStringLiteral("taskDoneToggle"));
     connect(m_done, &QAction::triggered, this, [this] { detachTask(toggleDone(), this, "mark a task done"); });
-    m_more = new QAction(QStringLiteral("More"), this);
-    m_more->setObjectName(QStringLiteral("taskMore"));
+    m_more = kit::action(this, QStringLiteral("More"), QStringLiteral("taskMore"),
+        [this] { detachTask(openOverflow(), this, "open a task's menu"); });
     m_more->setToolTip(QStringLiteral("More"));
-    connect(m_more, &QAction::triggered, this, [this] { detachTask(openOverflow(), this, "open a task's menu"); });
 
     DetailPage<TaskDetailLoad>::Spec spec;
     spec.subject = QStringLiteral("this task");

@@ -1,5 +1,6 @@
 #include "pages/office/tasks_page.h"
 
+#include "pages/office/office_pieces.h"
 #include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
@@ -23,6 +24,7 @@
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
 #include "widgets/page/list_page_composer.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -195,9 +197,7 @@ TasksPage::TasksPage(const PageContext &context, PreferenceStore *preferences, Q
     spec.screenSnapshot = [this] { return buildScreenSnapshot(); };
     spec.screenRoute = QStringLiteral("/tasks");
     m_view = new SectionsPage(m_context, std::move(spec), this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     SectionsPage::Section<TasksLoad> tasks;
     tasks.key = QStringLiteral("tasks");
@@ -644,31 +644,20 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
     ScreenSnapshot snapshot;
     snapshot.source = QStringLiteral("tasks.list");
     snapshot.capturedAt = m_context.now().toUTC().toString(Qt::ISODateWithMs);
-    ScreenSnapshotModule module;
-    module.title = QStringLiteral("Tasks");
-    if (processed.isEmpty()) {
-        module.moduleId = QStringLiteral("tasks.empty");
-        module.itemCount = 0;
-        module.summary = QStringLiteral("No tasks yet.");
-    } else {
-        QStringList labels;
-        QJsonArray entries;
-        for (const Task &task : processed) {
-            labels.append(taskrules::formatTaskStatus(task.status));
-            QJsonObject entry { { QStringLiteral("id"), task.id }, { QStringLiteral("title"), task.title },
-                { QStringLiteral("status"), task.status } };
-            if (task.assignedToName)
-                entry.insert(QStringLiteral("assignedTo"), *task.assignedToName);
-            if (task.dueDate)
-                entry.insert(QStringLiteral("dueDate"), task.dueDate->toString(Qt::ISODateWithMs));
-            entries.append(entry);
-        }
-        module.moduleId = QStringLiteral("tasks.list");
-        module.itemCount = processed.size();
-        module.summary = countedLabels(labels);
-        module.envelope = QJsonObject { { QStringLiteral("tasks"), entries } };
+    QStringList labels;
+    QJsonArray entries;
+    for (const Task &task : processed) {
+        labels.append(taskrules::formatTaskStatus(task.status));
+        QJsonObject entry { { QStringLiteral("id"), task.id }, { QStringLiteral("title"), task.title },
+            { QStringLiteral("status"), task.status } };
+        if (task.assignedToName)
+            entry.insert(QStringLiteral("assignedTo"), *task.assignedToName);
+        if (task.dueDate)
+            entry.insert(QStringLiteral("dueDate"), task.dueDate->toString(Qt::ISODateWithMs));
+        entries.append(entry);
     }
-    snapshot.modules.append(module);
+    snapshot.modules.append(officepieces::listModule(QStringLiteral("tasks"), QStringLiteral("Tasks"),
+        QStringLiteral("No tasks yet."), labels, QStringLiteral("tasks"), entries));
     return snapshot;
 }
 

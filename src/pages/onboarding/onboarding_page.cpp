@@ -19,6 +19,7 @@
 #include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/onboarding_step_card.h"
 #include "widgets/onboarding/onboarding_text.h"
+#include "widgets/page/page_host.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -96,9 +97,7 @@ OnboardingPage::OnboardingPage(ProviderFactory makeProvider, QWidget *parent)
 {
     setObjectName(QStringLiteral("onboardingPage"));
     auto *background = new PageBackground(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(background);
+    pagehost::fill(this, background);
     auto *column = new QVBoxLayout(background);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -20,6 +20,7 @@
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/onboarding_text.h"
+#include "widgets/page/page_host.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -166,9 +167,7 @@ OnboardingSummaryPage::OnboardingSummaryPage(
     , m_loading(new QWidget)
 {
     setObjectName(QStringLiteral("onboardingSummaryPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    pagehost::fill(this, m_stack);
     m_loading->setObjectName(QStringLiteral("summaryLoading"));
     auto *loading = new QVBoxLayout(m_loading);
     loading->setContentsMargins(24, 24, 24, 24);

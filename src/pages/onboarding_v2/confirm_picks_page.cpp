@@ -4,10 +4,12 @@
 #include "pages/onboarding_v2/step_page_frame.h"
 #include "services/notice_sink.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "theme/ui/button.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
+#include <QVBoxLayout>
 #include <utility>
 
 ConfirmPicksPage::ConfirmPicksPage(
@@ -48,6 +50,55 @@ void ConfirmPicksPage::sendPicks(QJsonObject answer)
     if (m_saving || m_load.loading)
         return;
     detachTask(commit(std::move(answer), QStringLiteral("Couldn't save your picks. Try again.")), this, m_names.commit);
+}
+
+ConfirmPicksPage::View ConfirmPicksPage::viewOf(bool nothingLoaded, bool nothingShown) const
+{
+    if (m_load.loading)
+        return View::loading;
+    if (m_load.error && nothingLoaded)
+        return View::error;
+    if (nothingShown)
+        return View::empty;
+    return View::list;
+}
+
+QVBoxLayout *ConfirmPicksPage::startRebuild(View view, const QString &failureHeading)
+{
+    QVBoxLayout *column = m_frame->column;
+    stepframe::clear(column);
+    if (view != View::loading && view != View::error)
+        return column;
+    confirmviews::addLoadState(
+        column, view == View::error ? m_load.error : std::nullopt, failureHeading, [this] { retry(); });
+    return nullptr;
+}
+
+void ConfirmPicksPage::addEmptyView(
+    QVBoxLayout *column, const QString &heading, const QString &line, const QString &continueLabel, QWidget *extra)
+{
+    const confirmviews::EmptyView empty = confirmviews::emptyView(heading, line);
+    if (extra)
+        empty.layout->addWidget(extra, 0, Qt::AlignHCenter);
+    empty.layout->addWidget(confirmviews::continueButton(
+                                continueLabel, m_saving ? std::function<void()>() : [this] { onSkip(); }),
+        0, Qt::AlignHCenter);
+    column->addWidget(empty.view);
+}
+
+void ConfirmPicksPage::addCard(QVBoxLayout *column, confirmviews::TickCard *card)
+{
+    card->easeTint(m_tweens, card->objectName());
+    column->addWidget(card);
+}
+
+void ConfirmPicksPage::addFooter(QVBoxLayout *column, std::function<void()> onContinue)
+{
+    const bool enabled = !m_saving && !m_load.loading;
+    column->addWidget(confirmviews::footer(
+        m_saving, enabled ? std::move(onContinue) : nullptr, m_saving ? std::function<void()>() : [this] {
+            onSkip();
+        }).row);
 }
 
 void ConfirmPicksPage::onSkip()

@@ -15,8 +15,12 @@
 class KeyedTweens;
 class DioClient;
 class OnboardingWalkerApi;
+class QVBoxLayout;
 namespace stepframe {
 struct Frame;
+}
+namespace confirmviews {
+class TickCard;
 }
 
 // What the walk's confirm steps with ticked proposals have alike: the step
@@ -67,6 +71,23 @@ protected:
     QCoro::Task<void> load(std::function<void(const WalkerState &)> apply);
     // Continue's answer on its way, unless the page is saving or loading.
     void sendPicks(QJsonObject answer);
+    // Loading while the read runs; its failure when nothing is loaded;
+    // empty when nothing is shown; else the list.
+    View viewOf(bool nothingLoaded, bool nothingShown) const;
+    // Empties the step's column and, while `view` is loading or failed,
+    // shows that look (the failure under `failureHeading`, with Retry): the
+    // column to fill, or null when the look took the step.
+    QVBoxLayout *startRebuild(View view, const QString &failureHeading);
+    // The step with nothing to pick: `heading` and `line` over `extra` (when
+    // given) and `continueLabel`'s button, which skips the step (inert while
+    // saving).
+    void addEmptyView(QVBoxLayout *column, const QString &heading, const QString &line, const QString &continueLabel,
+        QWidget *extra = nullptr);
+    // A proposal's card at the column's end, its tint following its tick.
+    void addCard(QVBoxLayout *column, confirmviews::TickCard *card);
+    // The step's footer: Continue (inert while saving or loading) and
+    // "Skip for now" (inert while saving).
+    void addFooter(QVBoxLayout *column, std::function<void()> onContinue);
 
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<stepframe::Frame> m_frame;

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
@@ -38,6 +39,14 @@ ElegantLabel *heading(const QString &text, const QString &name)
         text, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, name);
 }
 
+ElegantLabel *cardTitle(const QString &text)
+{
+    auto *title = new ElegantLabel(text);
+    title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
+    title->setWordWrap(true);
+    return title;
+}
+
 ElegantLabel *bodyLine(const QString &text, const QString &name)
 {
     return label(
@@ -52,11 +61,7 @@ ElegantLabel *errorLine(const QString &text, const QString &name)
 
 QWidget *hero(const QString &title, const QString &subtitle)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("hero"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(6);
+    auto [box, column] = kit::columnBox(QStringLiteral("hero"), { 0, 8, 0, 8 }, 6);
     column->addWidget(heading(title, QStringLiteral("hero-title")));
     column->addWidget(bodyLine(subtitle, QStringLiteral("hero-subtitle")));
     return box;
@@ -64,11 +69,7 @@ QWidget *hero(const QString &title, const QString &subtitle)
 
 QWidget *errorView(const QString &headingText, const QString &failure, std::function<void()> onRetry)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("error-view"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 48, 0, 48);
-    column->setSpacing(10);
+    auto [box, column] = kit::columnBox(QStringLiteral("error-view"), { 0, 48, 0, 48 }, 10);
     ElegantLabel *title = heading(headingText, QStringLiteral("error-heading"));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);

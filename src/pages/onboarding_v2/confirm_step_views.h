@@ -24,6 +24,8 @@ namespace confirmviews {
 ElegantLabel *heading(const QString &text, const QString &name = {});
 ElegantLabel *bodyLine(const QString &text, const QString &name = {});
 ElegantLabel *errorLine(const QString &text, const QString &name);
+// A card's bold title, wrapping.
+ElegantLabel *cardTitle(const QString &text);
 
 // Title and subtitle over the list.
 QWidget *hero(const QString &title, const QString &subtitle);

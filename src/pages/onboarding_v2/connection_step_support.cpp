@@ -10,6 +10,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -231,10 +232,7 @@ QColor tertiaryText()
 QWidget *centredMessage(const QString &title, const QString &detail, const QString &action,
     std::function<void()> onAction, const QString &actionName)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 48, 0, 24);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QString(), { 0, 48, 0, 24 }, 12);
     auto *heading = label(title, 18, 600, primaryText, box);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);

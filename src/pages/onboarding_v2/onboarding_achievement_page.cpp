@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
@@ -298,14 +299,8 @@ void OnboardingAchievementPage::rebuild()
         auto *card = new confirmviews::TickCard(
             m_selected.contains(i), false, [this, i] { toggleProposal(i, !m_selected.contains(i)); });
         card->setObjectName(QStringLiteral("outcome-%1").arg(i));
-        auto *top = new QWidget;
-        auto *row = new QHBoxLayout(top);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto *title = new ElegantLabel(entry.title);
-        title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
+        auto [top, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
+        row->addWidget(confirmviews::cardTitle(entry.title), 1);
         if (const std::optional<QColor> dot = confidenceColor(entry.confidence))
             row->addWidget(new achievementview::ConfidenceDot(*dot), 0, Qt::AlignVCenter);
         card->body()->addWidget(top);

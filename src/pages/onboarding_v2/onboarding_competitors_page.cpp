@@ -11,6 +11,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
@@ -70,10 +71,7 @@ confirmviews::TickCard *competitorCard(
 {
     auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
     card->setObjectName(QStringLiteral("competitor-") + proposal.id);
-    auto *name = new ElegantLabel(proposal.name);
-    name->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
-    name->setWordWrap(true);
-    card->body()->addWidget(name);
+    card->body()->addWidget(confirmviews::cardTitle(proposal.name));
     if (!proposal.angle.isEmpty())
         card->body()->addWidget(confirmviews::bodyLine(proposal.angle, QStringLiteral("angle")));
     if (!proposal.platforms.isEmpty()) {
@@ -84,10 +82,7 @@ confirmviews::TickCard *competitorCard(
         card->body()->addWidget(chips);
     }
     if (proposal.website) {
-        auto *line = new QWidget;
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 2, 0, 0);
-        row->setSpacing(6);
+        auto [line, row] = kit::rowBox(QString(), { 0, 2, 0, 0 }, 6);
         auto *icon = new QLabel;
         icon->setPixmap(Icon::pixmap(QStringLiteral("link"), AppTheme::txtTertiary(), 14, icon->devicePixelRatioF()));
         row->addWidget(icon);
@@ -165,13 +160,7 @@ QString OnboardingCompetitorsPage::chipText(const PlatformHandle &handle)
 
 OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
 {
-    if (m_load.loading)
-        return View::loading;
-    if (m_load.error && m_proposals.isEmpty())
-        return View::error;
-    if (m_proposals.isEmpty())
-        return View::empty;
-    return View::list;
+    return viewOf(m_proposals.isEmpty(), m_proposals.isEmpty());
 }
 
 QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
@@ -194,42 +183,23 @@ void OnboardingCompetitorsPage::onContinue()
 
 void OnboardingCompetitorsPage::rebuild()
 {
-    QVBoxLayout *column = m_frame->column;
-    stepframe::clear(column);
-    switch (view()) {
-    case View::loading:
-    case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
-            QStringLiteral("We couldn't load your competitors yet."), [this] { retry(); });
+    QVBoxLayout *column = startRebuild(view(), QStringLiteral("We couldn't load your competitors yet."));
+    if (!column)
         return;
-    case View::empty: {
-        const confirmviews::EmptyView empty
-            = confirmviews::emptyView(QStringLiteral("We didn't find any competitors to suggest yet."),
-                QStringLiteral("You can always add some to keep an eye on later."));
-        empty.layout->addWidget(confirmviews::continueButton(
-                                    m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
-                                    m_saving ? std::function<void()>() : [this] { onSkip(); }),
-            0, Qt::AlignHCenter);
-        column->addWidget(empty.view);
+    if (view() == View::empty) {
+        addEmptyView(column, QStringLiteral("We didn't find any competitors to suggest yet."),
+            QStringLiteral("You can always add some to keep an eye on later."),
+            m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
         return;
-    }
-    case View::list:
-        break;
     }
     column->addWidget(confirmviews::hero(m_title,
         QStringLiteral("We found these while researching your business. Keep the ones you want us to watch for you.")));
     for (qsizetype i = 0; i < m_proposals.size(); ++i) {
         const Proposal &proposal = m_proposals.at(i);
         const QString id = proposal.id;
-        confirmviews::TickCard *card = competitorsview::competitorCard(
-            proposal, m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); });
-        card->easeTint(m_tweens, card->objectName());
-        column->addWidget(card);
+        addCard(column, competitorsview::competitorCard(proposal, m_kept.contains(id), i % 2 == 1, [this, id] {
+            toggleProposal(id);
+        }));
     }
-    const bool enabled = !m_saving && !m_load.loading;
-    column->addWidget(confirmviews::footer(
-        m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
-        m_saving ? std::function<void()>() : [this] {
-            onSkip();
-        }).row);
+    addFooter(column, [this] { onContinue(); });
 }

@@ -19,6 +19,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/context_utils.h"
@@ -563,11 +565,7 @@ void OnboardingConnectionPlanPage::rebuild()
 
 void OnboardingConnectionPlanPage::buildLoading()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("connectionPlanLoading"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("connectionPlanLoading"), { 0, 0, 0, 0 }, 12);
     column->addWidget(bar(260, 28));
     column->addWidget(bar(420, 16));
     for (const auto &[label, count] :
@@ -641,11 +639,7 @@ QWidget *OnboardingConnectionPlanPage::goalChips(const QStringList &goalIds) con
 
 QWidget *OnboardingConnectionPlanPage::buildRow(const ConnectionPlanRow &row, bool optional)
 {
-    auto *line = new QWidget;
-    line->setObjectName(QStringLiteral("providerRow:") + row.provider);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [line, layout] = kit::rowBox(QStringLiteral("providerRow:") + row.provider, { 0, 0, 0, 0 }, 12);
     layout->addWidget(new ProviderGlyph(row.provider, 44), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -686,11 +680,7 @@ QWidget *OnboardingConnectionPlanPage::buildRow(const ConnectionPlanRow &row, bo
 
 QWidget *OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPlanRow> &rows, bool optional)
 {
-    auto *line = new QWidget;
-    line->setObjectName(QStringLiteral("billingRow"));
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [line, layout] = kit::rowBox(QStringLiteral("billingRow"), { 0, 0, 0, 0 }, 12);
     layout->addWidget(new StackedGlyph(rows.at(0).provider, rows.at(1).provider), 0, Qt::AlignTop);
 
     QStringList titles;
@@ -744,14 +734,8 @@ QWidget *OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
                     QStringLiteral("Neither, keep a simple list with you") };
                 ElegantPopupOptions options;
                 options.menuWidth = 260;
-                QPointer<OnboardingConnectionPlanPage> self(this);
-                showElegantPopup<QString>(
-                    anchor, items,
-                    [self](const QString &choice) {
-                        if (self)
-                            self->chooseBilling(choice);
-                    },
-                    options);
+                showOwnedPopup<QString>(
+                    this, anchor, items, [this](const QString &choice) { chooseBilling(choice); }, options);
             });
         }
         action = choose;
@@ -852,10 +836,7 @@ void OnboardingConnectionPlanPage::buildContent()
         m_column->addWidget(card);
     }
 
-    auto *footer = new QWidget;
-    auto *foot = new QVBoxLayout(footer);
-    foot->setContentsMargins(0, 8, 0, 0);
-    foot->setSpacing(10);
+    auto [footer, foot] = kit::columnBox(QString(), { 0, 8, 0, 0 }, 10);
     auto *hint
         = text(QStringLiteral("You can connect these anytime from Settings. Skipping now does not block anything."),
             TextRole::BodySmall, &AppTheme::txtTertiary);

@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
@@ -326,10 +327,7 @@ void OnboardingFootprintPage::rebuild()
         card->setElevation(ElegantElevation::Flat);
         QVBoxLayout *box = card->contentLayout();
         box->setSpacing(8);
-        auto *top = new QWidget;
-        auto *line = new QHBoxLayout(top);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        auto [top, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
         auto *field = new QLineEdit(m_rows.at(i).name);
         field->setObjectName(QStringLiteral("location-%1").arg(i));
         field->setPlaceholderText(i == 0 ? QStringLiteral("Main location name") : QStringLiteral("Location name"));
@@ -356,11 +354,7 @@ void OnboardingFootprintPage::rebuild()
     if (m_saveFailed)
         column->addWidget(confirmviews::errorLine(
             QStringLiteral("Couldn't save your locations. Please try again."), QStringLiteral("save-error")));
-    auto *footer = new QWidget;
-    footer->setObjectName(QStringLiteral("footer"));
-    auto *box = new QVBoxLayout(footer);
-    box->setContentsMargins(0, 12, 0, 0);
-    box->setSpacing(6);
+    auto [footer, box] = kit::columnBox(QStringLiteral("footer"), { 0, 12, 0, 0 }, 6);
     PrimaryButton *primary
         = confirmviews::continueButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     primary->setHeight(44);

@@ -13,6 +13,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
@@ -298,11 +299,7 @@ private:
 
 QWidget *craftingView()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("goals-crafting"));
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 96, 0, 96);
-    column->setSpacing(16);
+    auto [view, column] = kit::columnBox(QStringLiteral("goals-crafting"), { 0, 96, 0, 96 }, 16);
     auto *line = kit::text(TextRole::BodyLarge,
         QStringLiteral("Reading everything I have learned about you to draft goals worth chasing. "
                        "Give me a moment."),
@@ -315,11 +312,7 @@ QWidget *craftingView()
 
 QWidget *goalsSkeleton()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("goals-skeleton"));
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(12);
+    auto [view, column] = kit::columnBox(QStringLiteral("goals-skeleton"), { 0, 8, 0, 8 }, 12);
     column->addWidget(new ShimmerLoader(280, 28, 6, ShimmerShape::Rectangle));
     column->addWidget(new ShimmerLoader(420, 16, 6, ShimmerShape::Rectangle));
     for (int i = 0; i < 3; ++i)

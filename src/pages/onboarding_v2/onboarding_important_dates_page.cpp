@@ -12,6 +12,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
 #include "utils/wire_words.h"
@@ -43,14 +45,8 @@ confirmviews::TickCard *proposalCard(
 {
     auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
     card->setObjectName(QStringLiteral("date-") + proposal.id);
-    auto *title = new ElegantLabel(proposal.title);
-    title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
-    title->setWordWrap(true);
-    card->body()->addWidget(title);
-    auto *when = new QWidget;
-    auto *whenRow = new QHBoxLayout(when);
-    whenRow->setContentsMargins(0, 0, 0, 0);
-    whenRow->setSpacing(8);
+    card->body()->addWidget(confirmviews::cardTitle(proposal.title));
+    auto [when, whenRow] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *date
         = confirmviews::bodyLine(OnboardingImportantDatesPage::formatDate(proposal.date), QStringLiteral("date"));
     whenRow->addWidget(date);
@@ -80,10 +76,7 @@ QWidget *customCard(const OnboardingImportantDatesPage::CustomDate &custom, std:
     auto *card = new confirmviews::TickCard(true, false, {});
     card->setObjectName(QStringLiteral("custom-") + custom.id);
     card->checkBox()->hide();
-    auto *top = new QWidget;
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto [top, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *title = new ElegantLabel(custom.title);
     title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
     title->setMaxLines(1);
@@ -265,13 +258,8 @@ QDate OnboardingImportantDatesPage::lastPickableDate() const
 
 OnboardingImportantDatesPage::View OnboardingImportantDatesPage::view() const
 {
-    if (m_load.loading)
-        return View::loading;
-    if (m_load.error && m_proposals.isEmpty() && m_custom.isEmpty())
-        return View::error;
-    if (m_proposals.isEmpty() && m_custom.isEmpty() && !m_formOpen)
-        return View::empty;
-    return View::list;
+    const bool nothingLoaded = m_proposals.isEmpty() && m_custom.isEmpty();
+    return viewOf(nothingLoaded, nothingLoaded && !m_formOpen);
 }
 
 QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
@@ -392,50 +380,29 @@ void OnboardingImportantDatesPage::openRecurrenceMenu(QWidget *anchor)
     ElegantPopupOptions options;
     options.menuWidth = 200;
     options.align = PopupAlign::start;
-    QPointer<OnboardingImportantDatesPage> self(this);
-    showElegantPopup<Recurrence>(
-        anchor, items,
-        [self](const Recurrence &value) {
-            if (self)
-                self->setFormRecurrence(value);
-        },
-        options);
+    showOwnedPopup<Recurrence>(
+        this, anchor, items, [this](const Recurrence &value) { setFormRecurrence(value); }, options);
 }
 
 void OnboardingImportantDatesPage::rebuild()
 {
-    QVBoxLayout *column = m_frame->column;
-    stepframe::clear(column);
-    switch (view()) {
-    case View::loading:
-    case View::error:
-        confirmviews::addLoadState(column, view() == View::error ? m_load.error : std::nullopt,
-            QStringLiteral("We couldn't load your important dates yet."), [this] { retry(); });
+    QVBoxLayout *column = startRebuild(view(), QStringLiteral("We couldn't load your important dates yet."));
+    if (!column)
         return;
-    case View::empty: {
-        const confirmviews::EmptyView empty
-            = confirmviews::emptyView(QStringLiteral("We didn't find any important dates to suggest yet."),
-                QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
-        empty.layout->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignHCenter);
-        empty.layout->addWidget(
-            confirmviews::continueButton(
-                QStringLiteral("Continue"), m_saving ? std::function<void()>() : [this] { onSkip(); }),
-            0, Qt::AlignHCenter);
-        column->addWidget(empty.view);
+    if (view() == View::empty) {
+        addEmptyView(column, QStringLiteral("We didn't find any important dates to suggest yet."),
+            QStringLiteral("You can add your own dates to get reminders for, or skip for now."),
+            QStringLiteral("Continue"), datesview::addButton([this] { openAddForm(); }));
         return;
-    }
-    case View::list:
-        break;
     }
     column->addWidget(confirmviews::hero(m_title,
         QStringLiteral(
             "We'll remind you before these dates come up. Keep the ones that matter and add any we missed.")));
     for (qsizetype i = 0; i < m_proposals.size(); ++i) {
         const QString id = m_proposals.at(i).id;
-        confirmviews::TickCard *card = datesview::proposalCard(
-            m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); });
-        card->easeTint(m_tweens, card->objectName());
-        column->addWidget(card);
+        addCard(column, datesview::proposalCard(m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] {
+            toggleProposal(id);
+        }));
     }
     for (const CustomDate &custom : std::as_const(m_custom)) {
         const QString id = custom.id;
@@ -453,10 +420,7 @@ void OnboardingImportantDatesPage::rebuild()
         connect(title, &QLineEdit::textChanged, this, [this](const QString &text) { m_formTitle = text; });
         connect(title, &QLineEdit::returnPressed, this, [this] { submitAddForm(); });
         box->addWidget(title);
-        auto *pickers = new QWidget;
-        auto *row = new QHBoxLayout(pickers);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto [pickers, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
         auto *date = new CleanButton(m_formDate ? formatDate(*m_formDate) : QStringLiteral("Pick a date"),
             CleanButtonVariant::Outline,
             [this] { detachTask(pickFormDate(), this, "[OnboardingImportantDates] pick"); });
@@ -492,10 +456,5 @@ void OnboardingImportantDatesPage::rebuild()
     } else {
         column->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignLeft);
     }
-    const bool enabled = !m_saving && !m_load.loading;
-    column->addWidget(confirmviews::footer(
-        m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
-        m_saving ? std::function<void()>() : [this] {
-            onSkip();
-        }).row);
+    addFooter(column, [this] { onContinue(); });
 }

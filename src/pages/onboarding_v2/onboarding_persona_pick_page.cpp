@@ -11,6 +11,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/cross_fade_slot.h"
 #include "widgets/onboarding/keyed_tweens.h"
@@ -418,11 +419,7 @@ QWidget *OnboardingPersonaPickPage::accountTypeGate(int width)
 
 QWidget *OnboardingPersonaPickPage::roleSection(int width)
 {
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("roles-") + wireWord(*m_type));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    auto [section, layout] = kit::columnBox(QStringLiteral("roles-") + wireWord(*m_type), { 0, 0, 0, 0 }, 20);
     const QList<PersonaRole> roles = rolesFor(*m_type);
     const int columns = gridColumns(width, int(roles.size()));
     auto *grid = new QGridLayout;

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
@@ -102,10 +103,7 @@ QString chipKey(const QString &sheetId, const QString &key, const QString &text)
 // A label column of 220 px and the content beside it.
 QWidget *sheetLabelledLine(const QString &label, QWidget *content)
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    auto [line, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 16);
     ElegantLabel *name = kit::text(
         TextRole::BodyMedium, label, [] { return AppTheme::txtSecondary(); }, 400);
     name->setFixedWidth(220);
@@ -835,10 +833,7 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
     const PlanSheetQuestion &question = state.sheet.questions.at(index);
     const QString sheetId = state.sheet.sheetId;
     const QString key = question.key;
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     column->addWidget(kit::text(
         TextRole::BodyMedium, question.label, [] { return AppTheme::txtPrimary(); }, 500));
     if (question.kind == QLatin1String("budget")) {
@@ -936,10 +931,7 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
     const QString sheetId = state.sheet.sheetId;
     const QString key = row.key;
     const bool contentPlan = state.sheet.isContentPlan();
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 16, 0, 16);
-    column->setSpacing(6);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 16, 0, 16 }, 6);
     const auto primary = [] { return AppTheme::txtPrimary(); };
 
     if (row.type == QLatin1String("threshold")) {
@@ -996,10 +988,7 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
         }
         column->addWidget(chips);
     } else if (row.type == QLatin1String("binding")) {
-        auto *content = new QWidget;
-        auto *line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(6);
+        auto [content, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
         const bool bound = isBound(row);
         if (bound)
             line->addWidget(new OnboardingGlyph(
@@ -1015,10 +1004,7 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
             sheetLabelledLine(row.label, kit::text(TextRole::BodyMedium, routineText(row, contentPlan), primary, 400)));
     } else {
         const auto [text, ids] = textRowContent(row, contentPlan, state.sheet.goalIds);
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(4);
+        auto [content, inner] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 4);
         inner->addWidget(kit::text(TextRole::BodyMedium, text, primary, 400));
         if (QWidget *chips = goalChips(ids))
             inner->addWidget(chips);

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -149,10 +150,7 @@ public:
     {
         setPadding({ 16, 12, 16, 12 });
         setElevation(ElegantElevation::Flat);
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
+        auto [row, layout] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 10);
         m_icon = new Glyph(Glyph::Kind::check, [this] { return m_iconColor(); });
         layout->addWidget(m_icon, 0, Qt::AlignVCenter);
         m_title = kit::text(
@@ -259,10 +257,7 @@ public:
         // Flat: a dozen blurred shadows repainted on every answer that moves
         // the cards below it would cost more than the answer itself.
         m_card->setElevation(ElegantElevation::Flat);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto [content, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
         m_title = kit::text(

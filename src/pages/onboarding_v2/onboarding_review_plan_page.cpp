@@ -14,6 +14,8 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/context_utils.h"
@@ -204,11 +206,7 @@ void OnboardingReviewPlanPage::openPresets(const QString &goalId)
         item.selected = preset.cron == row->cron.trimmed();
         items << item;
     }
-    QPointer<OnboardingReviewPlanPage> self(this);
-    showElegantPopup<QString>(chip, items, [self, row = *row](const QString &cron) {
-        if (self)
-            self->applyCronUpdate(row, cron);
-    });
+    showOwnedPopup<QString>(this, chip, items, [this, row = *row](const QString &cron) { applyCronUpdate(row, cron); });
 }
 
 void OnboardingReviewPlanPage::applyCronUpdate(ReviewPlanRow row, QString cron)
@@ -369,11 +367,7 @@ void OnboardingReviewPlanPage::rebuild()
 
 void OnboardingReviewPlanPage::buildLoading()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("reviewPlanLoading"));
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [holder, column] = kit::columnBox(QStringLiteral("reviewPlanLoading"), { 0, 0, 0, 0 }, 12);
     column->addWidget(bar(280, 28));
     column->addWidget(bar(ShimmerLoader::fill, 16));
     column->addWidget(bar(420, 16));

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/cross_fade_slot.h"
 #include "widgets/onboarding/keyed_tweens.h"
@@ -493,11 +494,7 @@ void OnboardingStrategizePage::renderHeader()
 {
     if (!m_headerSlot)
         return;
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("strategizeHeader"));
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(16, 12, 16, 0);
-    column->setSpacing(8);
+    auto [header, column] = kit::columnBox(QStringLiteral("strategizeHeader"), { 16, 12, 16, 0 }, 8);
     auto *toggle = new OnboardingGlyph(
         m_headerCollapsed ? kExpandGlyph : kCollapseGlyph, [] { return AppTheme::txtSecondary(); }, 18, header);
     toggle->setObjectName(QStringLiteral("strategizeHeaderToggle"));
@@ -622,11 +619,7 @@ QWidget *OnboardingStrategizePage::buildSessionBody(GoalSessionController *contr
     case GoalSessionState::idle:
     case GoalSessionState::loading:
     case GoalSessionState::fallbackLoading: {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("strategizeSessionLoading"));
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(16, 8, 16, 8);
-        layout->setSpacing(8);
+        auto [box, layout] = kit::columnBox(QStringLiteral("strategizeSessionLoading"), { 16, 8, 16, 8 }, 8);
         layout->addWidget(new ShimmerBar(14, 220, box));
         layout->addWidget(new ShimmerBar(180, std::nullopt, box));
         layout->addStretch(1);

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -700,10 +701,7 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
     // The detail stays built while it fades out after a close.
     if (!hasDetail || (!open && detailShown <= 0))
         return card;
-    auto *detail = new QWidget;
-    auto *detailColumn = new QVBoxLayout(detail);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->setSpacing(0);
+    auto [detail, detailColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     if (entry.connectors.isEmpty() && entry.watchNote) {
         detailColumn->addWidget(subjectHairline(detail));
         auto *note = connectionstep::label(*entry.watchNote, 14, 400, connectionstep::secondaryText, detail);

@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
@@ -469,11 +470,7 @@ QWidget *OnboardingWalkerPage::buildBody()
 QWidget *OnboardingWalkerPage::buildError()
 {
     m_stepView.clear();
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("walker-error"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 48, 0, 48);
-    layout->setSpacing(10);
+    auto [box, layout] = kit::columnBox(QStringLiteral("walker-error"), { 0, 48, 0, 48 }, 10);
     // Centred in the height the page gives it.
     layout->addStretch(1);
     auto *title = onboardingtext::heading(QStringLiteral("Something stalled."), box, 17);
@@ -505,11 +502,7 @@ QWidget *OnboardingWalkerPage::buildError()
 
 QWidget *OnboardingWalkerPage::buildSubstep(const WalkerCurrentSubstep &substep)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("walker-substep"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 8, 0, 8);
-    layout->setSpacing(10);
+    auto [box, layout] = kit::columnBox(QStringLiteral("walker-substep"), { 0, 8, 0, 8 }, 10);
     if (substep.title) {
         auto *title = onboardingtext::heading(*substep.title, box, 24);
         title->setObjectName(QStringLiteral("walker-substep-title"));
@@ -599,11 +592,7 @@ QWidget *OnboardingWalkerPage::renderSubstep(const WalkerCurrentSubstep &substep
 
 QWidget *OnboardingWalkerPage::buildLoading()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("walker-loading"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [box, layout] = kit::columnBox(QStringLiteral("walker-loading"), { 0, 0, 0, 0 }, 12);
     auto *skeleton = new OnboardingSkeleton(box);
     skeleton->setMinimumHeight(420);
     layout->addWidget(skeleton);

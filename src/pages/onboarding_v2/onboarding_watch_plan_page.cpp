@@ -11,6 +11,8 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
@@ -655,10 +657,7 @@ void OnboardingWatchPlanPage::render()
 
 QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
 {
-    auto *strip = new QWidget;
-    auto *line = new QHBoxLayout(strip);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto [strip, line] = kit::rowBox(QString(), { 0, 0, 0, 0 }, 6);
     line->addWidget(new OnboardingGlyph(
         onboardingglyph::kCalendar, [] { return AppTheme::txtTertiary(); }, 14));
     line->addWidget(kit::text(
@@ -679,10 +678,7 @@ QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
 
 QWidget *OnboardingWatchPlanPage::buildReady()
 {
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto [holder, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 16);
     if (m_sections.isEmpty()) {
         column->addWidget(buildEmptyCard());
         return holder;
@@ -846,14 +842,8 @@ void OnboardingWatchPlanPage::showCadencePicker(int section, int row, QWidget *a
             option.value == state.cadenceMinutes });
     ElegantPopupOptions options;
     options.menuWidth = 200;
-    QPointer<OnboardingWatchPlanPage> self(this);
-    showElegantPopup<int>(
-        anchor, items,
-        [self, section, row](const int &minutes) {
-            if (self)
-                self->setCadence(section, row, minutes);
-        },
-        options);
+    showOwnedPopup<int>(
+        this, anchor, items, [this, section, row](const int &minutes) { setCadence(section, row, minutes); }, options);
 }
 
 QWidget *OnboardingWatchPlanPage::buildEmptyCard()
@@ -890,12 +880,6 @@ void OnboardingWatchPlanPage::showKindPicker(QWidget *anchor)
             true, false, m_emptyKind == QLatin1String(entry.kind) });
     ElegantPopupOptions options;
     options.menuWidth = 220;
-    QPointer<OnboardingWatchPlanPage> self(this);
-    showElegantPopup<QString>(
-        anchor, items,
-        [self](const QString &kind) {
-            if (self)
-                self->setEmptyKind(kind);
-        },
-        options);
+    showOwnedPopup<QString>(
+        this, anchor, items, [this](const QString &kind) { setEmptyKind(kind); }, options);
 }

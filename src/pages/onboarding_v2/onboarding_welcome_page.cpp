@@ -11,9 +11,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
+#include "widgets/page/page_host.h"
 
 #include <QGridLayout>
 #include <QJsonArray>
@@ -144,9 +146,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(DioClient &http, Sources sources, Q
     params.body = [this](int columns) { return buildBody(columns); };
     params.onContinue = [this] { continueOn(); };
     m_scaffold = new OnboardingStepScaffold(std::move(params), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
+    pagehost::fill(this, m_scaffold);
 
     // An account connected in the browser shows as connected on return.
     connectionstep::onReturn(this, [this] {
@@ -396,11 +396,7 @@ void OnboardingWelcomePage::refresh()
 
 QWidget *OnboardingWelcomePage::buildBody(int columns)
 {
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("welcome-body"));
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto [body, layout] = kit::columnBox(QStringLiteral("welcome-body"), { 0, 0, 0, 0 }, 14);
 
     if (m_banner) {
         auto *banner = new QWidget(body);

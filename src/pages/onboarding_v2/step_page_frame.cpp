@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QLayoutItem>
@@ -91,11 +92,7 @@ QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body)
 QWidget *loadErrorView(const QString &objectName, const QString &heading, const QString &error,
     std::function<void()> onRetry, bool stretchBelow)
 {
-    auto *view = new QWidget;
-    view->setObjectName(objectName);
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 48, 0, 48);
-    column->setSpacing(12);
+    auto [view, column] = kit::columnBox(objectName, { 0, 48, 0, 48 }, 12);
     auto *title = kit::text(
         TextRole::BodyLarge, heading, [] { return AppTheme::txtPrimary(); }, 600);
     title->setAlignment(Qt::AlignHCenter);

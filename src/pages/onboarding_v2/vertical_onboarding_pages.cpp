@@ -12,6 +12,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 
 #include <QGridLayout>
@@ -68,11 +69,7 @@ ElegantLabel *centred(ElegantLabel *label)
 // The label (in a 100 px column) and the value of a picked answer.
 QWidget *selectionRow(const QString &label, const QString &value)
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("selection-row"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
+    auto [row, line] = kit::rowBox(QStringLiteral("selection-row"), { 0, 0, 0, 0 }, 0);
     auto *name = new ElegantLabel(label);
     name->setStyle(AppTheme::textStyle(TextRole::BodyMedium).withSize(14));
     name->setColorFunction([] { return AppTheme::txtSecondary(); });

@@ -175,11 +175,7 @@ QWidget *section(const QString &header, QWidget *body, QWidget *headerTrailing =
 
 QWidget *categoryDivider(const QString &label, bool muted)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("hubDivider:") + label);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 16, 0, 4);
-    column->setSpacing(8);
+    auto [box, column] = kit::columnBox(QStringLiteral("hubDivider:") + label, { 0, 16, 0, 4 }, 8);
     auto color = [muted] { return muted ? AppTheme::withOpacity(AppTheme::txtSecondary(), 0.55) : AppTheme::accent(); };
     auto *line = new QWidget;
     line->setFixedHeight(1);

@@ -86,29 +86,16 @@ FollowUpPlansPage::FollowUpPlansPage(const PageContext &context, QWidget *parent
 
 ListPageBase::Spec FollowUpPlansPage::spec()
 {
-    Spec made;
-    made.title = QStringLiteral("Follow-up plans");
-    made.failure.title = QStringLiteral("I couldn't load your follow-up plans");
+    Spec made = planpieces::listSpec(
+        QStringLiteral("Follow-up plans"), QStringLiteral("I couldn't load your follow-up plans"), 5, &planSkeleton);
     made.searchHint = QStringLiteral("Search your follow-up plans");
-    made.pullToRefresh = true;
-    made.skeletonRows = 5;
-    made.skeletonRow = &planSkeleton;
-    made.padding = QMargins(16, 8, 16, 24);
     made.introCard = new PageIntroCard(QStringLiteral("sequences"), QStringLiteral("Follow-up plans"),
         QStringLiteral("Follow-up plans keep gentle pressure on the people you are waiting on. Every message waits "
                        "for your approval before it goes out."),
         QStringLiteral("What are"), QStringLiteral("Nudge a prospect on day 0, day 3, and day 7 until they reply."));
     made.empty = [](const ListQuery &query) -> QWidget * {
-        if (!query.search.isEmpty()) {
-            auto *box = new QWidget;
-            auto *line = new QVBoxLayout(box);
-            line->setContentsMargins(4, 8, 4, 8);
-            ElegantLabel *none = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
-                [] { return AppTheme::txtSecondary(); });
-            none->setObjectName(QStringLiteral("plansNoMatch"));
-            line->addWidget(none);
-            return box;
-        }
+        if (!query.search.isEmpty())
+            return planpieces::noMatchLine(QStringLiteral("plansNoMatch"));
         return planpieces::centredCard(QStringLiteral("No follow-up plans yet"),
             QStringLiteral("Ask me in chat to set up a follow-up plan for the people you are waiting on."),
             QStringLiteral("plansEmpty"));

@@ -1,5 +1,6 @@
 #include "pages/plans/memory_page.h"
 
+#include "pages/plans/plan_pieces.h"
 #include "services/http/dio_client.h"
 #include "services/reports/mentions_dossier_service.h"
 #include "theme/app_theme.h"
@@ -237,27 +238,13 @@ MemoryPage::MemoryPage(const PageContext &context, QWidget *parent)
 
 ListPageBase::Spec MemoryPage::spec()
 {
-    Spec made;
-    made.title = QStringLiteral("Memory");
-    made.failure.title = QStringLiteral("I could not load your memory just now.");
+    Spec made = planpieces::listSpec(
+        QStringLiteral("Memory"), QStringLiteral("I could not load your memory just now."), 3, &memorySkeleton);
     made.searchHint = QStringLiteral("Search your memory");
-    made.pullToRefresh = true;
-    made.skeletonRows = 3;
-    made.skeletonRow = &memorySkeleton;
     made.maxWidth = 1280;
-    made.padding = QMargins(16, 8, 16, 24);
     made.empty = [](const ListQuery &query) -> QWidget * {
-        if (!query.search.isEmpty()) {
-            ElegantLabel *none = kit::text(TextRole::BodyMedium, QStringLiteral("Nothing matches your search."),
-                [] { return AppTheme::txtSecondary(); });
-            none->setObjectName(QStringLiteral("memoryNoMatch"));
-            // The frame names what it is given: the line keeps its own name inside.
-            auto *box = new QWidget;
-            auto *line = new QVBoxLayout(box);
-            line->setContentsMargins(4, 8, 4, 8);
-            line->addWidget(none);
-            return box;
-        }
+        if (!query.search.isEmpty())
+            return planpieces::noMatchLine(QStringLiteral("memoryNoMatch"));
         auto *box = new QWidget;
         auto *holder = new QVBoxLayout(box);
         holder->setContentsMargins(0, 0, 0, 0);
@@ -316,11 +303,7 @@ QWidget *MemoryPage::rowOf(const MemoryEntry &entry)
 {
     if (entry.kind == MemoryEntry::Kind::Heading) {
         const SectionLook *look = lookOf(entry.section);
-        auto *heading = new QWidget;
-        heading->setObjectName(QStringLiteral("memoryHeading:") + entry.section);
-        auto *column = new QVBoxLayout(heading);
-        column->setContentsMargins(4, 16, 4, 4);
-        column->setSpacing(2);
+        auto [heading, column] = kit::columnBox(QStringLiteral("memoryHeading:") + entry.section, { 4, 16, 4, 4 }, 2);
         column->addWidget(kit::text(TextRole::BodyLarge, QString::fromLatin1(look ? look->title : ""), {}, 600));
         column->addWidget(kit::text(TextRole::BodySmall, QString::fromLatin1(look ? look->subtitle : ""),
             [] { return AppTheme::txtSecondary(); }));

@@ -46,14 +46,9 @@ PipelinePage::PipelinePage(const PageContext &context, QWidget *parent)
 
 ListPageBase::Spec PipelinePage::spec()
 {
-    Spec made;
-    made.title = QStringLiteral("Pipeline");
-    made.failure.title = QStringLiteral("I couldn't load your pipeline");
-    made.pullToRefresh = true;
-    made.skeletonRows = 5;
-    made.skeletonRow = &prospectSkeleton;
+    Spec made = planpieces::listSpec(
+        QStringLiteral("Pipeline"), QStringLiteral("I couldn't load your pipeline"), 5, &prospectSkeleton);
     made.maxWidth = 1280;
-    made.padding = QMargins(16, 8, 16, 24);
     made.introCard = new PageIntroCard(QStringLiteral("pipeline"), QStringLiteral("Pipeline"),
         QStringLiteral("The people you are working toward a deal with, and where each one stands. Ask me in chat to "
                        "log or update a prospect."),

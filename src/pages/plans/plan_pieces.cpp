@@ -62,6 +62,31 @@ QWidget *centredCard(const QString &title, const QString &text, const QString &n
     return box;
 }
 
+QWidget *noMatchLine(const QString &name)
+{
+    auto *box = new QWidget;
+    auto *line = new QVBoxLayout(box);
+    line->setContentsMargins(4, 8, 4, 8);
+    ElegantLabel *none = kit::text(
+        TextRole::BodyMedium, QStringLiteral("Nothing matches your search."), [] { return AppTheme::txtSecondary(); });
+    none->setObjectName(name);
+    line->addWidget(none);
+    return box;
+}
+
+ListPageBase::Spec listSpec(
+    const QString &title, const QString &failureTitle, int skeletonRows, QWidget *(*skeletonRow)())
+{
+    ListPageBase::Spec made;
+    made.title = title;
+    made.failure.title = failureTitle;
+    made.pullToRefresh = true;
+    made.skeletonRows = skeletonRows;
+    made.skeletonRow = skeletonRow;
+    made.padding = QMargins(16, 8, 16, 24);
+    return made;
+}
+
 QList<QAction *> refreshAction(
     QPointer<QAction> &held, QObject *owner, const QString &name, const std::function<void()> &onTrigger)
 {

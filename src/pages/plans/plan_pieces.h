@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/page/list_page.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPair>
@@ -29,6 +31,15 @@ QCoro::Task<std::optional<int>> chooseFromMenu(QWidget *anchor, QList<MenuRow> r
 QWidget *skeletonCard(const QList<QPair<QSize, double>> &bars);
 // A centred card with a title and a sentence, under a gap.
 QWidget *centredCard(const QString &title, const QString &text, const QString &name);
+// The line a search that matched nothing shows, named `name`: boxed, since
+// the list's frame names the widget it is given and the line keeps its own.
+QWidget *noMatchLine(const QString &name);
+
+// What the family's lists share: a title and a failure title, a pull that
+// reloads, `skeletonRows` placeholders made by `skeletonRow` while the first
+// page loads, and the padding around the rows.
+ListPageBase::Spec listSpec(
+    const QString &title, const QString &failureTitle, int skeletonRows, QWidget *(*skeletonRow)());
 
 // A page's "Refresh" action for the top bar, made the first time it is asked
 // for and held in `held` (the actions are asked for on every change): its

@@ -11,6 +11,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/owned_popup.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 #include "widgets/page/page_context.h"
@@ -216,11 +217,7 @@ QWidget *ConstituencyPickerDialog::buildSearch()
             items.append({ .value = QString::fromLatin1(country.value),
                 .label = QString::fromLatin1(country.label),
                 .selected = m_country == QLatin1String(country.value) });
-        QPointer<ConstituencyPickerDialog> self(this);
-        showElegantPopup<QString>(m_countryButton, items, [self](const QString &value) {
-            if (self)
-                self->setCountry(value);
-        });
+        showOwnedPopup<QString>(this, m_countryButton, items, [this](const QString &value) { setCountry(value); });
     });
     filters->addWidget(m_countryButton);
     m_state = field(QStringLiteral("State (optional)"));

@@ -15,6 +15,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QDebug>
@@ -202,9 +203,7 @@ OperatesSubjectsPage::OperatesSubjectsPage(const PageContext &context, ScopeCont
         QStringLiteral("a clothing shop in T. Nagar + an online store, OR a poultry farm in Rajahmundry + a "
                        "contract-farming network."));
     m_page = new SectionsPage(context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
+    pagehost::fill(this, m_page);
 
     // The list is the scope holder's: the page reads it through the holder
     // and shows it again whenever the holder says it changed. A failed read

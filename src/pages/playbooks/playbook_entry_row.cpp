@@ -102,11 +102,7 @@ QString PlaybooksSetupPage::validityLine(const std::optional<QDateTime> &from, c
 QWidget *PlaybooksSetupPage::entryRow(const PlaybookNoteEntry &entry)
 {
     const bool editing = m_editingId == entry.note.id;
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("playbookEntry:") + entry.note.id);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 12, 8, 12);
-    line->setSpacing(8);
+    auto [row, line] = kit::rowBox(QStringLiteral("playbookEntry:") + entry.note.id, { 16, 12, 8, 12 }, 8);
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
     line->addLayout(column, 1);

@@ -17,6 +17,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "widgets/page/detail_page.h"
+#include "widgets/page/page_host.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -138,9 +139,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(const PageContext &context, QWidget *pare
     spec.pullToRefresh = true;
     spec.pullShowsPlaceholder = true;
     m_view = new DetailPage<Entries>(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     m_notes = m_view->resource();
     connect(m_notes, &ResourceBase::changed, this, &PlaybooksSetupPage::settled);
 }

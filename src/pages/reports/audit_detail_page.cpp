@@ -11,6 +11,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -31,11 +32,7 @@ namespace {
 
 QWidget *centred(const QString &name, QWidget *top, const QString &title, const std::optional<QString> &text)
 {
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 48, 24, 48);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(name, { 24, 48, 24, 48 }, 12);
     if (top)
         column->addWidget(top, 0, Qt::AlignHCenter);
     auto *heading = kit::text(TextRole::HeadlineSmall, title, {}, 600);
@@ -107,14 +104,12 @@ AuditDetailPage::AuditDetailPage(const PageContext &context, QString reportId, R
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("auditDetailPage"));
-    m_pdf = new QAction(QStringLiteral("Download PDF"), this);
-    m_pdf->setObjectName(QStringLiteral("downloadAuditPdf"));
+    m_pdf = kit::action(this, QStringLiteral("Download PDF"), QStringLiteral("downloadAuditPdf"),
+        [this] { detachTask(downloadPdf(), this, "opening an audit's PDF"); });
     m_pdf->setToolTip(QStringLiteral("Download PDF"));
-    connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening an audit's PDF"); });
-    m_refresh = new QAction(QStringLiteral("Refresh"), this);
-    m_refresh->setObjectName(QStringLiteral("refreshAudit"));
+    m_refresh
+        = kit::action(this, QStringLiteral("Refresh"), QStringLiteral("refreshAudit"), [this] { m_view->reload(); });
     m_refresh->setToolTip(QStringLiteral("Refresh"));
-    connect(m_refresh, &QAction::triggered, this, [this] { m_view->reload(); });
 
     DioClient *client = m_setup.client;
     const QString id = m_id;

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
@@ -344,13 +345,11 @@ DigestDetailPage::DigestDetailPage(
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("digestDetailPage"));
-    m_history = new QAction(QStringLiteral("View History"), this);
-    m_history->setObjectName(QStringLiteral("viewDigestHistory"));
-    m_history->setToolTip(QStringLiteral("View History"));
-    connect(m_history, &QAction::triggered, this, [this] {
+    m_history = kit::action(this, QStringLiteral("View History"), QStringLiteral("viewDigestHistory"), [this] {
         if (m_context.navigator)
             m_context.navigator->push(QStringLiteral("/digests"));
     });
+    m_history->setToolTip(QStringLiteral("View History"));
 
     DetailPage<std::optional<Digest>>::Spec spec;
     spec.subject = QStringLiteral("this digest");

@@ -9,6 +9,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -130,9 +131,8 @@ MentionsDossierReportPage::MentionsDossierReportPage(
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("mentionsDossierReportPage"));
-    m_pdf = new QAction(QStringLiteral("Download PDF"), this);
-    m_pdf->setObjectName(QStringLiteral("downloadDossierPdf"));
-    connect(m_pdf, &QAction::triggered, this, [this] { detachTask(downloadPdf(), this, "opening a dossier's PDF"); });
+    m_pdf = kit::action(this, QStringLiteral("Download PDF"), QStringLiteral("downloadDossierPdf"),
+        [this] { detachTask(downloadPdf(), this, "opening a dossier's PDF"); });
     m_refresh = new QAction(QStringLiteral("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("refreshDossier"));
 

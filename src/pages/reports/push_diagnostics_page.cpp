@@ -3,6 +3,7 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_tween.h"
 #include "theme/ui/retired_widgets.h"
@@ -10,6 +11,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/kit_timer.h"
+#include "widgets/page/page_host.h"
 #include "widgets/page/sections_page.h"
 
 #include <QAction>
@@ -97,10 +99,9 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     setObjectName(QStringLiteral("pushDiagnosticsPage"));
     m_scrollDelay = KitTimer::create();
     m_scrollTween = new KitTween(this);
-    auto *refresh = new QAction(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("pushDiagnosticsRefresh"));
+    auto *refresh = kit::action(
+        this, QStringLiteral("Refresh"), QStringLiteral("pushDiagnosticsRefresh"), [this] { runInitialDiagnostics(); });
     refresh->setToolTip(QStringLiteral("Refresh"));
-    connect(refresh, &QAction::triggered, this, [this] { runInitialDiagnostics(); });
     auto *dashboard
         = new QAction(themedIcon(QStringLiteral("assets/icons/home.svg"), [] { return AppTheme::txtPrimary(); }),
             QStringLiteral("Dashboard"), this);
@@ -127,9 +128,7 @@ PushDiagnosticsPage::PushDiagnosticsPage(const PageContext &context, PushDiagnos
     spec.padding = QMargins(16, 16, 16, 16);
     spec.rowSpacing = 16;
     m_view = new SectionsPage(m_context, std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_view);
+    pagehost::fill(this, m_view);
 
     auto addButton = [this](QWidget *owner, QLayout *row, const QString &label, auto run) {
         auto *button = new QPushButton(label, owner);

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -129,9 +130,7 @@ DecisionDetailPage::DecisionDetailPage(const PageContext &context, QString id, Q
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const Decision &decision) { return sections(decision); };
     if (m_mayManage) {
-        auto *edit = new QAction(QStringLiteral("Edit"), this);
-        edit->setObjectName(QStringLiteral("editDecisionAction"));
-        connect(edit, &QAction::triggered, this, [this] {
+        auto *edit = kit::action(this, QStringLiteral("Edit"), QStringLiteral("editDecisionAction"), [this] {
             if (const std::optional<QString> location
                 = pathsegment::location(QStringLiteral("/decisions"), m_id, QStringLiteral("/edit"));
                 location && m_context.navigator)

@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
@@ -83,9 +84,8 @@ DecisionsPage::DecisionsPage(const PageContext &context, QWidget *parent)
     setObjectName(QStringLiteral("decisionsPage"));
     m_mayManage = rulepieces::permits(m_context, QStringLiteral("mandates_management"));
     if (m_mayManage) {
-        auto *add = new QAction(QStringLiteral("Add a rule"), this);
-        add->setObjectName(QStringLiteral("addRuleAction"));
-        connect(add, &QAction::triggered, this, &DecisionsPage::askForRule);
+        auto *add = kit::action(
+            this, QStringLiteral("Add a rule"), QStringLiteral("addRuleAction"), [this] { askForRule(); });
         setActions({ add });
     }
     shareRowsWithComposer<Decision>(this, m_context.screenContext,

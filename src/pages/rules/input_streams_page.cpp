@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_frame.h"
@@ -104,9 +105,8 @@ InputStreamsPage::InputStreamsPage(
     : ListPage<InputStreamRow>(context, spec(this, provider), rows(this, &context.http, provider), parent)
 {
     setObjectName(QStringLiteral("inputStreamsPage"));
-    auto *add = new QAction(QStringLiteral("Watch a new source"), this);
-    add->setObjectName(QStringLiteral("watchNewSource"));
-    connect(add, &QAction::triggered, this, &InputStreamsPage::askForSource);
+    auto *add = kit::action(
+        this, QStringLiteral("Watch a new source"), QStringLiteral("watchNewSource"), [this] { askForSource(); });
     setActions({ add });
     shareRowsWithComposer<InputStreamRow>(this, m_context.screenContext,
         { QStringLiteral("input-streams.list"), QStringLiteral("Sources I watch"), QStringLiteral("sources"),

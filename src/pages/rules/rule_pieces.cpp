@@ -128,11 +128,7 @@ void toggleOnTap(ElegantCard *card, const QString &id, QSet<QString> &open, std:
 
 QWidget *detailLines(const QList<QPair<QString, QString>> &lines, const QString &objectName, const DetailLook &look)
 {
-    auto *box = new QWidget;
-    box->setObjectName(objectName);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [box, column] = kit::columnBox(objectName, { 0, 0, 0, 0 }, 6);
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         auto *name = kit::text(look.labelRole, label, look.labelColor, look.labelWeight);

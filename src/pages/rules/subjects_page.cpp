@@ -14,7 +14,9 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/owned_popup.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -83,10 +85,9 @@ SubjectsPage::SubjectsPage(const PageContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("subjectsPage"));
     if (mayManage()) {
-        auto *add = new QAction(QStringLiteral("Watch something new"), this);
-        add->setObjectName(QStringLiteral("watchSomethingNew"));
+        auto *add = kit::action(this, QStringLiteral("Watch something new"), QStringLiteral("watchSomethingNew"),
+            [this] { askForSubject(); });
         add->setToolTip(QStringLiteral("Watch something new"));
-        connect(add, &QAction::triggered, this, &SubjectsPage::askForSubject);
         setActions({ add });
     }
     shareRowsWithComposer<Subject>(this, m_context.screenContext,
@@ -263,13 +264,9 @@ void SubjectsPage::openMenu(QWidget *anchor, const Subject &subject)
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     options.menuWidth = 200;
-    QPointer<SubjectsPage> self(this);
-    showElegantPopup<int>(
-        anchor, { { 0, QStringLiteral("Stop watching"), std::nullopt, std::nullopt, true, true } },
-        [self, subject](const int &) {
-            if (self)
-                detachTask(self->stopWatching(subject), self, "stopping watching a subject");
-        },
+    showOwnedPopup<int>(
+        this, anchor, { { 0, QStringLiteral("Stop watching"), std::nullopt, std::nullopt, true, true } },
+        [this, subject](const int &) { detachTask(stopWatching(subject), this, "stopping watching a subject"); },
         options);
 }
 

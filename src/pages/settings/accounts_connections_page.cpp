@@ -125,9 +125,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(
     spec.sections = [this](const AccountsSnapshot &) { return content(); };
     m_wide = ResponsiveUtils::isExpanded(this);
     m_view = new DetailPage<AccountsSnapshot>(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     m_snapshot = m_view->resource();
 }
 
@@ -361,11 +359,7 @@ QWidget *AccountsConnectionsPage::buildViewBar()
 
 QWidget *AccountsConnectionsPage::buildSection(const QString &key, const QList<ConnectorEntry> &entries, bool wide)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("section:") + key);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(8);
+    auto [box, column] = kit::columnBox(QStringLiteral("section:") + key, { 0, 8, 0, 8 }, 8);
     const QString label = m_viewMode == QLatin1String("function") ? connectorcatalog::functionLabel(key)
                                                                   : connectorcatalog::providerTagLabel(key);
     column->addWidget(kit::text(
@@ -458,11 +452,7 @@ QWidget *AccountsConnectionsPage::buildEntry(const ConnectorEntry &entry, bool w
 
 QWidget *AccountsConnectionsPage::buildActions(const ConnectorEntry &entry)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("actions:") + entryKey(entry));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto [box, row] = kit::rowBox(QStringLiteral("actions:") + entryKey(entry), { 0, 0, 0, 0 }, 2);
     const AccountsSnapshot snapshot = m_snapshot->value().value_or(AccountsSnapshot {});
     const bool connected = snapshot.isConnected(entry);
     const QString provider = providerOf(entry);

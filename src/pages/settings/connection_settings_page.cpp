@@ -99,9 +99,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(const PageContext &context, Args 
     spec.failure.title = QStringLiteral("I couldn't load this");
     spec.failure.message = QStringLiteral("Please try again in a moment.");
     m_view = new DetailPage<std::optional<ConnectionStreamSettings>>(m_context, std::move(spec), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    pagehost::fill(this, m_view);
     connect(m_view->resource(), &ResourceBase::changed, this, &ConnectionSettingsPage::loaded);
     loaded();
 }

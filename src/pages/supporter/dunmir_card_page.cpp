@@ -19,6 +19,7 @@
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/file_dialogs.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_tile.h"
@@ -52,9 +53,7 @@ DunmirCardPage::DunmirCardPage(const PageContext &context, QWidget *parent)
     : DetailPage<std::optional<VelmorinCard>>(context, spec(this), parent)
 {
     setObjectName(QStringLiteral("dunmirCardPage"));
-    m_regenerate = new QAction(QStringLiteral("Regenerate Card"), this);
-    m_regenerate->setObjectName(QStringLiteral("regenerateCardAction"));
-    connect(m_regenerate, &QAction::triggered, this,
+    m_regenerate = kit::action(this, QStringLiteral("Regenerate Card"), QStringLiteral("regenerateCardAction"),
         [this] { detachTask(confirmRegenerate(), this, "regenerating a card"); });
 }
 

@@ -18,6 +18,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
@@ -59,9 +60,8 @@ MyLeadersPage::MyLeadersPage(const PageContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("myLeadersPage"));
     // The desktop scans no QR code: a link someone sent is pasted instead.
-    m_enterLink = new QAction(QStringLiteral("Enter support link"), this);
-    m_enterLink->setObjectName(QStringLiteral("enterSupportLinkAction"));
-    connect(m_enterLink, &QAction::triggered, this, &MyLeadersPage::enterSupportLink);
+    m_enterLink = kit::action(this, QStringLiteral("Enter support link"), QStringLiteral("enterSupportLinkAction"),
+        [this] { enterSupportLink(); });
 }
 
 void MyLeadersPage::enterSupportLink()

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/picture_avatar.h"
@@ -237,9 +238,7 @@ TeamMemberDetailPage::TeamMemberDetailPage(const PageContext &context, QString u
     // The editor's changes show here after a pull: the page does not read
     // the member again when the editor returns.
     spec.pullToRefresh = true;
-    auto *edit = new QAction(QStringLiteral("Edit"), this);
-    edit->setObjectName(QStringLiteral("editMemberAction"));
-    connect(edit, &QAction::triggered, this, [this] {
+    auto *edit = kit::action(this, QStringLiteral("Edit"), QStringLiteral("editMemberAction"), [this] {
         const std::optional<QString> location
             = pathsegment::location(QStringLiteral("/team/member"), m_userId, QStringLiteral("/edit"));
         if (location && m_context.navigator)

@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
@@ -65,10 +66,9 @@ TrackerListPage::TrackerListPage(const PageContext &context, QString type, QWidg
     , m_type(std::move(type))
 {
     setObjectName(QStringLiteral("trackerListPage"));
-    auto *addAction = new QAction(QStringLiteral("Add"), this);
-    addAction->setObjectName(QStringLiteral("trackerAdd"));
+    auto *addAction = kit::action(this, QStringLiteral("Add"), QStringLiteral("trackerAdd"),
+        [this] { detachTask(add(), this, "adding a tracker"); });
     addAction->setToolTip(QStringLiteral("Add ") + m_type);
-    connect(addAction, &QAction::triggered, this, [this] { detachTask(add(), this, "adding a tracker"); });
     setActions({ addAction });
 }
 

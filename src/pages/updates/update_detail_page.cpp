@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/kit_action.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
@@ -149,10 +150,9 @@ UpdateDetailPage::UpdateDetailPage(const PageContext &context, std::optional<Soc
     , m_shared(std::move(slot))
 {
     setObjectName(QStringLiteral("updateDetailPage"));
-    auto *action = new QAction(QStringLiteral("Open source"), this);
-    action->setObjectName(QStringLiteral("openSourceAction"));
+    auto *action = kit::action(
+        this, QStringLiteral("Open source"), QStringLiteral("openSourceAction"), [this] { openSource(); });
     action->setToolTip(QStringLiteral("Open source"));
-    connect(action, &QAction::triggered, this, [this] { openSource(); });
     m_shared->openSource = action;
     republish();
     SingleEntityScreenContext::Config screen;

@@ -185,15 +185,12 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     WizardStep key = credentialsStep(
         m_spec.keyStepTitle, [this] { return canSubmit(); }, [this] { return submit(); },
         [this] {
-            QVBoxLayout *layout = nullptr;
-            QWidget *box = column(m_spec.keyStepSubtitle, &layout);
-            addBoundField(layout, m_spec.keyLabel, m_spec.keyHint, &m_key, true, QStringLiteral("apiKeyField"));
-            if (m_spec.extra)
-                addBoundField(
-                    layout, m_spec.extra->label, m_spec.extra->hint, &m_extra, false, QStringLiteral("extraField"));
-            if (QWidget *state = status(m_busy, QStringLiteral("Saving…"), m_error))
-                layout->addWidget(state);
-            return box;
+            return stepBody(m_spec.keyStepSubtitle, QStringLiteral("Saving…"), [this](QVBoxLayout *layout) {
+                addBoundField(layout, m_spec.keyLabel, m_spec.keyHint, &m_key, true, QStringLiteral("apiKeyField"));
+                if (m_spec.extra)
+                    addBoundField(
+                        layout, m_spec.extra->label, m_spec.extra->hint, &m_extra, false, QStringLiteral("extraField"));
+            });
         });
     key.id = QStringLiteral("key");
     key.continueLabel = [this] { return m_spec.saveLabel; };

@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "widgets/page/page_host.h"
 
@@ -77,10 +78,7 @@ ElegantLabel *secondaryText(const QString &text)
 
 QWidget *column(const QString &intro, QVBoxLayout **layout)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 14);
     if (!intro.isEmpty())
         column->addWidget(secondaryText(intro));
     *layout = column;
@@ -89,11 +87,8 @@ QWidget *column(const QString &intro, QVBoxLayout **layout)
 
 QWidget *numberedStep(int number, const QString &title, const QString &detail, bool isLast)
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("numberedStep:") + QString::number(number));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, isLast ? 0 : 8);
-    line->setSpacing(12);
+    auto [row, line]
+        = kit::rowBox(QStringLiteral("numberedStep:") + QString::number(number), { 0, 0, 0, isLast ? 0 : 8 }, 12);
     line->addWidget(new NumberBadge(number), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -176,11 +171,7 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
 QWidget *doneStep(
     bool problem, const QString &title, const QString &body, std::function<void()> onBack, QWidget *details)
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("wizardDone"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 32, 0, 32);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("wizardDone"), { 0, 32, 0, 32 }, 12);
     auto *mark = problem ? new GlyphView(
                      kAlertGlyph, 56, [] { return AppTheme::error(); }, 56)
                          : new GlyphView(
@@ -312,6 +303,17 @@ WizardStep ConnectorWizardPage::credentialsStep(const QString &title, std::funct
     step.commit = std::move(submit);
     step.body = std::move(body);
     return step;
+}
+
+QWidget *ConnectorWizardPage::stepBody(
+    const QString &intro, const QString &busyText, const std::function<void(QVBoxLayout *)> &fill)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *box = wizardparts::column(intro, &layout);
+    fill(layout);
+    if (QWidget *state = wizardparts::status(m_busy && !busyText.isEmpty(), busyText, m_error))
+        layout->addWidget(state);
+    return box;
 }
 
 QLineEdit *ConnectorWizardPage::addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint,

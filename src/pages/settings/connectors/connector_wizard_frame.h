@@ -95,6 +95,10 @@ protected:
     // step is drawn again as its request goes.
     WizardStep credentialsStep(const QString &title, std::function<bool()> ready,
         std::function<QCoro::Task<bool>()> submit, std::function<QWidget *()> body);
+    // A step's body: `intro`'s column with what `fill` adds to it, then the
+    // busy line (`busyText`, none when empty: the button alone shows it) or
+    // the failure.
+    QWidget *stepBody(const QString &intro, const QString &busyText, const std::function<void(QVBoxLayout *)> &fill);
     // A field's label and the field under `layout`; what is typed is kept in
     // `*value` and the flow's buttons follow it.
     QLineEdit *addBoundField(QVBoxLayout *layout, const QString &label, const QString &hint, QString *value,

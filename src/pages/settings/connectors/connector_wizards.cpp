@@ -143,15 +143,13 @@ RazorpayByokSetupPage::RazorpayByokSetupPage(const PageContext &context, QWidget
     const WizardStep credentials = credentialsStep(
         QStringLiteral("Paste the keys"), [this] { return canSubmit(); }, [this] { return submit(); },
         [this] {
-            QVBoxLayout *layout = nullptr;
-            QWidget *box = column(QStringLiteral("I'll test them against Razorpay before saving."), &layout);
-            addBoundField(layout, QStringLiteral("Key ID"), QStringLiteral("rzp_live_xxxxxxxxxxxx"), &m_keyId, false,
-                QStringLiteral("keyIdField"));
-            addBoundField(layout, QStringLiteral("Key Secret"), QStringLiteral("your razorpay key secret"),
-                &m_keySecret, true, QStringLiteral("keySecretField"));
-            if (QWidget *state = status(m_busy, QStringLiteral("Checking with Razorpay…"), m_error))
-                layout->addWidget(state);
-            return box;
+            return stepBody(QStringLiteral("I'll test them against Razorpay before saving."),
+                QStringLiteral("Checking with Razorpay…"), [this](QVBoxLayout *layout) {
+                    addBoundField(layout, QStringLiteral("Key ID"), QStringLiteral("rzp_live_xxxxxxxxxxxx"), &m_keyId,
+                        false, QStringLiteral("keyIdField"));
+                    addBoundField(layout, QStringLiteral("Key Secret"), QStringLiteral("your razorpay key secret"),
+                        &m_keySecret, true, QStringLiteral("keySecretField"));
+                });
         });
 
     const WizardStep done = closingStep([this] {

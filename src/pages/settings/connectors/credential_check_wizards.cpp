@@ -190,32 +190,29 @@ CredentialCheckSetupPage::CredentialCheckSetupPage(
     const WizardStep fields = credentialsStep(
         m_spec.fieldsTitle, [this] { return canSubmit(); }, [this] { return submit(); },
         [this] {
-            QVBoxLayout *layout = nullptr;
-            QWidget *box = column(m_spec.fieldsSubtitle, &layout);
-            for (qsizetype i = 0; i < m_spec.fields.size(); ++i) {
-                const CredentialCheckSpec::Field &f = m_spec.fields.at(i);
-                layout->addWidget(fieldLabel(f.label));
-                auto onEdited = [this, key = f.bodyKey](const QString &text) {
-                    m_values.insert(key, text);
-                    flow()->refreshButtons();
-                };
-                QLineEdit *edit = f.masked ? secretField(f.hint, m_values.value(f.bodyKey), onEdited)
-                                           : plainField(f.hint, m_values.value(f.bodyKey), onEdited);
-                edit->setObjectName(QStringLiteral("field:") + f.bodyKey);
-                layout->addWidget(edit);
-                if (m_spec.region && i == 0) {
-                    layout->addWidget(fieldLabel(QStringLiteral("Region")));
-                    auto *region
-                        = new ElegantSegmentedControl<QString>({ { QStringLiteral("us"), QStringLiteral("US") },
-                                                                   { QStringLiteral("eu"), QStringLiteral("EU") } },
-                            m_region, [this](const QString &value) { m_region = value; });
-                    region->setObjectName(QStringLiteral("regionControl"));
-                    layout->addWidget(region, 0, Qt::AlignLeft);
+            return stepBody(m_spec.fieldsSubtitle, m_spec.busyLine, [this](QVBoxLayout *layout) {
+                for (qsizetype i = 0; i < m_spec.fields.size(); ++i) {
+                    const CredentialCheckSpec::Field &f = m_spec.fields.at(i);
+                    layout->addWidget(fieldLabel(f.label));
+                    auto onEdited = [this, key = f.bodyKey](const QString &text) {
+                        m_values.insert(key, text);
+                        flow()->refreshButtons();
+                    };
+                    QLineEdit *edit = f.masked ? secretField(f.hint, m_values.value(f.bodyKey), onEdited)
+                                               : plainField(f.hint, m_values.value(f.bodyKey), onEdited);
+                    edit->setObjectName(QStringLiteral("field:") + f.bodyKey);
+                    layout->addWidget(edit);
+                    if (m_spec.region && i == 0) {
+                        layout->addWidget(fieldLabel(QStringLiteral("Region")));
+                        auto *region
+                            = new ElegantSegmentedControl<QString>({ { QStringLiteral("us"), QStringLiteral("US") },
+                                                                       { QStringLiteral("eu"), QStringLiteral("EU") } },
+                                m_region, [this](const QString &value) { m_region = value; });
+                        region->setObjectName(QStringLiteral("regionControl"));
+                        layout->addWidget(region, 0, Qt::AlignLeft);
+                    }
                 }
-            }
-            if (QWidget *state = status(m_busy, m_spec.busyLine, m_error))
-                layout->addWidget(state);
-            return box;
+            });
         });
     const WizardStep done = closingStep([this] {
         return doneStep(m_webhookProblem, m_webhookProblem ? m_spec.problemTitle : m_spec.doneTitle,

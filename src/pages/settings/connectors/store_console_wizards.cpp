@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 
 #include <QCheckBox>
@@ -101,10 +102,7 @@ void StoreConsoleSetupPage::setConsoleSteps(const QString &title, QList<WizardSt
 
 QWidget *StoreConsoleSetupPage::keyRow(const QString &chooseLabel)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [box, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     auto *buttons = new QHBoxLayout;
     auto *choose = new PrimaryButton(chooseLabel, [this] { detachTask(pickKeyFile(), this, "loading a key file"); });
     choose->setObjectName(QStringLiteral("chooseKeyFile"));
@@ -224,11 +222,7 @@ void StoreConsoleSetupPage::pasteKey()
 
 QWidget *StoreConsoleSetupPage::validatingStep()
 {
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("validatingStep"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 32, 0, 32);
-    column->setSpacing(12);
+    auto [box, column] = kit::columnBox(QStringLiteral("validatingStep"), { 0, 32, 0, 32 }, 12);
     if (m_busy) {
         auto *title = kit::text(
             TextRole::BodyLarge, validatingTitle(), [] { return AppTheme::accent(); }, 600);

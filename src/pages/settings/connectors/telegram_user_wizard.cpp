@@ -101,13 +101,10 @@ QString TelegramUserSetupPage::friendlyText(const std::optional<QString> &code, 
 QWidget *TelegramUserSetupPage::fieldStep(const QString &intro, const QString &label, const QString &hint,
     const char *name, QString *value, bool masked, const QString &busyLine)
 {
-    QVBoxLayout *layout = nullptr;
-    QWidget *box = column(intro, &layout);
-    addBoundField(layout, label, hint, value, masked, QString::fromLatin1(name));
     // The phone step shows its busy state only in the main button.
-    if (QWidget *state = status(m_busy && !busyLine.isEmpty(), busyLine, m_error))
-        layout->addWidget(state);
-    return box;
+    return stepBody(intro, busyLine, [=, this](QVBoxLayout *layout) {
+        addBoundField(layout, label, hint, value, masked, QString::fromLatin1(name));
+    });
 }
 
 QCoro::Task<std::optional<QJsonObject>> TelegramUserSetupPage::post(QString path, QJsonObject body, QString fallback)

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -78,37 +79,35 @@ bool TwilioSetupPage::canSubmit() const
 
 QWidget *TwilioSetupPage::fieldsBody()
 {
-    QVBoxLayout *layout = nullptr;
-    QWidget *box = column(QStringLiteral("I'll test them against Twilio before saving."), &layout);
-    layout->addWidget(fieldLabel(QStringLiteral("Account SID")));
-    auto *note = kit::text(TextRole::BodySmall,
-        QStringLiteral(
-            "This one's an ID, not a secret — Twilio shows it in plain text on your dashboard, so I do too."),
-        [] { return AppTheme::txtSecondary(); });
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    QLineEdit *sid
-        = plainField(QStringLiteral("ACxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), m_sid, [this](const QString &text) {
-              m_sid = text;
-              if (m_sidWarning)
-                  m_sidWarning->setVisible(!m_sid.trimmed().isEmpty() && !accountSidValid(m_sid));
-              flow()->refreshButtons();
-          });
-    sid->setObjectName(QStringLiteral("field:accountSid"));
-    layout->addWidget(sid);
-    auto *warning = kit::text(TextRole::BodySmall,
-        QStringLiteral("Should start with AC and be 34 characters long — check you copied the whole thing."),
-        [] { return AppTheme::warningClr(); });
-    warning->setObjectName(QStringLiteral("accountSidWarning"));
-    warning->setWordWrap(true);
-    warning->setVisible(!m_sid.trimmed().isEmpty() && !accountSidValid(m_sid));
-    m_sidWarning = warning;
-    layout->addWidget(warning);
-    addBoundField(layout, QStringLiteral("Auth Token"), QStringLiteral("your twilio auth token"), &m_token, true,
-        QStringLiteral("field:authToken"));
-    if (QWidget *state = status(m_busy, QStringLiteral("Checking with Twilio…"), m_error))
-        layout->addWidget(state);
-    return box;
+    return stepBody(QStringLiteral("I'll test them against Twilio before saving."),
+        QStringLiteral("Checking with Twilio…"), [this](QVBoxLayout *layout) {
+            layout->addWidget(fieldLabel(QStringLiteral("Account SID")));
+            auto *note = kit::text(TextRole::BodySmall,
+                QStringLiteral(
+                    "This one's an ID, not a secret — Twilio shows it in plain text on your dashboard, so I do too."),
+                [] { return AppTheme::txtSecondary(); });
+            note->setWordWrap(true);
+            layout->addWidget(note);
+            QLineEdit *sid
+                = plainField(QStringLiteral("ACxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), m_sid, [this](const QString &text) {
+                      m_sid = text;
+                      if (m_sidWarning)
+                          m_sidWarning->setVisible(!m_sid.trimmed().isEmpty() && !accountSidValid(m_sid));
+                      flow()->refreshButtons();
+                  });
+            sid->setObjectName(QStringLiteral("field:accountSid"));
+            layout->addWidget(sid);
+            auto *warning = kit::text(TextRole::BodySmall,
+                QStringLiteral("Should start with AC and be 34 characters long — check you copied the whole thing."),
+                [] { return AppTheme::warningClr(); });
+            warning->setObjectName(QStringLiteral("accountSidWarning"));
+            warning->setWordWrap(true);
+            warning->setVisible(!m_sid.trimmed().isEmpty() && !accountSidValid(m_sid));
+            m_sidWarning = warning;
+            layout->addWidget(warning);
+            addBoundField(layout, QStringLiteral("Auth Token"), QStringLiteral("your twilio auth token"), &m_token,
+                true, QStringLiteral("field:authToken"));
+        });
 }
 
 QWidget *TwilioSetupPage::doneBody()
@@ -122,10 +121,7 @@ QWidget *TwilioSetupPage::doneBody()
             back);
     }
     const QString address = *m_webhookUrl;
-    auto *details = new QWidget;
-    auto *layout = new QVBoxLayout(details);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto [details, layout] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 12);
     layout->addWidget(warningBox(
         QStringLiteral(
             "Until you finish this, no texts will reach me — I won't see anything coming in on this number."),
