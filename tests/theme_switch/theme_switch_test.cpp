@@ -407,6 +407,20 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
         { "news feeds", QStringLiteral("/profile/track/news") },
         { "twitter feeds", QStringLiteral("/profile/track/twitter") },
         { "watched accounts", QStringLiteral("/settings/accounts/watch") },
+        { "onboarding welcome", QStringLiteral("/onboarding/welcome") },
+        { "onboarding goals", QStringLiteral("/onboarding/goals") },
+        { "onboarding competitors", QStringLiteral("/onboarding/competitors") },
+        { "onboarding important dates", QStringLiteral("/onboarding/important-dates") },
+        { "onboarding brand kit", QStringLiteral("/onboarding/brand-kit") },
+        { "onboarding persona", QStringLiteral("/onboarding/persona-pick") },
+        { "onboarding subjects", QStringLiteral("/onboarding/subjects") },
+        { "onboarding connect", QStringLiteral("/onboarding/connect") },
+        { "onboarding complete", QStringLiteral("/onboarding/complete") },
+        { "onboarding team invites", QStringLiteral("/onboarding/team-invites") },
+        { "onboarding module picker", QStringLiteral("/onboarding/module-picker") },
+        { "post auth choice", QStringLiteral("/post-auth-choice") },
+        { "studio content", QStringLiteral("/content") },
+        { "brand kit dev", QStringLiteral("/_dev/brand-kit") },
         // Last: once the documents page has been open in a process, a
         // client started after it there draws the card's 96 px placeholder
         // glyph a few levels of anti-aliasing apart (a user's process holds
@@ -422,7 +436,7 @@ std::vector<SwitchCase> ThemeSwitchTest::cases()
 // switched to must draw as the same case opened fresh in the other client.
 // The window caption and the rail are in every picture.
 // The table in parts, which run side by side as shards of their own.
-constexpr int kTableParts = 12;
+constexpr int kTableParts = 16;
 
 class ThemeSwitchTablePart : public ThemeSwitchTest, public ::testing::WithParamInterface<int>
 {

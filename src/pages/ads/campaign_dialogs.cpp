@@ -40,7 +40,7 @@ public:
     {
         setObjectName(name);
         setElevation(ElegantElevation::Flat);
-        setAccent(AppTheme::bdrLight());
+        setAccent([] { return AppTheme::bdrLight(); });
         setPadding({ 12, 10, 12, 10 });
         if (onTap)
             setOnTap(std::move(onTap));

@@ -129,7 +129,7 @@ BrandUploadZone::BrandUploadZone(
     auto *card = new ElegantCard(this);
     card->setPadding({ 14, 12, 14, 12 });
     card->setElevation(ElegantElevation::Flat);
-    card->setAccent(AppTheme::bdrNeutral());
+    card->setAccent([] { return AppTheme::bdrNeutral(); });
     m_column = card->contentLayout();
     m_column->setSpacing(6);
     outer->addWidget(card);

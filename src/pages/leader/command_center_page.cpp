@@ -453,7 +453,7 @@ QWidget *CommandCenterPage::banner()
         return new QWidget;
     auto *box = new ElegantCard;
     box->setObjectName(QStringLiteral("cccBanner"));
-    box->setAccent(AppTheme::accent());
+    box->setAccent([] { return AppTheme::accent(); });
     box->contentLayout()->addWidget(kit::text(
         TextRole::BodyMedium, QStringLiteral("Acting on behalf of ") + team->currentTeam()->leaderName, {}, 600));
     return box;

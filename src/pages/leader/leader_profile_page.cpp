@@ -402,7 +402,7 @@ QList<KeyedColumn::Entry> LeaderProfilePage::profileRows(const QJsonObject &show
         && m_setup.team->currentTeam()->leaderId != m_context.session.user()->id) {
         add("banner", [this] {
             auto *box = new ElegantCard;
-            box->setAccent(AppTheme::accent());
+            box->setAccent([] { return AppTheme::accent(); });
             box->contentLayout()->addWidget(kit::text(TextRole::BodyMedium,
                 QStringLiteral("Acting on behalf of ") + m_setup.team->currentTeam()->leaderName, {}, 600));
             return box;

@@ -11,6 +11,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/themed_color.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/context_utils.h"
@@ -101,18 +102,20 @@ public:
         : QLabel(OnboardingSummaryPage::statusLabel(state), parent)
     {
         setObjectName(QStringLiteral("summaryStatus"));
-        QColor text = AppTheme::txtTertiary();
-        QColor fill = AppTheme::bgSecondary();
-        if (state == OnboardingStepState::completed) {
-            text = AppTheme::successClr();
-            fill = AppTheme::withOpacity(text, 0.12);
-        } else if (state == OnboardingStepState::failed) {
-            text = AppTheme::error();
-            fill = AppTheme::withOpacity(text, 0.12);
-        }
-        setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 2px 10px; "
-                                     "font-size: 12px; font-weight: 600; }")
-                          .arg(text.name(), fill.name(QColor::HexArgb)));
+        kit::followThemeStyleSheet(this, [state] {
+            QColor text = AppTheme::txtTertiary();
+            QColor fill = AppTheme::bgSecondary();
+            if (state == OnboardingStepState::completed) {
+                text = AppTheme::successClr();
+                fill = AppTheme::withOpacity(text, 0.12);
+            } else if (state == OnboardingStepState::failed) {
+                text = AppTheme::error();
+                fill = AppTheme::withOpacity(text, 0.12);
+            }
+            return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 2px 10px; "
+                                  "font-size: 12px; font-weight: 600; }")
+                .arg(text.name(), fill.name(QColor::HexArgb));
+        });
     }
 };
 
@@ -360,7 +363,7 @@ QWidget *OnboardingSummaryPage::buildContent()
     // The success card.
     auto *success = new ElegantCard(columnHolder);
     success->setObjectName(QStringLiteral("summarySuccess"));
-    success->setAccent(AppTheme::successClr());
+    success->setAccent([] { return AppTheme::successClr(); });
     QVBoxLayout *card = success->contentLayout();
     card->setSpacing(10);
     auto *mark = new OnboardingGlyph(

@@ -473,7 +473,7 @@ void OnboardingBrandKitPage::refreshForm()
     zone->setObjectName(QStringLiteral("brandKitLogoButton"));
     zone->setElevation(ElegantElevation::Flat);
     zone->setPadding({ 14, 12, 14, 12 });
-    zone->setAccent(AppTheme::txtTertiary());
+    zone->setAccent([] { return AppTheme::txtTertiary(); });
     if (!m_uploading)
         zone->setOnTap([this] { pickLogo(); });
     auto *row = new QHBoxLayout;

@@ -46,7 +46,7 @@ public:
         setObjectName(QStringLiteral("platform-tile-") + platform.id);
         setPadding(QMargins(14, 12, 14, 12));
         if (selected)
-            setAccent(AppTheme::accent());
+            setAccent([] { return AppTheme::accent(); });
         if (!busy)
             setOnTap(std::move(onTap));
         auto *row = new QHBoxLayout;

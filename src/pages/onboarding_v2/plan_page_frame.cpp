@@ -224,7 +224,7 @@ QWidget *successCard(const QString &line, const QString &title)
 {
     auto *card = new ElegantCard;
     card->setPadding(QMargins(20, 16, 20, 16));
-    card->setAccent(AppTheme::successClr());
+    card->setAccent([] { return AppTheme::successClr(); });
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new OnboardingGlyph(

@@ -114,7 +114,7 @@ QWidget *PipelinePage::rowOf(const PipelineProspect &prospect) const
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("prospect:") + prospect.name);
     if (overdue)
-        card->setAccent(AppTheme::accent());
+        card->setAccent([] { return AppTheme::accent(); });
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     ElegantLabel *name = kit::text(TextRole::BodyMedium, prospect.name, {}, 700);

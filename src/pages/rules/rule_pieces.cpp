@@ -92,7 +92,7 @@ QWidget *errorCard(
 {
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("errorCard"));
-    card->setAccent(AppTheme::accent());
+    card->setAccent([] { return AppTheme::accent(); });
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(8);
     column->addWidget(makeElegantSectionLabel(heading));

@@ -264,7 +264,7 @@ QWidget *ConnectionSettingsPage::buildIntro() const
 {
     auto *card = new ElegantCard;
     card->setObjectName(QStringLiteral("firstTimeIntro"));
-    card->setAccent(AppTheme::successClr());
+    card->setAccent([] { return AppTheme::successClr(); });
     card->contentLayout()->addWidget(
         kit::text(TextRole::BodyLarge, QStringLiteral("Connected ") + m_args.title, {}, 600));
     card->contentLayout()->addWidget(secondary(QStringLiteral(

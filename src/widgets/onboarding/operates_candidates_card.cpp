@@ -32,7 +32,7 @@ OperatesCandidatesCard::OperatesCandidatesCard(OperatesCandidates candidates, Ad
           kOperatesTrackLabel, [this] { commit(); }, this))
 {
     setObjectName(QStringLiteral("operatesCandidatesCard"));
-    setAccent(AppTheme::accent());
+    setAccent([] { return AppTheme::accent(); });
     for (int i = 0; i < m_candidates.candidates.size(); ++i)
         m_selected.append(i);
 

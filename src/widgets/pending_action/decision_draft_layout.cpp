@@ -180,7 +180,7 @@ QWidget *draftedPhase(const PendingReviewController &review, const ReviewLayoutA
     // shows; a question with neither asks nothing.
     if (ambiguity && (!ambiguity->question.isEmpty() || !ambiguity->options.isEmpty())) {
         ElegantCard *box = card();
-        box->setAccent(AppTheme::accent());
+        box->setAccent([] { return AppTheme::accent(); });
         box->contentLayout()->addWidget(makeElegantSectionLabel(QStringLiteral("A quick check first")));
         if (!ambiguity->question.isEmpty())
             box->contentLayout()->addWidget(text(ambiguity->question));

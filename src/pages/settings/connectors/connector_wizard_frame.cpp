@@ -154,7 +154,7 @@ QWidget *status(bool busy, const QString &busyText, const std::optional<QString>
     auto *box = new ElegantCard;
     box->setObjectName(QStringLiteral("wizardError"));
     box->setElevation(ElegantElevation::Flat);
-    box->setAccent(AppTheme::error());
+    box->setAccent([] { return AppTheme::error(); });
     auto *line = new QHBoxLayout;
     line->addWidget(new GlyphView(
                         kAlertGlyph, 20, [] { return AppTheme::error(); }, 20),

@@ -69,7 +69,15 @@ void ElegantCard::setPadding(const QMargins &padding)
 
 void ElegantCard::setAccent(std::optional<QColor> accent)
 {
-    m_accent = accent;
+    if (accent)
+        setAccent([colour = *accent] { return colour; });
+    else
+        setAccent(std::function<QColor()>());
+}
+
+void ElegantCard::setAccent(std::function<QColor()> accent)
+{
+    m_accent = std::move(accent);
     update();
 }
 
@@ -124,7 +132,7 @@ BoxDecoration ElegantCard::decoration() const
     BoxDecoration box;
     box.color = AppTheme::bgCard();
     if (m_accent) {
-        box.borderColor = AppTheme::withOpacity(*m_accent, 0.28);
+        box.borderColor = AppTheme::withOpacity(m_accent(), 0.28);
         box.borderWidth = 1;
     }
     box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = m_radius;

@@ -40,6 +40,9 @@ public:
 
     void setPadding(const QMargins &padding);
     void setAccent(std::optional<QColor> accent);
+    // An accent asked for on every paint, for a colour of the theme, which
+    // a switch between light and dark changes.
+    void setAccent(std::function<QColor()> accent);
     void setOnTap(std::function<void()> onTap);
     void setOnLongPress(std::function<void()> onLongPress);
     void setElevation(ElegantElevation elevation);
@@ -65,7 +68,7 @@ private:
 
     QVBoxLayout *m_content;
     QMargins m_padding { 16, 16, 16, 16 };
-    std::optional<QColor> m_accent;
+    std::function<QColor()> m_accent;
     std::function<void()> m_onTap;
     std::function<void()> m_onLongPress;
     std::unique_ptr<KitTimer> m_hold;

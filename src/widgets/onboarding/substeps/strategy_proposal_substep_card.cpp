@@ -239,7 +239,7 @@ void StrategyProposalSubstepCard::rebuild()
     if (!m_error.isEmpty()) {
         auto *box = new ElegantCard;
         box->setObjectName(QStringLiteral("strategyProposalError"));
-        box->setAccent(AppTheme::accent());
+        box->setAccent([] { return AppTheme::accent(); });
         auto *line = new ElegantLabel(m_error);
         line->setObjectName(QStringLiteral("strategyProposalErrorText"));
         line->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
