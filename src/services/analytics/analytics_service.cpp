@@ -83,6 +83,20 @@ QCoro::Task<QJsonArray> adsDataList(QCoro::Task<HttpResponse> sending)
     co_return adsReplySucceeded(body) ? analyticsDataList(*body) : QJsonArray();
 }
 
+// An ads-management read: the platform, the ids it is narrowed by in their
+// order, then the window.
+QUrlQuery adsWindowQuery(const QString &platform, const QList<std::pair<QString, QString>> &ids,
+    const QDateTime &startDate, const QDateTime &endDate)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    for (const auto &[key, id] : ids)
+        query.addQueryItem(key, id);
+    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
+    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
+    return query;
+}
+
 RequestBody analyticsJsonBody(const OrderedJson &body)
 {
     return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
@@ -227,11 +241,8 @@ QCoro::Task<QList<AdsAccountStatsResult>> AnalyticsService::getAdsStats(
 QCoro::Task<QList<AdSetsForAccount>> AnalyticsService::listAdSetsForCampaign(
     QString campaignId, QString platform, QDateTime startDate, QDateTime endDate)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("campaignId"), campaignId);
-    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
-    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
+    const QUrlQuery query
+        = adsWindowQuery(platform, { { QStringLiteral("campaignId"), campaignId } }, startDate, endDate);
     const QJsonArray items
         = co_await adsDataList(m_client.get(DioClient::url(QStringLiteral("/ads-management/adsets")), query));
     co_return analyticsObjectRecords<AdSetsForAccount>(items, platform);
@@ -240,13 +251,10 @@ QCoro::Task<QList<AdSetsForAccount>> AnalyticsService::listAdSetsForCampaign(
 QCoro::Task<QList<AdsForAccount>> AnalyticsService::listAdsForAudience(
     QString adSetId, QString campaignId, QDateTime endDate, QString platform, QDateTime startDate)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("adSetId"), adSetId);
+    QList<std::pair<QString, QString>> ids { { QStringLiteral("adSetId"), adSetId } };
     if (!campaignId.isEmpty())
-        query.addQueryItem(QStringLiteral("campaignId"), campaignId);
-    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
-    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
+        ids.append({ QStringLiteral("campaignId"), campaignId });
+    const QUrlQuery query = adsWindowQuery(platform, ids, startDate, endDate);
     const QJsonArray items
         = co_await adsDataList(m_client.get(DioClient::url(QStringLiteral("/ads-management/ads")), query));
     co_return analyticsObjectRecords<AdsForAccount>(items, platform);
