@@ -106,10 +106,7 @@ OrderedJson TemplateButton::toJson() const
     if (phoneNumber)
         out["phone_number"] = ordered_json::text(*phoneNumber);
     if (example && !example->isEmpty()) {
-        OrderedJson samples = OrderedJson::array();
-        for (const QString &sample : *example)
-            samples.push_back(ordered_json::text(sample));
-        out["example"] = samples;
+        out["example"] = ordered_json::texts(*example);
     }
     return out;
 }

@@ -31,14 +31,6 @@ QString templatePath(const QString &id)
     return DioClient::url(kTemplatesPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id)));
 }
 
-OrderedJson textList(const QStringList &texts)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const QString &text : texts)
-        list.push_back(ordered_json::text(text));
-    return list;
-}
-
 OrderedJson voiceContent(
     const QString &persona, const QStringList &questionnaire, const TextPairs &defaults, const QString &language)
 {
@@ -47,7 +39,7 @@ OrderedJson voiceContent(
         inputs[name.toStdString()] = ordered_json::text(value);
     OrderedJson content = OrderedJson::object();
     content["persona"] = ordered_json::text(persona);
-    content["questionnaire"] = textList(questionnaire);
+    content["questionnaire"] = ordered_json::texts(questionnaire);
     content["callerInputsDefaults"] = inputs;
     content["language"] = ordered_json::text(language);
     return content;
@@ -201,7 +193,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createTempla
     body["category"] = ordered_json::text(category);
     body["language"] = ordered_json::text(language);
     body["content"] = ordered_json::fromQt(content);
-    body["variables"] = textList(variables);
+    body["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("createTemplate"), std::nullopt, std::move(body));
 }
 
@@ -210,7 +202,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTempla
 {
     OrderedJson body = OrderedJson::object();
     body["content"] = ordered_json::fromQt(content);
-    body["variables"] = textList(variables);
+    body["variables"] = ordered_json::texts(variables);
     if (category)
         body["category"] = ordered_json::text(*category);
     return writeTemplate(&client(), QStringLiteral("updateTemplate"), std::move(id), std::move(body));
@@ -222,7 +214,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createEmailT
     OrderedJson payload = createHead("EMAIL", "ses", templateName);
     payload["language"] = ordered_json::text(language);
     payload["content"] = emailContent(subject, body);
-    payload["variables"] = textList(variables);
+    payload["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("createEmailTemplate"), std::nullopt, std::move(payload));
 }
 
@@ -231,7 +223,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateEmailT
 {
     OrderedJson payload = OrderedJson::object();
     payload["content"] = emailContent(subject, body);
-    payload["variables"] = textList(variables);
+    payload["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("updateEmailTemplate"), std::move(id), std::move(payload));
 }
 
@@ -248,7 +240,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTem
     if (principleEntityId && !principleEntityId->isEmpty())
         content["principleEntityId"] = ordered_json::text(*principleEntityId);
     payload["content"] = content;
-    payload["variables"] = textList(variables);
+    payload["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("createSmsTemplate"), std::nullopt, std::move(payload));
 }
 
@@ -261,7 +253,7 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTem
     content["principleEntityId"] = ordered_json::optText(principleEntityId);
     OrderedJson payload = OrderedJson::object();
     payload["content"] = content;
-    payload["variables"] = textList(variables);
+    payload["variables"] = ordered_json::texts(variables);
     return writeTemplate(&client(), QStringLiteral("updateSmsTemplate"), std::move(id), std::move(payload));
 }
 

@@ -98,15 +98,27 @@ NotificationDestination notificationsPage(QString line)
     return d;
 }
 
+// The conversation's page; the log line ends with where it goes.
+NotificationDestination toConversation(const QString &conversationId, const QString &line)
+{
+    const QString location = conversation(conversationId);
+    return to(location, line + location);
+}
+
+// The pending action's page; the log line ends with where it goes.
+NotificationDestination toPendingAction(const QString &pendingActionId, const QString &line)
+{
+    const QString location = QStringLiteral("/pending-action/") + seg(pendingActionId);
+    return to(location, line + location);
+}
+
 // The feed destinations have no page in this client: the user lands on
 // their notifications instead of a page that does not exist.
 NotificationDestination feed(const std::optional<QString> &conversationId, const QString &emoji, const QString &source)
 {
-    if (conversationId) {
-        const QString location = conversation(*conversationId);
-        return to(location,
-            emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" conversation: ") + location);
-    }
+    if (conversationId)
+        return toConversation(
+            *conversationId, emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" conversation: "));
     return notificationsPage(emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" feed"));
 }
 } // namespace
@@ -173,38 +185,27 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
     case NotificationType::ONBOARDING:
         return to(QStringLiteral("/onboarding"), QStringLiteral("🚀 Navigating to onboarding"));
     case NotificationType::ACCOUNT:
-        if (conversationId) {
-            const QString location = conversation(*conversationId);
-            return to(location,
-                QStringLiteral("👤 Unrecognized notification type with conversationId — routing to conversation: ")
-                    + location);
-        }
+        if (conversationId)
+            return toConversation(*conversationId,
+                QStringLiteral("👤 Unrecognized notification type with conversationId — routing to conversation: "));
         return notificationsPage(QStringLiteral("👤 Account notification, navigating to notifications page"));
     case NotificationType::NEW_CONVERSATION:
-        if (conversationId) {
-            const QString location = conversation(*conversationId);
-            return to(location, QStringLiteral("💬 Navigating to conversation: ") + location);
-        }
+        if (conversationId)
+            return toConversation(*conversationId, QStringLiteral("💬 Navigating to conversation: "));
         return to(QStringLiteral("/chat"), QStringLiteral("💬 Navigating to chat"));
     case NotificationType::PENDING_APPROVAL:
-        if (pendingActionId) {
-            const QString location = QStringLiteral("/pending-action/") + seg(*pendingActionId);
-            return to(location, QStringLiteral("✅ Navigating to pending approval: ") + location);
-        }
+        if (pendingActionId)
+            return toPendingAction(*pendingActionId, QStringLiteral("✅ Navigating to pending approval: "));
         return notificationsPage(
             QStringLiteral("⚠️ Pending approval tapped but no pendingActionId - falling back to notifications"));
     case NotificationType::CONTENT_PROPOSAL_READY:
-        if (conversationId) {
-            const QString location = conversation(*conversationId);
-            return to(location, QStringLiteral("📝 Navigating to content proposal conversation: ") + location);
-        }
+        if (conversationId)
+            return toConversation(*conversationId, QStringLiteral("📝 Navigating to content proposal conversation: "));
         return notificationsPage(
             QStringLiteral("⚠️ Content proposal tapped but no conversationId - falling back to notifications"));
     case NotificationType::CONTACT_SPECIAL_DAY:
-        if (conversationId) {
-            const QString location = conversation(*conversationId);
-            return to(location, QStringLiteral("🎂 Navigating to special day conversation: ") + location);
-        }
+        if (conversationId)
+            return toConversation(*conversationId, QStringLiteral("🎂 Navigating to special day conversation: "));
         return to(QStringLiteral("/contacts"), QStringLiteral("🎂 No conversationId - navigating to contacts"));
     case NotificationType::BROADCAST_COMPLETE:
         if (sagaId) {
@@ -221,10 +222,8 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
             const QString location = QStringLiteral("/notifications?tab=approval&filter=") + seg(filter);
             return to(location, QStringLiteral("💬 Navigating to rollup digest: ") + location);
         }
-        if (pendingActionId) {
-            const QString location = QStringLiteral("/pending-action/") + seg(*pendingActionId);
-            return to(location, QStringLiteral("💬 Navigating to engagement pending action: ") + location);
-        }
+        if (pendingActionId)
+            return toPendingAction(*pendingActionId, QStringLiteral("💬 Navigating to engagement pending action: "));
         const std::optional<QString> platform = filled(data, "platform");
         const std::optional<QString> platformUserId = filled(data, "platformUserId");
         if (platform && platformUserId) {

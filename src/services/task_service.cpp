@@ -241,10 +241,7 @@ QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate 
     if (update.priority)
         body["priority"] = ordered_json::text(*update.priority);
     if (update.tags) {
-        OrderedJson tags = OrderedJson::array();
-        for (const QString &tag : *update.tags)
-            tags.push_back(ordered_json::text(tag));
-        body["tags"] = std::move(tags);
+        body["tags"] = ordered_json::texts(*update.tags);
     }
     return changeTask(QStringLiteral("Failed to update task"), "PUT", { id }, taskOrderedBody(body));
 }

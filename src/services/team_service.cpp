@@ -46,6 +46,20 @@ QJsonValue dataOf(const HttpResponse &response)
     return response.jsonObject().value(QStringLiteral("data"));
 }
 
+// The member change `send` starts: true when the server says success. Any
+// failure, a refused id included, writes `failure` with the error and gives false.
+template<typename Send> QCoro::Task<bool> memberChange(const char *failure, Send send)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = send();
+        const HttpResponse response = co_await std::move(sending);
+        co_return succeeded(response);
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] ") + QLatin1String(failure) + exceptionText(std::current_exception()));
+    }
+    co_return false;
+}
+
 std::optional<QString> optionalText(const QJsonObject &entry, const QString &key)
 {
     const QJsonValue value = entry.value(key);
@@ -179,48 +193,31 @@ QCoro::Task<std::optional<QJsonObject>> TeamService::getTeamMemberDetails(QStrin
 
 QCoro::Task<bool> TeamService::updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)
 {
-    try {
+    DioClient *client = &m_client;
+    return memberChange("Failed to update member profile: ", [client, userId, introduction, role] {
         QJsonObject body { { QStringLiteral("role"), role } };
         if (introduction)
             body.insert(QStringLiteral("introduction"), *introduction);
-        const QString url = DioClient::url(memberPath(userId));
-        const RequestBody request = RequestBody::json(body);
-        const HttpResponse response = co_await m_client.patch(url, request);
-        co_return succeeded(response);
-    } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ")
-            + exceptionText(std::current_exception()));
-    }
-    co_return false;
+        return client->patch(DioClient::url(memberPath(userId)), RequestBody::json(body));
+    });
 }
 
 QCoro::Task<bool> TeamService::updateMemberPermissions(QString userId, QMap<QString, bool> permissions)
 {
-    try {
+    DioClient *client = &m_client;
+    return memberChange("Failed to update member permissions: ", [client, userId, permissions] {
         QJsonObject flags;
         for (auto it = permissions.cbegin(); it != permissions.cend(); ++it)
             flags.insert(it.key(), it.value());
         const QJsonObject body { { QStringLiteral("permissions"), flags } };
-        const QString url = DioClient::url(memberPath(userId) + QStringLiteral("/permissions"));
-        const RequestBody request = RequestBody::json(body);
-        const HttpResponse response = co_await m_client.patch(url, request);
-        co_return succeeded(response);
-    } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to update member permissions: ")
-            + exceptionText(std::current_exception()));
-    }
-    co_return false;
+        return client->patch(
+            DioClient::url(memberPath(userId) + QStringLiteral("/permissions")), RequestBody::json(body));
+    });
 }
 
 QCoro::Task<bool> TeamService::removeTeamMember(QString userId)
 {
-    try {
-        const QString url = DioClient::url(memberPath(userId));
-        const HttpResponse response = co_await m_client.del(url);
-        co_return succeeded(response);
-    } catch (...) {
-        debugLine(
-            QStringLiteral("[TeamService] Failed to remove team member: ") + exceptionText(std::current_exception()));
-    }
-    co_return false;
+    DioClient *client = &m_client;
+    return memberChange(
+        "Failed to remove team member: ", [client, userId] { return client->del(DioClient::url(memberPath(userId))); });
 }

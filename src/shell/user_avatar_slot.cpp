@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/press_tile.h"
 #include "theme/ui/team_cards.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -63,16 +64,17 @@ QCoro::Task<void> signOutThenLeave(AuthService *auth, QPointer<UserAvatarSlot> s
 }
 
 // The "Sign out" row: glyph and text in the warning red, a soft tint on hover.
-class SignOutRow : public QWidget
+class SignOutRow : public PressTile
 {
 public:
     SignOutRow(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
+        : PressTile(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("signOutRow"));
         setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
+        // Pointer only: as the popover's one focusable child it would take
+        // the focus on opening, and a stray Enter would sign out.
+        setFocusPolicy(Qt::NoFocus);
         setFixedHeight(40);
     }
 
@@ -92,22 +94,6 @@ protected:
         painter.drawText(
             QRectF(44, 0, width() - 52, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sign out"));
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) {
-            const auto onTap = m_onTap;
-            onTap();
-        }
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-            update();
-        return QWidget::event(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 } // namespace
 

@@ -21,6 +21,14 @@ OrderedJson text(const QString &value)
     return OrderedJson(value.toStdString());
 }
 
+OrderedJson texts(const QStringList &values)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString &value : values)
+        list.push_back(text(value));
+    return list;
+}
+
 OrderedJson optText(const std::optional<QString> &value)
 {
     return value ? text(*value) : OrderedJson(nullptr);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
@@ -23,6 +24,8 @@ namespace ordered_json {
 OrderedJson text(const QString &value);
 OrderedJson optText(const std::optional<QString> &value);
 OrderedJson optBool(const std::optional<bool> &value);
+// The texts as a JSON array of texts, in their order.
+OrderedJson texts(const QStringList &values);
 
 // Converts a Qt JSON value. Qt cannot tell 12 from 12.0, so a whole number
 // that fits in 64 bits becomes an integer and anything else stays a double.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace adsplatform {
 
@@ -145,6 +146,43 @@ template<typename T> AdsListResult<T> gathered(const QList<T> &items, const QStr
     return result;
 }
 
+// A platform's reply, or nothing when its request fails.
+template<typename T> QCoro::Task<QList<T>> orNothing(QCoro::Task<QList<T>> reading, QString word, const char *what)
+{
+    try {
+        co_return co_await std::move(reading);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[AdsVM]" << what << "for" << word << "failed:" << error.what();
+        co_return QList<T> {};
+    }
+}
+
+// Each platform's reply of `read` over the window, in the platforms' order,
+// every request started before the first is awaited. A platform whose
+// request fails only contributes nothing.
+template<typename T>
+QCoro::Task<QList<QList<T>>> perPlatform(QList<AdsPlatform> platforms, const char *what, AnalyticsService *service,
+    QCoro::Task<QList<T>> (AnalyticsService::*read)(QString, QDateTime, QDateTime), QDateTime start, QDateTime end)
+{
+    std::vector<QCoro::Task<QList<T>>> pending;
+    for (const AdsPlatform platform : platforms) {
+        const QString word = adsplatform::wireName(platform);
+        pending.push_back(orNothing<T>((service->*read)(word, start, end), word, what));
+    }
+    QList<QList<T>> replies;
+    for (QCoro::Task<QList<T>> &reading : pending)
+        replies.append(co_await std::move(reading));
+    co_return replies;
+}
+
+template<typename T> std::optional<T> storedUnder(const QHash<QString, T> &results, const QString &key)
+{
+    const auto found = results.constFind(key);
+    if (found == results.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 // An account's failure as one line: its name first when it has one.
 void addAccountError(QStringList &errors, const std::optional<QString> &name, const std::optional<QString> &error)
 {
@@ -224,45 +262,13 @@ QCoro::Task<void> AdsViewModel::fetchOnce()
         const QDateTime end = now();
         const QDateTime start = end.addSecs(-adsrange::seconds(m_range));
         const QList<AdsPlatform> platforms = adsplatform::live();
-        // A platform whose request fails only contributes nothing.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        const auto statsOf
-            = [this](QString word, QDateTime from, QDateTime to) -> QCoro::Task<QList<AdsAccountStatsResult>> {
-            try {
-                auto reading = m_service.getAdsStats(word, from, to);
-                co_return co_await std::move(reading);
-            } catch (const std::exception &error) {
-                qDebug().noquote() << "[AdsVM] stats for" << word << "failed:" << error.what();
-                co_return QList<AdsAccountStatsResult> {};
-            }
-        };
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        const auto dailyOf
-            = [this](QString word, QDateTime from, QDateTime to) -> QCoro::Task<QList<AdsAccountDailyResult>> {
-            try {
-                auto reading = m_service.getAdsDailyBreakdown(word, from, to);
-                co_return co_await std::move(reading);
-            } catch (const std::exception &error) {
-                qDebug().noquote() << "[AdsVM] daily for" << word << "failed:" << error.what();
-                co_return QList<AdsAccountDailyResult> {};
-            }
-        };
-        auto metaStats = statsOf(adsplatform::wireName(platforms.at(0)), start, end);
-        auto googleStats = statsOf(adsplatform::wireName(platforms.at(1)), start, end);
-        auto linkedinStats = statsOf(adsplatform::wireName(platforms.at(2)), start, end);
-        QList<QList<AdsAccountStatsResult>> stats;
-        stats.append(co_await std::move(metaStats));
-        stats.append(co_await std::move(googleStats));
-        stats.append(co_await std::move(linkedinStats));
+        auto readingStats = perPlatform(platforms, "stats", &m_service, &AnalyticsService::getAdsStats, start, end);
+        const QList<QList<AdsAccountStatsResult>> stats = co_await std::move(readingStats);
         if (session != m_session)
             co_return;
-        auto metaDaily = dailyOf(adsplatform::wireName(platforms.at(0)), start, end);
-        auto googleDaily = dailyOf(adsplatform::wireName(platforms.at(1)), start, end);
-        auto linkedinDaily = dailyOf(adsplatform::wireName(platforms.at(2)), start, end);
-        QList<QList<AdsAccountDailyResult>> daily;
-        daily.append(co_await std::move(metaDaily));
-        daily.append(co_await std::move(googleDaily));
-        daily.append(co_await std::move(linkedinDaily));
+        auto readingDaily
+            = perPlatform(platforms, "daily", &m_service, &AnalyticsService::getAdsDailyBreakdown, start, end);
+        const QList<QList<AdsAccountDailyResult>> daily = co_await std::move(readingDaily);
         if (session != m_session)
             co_return;
         processStats(stats);
@@ -352,45 +358,52 @@ void AdsViewModel::setRange(AdsTimeRange range)
     detachTask(load(true), this, "AdsViewModel::setRange");
 }
 
-QCoro::Task<void> AdsViewModel::loadAdSetsFor(AdsPlatform platform, QString campaignId)
+template<typename Account, typename Item, typename Read>
+QCoro::Task<void> AdsViewModel::loadLevel(QString key, QHash<QString, AdsListResult<Item>> *results,
+    QSet<QString> *loading, Read read, QList<Item> Account::*items, const char *what, QString failure)
 {
-    const QString word = adsplatform::wireName(platform);
-    const QString key = adSetKey(word, campaignId);
-    if (m_loadingAdSets.contains(key) || m_adSets.contains(key))
+    if (loading->contains(key) || results->contains(key))
         co_return;
     const InFlight counted(m_inFlight);
     const int generation = m_generation;
-    m_loadingAdSets.insert(key);
+    loading->insert(key);
     emit changed();
     const QDateTime end = now();
     const QDateTime start = end.addSecs(-adsrange::seconds(m_range));
     try {
-        auto reading = m_service.listAdSetsForCampaign(campaignId, word, start, end);
-        const QList<AdSetsForAccount> accounts = co_await std::move(reading);
+        auto reading = read(start, end);
+        const QList<Account> accounts = co_await std::move(reading);
         if (generation == m_generation) {
-            QList<AdSet> sets;
+            QList<Item> list;
             QStringList errors;
-            for (const AdSetsForAccount &account : accounts) {
-                sets.append(account.adSets);
+            for (const Account &account : accounts) {
+                list.append(account.*items);
                 addAccountError(errors, account.displayName, account.error);
             }
-            m_adSets.insert(key, gathered(sets, errors));
+            results->insert(key, gathered(list, errors));
         }
     } catch (const std::exception &error) {
-        qDebug().noquote() << "[AdsVM] loadAdSetsFor " + key + " failed:" << error.what();
+        qDebug().noquote() << QStringLiteral("[AdsVM] %1 %2 failed:").arg(QLatin1String(what), key) << error.what();
         if (generation == m_generation)
-            m_adSets.insert(key, gathered(QList<AdSet> {}, { QStringLiteral("Could not load audiences right now") }));
+            results->insert(key, gathered(QList<Item> {}, { failure }));
     }
-    m_loadingAdSets.remove(key);
+    loading->remove(key);
     emit changed();
+}
+
+QCoro::Task<void> AdsViewModel::loadAdSetsFor(AdsPlatform platform, QString campaignId)
+{
+    const QString word = adsplatform::wireName(platform);
+    const auto read = [this, campaignId, word](const QDateTime &start, const QDateTime &end) {
+        return m_service.listAdSetsForCampaign(campaignId, word, start, end);
+    };
+    return loadLevel(adSetKey(word, campaignId), &m_adSets, &m_loadingAdSets, read, &AdSetsForAccount::adSets,
+        "loadAdSetsFor", QStringLiteral("Could not load audiences right now"));
 }
 
 std::optional<AdSetsResult> AdsViewModel::adSetsFor(AdsPlatform platform, const QString &campaignId) const
 {
-    const auto found = m_adSets.constFind(adSetKey(adsplatform::wireName(platform), campaignId));
-    if (found == m_adSets.constEnd())
-        return std::nullopt;
-    return *found;
+    return storedUnder(m_adSets, adSetKey(adsplatform::wireName(platform), campaignId));
 }
 
 bool AdsViewModel::isLoadingAdSets(AdsPlatform platform, const QString &campaignId) const
@@ -401,42 +414,16 @@ bool AdsViewModel::isLoadingAdSets(AdsPlatform platform, const QString &campaign
 QCoro::Task<void> AdsViewModel::loadAdsFor(AdsPlatform platform, QString adSetId, QString campaignId)
 {
     const QString word = adsplatform::wireName(platform);
-    const QString key = adSetKey(word, adSetId);
-    if (m_loadingAds.contains(key) || m_ads.contains(key))
-        co_return;
-    const InFlight counted(m_inFlight);
-    const int generation = m_generation;
-    m_loadingAds.insert(key);
-    emit changed();
-    const QDateTime end = now();
-    const QDateTime start = end.addSecs(-adsrange::seconds(m_range));
-    try {
-        auto reading = m_service.listAdsForAudience(adSetId, campaignId, end, word, start);
-        const QList<AdsForAccount> accounts = co_await std::move(reading);
-        if (generation == m_generation) {
-            QList<Ad> list;
-            QStringList errors;
-            for (const AdsForAccount &account : accounts) {
-                list.append(account.ads);
-                addAccountError(errors, account.displayName, account.error);
-            }
-            m_ads.insert(key, gathered(list, errors));
-        }
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "[AdsVM] loadAdsFor " + key + " failed:" << error.what();
-        if (generation == m_generation)
-            m_ads.insert(key, gathered(QList<Ad> {}, { QStringLiteral("Could not load ads right now") }));
-    }
-    m_loadingAds.remove(key);
-    emit changed();
+    const auto read = [this, adSetId, campaignId, word](const QDateTime &start, const QDateTime &end) {
+        return m_service.listAdsForAudience(adSetId, campaignId, end, word, start);
+    };
+    return loadLevel(adSetKey(word, adSetId), &m_ads, &m_loadingAds, read, &AdsForAccount::ads, "loadAdsFor",
+        QStringLiteral("Could not load ads right now"));
 }
 
 std::optional<AdsResult> AdsViewModel::adsFor(AdsPlatform platform, const QString &adSetId) const
 {
-    const auto found = m_ads.constFind(adSetKey(adsplatform::wireName(platform), adSetId));
-    if (found == m_ads.constEnd())
-        return std::nullopt;
-    return *found;
+    return storedUnder(m_ads, adSetKey(adsplatform::wireName(platform), adSetId));
 }
 
 bool AdsViewModel::isLoadingAds(AdsPlatform platform, const QString &adSetId) const

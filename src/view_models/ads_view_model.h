@@ -141,6 +141,12 @@ private:
     void processDaily(const QList<QList<AdsAccountDailyResult>> &perPlatform);
     QCoro::Task<AdMutationResult> mutate(QString platform, QString campaignId, bool allowed,
         std::function<QCoro::Task<AdMutationResult>(AnalyticsService *)> call);
+    // One level of a campaign's drill-down (its audiences, or an audience's
+    // ads) under `key`, read once over the window: every account's items and
+    // failures together, or `failure` alone when the read throws.
+    template<typename Account, typename Item, typename Read>
+    QCoro::Task<void> loadLevel(QString key, QHash<QString, AdsListResult<Item>> *results, QSet<QString> *loading,
+        Read read, QList<Item> Account::*items, const char *what, QString failure);
 
     AnalyticsService m_service;
     std::function<QDateTime()> m_clock;

@@ -114,6 +114,11 @@ std::optional<QString> ConversationListModel::searchQuery() const
     return m_appliedQuery;
 }
 
+QCoro::Task<PaginatedResponse<Conversation>> ConversationListModel::fetchPage(int page)
+{
+    return m_source.fetch(PaginationParams { page, kPageSize }, sourceQuery(m_selectedSources), searchQuery());
+}
+
 int ConversationListModel::rowOf(const QString &id, int from) const
 {
     for (int row = from; row < m_rows.size(); ++row)
@@ -145,11 +150,8 @@ QCoro::Task<void> ConversationListModel::load(bool force)
     m_lastLoadMs = nowMs();
     const int generation = ++m_loadGeneration;
     QPointer<ConversationListModel> self(this);
-    const PaginationParams params { 1, kPageSize };
-    const std::optional<QString> source = sourceQuery(m_selectedSources);
-    const std::optional<QString> search = searchQuery();
     try {
-        PaginatedResponse<Conversation> reply = co_await m_source.fetch(params, source, search);
+        PaginatedResponse<Conversation> reply = co_await fetchPage(1);
         if (!self || generation != self->m_loadGeneration)
             co_return;
         m_page = 1;
@@ -174,11 +176,8 @@ QCoro::Task<void> ConversationListModel::loadMore()
             self->setLoadingMore(false);
     });
     const int generation = m_loadGeneration;
-    const PaginationParams params { m_page + 1, kPageSize };
-    const std::optional<QString> source = sourceQuery(m_selectedSources);
-    const std::optional<QString> search = searchQuery();
     try {
-        PaginatedResponse<Conversation> reply = co_await m_source.fetch(params, source, search);
+        PaginatedResponse<Conversation> reply = co_await fetchPage(m_page + 1);
         // A page-1 load started since: this page belongs to another list.
         if (!self || generation != self->m_loadGeneration)
             co_return;

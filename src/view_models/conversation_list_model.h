@@ -110,6 +110,8 @@ private:
     void setLoadingMore(bool loadingMore);
     qint64 nowMs() const;
     std::optional<QString> searchQuery() const;
+    // Page `page` under the filters and search as they stand now.
+    QCoro::Task<PaginatedResponse<Conversation>> fetchPage(int page);
     int rowOf(const QString &id, int from = 0) const;
     // Turns the rows into `fresh` with removals, moves, inserts and updates.
     void replaceRows(const QList<Conversation> &fresh);

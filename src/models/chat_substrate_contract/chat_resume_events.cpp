@@ -100,10 +100,7 @@ OrderedJson AnswerQuestionEventV1::response() const
 {
     OrderedJson response = OrderedJson::object();
     if (!m_selectedValues.isEmpty()) {
-        OrderedJson values = OrderedJson::array();
-        for (const QString &value : m_selectedValues)
-            values.push_back(ordered_json::text(value));
-        response["selectedValues"] = std::move(values);
+        response["selectedValues"] = ordered_json::texts(m_selectedValues);
     }
     if (m_freeText)
         response["freeText"] = ordered_json::text(*m_freeText);

@@ -107,10 +107,7 @@ OrderedJson GoalSpec::toJson() const
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
     out["anchorSubjectId"] = ordered_json::text(anchorSubjectId);
-    OrderedJson list = OrderedJson::array();
-    for (const QString &touch : touches)
-        list.push_back(ordered_json::text(touch));
-    out["touches"] = std::move(list);
+    out["touches"] = ordered_json::texts(touches);
     if (parentGoalId)
         out["parentGoalId"] = ordered_json::text(*parentGoalId);
     out["metricName"] = ordered_json::text(metricName);

@@ -129,10 +129,7 @@ OrderedJson InputStreamSpec::toJson() const
         out["aggregationWindowMinutes"] = *aggregationWindowMinutes;
     if (subjectId)
         out["subjectId"] = ordered_json::text(*subjectId);
-    OrderedJson list = OrderedJson::array();
-    for (const QString &tag : tags)
-        list.push_back(ordered_json::text(tag));
-    out["tags"] = std::move(list);
+    out["tags"] = ordered_json::texts(tags);
     if (updatesStreamId)
         out["updatesStreamId"] = ordered_json::text(*updatesStreamId);
     return out;

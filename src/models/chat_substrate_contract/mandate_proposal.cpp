@@ -34,14 +34,6 @@ std::optional<QString> word(const QJsonObject &json, const char *key)
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-OrderedJson textArray(const QStringList &texts)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const QString &text : texts)
-        list.push_back(ordered_json::text(text));
-    return list;
-}
-
 } // namespace
 
 MandateActionType mandateActionTypeFromString(const std::optional<QString> &word)
@@ -100,16 +92,16 @@ OrderedJson MandateSpec::toJson() const
     out["action"] = ordered_json::text(action);
     if (description)
         out["description"] = ordered_json::text(*description);
-    out["boundTo"] = textArray(boundTo);
+    out["boundTo"] = ordered_json::texts(boundTo);
     out["actionType"] = ordered_json::text(toWire(actionType));
     out["priority"] = ordered_json::text(toWire(priority));
     out["requiresApproval"] = requiresApproval;
-    out["anchorSubjectIds"] = textArray(anchorSubjectIds);
+    out["anchorSubjectIds"] = ordered_json::texts(anchorSubjectIds);
     if (updatesMandateId)
         out["updatesMandateId"] = ordered_json::text(*updatesMandateId);
     if (extendsMandateId)
         out["extendsMandateId"] = ordered_json::text(*extendsMandateId);
-    out["boundToAddenda"] = textArray(boundToAddenda);
+    out["boundToAddenda"] = ordered_json::texts(boundToAddenda);
     return out;
 }
 

@@ -202,9 +202,7 @@ OrderedJson SequenceProposalSpecV1::toJson() const
     OrderedJson stepList = OrderedJson::array();
     for (const SequenceProposalStepV1 &step : steps)
         stepList.push_back(step.toJson());
-    OrderedJson ids = OrderedJson::array();
-    for (const QString &id : enrollContactIds)
-        ids.push_back(ordered_json::text(id));
+    OrderedJson ids = ordered_json::texts(enrollContactIds);
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
     putText(out, "description", description);

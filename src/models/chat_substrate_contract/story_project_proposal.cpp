@@ -32,9 +32,7 @@ std::optional<StoryProjectProposalPayloadV1> StoryProjectProposalPayloadV1::from
 
 OrderedJson StoryProjectProposalPayloadV1::toJson() const
 {
-    OrderedJson plan = OrderedJson::array();
-    for (const QString &chapter : chapterPlan)
-        plan.push_back(ordered_json::text(chapter));
+    OrderedJson plan = ordered_json::texts(chapterPlan);
     OrderedJson out = OrderedJson::object();
     out["proposalId"] = ordered_json::text(proposalId);
     out["workKind"] = ordered_json::text(toWire(workKind));

@@ -179,10 +179,7 @@ OrderedJson ConfirmSupportRequest::toJson() const
     out["subcategory"] = ordered_json::optText(subcategory);
     out["message"] = ordered_json::optText(message);
     if (skills) {
-        OrderedJson list = OrderedJson::array();
-        for (const QString &skill : *skills)
-            list.push_back(ordered_json::text(skill));
-        out["skills"] = list;
+        out["skills"] = ordered_json::texts(*skills);
     } else {
         out["skills"] = nullptr;
     }

@@ -111,10 +111,7 @@ OrderedJson Goal::toJson() const
     out["userId"] = ordered_json::text(userId);
     out["anchorSubjectId"] = ordered_json::text(anchorSubjectId);
     optionalText("anchorSubjectName", anchorSubjectName);
-    OrderedJson touched = OrderedJson::array();
-    for (const QString &touch : touches)
-        touched.push_back(ordered_json::text(touch));
-    out["touches"] = std::move(touched);
+    out["touches"] = ordered_json::texts(touches);
     optionalText("parentGoalId", parentGoalId);
     out["name"] = ordered_json::text(name);
     out["metricName"] = ordered_json::text(metricName);

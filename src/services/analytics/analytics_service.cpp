@@ -75,6 +75,28 @@ template<typename T> QList<T> analyticsObjectRecords(const QJsonArray &items, co
     return records;
 }
 
+// The "data" list of an ads reply; empty when the reply does not say success.
+QCoro::Task<QJsonArray> adsDataList(QCoro::Task<HttpResponse> sending)
+{
+    const HttpResponse response = co_await std::move(sending);
+    const std::optional<QJsonObject> body = analyticsBody(response);
+    co_return adsReplySucceeded(body) ? analyticsDataList(*body) : QJsonArray();
+}
+
+// An ads-management read: the platform, the ids it is narrowed by in their
+// order, then the window.
+QUrlQuery adsWindowQuery(const QString &platform, const QList<std::pair<QString, QString>> &ids,
+    const QDateTime &startDate, const QDateTime &endDate)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    for (const auto &[key, id] : ids)
+        query.addQueryItem(key, id);
+    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
+    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
+    return query;
+}
+
 RequestBody analyticsJsonBody(const OrderedJson &body)
 {
     return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
@@ -203,59 +225,39 @@ QCoro::Task<QList<AccountAnalyticsRecord>> AnalyticsService::getAccountAnalytics
 QCoro::Task<QList<AdsAccountDailyResult>> AnalyticsService::getAdsDailyBreakdown(
     QString platform, QDateTime startDate, QDateTime endDate)
 {
-    QCoro::Task<HttpResponse> sending = m_client.post(
-        withPlatformQuery(QStringLiteral("/ads-analytics/daily"), platform), dateWindowBody(startDate, endDate));
-    const HttpResponse response = co_await std::move(sending);
-    const std::optional<QJsonObject> body = analyticsBody(response);
-    if (!adsReplySucceeded(body))
-        co_return {};
-    co_return analyticsCheckedRecords<AdsAccountDailyResult>(analyticsDataList(*body), platform);
+    const QJsonArray items = co_await adsDataList(m_client.post(
+        withPlatformQuery(QStringLiteral("/ads-analytics/daily"), platform), dateWindowBody(startDate, endDate)));
+    co_return analyticsCheckedRecords<AdsAccountDailyResult>(items, platform);
 }
 
 QCoro::Task<QList<AdsAccountStatsResult>> AnalyticsService::getAdsStats(
     QString platform, QDateTime startDate, QDateTime endDate)
 {
-    QCoro::Task<HttpResponse> sending = m_client.post(
-        withPlatformQuery(QStringLiteral("/ads-analytics/stats"), platform), dateWindowBody(startDate, endDate));
-    const HttpResponse response = co_await std::move(sending);
-    const std::optional<QJsonObject> body = analyticsBody(response);
-    if (!adsReplySucceeded(body))
-        co_return {};
-    co_return analyticsCheckedRecords<AdsAccountStatsResult>(analyticsDataList(*body), platform);
+    const QJsonArray items = co_await adsDataList(m_client.post(
+        withPlatformQuery(QStringLiteral("/ads-analytics/stats"), platform), dateWindowBody(startDate, endDate)));
+    co_return analyticsCheckedRecords<AdsAccountStatsResult>(items, platform);
 }
 
 QCoro::Task<QList<AdSetsForAccount>> AnalyticsService::listAdSetsForCampaign(
     QString campaignId, QString platform, QDateTime startDate, QDateTime endDate)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("campaignId"), campaignId);
-    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
-    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
-    QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/ads-management/adsets")), query);
-    const HttpResponse response = co_await std::move(sending);
-    const std::optional<QJsonObject> body = analyticsBody(response);
-    if (!adsReplySucceeded(body))
-        co_return {};
-    co_return analyticsObjectRecords<AdSetsForAccount>(analyticsDataList(*body), platform);
+    const QUrlQuery query
+        = adsWindowQuery(platform, { { QStringLiteral("campaignId"), campaignId } }, startDate, endDate);
+    const QJsonArray items
+        = co_await adsDataList(m_client.get(DioClient::url(QStringLiteral("/ads-management/adsets")), query));
+    co_return analyticsObjectRecords<AdSetsForAccount>(items, platform);
 }
 
 QCoro::Task<QList<AdsForAccount>> AnalyticsService::listAdsForAudience(
     QString adSetId, QString campaignId, QDateTime endDate, QString platform, QDateTime startDate)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("platform"), platform);
-    query.addQueryItem(QStringLiteral("adSetId"), adSetId);
+    QList<std::pair<QString, QString>> ids { { QStringLiteral("adSetId"), adSetId } };
     if (!campaignId.isEmpty())
-        query.addQueryItem(QStringLiteral("campaignId"), campaignId);
-    query.addQueryItem(QStringLiteral("startDate"), analyticsDate(startDate));
-    query.addQueryItem(QStringLiteral("endDate"), analyticsDate(endDate));
-    QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/ads-management/ads")), query);
-    const HttpResponse response = co_await std::move(sending);
-    const std::optional<QJsonObject> body = analyticsBody(response);
-    if (!adsReplySucceeded(body))
-        co_return {};
-    co_return analyticsObjectRecords<AdsForAccount>(analyticsDataList(*body), platform);
+        ids.append({ QStringLiteral("campaignId"), campaignId });
+    const QUrlQuery query = adsWindowQuery(platform, ids, startDate, endDate);
+    const QJsonArray items
+        = co_await adsDataList(m_client.get(DioClient::url(QStringLiteral("/ads-management/ads")), query));
+    co_return analyticsObjectRecords<AdsForAccount>(items, platform);
 }
 
 QCoro::Task<std::optional<MessagingSummary>> AnalyticsService::getMessagingSummary()

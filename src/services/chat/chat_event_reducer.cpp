@@ -31,6 +31,20 @@ QString stamp(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+// The icon a timeline step names: the event data's, else its metadata's,
+// else `fallback`.
+QString stepIcon(const QJsonObject &data, const QJsonObject &metadata, const QString &fallback)
+{
+    return textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), fallback));
+}
+
+// A timeline step as the chat shows it.
+QJsonObject timelineStep(const QString &type, const QString &message, const QString &icon, const QDateTime &now)
+{
+    return { { QStringLiteral("type"), type }, { QStringLiteral("message"), message }, { QStringLiteral("icon"), icon },
+        { QStringLiteral("timestamp"), stamp(now) } };
+}
+
 int indexOf(const QList<Message> &messages, const QString &id)
 {
     for (qsizetype i = messages.size() - 1; i >= 0; --i)
@@ -226,12 +240,9 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     if (kind == QStringLiteral("status") || kind == QStringLiteral("node_transition")) {
         const QString message = textOr(metadata.value(QStringLiteral("message")));
         if (!message.isEmpty()) {
-            const QString icon = textOr(data.value(QStringLiteral("icon")),
-                textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("settings")));
             out.timeline = ChatEventOutcome::Timeline::Step;
-            out.step = QJsonObject { { QStringLiteral("type"), QStringLiteral("status") },
-                { QStringLiteral("message"), message }, { QStringLiteral("icon"), icon },
-                { QStringLiteral("timestamp"), stamp(input.now) } };
+            out.step = timelineStep(
+                QStringLiteral("status"), message, stepIcon(data, metadata, QStringLiteral("settings")), input.now);
         }
         const QJsonValue duration = data.value(QStringLiteral("thinkingDuration"));
         if (duration.isDouble() && reply) {
@@ -271,12 +282,9 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     if (kind == QStringLiteral("thinking")) {
         const QString message = textOr(event.value(QStringLiteral("text")),
             textOr(metadata.value(QStringLiteral("message")), QStringLiteral("Thinking...")));
-        const QString icon = textOr(data.value(QStringLiteral("icon")),
-            textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("thinking")));
         out.timeline = ChatEventOutcome::Timeline::Step;
-        out.step = QJsonObject { { QStringLiteral("type"), QStringLiteral("thinking") },
-            { QStringLiteral("message"), message }, { QStringLiteral("icon"), icon },
-            { QStringLiteral("timestamp"), stamp(input.now) } };
+        out.step = timelineStep(
+            QStringLiteral("thinking"), message, stepIcon(data, metadata, QStringLiteral("thinking")), input.now);
         out.workflowStatus = std::optional<QString>(message);
         out.changed = true;
         return out;
@@ -286,12 +294,10 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
             textOr(metadata.value(QStringLiteral("toolName")), QStringLiteral("tool")));
         const QString message = textOr(event.value(QStringLiteral("text")),
             textOr(metadata.value(QStringLiteral("message")), QStringLiteral("Working on ") + toolName));
-        const QString icon = textOr(data.value(QStringLiteral("icon")),
-            textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("settings")));
-        QJsonObject step { { QStringLiteral("type"), QStringLiteral("tool_execution") },
-            { QStringLiteral("message"), message }, { QStringLiteral("icon"), icon },
-            { QStringLiteral("toolName"), toolName }, { QStringLiteral("status"), QStringLiteral("executing") },
-            { QStringLiteral("timestamp"), stamp(input.now) } };
+        QJsonObject step = timelineStep(
+            QStringLiteral("tool_execution"), message, stepIcon(data, metadata, QStringLiteral("settings")), input.now);
+        step.insert(QStringLiteral("toolName"), toolName);
+        step.insert(QStringLiteral("status"), QStringLiteral("executing"));
         const QString toolCallId
             = textOr(metadata.value(QStringLiteral("toolCallId")), textOr(data.value(QStringLiteral("toolCallId"))));
         const QString argsDigest

@@ -117,9 +117,7 @@ QCoro::Task<ConnectionStreamSettings> ConnectionSettingsService::patch(QString s
     qint64 aggregationWindowMinutes, qint64 cadenceMinutes, QString status, QStringList watchedSurfaces)
 {
     const QString url = streamUrl(streamId);
-    OrderedJson surfaces = OrderedJson::array();
-    for (const QString &surface : watchedSurfaces)
-        surfaces.push_back(ordered_json::text(surface));
+    OrderedJson surfaces = ordered_json::texts(watchedSurfaces);
     OrderedJson body = OrderedJson::object();
     body["webhookMode"] = ordered_json::text(webhookMode);
     body["aggregationWindowMinutes"] = aggregationWindowMinutes;

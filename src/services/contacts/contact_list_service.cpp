@@ -11,6 +11,7 @@
 #include <utility>
 
 using contactrequests::debugLine;
+using contactrequests::trimmedNonEmpty;
 
 namespace {
 
@@ -43,17 +44,6 @@ QString checkedListId(const QString &listId)
     return trimmed;
 }
 
-QStringList trimmedNonEmpty(const QStringList &texts)
-{
-    QStringList out;
-    for (const QString &text : texts) {
-        const QString trimmed = text.trimmed();
-        if (!trimmed.isEmpty())
-            out.append(trimmed);
-    }
-    return out;
-}
-
 // The whole body must be an object; the list reader unwraps "data".
 QJsonObject wholeObject(const HttpResponse &response)
 {
@@ -65,9 +55,7 @@ QJsonObject wholeObject(const HttpResponse &response)
 
 OrderedJson idsBody(const QStringList &contactIds)
 {
-    OrderedJson ids = OrderedJson::array();
-    for (const QString &id : contactIds)
-        ids.push_back(ordered_json::text(id));
+    OrderedJson ids = ordered_json::texts(contactIds);
     OrderedJson body = OrderedJson::object();
     body["contactIds"] = ids;
     return body;
@@ -217,10 +205,7 @@ QCoro::Task<ContactList> ContactListRepository::createContactList(
         if (description && !description->isEmpty())
             body["description"] = ordered_json::text(*description);
         if (tags && !tags->isEmpty()) {
-            OrderedJson list = OrderedJson::array();
-            for (const QString &tag : *tags)
-                list.push_back(ordered_json::text(tag));
-            body["tags"] = list;
+            body["tags"] = ordered_json::texts(*tags);
         }
         // A repeated creation would leave two lists.
         const RequestBody request = contactrequests::orderedBody(body).sentOnce();

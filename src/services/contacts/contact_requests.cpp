@@ -25,6 +25,17 @@ QUrlQuery pageQuery(const PaginationParams &params, const std::optional<QString>
     return query;
 }
 
+QStringList trimmedNonEmpty(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &text : texts) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty())
+            out.append(trimmed);
+    }
+    return out;
+}
+
 std::optional<QString> trimmedSearch(const std::optional<QString> &search)
 {
     if (!search)

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,9 @@ QString segment(const QString &id, const QString &what);
 
 // "page" and "limit", then "search" when it is non-empty.
 QUrlQuery pageQuery(const PaginationParams &params, const std::optional<QString> &search);
+
+// Each text trimmed, the blank ones left out.
+QStringList trimmedNonEmpty(const QStringList &texts);
 
 // Trimmed; a null search stays null.
 std::optional<QString> trimmedSearch(const std::optional<QString> &search);

@@ -45,17 +45,6 @@ std::optional<QString> trimmedOrNull(const std::optional<QString> &text)
     return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
 }
 
-QStringList cleanTags(const QStringList &tags)
-{
-    QStringList out;
-    for (const QString &tag : tags) {
-        const QString trimmed = tag.trimmed();
-        if (!trimmed.isEmpty())
-            out.append(trimmed);
-    }
-    return out;
-}
-
 void checkEmail(const std::optional<QString> &email)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@]+@[^@]+\\.[^@]+$"));
@@ -80,7 +69,7 @@ ContactRepository::ContactFields checkedFields(const ContactService::ContactInpu
     fields.phone = trimmedOrNull(input.phone);
     fields.organization = trimmedOrNull(input.organization);
     fields.title = trimmedOrNull(input.title);
-    fields.tags = cleanTags(input.tags);
+    fields.tags = contactrequests::trimmedNonEmpty(input.tags);
     fields.specialDays = input.specialDays;
     return fields;
 }
@@ -90,14 +79,6 @@ OrderedJson specialDaysJson(const QList<SpecialDay> &days)
     OrderedJson out = OrderedJson::array();
     for (const SpecialDay &day : days)
         out.push_back(day.toJson());
-    return out;
-}
-
-OrderedJson tagsJson(const QStringList &tags)
-{
-    OrderedJson out = OrderedJson::array();
-    for (const QString &tag : tags)
-        out.push_back(ordered_json::text(tag));
     return out;
 }
 
@@ -181,7 +162,7 @@ QCoro::Task<Contact> ContactRepository::updateContact(QString id, ContactFields 
             body["organization"] = ordered_json::text(*fields.organization);
         if (fields.title)
             body["title"] = ordered_json::text(*fields.title);
-        body["tags"] = tagsJson(fields.tags);
+        body["tags"] = ordered_json::texts(fields.tags);
         body["specialDays"] = specialDaysJson(fields.specialDays);
         const QString url = DioClient::url(contactPath(id));
         const HttpResponse response = co_await m_client.put(url, contactrequests::orderedBody(body));
@@ -201,7 +182,7 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
         putWhenGiven(body, "organization", fields.organization);
         putWhenGiven(body, "title", fields.title);
         if (!fields.tags.isEmpty())
-            body["tags"] = tagsJson(fields.tags);
+            body["tags"] = ordered_json::texts(fields.tags);
         if (!fields.specialDays.isEmpty())
             body["specialDays"] = specialDaysJson(fields.specialDays);
         // A repeated creation would leave two contacts.

@@ -39,14 +39,6 @@ std::optional<QJsonObject> successBody(const HttpResponse &response)
     return body;
 }
 
-OrderedJson textList(const QStringList &texts)
-{
-    OrderedJson out = OrderedJson::array();
-    for (const QString &text : texts)
-        out.push_back(ordered_json::text(text));
-    return out;
-}
-
 } // namespace
 
 SupporterRepository::SupporterRepository(DioClient &client)
@@ -259,8 +251,8 @@ QCoro::Task<bool> SupporterRepository::tagChange(
 {
     try {
         OrderedJson body = OrderedJson::object();
-        body["supporterIds"] = textList(supporterIds);
-        body["tags"] = textList(tags);
+        body["supporterIds"] = ordered_json::texts(supporterIds);
+        body["tags"] = ordered_json::texts(tags);
         const HttpResponse response = co_await client().post(DioClient::url(path), contactrequests::orderedBody(body));
         co_return successBody(response).has_value();
     } catch (...) {

@@ -52,6 +52,27 @@ QString serverMessageOr(const HttpError &error, const QString &fallback)
     return serverMessage(error).value_or(fallback);
 }
 
+// The reply of `sending`. An HTTP failure with `refusalStatus` throws Refusal
+// and any other DocumentIoException, each with the service's words or its own.
+template<typename Refusal>
+QCoro::Task<HttpResponse> replyOrRefusal(
+    QCoro::Task<HttpResponse> sending, int refusalStatus, QString refusalFailure, QString failure)
+{
+    try {
+        co_return co_await std::move(sending);
+    } catch (const HttpError &error) {
+        if (error.statusCode() == refusalStatus)
+            throw Refusal(serverMessageOr(error, refusalFailure));
+        throw DocumentIoException(serverMessageOr(error, failure));
+    }
+}
+
+// The value under `key` of the reply's "data" object.
+QJsonValue dataValue(const HttpResponse &response, const QString &key)
+{
+    return response.jsonObject().value(QStringLiteral("data")).toObject().value(key);
+}
+
 QString resolved(const QString &url)
 {
     QString trimmed = url.trimmed();
@@ -178,19 +199,11 @@ QCoro::Task<std::optional<QString>> saveBytes(DioClient *client, QString saveUrl
     if (expectedHash)
         options.headers.append({ "X-Expected-Hash", expectedHash->toUtf8() });
     const QByteArray mime = DocumentFormatDetector::mimeType(format);
-    HttpResponse response;
-    try {
-        QCoro::Task<HttpResponse> putting
-            = client->put(resolved(saveUrl), RequestBody::raw(bytes, mime).sentOnce(), options);
-        response = co_await std::move(putting);
-    } catch (const HttpError &error) {
-        if (error.statusCode() == 409)
-            throw StaleDocumentException(
-                serverMessageOr(error, QStringLiteral("This document changed elsewhere. Refresh to see the latest.")));
-        throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not save the document.")));
-    }
-    const QJsonValue hash
-        = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("contentHash"));
+    const HttpResponse response = co_await replyOrRefusal<StaleDocumentException>(
+        client->put(resolved(saveUrl), RequestBody::raw(bytes, mime).sentOnce(), options), 409,
+        QStringLiteral("This document changed elsewhere. Refresh to see the latest."),
+        QStringLiteral("Could not save the document."));
+    const QJsonValue hash = dataValue(response, QStringLiteral("contentHash"));
     co_return hash.isString() ? std::optional<QString>(hash.toString()) : std::nullopt;
 }
 
@@ -273,20 +286,12 @@ QCoro::Task<QString> removeBackgroundBytes(DioClient *client, QString imageBase6
 {
     RequestOptions options;
     options.suppressErrorToast = true;
-    HttpResponse response;
-    try {
-        QCoro::Task<HttpResponse> posting
-            = client->post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
-                RequestBody::json(QJsonObject { { QStringLiteral("imageBase64"), imageBase64 } }).sentOnce(), options);
-        response = co_await std::move(posting);
-    } catch (const HttpError &error) {
-        if (error.statusCode() == 502)
-            throw BackgroundRemovalUnavailableException(
-                serverMessageOr(error, QStringLiteral("Could not remove the background right now. Please try again.")));
-        throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not remove the background.")));
-    }
-    const QJsonValue image
-        = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("imageBase64"));
+    const HttpResponse response = co_await replyOrRefusal<BackgroundRemovalUnavailableException>(
+        client->post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
+            RequestBody::json(QJsonObject { { QStringLiteral("imageBase64"), imageBase64 } }).sentOnce(), options),
+        502, QStringLiteral("Could not remove the background right now. Please try again."),
+        QStringLiteral("Could not remove the background."));
+    const QJsonValue image = dataValue(response, QStringLiteral("imageBase64"));
     if (!image.isString() || image.toString().isEmpty())
         throw DocumentIoException(QStringLiteral("Background-removal response was empty."));
     co_return image.toString();

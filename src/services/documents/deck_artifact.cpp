@@ -99,6 +99,26 @@ QString deckServerMessage(const HttpError &error, const QString &fallback)
     return fallback;
 }
 
+// The reply of `sending`; an HTTP failure throws DocumentIoException with the
+// service's words or `failure`.
+QCoro::Task<HttpResponse> deckReply(QCoro::Task<HttpResponse> sending, QString failure)
+{
+    try {
+        co_return co_await std::move(sending);
+    } catch (const HttpError &error) {
+        throw DocumentIoException(deckServerMessage(error, failure));
+    }
+}
+
+// The reply's "data" object; a reply without one throws DocumentIoException with `missing`.
+QJsonObject deckDataObject(const HttpResponse &response, const QString &missing)
+{
+    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw DocumentIoException(missing);
+    return data.toObject();
+}
+
 QString deckPath(const QString &fileId, const QString &tail = {})
 {
     if (!ConversationService::isUsableId(fileId))
@@ -129,10 +149,7 @@ QCoro::Task<DeckSaveResult> saveDeck(
                 error, QStringLiteral("This presentation changed elsewhere. Reload to get the latest version.")));
         throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not save the presentation.")));
     }
-    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw DocumentIoException(QStringLiteral("Save response missing data."));
-    co_return DeckSaveResult::fromJson(data.toObject());
+    co_return DeckSaveResult::fromJson(deckDataObject(response, QStringLiteral("Save response missing data.")));
 }
 
 QCoro::Task<DeckExportResult> exportDeck(DioClient *client, QString fileId, QString format, std::optional<int> scale)
@@ -153,24 +170,16 @@ QCoro::Task<DeckExportResult> exportDeck(DioClient *client, QString fileId, QStr
                 deckServerMessage(error, QStringLiteral("That export format is not available right now.")));
         throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not export the presentation.")));
     }
-    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw DocumentIoException(QStringLiteral("Export response missing data."));
-    co_return DeckExportResult::fromJson(data.toObject());
+    co_return DeckExportResult::fromJson(deckDataObject(response, QStringLiteral("Export response missing data.")));
 }
 
 QCoro::Task<QList<DeckVersion>> listDeckVersions(DioClient *client, QString fileId)
 {
     if (!ConversationService::isUsableId(fileId))
         throw DocumentIoException(QStringLiteral("This document has no usable id."));
-    HttpResponse response;
-    try {
-        QCoro::Task<HttpResponse> fetching = client->get(
-            QStringLiteral("/documents/") + ConversationService::segment(fileId) + QStringLiteral("/versions"));
-        response = co_await std::move(fetching);
-    } catch (const HttpError &error) {
-        throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not load version history.")));
-    }
+    const HttpResponse response = co_await deckReply(
+        client->get(QStringLiteral("/documents/") + ConversationService::segment(fileId) + QStringLiteral("/versions")),
+        QStringLiteral("Could not load version history."));
     const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
     if (!data.isArray())
         throw DocumentIoException(QStringLiteral("Version list response missing data."));
@@ -186,17 +195,9 @@ QCoro::Task<DeckSaveResult> revertDeck(DioClient *client, QString fileId, QStrin
     if (!ConversationService::isUsableId(versionId))
         throw DocumentIoException(QStringLiteral("This version has no usable id."));
     const QString path = deckPath(fileId, QStringLiteral("/revert/") + ConversationService::segment(versionId));
-    HttpResponse response;
-    try {
-        QCoro::Task<HttpResponse> posting = client->post(path, RequestBody().sentOnce());
-        response = co_await std::move(posting);
-    } catch (const HttpError &error) {
-        throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not revert the presentation.")));
-    }
-    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw DocumentIoException(QStringLiteral("Revert response missing data."));
-    co_return DeckSaveResult::fromJson(data.toObject());
+    const HttpResponse response = co_await deckReply(
+        client->post(path, RequestBody().sentOnce()), QStringLiteral("Could not revert the presentation."));
+    co_return DeckSaveResult::fromJson(deckDataObject(response, QStringLiteral("Revert response missing data.")));
 }
 
 } // namespace ArtifactIO

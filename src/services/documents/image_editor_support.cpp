@@ -70,6 +70,23 @@ std::optional<QString> fileExtensionLower(const QString &fileName)
     return fileName.mid(dot + 1).toLower();
 }
 
+namespace {
+// The image format a file name's extension names ("jpg" reads as "jpeg");
+// none for any other extension.
+std::optional<QString> formatOfExtension(const QString &fileName)
+{
+    const std::optional<QString> extension = fileExtensionLower(fileName);
+    if (!extension)
+        return std::nullopt;
+    if (*extension == QLatin1String("jpg") || *extension == QLatin1String("jpeg"))
+        return QStringLiteral("jpeg");
+    for (const char *same : { "svg", "png", "webp", "gif", "bmp" })
+        if (*extension == QLatin1String(same))
+            return *extension;
+    return std::nullopt;
+}
+} // namespace
+
 bool looksLikeSvgText(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -119,15 +136,7 @@ std::optional<QString> sniffImageFormat(
             if (mime.contains(QLatin1String(word)))
                 return QString::fromLatin1(word);
     }
-    const std::optional<QString> extension = fileExtensionLower(fileName);
-    if (!extension)
-        return std::nullopt;
-    if (*extension == QLatin1String("jpg") || *extension == QLatin1String("jpeg"))
-        return QStringLiteral("jpeg");
-    for (const char *same : { "svg", "png", "webp", "gif", "bmp" })
-        if (*extension == QLatin1String(same))
-            return *extension;
-    return std::nullopt;
+    return formatOfExtension(fileName);
 }
 
 std::optional<QString> fontFormatFromFileName(const QString &fileName)
@@ -218,15 +227,10 @@ std::optional<QString> libraryFormatLabel(const Document &document)
             if (mime.contains(QLatin1String(word)))
                 return QString::fromLatin1(label);
     }
-    const std::optional<QString> extension = fileExtensionLower(document.fileName);
-    if (!extension)
+    const std::optional<QString> format = formatOfExtension(document.fileName);
+    if (!format)
         return std::nullopt;
-    if (*extension == QLatin1String("jpg") || *extension == QLatin1String("jpeg"))
-        return QStringLiteral("JPG");
-    for (const char *same : { "svg", "png", "webp", "gif", "bmp" })
-        if (*extension == QLatin1String(same))
-            return extension->toUpper();
-    return std::nullopt;
+    return *format == QLatin1String("jpeg") ? QStringLiteral("JPG") : format->toUpper();
 }
 
 } // namespace ImageEditorSupport

@@ -9,36 +9,47 @@
 
 namespace broadcasts {
 
-QCoro::Task<Page> fetchActivity(DioClient *http, int page, QString status)
+namespace {
+
+// The reply's JSON. A request that fails writes `what` with the error and
+// throws LoadFailed with `failure`, the line the page shows.
+QCoro::Task<QJsonValue> loaded(DioClient *http, QString url, QUrlQuery query, const char *what, QString failure)
+{
+    HttpResponse reply;
+    try {
+        reply = co_await http->get(url, query);
+    } catch (const std::exception &error) {
+        qInfo().noquote() << what << error.what();
+        throw LoadFailed(failure);
+    }
+    co_return reply.json();
+}
+
+QUrlQuery pageQuery(int page)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("limit"), QString::number(kPageSize));
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<Page> fetchActivity(DioClient *http, int page, QString status)
+{
+    QUrlQuery query = pageQuery(page);
     if (status != QLatin1String("ALL"))
         query.addQueryItem(QStringLiteral("status"), status);
-    HttpResponse reply;
-    try {
-        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/activity")), query);
-    } catch (const std::exception &error) {
-        qInfo().noquote() << "broadcast activity failed:" << error.what();
-        throw LoadFailed(activityFailure());
-    }
-    co_return readActivity(reply.json());
+    const QJsonValue reply = co_await loaded(http, DioClient::url(QStringLiteral("/broadcast/activity")), query,
+        "broadcast activity failed:", activityFailure());
+    co_return readActivity(reply);
 }
 
 QCoro::Task<Page> fetchRequests(DioClient *http, int page)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QString::number(page));
-    query.addQueryItem(QStringLiteral("limit"), QString::number(kPageSize));
-    HttpResponse reply;
-    try {
-        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/pending-actions")), query);
-    } catch (const std::exception &error) {
-        qInfo().noquote() << "broadcast requests failed:" << error.what();
-        throw LoadFailed(requestsFailure());
-    }
-    co_return readRequests(reply.json());
+    const QJsonValue reply = co_await loaded(http, DioClient::url(QStringLiteral("/broadcast/pending-actions")),
+        pageQuery(page), "broadcast requests failed:", requestsFailure());
+    co_return readRequests(reply);
 }
 
 QCoro::Task<std::optional<QJsonObject>> fetchSaga(DioClient *http, QString sagaId)
@@ -46,14 +57,9 @@ QCoro::Task<std::optional<QJsonObject>> fetchSaga(DioClient *http, QString sagaI
     const std::optional<QString> segment = pathsegment::encode(sagaId);
     if (!segment)
         throw LoadFailed(sagaFailure());
-    HttpResponse reply;
-    try {
-        reply = co_await http->get(DioClient::url(QStringLiteral("/broadcast/saga/") + *segment));
-    } catch (const std::exception &error) {
-        qInfo().noquote() << "broadcast detail failed:" << error.what();
-        throw LoadFailed(sagaFailure());
-    }
-    co_return readSaga(reply.json());
+    const QJsonValue reply = co_await loaded(http, DioClient::url(QStringLiteral("/broadcast/saga/") + *segment), {},
+        "broadcast detail failed:", sagaFailure());
+    co_return readSaga(reply);
 }
 
 } // namespace broadcasts

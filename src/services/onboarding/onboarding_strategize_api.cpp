@@ -5,6 +5,17 @@
 
 #include <utility>
 
+namespace {
+// A POST on one goal's `action`, sent at most once; the transport travels by
+// value, so it lives as long as the request.
+QCoro::Task<HttpResponse> postOnGoal(std::shared_ptr<OnboardingHttp> http, QString goalId, const char *action)
+{
+    const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
+        + QLatin1Char('/') + QLatin1String(action);
+    co_return co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
+}
+} // namespace
+
 OnboardingStrategizeApi::OnboardingStrategizeApi(std::shared_ptr<OnboardingHttp> http)
     : m_http(std::move(http))
 { }
@@ -22,10 +33,7 @@ QCoro::Task<QList<StrategizeGoalEntry>> OnboardingStrategizeApi::getState() cons
 QCoro::Task<StartSessionResult> OnboardingStrategizeApi::startSession(QString goalId) const
 {
     OnboardingClientOverride::refuseDuringRun();
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
-        + QStringLiteral("/start-session");
-    const HttpResponse reply = co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
+    const HttpResponse reply = co_await postOnGoal(m_http, goalId, "start-session");
     // The message quotes the goal id as given, not as sent.
     const QJsonObject body = onboardingrequest::requireObject(reply,
         QStringLiteral("Unexpected POST /onboarding/strategize/") + goalId + QStringLiteral("/start-session shape: "));
@@ -35,10 +43,7 @@ QCoro::Task<StartSessionResult> OnboardingStrategizeApi::startSession(QString go
 QCoro::Task<void> OnboardingStrategizeApi::skipGoal(QString goalId) const
 {
     OnboardingClientOverride::refuseDuringRun();
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const QString path
-        = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId) + QStringLiteral("/skip");
-    const HttpResponse reply = co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
+    const HttpResponse reply = co_await postOnGoal(m_http, goalId, "skip");
     Q_UNUSED(reply);
 }
 
@@ -54,9 +59,6 @@ QCoro::Task<void> OnboardingStrategizeApi::commit() const
 QCoro::Task<QJsonObject> OnboardingStrategizeApi::fallbackProposal(QString goalId) const
 {
     OnboardingClientOverride::refuseDuringRun();
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
-        + QStringLiteral("/fallback-proposal");
-    const HttpResponse reply = co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
+    const HttpResponse reply = co_await postOnGoal(m_http, goalId, "fallback-proposal");
     co_return onboardingrequest::objectBody(reply.body).value_or(QJsonObject());
 }

@@ -45,6 +45,27 @@ template<typename Parse> auto listUnder(const QJsonObject &reply, const QString 
     return out;
 }
 
+// A request whose reply must be a JSON object; anything else throws with
+// `shapeLine` before the reply's text. The transport travels by value, so it
+// lives as long as the request.
+QCoro::Task<QJsonObject> objectReply(std::shared_ptr<OnboardingHttp> http, QByteArray method, QString path,
+    QString shapeLine, QUrlQuery query = {}, RequestBody body = {})
+{
+    const HttpResponse reply = co_await http->request(std::move(method), std::move(path), query, std::move(body));
+    co_return requireObject(reply, shapeLine);
+}
+
+// A profession's list under `key` of a GET reply that must be an object.
+template<typename Parse>
+auto professionList(std::shared_ptr<OnboardingHttp> http, QString path, QString professionType, QString key,
+    Parse parse) -> QCoro::Task<decltype(listUnder(QJsonObject(), key, parse))>
+{
+    const QString shapeLine = QStringLiteral("Unexpected GET ") + path + QStringLiteral(" shape: ");
+    const QJsonObject body
+        = co_await objectReply(std::move(http), kGet, path, shapeLine, professionQuery(professionType));
+    co_return listUnder(body, key, parse);
+}
+
 } // namespace
 
 OnboardingWalkerApi::OnboardingWalkerApi(std::shared_ptr<OnboardingHttp> http)
@@ -57,9 +78,8 @@ OnboardingWalkerApi::OnboardingWalkerApi(DioClient &client)
 
 QCoro::Task<WalkerState> OnboardingWalkerApi::getState() const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(kGet, QStringLiteral("/onboarding/state"));
-    co_return WalkerState::fromJson(requireObject(reply, QStringLiteral("Unexpected GET /onboarding/state shape: ")));
+    co_return WalkerState::fromJson(co_await objectReply(
+        m_http, kGet, QStringLiteral("/onboarding/state"), QStringLiteral("Unexpected GET /onboarding/state shape: ")));
 }
 
 QCoro::Task<QJsonObject> OnboardingWalkerApi::commitSubstep(QJsonObject editedOutputs, QString moduleId,
@@ -112,23 +132,18 @@ QCoro::Task<void> OnboardingWalkerApi::commitAchievementSkip() const
 QCoro::Task<SubstepGenerateResult> OnboardingWalkerApi::generateSubstep(
     QString moduleId, QString substepId, bool force) const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const QString path = substepPath(moduleId, substepId, "generate");
     QJsonObject body;
     if (force)
         body.insert(QStringLiteral("force"), true);
-    const HttpResponse reply = co_await http->request(kPost, path, {}, RequestBody::json(body));
     co_return SubstepGenerateResult::fromJson(
-        requireObject(reply, QStringLiteral("Unexpected POST /onboarding/substep/.../generate shape: ")));
+        co_await objectReply(m_http, kPost, substepPath(moduleId, substepId, "generate"),
+            QStringLiteral("Unexpected POST /onboarding/substep/.../generate shape: "), {}, RequestBody::json(body)));
 }
 
 QCoro::Task<WalkerCompletion> OnboardingWalkerApi::complete() const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply
-        = co_await http->request(kPost, QStringLiteral("/onboarding/complete"), {}, RequestBody().sentOnce());
-    co_return WalkerCompletion::fromJson(
-        requireObject(reply, QStringLiteral("Unexpected POST /onboarding/complete shape: ")));
+    co_return WalkerCompletion::fromJson(co_await objectReply(m_http, kPost, QStringLiteral("/onboarding/complete"),
+        QStringLiteral("Unexpected POST /onboarding/complete shape: "), {}, RequestBody().sentOnce()));
 }
 
 QCoro::Task<std::optional<IdentityHint>> OnboardingWalkerApi::getIdentityHint() const
@@ -155,30 +170,21 @@ QCoro::Task<std::optional<IdentityHint>> OnboardingWalkerApi::getIdentityHint() 
 
 QCoro::Task<QList<ResearchSubstepEntry>> OnboardingWalkerApi::listResearchSubsteps(QString professionType) const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(
-        kGet, QStringLiteral("/onboarding/config/substeps/research"), professionQuery(professionType));
-    const QJsonObject body
-        = requireObject(reply, QStringLiteral("Unexpected GET /onboarding/config/substeps/research shape: "));
-    co_return listUnder(body, QStringLiteral("substeps"), &ResearchSubstepEntry::fromJson);
+    return professionList(m_http, QStringLiteral("/onboarding/config/substeps/research"), std::move(professionType),
+        QStringLiteral("substeps"), &ResearchSubstepEntry::fromJson);
 }
 
 QCoro::Task<QList<PersonaConnectionEntry>> OnboardingWalkerApi::listPersonaConnections(QString professionType) const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(
-        kGet, QStringLiteral("/onboarding/persona-connections"), professionQuery(professionType));
-    const QJsonObject body
-        = requireObject(reply, QStringLiteral("Unexpected GET /onboarding/persona-connections shape: "));
-    co_return listUnder(body, QStringLiteral("connections"), &PersonaConnectionEntry::fromJson);
+    return professionList(m_http, QStringLiteral("/onboarding/persona-connections"), std::move(professionType),
+        QStringLiteral("connections"), &PersonaConnectionEntry::fromJson);
 }
 
 QCoro::Task<LinkedInCompanyAnchor> OnboardingWalkerApi::getLinkedInCompanies() const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(kGet, QStringLiteral("/onboarding/linkedin/companies"));
     co_return LinkedInCompanyAnchor::fromJson(
-        requireObject(reply, QStringLiteral("Unexpected GET /onboarding/linkedin/companies shape: ")));
+        co_await objectReply(m_http, kGet, QStringLiteral("/onboarding/linkedin/companies"),
+            QStringLiteral("Unexpected GET /onboarding/linkedin/companies shape: ")));
 }
 
 QCoro::Task<void> OnboardingWalkerApi::triggerScrape() const
@@ -223,11 +229,9 @@ QCoro::Task<void> OnboardingWalkerApi::requestAssistedConnect(QString category, 
 
 QCoro::Task<ModulePickerCatalog> OnboardingWalkerApi::generateModulePicker() const
 {
-    const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(kPost,
-        QStringLiteral("/onboarding/substep/module-picker/picker/generate"), {}, RequestBody::json(QJsonObject {}));
     co_return ModulePickerCatalog::fromJson(
-        requireObject(reply, QStringLiteral("Unexpected module-picker generate shape: ")));
+        co_await objectReply(m_http, kPost, QStringLiteral("/onboarding/substep/module-picker/picker/generate"),
+            QStringLiteral("Unexpected module-picker generate shape: "), {}, RequestBody::json(QJsonObject {})));
 }
 
 QCoro::Task<bool> OnboardingWalkerApi::goBack() const

@@ -59,14 +59,24 @@ QString contentText(const QJsonObject &record)
     return text(object.value(QStringLiteral("caption")));
 }
 
+namespace {
+// The objects listed under `key` of the record's content; other values are skipped.
+QList<QJsonObject> contentObjects(const QJsonObject &record, const QString &key)
+{
+    QList<QJsonObject> out;
+    const QJsonObject content = record.value(QStringLiteral("content")).toObject();
+    for (const QJsonValue &item : content.value(key).toArray()) {
+        if (item.isObject())
+            out.append(item.toObject());
+    }
+    return out;
+}
+} // namespace
+
 QList<MediaItem> media(const QJsonObject &record)
 {
     QList<MediaItem> out;
-    const QJsonObject content = record.value(QStringLiteral("content")).toObject();
-    for (const QJsonValue &item : content.value(QStringLiteral("media")).toArray()) {
-        if (!item.isObject())
-            continue;
-        const QJsonObject m = item.toObject();
+    for (const QJsonObject &m : contentObjects(record, QStringLiteral("media"))) {
         MediaItem media;
         const QString type = text(m.value(QStringLiteral("type")));
         media.kind = type == QLatin1String("IMAGE") ? MediaItem::Kind::Image
@@ -83,13 +93,8 @@ QList<MediaItem> media(const QJsonObject &record)
 QList<DocumentItem> documents(const QJsonObject &record)
 {
     QList<DocumentItem> out;
-    const QJsonObject content = record.value(QStringLiteral("content")).toObject();
-    for (const QJsonValue &item : content.value(QStringLiteral("documents")).toArray()) {
-        if (!item.isObject())
-            continue;
-        const QJsonObject d = item.toObject();
+    for (const QJsonObject &d : contentObjects(record, QStringLiteral("documents")))
         out.append({ text(d.value(QStringLiteral("url"))), text(d.value(QStringLiteral("filename"))) });
-    }
     return out;
 }
 

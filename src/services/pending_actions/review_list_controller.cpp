@@ -15,6 +15,17 @@ using Outcome = ReviewCallResult::Outcome;
 
 namespace {
 
+// The inbox reloaded; a failed reload only writes `line` with its text.
+QCoro::Task<void> reloadLogged(ReviewListController::Refresh refresh, const char *line)
+{
+    try {
+        QCoro::Task<void> reload = refresh();
+        co_await reload;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << line << error.what();
+    }
+}
+
 // Above this many items a bulk approve asks first.
 constexpr int kConfirmAbove = 20;
 
@@ -192,12 +203,7 @@ QCoro::Task<void> ReviewListController::respondToItem(QString id, bool broadcast
     if (result.outcome == Outcome::Unknown && m_onRefresh) {
         // It may have gone through: the row stays in flight until the inbox
         // shows where it stands, rather than inviting a second send.
-        try {
-            QCoro::Task<void> reload = m_onRefresh();
-            co_await reload;
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "[PendingActions] Reload after an unconfirmed decision failed:" << error.what();
-        }
+        co_await reloadLogged(m_onRefresh, "[PendingActions] Reload after an unconfirmed decision failed:");
         if (!self)
             co_return;
     }
@@ -376,13 +382,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
         if (unknown && m_onRefresh) {
             // It may have gone through: show where things stand before the
             // bar offers the same request again.
-            try {
-                QCoro::Task<void> reload = m_onRefresh();
-                co_await reload;
-            } catch (const std::exception &error) {
-                qWarning().noquote() << "[PendingActions] Reload after an unconfirmed bulk request failed:"
-                                     << error.what();
-            }
+            co_await reloadLogged(m_onRefresh, "[PendingActions] Reload after an unconfirmed bulk request failed:");
             if (!self)
                 co_return;
         }
@@ -403,14 +403,9 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
     emit changed();
 
     if (m_onRefresh) {
-        try {
-            QCoro::Task<void> reload = m_onRefresh();
-            co_await reload;
-        } catch (const std::exception &error) {
-            // The decisions went through and the toast said so; a failed
-            // reload is the inbox's to show, not a failed approval.
-            qWarning().noquote() << "[PendingActions] Reload after a bulk decision failed:" << error.what();
-        }
+        // The decisions went through and the toast said so; a failed
+        // reload is the inbox's to show, not a failed approval.
+        co_await reloadLogged(m_onRefresh, "[PendingActions] Reload after a bulk decision failed:");
         if (!self)
             co_return;
     }

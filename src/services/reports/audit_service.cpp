@@ -179,14 +179,6 @@ QCoro::Task<std::optional<AuditReport>> AuditService::getLatestReport()
 
 namespace {
 
-OrderedJson textList(const QStringList &texts)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const QString &text : texts)
-        list.push_back(ordered_json::text(text));
-    return list;
-}
-
 void logTriggerFailure(const QString &error)
 {
     qDebug().noquote() << QStringLiteral("[AuditService] Failed to trigger audit: ") + error;
@@ -197,12 +189,12 @@ void logTriggerFailure(const QString &error)
 QCoro::Task<AuditTriggerResult> AuditService::triggerAudit(AuditTriggerRequest request)
 {
     OrderedJson body = OrderedJson::object();
-    body["userIds"] = textList(request.userIds);
+    body["userIds"] = ordered_json::texts(request.userIds);
     body["startDate"] = ordered_json::text(request.startDate);
     body["endDate"] = ordered_json::text(request.endDate);
     body["includeCompetitors"] = request.includeCompetitors;
     if (request.competitorUserIds)
-        body["competitorUserIds"] = textList(*request.competitorUserIds);
+        body["competitorUserIds"] = ordered_json::texts(*request.competitorUserIds);
     try {
         QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/sm-audit")),
             RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce());

@@ -73,17 +73,28 @@ namespace {
     throw DossierRejected(message);
 }
 
-OrderedJson dossierTexts(const QStringList &texts)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const QString &text : texts)
-        list.push_back(ordered_json::text(text));
-    return list;
-}
-
 bool given(const std::optional<QString> &handle)
 {
     return handle && !handle->isEmpty();
+}
+
+// The "data" object of a memory GET. A reply of another shape is a failure
+// the memory views show with their retry, not an empty record.
+QCoro::Task<QJsonObject> memoryData(
+    DioClient *client, QString path, QUrlQuery query, QString shapeMessage, QString missingMessage)
+{
+    const QString url = DioClient::url(path);
+    QCoro::Task<HttpResponse> sending = client->get(url, query);
+    const HttpResponse response = co_await std::move(sending);
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        throw HttpError(
+            HttpError::Kind::Unknown, shapeMessage, response.statusCode, response.body, QStringLiteral("GET"), url);
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw HttpError(
+            HttpError::Kind::Unknown, missingMessage, response.statusCode, response.body, QStringLiteral("GET"), url);
+    co_return data.toObject();
 }
 
 } // namespace
@@ -116,7 +127,7 @@ QCoro::Task<void> MentionsDossierService::requestDossier(DossierRequest request)
     body["subjectName"] = ordered_json::text(request.subjectName);
     body["recipientEmail"] = ordered_json::text(request.recipientEmail);
     if (!request.aliases.isEmpty())
-        body["aliases"] = dossierTexts(request.aliases);
+        body["aliases"] = ordered_json::texts(request.aliases);
     if (given(request.twitterHandle) || given(request.linkedinHandle)) {
         OrderedJson handles = OrderedJson::object();
         if (given(request.twitterHandle))
@@ -126,9 +137,9 @@ QCoro::Task<void> MentionsDossierService::requestDossier(DossierRequest request)
         body["socialHandles"] = handles;
     }
     if (!request.regions.isEmpty())
-        body["regions"] = dossierTexts(request.regions);
+        body["regions"] = ordered_json::texts(request.regions);
     if (!request.languages.isEmpty())
-        body["languages"] = dossierTexts(request.languages);
+        body["languages"] = ordered_json::texts(request.languages);
     if (!request.period.isEmpty())
         body["period"] = ordered_json::text(request.period);
     // Sent once: a repeat would e-mail the recipient a second dossier.
@@ -169,18 +180,10 @@ QCoro::Task<MemoryInventory> MemoryApi::getInventory(QString search)
     const QString trimmed = search.trimmed();
     if (!trimmed.isEmpty())
         query.addQueryItem(QStringLiteral("search"), trimmed);
-    const QString url = DioClient::url(QStringLiteral("/notes/memory"));
-    QCoro::Task<HttpResponse> sending = m_client.get(url, query);
-    const HttpResponse response = co_await std::move(sending);
-    const QJsonValue body = response.json();
-    if (!body.isObject())
-        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Unexpected memory inventory response shape"),
-            response.statusCode, response.body, QStringLiteral("GET"), url);
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Memory inventory missing data field"),
-            response.statusCode, response.body, QStringLiteral("GET"), url);
-    co_return MemoryInventory::fromJson(data.toObject());
+    const QJsonObject data = co_await memoryData(&m_client, QStringLiteral("/notes/memory"), query,
+        QStringLiteral("Unexpected memory inventory response shape"),
+        QStringLiteral("Memory inventory missing data field"));
+    co_return MemoryInventory::fromJson(data);
 }
 
 QCoro::Task<PeriodActivityReport> MemoryApi::getActivityReport(QString window, QString module, QString subjectId)
@@ -191,20 +194,10 @@ QCoro::Task<PeriodActivityReport> MemoryApi::getActivityReport(QString window, Q
         query.addQueryItem(QStringLiteral("subjectId"), subjectId);
     if (!module.isEmpty())
         query.addQueryItem(QStringLiteral("module"), module);
-    const QString url = DioClient::url(QStringLiteral("/memory/activity-report"));
-    QCoro::Task<HttpResponse> sending = m_client.get(url, query);
-    const HttpResponse response = co_await std::move(sending);
-    // A reply of another shape is a failure the report view shows with its
-    // retry, not an empty report.
-    const QJsonValue body = response.json();
-    if (!body.isObject())
-        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Unexpected activity-report response shape"),
-            response.statusCode, response.body, QStringLiteral("GET"), url);
-    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-    if (!data.isObject())
-        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Activity report missing data field"),
-            response.statusCode, response.body, QStringLiteral("GET"), url);
-    co_return PeriodActivityReport::fromJson(data.toObject());
+    const QJsonObject data = co_await memoryData(&m_client, QStringLiteral("/memory/activity-report"), query,
+        QStringLiteral("Unexpected activity-report response shape"),
+        QStringLiteral("Activity report missing data field"));
+    co_return PeriodActivityReport::fromJson(data);
 }
 
 QCoro::Task<void> MemoryApi::updatePlaybook(QString id, QString content, QString title)

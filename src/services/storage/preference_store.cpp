@@ -131,14 +131,21 @@ void PreferenceStore::setString(const QString &key, const QString &value)
     settings().setValue(escapeKey(key), value);
 }
 
-std::optional<qint64> PreferenceStore::getInt(const QString &key) const
+namespace {
+// A stored text read as a number by `parse`; none when absent or unreadable.
+template<typename T, typename Parse> std::optional<T> storedNumber(const std::optional<QString> &text, Parse parse)
 {
-    const std::optional<QString> text = getString(key);
     if (!text)
         return std::nullopt;
     bool ok = false;
-    const qint64 value = text->toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    const T value = parse(*text, &ok);
+    return ok ? std::optional<T>(value) : std::nullopt;
+}
+} // namespace
+
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const
+{
+    return storedNumber<qint64>(getString(key), [](const QString &text, bool *ok) { return text.toLongLong(ok); });
 }
 
 void PreferenceStore::setInt(const QString &key, qint64 value)
@@ -163,12 +170,7 @@ void PreferenceStore::setBool(const QString &key, bool value)
 
 std::optional<double> PreferenceStore::getDouble(const QString &key) const
 {
-    const std::optional<QString> text = getString(key);
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const double value = text->toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return storedNumber<double>(getString(key), [](const QString &text, bool *ok) { return text.toDouble(ok); });
 }
 
 void PreferenceStore::setDouble(const QString &key, double value)

@@ -334,6 +334,16 @@ QCoro::Task<void> EditableVideoArtifact::runExport(bool rethrowOnFailure)
         m_handle.reset();
         notify();
     };
+    // A failed build: its file removed and, while the artifact lives, the
+    // failure's line shown.
+    const auto fail = [&](QString message) {
+        deleteQuietly(output);
+        if (self) {
+            m_phase = VideoRenderPhase::Error;
+            m_error = std::move(message);
+        }
+        finish();
+    };
     try {
         QCoro::Task<std::optional<VideoEncoder>> detecting = FfmpegService::instance().detectEncoder();
         const std::optional<VideoEncoder> encoder = co_await std::move(detecting);
@@ -385,33 +395,18 @@ QCoro::Task<void> EditableVideoArtifact::runExport(bool rethrowOnFailure)
             throw;
         co_return;
     } catch (const FfmpegUnavailableException &) {
-        deleteQuietly(output);
-        if (self) {
-            m_phase = VideoRenderPhase::Error;
-            m_error = QStringLiteral("This computer isn't set up to build videos yet.");
-        }
-        finish();
+        fail(QStringLiteral("This computer isn't set up to build videos yet."));
         if (rethrowOnFailure)
             throw;
         co_return;
     } catch (const FfmpegException &error) {
-        deleteQuietly(output);
-        if (self) {
-            m_phase = VideoRenderPhase::Error;
-            m_error = error.message();
-        }
-        finish();
+        fail(error.message());
         if (rethrowOnFailure)
             throw;
         co_return;
     } catch (const std::exception &error) {
-        deleteQuietly(output);
         qDebug().noquote() << "[EditableVideoArtifact] export failed:" << error.what();
-        if (self) {
-            m_phase = VideoRenderPhase::Error;
-            m_error = QStringLiteral("Couldn't finish building the video. Please try again.");
-        }
-        finish();
+        fail(QStringLiteral("Couldn't finish building the video. Please try again."));
         if (rethrowOnFailure)
             throw;
         co_return;

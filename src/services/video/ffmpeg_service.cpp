@@ -143,22 +143,26 @@ FfmpegService &FfmpegService::instance()
     return *g_ffmpegService;
 }
 
-QString FfmpegService::ffmpegProgramName()
+namespace {
+// A program's file name on this system.
+QString programFile(const char *name)
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("ffmpeg.exe");
+    return QLatin1String(name) + QStringLiteral(".exe");
 #else
-    return QStringLiteral("ffmpeg");
+    return QLatin1String(name);
 #endif
+}
+} // namespace
+
+QString FfmpegService::ffmpegProgramName()
+{
+    return programFile("ffmpeg");
 }
 
 QString FfmpegService::ffprobeProgramName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("ffprobe.exe");
-#else
-    return QStringLiteral("ffprobe");
-#endif
+    return programFile("ffprobe");
 }
 
 void FfmpegService::resetCache()
