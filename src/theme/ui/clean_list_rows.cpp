@@ -6,6 +6,7 @@
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/tinted_svg.h"
@@ -279,9 +280,7 @@ CleanChatListItem::CleanChatListItem(Params params, QWidget *parent, QDateTime n
 {
     setObjectName(QStringLiteral("cleanChatListItem"));
     setOnTap(std::move(params.onTap));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 20, 20, 20, 20 }, 0);
     row->addWidget(
         new MarkBox(
             params.iconAsset, 22, QSize(22, 24), QPointF(0, 2), [] { return AppTheme::txtSecondary(); }, this),
@@ -325,9 +324,7 @@ CleanNotificationListItem::CleanNotificationListItem(Params params, QWidget *par
 {
     setObjectName(QStringLiteral("cleanNotificationListItem"));
     setOnTap(std::move(params.onTap));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 20, 20, 20);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 20, 20, 20, 20 }, 0);
     const bool read = m_read;
     row->addWidget(new MarkBox(
                        m_glyph, 22, QSize(22, 24), QPointF(0, 2),
@@ -381,16 +378,11 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("cleanUpdateListItem"));
-    auto *body = new QWidget;
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    auto [body, bodyColumn] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
 
     auto *tap = new CleanTapRow(16, body);
     tap->setOnTap(std::move(params.onTap));
-    auto *column = new QVBoxLayout(tap);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(tap, { 20, 16, 20, 16 }, 0);
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
     auto *badge = new QWidget(tap);
@@ -435,9 +427,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
         if (const std::optional<QString> text = relevanceText(*params.relevanceScore)) {
             m_strip = new RelevanceStrip(body);
             m_strip->setObjectName(QStringLiteral("relevanceStrip"));
-            auto *strip = new QHBoxLayout(m_strip);
-            strip->setContentsMargins(16, 8, 16, 8);
-            strip->setSpacing(0);
+            auto *strip = kit::rowLayout(m_strip, { 16, 8, 16, 8 }, 0);
             strip->addWidget(new MarkBox(
                 kRelevanceGlyph, 16, QSize(16, 16), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); }, m_strip));
             strip->addSpacing(6);

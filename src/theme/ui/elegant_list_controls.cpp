@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_search_field.h"
 
 #include <QBoxLayout>
@@ -310,9 +311,7 @@ void ElegantListControls::relayout(bool force)
     }
 
     if (m_wide) {
-        auto *row = new QHBoxLayout(m_content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        auto *row = kit::rowLayout(m_content, { 0, 0, 0, 0 }, 0);
         if (m_options.search)
             row->addWidget(m_options.search, 1);
         if (!pills.isEmpty() && m_options.search)
@@ -326,9 +325,7 @@ void ElegantListControls::relayout(bool force)
         if (!m_options.search)
             row->addStretch(1);
     } else {
-        auto *column = new QVBoxLayout(m_content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
         if (m_options.search)
             column->addWidget(m_options.search);
         if (!pills.isEmpty() || !actions.isEmpty()) {

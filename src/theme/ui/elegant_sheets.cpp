@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 
 #include <QAbstractScrollArea>
@@ -57,9 +58,7 @@ ElegantSheetPanel::ElegantSheetPanel(QWidget *content, const ElegantSheetOptions
     , m_content(content)
 {
     setObjectName(QStringLiteral("sheetPanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kHandleTop + kHandleHeight, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, kHandleTop + kHandleHeight, 0, 0 }, 0);
     if (options.title) {
         auto *title = makeElegantSectionLabel(*options.title, this);
         title->setObjectName(QStringLiteral("sheetTitle"));
@@ -191,9 +190,7 @@ ElegantDraggableSheet::ElegantDraggableSheet(QWidget *parent)
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("draggableSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kHandleTop + kHandleHeight + 12, 0, 0);
-    column->setSpacing(0);
+    kit::columnLayout(this, { 0, kHandleTop + kHandleHeight + 12, 0, 0 }, 0);
     m_animation->setEasingCurve(KitMotion::easeOutCubic());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setSize(v.toReal()); });
     m_clock.start();
@@ -393,9 +390,7 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     , m_scroll(kit::plainScrollArea(this, QStringLiteral("sidePanelScroll")))
 {
     setObjectName(QStringLiteral("sidePanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 12, 12);
     header->setSpacing(8);

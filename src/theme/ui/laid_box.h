@@ -24,4 +24,9 @@ template<typename Layout> struct LaidBox
 LaidBox<QVBoxLayout> columnBox(const QString &objectName, QMargins margins, int spacing);
 LaidBox<QHBoxLayout> rowBox(const QString &objectName, QMargins margins, int spacing);
 
+// A box layout with its margins and spacing, set on owner (none when
+// nullptr: a layout to nest in another).
+QVBoxLayout *columnLayout(QWidget *owner, QMargins margins, int spacing);
+QHBoxLayout *rowLayout(QWidget *owner, QMargins margins, int spacing);
+
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/laid_box.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,9 +23,7 @@ PageSearchField::PageSearchField(const QString &hint, QWidget *parent)
 {
     setObjectName(QStringLiteral("pageSearchField"));
     setAttribute(Qt::WA_Hover);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(40, 0, 8, 0);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(this, { 40, 0, 8, 0 }, 4);
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("pageSearchInput"));

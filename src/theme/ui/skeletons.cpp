@@ -4,6 +4,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
 
 #include <QBoxLayout>
@@ -94,9 +95,7 @@ ShimmerListItem::ShimmerListItem(int lineCount, QWidget *parent)
         const bool last = i == lineCount - 1;
         bars.append({ SkeletonBar::Width::WindowShare, last ? 0.4 : 0.7, 14, last ? 0 : 6 });
     }
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kListItemMargin + QMargins(16, 16, 16, 16));
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(this, kListItemMargin + QMargins(16, 16, 16, 16), 12);
     row->addWidget(new ShimmerLoader(48, 48, 0, ShimmerShape::Circle, std::nullopt, this), 0, Qt::AlignTop);
     m_column = new SkeletonColumn(bars, this);
     row->addWidget(m_column, 1, Qt::AlignTop);
@@ -113,9 +112,7 @@ DocumentCardSkeleton::DocumentCardSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("documentCardSkeleton"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kListItemMargin + QMargins(16, 16, 16, 16));
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, kListItemMargin + QMargins(16, 16, 16, 16), 12);
     m_column = new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 6 },
                                       { SkeletonBar::Width::WindowShare, 0.7, 12, 0 } },
         this);
@@ -141,9 +138,7 @@ TrackerItemSkeleton::TrackerItemSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("trackerItemSkeleton"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kTrackerMargin + QMargins(16, 16, 16, 16));
-    row->setSpacing(16);
+    auto *row = kit::rowLayout(this, kTrackerMargin + QMargins(16, 16, 16, 16), 16);
     row->addWidget(new ShimmerLoader(40, 40, 0, ShimmerShape::Circle, std::nullopt, this), 0, Qt::AlignTop);
     m_column = new SkeletonColumn(
         { { SkeletonBar::Width::Column, 0, 16, 8 }, { SkeletonBar::Width::Fixed, 120, 14, 8 },

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/permission_utils.h"
 #include "utils/team_switch.h"
@@ -149,9 +150,7 @@ void TeamLook::startSwitch(std::optional<SessionTeamMembership> team)
 
 QHBoxLayout *TeamLook::addRoleBadges(QWidget *row, const SessionTeamMembership &team, const QString &unit)
 {
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 }, 6);
     layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), gradientStart(), row));
     layout->addWidget(
         new TintBadge(QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + u' ' + unit,
@@ -203,9 +202,7 @@ TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QStrin
 {
     setObjectName(QStringLiteral("teamChoiceCard"));
     setAttribute(Qt::WA_Hover);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(m_look.padding);
-    outer->setSpacing(m_look.tileGap);
+    auto *outer = kit::rowLayout(this, m_look.padding, m_look.tileGap);
     outer->addWidget(tile, 0, Qt::AlignTop);
     m_text = new QVBoxLayout;
     m_text->setContentsMargins(0, 0, 0, 0);

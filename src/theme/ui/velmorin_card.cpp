@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -85,10 +86,7 @@ VelmorinCardView::VelmorinCardView(VelmorinCardOptions options, QWidget *parent)
     setObjectName(QStringLiteral("profileCard"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(16);

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -133,9 +134,7 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanel *panel, QWidget *parent)
         m_copied = false;
         refresh();
     });
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 4, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 10, 0, 4, 0 }, 0);
     const auto divider = [this, row] {
         auto *made = new PanelChromeDivider(this);
         m_dividers.append(made);

@@ -3,6 +3,7 @@
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -42,9 +43,7 @@ MessageEditor::MessageEditor(const Message &message, ChatService *chat, MessageR
     setObjectName(QStringLiteral("messageEditor"));
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 16, 12, 16, 12 }, 0);
     m_field->setObjectName(QStringLiteral("messageEditorField"));
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setFont(chat_style::font(16));

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/select_chip.h"
 #include "theme/ui/skeletons.h"
@@ -64,9 +65,7 @@ CompetitorsSection::CompetitorsSection(DioClient &client, ModalHost &modals, QWi
     , m_modals(modals)
 {
     setObjectName(QStringLiteral("competitorsSection"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     auto *header = new QHBoxLayout;
     auto *title = kit::text(
         TextRole::LabelMedium, QStringLiteral("WHO ARE YOUR COMPETITORS?"), [] { return AppTheme::txtSecondary(); },
@@ -121,10 +120,7 @@ void CompetitorsSection::redraw()
         }
         delete item;
     }
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [inner, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     if (m_loading) {
         inner->setObjectName(QStringLiteral("competitorsLoading"));
         column->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 12, 0 } }));

@@ -5,6 +5,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_field.h"
 
@@ -25,9 +26,7 @@ Composer::Composer(
     setObjectName(QStringLiteral("composer"));
     if (!field)
         m_field->setParent(this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_disclaimer = new QLabel(this);
     m_disclaimer->setObjectName(QStringLiteral("composerDisclaimer"));
     m_disclaimer->setTextFormat(Qt::PlainText);
@@ -211,9 +210,7 @@ AiStatusRow::AiStatusRow(QWidget *parent)
     , m_recipient(new QLabel(this))
 {
     setObjectName(QStringLiteral("aiStatusRow"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20, 12 + 16, 20, 4 + 16);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(this, { 20, 12 + 16, 20, 4 + 16 }, 12);
     row->addWidget(m_spinner);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setObjectName(QStringLiteral("aiStatusText"));

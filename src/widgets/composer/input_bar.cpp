@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -143,11 +144,7 @@ private:
 // "All Photos" and the three choices; a choice closes the sheet with it.
 QWidget *attachSheetContent()
 {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("attachSheet"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [content, column] = kit::columnBox(QStringLiteral("attachSheet"), { 0, 0, 0, 0 }, 12);
     auto *all = new QLabel(QStringLiteral("All Photos"), content);
     all->setTextFormat(Qt::PlainText);
     all->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary().name(QColor::HexArgb)));
@@ -172,7 +169,8 @@ QWidget *attachSheetContent()
             QString::fromLatin1(row.title), QString::fromLatin1(row.subtitle), QChar(row.glyph), content);
         option->setObjectName(QString::fromLatin1(row.name));
         const int value = static_cast<int>(row.choice);
-        QObject::connect(option, &QAbstractButton::clicked, content, [content, value] { closeModal(content, value); });
+        QObject::connect(
+            option, &QAbstractButton::clicked, content, [content = content, value] { closeModal(content, value); });
         column->addWidget(option);
     }
     return content;

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/composer/composer_action_button.h"
 #include "widgets/composer/composer_field.h"
 
@@ -149,9 +150,7 @@ InteractionInputArea::InteractionInputArea(
     , m_spinner(new CircularLoader(m_button, 16, 2, AppTheme::bg()))
 {
     setObjectName(QStringLiteral("interactionInputArea"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16 + 1, 12 + 1, 16 + 1, 12 + 1);
-    outer->setSpacing(0);
+    auto *outer = kit::columnLayout(this, { 16 + 1, 12 + 1, 16 + 1, 12 + 1 }, 0);
     m_field->setHeightRange(44, 120);
     m_field->setPlaceholderText(hint);
     m_field->document()->setDocumentMargin(14);

@@ -4,6 +4,7 @@
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 
 #include <QAbstractButton>
@@ -106,9 +107,7 @@ SuggestionStrip::SuggestionStrip(std::function<void(const QString &)> onChipTap,
     setFixedHeight(kRowHeight);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row->setAttribute(Qt::WA_TranslucentBackground);
-    auto *row = new QHBoxLayout(m_row);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(m_row, { 20, 0, 20, 0 }, 8);
     row->addStretch(1);
     setWidget(m_row);
     viewport()->setAutoFillBackground(false);
@@ -224,9 +223,7 @@ PromptSuggestions::PromptSuggestions(const QList<InteractionPreset> &presets,
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *rowWidget = new QWidget;
     rowWidget->setAttribute(Qt::WA_TranslucentBackground);
-    auto *row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(16, 0, 16 - 8, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(rowWidget, { 16, 0, 16 - 8, 0 }, 0);
     int height = 0;
     for (const InteractionPreset &preset : presets) {
         auto *pill = new PromptPill(preset.label, rowWidget);
@@ -267,9 +264,7 @@ ChatPresetGrid::ChatPresetGrid(
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPresetGrid"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 16, 0, 16, 0 }, 8);
     for (int i = 0; i < std::min<qsizetype>(3, presets.size()); ++i) {
         auto *card = new QPushButton(presets[i].label, this);
         card->setObjectName(QStringLiteral("presetCard"));

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 
 #include <QDateTime>
@@ -104,9 +105,7 @@ VoiceRecorderButton::VoiceRecorderButton(std::shared_ptr<VoiceNoteRecorder> reco
     m_strip = new ElegantCard(this);
     m_strip->setObjectName(QStringLiteral("recordingStrip"));
     auto *stripContent = new QWidget(m_strip);
-    auto *row = new QHBoxLayout(stripContent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(stripContent, { 0, 0, 0, 0 }, 12);
     m_dot = new PulsingDot(stripContent);
     row->addWidget(m_dot);
     m_time = new QLabel(stripContent);

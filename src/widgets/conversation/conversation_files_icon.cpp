@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
@@ -68,9 +69,7 @@ public:
         setObjectName(QStringLiteral("filesIconRow"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8 + 16 + 12, 8, 8, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 8 + 16 + 12, 8, 8, 8 }, 8);
         auto *name = new ElegantLabel(artifact.fileName, this);
         name->setObjectName(QStringLiteral("filesIconRowName"));
         name->setStyle(TextStyle { 14, 500, 0, 1.4, {} });

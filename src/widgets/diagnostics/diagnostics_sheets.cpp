@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
@@ -44,9 +45,7 @@ CopyOptionRowView::CopyOptionRowView(const CopyOptionRow &row, std::function<voi
     setAttribute(Qt::WA_Hover);
     setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setMinimumHeight(row.subtitle ? 60 : 48);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(this, { 16, 10, 16, 10 }, 2);
     m_title = new ElegantLabel(row.title, this);
     m_title->setObjectName(QStringLiteral("copyRowTitle"));
     m_title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(500));
@@ -100,9 +99,7 @@ CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QS
     , m_dependencies(std::move(dependencies))
 {
     setObjectName(QStringLiteral("copyOptionsSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 12 }, 4);
     const QList<CopyOptionRow> rows = copyOptionRows(m_target, m_version);
     const std::function<void()> taps[]
         = { [this] { copyUserId(); }, [this] { copyAuthToken(); }, [this] { copyVersion(); } };

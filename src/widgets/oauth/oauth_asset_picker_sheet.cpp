@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
@@ -110,9 +111,7 @@ public:
     explicit RowsBox(QWidget *parent)
         : QWidget(parent)
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
-        layout->setSpacing(0);
+        kit::columnLayout(this, { 1, 1, 1, 1 }, 0);
     }
 
 protected:
@@ -129,9 +128,7 @@ protected:
 QWidget *placeholderRow(QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(14, 13, 14, 13);
-    layout->setSpacing(12);
+    auto *layout = kit::rowLayout(row, { 14, 13, 14, 13 }, 12);
     layout->addWidget(new ShimmerLoader(22.0, 22, 4, ShimmerShape::Rectangle, std::nullopt, row));
     layout->addWidget(new ShimmerLoader(std::nullopt, 16, 4, ShimmerShape::Rectangle, std::nullopt, row), 1);
     return row;
@@ -283,9 +280,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(DioClient &http, QString provider, QW
     , m_meta(AssetPickerProviderMeta::forProvider(m_provider))
 {
     setObjectName(QStringLiteral("oauthAssetPicker"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(16);
+    auto *root = kit::columnLayout(this, { 4, 4, 4, 4 }, 16);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(14);

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
@@ -56,11 +57,7 @@ QString toString(XLinkHandoffChoice choice)
 
 QWidget *XLinkHandoffSheet::buildContent(std::function<void()> onOpenSettings)
 {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("xLinkHandoffSheet"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 8);
-    column->setSpacing(0);
+    auto [content, column] = kit::columnBox(QStringLiteral("xLinkHandoffSheet"), { 4, 4, 4, 8 }, 0);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(new WarningBadge(content), 0, Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -66,9 +67,7 @@ public:
         const bool completed = state == OnboardingStepState::completed;
         const bool failed = state == OnboardingStepState::failed;
         m_current = current;
-        auto *line = new QHBoxLayout(this);
-        line->setContentsMargins(10, 6, 12, 6);
-        line->setSpacing(8);
+        auto *line = kit::rowLayout(this, { 10, 6, 12, 6 }, 8);
         const QColor indicator = OnboardingStepChipLook::of(current, state).indicator;
         if (state == OnboardingStepState::inProgress) {
             line->addWidget(new CircularLoader(this, 16, 2, indicator));
@@ -155,9 +154,7 @@ OnboardingProgress::OnboardingProgress(QList<OnboardingStep> steps, OnboardingSt
     , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingProgress"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     auto *top = new QHBoxLayout;
     top->addWidget(onboardingtext::colored(
                        QStringLiteral("Setup Progress"), [] { return AppTheme::txtPrimary(); }, 14, 600, this),

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
@@ -78,9 +79,7 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("onboardingProgressBody"));
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(24, 12, 24, 12);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_body, { 24, 12, 24, 12 }, 8);
 
     auto *hello = new ElegantLabel(greeting(m_params.userName));
     hello->setObjectName(QStringLiteral("onboardingProgressGreeting"));

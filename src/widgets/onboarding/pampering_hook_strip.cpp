@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -13,9 +14,7 @@ PamperingHookPill::PamperingHookPill(const PamperingHook &hook, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pamperingHookPill"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 10, 14, 10);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(this, { 14, 10, 14, 10 }, 2);
     auto *text = new ElegantLabel(hook.text);
     text->setObjectName(QStringLiteral("pamperingHookText"));
     text->setStyle(AppTheme::textStyle(TextRole::BodyMedium));

@@ -3,6 +3,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -111,9 +112,7 @@ TeamInvitesCard::Row TeamInvitesCard::makeRow()
     Row row;
     auto *box = new InviteRowBox(this);
     row.box = box;
-    auto *boxColumn = new QVBoxLayout(box);
-    boxColumn->setContentsMargins(12, 6, 8, 6);
-    boxColumn->setSpacing(4);
+    auto *boxColumn = kit::columnLayout(box, { 12, 6, 8, 6 }, 4);
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
     row.email = new QLineEdit(box);

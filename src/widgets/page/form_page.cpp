@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_list_controls.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -90,11 +91,7 @@ ElegantSwitch *FormPage::fieldSwitch(const QString &key) const
 
 QWidget *FormPage::buildForm()
 {
-    auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("formFields"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto [form, column] = kit::columnBox(QStringLiteral("formFields"), { 0, 0, 0, 0 }, 12);
     m_bannerLabel = kit::text(TextRole::BodyMedium, {}, [] { return QColor::fromRgba(0xFFE53E3E); });
     m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
     m_bannerLabel->setWordWrap(true);
@@ -321,10 +318,7 @@ void FormPage::addChoice(QVBoxLayout *column, const FormPageChoice &choice)
 
 QWidget *FormPage::choiceRows(const FormPageChoice &choice, int chosen, QPointer<ElegantLabel> helper)
 {
-    auto *box = new QWidget;
-    auto *list = new QVBoxLayout(box);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(8);
+    auto [box, list] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 8);
     // The chosen option's place, shared by the rows' colours; a tap redraws
     // the rows in place (the tapped card stays the one under the pointer).
     auto current = std::make_shared<int>(chosen);

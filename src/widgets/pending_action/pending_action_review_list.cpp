@@ -13,6 +13,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/lazy_widget_list.h"
 #include "theme/ui/pull_to_refresh.h"
 #include "utils/detached_task.h"
@@ -554,9 +555,7 @@ QWidget *PendingActionReviewList::buildThreadedRow(const QJsonObject &item, int 
         index % 2 == 1 ? AppTheme::withOpacity(AppTheme::txtPrimary(), 0.03) : QColor(Qt::transparent));
     surface->setObjectName(QStringLiteral("threadedRow"));
     surface->setProperty(kActionId, id);
-    auto *row = new QHBoxLayout(surface);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(surface, { 8, 8, 8, 8 }, 10);
     if (m_controller->selectionMode() && reviewlist::approvableFromList(item))
         row->addWidget(selectionMark(m_controller->isSelected(id)), 0, Qt::AlignTop);
 

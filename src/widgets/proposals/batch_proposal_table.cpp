@@ -4,6 +4,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -329,9 +330,7 @@ BatchProposalTable::BatchProposalTable(const QString &title, QList<BatchProposal
     , m_view(new RoundedListView(this))
 {
     setObjectName(QStringLiteral("batchProposalTable"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     m_title->setStyle(TextStyle { 15, 500, 0.1, 1.4, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     column->addWidget(m_title);

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -39,9 +40,7 @@ public:
         , m_preview(preview)
     {
         setObjectName(QStringLiteral("changeLine"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 6, 4, 6);
-        row->setSpacing(10);
+        auto *row = kit::rowLayout(this, { 4, 6, 4, 6 }, 10);
         auto *glyph = new ElegantLabel(operationMark(change.operation), this);
         glyph->setFixedSize(22, 22);
         glyph->setAlignment(Qt::AlignCenter);
@@ -91,9 +90,7 @@ ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPay
 {
     setObjectName(QStringLiteral("manuscriptEditProposalCard"));
     editToggle()->hide();
-    auto *column = new QVBoxLayout(m_list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(m_list, { 0, 0, 0, 0 }, 4);
     for (qsizetype i = 0; i < m_payload.changes.size(); ++i) {
         const ManuscriptChangeV1 &change = m_payload.changes[i];
         if (i > 0)

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/zoom_scope.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -151,9 +152,7 @@ PlaybookProposalCard::PlaybookProposalCard(PlaybookProposal proposal, QWidget *p
         if (!existing.isEmpty()) {
             m_mergeBlock = new QWidget(this);
             m_mergeBlock->setObjectName(QStringLiteral("mergeDiff"));
-            auto *column = new QVBoxLayout(m_mergeBlock);
-            column->setContentsMargins(0, 4, 0, 0);
-            column->setSpacing(8);
+            auto *column = kit::columnLayout(m_mergeBlock, { 0, 4, 0, 0 }, 8);
             auto *before = new DiffPanel(existing, ElegantTone::Neutral, m_mergeBlock);
             auto *after = new DiffPanel(QString(), ElegantTone::Info, m_mergeBlock);
             m_mergeBefore = before->label();
@@ -171,9 +170,7 @@ PlaybookProposalCard::PlaybookProposalCard(PlaybookProposal proposal, QWidget *p
         if (!m_proposal.conflicts.isEmpty()) {
             m_resolutionBlock = new QWidget(this);
             m_resolutionBlock->setObjectName(QStringLiteral("conflictResolution"));
-            auto *column = new QVBoxLayout(m_resolutionBlock);
-            column->setContentsMargins(0, 4, 0, 0);
-            column->setSpacing(8);
+            auto *column = kit::columnLayout(m_resolutionBlock, { 0, 4, 0, 0 }, 8);
             column->addWidget(section(QStringLiteral("The rules you already have"), m_resolutionBlock));
             for (const PlaybookConflict &conflict : std::as_const(m_proposal.conflicts)) {
                 column->addWidget(new DiffPanel(conflict.content, ElegantTone::Warning, m_resolutionBlock));

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -23,9 +24,7 @@ public:
         : FilledBox([] { return AppTheme::subtleOverlay(0.05); }, 8, parent)
     {
         setObjectName(QStringLiteral("memberChip"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 5, 10, 5);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(this, { 10, 5, 10, 5 }, 6);
         const QString kind = ProjectProposalCard::memberKindLabel(link.memberKind);
         auto *mark = new ElegantLabel(kind.left(1).toUpper(), this);
         mark->setStyle(TextStyle { 11, 700, 0, 1.2, {} });

@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -88,9 +89,7 @@ void EditModeToggle::paintEvent(QPaintEvent *)
 NoticeLine::NoticeLine(const QColor &markColor, const QString &text, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 8);
     auto *mark = new QWidget(this);
     mark->setFixedSize(10, 10);
     const QColor color = markColor;
@@ -306,9 +305,7 @@ ClarifyBlock::ClarifyBlock(const QStringList &questions, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("clarifyBlock"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(this, { 0, 4, 0, 0 }, 6);
     column->addWidget(makeElegantSectionLabel(QStringLiteral("I'd like to clarify"), this));
     for (const QString &question : questions)
         column->addWidget(new ElegantBulletRow(question, this));

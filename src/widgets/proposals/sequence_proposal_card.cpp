@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -20,9 +21,7 @@ SequenceProposalCard::SequenceProposalCard(SequenceProposalPayloadV1 payload, QW
     m_description = description;
     if (!m_payload.spec.steps.isEmpty()) {
         m_steps = new QWidget(this);
-        auto *column = new QVBoxLayout(m_steps);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        auto *column = kit::columnLayout(m_steps, { 0, 0, 0, 0 }, 6);
         for (const SequenceProposalStepV1 &step : std::as_const(m_payload.spec.steps)) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);

@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/hitl_interrupt_card.h"
@@ -99,9 +100,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
         for (qsizetype i = 0; i < m_candidates.size(); ++i) {
             auto *box = new TintBox(card);
             box->setObjectName(QStringLiteral("candidateRow"));
-            auto *row = new QHBoxLayout(box);
-            row->setContentsMargins(12, 8, 12, 8);
-            row->setSpacing(8);
+            auto *row = kit::rowLayout(box, { 12, 8, 12, 8 }, 8);
             row->addWidget(label(
                                m_candidates[i].label, TextStyle { 14, 500, 0.1, 1.4, {} },
                                [] { return AppTheme::txtPrimary(); }, box),
@@ -117,9 +116,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
     } else {
         m_connect = new TintBox(card);
         m_connect->setObjectName(QStringLiteral("connectButton"));
-        auto *row = new QHBoxLayout(m_connect);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(m_connect, { 12, 8, 12, 8 }, 8);
         m_spinner = new CircularLoader(m_connect, 16, 2, toneColor(ElegantTone::Info));
         row->addWidget(m_spinner);
         m_connectText = label(

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
@@ -123,9 +124,7 @@ StoryProjectProposalCard::StoryProjectProposalCard(
     , m_dateText(new ElegantLabel(QString(), m_dateField))
 {
     setObjectName(QStringLiteral("storyProjectProposalCard"));
-    auto *editor = new QVBoxLayout(m_chapterEditor);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(8);
+    auto *editor = kit::columnLayout(m_chapterEditor, { 0, 0, 0, 0 }, 8);
     m_chapterRows->setSpacing(8);
     editor->addLayout(m_chapterRows);
     auto *add = new TextActionButton(
@@ -139,9 +138,7 @@ StoryProjectProposalCard::StoryProjectProposalCard(
     m_chapterReadRows->setContentsMargins(0, 0, 0, 0);
     m_chapterReadRows->setSpacing(4);
 
-    auto *dateRow = new QHBoxLayout(m_dateField);
-    dateRow->setContentsMargins(12, 6, 12, 6);
-    dateRow->setSpacing(8);
+    auto *dateRow = kit::rowLayout(m_dateField, { 12, 6, 12, 6 }, 8);
     auto *calendarMark = new ElegantLabel(QStringLiteral("▦"), m_dateField);
     calendarMark->setColorFunction([] { return AppTheme::txtTertiary(); });
     calendarMark->setAttribute(Qt::WA_TransparentForMouseEvents);

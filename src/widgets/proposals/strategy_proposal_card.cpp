@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/detached_task.h"
@@ -81,9 +82,7 @@ void StrategyProposalCard::rebuild()
     m_skip = nullptr;
     m_content = new QWidget(m_card);
     m_card->contentLayout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 12);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -155,9 +156,7 @@ QWidget *tile(const QString &label, const QString &value, std::optional<char32_t
     auto *box = new QWidget;
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground, false);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(8, 12, 8, 12);
-    column->setSpacing(2);
+    auto *column = kit::columnLayout(box, { 8, 12, 8, 12 }, 2);
     if (glyph) {
         column->addWidget(
             new SocialGlyph(*glyph, 16, [] { return QColor::fromRgba(kInsightsAccent); }), 0, Qt::AlignHCenter);
@@ -249,9 +248,7 @@ PostInsightsView::PostInsightsView(DioClient &http, PostInsightsRequest request,
     , m_request(std::move(request))
 {
     setObjectName(QStringLiteral("postInsightsSheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 24, 24, 24, 24 }, 0);
     if (withHeader) {
         auto *header = new QHBoxLayout;
         header->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("Post Insights"), {}, 700), 1);

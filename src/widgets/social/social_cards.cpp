@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/media/media_viewer.h"
@@ -95,11 +96,7 @@ MediaTile *pictureCell(const QString &url, QSize size, std::function<void()> onT
 
 QWidget *countEntry(char32_t glyph, qint64 count, const QString &name)
 {
-    auto *entry = new QWidget;
-    entry->setObjectName(name);
-    auto *line = new QHBoxLayout(entry);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    auto [entry, line] = kit::rowBox(name, { 0, 0, 0, 0 }, 4);
     line->addWidget(new SocialGlyph(glyph, 16, [] { return AppTheme::txtSecondary(); }));
     auto *value = kit::text(TextRole::BodySmall, formatCount(count), [] { return AppTheme::txtSecondary(); });
     value->setObjectName(name + QStringLiteral("Count"));
@@ -285,9 +282,7 @@ QWidget *PostCard::media()
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("pictureGrid"));
     grid->setFixedHeight(220);
-    auto *layout = new QHBoxLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = kit::rowLayout(grid, { 0, 0, 0, 0 }, 2);
     auto *first = pictureCell(pictures.first(), { 300, 220 }, [this] { openPicture(0); });
     m_cells.append(first);
     layout->addWidget(first, 1);
@@ -311,11 +306,7 @@ QWidget *PostCard::media()
 
 QWidget *PostCard::metrics()
 {
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("postMetrics"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
+    auto [row, line] = kit::rowBox(QStringLiteral("postMetrics"), { 0, 0, 0, 0 }, 16);
     line->addWidget(countEntry(socialglyph::kHeart, m_in.post.likes, QStringLiteral("likes")));
     line->addWidget(countEntry(socialglyph::kComment, m_in.post.comments, QStringLiteral("comments")));
     if (m_in.post.shares > 0)

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -428,11 +429,7 @@ QList<KeyedColumn::Entry> SocialPostList::entries()
 
 QWidget *SocialPostList::commentsSection()
 {
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("commentsSection"));
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto [section, column] = kit::columnBox(QStringLiteral("commentsSection"), { 0, 0, 0, 0 }, 4);
     if (m_commentsLoading) {
         auto *spinner = new CircularLoader(nullptr, 18, 2, QColor::fromRgba(kListAccent));
         spinner->setObjectName(QStringLiteral("commentsLoading"));

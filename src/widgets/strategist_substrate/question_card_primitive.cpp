@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -96,9 +97,7 @@ void QuestionCardPrimitive::rebuild()
     m_chips.clear();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 12);
 
     auto *header = new QVBoxLayout;
     header->setSpacing(2);

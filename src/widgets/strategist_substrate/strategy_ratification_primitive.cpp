@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 
 #include <QBoxLayout>
@@ -34,9 +35,7 @@ public:
         : KitButtonBase(parent)
     {
         setObjectName(QStringLiteral("sectionHeader"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 8, 0, 8);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 0, 8, 0, 8 }, 8);
         auto *mark = new QWidget(this);
         mark->setFixedSize(8, 8);
         mark->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(brandDeep().name()));
@@ -66,9 +65,7 @@ public:
     KeywordPill(const QString &label, QWidget *parent)
         : QWidget(parent)
     {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 4, 12, 4);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(this, { 10, 4, 12, 4 }, 6);
         row->addWidget(text(
             QStringLiteral("#"), TextStyle { 12, 600, 0, 1.2, {} }, [] { return AppTheme::txtSecondary(); }, this));
         auto *name = text(
@@ -92,9 +89,7 @@ protected:
 QWidget *trackBody(const StrategyRatificationDisplay &display, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 }, 8);
     for (const RatificationAccountGroup &group : display.accountGroups) {
         column->addWidget(text(
             group.label, TextStyle { 11, 700, 1.0, 1.3, {} }, [] { return AppTheme::txtSecondary(); }, body));
@@ -121,9 +116,7 @@ QWidget *prose(const QString &value, QWidget *parent)
 QWidget *actionsBody(const StrategyRatificationDisplay &display, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 }, 6);
     for (const RatificationAction &action : display.actions)
         column->addWidget(new ElegantBulletRow(action.text, body));
     return body;
@@ -192,9 +185,7 @@ void StrategyRatificationPrimitive::rebuild()
     m_headers.clear();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 6);
     auto *headline = text(
         m_display.headline, TextStyle { 22, 700, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, m_content);
     headline->setObjectName(QStringLiteral("ratificationHeadline"));

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/team_cards.h"
@@ -51,9 +52,7 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     , m_teamContext(teamContext)
 {
     setObjectName(QStringLiteral("teamSwitchModal"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 4, 20, 16);
-    outer->setSpacing(12);
+    auto *outer = kit::columnLayout(this, { 20, 4, 20, 16 }, 12);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);

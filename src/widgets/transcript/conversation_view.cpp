@@ -13,6 +13,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/transcript/dm_reply_hitl_card.h"
@@ -54,9 +55,7 @@ QString elidedError(const QString &text)
 QWidget *centredRow(QWidget *parent, QWidget *content, int above, int below)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, above, 0, below);
-    layout->setSpacing(8);
+    auto *layout = kit::rowLayout(row, { 0, above, 0, below }, 8);
     layout->addStretch(1);
     if (content)
         layout->addWidget(content);

@@ -4,6 +4,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 
 #include <QHBoxLayout>
@@ -245,9 +246,7 @@ void DmReplyHitlCard::rebuild()
                 rebuild();
             },
             m_body);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(header, { 0, 0, 0, 0 }, 8);
         auto *glyph = new ElegantLabel(visual.glyph, header);
         glyph->setStyle(TextStyle { 14, 400, 0, 1.4, {} });
         row->addWidget(glyph);

@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/update/update_progress_card.h"
 
@@ -94,9 +95,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     auto *column = new QWidget(page);
     column->setMaximumWidth(480);
     column->setMinimumWidth(280);
-    auto *items = new QVBoxLayout(column);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(0);
+    auto *items = kit::columnLayout(column, { 0, 0, 0, 0 }, 0);
     items->addWidget(new VersionTile(column), 0, Qt::AlignHCenter);
     items->addSpacing(24);
     auto *title = centredText(

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 
 #include <QEvent>
@@ -123,9 +124,7 @@ UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("updateProgressBody"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);

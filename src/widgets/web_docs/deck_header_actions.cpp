@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -46,9 +47,7 @@ DeckHeaderActions::DeckHeaderActions(DioClient &http, std::shared_ptr<DeckArtifa
     , m_menu(std::make_unique<DeckExportMenu>(DeckExportMenu::Options {}))
 {
     setObjectName(QStringLiteral("deckHeaderActions"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 2);
     m_editor = new ViewerActionButton(
         kDeckEditorGlyph, QStringLiteral("Open in editor"), [this] { openEditor(); }, this);
     m_export = new ViewerActionButton(kDeckExportGlyph, QStringLiteral("Export"), {}, this);
@@ -210,9 +209,7 @@ DeckPngScaleDialog::DeckPngScaleDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("deckPngScaleDialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 22, 20, 22, 18 }, 12);
     auto *title = new ElegantLabel(QStringLiteral("Export as images"), this);
     title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
     column->addWidget(title);

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -140,9 +141,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new SheetCard(this);
     outer->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 16, 12, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(card, { 20, 16, 12, 16 }, 12);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(label(
         QStringLiteral("Version history"), TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, card));
@@ -303,9 +302,7 @@ void DeckVersionHistorySheet::rebuildRows()
         const DeckVersion &version = m_versions[i];
         const bool current = i == 0;
         auto *row = new VersionRow(m_list);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 8, 6, 8);
-        line->setSpacing(10);
+        auto *line = kit::rowLayout(row, { 10, 8, 6, 8 }, 10);
         line->addWidget(new ViewerGlyph(
                             kVersionDeckGlyph, 18, [] { return AppTheme::txtSecondary(); }, row),
             0, Qt::AlignTop);

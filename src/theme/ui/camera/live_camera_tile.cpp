@@ -10,6 +10,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -135,9 +136,7 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
     notice->addStretch(1);
 
     m_bar = new CaptionBar(this);
-    auto *row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(m_bar, { 12, 8, 12, 8 }, 4);
     auto *title = new ElegantLabel(m_options.title, m_bar);
     title->setObjectName(QStringLiteral("cameraTitle"));
     title->setStyle(TextStyle { 13, 600, 0, 1.3, {} });

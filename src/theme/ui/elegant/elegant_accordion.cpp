@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -185,9 +186,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     column->setSpacing(0);
 
     m_headerArea = new HeaderArea([this] { toggle(); }, card);
-    auto *row = new QHBoxLayout(m_headerArea);
-    row->setContentsMargins(m_options.headerPadding);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(m_headerArea, m_options.headerPadding, 0);
     if (m_options.leading) {
         row->addWidget(m_options.leading, 0, Qt::AlignVCenter);
         row->addSpacing(12);
@@ -206,10 +205,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     column->addWidget(m_headerArea);
 
-    auto *content = new QWidget;
-    auto *inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
+    auto [content, inner] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
     inner->addWidget(new ElegantDivider({}, content));
     auto *padded = new QVBoxLayout;
     padded->setContentsMargins(m_options.bodyPadding);

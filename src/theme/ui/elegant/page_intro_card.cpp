@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -93,9 +94,7 @@ PageIntroCard::PageIntroCard(QString id, QString title, QString description, std
     m_glyph = new GlyphView(
         kSparkle, 16, [] { return QColor::fromRgba(0xFFD97548); }, 16, this);
     m_titleStack = new QWidget(this);
-    auto *stack = new QVBoxLayout(m_titleStack);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto *stack = kit::columnLayout(m_titleStack, { 0, 0, 0, 0 }, 0);
     const QString lead = eyebrow.value_or(QString()).trimmed();
     if (!lead.isEmpty()) {
         m_eyebrow = label(
@@ -117,9 +116,7 @@ PageIntroCard::PageIntroCard(QString id, QString title, QString description, std
 
     m_separator = new Separator(this);
     m_description = new QWidget(this);
-    auto *text = new QVBoxLayout(m_description);
-    text->setContentsMargins(0, 0, 0, 0);
-    text->setSpacing(0);
+    auto *text = kit::columnLayout(m_description, { 0, 0, 0, 0 }, 0);
     auto *body = label(
         description, TextStyle { 14, 300, 0.25, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, m_description);
     body->setObjectName(QStringLiteral("pageIntroDescription"));

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_viewer.h"
@@ -139,10 +140,7 @@ MediaCarousel::MediaCarousel(QList<MediaAsset> assets, QWidget *parent)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    auto *strip = new QWidget;
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kCarouselGap);
+    auto [strip, row] = kit::rowBox(QString(), { 0, 0, 0, 0 }, kCarouselGap);
     for (int i = 0; i < m_assets.size(); ++i) {
         auto *tile = new MediaTile(
             m_assets.at(i), { kCarouselTile, kCarouselTile }, [this, i] { tap(i); }, strip);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
 #include <QAbstractScrollArea>
@@ -41,9 +42,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 10, 6, 10, 6 }, 8);
         auto *marker = new QWidget(this);
         marker->setFixedSize(3, 18);
         marker->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")

@@ -4,6 +4,7 @@
 #include "services/documents/document_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
@@ -107,9 +108,7 @@ QWidget *openPill(std::function<void()> onTap, QWidget *parent)
 {
     auto *pill = new Chip(std::move(onTap), QColor::fromRgba(kAccent), 0.06, 0.14, false, parent);
     pill->setObjectName(QStringLiteral("openAffordance"));
-    auto *row = new QHBoxLayout(pill);
-    row->setContentsMargins(8, 2, 10, 2);
-    row->setSpacing(4);
+    auto *row = kit::rowLayout(pill, { 8, 2, 10, 2 }, 4);
     row->addWidget(new GlyphButton(
         card_glyphs::kExternal, 11, [] { return QColor::fromRgba(kAccent); }, {}, pill));
     auto *word = new CardLabel(
@@ -285,9 +284,7 @@ void BoundArtifactChipStrip::rebuild()
             AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, m_row->parentWidget());
         chip->setObjectName(QStringLiteral("boundChip"));
         chip->setFixedHeight(34);
-        auto *row = new QHBoxLayout(chip);
-        row->setContentsMargins(10, 0, 8, 0);
-        row->setSpacing(6);
+        auto *row = kit::rowLayout(chip, { 10, 0, 8, 0 }, 6);
         row->addWidget(new GlyphButton(
             DocumentFormatDetector::iconForKind(artifact.kind), 14, [] { return AppTheme::txtSecondary(); }, {}, chip));
         auto *name = new CardLabel(
@@ -355,9 +352,7 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
 {
     setObjectName(QStringLiteral("boundArtifactsSheet"));
     setMaximumSize(520, 560);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 16, 16);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(this, { 20, 16, 16, 16 }, 6);
     auto *header = new QHBoxLayout;
     header->addWidget(
         new CardLabel(
@@ -441,9 +436,7 @@ void BoundArtifactsSheet::rebuild()
         auto *row = new Chip({}, AppTheme::isDark() ? Qt::white : Qt::black, 0.0, 0.06, false, nullptr);
         row->setCursor(Qt::ArrowCursor);
         row->setObjectName(QStringLiteral("sheetRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(10, 6, 8, 6);
-        h->setSpacing(10);
+        auto *h = kit::rowLayout(row, { 10, 6, 8, 6 }, 10);
         h->addWidget(new GlyphButton(
             DocumentFormatDetector::iconForKind(artifact.kind), 18, [] { return AppTheme::txtSecondary(); }, {}, row));
         auto *texts = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/tinted_svg.h"
@@ -291,9 +292,7 @@ void ContentMessageCard::rebuild()
         m_surface->deleteLater();
     }
     m_surface = new CardSurface(12, this);
-    auto *column = new QVBoxLayout(m_surface);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(m_surface, { 1, 1, 1, 1 }, 0);
     const content_card::Derived &d = m_derived;
 
     const bool meta = d.source || d.score || !d.dateText.isEmpty();
@@ -344,9 +343,7 @@ QWidget *ContentMessageCard::header(QWidget *parent)
     auto *band
         = new Band(hasRules ? std::function<void()>([this] { toggleRules(); }) : std::function<void()>(), parent);
     band->setObjectName(QStringLiteral("contentHeader"));
-    auto *column = new QVBoxLayout(band);
-    column->setContentsMargins(16, 10, 16, 10);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(band, { 16, 10, 16, 10 }, 6);
     if (d.source || d.score || !d.dateText.isEmpty()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
@@ -425,9 +422,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("tweet") && d.tweetText) {
         auto *zone = new QWidget(parent);
         zone->setObjectName(QStringLiteral("contentTweet"));
-        auto *column = new QVBoxLayout(zone);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        auto *column = kit::columnLayout(zone, { 0, 0, 0, 0 }, 8);
         if (d.replyText) {
             auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, zone);
             box->setObjectName(QStringLiteral("contentReply"));
@@ -486,9 +481,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("youtube") && d.videoTitle) {
         auto *zone = new Tappable(onSource, parent);
         zone->setObjectName(QStringLiteral("contentVideo"));
-        auto *l = new QVBoxLayout(zone);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(8);
+        auto *l = kit::columnLayout(zone, { 0, 0, 0, 0 }, 8);
         if (d.videoThumbnailUrl)
             l->addWidget(new RemotePicture(*d.videoThumbnailUrl, QSize(320, 180), AppTheme::bgSecondary(), zone));
         l->addWidget(new CardLabel(
@@ -508,17 +501,13 @@ QWidget *ContentMessageCard::toggleSection(const QString &title, bool open, cons
     const QString &closedLabel, void (ContentMessageCard::*toggle)(), QWidget *body, QWidget *parent)
 {
     auto *section = new QWidget(parent);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(section, { 0, 0, 0, 0 }, 0);
     auto *row = new Band([this, toggle] { (this->*toggle)(); }, section);
     row->hairlineBelow = false;
     row->setObjectName(title == QLatin1String("Extended Summary") ? QStringLiteral("contentExtendedToggle")
                                                                   : QStringLiteral("contentWhyToggle"));
     row->setAccessibleName(open ? openLabel : closedLabel);
-    auto *r = new QHBoxLayout(row);
-    r->setContentsMargins(12, 8, 16, 8);
-    r->setSpacing(6);
+    auto *r = kit::rowLayout(row, { 12, 8, 16, 8 }, 6);
     r->addWidget(new GlyphWidget(card_glyphs::kChevronRight, 14, AppTheme::txtTertiary(), open ? 90 : 0, row));
     r->addWidget(new CardLabel(
                      title, 13, 600, [] { return AppTheme::txtSecondary(); }, row),

@@ -7,6 +7,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
@@ -155,9 +156,7 @@ ElegantCard *cardRow(QWidget *leading, const QString &title, const QString &subt
     card->setPadding({ padding, padding, padding, padding });
     card->setOnTap(std::move(onTap));
     auto *row = new QWidget(card);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    auto *h = kit::rowLayout(row, { 0, 0, 0, 0 }, 12);
     leading->setParent(row);
     h->addWidget(leading);
     auto *texts = new QVBoxLayout;
@@ -317,9 +316,7 @@ EntityLinkCard::EntityLinkCard(LinkKind kind, QString id, QString href, QString 
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 4, 0, 4);
     auto *loading = new QWidget(this);
-    auto *row = new QHBoxLayout(loading);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(loading, { 12, 8, 12, 8 }, 12);
     row->addWidget(new GlyphView(
         entityGlyph(kind), 20, [] { return AppTheme::txtTertiary(); }, 24, loading));
     row->addWidget(new LoadingBars(loading));

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
@@ -109,9 +110,7 @@ public:
         , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("strategyBullet"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 4, 6, 4);
-        row->setSpacing(8);
+        auto *row = kit::rowLayout(this, { 6, 4, 6, 4 }, 8);
         row->addSpacing(14);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
@@ -207,9 +206,7 @@ StrategyDraftRatificationCardV3::StrategyDraftRatificationCardV3(StrategyDraftPa
     if (!accounts.isEmpty() || !topics.isEmpty()) {
         auto *section = new QWidget(surface);
         section->setObjectName(QStringLiteral("strategyTracking"));
-        auto *s = new QVBoxLayout(section);
-        s->setContentsMargins(0, 0, 0, 0);
-        s->setSpacing(4);
+        auto *s = kit::columnLayout(section, { 0, 0, 0, 0 }, 4);
         s->addWidget(
             strategy_parts::sectionLabel(card_glyphs::kRadar, QStringLiteral("What I will track for you"), section));
         if (!accounts.isEmpty()) {

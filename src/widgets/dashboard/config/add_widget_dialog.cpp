@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
@@ -111,9 +112,7 @@ AddWidgetDialog::AddWidgetDialog(std::function<void()> onAdded, QWidget *parent)
     , m_onAdded(std::move(onAdded))
 {
     setAccessibleName(QStringLiteral("Add a widget"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(this, { 20, 16, 20, 16 }, 12);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new AddWidgetMark(this));

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -62,9 +63,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(surface);
 
-    auto *column = new QVBoxLayout(surface);
-    column->setContentsMargins(20, 24, 20, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(surface, { 20, 24, 20, 16 }, 12);
 
     auto *header = new QHBoxLayout;
     auto *headings = new QVBoxLayout;

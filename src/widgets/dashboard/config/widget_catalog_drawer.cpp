@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -207,9 +208,7 @@ void WidgetCatalogDrawer::buildContent()
     m_dashboardRows = nullptr;
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("catalogContent"));
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 8);
     m_body->addWidget(m_content);
 
     auto centred = [&](const QString &text) {

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -280,11 +281,7 @@ private:
                 indented(sectionLabel(*item.context, kSmallStyle, themeColor(&AppTheme::txtSecondary))));
         if (!open)
             return;
-        auto *detail = new QWidget;
-        detail->setObjectName(QStringLiteral("queue-row-detail"));
-        auto *column = new QVBoxLayout(detail);
-        column->setContentsMargins(0, 4, 0, 0);
-        column->setSpacing(6);
+        auto [detail, column] = kit::columnBox(QStringLiteral("queue-row-detail"), { 0, 4, 0, 0 }, 6);
         if (!item.context.value_or(QString()).isEmpty())
             column->addWidget(italic(sectionLabel(*item.context, kBodyStyle, themeColor(&AppTheme::txtSecondary), 0)));
         QString note;
@@ -377,11 +374,7 @@ private:
 
     QWidget *reconciledDetail(const ActionItem &item)
     {
-        auto *detail = new QWidget;
-        detail->setObjectName(QStringLiteral("queue-row-detail"));
-        auto *column = new QVBoxLayout(detail);
-        column->setContentsMargins(0, 4, 0, 0);
-        column->setSpacing(6);
+        auto [detail, column] = kit::columnBox(QStringLiteral("queue-row-detail"), { 0, 4, 0, 0 }, 6);
         QPointer<ActionQueueState> state(m_state);
         if (item.connectHint) {
             column->addWidget(sectionLabel(QStringLiteral("Connect an account to act on this."), kBodyStyle,
@@ -569,9 +562,7 @@ ActionQueueCard::ActionQueueCard(
     m_column->addWidget(m_synthesis);
     m_bulkBar = new QWidget;
     m_bulkBar->setObjectName(QStringLiteral("queue-bulk-operators"));
-    auto *bulkLine = new QHBoxLayout(m_bulkBar);
-    bulkLine->setContentsMargins(0, 0, 0, 4);
-    bulkLine->setSpacing(16);
+    kit::rowLayout(m_bulkBar, { 0, 0, 0, 4 }, 16);
     m_column->addWidget(m_bulkBar);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);

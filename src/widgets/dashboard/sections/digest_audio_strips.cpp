@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/path_segment.h"
 #include "widgets/dashboard/sections/section_parts.h"
@@ -178,9 +179,7 @@ AudioProgressStrip::AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent
     , m_accent(accent)
 {
     setObjectName(QStringLiteral("digest-audio-progress"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(this, { 12, 8, 12, 8 }, 4);
     auto *line = new QHBoxLayout;
     m_title = sectionLabel(m_item.title, TextStyle { 12, 600, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); });
     m_times = sectionLabel(QString(), kTimeStyle, [] { return AppTheme::txtSecondary(); });

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/sections/section_parts.h"
@@ -110,9 +111,7 @@ MemoryReviewSheet::MemoryReviewSheet(DioClient &http, QString pendingActionId, Q
     , m_memoryText(std::move(memoryText))
 {
     setObjectName(QStringLiteral("memory-review-sheet"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     const QString subject = subjectName.value_or(QString()).trimmed();
     const QString origin
         = subject.isEmpty() ? QStringLiteral("From our chats") : subject + QStringLiteral(" · From our chats");
@@ -255,9 +254,7 @@ TrackingHealthSheet::TrackingHealthSheet(DioClient &http, QString inputStreamId,
 {
     setObjectName(QStringLiteral("tracking-health-sheet"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 8);
     column->addWidget(sectionLabel(title, kSheetTitle, primaryText(), 0));
     if (!subtitle.isEmpty())
         column->addWidget(sectionLabel(subtitle, kSheetSmall, secondaryText(), 0));

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
@@ -197,9 +198,7 @@ ElegantLabel *smallCaps(const QString &text, QWidget *parent)
 QWidget *detailBlockView(const WidgetDetailBlock &block, const QColor &color, QWidget *parent)
 {
     auto *view = new QWidget(parent);
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = kit::columnLayout(view, { 0, 0, 0, 0 }, 4);
     if (const auto *text = dynamic_cast<const TextDetailBlock *>(&block)) {
         if (text->label)
             column->addWidget(smallCaps(*text->label, view));
@@ -261,9 +260,7 @@ public:
     ExpansionBody(const WidgetItemExpansion &expansion, const QColor &color, int indent, QWidget *parent)
         : QWidget(parent)
     {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(indent, 10, 12, 10);
-        column->setSpacing(12);
+        auto *column = kit::columnLayout(this, { indent, 10, 12, 10 }, 12);
         for (const auto &block : expansion.blocks) {
             if (block)
                 column->addWidget(detailBlockView(*block, color, this));
@@ -292,14 +289,10 @@ PreviewItemRow::PreviewItemRow(HomeWidgetPreviewItem item, Options options, QWid
     if (m_item.trailing)
         m_trailingText = tilerules::formatTrailing(*m_item.trailing, now);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
 
     auto *rowArea = new QWidget(this);
-    auto *row = new QHBoxLayout(rowArea);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(10);
+    auto *row = kit::rowLayout(rowArea, { 0, 6, 0, 6 }, 10);
     auto *leading = new LeadingMark(m_leading, m_options.color, m_item, m_options.audio, rowArea);
     row->addWidget(leading, 0, Qt::AlignVCenter);
 

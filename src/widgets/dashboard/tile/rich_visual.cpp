@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/charts/mini_chart.h"
@@ -81,9 +82,7 @@ public:
     {
         setObjectName(QStringLiteral("statCard"));
         const StatLook look = statLook(stat.tone, accent);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(2);
+        auto *column = kit::columnLayout(this, { 12, 10, 12, 10 }, 2);
         auto *value = new ElegantLabel(stat.value, this);
         value->setMaxLines(1);
         value->setStyle(TextStyle { 20, 700, 0, 1.2, {} });
@@ -116,9 +115,7 @@ QWidget *statGrid(const QList<HomeWidgetStat> &stats, const QColor &accent, QWid
 {
     auto *grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("statGrid"));
-    auto *column = new QVBoxLayout(grid);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(grid, { 0, 0, 0, 0 }, 8);
     for (const QList<HomeWidgetStat> &rowStats : tilerules::statGridRows(stats)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
@@ -277,9 +274,7 @@ QWidget *makeRichVisual(const HomeWidgetPreviewVisual &visual, const QColor &acc
         return statGrid(visual.stats, accent, parent);
     case WidgetVisualKind::stream: {
         auto *box = new QWidget(parent);
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        auto *column = kit::columnLayout(box, { 0, 0, 0, 0 }, 6);
         column->addWidget(new StreamFrame(visual, accent, std::move(onOpenStream), box));
         if (!visual.caption.value_or(QString()).isEmpty()) {
             auto *caption = new ElegantLabel(*visual.caption, box);

@@ -8,6 +8,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/keyed_column.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
@@ -481,9 +482,7 @@ QWidget *WidgetTile::buildControls(QWidget *parent)
         return nullptr;
     auto *controls = new QWidget(parent);
     controls->setObjectName(QStringLiteral("tileControls"));
-    auto *row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *row = kit::rowLayout(controls, { 0, 0, 0, 0 }, 2);
     if (m_options.dragHandle)
         row->addWidget(m_options.dragHandle);
     if (settings) {
@@ -548,9 +547,7 @@ QWidget *WidgetTile::buildHeader(QWidget *parent)
 {
     auto *header = new QWidget(parent);
     header->setObjectName(QStringLiteral("tileHeader"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = kit::rowLayout(header, { 0, 0, 0, 0 }, 12);
     row->addWidget(new tileparts::IconBadge(
                        m_widget.iconAsset.value_or(QString()), m_widget.icon, QColor::fromRgba(m_widget.color), header),
         0, Qt::AlignTop);
@@ -639,9 +636,7 @@ void WidgetTile::rebuildAll()
     const auto makeBox = [body](QWidget *&box, const char *name) {
         box = new QWidget(body);
         box->setObjectName(QLatin1String(name));
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
+        auto *layout = kit::columnLayout(box, { 0, 0, 0, 0 }, 8);
         return std::make_unique<KeyedColumn>(box, layout);
     };
     m_parts->data = makeBox(m_parts->dataBox, "tileData");
@@ -672,9 +667,7 @@ QWidget *WidgetTile::buildAnalysis(const HomeWidgetAnalysis &analysis, bool show
     if (bullets.isEmpty() && headline.isEmpty())
         return nullptr;
     auto *zone = new TintedBox(QColor::fromRgba(0x0A4A7FBF), parent);
-    auto *column = new QVBoxLayout(zone);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(zone, { 12, 10, 12, 10 }, 6);
     if (showLabel)
         column->addWidget(makeElegantSectionLabel(QStringLiteral("What I am seeing"), zone));
     if (!headline.isEmpty()) {
@@ -730,9 +723,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
 {
     auto *box = new TintedBox(QColor::fromRgba(0x0AE53E3E), parent);
     box->setObjectName(QStringLiteral("suggestedActions"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
+    auto *column = kit::columnLayout(box, { 12, 10, 12, 10 }, 8);
     const QColor tileAccent = accent();
     const QPointer<WidgetTile> self(this);
     const auto onOpenRoute = [self](const QString &route) {
@@ -741,9 +732,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
     };
     const auto tileFor = [tileAccent, onOpenRoute](const SuggestedAction &action, QWidget *owner) {
         auto *tile = new QWidget(owner);
-        auto *row = new QHBoxLayout(tile);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto *row = kit::rowLayout(tile, { 0, 0, 0, 0 }, 10);
         const QColor color = action.tone == PreviewTone::neutral ? tileAccent : tilerules::toneColor(action.tone);
         auto *mark = new tileparts::GlyphButton(Glyph::spark, QString(), {}, tile);
         mark->setColor(color);
@@ -791,9 +780,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         toggleRow->addWidget(chevron);
         column->addWidget(toggle);
         auto *rest = new QWidget(box);
-        auto *restColumn = new QVBoxLayout(rest);
-        restColumn->setContentsMargins(0, 0, 0, 0);
-        restColumn->setSpacing(8);
+        auto *restColumn = kit::columnLayout(rest, { 0, 0, 0, 0 }, 8);
         for (qsizetype i = 1; i < actions.size(); ++i)
             restColumn->addWidget(tileFor(actions.at(i), rest));
         auto *accordion = new tileparts::Accordion(rest, state.suggestionsExpanded, box);
@@ -1051,9 +1038,7 @@ void WidgetTile::rebuildSections()
     if (state.openSection >= parts.sectionTitles.size())
         state.openSection = 0;
     auto *group = new SectionGroup(int(parts.sectionTitles.size()), parts.body);
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::columnLayout(group, { 0, 0, 0, 0 }, 0);
     for (int i = 0; i < parts.sectionTitles.size(); ++i) {
         const bool open = i == state.openSection;
         auto *header = new TintedBox(m_sectionTints.value(i), group);

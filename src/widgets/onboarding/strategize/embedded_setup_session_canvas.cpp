@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -184,11 +185,7 @@ bool EmbeddedSetupSessionCanvas::isFinalizedStrategyDraft(const Message &message
 
 QWidget *EmbeddedSetupSessionCanvas::buildLoadingState()
 {
-    auto *loading = new QWidget;
-    loading->setObjectName(QStringLiteral("canvasLoadingState"));
-    auto *column = new QVBoxLayout(loading);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto [loading, column] = kit::columnBox(QStringLiteral("canvasLoadingState"), { 16, 16, 16, 16 }, 12);
     for (int i = 0; i < 3; ++i)
         column->addWidget(new SkeletonBubble(i == 1, loading));
     column->addStretch(1);
@@ -201,9 +198,7 @@ QWidget *EmbeddedSetupSessionCanvas::buildErrorState(QWidget *parent, const QStr
     // the engine's error on every change (syncComposer).
     auto *box = new QWidget(parent);
     box->setObjectName(parent ? QStringLiteral("canvasErrorRow") : QStringLiteral("canvasErrorState"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = kit::columnLayout(box, { 16, 16, 16, 16 }, 12);
     column->addStretch(1);
     const bool refreshing = error == QLatin1String(kSessionNotFound);
     auto *text = quietLine(refreshing ? QStringLiteral("Refreshing your session…")

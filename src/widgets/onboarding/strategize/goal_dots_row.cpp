@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
@@ -193,9 +194,7 @@ ActiveGoalLabel::ActiveGoalLabel(const StrategizeGoalEntry &entry, std::function
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("activeGoalLabel"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 }, 0);
     if (entry.isVigilance()) {
         auto *glyph = new OnboardingGlyph(
             kVigilanceGlyph, [] { return AppTheme::accent(); }, 14, this);

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
@@ -59,9 +60,7 @@ ModuleRow::ModuleRow(CapabilityEntry entry, bool odd, QWidget *parent)
     // The first line is painted: a list of 150 rows builds in one frame.
     // Only the description and the setup note, made when first needed, are
     // widgets of their own.
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kTextLeft, kFirstLine, 10, 0);
-    column->setSpacing(4);
+    kit::columnLayout(this, { kTextLeft, kFirstLine, 10, 0 }, 4);
     refresh();
 }
 
@@ -142,9 +141,7 @@ void ModuleRow::ensureNote()
     const auto [lead, hint] = noteCopy(m_entry.assistedCategory);
     m_note = new QWidget(this);
     m_note->setObjectName(QStringLiteral("moduleRowNote"));
-    auto *column = new QVBoxLayout(m_note);
-    column->setContentsMargins(0, 6, 0, 0);
-    column->setSpacing(6);
+    auto *column = kit::columnLayout(m_note, { 0, 6, 0, 0 }, 6);
     column->addWidget(substepparts::mutedLine(lead, QStringLiteral("moduleRowNoteLead")));
     ElegantTextFieldOptions options;
     options.hint = hint;
@@ -303,9 +300,7 @@ ModulePickerCard::ModulePickerCard(
     m_stack->addWidget(m_errorView);
 
     m_readyView = new QWidget;
-    auto *readyColumn = new QVBoxLayout(m_readyView);
-    readyColumn->setContentsMargins(0, 0, 0, 0);
-    readyColumn->setSpacing(12);
+    auto *readyColumn = kit::columnLayout(m_readyView, { 0, 0, 0, 0 }, 12);
     const QJsonValue hooks = config().value(QStringLiteral("pamperingHooks"));
     QList<QJsonValue> rawHooks;
     if (hooks.isArray()) {
@@ -411,9 +406,7 @@ void ModulePickerCard::buildList()
         label->setObjectName(QStringLiteral("modulePickerSectionTitle"));
         m_sectionsColumn->addWidget(label);
         auto *box = new ListBox;
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(1, 1, 1, 1);
-        column->setSpacing(0);
+        auto *column = kit::columnLayout(box, { 1, 1, 1, 1 }, 0);
         int position = 0;
         for (const CapabilityEntry &entry : section.entries) {
             auto *row = new ModuleRow(entry, position % 2 == 1);

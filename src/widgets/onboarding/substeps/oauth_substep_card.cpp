@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
@@ -130,9 +131,7 @@ OauthSubstepCard::OauthSubstepCard(
     row->setObjectName(QStringLiteral("oauthProviderRow"));
     row->setStyleSheet(QStringLiteral("#oauthProviderRow { border: 1px solid %1; border-radius: 12px; }")
                            .arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(12, 10, 12, 10);
-    line->setSpacing(12);
+    auto *line = kit::rowLayout(row, { 12, 10, 12, 10 }, 12);
     line->addWidget(new ProviderTile(*m_meta));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -166,9 +167,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
 {
     Q_ASSERT(m_params.api);
     setObjectName(QStringLiteral("research-") + m_params.moduleId + QLatin1Char('-') + m_params.substepId);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(12);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 }, 12);
     m_hooks = new PamperingHookStrip;
     outer->addWidget(m_hooks);
     auto *card = new ElegantCard;
@@ -229,9 +228,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
 
     m_inputArea = new QWidget;
     m_inputArea->setObjectName(QStringLiteral("researchInput"));
-    auto *input = new QHBoxLayout(m_inputArea);
-    input->setContentsMargins(0, 0, 0, 0);
-    input->setSpacing(6);
+    auto *input = kit::rowLayout(m_inputArea, { 0, 0, 0, 0 }, 6);
     ElegantTextFieldOptions options;
     options.minLines = 3;
     options.maxLines = 6;
@@ -360,9 +357,7 @@ void ResearchConfirmCard::buildReady()
     }
     m_chips.clear();
     m_readyBody = new QWidget;
-    auto *column = new QVBoxLayout(m_readyBody);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(m_readyBody, { 0, 0, 0, 0 }, 10);
     const QString summary = m_result && m_result->summary ? m_result->summary->trimmed() : QString();
     if (!summary.isEmpty()) {
         auto *line = new ElegantLabel(*m_result->summary);

@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -188,9 +189,7 @@ void StrategyProposalSubstepCard::rebuild()
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::columnLayout(m_body, { 0, 0, 0, 0 }, 10);
 
     if (m_proposals.isEmpty()) {
         auto *card = new ElegantCard;
