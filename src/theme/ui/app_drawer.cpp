@@ -9,6 +9,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
@@ -111,9 +112,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_hovered) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 8, 8);
-            painter.fillPath(path, AppTheme::subtleOverlay(0.06));
+            painter.fillPath(roundedRectPath(QRectF(rect()).adjusted(8, 2, -8, -2), 8), AppTheme::subtleOverlay(0.06));
         }
         QColor iconColor = m_color.value_or(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.8));
         const QRect icon(24, (height() - 22) / 2, 22, 22);

@@ -109,8 +109,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        const QPainterPath clip = roundedRectPath(QRectF(rect()), 4);
         p.fillPath(clip, AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             p.setClipPath(clip);

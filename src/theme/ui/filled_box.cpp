@@ -15,6 +15,13 @@ void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &
     painter.drawRoundedRect(box, radius, radius);
 }
 
+QPainterPath roundedRectPath(const QRectF &box, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    return path;
+}
+
 void FilledBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 
 #include <QEvent>
@@ -115,8 +116,7 @@ void PageSearchField::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool focused = m_edit->hasFocus();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
+    const QPainterPath path = roundedRectPath(box, kRadius);
     painter.fillPath(path, m_fill ? m_fill() : AppTheme::bgCard());
     painter.setPen(QPen(focused ? AppTheme::primary() : AppTheme::bdrLight(), 1));
     painter.drawPath(path);

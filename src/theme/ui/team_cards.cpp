@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/permission_utils.h"
@@ -55,8 +56,7 @@ void TeamLetterTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    QPainterPath path;
-    path.addRoundedRect(box, m_radius, m_radius);
+    const QPainterPath path = roundedRectPath(box, m_radius);
     QColor ink;
     switch (m_fill) {
     case Fill::Gradient: {
@@ -109,8 +109,7 @@ void TintBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
+    const QPainterPath path = roundedRectPath(QRectF(rect()), 6);
     const QColor ink = AppTheme::isDark() ? AppTheme::accentAdapted(m_color) : m_color;
     painter.fillPath(path, AppTheme::withOpacity(m_color, AppTheme::isDark() ? 0.2 : 0.1));
     qreal x = 8;
@@ -260,8 +259,7 @@ void TeamChoiceCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, m_look.radius, m_look.radius);
+    const QPainterPath path = roundedRectPath(box, m_look.radius);
     QColor fill = AppTheme::bgCard();
     QColor border = AppTheme::bdrLight();
     if (m_look.tint) {

@@ -2,6 +2,7 @@
 
 #include "services/documents/markdown_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 
 #include <QHBoxLayout>
@@ -24,8 +25,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+        const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8);
         painter.fillPath(path, AppTheme::documentCanvas());
         QPen pen(AppTheme::bdrHairline());
         pen.setWidthF(0.5);

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/filled_box.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -71,9 +72,7 @@ void PanelIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_hovered) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, AppTheme::subtleOverlay(0.06));
+        painter.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(0.06));
     }
     Icon::paintGlyph(painter, m_glyph, iconColor(), QRectF(rect()), 20);
 }

@@ -2,6 +2,7 @@
 
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/progress_ring.h"
 
@@ -110,8 +111,7 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
     for (int i = 0; i < items.size(); ++i) {
         const Attachment &a = items[i];
         const QRectF tile = tileRect(i);
-        QPainterPath clip;
-        clip.addRoundedRect(tile, 8, 8);
+        const QPainterPath clip = roundedRectPath(tile, 8);
         p.fillPath(clip, AppTheme::bgTertiary());
         const QPixmap picture = thumbnail(a);
         if (!picture.isNull()) {

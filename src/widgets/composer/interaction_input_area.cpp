@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "widgets/composer/composer_action_button.h"
@@ -225,8 +226,7 @@ void InteractionInputArea::paintEvent(QPaintEvent *)
     fade.setColorAt(1, AppTheme::bg());
     p.fillRect(rect(), fade);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -12.5);
-    QPainterPath path;
-    path.addRoundedRect(card, 8, 8);
+    const QPainterPath path = roundedRectPath(card, 8);
     p.fillPath(path, AppTheme::bgCard());
     p.setPen(QPen(AppTheme::bdrStrong(), 1));
     p.drawPath(path);

@@ -3,6 +3,7 @@
 #include "config/brand_config.h"
 #include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
@@ -60,12 +61,9 @@ protected:
         const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         const qreal radius = pill.height() / 2;
         if (!AppTheme::isDark()) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(pill.translated(0, 1.5), radius, radius);
-            p.fillPath(shadow, QColor(0, 0, 0, 12));
+            p.fillPath(roundedRectPath(pill.translated(0, 1.5), radius), QColor(0, 0, 0, 12));
         }
-        QPainterPath path;
-        path.addRoundedRect(pill, radius, radius);
+        const QPainterPath path = roundedRectPath(pill, radius);
         p.fillPath(path, AppTheme::bgCard());
         p.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), underMouse() ? 0.5 : 0.25), 1));
         p.drawPath(path);

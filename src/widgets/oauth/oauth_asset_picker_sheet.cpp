@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
@@ -86,9 +87,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(tile, m_meta.brandColor);
+        p.fillPath(roundedRectPath(QRectF(rect()), 6), m_meta.brandColor);
         const QRectF iconRect(10, 10, 20, 20);
         if (m_meta.icon) {
             const QPixmap icon = ShellLook::svgIcon(*m_meta.icon, 20, Qt::white, devicePixelRatioF());

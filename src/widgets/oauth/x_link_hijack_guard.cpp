@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -37,9 +38,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(path, AppTheme::withOpacity(QColor::fromRgba(AppTheme::accentRgb), 0.14));
+        p.fillPath(
+            roundedRectPath(QRectF(rect()), 10), AppTheme::withOpacity(QColor::fromRgba(AppTheme::accentRgb), 0.14));
         Icon::paint(p, QStringLiteral("triangle-alert"), QColor::fromRgba(AppTheme::accentRgb), QRectF(10, 10, 20, 20));
     }
 };

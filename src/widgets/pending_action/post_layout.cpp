@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/preview_image_loader.h"
@@ -37,9 +38,7 @@ QPixmap roundedTile(const QImage &source, bool playMark)
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, kTile, kTile), 8, 8);
-    painter.setClipPath(clip);
+    painter.setClipPath(roundedRectPath(QRectF(0, 0, kTile, kTile), 8));
     if (!source.isNull()) {
         // The loader only shrinks a picture to cover the tile: a smaller one
         // is grown here. Either way the middle is kept.

@@ -7,6 +7,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
@@ -190,9 +191,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(box, AppTheme::bgSecondary());
+        painter.fillPath(roundedRectPath(QRectF(rect()), 8), AppTheme::bgSecondary());
     }
 };
 

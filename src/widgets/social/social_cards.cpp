@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
@@ -64,9 +65,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(box, QColor(0, 0, 0, 115));
+        painter.fillPath(roundedRectPath(QRectF(rect()), 8), QColor(0, 0, 0, 115));
         QFont font = AppTheme::textStyle(TextRole::HeadlineMedium).font();
         font.setBold(true);
         painter.setFont(font);

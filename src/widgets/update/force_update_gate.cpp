@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/update/update_progress_card.h"
@@ -37,9 +38,7 @@ protected:
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, QColor::fromRgba(AppTheme::accentRgb));
         gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentDeepRgb));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, gradient);
+        painter.fillPath(roundedRectPath(QRectF(rect()), 16), gradient);
         painter.drawPixmap(
             18, 18, ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 28, Qt::white, devicePixelRatioF()));
     }
@@ -57,8 +56,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
         painter.fillPath(path, AppTheme::bgCard());
         painter.setPen(QPen(AppTheme::bdrLight(), 1));
         painter.drawPath(path);

@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
@@ -60,17 +61,14 @@ void DownloadProgressBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(rect());
-    QPainterPath trackPath;
-    trackPath.addRoundedRect(track, 2, 2);
-    painter.fillPath(trackPath, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15));
+    painter.fillPath(roundedRectPath(track, 2), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15));
     if (m_shown <= 0)
         return;
     const QRectF fill(track.left(), track.top(), track.width() * m_shown, track.height());
     QLinearGradient gradient(fill.topLeft(), fill.bottomRight());
     gradient.setColorAt(0, QColor::fromRgba(AppTheme::accentRgb));
     gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentDeepRgb));
-    QPainterPath fillPath;
-    fillPath.addRoundedRect(fill, 2, 2);
+    const QPainterPath fillPath = roundedRectPath(fill, 2);
     painter.fillPath(fillPath, gradient);
 }
 

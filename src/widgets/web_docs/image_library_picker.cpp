@@ -67,9 +67,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.setClipPath(clip);
+        painter.setClipPath(roundedRectPath(QRectF(rect()), 8));
         painter.fillRect(rect(), AppTheme::bgSecondary());
         if (!m_image.isNull()) {
             // Cropped to fill the square.

@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/toast.h"
@@ -316,9 +317,7 @@ void LiveCameraTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    p.setClipPath(clip);
+    p.setClipPath(roundedRectPath(QRectF(rect()), 6));
     QLinearGradient background(rect().topLeft(), rect().bottomRight());
     background.setColorAt(0, AppTheme::withOpacity(m_options.accentColor, 0.18));
     background.setColorAt(1, AppTheme::withOpacity(m_options.accentColor, 0.06));

@@ -2,6 +2,7 @@
 
 #include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/filled_box.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -82,9 +83,7 @@ void ChromeIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isHovered() && !m_active && isEnabled()) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, ShellLook::bgCard());
+        painter.fillPath(roundedRectPath(QRectF(rect()), 6), ShellLook::bgCard());
     }
     QColor color = currentIconColor();
     if (!isEnabled())

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 
@@ -52,9 +53,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(clip, AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
+        p.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
     }
     void mousePressEvent(QMouseEvent *event) override
     {

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_link_router.h"
@@ -44,8 +45,7 @@ void MarkdownSectionBox::paintEvent(QPaintEvent *)
     const bool why = m_tone == Tone::WhyThisMatters;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+    const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8);
     p.fillPath(path, QColor::fromRgba(why ? 0x0A2D8B3D : 0x0A4A7FBF));
     p.setPen(QPen(QColor::fromRgba(why ? 0x1F2D8B3D : 0x1F4A7FBF), 0.5));
     p.drawPath(path);
@@ -112,8 +112,7 @@ void MarkdownUrlBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor secondary = AppTheme::txtSecondary();
     const QRectF box = QRectF(rect()).adjusted(0.5, 8.5, -0.5, -8.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 12, 12);
+    const QPainterPath path = roundedRectPath(box, 12);
     p.fillPath(path, AppTheme::withOpacity(secondary, 0.1));
     if (m_pressed)
         p.fillPath(path, AppTheme::subtleOverlay(0.08));

@@ -1,5 +1,6 @@
 #include "theme/ui/media/cover_picture.h"
 
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
@@ -85,8 +86,6 @@ void CoverPicture::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
-    QPainterPath clip;
-    clip.addRoundedRect(box, m_radius, m_radius);
-    p.setClipPath(clip);
+    p.setClipPath(roundedRectPath(box, m_radius));
     p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
 }

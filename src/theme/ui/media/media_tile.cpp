@@ -106,9 +106,7 @@ void MediaTile::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     if (m_state == State::Loaded) {
         // Cover the tile, cropped to its shape.
-        QPainterPath clip;
-        clip.addRoundedRect(box, m_radius, m_radius);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(box, m_radius));
         p.drawImage(coverRect(QSizeF(m_image.size()), box), m_image);
         p.setClipping(false);
     } else {
@@ -117,9 +115,7 @@ void MediaTile::paintEvent(QPaintEvent *)
     if (m_asset.type == MediaAssetType::video)
         paintPlay(p, box.center());
     if (isPressed()) {
-        QPainterPath clip;
-        clip.addRoundedRect(box, m_radius, m_radius);
-        p.fillPath(clip, QColor(0, 0, 0, 30));
+        p.fillPath(roundedRectPath(box, m_radius), QColor(0, 0, 0, 30));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
 
@@ -54,8 +55,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
+        const QPainterPath box = roundedRectPath(QRectF(rect()), 4);
         if (m_selected)
             p.fillPath(box, AppTheme::withOpacity(kIndigo, 0.10));
         else if (isActionable() && (m_hovered || m_pressed))

@@ -206,9 +206,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(QRectF(rect()), 8));
         if (m_image.isNull()) {
             p.fillRect(rect(), m_placeholder);
             return;

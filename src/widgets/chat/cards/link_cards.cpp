@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
@@ -128,9 +129,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(QRectF(rect()), 4));
         p.fillRect(rect(), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
         if (!m_image.isNull()) {
             p.drawImage(coverRect(m_image.size(), rect()), m_image);

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -43,9 +44,7 @@ void MediaChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.setClipPath(clip);
+    painter.setClipPath(roundedRectPath(QRectF(rect()), 6));
     if (m_picture.isNull()) {
         painter.fillRect(rect(), AppTheme::bgCard());
         Icon::paintGlyph(painter, placeholderGlyph(m_type), AppTheme::txtTertiary(), QRectF(rect()), 20);

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
@@ -152,8 +153,7 @@ void AddWidgetDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
     painter.fillPath(path, AppTheme::bg());
     painter.setPen(QPen(AppTheme::bdrLight(), 1));
     painter.drawPath(path);

@@ -187,9 +187,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
-        QPainterPath clip;
-        clip.addRoundedRect(r, 10, 10);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(r, 10));
         if (!m_poster.isNull()) {
             // Covering the frame, centred, the overflow cut.
             const QSizeF picture = QSizeF(m_poster.size()) / m_poster.devicePixelRatio();

@@ -320,8 +320,7 @@ void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(frame, kRadius, kRadius);
+    const QPainterPath path = roundedRectPath(frame, kRadius);
     p.fillPath(path, AppTheme::bg());
     p.setPen(QPen(AppTheme::withOpacity(AppTheme::accent(), 0.25), 1));
     p.drawPath(path);

@@ -1,6 +1,7 @@
 #include "theme/ui/elegant/question_card/question_pill.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QPainter>
@@ -116,9 +117,7 @@ void QuestionPill::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, kRadius, kRadius);
     if (isActionable() && (m_pressed || m_hovered)) {
         // Feedback stays inside the corners.
-        QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
-        p.setClipPath(clip);
+        p.setClipPath(roundedRectPath(box, kRadius));
         p.fillRect(box, AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.04));
         p.setClipping(false);
     }
