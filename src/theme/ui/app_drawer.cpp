@@ -179,9 +179,9 @@ QWidget *sectionLabel(const QString &text, QWidget *parent)
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(24, 12, 24, 6);
-    auto *label = new ElegantLabel(text, box);
-    label->setStyle(AppTheme::textStyle(TextRole::LabelSmall).withSize(11).withWeight(600));
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        text, AppTheme::textStyle(TextRole::LabelSmall).withSize(11).withWeight(600),
+        [] { return AppTheme::txtTertiary(); }, box);
     row->addWidget(label);
     return box;
 }

@@ -33,9 +33,7 @@ constexpr char32_t kRelevanceGlyph = 0xE191;
 
 ElegantLabel *label(const QString &text, TextStyle style, std::function<QColor()> color, int maxLines, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(text, style, std::move(color), parent);
     l->setMaxLines(maxLines);
     l->setWordWrap(maxLines != 1);
     return l;

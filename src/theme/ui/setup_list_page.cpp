@@ -67,9 +67,8 @@ QWidget *errorCard(const QString &text)
     row->addWidget(new GlyphView(
                        kAlert, 18, [] { return kOrange; }, 18, card),
         0, Qt::AlignTop);
-    auto *label = new ElegantLabel(text, card);
-    label->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 16, 400, 0.2, 1.55, {} }, [] { return AppTheme::txtPrimary(); }, card);
     row->addWidget(label, 1);
     card->contentLayout()->addLayout(row);
     return card;

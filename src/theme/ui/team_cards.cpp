@@ -178,9 +178,9 @@ QScrollArea *TeamLook::listScroll(QWidget *parent)
 
 ElegantLabel *TeamLook::noMatchLabel(QWidget *parent)
 {
-    auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), parent);
-    empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-    empty->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *empty = new ElegantLabel(
+        QStringLiteral("No teams match your search"), AppTheme::textStyle(TextRole::BodyMedium),
+        [] { return AppTheme::txtSecondary(); }, parent);
     empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return empty;
 }

@@ -63,9 +63,8 @@ private:
 
 ElegantLabel *bannerText(QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(
+        QString(), AppTheme::textStyle(TextRole::BodySmall), [] { return AppTheme::txtSecondary(); }, parent);
     label->setWordWrap(true);
     return label;
 }

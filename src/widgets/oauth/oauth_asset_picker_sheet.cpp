@@ -64,10 +64,7 @@ void runTo(QVariantAnimation *animation, qreal from, qreal to, int ms)
 
 ElegantLabel *label(const QString &text, TextStyle style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // The provider's tile: brand colour, its icon in white (a link glyph when

@@ -61,9 +61,9 @@ QWidget *XLinkHandoffSheet::buildContent(std::function<void()> onOpenSettings)
     auto *heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(new WarningBadge(content), 0, Qt::AlignTop);
-    auto *title = new ElegantLabel(QStringLiteral("X is set to open Twitter links in its own app"), content);
-    title->setStyle(TextStyle { 17, 600, 0, 1.3, {} });
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(
+        QStringLiteral("X is set to open Twitter links in its own app"), TextStyle { 17, 600, 0, 1.3, {} },
+        [] { return AppTheme::txtPrimary(); }, content);
     heading->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(heading);
     column->addSpacing(14);

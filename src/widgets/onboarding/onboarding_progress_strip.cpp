@@ -98,9 +98,8 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
 
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins(0, 4, 0, 0);
-    auto *label = new ElegantLabel(QStringLiteral("Setup progress"));
-    label->setStyle(AppTheme::textStyle(TextRole::LabelMedium));
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(QStringLiteral("Setup progress"), AppTheme::textStyle(TextRole::LabelMedium),
+        [] { return AppTheme::txtSecondary(); });
     label->setWordWrap(false);
     labels->addWidget(label);
     labels->addStretch(1);

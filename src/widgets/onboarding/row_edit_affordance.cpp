@@ -165,9 +165,9 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     // The input panel.
     auto *input = new QWidget(m_pages);
     auto *inputColumn = kit::columnLayout(input, { 0, 0, 0, 0 }, 8);
-    auto *prompt = new ElegantLabel(QStringLiteral("What should I do differently here?"), input);
-    prompt->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-    prompt->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *prompt = new ElegantLabel(
+        QStringLiteral("What should I do differently here?"), AppTheme::textStyle(TextRole::BodySmall),
+        [] { return AppTheme::txtSecondary(); }, input);
     inputColumn->addWidget(prompt);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(8);

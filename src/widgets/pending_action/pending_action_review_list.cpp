@@ -66,9 +66,8 @@ QString glyphFor(pendingcards::CardIcon icon)
 
 ElegantLabel *label(const QString &text, std::function<QColor()> color, qreal px = 14, int weight = 400)
 {
-    auto *l = new ElegantLabel(text);
-    l->setStyle(AppTheme::textStyle(TextRole::BodyMedium).withSize(px).withWeight(weight));
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(
+        text, AppTheme::textStyle(TextRole::BodyMedium).withSize(px).withWeight(weight), std::move(color));
     l->setWordWrap(true);
     return l;
 }

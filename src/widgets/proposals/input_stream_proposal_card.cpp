@@ -38,9 +38,8 @@ const ProviderTexts kProviderTexts[] = {
 
 ElegantLabel *quietLine(QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.4, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        QString(), TextStyle { 13, 400, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     return label;
 }
 

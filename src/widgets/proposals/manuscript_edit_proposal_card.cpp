@@ -48,9 +48,8 @@ public:
         glyph->setColorFunction([] { return AppTheme::txtSecondary(); });
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(glyph, 0, Qt::AlignTop);
-        auto *summary = new ElegantLabel(change.summary, this);
-        summary->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
-        summary->setColorFunction([] { return AppTheme::txtPrimary(); });
+        auto *summary = new ElegantLabel(
+            change.summary, TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); }, this);
         summary->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(summary, 1);
         if (preview) {

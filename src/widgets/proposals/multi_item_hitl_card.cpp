@@ -34,10 +34,7 @@ const QStringList kPillLabels { QStringLiteral("Approve"), QStringLiteral("Decli
 
 ElegantLabel *line(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 QString textOf(const QJsonValue &value)

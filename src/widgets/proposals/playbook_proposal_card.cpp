@@ -27,10 +27,7 @@ const QStringList kResolutionLabels { QStringLiteral("Keep new (supersede old)")
 
 ElegantLabel *textLine(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // A full-width box faintly tinted with a tone, holding one text ("—" when empty).

@@ -26,13 +26,11 @@ public:
         setObjectName(QStringLiteral("memberChip"));
         auto *row = kit::rowLayout(this, { 10, 5, 10, 5 }, 6);
         const QString kind = ProjectProposalCard::memberKindLabel(link.memberKind);
-        auto *mark = new ElegantLabel(kind.left(1).toUpper(), this);
-        mark->setStyle(TextStyle { 11, 700, 0, 1.2, {} });
-        mark->setColorFunction([] { return AppTheme::accent(); });
+        auto *mark = new ElegantLabel(
+            kind.left(1).toUpper(), TextStyle { 11, 700, 0, 1.2, {} }, [] { return AppTheme::accent(); }, this);
         mark->setWordWrap(false);
-        auto *name = new ElegantLabel(link.memberName, this);
-        name->setStyle(TextStyle { 13, 500, 0.1, 1.3, {} });
-        name->setColorFunction([] { return AppTheme::txtPrimary(); });
+        auto *name = new ElegantLabel(
+            link.memberName, TextStyle { 13, 500, 0.1, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, this);
         name->setWordWrap(false);
         auto *label = new ElegantLabel(kind, this);
         label->setObjectName(QStringLiteral("memberKind"));

@@ -78,9 +78,8 @@ QString lenientText(const QJsonObject &json, const char *key)
 
 ElegantLabel *secondaryText(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
-    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 13, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, parent);
     return label;
 }
 
@@ -107,9 +106,8 @@ Frame addFrame(
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(chip(card), 0, Qt::AlignVCenter);
-    auto *sentence = new ElegantLabel(lead, card);
-    sentence->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
-    sentence->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *sentence = new ElegantLabel(
+        lead, TextStyle { 14, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, card);
     top->addWidget(sentence, 1);
     column->addLayout(top);
     return { card, column };

@@ -30,9 +30,9 @@ SequenceProposalCard::SequenceProposalCard(SequenceProposalPayloadV1 payload, QW
             timing->setStyle(TextStyle { 12, 600, 0.2, 1.4, {} });
             timing->setColorFunction([] { return AppTheme::txtSecondary(); });
             timing->setFixedWidth(84);
-            auto *brief = new ElegantLabel(step.brief.trimmed(), m_steps);
-            brief->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
-            brief->setColorFunction([] { return AppTheme::txtPrimary(); });
+            auto *brief = new ElegantLabel(
+                step.brief.trimmed(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); },
+                m_steps);
             row->addWidget(timing, 0, Qt::AlignTop);
             row->addWidget(brief, 1);
             column->addLayout(row);

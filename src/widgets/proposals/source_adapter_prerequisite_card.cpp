@@ -52,9 +52,7 @@ private:
 
 ElegantLabel *label(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
+    auto *l = new ElegantLabel(text, style, std::move(color), parent);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

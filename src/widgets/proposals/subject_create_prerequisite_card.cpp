@@ -104,9 +104,8 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
         for (auto it = m_hints->constBegin(); it != m_hints->constEnd(); ++it) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
-            auto *key = new ElegantLabel(it.key(), card);
-            key->setStyle(TextStyle { 13, 500, 0.1, 1.4, {} });
-            key->setColorFunction([] { return AppTheme::txtTertiary(); });
+            auto *key = new ElegantLabel(
+                it.key(), TextStyle { 13, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, card);
             key->setFixedWidth(120);
             row->addWidget(key, 0, Qt::AlignTop);
             row->addWidget(prerequisites::secondaryText(hintText(it.value()), card), 1);

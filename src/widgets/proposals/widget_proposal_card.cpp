@@ -65,9 +65,8 @@ WidgetProposalCard::WidgetProposalCard(WidgetProposal proposal, QWidget *parent)
     if (!headline.isEmpty()) {
         m_subject = chipRow(headline, this);
     } else {
-        auto *placeholder = new ElegantLabel(subjectStripText(), this);
-        placeholder->setStyle(TextStyle { 13, 400, 0.1, 1.4, {} });
-        placeholder->setColorFunction([] { return AppTheme::txtTertiary(); });
+        auto *placeholder = new ElegantLabel(
+            subjectStripText(), TextStyle { 13, 400, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, this);
         m_subject = placeholder;
     }
     auto *sizeRow = new QHBoxLayout(m_sizeRead);

@@ -16,10 +16,7 @@ using proposal_fields::ChoiceChip;
 namespace {
 ElegantLabel *text(const QString &value, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(value, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(value, style, std::move(color), parent);
 }
 
 bool sameQuestion(const QuestionCardDisplay &a, const QuestionCardDisplay &b)

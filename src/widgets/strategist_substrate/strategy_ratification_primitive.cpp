@@ -21,10 +21,7 @@ QColor brandDeep()
 
 ElegantLabel *text(const QString &value, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(value, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(value, style, std::move(color), parent);
 }
 
 // A section's header: an orange mark, the title in capitals and the count.

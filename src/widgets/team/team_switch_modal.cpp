@@ -58,13 +58,13 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     header->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new ElegantLabel(QStringLiteral("Switch Team"), this);
-    title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall).withWeight(600));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(
+        QStringLiteral("Switch Team"), AppTheme::textStyle(TextRole::HeadlineSmall).withWeight(600),
+        [] { return AppTheme::txtPrimary(); }, this);
     titles->addWidget(title);
-    auto *subtitle = new ElegantLabel(QStringLiteral("Select which leader you want to work with"), this);
-    subtitle->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-    subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *subtitle = new ElegantLabel(
+        QStringLiteral("Select which leader you want to work with"), AppTheme::textStyle(TextRole::BodyMedium),
+        [] { return AppTheme::txtSecondary(); }, this);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);

@@ -65,9 +65,7 @@ protected:
 
 ElegantLabel *centredText(const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(QString(), parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(QString(), style, std::move(color), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }

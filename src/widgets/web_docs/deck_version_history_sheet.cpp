@@ -31,10 +31,7 @@ constexpr char32_t kVersionCloseGlyph = 0xE1B2;
 
 ElegantLabel *label(const QString &text, TextRole role, std::function<QColor()> color, QWidget *parent)
 {
-    auto *made = new ElegantLabel(text, parent);
-    made->setStyle(AppTheme::textStyle(role));
-    made->setColorFunction(std::move(color));
-    return made;
+    return new ElegantLabel(text, AppTheme::textStyle(role), std::move(color), parent);
 }
 
 // A row of the list: the subtle overlay while the pointer is on it.

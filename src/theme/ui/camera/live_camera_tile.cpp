@@ -121,9 +121,9 @@ LiveCameraTile::LiveCameraTile(LiveCameraTileOptions options, QWidget *parent)
             kUnreachable, 40, [ink = AppTheme::withOpacity(m_options.accentColor, 0.7)] { return ink; }, 40, m_notice),
         0, Qt::AlignHCenter);
     notice->addSpacing(6);
-    auto *text = new ElegantLabel(QStringLiteral("Feed unreachable"), m_notice);
-    text->setStyle(TextStyle { 14, 300, 0.25, 1.4, {} });
-    text->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *text = new ElegantLabel(
+        QStringLiteral("Feed unreachable"), TextStyle { 14, 300, 0.25, 1.4, {} },
+        [] { return AppTheme::txtSecondary(); }, m_notice);
     text->setWordWrap(false);
     notice->addWidget(text, 0, Qt::AlignHCenter);
     notice->addSpacing(8);

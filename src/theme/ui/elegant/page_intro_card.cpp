@@ -66,10 +66,7 @@ protected:
 
 ElegantLabel *label(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *l = new ElegantLabel(text, parent);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 } // namespace

@@ -464,9 +464,8 @@ ElegantBulletRow::ElegantBulletRow(const QString &text, QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(13, 0, 0, 0);
-    auto *label = new ElegantLabel(text, this);
-    label->setStyle(bodyStyle(1.4));
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *label = new ElegantLabel(
+        text, bodyStyle(1.4), [] { return AppTheme::txtPrimary(); }, this);
     row->addWidget(label, 1, Qt::AlignTop);
 }
 

@@ -30,9 +30,7 @@ AddWidgetChatBuilder &chatBuilderSlot()
 
 ElegantLabel *dialogText(const QString &text, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.35, {} });
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, TextStyle { px, weight, 0, 1.35, {} }, std::move(color), parent);
     label->setWordWrap(true);
     return label;
 }

@@ -23,10 +23,7 @@ const QString kSaveOrderFallback = QStringLiteral("Couldn't save order");
 
 ElegantLabel *sheetText(const QString &text, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { px, weight, 0, 1.35, {} });
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, TextStyle { px, weight, 0, 1.35, {} }, std::move(color), parent);
 }
 
 // The sheet's surface: rounded top corners and the small grab bar.

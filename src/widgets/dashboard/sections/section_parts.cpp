@@ -107,9 +107,7 @@ void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box,
 ElegantLabel *sectionLabel(
     const QString &text, const TextStyle &style, std::function<QColor()> color, int maxLines, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
+    auto *label = new ElegantLabel(text, style, std::move(color), parent);
     label->setMaxLines(maxLines);
     label->setWordWrap(maxLines != 1);
     return label;

@@ -189,9 +189,8 @@ private:
 
 ElegantLabel *smallCaps(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text.toUpper(), parent);
-    label->setStyle(TextStyle { 10, 600, 0.6, 1.3, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        text.toUpper(), TextStyle { 10, 600, 0.6, 1.3, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     return label;
 }
 
@@ -242,9 +241,8 @@ QWidget *detailBlockView(const WidgetDetailBlock &block, const QColor &color, QW
             title->setColorFunction([] { return AppTheme::txtPrimary(); });
             texts->addWidget(title);
             if (row.subtitle) {
-                auto *subtitle = new ElegantLabel(*row.subtitle, view);
-                subtitle->setStyle(TextStyle { 12, 400, 0, 1.35, {} });
-                subtitle->setColorFunction([] { return AppTheme::txtTertiary(); });
+                auto *subtitle = new ElegantLabel(
+                    *row.subtitle, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtTertiary(); }, view);
                 texts->addWidget(subtitle);
             }
             line->addLayout(texts, 1);

@@ -93,9 +93,8 @@ QPlainTextEdit *textArea(const QString &hint, int lines, QWidget *parent, Elegan
 
 ElegantLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 13, 600, 0, 1.3, {} });
-    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 13, 600, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, parent);
     return label;
 }
 

@@ -58,10 +58,7 @@ QByteArray audioFingerprint(const std::optional<WidgetTileAudioState> &audio)
 
 ElegantLabel *plainText(const QString &text, const TextStyle &style, std::function<QColor()> color, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(style);
-    label->setColorFunction(std::move(color));
-    return label;
+    return new ElegantLabel(text, style, std::move(color), parent);
 }
 
 // A background behind a part (analysis, suggestions, section headers).

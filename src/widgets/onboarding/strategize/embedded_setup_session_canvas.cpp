@@ -37,9 +37,8 @@ const char *const kSessionNotFound = "session_not_found";
 
 ElegantLabel *quietLine(const QString &text, QWidget *parent)
 {
-    auto *line = new ElegantLabel(text, parent);
-    line->setStyle(TextStyle { 13, 400, 0, 1.4, {} });
-    line->setColorFunction([] { return QColor::fromRgba(kQuietGrey); });
+    auto *line = new ElegantLabel(
+        text, TextStyle { 13, 400, 0, 1.4, {} }, [] { return QColor::fromRgba(kQuietGrey); }, parent);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     return line;

@@ -312,9 +312,8 @@ ModulePickerCard::ModulePickerCard(
     card->setObjectName(QStringLiteral("modulePickerBody"));
     QVBoxLayout *body = card->contentLayout();
     body->setSpacing(8);
-    auto *title = new ElegantLabel(QStringLiteral("Here's what I've set up to work on for you"));
-    title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(QStringLiteral("Here's what I've set up to work on for you"),
+        AppTheme::textStyle(TextRole::HeadlineSmall), [] { return AppTheme::txtPrimary(); });
     body->addWidget(title);
     body->addWidget(substepparts::mutedLine(QStringLiteral("These power the outcomes you picked. Toggle anything."),
         QStringLiteral("modulePickerSubtitle")));

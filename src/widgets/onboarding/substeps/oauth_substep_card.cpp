@@ -135,9 +135,8 @@ OauthSubstepCard::OauthSubstepCard(
     line->addWidget(new ProviderTile(*m_meta));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new ElegantLabel(QStringLiteral("Connect with ") + m_meta->label);
-    title->setStyle(AppTheme::textStyle(TextRole::BodyMedium).withWeight(600));
-    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *title = new ElegantLabel(QStringLiteral("Connect with ") + m_meta->label,
+        AppTheme::textStyle(TextRole::BodyMedium).withWeight(600), [] { return AppTheme::txtPrimary(); });
     texts->addWidget(title);
     m_subtitle = substepparts::mutedLine(QString(), QStringLiteral("oauthSubtitle"));
     texts->addWidget(m_subtitle);

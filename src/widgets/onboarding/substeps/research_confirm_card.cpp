@@ -196,9 +196,8 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     m_errorView->setObjectName(QStringLiteral("researchConfirmError"));
     auto *error = new QVBoxLayout(m_errorView);
     error->setSpacing(8);
-    auto *errorTitle = new ElegantLabel(m_params.title);
-    errorTitle->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
-    errorTitle->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *errorTitle = new ElegantLabel(
+        m_params.title, AppTheme::textStyle(TextRole::HeadlineSmall), [] { return AppTheme::txtPrimary(); });
     error->addWidget(errorTitle);
     error->addWidget(substepparts::mutedLine(
         QStringLiteral("We couldn't load this step right now."), QStringLiteral("researchErrorLead")));

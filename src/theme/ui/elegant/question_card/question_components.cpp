@@ -20,9 +20,8 @@ constexpr int kButtonGap = 8;
 
 ElegantLabel *tertiaryLine(const QString &text, QWidget *parent)
 {
-    auto *label = new ElegantLabel(text, parent);
-    label->setStyle(TextStyle { 14, 300, 0.25, 1.4, {} });
-    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    auto *label = new ElegantLabel(
+        text, TextStyle { 14, 300, 0.25, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, parent);
     label->setWordWrap(true);
     return label;
 }
