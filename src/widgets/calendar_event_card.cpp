@@ -90,9 +90,7 @@ protected:
         fill.setAlphaF(0.10);
         QColor edge = m_color;
         edge.setAlphaF(0.30);
-        painter.setPen(QPen(edge, 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), fill, edge, 6);
     }
 
 private:
@@ -119,9 +117,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrMedium(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), Qt::NoBrush, AppTheme::bdrMedium(), 8);
         const QImage image = tintedSvg(QStringLiteral("assets/icons/") + m_icon + QStringLiteral(".svg"),
             QSizeF(18, 18), AppTheme::txtSecondary(), devicePixelRatioF());
         if (!image.isNull())

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QMouseEvent>
@@ -87,9 +88,7 @@ void ElegantSegmentedControlBase::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0, 0, m_labels.size() * m_segmentWidth + 2 * kTrackPadding, kAreaHeight + 2 * kTrackPadding);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.1));
-    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    paintFilledRoundedRect(p, track, AppTheme::withOpacity(AppTheme::txtTertiary(), 0.1), track.height() / 2);
 
     const QRectF thumb(kTrackPadding + m_thumb * m_segmentWidth, kTrackPadding, m_segmentWidth, kAreaHeight);
     BoxDecoration box;

@@ -15,6 +15,14 @@ void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &
     painter.drawRoundedRect(box, radius, radius);
 }
 
+void paintOutlinedRoundedRect(
+    QPainter &painter, const QRectF &box, const QBrush &fill, const QColor &outline, qreal radius)
+{
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 QPainterPath roundedRectPath(const QRectF &box, qreal radius)
 {
     QPainterPath path;

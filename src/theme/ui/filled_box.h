@@ -13,6 +13,13 @@ class QBrush;
 // box behind a glyph, a chip or a block. The painter's hints are the caller's.
 void paintFilledRoundedRect(QPainter &painter, const QRectF &box, const QBrush &fill, qreal radius);
 
+// Fills box with fill (none for Qt::NoBrush) under a one-pixel outline
+// drawn just inside its edge, its corners rounded by radius: the bordered
+// card, pill or frame. The painter's hints are the caller's; the pen and
+// brush stay set.
+void paintOutlinedRoundedRect(
+    QPainter &painter, const QRectF &box, const QBrush &fill, const QColor &outline, qreal radius);
+
 // The outline of box with its corners rounded by radius: the path a painter
 // fills, strokes or clips to for a rounded tile, card or picture.
 QPainterPath roundedRectPath(const QRectF &box, qreal radius);

@@ -251,9 +251,7 @@ void ElegantSlider::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = trackRect();
     const qreal opacity = isEnabled() ? 1.0 : 0.45;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::withOpacity(AppTheme::bdrMedium(), opacity));
-    painter.drawRoundedRect(track, kTrackHeight / 2, kTrackHeight / 2);
+    paintFilledRoundedRect(painter, track, AppTheme::withOpacity(AppTheme::bdrMedium(), opacity), kTrackHeight / 2);
     const QPointF centre = knobCentre(m_value);
     painter.setBrush(AppTheme::withOpacity(AppTheme::primary(), opacity));
     painter.drawRoundedRect(QRectF(track.left(), track.top(), centre.x() - track.left(), track.height()),

@@ -84,9 +84,7 @@ protected:
         QLinearGradient fill(r.topLeft(), r.bottomRight());
         fill.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
         fill.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        paintFilledRoundedRect(p, r, fill, r.height() / 2);
         if (m_progress < 1)
             paintContent(p, m_previous, 1 - m_progress);
         paintContent(p, m_content, m_progress);

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/strategist_substrate/strategist_display.h"
@@ -36,9 +37,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::accent(), 0.35), 1));
-        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.08));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.08),
+            AppTheme::withOpacity(AppTheme::accent(), 0.35), 8);
     }
 };
 

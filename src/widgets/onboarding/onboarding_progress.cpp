@@ -109,9 +109,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const OnboardingStepChipLook look = m_look();
-        painter.setPen(QPen(look.border, 1));
-        painter.setBrush(look.fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), look.fill, look.border, height() / 2.0);
     }
 
 private:

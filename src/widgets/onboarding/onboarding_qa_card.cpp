@@ -4,6 +4,7 @@
 #include "services/http/dio_client.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
@@ -101,9 +102,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrMedium(), 1));
-        painter.setBrush(fill ? fill() : AppTheme::bgSecondary());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        paintOutlinedRoundedRect(
+            painter, QRectF(rect()), fill ? fill() : AppTheme::bgSecondary(), AppTheme::bdrMedium(), 10);
     }
 };
 

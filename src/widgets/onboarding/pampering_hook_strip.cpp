@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 
@@ -35,9 +36,8 @@ void PamperingHookPill::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = AppTheme::accent();
-    p.setPen(QPen(AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.35 : 0.25), 1));
-    p.setBrush(AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.12 : 0.07));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.12 : 0.07),
+        AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.35 : 0.25), 14);
 }
 
 PamperingHookStrip::PamperingHookStrip(QList<PamperingHook> hooks, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -33,9 +34,8 @@ protected:
         const qreal gap = 6;
         const qreal width = (this->width() - gap * (m_total - 1)) / std::max(1, m_total);
         for (int i = 0; i < m_total; ++i) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(i <= m_done ? AppTheme::accent() : AppTheme::bdrHairline());
-            painter.drawRoundedRect(QRectF(i * (width + gap), 0, width, height()), 3, 3);
+            paintFilledRoundedRect(painter, QRectF(i * (width + gap), 0, width, height()),
+                i <= m_done ? AppTheme::accent() : AppTheme::bdrHairline(), 3);
         }
     }
 

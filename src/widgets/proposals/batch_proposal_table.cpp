@@ -259,9 +259,7 @@ protected:
         QListView::paintEvent(event);
         QPainter p(viewport());
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        paintOutlinedRoundedRect(p, QRectF(viewport()->rect()), Qt::NoBrush, AppTheme::bdrNeutral(), kRadius);
     }
 };
 

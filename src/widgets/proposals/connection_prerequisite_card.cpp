@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
@@ -37,9 +38,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor info = toneColor(ElegantTone::Info);
-        p.setPen(QPen(AppTheme::withOpacity(info, 0.35), 1));
-        p.setBrush(AppTheme::withOpacity(info, m_hovered && isActionable() ? 0.14 : 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(p, QRectF(rect()),
+            AppTheme::withOpacity(info, m_hovered && isActionable() ? 0.14 : 0.08), AppTheme::withOpacity(info, 0.35),
+            8);
     }
 };
 

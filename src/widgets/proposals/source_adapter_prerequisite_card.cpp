@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
@@ -41,9 +42,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor info = toneColor(ElegantTone::Info);
-        p.setPen(QPen(m_chosen ? AppTheme::withOpacity(info, 0.5) : AppTheme::bdrNeutral(), 1));
-        p.setBrush(m_chosen ? AppTheme::withOpacity(info, 0.08) : AppTheme::bgCard());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        paintOutlinedRoundedRect(p, QRectF(rect()), m_chosen ? AppTheme::withOpacity(info, 0.08) : AppTheme::bgCard(),
+            m_chosen ? AppTheme::withOpacity(info, 0.5) : AppTheme::bdrNeutral(), 8);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
@@ -77,9 +78,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const qreal r = height() / 2.0;
-        p.setPen(QPen(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.35), 1));
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.08),
+            AppTheme::withOpacity(AppTheme::txtTertiary(), 0.35), r);
     }
 };
 
@@ -277,7 +277,5 @@ void StrategyRatificationPrimitive::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrNeutral(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 14);
 }

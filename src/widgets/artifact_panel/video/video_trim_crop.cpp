@@ -2,6 +2,7 @@
 
 #include "services/video/editable_video_artifact.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "widgets/artifact_panel/video/video_edit_geometry.h"
 
 #include <QKeyEvent>
@@ -64,9 +65,7 @@ void VideoTrimBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double y = height() / 2.0;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.25));
-    painter.drawRoundedRect(QRectF(0, y - 4, w, 8), 4, 4);
+    paintFilledRoundedRect(painter, QRectF(0, y - 4, w, 8), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.25), 4);
     const double startX = trimgeometry::toPx(start(), d, w);
     const double endX = trimgeometry::toPx(end(), d, w);
     painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.45));

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
@@ -73,9 +74,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary());
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        paintFilledRoundedRect(p, QRectF(rect()), AppTheme::bgSecondary(), height() / 2.0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/chat/cards/card_surface.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/filled_box.h"
 
 #include <QPainter>
 
@@ -13,9 +14,7 @@ void CardSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppTheme::bdrLight(), 1));
-    p.setBrush(AppTheme::bgCard());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), m_radius);
 }
 
 CardTile::CardTile(QWidget *parent)

@@ -169,9 +169,8 @@ protected:
         }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::withOpacity(QColor::fromRgba(text), 0.15), 1));
-        p.setBrush(QColor::fromRgba(background));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+        paintOutlinedRoundedRect(
+            p, QRectF(rect()), QColor::fromRgba(background), AppTheme::withOpacity(QColor::fromRgba(text), 0.15), 11);
         p.setPen(QColor::fromRgba(text));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }

@@ -100,9 +100,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10));
-        p.drawRoundedRect(QRectF(0, 0, 160, 12), 4, 4);
+        paintFilledRoundedRect(p, QRectF(0, 0, 160, 12), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10), 4);
         p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.06));
         p.drawRoundedRect(QRectF(0, 18, 100, 10), 4, 4);
     }

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
+#include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
@@ -87,9 +88,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::error(), 0.35), 1));
-        painter.setBrush(AppTheme::withOpacity(AppTheme::error(), 0.07));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::error(), 0.07),
+            AppTheme::withOpacity(AppTheme::error(), 0.35), 6);
     }
 };
 

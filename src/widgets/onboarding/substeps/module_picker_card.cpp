@@ -39,9 +39,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrLight(), 12);
     }
 };
 
@@ -244,9 +242,8 @@ void ModuleRow::paintEvent(QPaintEvent *)
         const QColor tone = m_entry.requiresAssistedSetup ? AppTheme::accent() : AppTheme::txtTertiary();
         const int tagHeight = tagMetrics.height() + 6;
         const QRectF tagBox(nameRect.right() + 8, (kFirstLine - tagHeight) / 2.0, tagWidth, tagHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withOpacity(tone, m_entry.requiresAssistedSetup ? 0.14 : 0.12));
-        p.drawRoundedRect(tagBox, tagHeight / 2.0, tagHeight / 2.0);
+        paintFilledRoundedRect(
+            p, tagBox, AppTheme::withOpacity(tone, m_entry.requiresAssistedSetup ? 0.14 : 0.12), tagHeight / 2.0);
         p.setFont(tagFont);
         p.setPen(tone);
         p.drawText(tagBox, Qt::AlignCenter, tagText);
