@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
@@ -216,9 +217,7 @@ AppDrawer::AppDrawer(Services services, QWidget *parent)
     outer->addWidget(scroll);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(m_content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
+    m_list = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
     scroll->setWidget(m_content);
     build();
 }

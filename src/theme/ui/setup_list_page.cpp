@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/pull_to_refresh.h"
 
 #include <QBoxLayout>
@@ -99,9 +100,7 @@ SetupListPage::SetupListPage(SetupListPageOptions options, SetupListPageState st
 {
     setObjectName(QStringLiteral("setupListPage"));
     m_content = new QWidget;
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 0);
     if (m_options.controls) {
         m_controlsSlot = new QWidget(m_content);
         auto *slot = new QVBoxLayout(m_controlsSlot);

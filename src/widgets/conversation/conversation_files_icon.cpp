@@ -136,9 +136,7 @@ public:
     {
         setObjectName(QStringLiteral("filesIconPopupBody"));
         setFixedWidth(width);
-        m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(8, 8, 8, 8);
-        m_column->setSpacing(0);
+        m_column = kit::columnLayout(this, { 8, 8, 8, 8 }, 0);
         connect(icon, &ConversationFilesIcon::stateChanged, this, &PopupBody::rebuild);
         rebuild();
     }

@@ -45,9 +45,7 @@ PamperingHookStrip::PamperingHookStrip(QList<PamperingHook> hooks, QWidget *pare
 {
     setObjectName(QStringLiteral("pamperingHookStrip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(8);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 8);
     setHooks(std::move(hooks));
 }
 

@@ -178,9 +178,7 @@ PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget;
     outer->addWidget(m_content);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(8);
+    m_column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 8);
 
     auto *top = new QHBoxLayout;
     top->addStretch(1);

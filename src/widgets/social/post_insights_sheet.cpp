@@ -282,9 +282,7 @@ PostInsightsView::PostInsightsView(DioClient &http, PostInsightsRequest request,
             1);
     column->addLayout(engagement);
     auto *below = new QWidget;
-    m_below = new QVBoxLayout(below);
-    m_below->setContentsMargins(0, 0, 0, 0);
-    m_below->setSpacing(0);
+    m_below = kit::columnLayout(below, { 0, 0, 0, 0 }, 0);
     column->addWidget(below);
     column->addStretch(1);
 

@@ -54,9 +54,7 @@ SocialPostList::SocialPostList(
     , m_platformUserId(std::move(platformUserId))
 {
     setObjectName(QStringLiteral("socialPostList"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(16);
+    m_layout = kit::columnLayout(this, { 0, 0, 0, 0 }, 16);
     m_column = std::make_unique<KeyedColumn>(this, m_layout);
     m_insights = [this](QWidget *where, const SocialPost &post) {
         PostInsightsSheet::show(where, m_context.http,

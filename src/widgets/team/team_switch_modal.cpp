@@ -88,9 +88,7 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     m_scroll = TeamLook::listScroll(this);
     m_scroll->setObjectName(QStringLiteral("teamSheetList"));
     m_listHost = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(12);
+    m_list = kit::columnLayout(m_listHost, { 0, 0, 0, 0 }, 12);
     m_scroll->setWidget(m_listHost);
     outer->addWidget(m_scroll, 1);
 

@@ -176,9 +176,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list = new QWidget(scroll);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(0, 0, 8, 0);
-    m_rows->setSpacing(2);
+    m_rows = kit::columnLayout(m_list, { 0, 0, 8, 0 }, 2);
     scroll->setWidget(m_list);
     // The card shows through: no stock fill in a palette the theme may not have set.
     scroll->viewport()->setAutoFillBackground(false);

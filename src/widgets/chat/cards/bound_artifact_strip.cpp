@@ -250,9 +250,7 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
-    m_row = new QHBoxLayout(content);
-    m_row->setContentsMargins(32, 4, 32, 0);
-    m_row->setSpacing(8);
+    m_row = kit::rowLayout(content, { 32, 4, 32, 0 }, 8);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     m_scroll = scroll;
@@ -377,9 +375,7 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     scroll->viewport()->setAutoFillBackground(false);
     auto *listHost = new QWidget(scroll);
     listHost->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(listHost);
-    m_list->setContentsMargins(0, 8, 0, 0);
-    m_list->setSpacing(4);
+    m_list = kit::columnLayout(listHost, { 0, 8, 0, 0 }, 4);
     scroll->setWidget(listHost);
     // setWidget turns the background on again.
     listHost->setAutoFillBackground(false);

@@ -143,9 +143,7 @@ public:
         , m_openRoute(std::move(openRoute))
         , m_now(std::move(now))
     {
-        m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(0, 6, 0, 6);
-        m_column->setSpacing(4);
+        m_column = kit::columnLayout(this, { 0, 6, 0, 6 }, 4);
     }
 
     void render(const ActionItem &item)
@@ -553,9 +551,7 @@ ActionQueueCard::ActionQueueCard(
     , m_now([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("action-queue-card"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 4);
     m_synthesis = sectionLabel(QString(), kBodyStyle, themeColor(&AppTheme::txtSecondary), 0);
     m_synthesis->setItalic(true);
     m_synthesis->setObjectName(QStringLiteral("queue-synthesis"));

@@ -300,9 +300,7 @@ WidgetTile::WidgetTile(WidgetTileServices services, QWidget *parent)
     , m_parts(std::make_unique<Parts>())
 {
     Q_ASSERT(m_services.state);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
+    m_root = kit::columnLayout(this, { 0, 0, 0, 0 }, 0);
     m_opacity = new QGraphicsOpacityEffect(this);
     m_opacity->setOpacity(1);
     setGraphicsEffect(m_opacity);

@@ -315,9 +315,7 @@ ModulePickerCard::ModulePickerCard(
     body->addWidget(substepparts::mutedLine(QStringLiteral("These power the outcomes you picked. Toggle anything."),
         QStringLiteral("modulePickerSubtitle")));
     m_sections = new QWidget;
-    m_sectionsColumn = new QVBoxLayout(m_sections);
-    m_sectionsColumn->setContentsMargins(0, 8, 0, 0);
-    m_sectionsColumn->setSpacing(8);
+    m_sectionsColumn = kit::columnLayout(m_sections, { 0, 8, 0, 0 }, 8);
     body->addWidget(m_sections);
     m_continue = new PrimaryButton(QStringLiteral("Continue"));
     m_continue->setObjectName(QStringLiteral("modulePickerContinue"));

@@ -213,9 +213,7 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     // Ready: the part that follows the result is rebuilt; the free-text box
     // and its microphone are made once, so what was typed stays.
     m_readyView = new QWidget;
-    m_readyColumn = new QVBoxLayout(m_readyView);
-    m_readyColumn->setContentsMargins(0, 0, 0, 0);
-    m_readyColumn->setSpacing(10);
+    m_readyColumn = kit::columnLayout(m_readyView, { 0, 0, 0, 0 }, 10);
     auto *intro = new ElegantLabel(QStringLiteral("Here's what we found about you"));
     intro->setObjectName(QStringLiteral("researchIntro"));
     intro->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));

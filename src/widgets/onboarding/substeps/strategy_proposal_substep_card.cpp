@@ -175,9 +175,7 @@ StrategyProposalSubstepCard::StrategyProposalSubstepCard(
     , m_proposals(OnboardingStrategyProposal::listFromConfig(config()))
 {
     setObjectName(QStringLiteral("strategyProposalSubstepCard"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
+    m_column = kit::columnLayout(this, { 0, 0, 0, 0 }, 10);
     rebuild();
 }
 
