@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/calendar/calendar_utils.h"
@@ -75,8 +76,7 @@ public:
     ToneChip(const QString &text, const QColor &color)
         : m_color(color)
     {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 3, 8, 3);
+        auto *row = kit::rowLayout(this, { 8, 3, 8, 3 });
         row->addWidget(kit::text(
             TextRole::LabelSmall, text, [color] { return color; }, 600));
     }
@@ -252,7 +252,6 @@ CalendarEventCard::CalendarEventCard(
     }
     column->addLayout(footer);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(card);
 }

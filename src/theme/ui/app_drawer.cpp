@@ -178,8 +178,7 @@ protected:
 QWidget *sectionLabel(const QString &text, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(24, 12, 24, 6);
+    auto *row = kit::rowLayout(box, { 24, 12, 24, 6 });
     auto *label = new ElegantLabel(
         text, AppTheme::textStyle(TextRole::LabelSmall).withSize(11).withWeight(600),
         [] { return AppTheme::txtTertiary(); }, box);
@@ -211,8 +210,7 @@ AppDrawer::AppDrawer(Services services, QWidget *parent)
             return RoleBasedNavigation::getHomeRouteSync(AppRouteContext::make(self.data(), width));
         };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     QScrollArea *scroll = kit::plainScrollArea(this);
     outer->addWidget(scroll);
     m_content = new QWidget;

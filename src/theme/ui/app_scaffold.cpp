@@ -66,16 +66,14 @@ V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable,
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("centeredBody"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("centeredCanvas"));
     auto *row = kit::rowLayout(m_canvas, { 0, 0, 0, 0 }, 0);
     m_column = new QWidget(m_canvas);
     m_column->setObjectName(QStringLiteral("centeredColumn"));
-    auto *columnLayout = new QVBoxLayout(m_column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
+    auto *columnLayout = kit::columnLayout(m_column, { 0, 0, 0, 0 });
     if (child)
         columnLayout->addWidget(child);
     // The column takes the room up to its cap and the gutters share the

@@ -384,8 +384,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     header->setSpacing(0);
     auto *badge = new QWidget(tap);
     badge->setFixedSize(32, 32);
-    auto *badgeLayout = new QHBoxLayout(badge);
-    badgeLayout->setContentsMargins(6, 6, 6, 6);
+    auto *badgeLayout = kit::rowLayout(badge, { 6, 6, 6, 6 });
     badgeLayout->addWidget(new MarkBox(
         platformIconPath(params.platform), 20, QSize(20, 20), QPointF(0, 0), [] { return fixed(AppTheme::accentRgb); },
         badge));
@@ -448,8 +447,7 @@ CleanUpdateListItem::CleanUpdateListItem(Params params, QWidget *parent)
     auto *container = new CleanContainer(body, this);
     container->setPadding({});
     container->setRadius(16);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(container);
 }
 

@@ -149,8 +149,7 @@ ElegantListControls::ElegantListControls(ElegantListControlsOptions options, QWi
 {
     setObjectName(QStringLiteral("elegantListControls"));
     m_content->setObjectName(QStringLiteral("listControlsContent"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(m_content);
     if (m_options.search) {
         m_options.search->setParent(m_content);
@@ -362,8 +361,7 @@ ElegantFilterBar::ElegantFilterBar(QWidget *child, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("elegantFilterBar"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    auto *layout = kit::columnLayout(this, { 12, 12, 12, 12 });
     if (child)
         layout->addWidget(child);
 }

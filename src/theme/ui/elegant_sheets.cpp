@@ -70,8 +70,7 @@ ElegantSheetPanel::ElegantSheetPanel(QWidget *content, const ElegantSheetOptions
     }
     auto *slot = new QWidget(this);
     slot->setObjectName(QStringLiteral("sheetContentSlot"));
-    auto *slotLayout = new QVBoxLayout(slot);
-    slotLayout->setContentsMargins(16, 16, 16, 16);
+    auto *slotLayout = kit::columnLayout(slot, { 16, 16, 16, 16 });
     content->setParent(slot);
     slotLayout->addWidget(content);
     if (options.scrollable) {
@@ -415,8 +414,7 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     column->addLayout(header);
     column->addWidget(new ElegantDivider({}, this));
     auto *padded = new QWidget;
-    auto *inner = new QVBoxLayout(padded);
-    inner->setContentsMargins(20, 16, 20, 20);
+    auto *inner = kit::columnLayout(padded, { 20, 16, 20, 20 });
     inner->addWidget(content);
     inner->addStretch(1);
     m_scroll->setWidget(padded);

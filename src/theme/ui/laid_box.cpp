@@ -8,10 +8,16 @@ namespace kit {
 
 namespace {
 
-template<typename Layout> Layout *laidOut(QWidget *owner, QMargins margins, int spacing)
+template<typename Layout> Layout *laidOut(QWidget *owner, QMargins margins)
 {
     auto *layout = new Layout(owner);
     layout->setContentsMargins(margins);
+    return layout;
+}
+
+template<typename Layout> Layout *laidOut(QWidget *owner, QMargins margins, int spacing)
+{
+    auto *layout = laidOut<Layout>(owner, margins);
     layout->setSpacing(spacing);
     return layout;
 }
@@ -44,6 +50,16 @@ QVBoxLayout *columnLayout(QWidget *owner, QMargins margins, int spacing)
 QHBoxLayout *rowLayout(QWidget *owner, QMargins margins, int spacing)
 {
     return laidOut<QHBoxLayout>(owner, margins, spacing);
+}
+
+QVBoxLayout *columnLayout(QWidget *owner, QMargins margins)
+{
+    return laidOut<QVBoxLayout>(owner, margins);
+}
+
+QHBoxLayout *rowLayout(QWidget *owner, QMargins margins)
+{
+    return laidOut<QHBoxLayout>(owner, margins);
 }
 
 } // namespace kit

@@ -129,8 +129,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (m_spec.chrome) {
         layout->addWidget(m_spec.chrome(centredBody(m_spec, m_body, &m_chromeScroll)));
     } else if (m_spec.fixedHeader && m_spec.scrollable) {

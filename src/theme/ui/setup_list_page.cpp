@@ -82,8 +82,7 @@ SetupSkeletonCard::SetupSkeletonCard(bool first, QWidget *parent)
     , m_titleWidth(first ? 200 : 150)
 {
     setObjectName(QStringLiteral("setupSkeletonCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 12 });
     auto *card = new ElegantCard(this);
     card->setPadding({ 16, 16, 16, 16 });
     card->setElevation(ElegantElevation::Standard);
@@ -114,8 +113,7 @@ SetupListPage::SetupListPage(SetupListPageOptions options, SetupListPageState st
     scaffold.showBack = true;
     scaffold.scrollable = false;
     scaffold.fullBleed = true;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_scaffold = new AppScaffold(std::move(scaffold), this);
     layout->addWidget(m_scaffold);
     rebuild();

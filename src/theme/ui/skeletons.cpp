@@ -183,7 +183,6 @@ PaginationLoadingIndicator::PaginationLoadingIndicator(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paginationLoadingIndicator"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    auto *layout = kit::rowLayout(this, { 16, 16, 16, 16 });
     layout->addWidget(new LoadingIndicator(this), 0, Qt::AlignHCenter);
 }

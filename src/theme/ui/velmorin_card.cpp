@@ -84,8 +84,7 @@ VelmorinCardView::VelmorinCardView(VelmorinCardOptions options, QWidget *parent)
     , m_onTap(std::move(options.onTap))
 {
     setObjectName(QStringLiteral("profileCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto [body, column] = kit::columnBox(QString(), { 0, 0, 0, 0 }, 0);
 
     auto *header = new QHBoxLayout;

@@ -175,8 +175,7 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     placeholder->addStretch(1);
     m_pages->addWidget(m_placeholder);
     m_documentPage = new QWidget(m_pages);
-    m_documentLayout = new QVBoxLayout(m_documentPage);
-    m_documentLayout->setContentsMargins(0, 0, 0, 0);
+    m_documentLayout = kit::columnLayout(m_documentPage, { 0, 0, 0, 0 });
     m_pages->addWidget(m_documentPage);
 
     if (m_controller)

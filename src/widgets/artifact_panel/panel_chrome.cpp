@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -128,7 +129,6 @@ PanelBusyIndicator::PanelBusyIndicator(QWidget *parent)
 {
     setObjectName(QStringLiteral("panelBusyIndicator"));
     setFixedSize(32, 32);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(this, { 0, 0, 0, 0 });
     row->addWidget(new CircularLoader(this, 17, 1.5, AppTheme::txtSecondary()), 0, Qt::AlignCenter);
 }

@@ -48,8 +48,7 @@ QWidget *container(QWidget *child)
 QWidget *tappable(QWidget *child, std::function<void()> onTap)
 {
     auto *area = new TapArea(std::move(onTap));
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(area, { 0, 0, 0, 0 });
     layout->addWidget(child);
     return area;
 }
@@ -77,8 +76,7 @@ CompetitorsSection::CompetitorsSection(DioClient &client, ModalHost &modals, QWi
     header->addWidget(add);
     column->addLayout(header);
     m_body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(m_body, { 0, 0, 0, 0 });
     column->addWidget(m_body);
     redraw();
     detachTask(load(), this, "reading the competitors");
@@ -176,8 +174,7 @@ QWidget *CompetitorsSection::row(const Competitor &competitor)
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("competitorRow"));
     row->setProperty("accountId", competitor.id);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 6, 4, 6);
+    auto *line = kit::rowLayout(row, { 4, 6, 4, 6 });
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *first = new QHBoxLayout;
@@ -267,8 +264,7 @@ AddCompetitorPanel::AddCompetitorPanel(
     setObjectName(QStringLiteral("addCompetitorPanel"));
     auto *card = new ElegantCard;
     card->setElevation(ElegantElevation::Lifted);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(card);
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(10);

@@ -137,8 +137,7 @@ void Composer::rebuild()
     }
     if (bound && !m_switch) {
         m_switchBox = new QWidget(this);
-        auto *box = new QHBoxLayout(m_switchBox);
-        box->setContentsMargins(0, 8, 0, 0);
+        auto *box = kit::rowLayout(m_switchBox, { 0, 8, 0, 0 });
         m_switch = new ElegantSegmentedControl<ComposerMode>(
             { { ComposerMode::You, QStringLiteral("You") },
                 { ComposerMode::YouPlusAiRefine, QStringLiteral("You + AI") },

@@ -96,8 +96,7 @@ VoiceRecorderButton::VoiceRecorderButton(std::shared_ptr<VoiceNoteRecorder> reco
     , m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("voiceRecorderButton"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_idle = new PrimaryButton(QStringLiteral("Record voice note"), {}, this);
     m_idle->setObjectName(QStringLiteral("recordVoiceNote"));
     column->addWidget(m_idle);

@@ -302,8 +302,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(DioClient &http, QString provider, QW
     root->addWidget(m_attachErrorLabel);
 
     m_footer = new QWidget(this);
-    auto *footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(0, 4, 0, 0);
+    auto *footer = kit::rowLayout(m_footer, { 0, 4, 0, 0 });
     m_skip = new TextActionButton(QStringLiteral("Skip for now"), {}, m_footer);
     m_skip->setObjectName(QStringLiteral("oauthSkip"));
     m_skip->setTextStyleColor([] { return AppTheme::txtSecondary(); });

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/strategist_substrate/strategist_display.h"
@@ -26,8 +27,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("categoryReviewError"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
+        auto *layout = kit::columnLayout(this, { 12, 10, 12, 10 });
         layout->addWidget(onboardingtext::colored(
             text, [] { return AppTheme::txtPrimary(); }, 13, 500, this));
     }

@@ -74,8 +74,7 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
 {
     setObjectName(QStringLiteral("onboardingProgressStrip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("onboardingProgressBody"));

@@ -459,8 +459,7 @@ QWidget *OnboardingQACard::buildConnect(const QString &provider)
     if (!meta) {
         auto *box = new BorderedBox(card);
         box->fill = [] { return AppTheme::errorBg(); };
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(12, 10, 12, 10);
+        auto *inner = kit::columnLayout(box, { 12, 10, 12, 10 });
         inner->addWidget(onboardingtext::error(QStringLiteral("Unsupported provider: ") + provider, box));
         column->addWidget(box);
         return card;

@@ -118,8 +118,7 @@ OnboardingSkeleton::OnboardingSkeleton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("onboardingSkeleton"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
@@ -147,8 +146,7 @@ OnboardingStepListSkeleton::OnboardingStepListSkeleton(int count, QWidget *paren
     for (int i = 0; i < m_count; ++i) {
         auto *card = new SkeletonCard;
         card->setObjectName(QStringLiteral("onboardingStepListSkeletonRow"));
-        auto *row = new QVBoxLayout(card);
-        row->setContentsMargins(16, 14, 16, 14);
+        auto *row = kit::columnLayout(card, { 16, 14, 16, 14 });
         row->addWidget(iconWithLines(40, 16, block(24, 24, 6)));
         column->addWidget(card);
     }

@@ -134,8 +134,7 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     column->addWidget(m_line);
 
     auto *holder = new QWidget;
-    auto *holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 8, 0, 4);
+    auto *holderColumn = kit::columnLayout(holder, { 0, 8, 0, 4 });
     m_panel = new ElegantCard(holder);
     m_panel->setPadding(QMargins(12, 12, 12, 12));
     m_panel->setElevation(ElegantElevation::Flat);

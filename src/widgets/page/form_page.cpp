@@ -74,8 +74,7 @@ FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
         return { { QStringLiteral("form"), {}, [this](QWidget *) { return buildForm(); }, {} } };
     };
     m_frame = new PageFrame(frame, m_record);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     if (m_record)
         m_record->load();
@@ -154,8 +153,7 @@ QWidget *FormPage::buildForm()
         if (field.toggle) {
             const bool on = !input->text().isEmpty();
             auto *row = new QWidget;
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
+            auto *line = kit::rowLayout(row, { 0, 0, 0, 0 });
             auto *words = new QVBoxLayout;
             words->setSpacing(2);
             words->addWidget(kit::text(TextRole::LabelLarge, field.toggle->title, {}, 600));

@@ -70,8 +70,7 @@ public:
             auto *end = new QWidget;
             end->setObjectName(QStringLiteral("listTableTrailing"));
             end->setFixedWidth(table.trailingWidth);
-            auto *endLine = new QHBoxLayout(end);
-            endLine->setContentsMargins(0, 0, 0, 0);
+            auto *endLine = kit::rowLayout(end, { 0, 0, 0, 0 });
             endLine->addStretch(1);
             if (trailing)
                 endLine->addWidget(trailing);
@@ -126,8 +125,7 @@ public:
         , m_state(state)
     {
         setObjectName(QStringLiteral("listRow:") + m_id);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
         if (row)
             layout->addWidget(row);
         setCursor(Qt::PointingHandCursor);
@@ -300,8 +298,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
         // user can still pick another page.
         m_footerHolder = new QWidget;
         m_footerHolder->setObjectName(QStringLiteral("listPageFooter"));
-        auto *footerLayout = new QHBoxLayout(m_footerHolder);
-        footerLayout->setContentsMargins(0, 0, 0, 0);
+        kit::rowLayout(m_footerHolder, { 0, 0, 0, 0 });
         m_footerHolder->hide();
         layout->addWidget(m_footerHolder);
         connect(resource, &ResourceBase::changed, this, &ListPageBase::followPages);

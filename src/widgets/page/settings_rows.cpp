@@ -24,8 +24,7 @@ FormPage *settingsRowsPage(
     spec.maxWidth = maxWidth;
     spec.extra = [build = std::move(build)](const QJsonObject &) { return build(); };
     auto *form = new FormPage(context, std::move(spec), owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(owner, { 0, 0, 0, 0 });
     layout->addWidget(form);
     return form;
 }

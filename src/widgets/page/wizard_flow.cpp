@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
 
@@ -78,8 +79,7 @@ WizardFlow::WizardFlow(const PageContext &context, Spec spec, QWidget *parent)
         };
     };
     m_frame = new PageFrame(frame, nullptr);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_frame);
     refreshButtons();
 }
@@ -99,8 +99,7 @@ QWidget *WizardFlow::progress() const
 QWidget *WizardFlow::buttons()
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::rowLayout(row, { 0, 0, 0, 0 });
     if (m_index > 0 || m_spec.backOnFirstStep) {
         auto *backButton = new TextActionButton(QStringLiteral("Back"), [this] { back(); });
         backButton->setObjectName(QStringLiteral("wizardBack"));

@@ -94,8 +94,7 @@ Suggestion suggestion(const QString &word)
 QWidget *leftAligned(QWidget *child)
 {
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addWidget(child);
     row->addStretch(1);
     return host;
@@ -168,8 +167,7 @@ QWidget *buttonRow(const PendingReviewController &review, const QList<Button> &b
         flow->addWidget(button);
     }
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addStretch(1);
     row->addWidget(inner);
     return new CleanContainer(host);

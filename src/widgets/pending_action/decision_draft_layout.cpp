@@ -134,8 +134,7 @@ QWidget *optionsPhase(const PendingReviewController &review, const ReviewLayoutA
             QStringLiteral("Decline"), review.busy() ? std::function<void()> {} : actions.declineDecision);
         decline->setObjectName(QStringLiteral("declineButton"));
         declineRow = new QWidget;
-        auto *row = new QHBoxLayout(declineRow);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *row = kit::rowLayout(declineRow, { 0, 0, 0, 0 });
         row->addStretch(1);
         row->addWidget(decline);
     }

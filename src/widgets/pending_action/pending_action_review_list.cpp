@@ -174,8 +174,7 @@ PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
     m_controller->setConfirm(
         [self](ReviewListController::ConfirmRequest request) { return askConfirm(self.data(), std::move(request)); });
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_content = new QWidget;
     outer->addWidget(m_content);
     m_column = kit::columnLayout(m_content, { 0, 0, 0, 0 }, 8);
@@ -368,8 +367,7 @@ QWidget *PendingActionReviewList::rowButtons(const QJsonObject &item, bool broad
     const PendingActionRowAction inFlight = m_controller->rowAction(id);
     const bool idle = !id.isEmpty() && inFlight == PendingActionRowAction::None;
     auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(host, { 0, 0, 0, 0 });
     row->addStretch(1);
     auto *decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::Outline,
         idle ? std::function<void()>([this, id, broadcast] {

@@ -123,8 +123,7 @@ QWidget *platformChip(const QString &platform, const QString &name)
     tint.setAlphaF(0.12);
     chip->setBackgroundColor(tint);
     auto *host = new QWidget;
-    auto *line = new QHBoxLayout(host);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto *line = kit::rowLayout(host, { 0, 0, 0, 0 });
     line->addWidget(chip);
     line->addStretch(1);
     return host;

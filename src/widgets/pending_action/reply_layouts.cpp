@@ -294,8 +294,7 @@ QWidget *buildDmReplyContent(const PendingReviewController &review, const Review
         ElegantCard *box = card();
         box->contentLayout()->addWidget(heading(QStringLiteral("Pick a template")));
         auto *notice = new QWidget;
-        auto *row = new QHBoxLayout(notice);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *row = kit::rowLayout(notice, { 0, 0, 0, 0 });
         row->addWidget(
             text(QStringLiteral("Outside the 24-hour reply window. Pick an approved WhatsApp template to use.")), 1);
         row->addWidget(new CleanButton(QStringLiteral("Choose"), CleanButtonVariant::Outline));

@@ -429,8 +429,7 @@ BatchProposalApproval::BatchProposalApproval(
     , m_table(new BatchProposalTable(title, std::move(rows), this))
     , m_entries(std::move(entries))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_table);
 }
 

@@ -102,8 +102,7 @@ ManuscriptEditProposalCard::ManuscriptEditProposalCard(ManuscriptEditProposalPay
             const int index = int(i);
             line->setOnPressed([this, index] { toggleChange(index); });
             box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, m_list);
-            auto *inner = new QVBoxLayout(box);
-            inner->setContentsMargins(12, 8, 12, 8);
+            auto *inner = kit::columnLayout(box, { 12, 8, 12, 8 });
             // Markdown from the assistant: the view reads no raw HTML and
             // loads nothing from outside.
             auto *markdown = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Compact, box);

@@ -174,8 +174,7 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<QJsonObject> ite
     , m_submit(new PrimaryButton(QStringLiteral("Submit decisions")))
 {
     setObjectName(QStringLiteral("multiItemHitlCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *box = new HitlBox(this);
     outer->addWidget(box);
     auto *column = kit::columnLayout(box, { 16, 14, 16, 16 }, 10);

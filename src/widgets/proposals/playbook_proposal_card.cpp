@@ -39,8 +39,7 @@ public:
         , m_text(textLine(
               QString(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtPrimary(); }, this))
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
+        auto *layout = kit::columnLayout(this, { 12, 10, 12, 10 });
         layout->addWidget(m_text);
         setText(text);
     }

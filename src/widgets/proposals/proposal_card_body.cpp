@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -27,8 +28,7 @@ ProposalCardBody::ProposalCardBody(QWidget *parent)
     , m_shell(new InteractiveProposalCard(this))
     , m_toggle(new proposal_fields::EditModeToggle([this] { setEditing(!m_editing); }, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(m_shell);
 }
 
@@ -85,8 +85,7 @@ ElegantLabel *secondaryText(const QString &text, QWidget *parent)
 
 QVBoxLayout *outerColumn(QWidget *owner, bool readable, const QString &unreadable)
 {
-    auto *outer = new QVBoxLayout(owner);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(owner, { 0, 0, 0, 0 });
     if (!readable) {
         auto *text = secondaryText(unreadable, owner);
         text->setObjectName(QStringLiteral("unreadableProposal"));

@@ -130,8 +130,7 @@ ProposalTextField::ProposalTextField(const QString &text, const TextFieldOptions
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("proposalTextField"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
+    auto *layout = kit::columnLayout(this, { 10, 6, 10, 6 });
     const QString editorStyle = QStringLiteral("background:transparent;border:none;");
     if (options.lines <= 1) {
         m_line = new QLineEdit(text, this);
@@ -275,8 +274,7 @@ SupportingValue::SupportingValue(bool dashWhenEmpty, QWidget *parent)
     : QWidget(parent)
     , m_dashWhenEmpty(dashWhenEmpty)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_label = styledLabel(
         QString(), TextStyle { 14, 400, 0.1, 1.45, {} }, [] { return AppTheme::txtSecondary(); }, this);
     layout->addWidget(m_label);

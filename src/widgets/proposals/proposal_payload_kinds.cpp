@@ -172,8 +172,7 @@ ProposalBodyHost::ProposalBodyHost(QWidget *body, QWidget *parent)
     : QWidget(parent)
     , m_body(body)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (body) {
         layout->addWidget(body);
         body->show();

@@ -87,8 +87,7 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(
 
     if (m_candidates.size() == 1) {
         auto *box = new TintBox(card);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(12, 8, 12, 8);
+        auto *row = kit::rowLayout(box, { 12, 8, 12, 8 });
         row->addWidget(label(
             m_candidates.first().label, TextStyle { 14, 500, 0.1, 1.4, {} }, [] { return AppTheme::txtPrimary(); },
             box));

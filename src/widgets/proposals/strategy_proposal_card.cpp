@@ -33,8 +33,7 @@ StrategyProposalCard::StrategyProposalCard(
     , m_card(new ElegantCard(this))
 {
     setObjectName(QStringLiteral("strategyProposalCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(m_card);
     m_card->setElevation(ElegantElevation::Standard);
     rebuild();

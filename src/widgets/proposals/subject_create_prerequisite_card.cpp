@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/proposals/proposal_field_components.h"
@@ -71,8 +72,7 @@ SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &p
         outer,
         [this](QWidget *card) {
             m_chipSlot = new QWidget(card);
-            auto *chipRow = new QHBoxLayout(m_chipSlot);
-            chipRow->setContentsMargins(0, 0, 0, 0);
+            kit::rowLayout(m_chipSlot, { 0, 0, 0, 0 });
             return m_chipSlot;
         },
         lead, 10);

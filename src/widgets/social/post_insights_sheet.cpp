@@ -181,8 +181,7 @@ public:
     {
         setObjectName(content->objectName());
         content->setObjectName(QString());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
         layout->addWidget(content);
     }
 

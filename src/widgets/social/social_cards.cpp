@@ -159,8 +159,7 @@ ProfileHeader::ProfileHeader(std::optional<QString> pictureUrl, const QString &n
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("profileHeader"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard;
     card->setRadius(16);
     outer->addWidget(card);
@@ -218,8 +217,7 @@ PostCard::PostCard(Inputs inputs, QWidget *parent)
     , m_in(std::move(inputs))
 {
     setObjectName(QStringLiteral("postCard:") + m_in.post.id);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard;
     card->setRadius(16);
     if (m_in.onTap)
@@ -252,8 +250,7 @@ PostCard::PostCard(Inputs inputs, QWidget *parent)
     if (m_in.expanded && m_in.comments) {
         column->addWidget(new ElegantDivider);
         auto *holder = new CommentsHolder;
-        auto *holding = new QVBoxLayout(holder);
-        holding->setContentsMargins(0, 0, 0, 0);
+        auto *holding = kit::columnLayout(holder, { 0, 0, 0, 0 });
         holding->addWidget(m_in.comments);
         column->addWidget(holder);
     }

@@ -465,8 +465,7 @@ QWidget *SocialPostList::commentsSection()
                 facebook->likeCount, facebook->isHidden, true));
             for (const FacebookComment &nested : facebook->replies) {
                 auto *indent = new QWidget;
-                auto *inset = new QHBoxLayout(indent);
-                inset->setContentsMargins(32, 0, 0, 0);
+                auto *inset = kit::rowLayout(indent, { 32, 0, 0, 0 });
                 inset->addWidget(tile(nested.id, nested.fromName, nested.message, nested.createdTime, nested.likeCount,
                     nested.isHidden, false));
                 column->addWidget(indent);

@@ -31,8 +31,7 @@ QuestionCardPrimitive::QuestionCardPrimitive(QuestionCardDisplay display, QWidge
     , m_display(std::move(display))
 {
     setObjectName(QStringLiteral("questionCardPrimitive"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(18, 16, 18, 16);
+    kit::columnLayout(this, { 18, 16, 18, 16 });
     rebuild();
 }
 
@@ -131,8 +130,7 @@ void QuestionCardPrimitive::rebuild()
     why->setPadding(QMargins(0, 2, 0, 2));
     column->addWidget(why, 0, Qt::AlignLeft);
     m_reasoning = new QWidget(m_content);
-    auto *reasoning = new QVBoxLayout(m_reasoning);
-    reasoning->setContentsMargins(12, 8, 12, 8);
+    auto *reasoning = kit::columnLayout(m_reasoning, { 12, 8, 12, 8 });
     reasoning->addWidget(text(
         m_display.reasoning, TextStyle { 13, 400, 0.1, 1.5, {} }, [] { return AppTheme::txtSecondary(); },
         m_reasoning));

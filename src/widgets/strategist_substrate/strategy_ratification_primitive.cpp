@@ -103,8 +103,7 @@ QWidget *trackBody(const StrategyRatificationDisplay &display, QWidget *parent)
 QWidget *prose(const QString &value, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 0, 0, 8);
+    auto *column = kit::columnLayout(body, { 16, 0, 0, 8 });
     column->addWidget(text(
         value, TextStyle { 14, 400, 0.1, 1.6, {} }, [] { return AppTheme::txtSecondary(); }, body));
     return body;
@@ -126,8 +125,7 @@ StrategyRatificationPrimitive::StrategyRatificationPrimitive(StrategyRatificatio
     , m_display(std::move(display))
 {
     setObjectName(QStringLiteral("strategyRatificationPrimitive"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
+    kit::columnLayout(this, { 16, 16, 16, 16 });
     rebuild();
 }
 

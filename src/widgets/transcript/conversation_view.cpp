@@ -66,8 +66,7 @@ QWidget *centredRow(QWidget *parent, QWidget *content, int above, int below)
 QWidget *spacerRow(QWidget *parent, int height)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(row, { 0, 0, 0, 0 });
     layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return row;
 }

@@ -29,8 +29,7 @@ public:
         , m_bar(bar)
     {
         setObjectName(QStringLiteral("dmReplyQuote"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 4, 0, 4);
+        auto *layout = kit::columnLayout(this, { 12, 4, 0, 4 });
         auto *label = new ElegantLabel(text, this);
         label->setObjectName(QStringLiteral("dmReplyQuoteText"));
         label->setStyle(style);
@@ -138,8 +137,7 @@ DmReplyHitlCard::DmReplyHitlCard(PendingActionSnapshot snapshot, std::function<v
         if (m_veil)
             m_veil->update();
     });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(this, { 0, 0, 0, 0 });
     m_dim = isPending() && dimmed ? kDimmed : 1.0;
     rebuild();
 }

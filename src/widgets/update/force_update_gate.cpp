@@ -76,8 +76,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     , m_service(service)
 {
     setObjectName(QStringLiteral("forceUpdateBlocker"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -85,8 +84,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     outer->addWidget(scroll);
 
     auto *page = new QWidget(scroll);
-    auto *centre = new QVBoxLayout(page);
-    centre->setContentsMargins(32, 48, 32, 48);
+    auto *centre = kit::columnLayout(page, { 32, 48, 32, 48 });
     centre->addStretch(1);
     auto *column = new QWidget(page);
     column->setMaximumWidth(480);
@@ -107,8 +105,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->addSpacing(20);
 
     m_notesBox = new RoundedBox(column);
-    auto *notesLayout = new QVBoxLayout(m_notesBox);
-    notesLayout->setContentsMargins(16, 14, 16, 14);
+    auto *notesLayout = kit::columnLayout(m_notesBox, { 16, 14, 16, 14 });
     m_notes = centredText(
         TextStyle { 13, 400, 0, 1.5, {} }, [] { return AppTheme::txtPrimary(); }, m_notesBox);
     m_notes->setObjectName(QStringLiteral("forceUpdateNotes"));
@@ -134,8 +131,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->addWidget(m_manual);
 
     m_progressBox = new RoundedBox(column);
-    auto *progressLayout = new QVBoxLayout(m_progressBox);
-    progressLayout->setContentsMargins(16, 14, 16, 16);
+    auto *progressLayout = kit::columnLayout(m_progressBox, { 16, 14, 16, 16 });
     m_progress = new UpdateProgressBody(UpdateProgressBody::Actions::on(updates, false), m_progressBox);
     progressLayout->addWidget(m_progress);
     items->addSpacing(8);

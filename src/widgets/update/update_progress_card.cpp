@@ -213,8 +213,7 @@ UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
     , m_service(service ? service : &UpdateService::instance())
 {
     setObjectName(QStringLiteral("updateProgressCard"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     m_card = new ElegantCard(this);
     m_card->setElevation(ElegantElevation::Lifted);
     m_card->setRadius(12);

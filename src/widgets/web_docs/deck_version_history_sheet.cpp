@@ -132,8 +132,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("deckVersionHistorySheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new SheetCard(this);
     outer->addWidget(card);
     auto *column = kit::columnLayout(card, { 20, 16, 12, 16 }, 12);
@@ -156,8 +155,7 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(DioClient &http, std::shared_pt
     m_body = new QStackedLayout(bodyHost);
     column->addWidget(bodyHost, 1);
     auto *skeleton = new QWidget(bodyHost);
-    auto *skeletonColumn = new QVBoxLayout(skeleton);
-    skeletonColumn->setContentsMargins(0, 0, 8, 0);
+    auto *skeletonColumn = kit::columnLayout(skeleton, { 0, 0, 8, 0 });
     for (int i = 0; i < 3; ++i) {
         auto *bar = new QWidget(skeleton);
         bar->setFixedHeight(44);

@@ -9,6 +9,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
@@ -137,8 +138,7 @@ ImageLibraryPickerDialog::ImageLibraryPickerDialog(std::shared_ptr<DocumentServi
 {
     setObjectName(QStringLiteral("imageLibraryPicker"));
     setMaximumSize(kMaxSide, kMaxSide);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard(this);
     card->setElevation(ElegantElevation::Standard);
     outer->addWidget(card);

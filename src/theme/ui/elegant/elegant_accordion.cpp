@@ -174,8 +174,7 @@ ElegantAccordion::ElegantAccordion(ElegantAccordionOptions options, QWidget *par
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("elegantAccordion"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     auto *card = new ElegantCard(this);
     card->setPadding({});
     card->setElevation(ElegantElevation::Standard);

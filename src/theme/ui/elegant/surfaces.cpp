@@ -3,6 +3,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/laid_box.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -462,8 +463,7 @@ ElegantAdvisoryCard::ElegantAdvisoryCard(const QString &label, const QString &te
 ElegantBulletRow::ElegantBulletRow(const QString &text, QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(13, 0, 0, 0);
+    auto *row = kit::rowLayout(this, { 13, 0, 0, 0 });
     auto *label = new ElegantLabel(
         text, bodyStyle(1.4), [] { return AppTheme::txtPrimary(); }, this);
     row->addWidget(label, 1, Qt::AlignTop);

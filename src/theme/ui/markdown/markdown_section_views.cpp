@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "utils/markdown_special_sections.h"
@@ -30,8 +31,7 @@ MarkdownSectionBox::MarkdownSectionBox(Tone tone, MarkdownWidgetVariant variant,
     , m_tone(tone)
     , m_content(new MarkdownBlockView(variant, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 10);
+    auto *layout = kit::columnLayout(this, { 16, 10, 16, 10 });
     layout->addWidget(m_content);
 }
 

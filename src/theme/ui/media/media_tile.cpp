@@ -129,8 +129,7 @@ MediaCarousel::MediaCarousel(QList<MediaAsset> assets, QWidget *parent)
         return;
     }
     setFixedHeight(kCarouselTile);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::rowLayout(this, { 0, 0, 0, 0 });
     auto *area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

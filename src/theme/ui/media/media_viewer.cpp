@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
@@ -247,8 +248,7 @@ MediaViewer::MediaViewer(QList<MediaAsset> assets, int initialIndex, QWidget *pa
     setObjectName(QStringLiteral("mediaViewer"));
     setFocusPolicy(Qt::StrongFocus);
     m_bar = new QWidget(this);
-    auto *row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(8, 8, 8, 8);
+    auto *row = kit::rowLayout(m_bar, { 8, 8, 8, 8 });
     m_close = new BarButton(
         kClose, QStringLiteral("Close"), [this] { closeModal(this); }, m_bar);
     m_close->setObjectName(QStringLiteral("mediaClose"));

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/image_loader.h"
 #include "utils/detached_task.h"
@@ -16,8 +17,7 @@ PictureAvatar::PictureAvatar(
     : QWidget(parent)
 {
     setFixedSize(radius * 2, radius * 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     if (!look.fill)
         look = { [] { return AppTheme::avatarBg(); }, [] { return AppTheme::avatarFg(); } };
     m_letter = new LetterAvatar(name, radius, std::move(look));

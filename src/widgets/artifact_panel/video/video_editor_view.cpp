@@ -145,8 +145,7 @@ VideoSliderRow videoSliderRow(const QString &label, double minimum, double maxim
     std::function<void(double)> onChange, std::function<void()> onRemove = {})
 {
     auto *row = new QWidget(parent);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto *line = kit::rowLayout(row, { 0, 0, 0, 0 });
     auto *name = videoEditorLabel(label, row);
     name->setFixedWidth(72);
     name->setToolTip(label);
@@ -213,8 +212,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
 
     // Crop mode's single row.
     m_cropRow = new QWidget(content);
-    auto *cropLine = new QHBoxLayout(m_cropRow);
-    cropLine->setContentsMargins(0, 0, 0, 0);
+    auto *cropLine = kit::rowLayout(m_cropRow, { 0, 0, 0, 0 });
     auto *hint = videoEditorLabel(QStringLiteral("Drag to choose what to keep"), m_cropRow);
     tintLabel(hint, AppTheme::txtPrimary());
     cropLine->addWidget(hint, 1);

@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "utils/detached_task.h"
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -59,8 +60,7 @@ public:
     FilePill(const QString &text, QWidget *parent)
         : QWidget(parent)
     {
-        auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(6, 1, 6, 1);
+        auto *l = kit::rowLayout(this, { 6, 1, 6, 1 });
         auto *label = new CardLabel(
             text, 11, 500, [] { return AppTheme::txtSecondary(); }, this);
         label->setObjectName(QStringLiteral("artifactFileName"));

@@ -240,8 +240,7 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
 {
     setObjectName(QStringLiteral("boundArtifactStrip"));
     // The row scrolls sideways when its chips are wider than the composer.
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::rowLayout(this, { 0, 0, 0, 0 });
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -305,8 +304,7 @@ void BoundArtifactChipStrip::rebuild()
             = new Chip([this] { openSheet(); }, AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, this);
         more->setObjectName(QStringLiteral("moreChip"));
         more->setFixedHeight(34);
-        auto *row = new QHBoxLayout(more);
-        row->setContentsMargins(12, 0, 12, 0);
+        auto *row = kit::rowLayout(more, { 12, 0, 12, 0 });
         auto *label = new CardLabel(
             QStringLiteral("+%1 more").arg(bound.size() - bound_artifacts::kMaxChips), 13, 600,
             [] { return AppTheme::txtSecondary(); }, more);

@@ -253,8 +253,7 @@ ContentMessageCard::ContentMessageCard(
     , m_derived(content_card::derive(m_content, m_metadata, m_createdAt))
 {
     setObjectName(QStringLiteral("contentMessageCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    kit::columnLayout(this, { 0, 0, 0, 0 });
     rebuild();
 }
 
@@ -297,8 +296,7 @@ void ContentMessageCard::rebuild()
         column->addWidget(header(m_surface));
 
     auto *body = new QWidget(m_surface);
-    auto *b = new QVBoxLayout(body);
-    b->setContentsMargins(16, 12, 16, 12);
+    auto *b = kit::columnLayout(body, { 16, 12, 16, 12 });
     if (d.isStoryUpdate) {
         if (QWidget *zone = sourceZone(body))
             b->addWidget(zone);
@@ -311,8 +309,7 @@ void ContentMessageCard::rebuild()
         column->addWidget(new Hairline(m_surface));
         auto *box = new QWidget(m_surface);
         box->setObjectName(QStringLiteral("contentLead"));
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(16, 10, 16, 10);
+        auto *l = kit::columnLayout(box, { 16, 10, 16, 10 });
         l->addWidget(markdown(*lead, box));
         column->addWidget(box);
     }
@@ -349,8 +346,7 @@ QWidget *ContentMessageCard::header(QWidget *parent)
         if (d.source) {
             auto *holder = new Tappable(
                 d.sourceUrl ? std::function<void()>([this] { launchSource(); }) : std::function<void()>(), band);
-            auto *h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
+            auto *h = kit::rowLayout(holder, { 0, 0, 0, 0 });
             auto *name = new CardLabel(
                 *d.source, 13, 600, [] { return QColor::fromRgba(kSourceAccent); }, holder);
             name->setObjectName(QStringLiteral("contentSource"));
@@ -423,8 +419,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
         if (d.replyText) {
             auto *box = new FilledBox([] { return AppTheme::bgSecondary(); }, 8, zone);
             box->setObjectName(QStringLiteral("contentReply"));
-            auto *b = new QVBoxLayout(box);
-            b->setContentsMargins(10, 8, 10, 8);
+            auto *b = kit::columnLayout(box, { 10, 8, 10, 8 });
             if (d.replyHandle)
                 b->addWidget(new CardLabel(
                     QStringLiteral("Replying to ") + *d.replyHandle, 12, 500, [] { return AppTheme::txtTertiary(); },
@@ -469,8 +464,7 @@ QWidget *ContentMessageCard::sourceZone(QWidget *parent)
     if (platform == QLatin1String("news") && d.articleHeadline) {
         auto *zone = new Tappable(onSource, parent);
         zone->setObjectName(QStringLiteral("contentHeadline"));
-        auto *l = new QVBoxLayout(zone);
-        l->setContentsMargins(0, 0, 0, 0);
+        auto *l = kit::columnLayout(zone, { 0, 0, 0, 0 });
         l->addWidget(new CardLabel(
             *d.articleHeadline, 19, 700, [] { return AppTheme::txtPrimary(); }, zone));
         return zone;
@@ -513,8 +507,7 @@ QWidget *ContentMessageCard::toggleSection(const QString &title, bool open, cons
     if (open) {
         auto *box = new Band({}, section);
         box->hairlineBelow = false;
-        auto *b = new QVBoxLayout(box);
-        b->setContentsMargins(16, 4, 16, 12);
+        auto *b = kit::columnLayout(box, { 16, 4, 16, 12 });
         body->setParent(box);
         b->addWidget(body);
         column->addWidget(box);

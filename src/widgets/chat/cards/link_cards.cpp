@@ -179,8 +179,7 @@ ElegantCard *cardRow(QWidget *leading, const QString &title, const QString &subt
 
 QWidget *withMargins(QWidget *child, QWidget *host)
 {
-    auto *l = new QVBoxLayout(host);
-    l->setContentsMargins(0, 4, 0, 4);
+    auto *l = kit::columnLayout(host, { 0, 4, 0, 4 });
     l->addWidget(child);
     return host;
 }

@@ -104,8 +104,7 @@ QWidget *sectionLabel(char32_t glyph, const QString &text, QWidget *parent)
 QWidget *divider(QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 16, 0, 16);
+    auto *layout = kit::columnLayout(box, { 0, 16, 0, 16 });
     layout->addWidget(new Hairline(box));
     return box;
 }

@@ -180,8 +180,7 @@ StrategyDraftRatificationCardV3::StrategyDraftRatificationCardV3(StrategyDraftPa
     , m_expanded(expanded ? std::move(expanded) : std::make_shared<QSet<int>>())
 {
     setObjectName(QStringLiteral("strategyRatificationCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     QVBoxLayout *column = nullptr;
     outer->addWidget(strategy_parts::card(this, &column));
     QWidget *surface = column->parentWidget();

@@ -56,8 +56,7 @@ protected:
 QWidget *presetsAlone(const AddWidgetChatSetup &setup, QWidget *parent)
 {
     auto *body = new QWidget(parent);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 8);
+    auto *column = kit::columnLayout(body, { 0, 8, 0, 8 });
     column->addWidget(dialogText(
         setup.hintText, 14, 400, [] { return AppTheme::txtSecondary(); }, body));
     for (const InteractionPreset &preset : setup.presets)

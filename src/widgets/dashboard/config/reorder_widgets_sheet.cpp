@@ -56,8 +56,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     , m_draft(model ? model->visibleCustomizations() : QList<WidgetCustomization>())
 {
     auto *surface = new ReorderSheetSurface(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::columnLayout(this, { 0, 0, 0, 0 });
     outer->addWidget(surface);
 
     auto *column = kit::columnLayout(surface, { 20, 24, 20, 16 }, 12);
@@ -83,8 +82,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *holder = new QWidget(scroll);
-    auto *holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    auto *holderColumn = kit::columnLayout(holder, { 0, 0, 0, 0 });
     m_rows = new ReorderableRows(holder);
     holderColumn->addWidget(m_rows);
     holderColumn->addStretch(1);

@@ -130,8 +130,7 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(Params params, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *holder = new QWidget(scroll);
-    m_body = new QVBoxLayout(holder);
-    m_body->setContentsMargins(0, 0, 8, 0);
+    m_body = kit::columnLayout(holder, { 0, 0, 8, 0 });
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
 
@@ -251,8 +250,7 @@ void WidgetCatalogDrawer::buildContent()
         QList<QWidget *> rows;
         for (const CatalogEntry &entry : shown) {
             auto *content = new QWidget;
-            auto *line = new QHBoxLayout(content);
-            line->setContentsMargins(0, 0, 0, 0);
+            auto *line = kit::rowLayout(content, { 0, 0, 0, 0 });
             auto *title = drawerText(
                 entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
@@ -293,8 +291,7 @@ void WidgetCatalogDrawer::buildContent()
                     headed = true;
                 }
                 auto *row = new AddableRow([this, entry] { toggle(entry, true); }, m_content);
-                auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(12, 8, 10, 8);
+                auto *line = kit::rowLayout(row, { 12, 8, 10, 8 });
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
                 auto *title = drawerText(

@@ -243,8 +243,7 @@ private:
     QWidget *indented(QWidget *content)
     {
         auto *holder = new QWidget;
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(16, 0, 0, 0);
+        auto *line = kit::rowLayout(holder, { 16, 0, 0, 0 });
         line->addWidget(content, 1);
         return holder;
     }

@@ -27,8 +27,7 @@ QWidget *entryRow(const HomeWidgetPreviewItem &item, const QColor &color,
 {
     auto *row = new TapArea(onTap);
     row->setAccessibleName(item.title);
-    auto *line = new QVBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
+    auto *line = kit::columnLayout(row, { 0, 2, 0, 2 });
     PreviewItemRow::Options options;
     options.color = color;
     options.audio = audio;

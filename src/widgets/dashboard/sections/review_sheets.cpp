@@ -76,8 +76,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("tracking-last-error"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 8, 10, 8);
+        auto *column = kit::columnLayout(this, { 10, 8, 10, 8 });
         auto *label = sectionLabel(QStringLiteral("Last error: ") + error, kSheetSmall, primaryText(), 0);
         label->setMonospace(true);
         column->addWidget(label);

@@ -329,8 +329,7 @@ PreviewItemRow::PreviewItemRow(HomeWidgetPreviewItem item, Options options, QWid
         auto *hit = new QWidget(rowArea);
         hit->setObjectName(QStringLiteral("rowDisclosure"));
         hit->setFixedSize(24, 24);
-        auto *hitLayout = new QHBoxLayout(hit);
-        hitLayout->setContentsMargins(2, 2, 2, 2);
+        auto *hitLayout = kit::rowLayout(hit, { 2, 2, 2, 2 });
         m_chevron->setParent(hit);
         hitLayout->addWidget(m_chevron);
         tileparts::makeTappable(hit, [this] { toggleExpanded(); });

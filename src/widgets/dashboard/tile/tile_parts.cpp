@@ -5,6 +5,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/laid_box.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_rules.h"
 
@@ -213,8 +214,7 @@ Accordion::Accordion(QWidget *body, bool open, QWidget *parent)
     , m_body(body)
     , m_grow(new QVariantAnimation(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::columnLayout(this, { 0, 0, 0, 0 });
     layout->addWidget(body);
     m_grow->setDuration(KitMotion::duration(200));
     m_grow->setEasingCurve(KitMotion::easeOut());

@@ -762,8 +762,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         const qsizetype more = actions.size() - 1;
         auto *toggle = new QWidget(box);
         toggle->setObjectName(QStringLiteral("suggestionsToggle"));
-        auto *toggleRow = new QHBoxLayout(toggle);
-        toggleRow->setContentsMargins(0, 0, 0, 0);
+        auto *toggleRow = kit::rowLayout(toggle, { 0, 0, 0, 0 });
         auto *label = plainText(
             QString::number(more)
                 + (more == 1 ? QStringLiteral(" more suggestion") : QStringLiteral(" more suggestions")),
@@ -927,8 +926,7 @@ int WidgetTile::syncRich()
             [this, leftOut = rows.leftOut](QWidget *parent) -> QWidget * {
                 auto *footer = new QWidget(parent);
                 footer->setObjectName(QStringLiteral("tileFooter"));
-                auto *row = new QHBoxLayout(footer);
-                row->setContentsMargins(0, 4, 0, 0);
+                auto *row = kit::rowLayout(footer, { 0, 4, 0, 0 });
                 row->addStretch(1);
                 const QColor color = accent();
                 auto *label = plainText(
@@ -1039,8 +1037,7 @@ void WidgetTile::rebuildSections()
         auto *header = new TintedBox(m_sectionTints.value(i), group);
         header->setObjectName(QStringLiteral("sectionHeader"));
         header->setMinimumHeight(56);
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(10, 8, 10, 8);
+        auto *row = kit::rowLayout(header, { 10, 8, 10, 8 });
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(makeElegantSectionLabel(parts.sectionTitles.at(i), header));

@@ -136,8 +136,7 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
     syncComposer();
     // Inset from the frame, so the bar's own box never covers its rounded corners.
     auto *composerBox = new QWidget(this);
-    auto *composerLayout = new QVBoxLayout(composerBox);
-    composerLayout->setContentsMargins(6, 6, 6, 8);
+    auto *composerLayout = kit::columnLayout(composerBox, { 6, 6, 6, 8 });
     composerLayout->addWidget(m_composer);
     column->addWidget(composerBox);
 

@@ -150,8 +150,7 @@ GoalDotsRow::GoalDotsRow(QList<StrategizeGoalEntry> goals, int activeIndex, std:
     viewport()->setAutoFillBackground(false);
     auto *strip = new QWidget;
     strip->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = kit::rowLayout(strip, { 0, 0, 0, 0 });
     // The dots' own margins hold the shadow; 8 px between the circles.
     row->setSpacing(0);
     for (int i = 0; i < goals.size(); ++i) {

@@ -273,8 +273,7 @@ ModulePickerCard::ModulePickerCard(
     Q_ASSERT(m_api);
     setObjectName(QStringLiteral("modulePickerCard"));
     // One view at a time; only the shown one counts towards the height.
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack = kit::columnLayout(this, { 0, 0, 0, 0 });
 
     m_loadingView = new OnboardingSkeleton;
     m_loadingView->setMinimumHeight(360);

@@ -115,8 +115,7 @@ OauthSubstepCard::OauthSubstepCard(
         box->setObjectName(QStringLiteral("oauthUnsupported"));
         box->setStyleSheet(QStringLiteral("#oauthUnsupported { background: %1; border-radius: 10px; }")
                                .arg(AppTheme::errorBg().name(QColor::HexArgb)));
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(14, 12, 14, 12);
+        auto *inner = kit::columnLayout(box, { 14, 12, 14, 12 });
         auto *line = new ElegantLabel(QStringLiteral("Unsupported provider: ") + m_provider);
         line->setObjectName(QStringLiteral("oauthUnsupportedText"));
         line->setStyle(AppTheme::textStyle(TextRole::BodyMedium));

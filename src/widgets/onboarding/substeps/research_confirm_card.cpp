@@ -174,15 +174,13 @@ ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *
     card->setObjectName(QStringLiteral("researchConfirmBody"));
     // One view at a time; only the shown one counts towards the height.
     auto *holder = new QWidget;
-    m_stack = new QVBoxLayout(holder);
-    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack = kit::columnLayout(holder, { 0, 0, 0, 0 });
     card->contentLayout()->addWidget(holder);
     outer->addWidget(card);
 
     // Loading: the page skeleton, and the persona's lines when it has any.
     m_loadingView = new QWidget;
-    auto *loading = new QVBoxLayout(m_loadingView);
-    loading->setContentsMargins(0, 0, 0, 0);
+    auto *loading = kit::columnLayout(m_loadingView, { 0, 0, 0, 0 });
     auto *skeleton = new OnboardingSkeleton;
     skeleton->setMinimumHeight(360);
     loading->addWidget(skeleton);
@@ -404,8 +402,7 @@ void ResearchConfirmCard::buildReady()
     if (!actions) {
         actions = new QWidget;
         actions->setObjectName(QStringLiteral("researchActions"));
-        auto *row = new QHBoxLayout(actions);
-        row->setContentsMargins(0, 4, 0, 0);
+        auto *row = kit::rowLayout(actions, { 0, 4, 0, 0 });
         row->addStretch(1);
         row->addWidget(m_continue);
         m_readyColumn->addWidget(actions);
