@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tap_area.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/calendar/calendar_utils.h"
@@ -52,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const std::array<quint32, 2> colors = EventTypeUtils::getEventTypeGradient(m_type);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, QColor::fromRgba(colors[0]));
@@ -84,8 +84,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         QColor fill = m_color;
         fill.setAlphaF(0.10);
         QColor edge = m_color;
@@ -115,8 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(painter, QRectF(rect()), Qt::NoBrush, AppTheme::bdrMedium(), 8);
         const QImage image = tintedSvg(QStringLiteral("assets/icons/") + m_icon + QStringLiteral(".svg"),
             QSizeF(18, 18), AppTheme::txtSecondary(), devicePixelRatioF());

@@ -12,6 +12,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/detached_task.h"
@@ -52,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.fillRect(rect(), AppTheme::bgCard());
         if (!AppTheme::isDark()) {
             QLinearGradient shade(0, height() - 6, 0, height());
@@ -110,8 +110,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         if (m_hovered) {
             painter.fillPath(roundedRectPath(QRectF(rect()).adjusted(8, 2, -8, -2), 8), AppTheme::subtleOverlay(0.06));
         }

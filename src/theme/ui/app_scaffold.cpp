@@ -11,6 +11,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
 
@@ -233,8 +234,7 @@ void CleanContainer::applyMargins()
 
 void CleanContainer::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     BoxPainter::paint(painter, boxRect(), decoration());
 }
 

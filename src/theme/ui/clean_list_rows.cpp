@@ -9,6 +9,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/format_utils.h"
@@ -105,8 +106,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QPainterPath clip = roundedRectPath(QRectF(rect()), 4);
         p.fillPath(clip, AppTheme::bgSecondary());
         if (!m_image.isNull()) {
@@ -134,8 +134,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         QPainterPath path;
         const QRectF r(rect());
         path.moveTo(r.topLeft());
@@ -244,8 +243,7 @@ void CleanTapRow::setOnTap(std::function<void()> onTap)
 
 void CleanTapRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), fill(), m_radius);
     if (m_pressed) {
         p.setBrush(AppTheme::subtleOverlay(0.06));
@@ -361,8 +359,7 @@ void CleanNotificationListItem::paintEvent(QPaintEvent *event)
     if (m_read)
         return;
     if (const QWidget *slot = findChild<QWidget *>(QStringLiteral("unreadDot"))) {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(fixed(kUnreadRgb));
         p.drawEllipse(QRectF(slot->x() + 12, slot->y() + 8, 8, 8));

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/calendar/calendar_utils.h"
 
 #include <QKeyEvent>
@@ -488,8 +489,7 @@ void ElegantCalendarWidget::changeEvent(QEvent *event)
 
 void ElegantCalendarWidget::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = boxRect().adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(AppTheme::bgCard());

@@ -9,6 +9,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -95,8 +96,7 @@ QSize ElegantDropdownButton::sizeHint() const
 
 void ElegantDropdownButton::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::bdrLight(), 0.5));
     p.setBrush(m_background ? m_background() : AppTheme::bgCard());
@@ -368,8 +368,7 @@ ElegantFilterBar::ElegantFilterBar(QWidget *child, QWidget *parent)
 
 void ElegantFilterBar::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setPen(QPen(AppTheme::bdrHairline(), 0.5));
     p.setBrush(AppTheme::bgSecondary());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);

@@ -4,6 +4,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,8 +86,7 @@ void ElegantSegmentedControlBase::paintEvent(QPaintEvent *)
 {
     if (m_labels.isEmpty())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF track(0, 0, m_labels.size() * m_segmentWidth + 2 * kTrackPadding, kAreaHeight + 2 * kTrackPadding);
     paintFilledRoundedRect(p, track, AppTheme::withOpacity(AppTheme::txtTertiary(), 0.1), track.height() / 2);
 

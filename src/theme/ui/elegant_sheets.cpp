@@ -10,6 +10,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -42,8 +43,7 @@ BoxDecoration sheetBox()
 
 void paintSheet(QWidget *w, qreal top = 0)
 {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(w);
     const QRectF r(0, top, w->width(), w->height() - top);
     BoxPainter::paint(p, r, sheetBox());
     paintFilledRoundedRect(p, QRectF((w->width() - kHandleWidth) / 2.0, top + kHandleTop, kHandleWidth, kHandleHeight),

@@ -1,5 +1,7 @@
 #include "theme/ui/filled_box.h"
 
+#include "theme/ui/smooth_painter.h"
+
 #include <QPainter>
 
 FilledBox::FilledBox(std::function<QColor()> fill, qreal radius, QWidget *parent)
@@ -32,7 +34,6 @@ QPainterPath roundedRectPath(const QRectF &box, qreal radius)
 
 void FilledBox::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), m_fill(), m_radius);
 }

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QPainter>
@@ -85,8 +86,7 @@ QRectF IconGridTile::dotRect() const
 
 void IconGridTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (isTappable() && (isPressed() || underMouse() || hasFocus())) {
         p.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(isPressed() ? 0.08 : 0.03));
     }

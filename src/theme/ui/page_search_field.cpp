@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,8 +100,7 @@ void PageSearchField::restyle()
     clear.setDevicePixelRatio(2);
     clear.fill(Qt::transparent);
     {
-        QPainter painter(&clear);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(&clear);
         Icon::paintGlyph(painter, kClearGlyph, AppTheme::txtSecondary(), QRectF(0, 0, 16, 16), 16);
     }
     m_clear->setIcon(QIcon(clear));
@@ -112,8 +112,7 @@ void PageSearchField::restyle()
 
 void PageSearchField::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const bool focused = m_edit->hasFocus();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = roundedRectPath(box, kRadius);

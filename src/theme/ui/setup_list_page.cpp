@@ -11,6 +11,7 @@
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/pull_to_refresh.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -42,8 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         QColor color = AppTheme::bdrNeutral();
         color.setAlphaF(float(m_opacity));

@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -20,8 +21,7 @@ constexpr QRgb kIndigo = 0xFF3D4A94;
 // A card painted with the clean card decoration, inside its outer margin.
 void paintCard(QWidget *widget, const QMargins &margin)
 {
-    QPainter p(widget);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(widget);
     BoxPainter::paint(
         p, QRectF(widget->rect()).marginsRemoved(margin.toMarginsF()), AppTheme::cleanCardDecorationThemed());
 }
@@ -170,8 +170,7 @@ LoadingIndicator::LoadingIndicator(const QColor &color, QWidget *parent)
 void LoadingIndicator::paintEvent(QPaintEvent *)
 {
     // The track under the turning arc.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QColor track = QColor::fromRgba(0xFFE0E0E0);
     track.setAlphaF(0.1);
     p.setPen(QPen(track, 3));

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/permission_utils.h"
 #include "utils/team_switch.h"
@@ -53,8 +54,7 @@ void TeamLetterTile::setFill(Fill fill, QColor tint)
 
 void TeamLetterTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = rect();
     const QPainterPath path = roundedRectPath(box, m_radius);
     QColor ink;
@@ -107,8 +107,7 @@ QSize TintBadge::sizeHint() const
 
 void TintBadge::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QPainterPath path = roundedRectPath(QRectF(rect()), 6);
     const QColor ink = AppTheme::isDark() ? AppTheme::accentAdapted(m_color) : m_color;
     painter.fillPath(path, AppTheme::withOpacity(m_color, AppTheme::isDark() ? 0.2 : 0.1));
@@ -256,8 +255,7 @@ void TeamChoiceCard::activate()
 
 void TeamChoiceCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = roundedRectPath(box, m_look.radius);
     QColor fill = AppTheme::bgCard();

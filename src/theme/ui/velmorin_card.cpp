@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -41,8 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered || m_pressed) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.10 : 0.05), 8);
         }

@@ -5,6 +5,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -70,8 +71,7 @@ void PanelIconButton::updateCursor()
 
 void PanelIconButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (m_hovered) {
         painter.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(0.06));
     }
@@ -116,8 +116,7 @@ PanelChromeDivider::PanelChromeDivider(QWidget *parent)
 
 void PanelChromeDivider::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     QPen pen(AppTheme::bdrNeutral());
     pen.setWidthF(0.5);
     painter.setPen(pen);

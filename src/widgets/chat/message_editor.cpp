@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -172,8 +173,7 @@ QCoro::Task<bool> MessageEditor::submit()
 
 void MessageEditor::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::withOpacity(QColor(Qt::black), 0.04));

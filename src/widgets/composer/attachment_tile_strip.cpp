@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/progress_ring.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QHelpEvent>
 #include <QImageReader>
@@ -105,8 +106,7 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
 {
     if (!m_staging)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QList<Attachment> items = m_staging->attachments();
     for (int i = 0; i < items.size(); ++i) {
         const Attachment &a = items[i];

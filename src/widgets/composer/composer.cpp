@@ -6,6 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_field.h"
 
@@ -240,8 +241,7 @@ QString AiStatusRow::recipientText() const
 
 void AiStatusRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF card = QRectF(rect()).adjusted(0.5, 12.5, -0.5, -4.5);
     QPainterPath path;
     path.addRoundedRect(card, 16, 16);

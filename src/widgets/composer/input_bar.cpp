@@ -10,6 +10,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/attachment_tile_strip.h"
@@ -115,8 +116,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (underMouse())
             p.fillRect(rect(), AppTheme::subtleOverlay(0.04));
         const QRectF tile(0.5, 0.5, 47, 47);
@@ -712,8 +712,7 @@ bool InputBar::eventFilter(QObject *watched, QEvent *event)
 
 void InputBar::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const bool desktop = m_style == Style::Desktop;
     const int side = desktop ? m_props.horizontalPadding : 0;
     const QRectF card = desktop ? QRectF(rect()).adjusted(side + 0.5, 12.5, -side - 0.5, -4.5)

@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/composer/composer_action_button.h"
 #include "widgets/composer/composer_field.h"
 
@@ -78,8 +79,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(r.topLeft(), r.bottomRight());
         fill.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
@@ -214,8 +214,7 @@ qreal InteractionInputArea::buttonChangeProgress() const
 
 void InteractionInputArea::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     QColor clear = AppTheme::bg();
     clear.setAlpha(0);
     QLinearGradient fade(0, 0, 0, height());

@@ -7,6 +7,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -55,8 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setOpacity(m_opacity);
         const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         const qreal radius = pill.height() / 2;
@@ -330,8 +330,7 @@ void ChatWarningBanner::paintEvent(QPaintEvent *)
 {
     if (m_progress <= 0)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setOpacity(m_progress);
     const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -8.5);
     QPainterPath path;

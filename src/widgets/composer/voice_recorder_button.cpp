@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QDateTime>
@@ -55,8 +56,7 @@ protected:
     void hideEvent(QHideEvent *) override { m_anim->stop(); }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setOpacity(m_opacity);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(0xFFE53E3E));

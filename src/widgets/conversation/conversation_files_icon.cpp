@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
@@ -43,8 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3));
         const QRectF inner = QRectF(rect()).adjusted(8, 8, -8, -8);
@@ -95,8 +95,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hover > 0) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06 * m_hover), 4);
         }
@@ -267,8 +266,7 @@ void ConversationFilesIcon::paintEvent(QPaintEvent *)
 {
     if (m_state.artifacts.isEmpty())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (underMouse()) {
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.06), 4);
     }

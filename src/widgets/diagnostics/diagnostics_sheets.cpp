@@ -8,6 +8,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/kit_log_upload_dialog.h"
@@ -77,8 +78,7 @@ void CopyOptionRowView::paintEvent(QPaintEvent *)
 {
     if (!isHovered() || !m_enabled)
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.04), 10);
 }
 

@@ -12,6 +12,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QCoroTask>
@@ -82,8 +83,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.fillPath(roundedRectPath(QRectF(rect()), 6), m_meta.brandColor);
         const QRectF iconRect(10, 10, 20, 20);
         if (m_meta.icon) {
@@ -113,8 +113,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrLight(), 8);
     }
 };
@@ -216,8 +215,7 @@ void OAuthAssetRow::mouseReleaseEvent(QMouseEvent *event)
 
 void OAuthAssetRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.fillRect(rect(), backgroundColor());
     if (m_position > 0)
         p.fillRect(QRectF(0, 0, width(), 1), AppTheme::bdrLight());

@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -36,8 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.fillPath(
             roundedRectPath(QRectF(rect()), 10), AppTheme::withOpacity(QColor::fromRgba(AppTheme::accentRgb), 0.14));
         Icon::paint(p, QStringLiteral("triangle-alert"), QColor::fromRgba(AppTheme::accentRgb), QRectF(10, 10, 20, 20));

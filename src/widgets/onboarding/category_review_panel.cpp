@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/strategist_substrate/strategist_display.h"
@@ -35,8 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::accent(), 0.08),
             AppTheme::withOpacity(AppTheme::accent(), 0.35), 8);
     }

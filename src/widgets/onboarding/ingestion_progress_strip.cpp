@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -228,8 +229,7 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
 {
     if (!hasContent())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setOpacity(m_opacity);
     const bool dock = showsDock();
     const bool settled = isSettled();

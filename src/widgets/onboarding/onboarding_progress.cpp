@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -34,8 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::bgTertiary(), 4);
         const qreal width = std::clamp(*m_fraction, 0.0, 1.0) * this->width();
         if (width <= 0)
@@ -106,8 +106,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const OnboardingStepChipLook look = m_look();
         paintOutlinedRoundedRect(painter, QRectF(rect()), look.fill, look.border, height() / 2.0);
     }

@@ -8,6 +8,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -100,8 +101,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(
             painter, QRectF(rect()), fill ? fill() : AppTheme::bgSecondary(), AppTheme::bdrMedium(), 10);
     }

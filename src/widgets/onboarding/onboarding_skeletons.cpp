@@ -6,6 +6,7 @@
 #include "theme/ui/plain_scroll_area.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/skeletons.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -32,8 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         BoxPainter::paint(p, QRectF(rect()), AppTheme::cleanCardDecorationThemed());
     }
 };

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_input_field.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -156,8 +157,7 @@ QColor OnboardingStepStatus::fill() const
 
 void OnboardingStepStatus::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), fill(), 10);
 }
 

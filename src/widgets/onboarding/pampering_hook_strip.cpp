@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -33,8 +34,7 @@ PamperingHookPill::PamperingHookPill(const PamperingHook &hook, QWidget *parent)
 
 void PamperingHookPill::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor accent = AppTheme::accent();
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.12 : 0.07),
         AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.35 : 0.25), 14);

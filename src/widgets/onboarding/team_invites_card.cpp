@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -31,8 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgSecondary(), AppTheme::bdrMedium(), 8);
     }
 };

@@ -7,6 +7,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/page_frame.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QHBoxLayout>
@@ -30,8 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const qreal gap = 6;
         const qreal width = (this->width() - gap * (m_total - 1)) / std::max(1, m_total);
         for (int i = 0; i < m_total; ++i) {

@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/preview_image_loader.h"
 #include "widgets/pending_action/reply_layouts.h"
@@ -36,8 +37,7 @@ QPixmap roundedTile(const QImage &source, bool playMark)
 {
     QImage tile(kTile, kTile, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(&tile);
     painter.setClipPath(roundedRectPath(QRectF(0, 0, kTile, kTile), 8));
     if (!source.isNull()) {
         // The loader only shrinks a picture to cover the tile: a smaller one

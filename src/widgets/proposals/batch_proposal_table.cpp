@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -252,13 +253,11 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         {
-            QPainter p(viewport());
-            p.setRenderHint(QPainter::Antialiasing);
+            SmoothPainter p(viewport());
             paintFilledRoundedRect(p, QRectF(viewport()->rect()), AppTheme::bgCard(), kRadius);
         }
         QListView::paintEvent(event);
-        QPainter p(viewport());
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(viewport());
         paintOutlinedRoundedRect(p, QRectF(viewport()->rect()), Qt::NoBrush, AppTheme::bdrNeutral(), kRadius);
     }
 };

@@ -7,6 +7,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -70,8 +71,7 @@ protected:
     {
         if (!m_preview || !(m_hovered || m_pressed))
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.04), 8);
     }
 

@@ -11,6 +11,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -56,8 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         if (!AppTheme::isDark()) {
             p.setPen(Qt::NoPen);
@@ -132,8 +132,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(m_border ? QPen(m_border(), 1) : QPen(Qt::NoPen));
         p.setBrush(m_fill());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);

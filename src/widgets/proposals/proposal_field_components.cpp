@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -71,8 +72,7 @@ QSize EditModeToggle::sizeHint() const
 
 void EditModeToggle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     if (m_hovered || m_pressed) {
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(m_pressed ? 0.12 : 0.06), 4);
     }
@@ -205,8 +205,7 @@ bool ProposalTextField::eventFilter(QObject *watched, QEvent *event)
 
 void ProposalTextField::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 8);
 }
 
@@ -336,8 +335,7 @@ QSize ChoiceChip::sizeHint() const
 
 void ChoiceChip::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor tone = toneColor(ElegantTone::Neutral);
     QColor fill = m_chosen ? tone : AppTheme::withOpacity(tone, m_hovered ? 0.2 : 0.12);
     const qreal r = Theme::px(6, this);

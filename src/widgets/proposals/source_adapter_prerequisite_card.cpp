@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/hitl_interrupt_card.h"
@@ -39,8 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QColor info = toneColor(ElegantTone::Info);
         paintOutlinedRoundedRect(p, QRectF(rect()), m_chosen ? AppTheme::withOpacity(info, 0.08) : AppTheme::bgCard(),
             m_chosen ? AppTheme::withOpacity(info, 0.5) : AppTheme::bdrNeutral(), 8);

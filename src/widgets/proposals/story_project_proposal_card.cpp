@@ -10,6 +10,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/proposal_field_components.h"
 
@@ -38,8 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::subtleOverlay(0.06));
@@ -70,8 +70,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 8);
     }
 };

@@ -12,6 +12,7 @@
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/format_utils.h"
@@ -188,8 +189,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.fillPath(roundedRectPath(QRectF(rect()), 8), AppTheme::bgSecondary());
     }
 };

@@ -12,6 +12,7 @@
 #include "theme/ui/media/media_tile.h"
 #include "theme/ui/media/media_viewer.h"
 #include "theme/ui/media/picture_avatar.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/format_utils.h"
 
@@ -63,8 +64,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.fillPath(roundedRectPath(QRectF(rect()), 8), QColor(0, 0, 0, 115));
         QFont font = AppTheme::textStyle(TextRole::HeadlineMedium).font();
         font.setBold(true);

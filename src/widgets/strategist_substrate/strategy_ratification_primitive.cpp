@@ -9,6 +9,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -75,8 +76,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const qreal r = height() / 2.0;
         paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.08),
             AppTheme::withOpacity(AppTheme::txtTertiary(), 0.35), r);
@@ -273,7 +273,6 @@ void StrategyRatificationPrimitive::resizeEvent(QResizeEvent *event)
 
 void StrategyRatificationPrimitive::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrNeutral(), 14);
 }

@@ -7,6 +7,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
 #include "view_models/team_context_view_model.h"
@@ -25,8 +26,7 @@ QIcon glyphIcon(char32_t glyph, const QColor &color, int size)
     QPixmap pixmap(QSize(size, size) * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(&pixmap);
     Icon::paintGlyph(painter, glyph, color, QRectF(0, 0, size, size), size);
     return QIcon(pixmap);
 }

@@ -11,6 +11,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QEvent>
@@ -58,8 +59,7 @@ void DownloadProgressBar::setFraction(std::optional<double> fraction)
 
 void DownloadProgressBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QRectF track(rect());
     painter.fillPath(roundedRectPath(track, 2), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.15));
     if (m_shown <= 0)

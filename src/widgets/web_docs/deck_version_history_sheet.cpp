@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -59,8 +60,7 @@ protected:
     {
         if (!m_hovered)
             return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.06), 8);
     }
 
@@ -77,8 +77,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 14);
     }
 };

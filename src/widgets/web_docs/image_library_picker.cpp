@@ -13,6 +13,7 @@
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 
@@ -66,8 +67,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setClipPath(roundedRectPath(QRectF(rect()), 8));
         painter.fillRect(rect(), AppTheme::bgSecondary());
         if (!m_image.isNull()) {

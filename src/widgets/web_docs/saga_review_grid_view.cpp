@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
@@ -181,8 +182,7 @@ QPixmap linePiece(const QString &look, const QRect &area, qreal ratio, const std
     piece = QPixmap((QSizeF(area.size()) * ratio).toSize());
     piece.setDevicePixelRatio(ratio);
     piece.fill(Qt::transparent);
-    QPainter p(&piece);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(&piece);
     p.translate(-area.topLeft());
     draw(p);
     p.end();
@@ -252,8 +252,7 @@ protected:
         ++paints;
         const SagaReviewRow &row = m_tile->m_row;
         const Layout l = layoutAt(width());
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_tile->m_striped)
             p.fillRect(rect(), AppTheme::withOpacity(kAccent, 0.05));
 

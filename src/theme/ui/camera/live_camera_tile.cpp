@@ -12,6 +12,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 
 #include <QBoxLayout>
@@ -58,8 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (isActionable() && (m_hovered || m_pressed)) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, m_pressed ? 60 : 30));
@@ -315,8 +315,7 @@ void LiveCameraTile::resizeEvent(QResizeEvent *)
 
 void LiveCameraTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setClipPath(roundedRectPath(QRectF(rect()), 6));
     QLinearGradient background(rect().topLeft(), rect().bottomRight());
     background.setColorAt(0, AppTheme::withOpacity(m_options.accentColor, 0.18));

@@ -3,6 +3,7 @@
 #include "theme/icon.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -80,8 +81,7 @@ QSize ChromeIconButton::sizeHint() const
 
 void ChromeIconButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (isHovered() && !m_active && isEnabled()) {
         painter.fillPath(roundedRectPath(QRectF(rect()), 6), ShellLook::bgCard());
     }

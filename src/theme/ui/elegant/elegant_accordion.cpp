@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -51,8 +52,7 @@ protected:
     {
         if (!m_pressed && !underMouse() && !hasFocus())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.fillPath(roundedRectPath(QRectF(rect()), 6), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -103,8 +103,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(m_turns() * 360);
         Icon::paintGlyph(p, kChevronDown, AppTheme::txtSecondary(), QRectF(-9, -9, 18, 18), 18);

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 
 #include <QBoxLayout>
@@ -67,8 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(kOrange);
         p.drawEllipse(QRectF(rect()));

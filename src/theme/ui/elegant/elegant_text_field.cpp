@@ -2,6 +2,7 @@
 
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 #include "utils/grapheme_limit.h"
 #include "utils/limited_edit.h"
@@ -531,8 +532,7 @@ void ElegantTextField::mousePressEvent(QMouseEvent *event)
 
 void ElegantTextField::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const qreal zoom = ZoomScope::zoomFor(this);
     const qreal stroke = borderWidth();
     const QRectF box = boxRect().adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);

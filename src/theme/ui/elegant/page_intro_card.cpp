@@ -9,6 +9,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -55,8 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (m_hovered) {
             paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08), 6);
         }

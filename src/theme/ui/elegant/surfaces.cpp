@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -270,8 +271,7 @@ QSize chipSize(const QWidget *chip, const QString &label)
 
 void paintChip(QWidget *chip, const QString &label, const QColor &background, const QColor &text)
 {
-    QPainter p(chip);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(chip);
     const qreal r = Theme::px(4, chip);
     paintFilledRoundedRect(p, QRectF(chip->rect()), background, r);
     p.setFont(chipFontFor(chip));
@@ -471,8 +471,7 @@ ElegantBulletRow::ElegantBulletRow(const QString &text, QWidget *parent)
 
 void ElegantBulletRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::txtPrimary());
     p.drawEllipse(QRectF(0, 7, 5, 5));

@@ -7,6 +7,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_link_router.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/markdown_special_sections.h"
 
 #include <QBoxLayout>
@@ -43,8 +44,7 @@ void MarkdownSectionBox::setText(const QString &text)
 void MarkdownSectionBox::paintEvent(QPaintEvent *)
 {
     const bool why = m_tone == Tone::WhyThisMatters;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8);
     p.fillPath(path, QColor::fromRgba(why ? 0x0A2D8B3D : 0x0A4A7FBF));
     p.setPen(QPen(QColor::fromRgba(why ? 0x1F2D8B3D : 0x1F4A7FBF), 0.5));
@@ -108,8 +108,7 @@ int MarkdownUrlBox::heightForWidth(int width) const
 
 void MarkdownUrlBox::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QColor secondary = AppTheme::txtSecondary();
     const QRectF box = QRectF(rect()).adjusted(0.5, 8.5, -0.5, -8.5);
     const QPainterPath path = roundedRectPath(box, 12);

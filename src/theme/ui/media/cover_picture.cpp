@@ -3,6 +3,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QPainter>
@@ -82,8 +83,7 @@ void CoverPicture::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
     p.setClipPath(roundedRectPath(box, m_radius));

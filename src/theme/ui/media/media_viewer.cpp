@@ -10,6 +10,7 @@
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 
@@ -56,8 +57,7 @@ protected:
     {
         if (isBusy())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         if (isActionable() && (m_hovered || m_pressed)) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, m_pressed ? 46 : 20));
@@ -215,8 +215,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = m_still->geometry();
         if (m_image.isNull()) {
             Icon::paintGlyph(p, kImage, kFaintWhite, QRectF(box.center().x() - 24, box.center().y() - 24, 48, 48), 48);

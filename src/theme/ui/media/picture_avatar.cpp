@@ -5,6 +5,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/letter_avatar.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 
 #include <QPainter>
@@ -55,8 +56,7 @@ void PictureAvatar::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPointF(0, 0), icon);
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()));

@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,8 +54,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QPainterPath box = roundedRectPath(QRectF(rect()), 4);
         if (m_selected)
             p.fillPath(box, AppTheme::withOpacity(kIndigo, 0.10));

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
@@ -58,8 +59,7 @@ void PlayPauseCircle::toggle()
 
 void PlayPauseCircle::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::accent());
     painter.drawEllipse(rect());

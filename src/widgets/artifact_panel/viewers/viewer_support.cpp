@@ -7,6 +7,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/file_dialogs.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
@@ -202,8 +203,7 @@ QSize ViewerActionButton::sizeHint() const
 
 void ViewerActionButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     if (isActionable() && (isHovered() || isPressed()))
         painter.fillRect(rect(), AppTheme::subtleOverlay(isPressed() ? 0.10 : 0.06));
     QColor color = m_color ? m_color() : AppTheme::txtSecondary();

@@ -7,6 +7,7 @@
 #include "theme/ui/glyph_view.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -44,8 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         CardTile::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(AppTheme::txtSecondary());
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
@@ -72,8 +72,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::bgSecondary(), height() / 2.0);
     }
 };
@@ -200,8 +199,7 @@ void ArtifactMessageCard::open()
 
 void ArtifactMessageCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(6, 4, -6, -8);
     // Shadow: 5 % / 1 px / 6 px at rest, 9 % / 3 px / 14 px hovered.
     const qreal alpha = 0.05 + 0.04 * m_hover;

@@ -7,6 +7,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/process_wide.h"
@@ -46,8 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(m_border ? QPen(AppTheme::bdrNeutral(), 1) : Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(m_tint, underMouse() ? m_hoverAlpha : m_rest));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -385,8 +385,7 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
 
 void BoundArtifactsSheet::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), 16);
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 
@@ -12,8 +13,7 @@ CardSurface::CardSurface(qreal radius, QWidget *parent)
 
 void CardSurface::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::bgCard(), AppTheme::bdrLight(), m_radius);
 }
 

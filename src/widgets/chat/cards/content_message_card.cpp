@@ -7,6 +7,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -167,8 +168,7 @@ protected:
             background = dark ? 0xFF052E16 : 0xFFD1FAE5;
             break;
         }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintOutlinedRoundedRect(
             p, QRectF(rect()), QColor::fromRgba(background), AppTheme::withOpacity(QColor::fromRgba(text), 0.15), 11);
         p.setPen(QColor::fromRgba(text));
@@ -203,8 +203,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setClipPath(roundedRectPath(QRectF(rect()), 8));
         if (m_image.isNull()) {
             p.fillRect(rect(), m_placeholder);

@@ -11,6 +11,7 @@
 #include "theme/ui/laid_box.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
@@ -77,8 +78,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         CardTile::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         Icon::paintGlyph(p, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 18);
     }
 
@@ -98,8 +98,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(0, 0, 160, 12), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.10), 4);
         p.setBrush(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.06));
         p.drawRoundedRect(QRectF(0, 18, 100, 10), 4, 4);
@@ -125,8 +124,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setClipPath(roundedRectPath(QRectF(rect()), 4));
         p.fillRect(rect(), AppTheme::withOpacity(AppTheme::txtSecondary(), 0.08));
         if (!m_image.isNull()) {

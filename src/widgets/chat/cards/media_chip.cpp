@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/media/cover_fit.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/preview_image_loader.h"
@@ -42,8 +43,7 @@ char32_t MediaChip::placeholderGlyph(const QString &type)
 
 void MediaChip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.setClipPath(roundedRectPath(QRectF(rect()), 6));
     if (m_picture.isNull()) {
         painter.fillRect(rect(), AppTheme::bgCard());

@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/button.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
@@ -28,8 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(QColor::fromRgba(strategy_parts::kAccent), 0.14));
         const QRectF box(rect());

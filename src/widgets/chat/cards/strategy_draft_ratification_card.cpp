@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
@@ -76,8 +77,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(QPen(AppTheme::withOpacity(m_color, m_border), 1));
         p.setBrush(AppTheme::withOpacity(m_color, m_fill));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -7,6 +7,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
 #include "widgets/dashboard/tile/tile_parts.h"
@@ -148,8 +149,7 @@ void AddWidgetDialog::done()
 
 void AddWidgetDialog::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     const QPainterPath path = roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
     painter.fillPath(path, AppTheme::bg());
     painter.setPen(QPen(AppTheme::bdrLight(), 1));

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
@@ -36,8 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::txtTertiary());
         for (int column = 0; column < 2; ++column)

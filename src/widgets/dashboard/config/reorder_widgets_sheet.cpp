@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "view_models/dashboard_config_view_model.h"
@@ -35,8 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         QPainterPath path;
         const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 16);
         path.addRoundedRect(box, 16, 16);

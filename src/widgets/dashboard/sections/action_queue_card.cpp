@@ -7,6 +7,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/path_segment.h"
@@ -109,8 +110,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         if (m_suggested) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::withOpacity(m_accent, 0.14));
@@ -500,8 +500,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         const QColor color = m_count ? m_accent : AppTheme::txtSecondary();
         const QFont labelFont = kTitleStyle.withSize(13).font();
         const QFont chipFont = kSmallStyle.withWeight(600).font();

@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/path_segment.h"
 #include "widgets/dashboard/sections/section_parts.h"
@@ -126,8 +127,7 @@ void PlaybarStrip::mouseReleaseEvent(QMouseEvent *event)
 
 void PlaybarStrip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     painter.fillRect(rect(), AppTheme::withOpacity(m_accent, 0.05));
     painter.fillRect(QRectF(0, height() - 1, width(), 1), AppTheme::bdrHairline());
     const QRectF button = buttonRect();
@@ -229,7 +229,6 @@ QString AudioProgressStrip::timesText() const
 
 void AudioProgressStrip::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter painter(this);
     paintFilledRoundedRect(painter, QRectF(rect()), AppTheme::subtleOverlay(0.04), 8);
 }

@@ -10,6 +10,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/sections/section_parts.h"
 
@@ -85,8 +86,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter painter(this);
         paintOutlinedRoundedRect(painter, QRectF(rect()), AppTheme::withOpacity(AppTheme::error(), 0.07),
             AppTheme::withOpacity(AppTheme::error(), 0.35), 6);
     }

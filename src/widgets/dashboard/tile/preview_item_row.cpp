@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
@@ -61,8 +62,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r(rect());
         switch (m_leading.kind) {
         case LeadingKind::dot: {
@@ -175,8 +175,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.08), 2);
         p.setBrush(m_color);
         p.drawRoundedRect(QRectF(0, 0, width() * m_value, height()), 2, 2);
@@ -268,8 +267,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::subtleOverlay(0.03), 8);
     }
 };

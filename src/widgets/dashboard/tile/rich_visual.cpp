@@ -5,6 +5,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/charts/trend_chart.h"
@@ -61,8 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_color, 9);
         p.setPen(Qt::white);
         p.setFont(font());
@@ -103,8 +103,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrHairline(), 8);
     }
 };
@@ -182,8 +181,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r(rect());
         p.setClipPath(roundedRectPath(r, 10));
         if (!m_poster.isNull()) {

@@ -6,6 +6,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_rules.h"
 
@@ -283,8 +284,7 @@ IconBadge::IconBadge(QString asset, char32_t glyph, QColor color, QWidget *paren
 
 void IconBadge::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintFilledRoundedRect(p, QRectF(rect()), AppTheme::accentBgTint(m_color), 8);
     const QColor accent = AppTheme::accentText(m_color);
     const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);

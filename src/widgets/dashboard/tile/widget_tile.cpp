@@ -10,6 +10,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/plain_scroll_area.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
 #include "widgets/dashboard/tile/rich_visual.h"
@@ -75,8 +76,7 @@ protected:
     {
         if (!m_tint.isValid())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_tint, 8);
     }
 
@@ -114,8 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), AppTheme::withOpacity(AppTheme::txtSecondary(), m_opacity), 8);
     }
     void mousePressEvent(QMouseEvent *) override { }
@@ -171,8 +170,7 @@ protected:
     QRectF segment(qreal i) const { return { 12 + 2 + i * segmentWidth(), 26, segmentWidth(), 26 }; }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         p.setPen(AppTheme::txtTertiary());
         p.setFont(TextStyle { 11, 600, 0.4, 1.2, {} }.font());
         p.drawText(QRectF(14, 4, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Size"));
@@ -416,8 +414,7 @@ int WidgetTile::setWidget(const HomeWidget &widget, const WidgetTileOptions &opt
 
 void WidgetTile::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const BoxDecoration card = AppTheme::cleanCardDecorationThemed();
     // A theme switch does not always reach every tile as an event; the
     // first paint in the new theme puts the body's margins right.
@@ -699,8 +696,7 @@ protected:
     QFont labelFont() const { return TextStyle { 12, 600, 0, 1.2, {} }.font(); }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintFilledRoundedRect(p, QRectF(rect()), m_color, 8);
         p.setPen(Qt::white);
         p.setFont(labelFont());

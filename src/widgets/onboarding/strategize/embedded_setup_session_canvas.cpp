@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -59,8 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const int bubble = std::min(m_isUser ? 160 : 260, width() - 48);
         const QRectF box(m_isUser ? width() - bubble : 0, 0, bubble, height());
         paintFilledRoundedRect(
@@ -315,8 +315,7 @@ void EmbeddedSetupSessionCanvas::scrollToBottom()
 
 void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath path = roundedRectPath(frame, kRadius);
     p.fillPath(path, AppTheme::bg());

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
@@ -50,8 +51,7 @@ protected:
         const QColor color = KeyedTweens::blend(m_rest.color, m_active.color, share);
         const QColor glyphColor = KeyedTweens::blend(m_rest.glyphColor, m_active.glyphColor, share);
         const qreal fill = (m_rest.filled ? 1 - share : 0) + (m_active.filled ? share : 0);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const qreal border = (m_rest.borderWidthX2 + (m_active.borderWidthX2 - m_rest.borderWidthX2) * share) / 2.0;
         const QRectF circle
             = QRectF((width() - m_rest.size) / 2.0, (height() - m_rest.size) / 2.0 - 1, m_rest.size, m_rest.size);

@@ -4,6 +4,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/composer/file_picker.h"
@@ -36,8 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const bool chosen = m_chosen();
         QPen pen(chosen ? AppTheme::accent() : AppTheme::bdrStrong(), chosen ? 1.5 : 1);
         if (!chosen)

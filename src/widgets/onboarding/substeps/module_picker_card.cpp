@@ -10,6 +10,7 @@
 #include "theme/ui/filled_box.h"
 #include "theme/ui/laid_box.h"
 #include "theme/ui/retired_widgets.h"
+#include "theme/ui/smooth_painter.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -37,8 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         paintOutlinedRoundedRect(p, QRectF(rect()), Qt::NoBrush, AppTheme::bdrLight(), 12);
     }
 };
@@ -199,8 +199,7 @@ void ModuleRow::refresh()
 
 void ModuleRow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const bool disabled = m_entry.isDisabled();
     QColor background = m_odd ? AppTheme::bgSecondary() : AppTheme::bgCard();
     if (m_picked && !disabled)

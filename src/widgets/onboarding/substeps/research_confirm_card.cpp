@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/laid_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -65,8 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal shown = m_tweens->value(m_key, m_kept ? 1 : 0);
         const QColor accent = AppTheme::accentAdapted(AppTheme::accent());
@@ -118,8 +118,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        SmoothPainter p(this);
         const QRectF r = QRectF(rect()).adjusted(8, 8, -8, -8);
         using S = DictationEngine::State;
         if (m_state == S::Connecting || m_state == S::Stopping || m_state == S::Transcribing) {

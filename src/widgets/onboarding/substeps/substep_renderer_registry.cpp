@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
+#include "theme/ui/smooth_painter.h"
 #include "widgets/goals/onboarding_goal_proposal_card.h"
 #include "widgets/onboarding/substeps/api_key_paste_card.h"
 #include "widgets/onboarding/substeps/file_upload_card.h"
@@ -77,8 +78,7 @@ void UnimplementedSubstepCard::paintEvent(QPaintEvent *)
         m_logged = true;
         qWarning().noquote() << "[SubstepRendererRegistry]" << message();
     }
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     paintOutlinedRoundedRect(p, QRectF(rect()), AppTheme::errorBg(), AppTheme::error(), 12);
     p.setPen(AppTheme::error());
     p.setFont(AppTheme::textStyle(TextRole::BodyMedium).font());

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/filled_box.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/smooth_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -109,8 +110,7 @@ QSize QuestionPill::sizeHint() const
 
 void QuestionPill::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    SmoothPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(borderColor(), 1));
     p.setBrush(fillColor());
